@@ -124,8 +124,8 @@ int main(int argc, char** argv)
     const auto t0 = std::chrono::steady_clock::now();
     double check = 0;
     if (what == "dbscan" && argc >= 7) {
-        const auto r = multivariate::dbscan::computeCoordinates(a, rows, cols, false, std::atof(argv[5]),
-                                                                std::atoi(argv[6]));
+        const auto r =
+            multivariate::dbscan::computeCoordinates(a, rows, cols, false, std::atof(argv[5]), std::atoi(argv[6]));
         check = r.clusters + r.noise / 1e6;
     } else if (what == "dbscan-matrix" && argc >= 7) {
         TarrayDD c;

@@ -279,7 +279,8 @@ void BM_cabfacLoo200x100(benchmark::State& state)
     for (auto _ : state) {
         const auto p = multivariate::cabfac::prepare(in);
         const auto model = multivariate::cabfac::compute(p, 4);
-        const auto y = multivariate::cabfac::crossvalidate(p, model, multivariate::cabfac::CrossValidation::LeaveOneOut);
+        const auto y =
+            multivariate::cabfac::crossvalidate(p, model, multivariate::cabfac::CrossValidation::LeaveOneOut);
         benchmark::DoNotOptimize(y[1]);
     }
 }

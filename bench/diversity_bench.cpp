@@ -137,7 +137,8 @@ void BM_LogSeriesSamples(benchmark::State& state)
     namespace ab = diversity::abundance;
     for (auto _ : state) {
         benchmark::DoNotOptimize(ab::fit(ab::Model::LogSeries, big, static_cast<std::int32_t>(big.size()) - 1, true));
-        benchmark::DoNotOptimize(ab::fit(ab::Model::LogSeries, pooled, static_cast<std::int32_t>(pooled.size()) - 1, true));
+        benchmark::DoNotOptimize(
+            ab::fit(ab::Model::LogSeries, pooled, static_cast<std::int32_t>(pooled.size()) - 1, true));
     }
 }
 BENCHMARK(BM_LogSeriesSamples)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -39,11 +39,13 @@ std::string fastaText(int taxa, int sites)
 std::string nexusText(int taxa, int sites)
 {
     const auto seqs = sequences(taxa, sites);
-    std::string out = "#NEXUS\nBEGIN DATA;\n  DIMENSIONS NTAX=" + std::to_string(taxa) + " NCHAR=" + std::to_string(sites)
-        + ";\n  FORMAT DATATYPE=DNA MISSING=? GAP=- INTERLEAVE=YES;\n  MATRIX\n";
+    std::string out = "#NEXUS\nBEGIN DATA;\n  DIMENSIONS NTAX=" + std::to_string(taxa) +
+                      " NCHAR=" + std::to_string(sites) +
+                      ";\n  FORMAT DATATYPE=DNA MISSING=? GAP=- INTERLEAVE=YES;\n  MATRIX\n";
     for (int i = 0; i < sites; i += 80) {
         for (int t = 0; t < taxa; ++t)
-            out += "    taxon" + std::to_string(t + 1) + "   " + seqs[static_cast<std::size_t>(t)].substr(static_cast<std::size_t>(i), 80) + "\n";
+            out += "    taxon" + std::to_string(t + 1) + "   " +
+                   seqs[static_cast<std::size_t>(t)].substr(static_cast<std::size_t>(i), 80) + "\n";
         out += "\n";
     }
     return out + ";\nEND;\n";

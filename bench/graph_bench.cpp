@@ -80,8 +80,8 @@ graph::grcontext polylineGraph()
     TarrayE x(n + 1), y(n + 1);
     for (int i = 1; i <= n; ++i) {
         x[static_cast<std::size_t>(i)] = 10.0 * (i - 1) / (n - 1);
-        y[static_cast<std::size_t>(i)] = 5 + 4 * std::exp(-0.2 * x[static_cast<std::size_t>(i)])
-                                                 * std::sin(300 * x[static_cast<std::size_t>(i)]);
+        y[static_cast<std::size_t>(i)] =
+            5 + 4 * std::exp(-0.2 * x[static_cast<std::size_t>(i)]) * std::sin(300 * x[static_cast<std::size_t>(i)]);
     }
     graph::addpolyline(g, x, y, 1, 0xFF8B0000u, graph::DashStyle::Solid, false);
     g.xscaleend = 10;
@@ -128,9 +128,9 @@ void exportBench(benchmark::State& state, graph::ExportFormat format,
 {
     graph::grcontext g = make();
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    const std::string file =
-        (std::filesystem::temp_directory_path() / (format == graph::ExportFormat::Svg ? "graph_bench.svg" : "graph_bench.pdf"))
-            .string();
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              (format == graph::ExportFormat::Svg ? "graph_bench.svg" : "graph_bench.pdf"))
+                                 .string();
     for (auto _ : state) {
         graph::QtCanvas canvas(image);
         if (const auto error = graph::exportgraph(g, canvas, file, format))

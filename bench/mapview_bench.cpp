@@ -29,7 +29,8 @@ QApplication& application()
 
 numlib::Tmyarray markerRows(int n)
 {
-    constexpr std::array<const char*, 8> symbols = {"Dot", "Square", "Fill square", "Plus", "Diamond", "X", "O", "Star"};
+    constexpr std::array<const char*, 8> symbols = {"Dot",     "Square", "Fill square", "Plus",
+                                                    "Diamond", "X",      "O",           "Star"};
     constexpr std::array<std::uint32_t, 8> colours = {0xFF000000, 0xFFFF0000, 0xFF00A000, 0xFF0000FF,
                                                       0xFFFF8000, 0xFF800080, 0xFF008080, 0xFF808000};
     numlib::Tmyarray a;

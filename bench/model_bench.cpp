@@ -93,8 +93,8 @@ void BM_BootstrapOLS(benchmark::State& state)
     const lm::Input in = pairOf(10000);
     numlib::RandomLease lease;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lm::bootstrap(in.pairs[0].x, in.pairs[0].y, 10000, -10, 20, 0, 2,
-                                               lm::methodrefit(lm::Method::OLS, false)));
+        benchmark::DoNotOptimize(
+            lm::bootstrap(in.pairs[0].x, in.pairs[0].y, 10000, -10, 20, 0, 2, lm::methodrefit(lm::Method::OLS, false)));
 }
 BENCHMARK(BM_BootstrapOLS)->Unit(benchmark::kMillisecond);
 
@@ -185,7 +185,8 @@ void BM_RobustBootstrap(benchmark::State& state)
     const lm::Fit f = lm::fastlts(x, y, 500, false, true);
     numlib::RandomLease lease;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lm::bootstrap(x, y, 500, 0.0, 10.0, f.A, f.B, lm::stagedrefit(lm::Method::Robust, false)));
+        benchmark::DoNotOptimize(
+            lm::bootstrap(x, y, 500, 0.0, 10.0, f.A, f.B, lm::stagedrefit(lm::Method::Robust, false)));
 }
 BENCHMARK(BM_RobustBootstrap)->Unit(benchmark::kMillisecond)->Iterations(1);
 

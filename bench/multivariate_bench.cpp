@@ -256,7 +256,8 @@ TarrayDD poissonTable(int rows, int cols, Mean mean, const std::string& file)
 
 void BM_ca2000x500(benchmark::State& state)
 {
-    static const TarrayDD a = poissonTable(2000, 500, [](int, int) { return 2.0; }, "/tmp/orvo_ca_2000x500.bin");
+    static const TarrayDD a = poissonTable(
+        2000, 500, [](int, int) { return 2.0; }, "/tmp/orvo_ca_2000x500.bin");
     for (auto _ : state) {
         const auto r = multivariate::correspond::compute({a, 2000, 500});
         benchmark::DoNotOptimize(r.F.data());
@@ -302,8 +303,8 @@ void BM_seriation1000x1000(benchmark::State& state)
         for (int i = 1; i <= 1000; ++i) {
             const int centre = (i * 7919) % 1000 + 1;
             for (int j = 1; j <= 1000; ++j)
-                t.arr[i][j] = std::abs(j - centre) < 60 ? numlib::randomuniform() < 0.7
-                                                          : numlib::randomuniform() < 0.02;
+                t.arr[i][j] =
+                    std::abs(j - centre) < 60 ? numlib::randomuniform() < 0.7 : numlib::randomuniform() < 0.02;
         }
         return t;
     }();
@@ -382,7 +383,8 @@ void BM_umap1000(benchmark::State& state)
         multivariate::umap::Input t;
         t.n = 1000;
         t.dims = 5;
-        t.arr = poissonTable(1000, 5, [](int i, int j) { return 1.0 + (i % 4) * j; }, "/tmp/orvo_umap_1000x5.bin");
+        t.arr = poissonTable(
+            1000, 5, [](int i, int j) { return 1.0 + (i % 4) * j; }, "/tmp/orvo_umap_1000x5.bin");
         return t;
     }();
     multivariate::umap::Options o;

@@ -39,7 +39,6 @@ void BM_normalityMonteCarlo5000(benchmark::State& state)
 }
 BENCHMARK(BM_normalityMonteCarlo5000)->Unit(benchmark::kSecond)->Iterations(1);
 
-
 void BM_permtestmeans2x5000(benchmark::State& state)
 {
     numlib::setrandomseed(-2);

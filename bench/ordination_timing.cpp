@@ -127,8 +127,8 @@ int main(int argc, char** argv)
                 fitted.push_back(std::sqrt(dx * dx + dy * dy));
                 given.push_back(r.carr[p][q]);
             }
-        std::printf("best run %d, %d iterations%s, spearman %.4f, ", r.bestRun, r.iterations,
-                    r.capped ? " (cap)" : "", spearman(fitted, given));
+        std::printf("best run %d, %d iterations%s, spearman %.4f, ", r.bestRun, r.iterations, r.capped ? " (cap)" : "",
+                    spearman(fitted, given));
     } else if (what == "dca") {
         multivariate::detrend::Input in{a, rows, cols};
         const auto r = multivariate::detrend::compute(in, {});

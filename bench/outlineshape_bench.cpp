@@ -25,8 +25,8 @@ multivariate::pca::Input wavyOutlines(int M, int n)
     for (int r = 1; r <= M; ++r)
         for (int k = 0; k < n; ++k) {
             const double t = k * 2 * std::numbers::pi / n;
-            const double rad = 1 + 0.1 * std::sin(5 * t + 0.1 * r) + 0.02 * r / 100.0 * std::cos(17 * t) +
-                               (k % 2 ? -0.02 : 0.02);
+            const double rad =
+                1 + 0.1 * std::sin(5 * t + 0.1 * r) + 0.02 * r / 100.0 * std::cos(17 * t) + (k % 2 ? -0.02 : 0.02);
             in.arr[r][2 * k + 1] = (1 + 0.01 * r) * rad * std::cos(t);
             in.arr[r][2 * k + 2] = rad * std::sin(t);
         }

@@ -80,10 +80,10 @@ int main(int argc, char** argv)
     AlignmentMain main;
     ui::setMainForm(&main);
     QWidget owner;
-    for (const Case& c : {Case{"exhaustive, 10 taxa", 10, "exhaustiveRadio", "0"},
-                          Case{"branch and bound, 12 taxa", 12, "branchboundRadio", "0"},
-                          Case{"SPR, 47 taxa", 47, "sprRadio", "0"},
-                          Case{"SPR, 100 replicates, 20 taxa", 20, "sprRadio", "100"}}) {
+    for (const Case& c :
+         {Case{"exhaustive, 10 taxa", 10, "exhaustiveRadio", "0"},
+          Case{"branch and bound, 12 taxa", 12, "branchboundRadio", "0"}, Case{"SPR, 47 taxa", 47, "sprRadio", "0"},
+          Case{"SPR, 100 replicates, 20 taxa", 20, "sprRadio", "100"}}) {
         main.taxa = c.taxa;
         auto* form = new TparsimonyForm(&owner);
         form->execute();

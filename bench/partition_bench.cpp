@@ -30,7 +30,8 @@ TarrayDD mixture(int n, int d, int groups, unsigned seed)
 {
     std::mt19937_64 gen(seed);
     std::normal_distribution<double> normal;
-    std::vector<std::vector<double>> centre(static_cast<std::size_t>(groups), std::vector<double>(static_cast<std::size_t>(d)));
+    std::vector<std::vector<double>> centre(static_cast<std::size_t>(groups),
+                                            std::vector<double>(static_cast<std::size_t>(d)));
     for (auto& c : centre)
         for (double& v : c)
             v = 4 * normal(gen);
@@ -100,9 +101,9 @@ void BM_knnLoo5000x10(benchmark::State& state)
     for (auto _ : state) {
         // The window's computation: Euclidean rows made one at a time.
         const numlib::EuclideanRows rows(a, 5000, 10);
-        const auto r = multivariate::classifiers::knn::compute(
-            [&rows](std::int32_t i, double* row) { return rows.row(i, row); }, 5000, group, 5, 5,
-            multivariate::classifiers::knn::Weighting::None);
+        const auto r =
+            multivariate::classifiers::knn::compute([&rows](std::int32_t i, double* row) { return rows.row(i, row); },
+                                                    5000, group, 5, 5, multivariate::classifiers::knn::Weighting::None);
         benchmark::DoNotOptimize(r->percent);
     }
 }

@@ -26,7 +26,8 @@ plots::plot3d::Data randomPoints(int n)
     const char* symbols[] = {"Dot", "Fill square", "Fill triang"};
     for (int k = 0; k < n; ++k)
         d.points.push_back({{normal(gen), 2 * normal(gen), normal(gen) + 5},
-                            0xFF000000u | static_cast<std::uint32_t>(k * 2654435761u & 0xFFFFFFu), symbols[k % 3]});
+                            0xFF000000u | static_cast<std::uint32_t>(k * 2654435761u & 0xFFFFFFu),
+                            symbols[k % 3]});
     d.titles = {"x", "y", "z"};
     return d;
 }

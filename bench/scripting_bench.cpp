@@ -25,12 +25,26 @@ constexpr int kLinesPerUnit = 10;
 
 // Ten lines that say the same thing in each language; "@" stands for the
 // unit's variable and "#" for its number.
-constexpr const char* kPascalUnit[kLinesPerUnit] = {"@ := # + y * (z - 3) / 2;", "if @ > 10 then",
-    "  s := s + 'text ' + inttostr(@)", "else", "  s := '';", "for k := 1 to 10 do",
-    "  total := total + v[k] * 2.5;", "while n > 0 do n := n div 2;", "textout([@, y, z]);", "f(@, 'abc', 1.5E3);"};
-constexpr const char* kPythonUnit[kLinesPerUnit] = {"@ = # + y * (z - 3) / 2", "if @ > 10:",
-    "    s = s + 'text ' + str(@)", "else:", "    s = ''", "for k in range(1, 11):",
-    "    total = total + v[k] * 2.5", "while n > 0: n = n // 2", "textout([@, y, z])", "f(@, 'abc', 1.5E3)"};
+constexpr const char* kPascalUnit[kLinesPerUnit] = {"@ := # + y * (z - 3) / 2;",
+                                                    "if @ > 10 then",
+                                                    "  s := s + 'text ' + inttostr(@)",
+                                                    "else",
+                                                    "  s := '';",
+                                                    "for k := 1 to 10 do",
+                                                    "  total := total + v[k] * 2.5;",
+                                                    "while n > 0 do n := n div 2;",
+                                                    "textout([@, y, z]);",
+                                                    "f(@, 'abc', 1.5E3);"};
+constexpr const char* kPythonUnit[kLinesPerUnit] = {"@ = # + y * (z - 3) / 2",
+                                                    "if @ > 10:",
+                                                    "    s = s + 'text ' + str(@)",
+                                                    "else:",
+                                                    "    s = ''",
+                                                    "for k in range(1, 11):",
+                                                    "    total = total + v[k] * 2.5",
+                                                    "while n > 0: n = n // 2",
+                                                    "textout([@, y, z])",
+                                                    "f(@, 'abc', 1.5E3)"};
 
 std::string generated(const char* const (&unit)[kLinesPerUnit])
 {
@@ -94,10 +108,11 @@ void BM_PythonCompile100kLines(benchmark::State& state)
         std::ofstream out(file, std::ios::binary);
         out << generated(kPythonUnit);
     }
-    const std::string command = std::string(python)
-        + " -c \"import sys,time; s=open(sys.argv[1]).read(); t=time.perf_counter(); compile(s, sys.argv[1], 'exec');"
-          " print(time.perf_counter()-t)\" "
-        + file.string();
+    const std::string command =
+        std::string(python) +
+        " -c \"import sys,time; s=open(sys.argv[1]).read(); t=time.perf_counter(); compile(s, sys.argv[1], 'exec');"
+        " print(time.perf_counter()-t)\" " +
+        file.string();
     timePythonCommand(state, command);
     std::filesystem::remove(file);
 }
@@ -110,7 +125,7 @@ struct RunCase {
 };
 
 constexpr RunCase kSumLoop = {"s := 0; for i := 1 to 10000000 do s := s + i; check(s);",
-    "s = 0\nfor i in range(1, 10000001):\n    s = s + i\n"};
+                              "s = 0\nfor i in range(1, 10000001):\n    s = s + i\n"};
 constexpr RunCase kArrayFill = {
     "a := VarArrayCreate([1, 1000, 1, 1000], varDouble);\n"
     "for i := 1 to 1000 do for j := 1 to 1000 do a[i, j] := i + j;\n"
@@ -120,13 +135,14 @@ constexpr RunCase kArrayFill = {
     "s = 0.0\nfor i in range(1000):\n    for j in range(1000):\n        s = s + a[i][j]\n"};
 constexpr RunCase kCalls = {"function f(x: integer): integer; begin Result := x + 1 end;\n"
                             "var i, s: integer; begin s := 0; for i := 1 to 1000000 do s := f(s); check(s) end.",
-    "def f(x):\n    return x + 1\ns = 0\nfor i in range(1000000):\n    s = f(s)\n"};
+                            "def f(x):\n    return x + 1\ns = 0\nfor i in range(1000000):\n    s = f(s)\n"};
 
 void runScriptCase(benchmark::State& state, const RunCase& c, double expected)
 {
     scripting::Engine engine;
     double seen = 0;
-    engine.registerRoutine("check", 1, scripting::ResultKind::None, [&](scripting::CallContext& ctx) { seen = ctx.real(0); });
+    engine.registerRoutine("check", 1, scripting::ResultKind::None,
+                           [&](scripting::CallContext& ctx) { seen = ctx.real(0); });
     engine.setSource(c.pascal);
     for (auto _ : state) {
         if (!engine.run() || seen != expected) {
@@ -220,7 +236,8 @@ void BM_RunMatrixRoutines(benchmark::State& state)
 {
     scripting::Engine engine;
     double seen = 0;
-    engine.registerRoutine("check", 1, scripting::ResultKind::None, [&](scripting::CallContext& ctx) { seen = ctx.real(0); });
+    engine.registerRoutine("check", 1, scripting::ResultKind::None,
+                           [&](scripting::CallContext& ctx) { seen = ctx.real(0); });
     engine.registerRoutine("array", 2, scripting::ResultKind::Variant, &scripting::arrayProc);
     engine.registerRoutine("inv", 1, scripting::ResultKind::Variant, &scripting::invProc);
     engine.registerRoutine("eig", 1, scripting::ResultKind::Variant, &scripting::eigProc);

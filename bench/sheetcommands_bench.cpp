@@ -31,7 +31,8 @@ std::unique_ptr<shell::Document> numbers(int cols)
         for (int r = 0; r < kSheetRows; ++r) {
             x = x * 1103515245u + 12345u;
             texts[static_cast<std::size_t>(r)] =
-                c == 0 && r % 10 == 9 ? std::string() : std::to_string((x >> 8) % 100000) + "." + std::to_string((x >> 4) % 100);
+                c == 0 && r % 10 == 9 ? std::string()
+                                      : std::to_string((x >> 8) % 100000) + "." + std::to_string((x >> 4) % 100);
         }
         std::vector<std::string_view> views(texts.begin(), texts.end());
         doc->sheet.setColumnTexts(4 + c, 3, views);

@@ -115,7 +115,7 @@ void scrolling(TmainForm& form, const char* label)
     std::sort(sorted.begin(), sorted.end());
     std::printf("  repaint after a page step or jump (%s): median %.2f ms, worst %.2f ms (%zu repaints; "
                 "at most %.2f ms of events after one)\n",
-        label, sorted[sorted.size() / 2], sorted.back(), sorted.size(), g_leftover);
+                label, sorted[sorted.size() / 2], sorted.back(), sorted.size(), g_leftover);
     g_leftover = 0;
 }
 
@@ -139,7 +139,7 @@ int main(int argc, char** argv)
         form->show();
         settle();
         std::printf("  window 1024 x 768: %d x %d cells in view\n", form->MainGrid->viewport()->height() / 20,
-            form->MainGrid->viewport()->width() / 80);
+                    form->MainGrid->viewport()->width() / 80);
         const double before = residentMB();
         QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         const double withClipboard = residentMB();
@@ -148,16 +148,16 @@ int main(int argc, char** argv)
         form->MenuItemPasteClick();
         settle();
         auto t1 = Clock::now();
-        std::printf("  paste with its undo snapshot: %.2f s (undo entries %d -> %d, sheet %d x %d)\n",
-            seconds(t0, t1), entries, form->document().history().count(), form->document().sheet.rowCount(),
-            form->document().sheet.colCount());
+        std::printf("  paste with its undo snapshot: %.2f s (undo entries %d -> %d, sheet %d x %d)\n", seconds(t0, t1),
+                    entries, form->document().history().count(), form->document().sheet.rowCount(),
+                    form->document().sheet.colCount());
         const double afterPaste = residentMB();
         QGuiApplication::clipboard()->clear();
         settle();
         std::printf("  resident growth: %.0f MB with the text still on the clipboard (%.0f MB of it the "
                     "clipboard's copy), %.0f MB once the clipboard is cleared; sheet storage %.0f MB\n",
-            afterPaste - before, withClipboard - before, residentMB() - before,
-            static_cast<double>(form->document().sheet.storageBytes()) / 1e6);
+                    afterPaste - before, withClipboard - before, residentMB() - before,
+                    static_cast<double>(form->document().sheet.storageBytes()) / 1e6);
 
         form->decimalCombo->setCurrentIndex(3);
         scrolling(*form, "decimals \"2\", binary off");
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
         settle();
         t1 = Clock::now();
         std::printf("  undo of the paste: %.3f s (sheet back to %d x %d)\n", seconds(t0, t1),
-            form->document().sheet.rowCount(), form->document().sheet.colCount());
+                    form->document().sheet.rowCount(), form->document().sheet.colCount());
     }
 
     if (!importOnly) {
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
         const auto t0 = Clock::now();
         shell::pasteText(doc, text, 4, 3);
         std::printf("  of the paste, the document's part (split, write, attribute cells, snapshot): %.2f s\n",
-            seconds(t0, Clock::now()));
+                    seconds(t0, Clock::now()));
     }
 
     if (!importOnly) {
@@ -253,9 +253,9 @@ int main(int argc, char** argv)
         const auto t2 = Clock::now();
         std::printf("  text file opened through the window: %.2f s to the import window, %.2f s from Import to the "
                     "painted sheet, %.2f s in all (sheet %d x %d, cell (53, 100002) \"%s\"); resident growth %.0f MB\n",
-            seconds(t0, t1), seconds(t1, t2), seconds(t0, t2), form->document().sheet.rowCount(),
-            form->document().sheet.colCount(), std::string(form->document().sheet.text(kCols + 3, kRows + 2)).c_str(),
-            residentMB() - before);
+                    seconds(t0, t1), seconds(t1, t2), seconds(t0, t2), form->document().sheet.rowCount(),
+                    form->document().sheet.colCount(),
+                    std::string(form->document().sheet.text(kCols + 3, kRows + 2)).c_str(), residentMB() - before);
         std::remove(path.c_str());
     }
     return 0;

@@ -223,8 +223,8 @@ void BM_Plots(benchmark::State& state)
         up::graphreproplot(g2, base, {.merges = all});
         up::graphbioplot(g3, base, N, n, {.superpositions = all, .cycles = all});
         up::cumulplot(g4, base, N);
-        state.counters["objects"] = static_cast<double>(g1.grobjects.size() + g2.grobjects.size() +
-                                                        g3.grobjects.size() + g4.grobjects.size());
+        state.counters["objects"] =
+            static_cast<double>(g1.grobjects.size() + g2.grobjects.size() + g3.grobjects.size() + g4.grobjects.size());
     }
 }
 BENCHMARK(BM_Plots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -340,15 +340,17 @@ void BM_ConopPenalty(benchmark::State& state)
     }
     if (total != d.total)
         state.SkipWithError("the penalties differ from the script's");
-    state.counters["per_sequence_us"] = benchmark::Counter(
-        static_cast<double>(d.sequences.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_sequence_us"] =
+        benchmark::Counter(static_cast<double>(d.sequences.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ConopPenalty)->Unit(benchmark::kMillisecond);
 
 void BM_ConopCompute(benchmark::State& state)
 {
     const ConopBench& d = conopBench();
-    const stratigraphy::conop::Parameters p{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 400, 0.95};
+    const stratigraphy::conop::Parameters p{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 400,
+                                            0.95};
     for (auto _ : state) {
         base::platformRandom().setSeed(1);
         const auto r = stratigraphy::conop::simana(d.arr, p);
@@ -376,7 +378,8 @@ void BM_RadiocarbonSamples(benchmark::State& state)
         std::istringstream ls(line);
         Row r{};
         ls >> curve >> r.age >> r.err >> r.dr >> r.sdr;
-        r.curve = curve == "marine" ? stratigraphy::radiocarbon::Curve::Marine20 : stratigraphy::radiocarbon::Curve::IntCal20;
+        r.curve =
+            curve == "marine" ? stratigraphy::radiocarbon::Curve::Marine20 : stratigraphy::radiocarbon::Curve::IntCal20;
         rows.push_back(r);
     }
     for (auto _ : state) {
@@ -423,8 +426,10 @@ numlib::TcolumnP benchColumn(const std::string& name, int rows, bool text, int k
     }
     c->vec.assign(static_cast<std::size_t>(rows) + 1, 0.0);
     for (int i = 1; i <= rows; ++i)
-        c->vec[static_cast<std::size_t>(i)] = kind == 0 ? i : kind == 1 ? 40 + 25 * std::sin(i / 300.0)
-                                                   : kind == 2 ? 20 + 15 * std::cos(i / 500.0) : 60 + i % 5 * 10;
+        c->vec[static_cast<std::size_t>(i)] = kind == 0   ? i
+                                              : kind == 1 ? 40 + 25 * std::sin(i / 300.0)
+                                              : kind == 2 ? 20 + 15 * std::cos(i / 500.0)
+                                                          : 60 + i % 5 * 10;
     return c;
 }
 

@@ -155,7 +155,8 @@ void BM_pointEventsMonteCarlo10000(benchmark::State& state)
     // Event times: the cumulative sum of positive gaps 1 + the series.
     TarrayE t = evenSeries(10000);
     for (int i = 1; i <= 10000; ++i)
-        t[static_cast<std::size_t>(i)] = t[static_cast<std::size_t>(i - 1)] + 1.0 + t[static_cast<std::size_t>(i)] * 0.5;
+        t[static_cast<std::size_t>(i)] =
+            t[static_cast<std::size_t>(i - 1)] + 1.0 + t[static_cast<std::size_t>(i)] * 0.5;
     numlib::setrandomseed(-1);
     for (auto _ : state) {
         const auto r = timeseries::pointevents::compute(t, 10000);

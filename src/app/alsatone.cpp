@@ -17,7 +17,9 @@ constexpr unsigned kRate = 44100;
 constexpr std::size_t kMaxQueued = 4;
 
 // Silences ALSA's own messages to standard error (a machine without sound).
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietAlsa(const char*, int, const char*, int, const char*, ...)
+{
+}
 
 } // namespace
 

@@ -44,8 +44,7 @@ int main(int argc, char* argv[])
 
     StartupWindows windows;
     // Closing the main window ends the program; the windows go with `windows`.
-    QObject::connect(windows.mainWindow(), &TmainForm::closed, &app, &QCoreApplication::quit,
-        Qt::QueuedConnection);
+    QObject::connect(windows.mainWindow(), &TmainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     windows.openCommandLine(QCoreApplication::arguments());
     app::startWindowProbe(&app);
     return app.exec();

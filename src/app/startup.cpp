@@ -26,13 +26,13 @@ QWidget* create()
 
 // The slots in creation order; a window's issue puts its class here.
 constexpr std::array<Factory, kStartupSlotCount> kFactories = {
-    &create<TmainForm>, // mainForm
-    &create<TexpressionForm>, // expressionForm
-    &create<graph::TbasketForm>, // basketForm
+    &create<TmainForm>,           // mainForm
+    &create<TexpressionForm>,     // expressionForm
+    &create<graph::TbasketForm>,  // basketForm
     &create<TimportsettingsForm>, // importsettingsForm
-    &create<TstratchartForm>, // stratchartForm
-    &create<TscriptForm>, // scriptForm
-    &create<TscriptoutputForm>, // scriptoutputForm
+    &create<TstratchartForm>,     // stratchartForm
+    &create<TscriptForm>,         // scriptForm
+    &create<TscriptoutputForm>,   // scriptoutputForm
 };
 
 } // namespace

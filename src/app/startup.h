@@ -35,4 +35,3 @@ private:
     // others (their slots are then null here).
     std::vector<std::unique_ptr<QWidget>> m_windows;
 };
-

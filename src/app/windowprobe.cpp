@@ -52,8 +52,7 @@ QString describe()
         QString title = w->windowTitle();
         title.replace("[*]", w->isWindowModified() ? "*" : "");
         s << "window\t" << id << '\t' << w->metaObject()->className() << '\t' << field(title) << '\t'
-          << rect(w->frameGeometry()) << '\t' << rect(w->geometry()) << '\t' << (w->isActiveWindow() ? 1 : 0)
-          << '\n';
+          << rect(w->frameGeometry()) << '\t' << rect(w->geometry()) << '\t' << (w->isActiveWindow() ? 1 : 0) << '\n';
         for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
             if (b->isVisible() && !b->text().isEmpty())
                 s << "button\t" << id << '\t' << field(b->text().remove('&')) << '\t' << rect(globalRect(b, b->rect()))
@@ -63,8 +62,8 @@ QString describe()
                 s << "label\t" << id << '\t' << field(l->text()) << '\n';
         for (const QPlainTextEdit* e : w->findChildren<QPlainTextEdit*>())
             if (e->isVisible())
-                s << "editor\t" << id << '\t' << rect(globalRect(e, e->rect())) << '\t' << field(e->toPlainText().left(200))
-                  << '\n';
+                s << "editor\t" << id << '\t' << rect(globalRect(e, e->rect())) << '\t'
+                  << field(e->toPlainText().left(200)) << '\n';
         if (const auto* main = qobject_cast<QMainWindow*>(w); main && main->menuWidget()) {
             const QMenuBar* bar = main->menuBar();
             for (QAction* a : bar->actions())

@@ -69,9 +69,8 @@ public:
     Matrix(std::ptrdiff_t rows, std::ptrdiff_t cols) { setlength(rows, cols); }
     Matrix(const Matrix& o) : m_rows(o.m_rows), m_cols(o.m_cols) { assignFrom(o); }
     Matrix(Matrix&& o) noexcept
-        : m_data(std::move(o.m_data)), m_size(std::exchange(o.m_size, 0)),
-          m_capacity(std::exchange(o.m_capacity, 0)), m_rows(std::exchange(o.m_rows, 0)),
-          m_cols(std::exchange(o.m_cols, 0))
+        : m_data(std::move(o.m_data)), m_size(std::exchange(o.m_size, 0)), m_capacity(std::exchange(o.m_capacity, 0)),
+          m_rows(std::exchange(o.m_rows, 0)), m_cols(std::exchange(o.m_cols, 0))
     {
     }
     Matrix& operator=(const Matrix& o)

@@ -282,8 +282,8 @@ std::string formatFixed(double x, int decimals, char separator)
         intpart = all.substr(0, all.size() - frac.size());
         frac = all.substr(all.size() - frac.size());
     }
-    const bool zero = intpart.find_first_not_of('0') == std::string::npos
-        && frac.find_first_not_of('0') == std::string::npos;
+    const bool zero =
+        intpart.find_first_not_of('0') == std::string::npos && frac.find_first_not_of('0') == std::string::npos;
     std::string out = (std::signbit(x) && !zero) ? "-" : "";
     out += intpart;
     if (decimals > 0) {

@@ -73,7 +73,10 @@ LargeBlock& LargeBlock::operator=(LargeBlock&& o) noexcept
     return *this;
 }
 
-LargeBlock::~LargeBlock() { release(); }
+LargeBlock::~LargeBlock()
+{
+    release();
+}
 
 void LargeBlock::release() noexcept
 {

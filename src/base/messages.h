@@ -24,9 +24,18 @@ public:
 // Sends a message to the current thread's sink, else the process default,
 // else standard error.
 void showMessage(MessageKind kind, std::string_view text);
-inline void showError(std::string_view text) { showMessage(MessageKind::Error, text); }
-inline void showWarning(std::string_view text) { showMessage(MessageKind::Warning, text); }
-inline void showInformation(std::string_view text) { showMessage(MessageKind::Information, text); }
+inline void showError(std::string_view text)
+{
+    showMessage(MessageKind::Error, text);
+}
+inline void showWarning(std::string_view text)
+{
+    showMessage(MessageKind::Warning, text);
+}
+inline void showInformation(std::string_view text)
+{
+    showMessage(MessageKind::Information, text);
+}
 
 // The sink used by threads that have none of their own (the GUI installs one).
 // Returns the previous default.

@@ -6,8 +6,8 @@ namespace base {
 
 void PlatformRandom::randomize()
 {
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count()
-        ^ std::chrono::system_clock::now().time_since_epoch().count();
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count() ^
+                       std::chrono::system_clock::now().time_since_epoch().count();
     setSeed(static_cast<std::uint32_t>(ticks ^ (ticks >> 32)));
 }
 

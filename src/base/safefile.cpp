@@ -167,7 +167,7 @@ void syncFolder(const std::string& file)
 }
 
 struct Pending {
-    std::string target;    // the resolved file
+    std::string target; // the resolved file
     bool existed = false;
     std::string temporary; // the new content
     std::string backup;    // a set's old content, while other files may still fail

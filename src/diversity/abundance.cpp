@@ -17,13 +17,13 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kFailed = -2147483647.0;
 
 // The log-series start table: x_k and N/S_k, k = 1..34.
-constexpr double kStartX[35] = {0,      0.5,    0.6,     0.7,     0.8,     0.85,     0.9,     0.91,    0.92,
-                                0.93,   0.94,   0.95,    0.96,    0.97,    0.98,     0.985,   0.99,    0.991,
-                                0.992,  0.993,  0.994,   0.995,   0.996,   0.997,    0.998,   0.999,   0.9992,
-                                0.9994, 0.9996, 0.9998,  0.9999,  0.99995, 0.99999,  0.999995, 0.999999};
+constexpr double kStartX[35] = {0,      0.5,    0.6,    0.7,    0.8,     0.85,    0.9,      0.91,    0.92,
+                                0.93,   0.94,   0.95,   0.96,   0.97,    0.98,    0.985,    0.99,    0.991,
+                                0.992,  0.993,  0.994,  0.995,  0.996,   0.997,   0.998,    0.999,   0.9992,
+                                0.9994, 0.9996, 0.9998, 0.9999, 0.99995, 0.99999, 0.999995, 0.999999};
 constexpr double kStartRatio[35] = {0,     1.443, 1.637, 1.938, 2.483, 2.987, 3.909, 4.198, 4.551, 4.995, 5.567, 6.34,
-                                    7.458, 9.214, 12.53, 15.63, 21.47, 23.38, 25.68, 28.58, 32.38, 37.48, 45.11,
-                                    57.21, 80.33, 144.6, 175.1, 224.5, 319.4, 586.9, 1086,  2020,  8696,  16390, 71430};
+                                    7.458, 9.214, 12.53, 15.63, 21.47, 23.38, 25.68, 28.58, 32.38, 37.48, 45.11, 57.21,
+                                    80.33, 144.6, 175.1, 224.5, 319.4, 586.9, 1086,  2020,  8696,  16390, 71430};
 
 std::string general(double v, int expDigits = 2)
 {
@@ -363,10 +363,18 @@ Fit fit(Model model, const TarrayE& vec, std::int32_t nall, bool withTest)
         f.values[static_cast<std::size_t>(r)] = -f.values[static_cast<std::size_t>(r)];
     f.expected.assign(static_cast<std::size_t>(f.S) + 1, 0.0);
     switch (model) {
-    case Model::Geometric: geometric(f); break;
-    case Model::LogSeries: logseries(f); break;
-    case Model::BrokenStick: brokenstick(f); break;
-    case Model::LogNormal: lognormal(f); break;
+    case Model::Geometric:
+        geometric(f);
+        break;
+    case Model::LogSeries:
+        logseries(f);
+        break;
+    case Model::BrokenStick:
+        brokenstick(f);
+        break;
+    case Model::LogNormal:
+        lognormal(f);
+        break;
     }
     const bool testable = model == Model::LogNormal ? f.labelled : f.fitted;
     if (withTest && testable)
@@ -388,7 +396,8 @@ std::array<std::string, 4> labels(const Fit& f)
             l[1] = "x:     " + general(f.x);
         }
         break;
-    case Model::BrokenStick: break;
+    case Model::BrokenStick:
+        break;
     case Model::LogNormal:
         l[0] = "Mean:     " + general(f.mu);
         l[1] = "Variance: " + general(f.sigma2);

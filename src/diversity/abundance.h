@@ -63,9 +63,9 @@ struct Fit {
     std::array<double, 18> octaves{}; // O[1..17]
     std::int32_t m = 0;
     double mu = 0.0, sigma2 = 0.0, sstar = 0.0;
-    std::array<double, 17> E{};      // E[1..16]
-    std::array<double, 32> curve{};  // y[1..31]
-    ChiSquare chi;                   // when tested
+    std::array<double, 17> E{};     // E[1..16]
+    std::array<double, 32> curve{}; // y[1..31]
+    ChiSquare chi;                  // when tested
     bool tested = false;
 };
 

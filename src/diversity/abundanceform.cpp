@@ -31,8 +31,14 @@ namespace {
 
 constexpr std::uint32_t kOneSample = 0xFFFF0000;
 
-std::string abundCell(double x) { return diversity::alpha::shown(x, 5); }
-double plotted(double y) { return std::isfinite(y) ? y : MISSING; }
+std::string abundCell(double x)
+{
+    return diversity::alpha::shown(x, 5);
+}
+double plotted(double y)
+{
+    return std::isfinite(y) ? y : MISSING;
+}
 
 } // namespace
 
@@ -44,7 +50,8 @@ TabundanceForm::TabundanceForm(QWidget* owner) : graph::PlotWindow(owner)
     const ui::SidePage plot = grc.side();
     PaintBox1->resizeBitmap(QSize(419, 380));
     plot.add(new QLabel("Model", plot.page));
-    modelCombo = plot.add(ui::comboBox("modelCombo", {"Geometric", "Log series", "Broken stick", "Log-normal"}, plot.page));
+    modelCombo =
+        plot.add(ui::comboBox("modelCombo", {"Geometric", "Log series", "Broken stick", "Log-normal"}, plot.page));
     plot.add(new QLabel("Sample", plot.page));
     sampleCombo = plot.add(ui::named(new QComboBox(plot.page), "sampleCombo"));
     logCheck = plot.add(ui::checkBox("Log scale plot", "logCheck", plot.page));
@@ -94,8 +101,7 @@ void TabundanceForm::columnsplot()
 
 void TabundanceForm::draw()
 {
-    graph::GraphHandle& g =
-        grc.plot([this] { columnsplot(); });
+    graph::GraphHandle& g = grc.plot([this] { columnsplot(); });
     const int n = columns->numcolumns;
     const int v = n > 1 ? sampleCombo->currentIndex() : 1;
     const auto model = static_cast<ab::Model>(std::clamp(modelCombo->currentIndex(), 0, 3));

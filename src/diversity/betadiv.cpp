@@ -83,8 +83,8 @@ std::string report(const Indices& global)
 {
     std::string out = "<b>Global beta diversities</b><br><br>";
     for (int k = 0; k < kIndices; ++k)
-        out += std::string("<b>") + kNames[k] + ":</b>" + numlib::ind(150) + alpha::shown(global[static_cast<std::size_t>(k)], 5)
-            + "<br>";
+        out += std::string("<b>") + kNames[k] + ":</b>" + numlib::ind(150) +
+               alpha::shown(global[static_cast<std::size_t>(k)], 5) + "<br>";
     return out;
 }
 

@@ -17,14 +17,14 @@ namespace bd = diversity::betadiv;
 TbetadivForm::TbetadivForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Beta diversity", "betadiversity.html", QSize(560, 420));
-HTMLText1 = addReportPage("Summary", "HTMLText1");
+    HTMLText1 = addReportPage("Summary", "HTMLText1");
     HTMLText1->parentWidget()->setObjectName("TabItemSummary");
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
     Grid1->setDefaultColWidth(80);
     const ui::SidePage pairs = addSidePage("Pairwise comparisons", Grid1);
     pairs.page->setObjectName("TabItemPairwise");
-    indexCombo = pairs.add(ui::comboBox("indexCombo", std::vector<const char*>(bd::kNames, bd::kNames + bd::kIndices),
-                                        pairs.page));
+    indexCombo = pairs.add(
+        ui::comboBox("indexCombo", std::vector<const char*>(bd::kNames, bd::kNames + bd::kIndices), pairs.page));
     connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] { pairwise(); });
     TabControl1()->setCurrentIndex(0);
 }

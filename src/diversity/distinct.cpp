@@ -53,7 +53,8 @@ public:
     }
     std::int32_t w(std::int32_t i, std::int32_t j) const
     {
-        return m_w[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m_in.M) + static_cast<std::size_t>(j - 1)];
+        return m_w[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m_in.M) +
+                   static_cast<std::size_t>(j - 1)];
     }
 
     // The sums of whole counts c[1..M] (present species listed in `present`).
@@ -72,8 +73,8 @@ public:
             s.wxx = 0.0;
             for (std::size_t a = 0; a < present.size(); ++a)
                 for (std::size_t b = 0; b < a; ++b)
-                    s.wxx += w(present[a], present[b]) * c[static_cast<std::size_t>(present[a])]
-                        * c[static_cast<std::size_t>(present[b])];
+                    s.wxx += w(present[a], present[b]) * c[static_cast<std::size_t>(present[a])] *
+                             c[static_cast<std::size_t>(present[b])];
             return s;
         }
         // w = L + 1 - (levels shared): sum over levels of the within-group pair sums.
@@ -99,7 +100,8 @@ public:
 private:
     std::int32_t& at(std::int32_t i, std::int32_t j)
     {
-        return m_w[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m_in.M) + static_cast<std::size_t>(j - 1)];
+        return m_w[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(m_in.M) +
+                   static_cast<std::size_t>(j - 1)];
     }
     const Input& m_in;
     std::int32_t m_L;
@@ -199,7 +201,8 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
             std::fill(c.begin(), c.end(), 0.0);
             present.clear();
             for (std::int64_t p = 1; p <= static_cast<std::int64_t>(n); ++p) {
-                const auto rr = 1 + static_cast<std::int64_t>(std::trunc(numlib::randomuniform() * static_cast<double>(Ntot)));
+                const auto rr =
+                    1 + static_cast<std::int64_t>(std::trunc(numlib::randomuniform() * static_cast<double>(Ntot)));
                 std::swap(P[static_cast<std::size_t>(p)], P[static_cast<std::size_t>(rr)]);
                 const std::int32_t m = speciesOf(P[static_cast<std::size_t>(p)]);
                 if (c[static_cast<std::size_t>(m)] == 0.0)

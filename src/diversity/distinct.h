@@ -18,9 +18,9 @@ inline constexpr const char* kOneGroup = "At least one Group column must be incl
 inline constexpr std::int32_t kReplicates = 1000;
 
 struct Input {
-    TarrayDD arr;                      // [1..M][1..N] counts, MISSING skipped
+    TarrayDD arr; // [1..M][1..N] counts, MISSING skipped
     std::int32_t M = 0, N = 0;
-    std::vector<TarrayI> labels;       // per level (first = lowest), [1..M]; MISSING_LABEL matches none
+    std::vector<TarrayI> labels; // per level (first = lowest), [1..M]; MISSING_LABEL matches none
 };
 
 // The weight of species i and j: the first level at which they share a
@@ -28,7 +28,7 @@ struct Input {
 std::int32_t weight(const Input& in, std::int32_t i, std::int32_t j);
 
 struct Sample {
-    bool valid = false;                 // at least two species present
+    bool valid = false; // at least two species present
     double delta = 0.0, deltaStar = 0.0;
     double deltaLo = 0.0, deltaHi = 0.0, starLo = 0.0, starHi = 0.0; // NaN without replicates
 };

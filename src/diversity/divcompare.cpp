@@ -11,7 +11,7 @@
 
 namespace diversity::divperm {
 
-const char* const kRowLabels[kStats] = {"Taxa S",      "Individuals",  "Dominance",      "Shannon H",
+const char* const kRowLabels[kStats] = {"Taxa S",         "Individuals",  "Dominance",    "Shannon H",
                                         "Evenness e^H/S", "Simpson indx", "Menhinick",    "Margalef",
                                         "Equitability J", "Fisher alpha", "Berger-Parker"};
 
@@ -19,7 +19,10 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-double cellValue(double v) { return v == MISSING ? 0.0 : v; }
+double cellValue(double v)
+{
+    return v == MISSING ? 0.0 : v;
+}
 
 // N and the largest count of a column from the truncated cells; S the cells > 0.
 void totals(const TarrayE& x, std::int32_t m, double& N, double& nmax, std::int32_t& S)
@@ -139,7 +142,8 @@ void permute(const Input& input, Result& r, const base::ProgressCallback& progre
 
     Stats diff{};
     for (int k = 0; k < kStats; ++k)
-        diff[static_cast<std::size_t>(k)] = std::fabs(r.observed1[static_cast<std::size_t>(k)] - r.observed2[static_cast<std::size_t>(k)]);
+        diff[static_cast<std::size_t>(k)] =
+            std::fabs(r.observed1[static_cast<std::size_t>(k)] - r.observed2[static_cast<std::size_t>(k)]);
     std::array<std::int32_t, kStats> count{};
     // The random tables drawn in the serial order (both columns of each), the
     // diversities of their columns on every core.
@@ -176,8 +180,8 @@ void permute(const Input& input, Result& r, const base::ProgressCallback& progre
             }
             char* h = hits.data() + static_cast<std::size_t>(t) * kStats;
             for (int k = 0; k < kStats; ++k)
-                h[k] = std::fabs(st[0][static_cast<std::size_t>(k)] - st[1][static_cast<std::size_t>(k)])
-                               >= diff[static_cast<std::size_t>(k)]
+                h[k] = std::fabs(st[0][static_cast<std::size_t>(k)] - st[1][static_cast<std::size_t>(k)]) >=
+                               diff[static_cast<std::size_t>(k)]
                            ? 1
                            : 0;
         },
@@ -186,7 +190,8 @@ void permute(const Input& input, Result& r, const base::ProgressCallback& progre
             return true;
         });
     if (failed) {
-        r.error = ifault == 5 ? "Error in permutation, N>200000" : "Error " + std::to_string(ifault) + " in permutation";
+        r.error =
+            ifault == 5 ? "Error in permutation, N>200000" : "Error " + std::to_string(ifault) + " in permutation";
         return;
     }
     for (std::size_t t = 0; t < static_cast<std::size_t>(kTables); ++t)

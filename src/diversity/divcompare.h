@@ -20,8 +20,20 @@ namespace diversity::divperm {
 inline constexpr std::int32_t kTables = 9999;
 
 // The statistics, in the order of the grid's rows 1 to 11.
-enum Stat { sTaxa, sIndividuals, sDominance, sShannon, sEvenness, sSimpson, sMenhinick, sMargalef, sEquitability,
-            sFisher, sBerger, kStats };
+enum Stat {
+    sTaxa,
+    sIndividuals,
+    sDominance,
+    sShannon,
+    sEvenness,
+    sSimpson,
+    sMenhinick,
+    sMargalef,
+    sEquitability,
+    sFisher,
+    sBerger,
+    kStats
+};
 // The grid's row labels, rows 1 to 11.
 extern const char* const kRowLabels[kStats];
 
@@ -48,11 +60,11 @@ struct Result {
     Stats observed1{}, observed2{};
     // The observed cells of a sample stop after "Individuals" when its N is 0,
     // and the second sample is not written when the first stopped.
-    std::int32_t written = 2;    // samples with all eleven cells
-    bool stopped = false;        // a total was 0: no further cells, no tables
+    std::int32_t written = 2;       // samples with all eleven cells
+    bool stopped = false;           // a total was 0: no further cells, no tables
     std::array<double, kStats> p{}; // p values, NaN for an empty or "NA" cell
-    bool tested = false;         // the tables were drawn and p is valid
-    std::string error;           // the permutation's error message, if any
+    bool tested = false;            // the tables were drawn and p is valid
+    std::string error;              // the permutation's error message, if any
     Options options;
 };
 

@@ -80,7 +80,10 @@ double squares(double S, double F1, double sumsq, double N)
 
 } // namespace
 
-double fx(double alpha, double N, std::int32_t S) { return alpha * std::log(1.0 + N / alpha) - S; }
+double fx(double alpha, double N, std::int32_t S)
+{
+    return alpha * std::log(1.0 + N / alpha) - S;
+}
 
 double rtbis(double x1, double x2, double xacc, double N, std::int32_t S)
 {
@@ -148,14 +151,14 @@ ColumnResult computeone(const TarrayE& sample, const Options& options)
         if (options.unbiased && cl.F1 >= 2) {
             r.chao1 = S + A * F1 * (F1 - 1.0) / (2.0 * (F2 + 1.0));
             const double g = F2 + 1.0;
-            V1 = A * F1 * (F1 - 1.0) / (2.0 * g) + A * A * F1 * (2.0 * F1 - 1.0) * (2.0 * F1 - 1.0) / (4.0 * g * g)
-                + A * A * F1 * F1 * F2 * (F1 - 1.0) * (F1 - 1.0) / (4.0 * g * g * g * g);
+            V1 = A * F1 * (F1 - 1.0) / (2.0 * g) + A * A * F1 * (2.0 * F1 - 1.0) * (2.0 * F1 - 1.0) / (4.0 * g * g) +
+                 A * A * F1 * F1 * F2 * (F1 - 1.0) * (F1 - 1.0) / (4.0 * g * g * g * g);
         }
         r.chao1Ana = lognormal(S, r.chao1 - S, V1);
     } else if (cl.F1 >= 2 && cl.F2 == 0) {
         r.chao1 = c;
-        V = A * F1 * (F1 - 1.0) / 2.0 + A * A * F1 * (2.0 * F1 - 1.0) * (2.0 * F1 - 1.0) / 4.0
-            - A * A * F1 * F1 * F1 * F1 / (4.0 * c);
+        V = A * F1 * (F1 - 1.0) / 2.0 + A * A * F1 * (2.0 * F1 - 1.0) * (2.0 * F1 - 1.0) / 4.0 -
+            A * A * F1 * F1 * F1 * F1 / (4.0 * c);
         r.chao1Ana = lognormal(S, c - S, V);
     } else {
         r.chao1 = c;
@@ -208,9 +211,9 @@ ColumnResult computeone(const TarrayE& sample, const Options& options)
     const bool one = N - 1.0 == 0.0;
     r.D = options.unbiased ? (one ? kNaN : sumxx1 / (N * (N - 1.0))) : sump2;
     const double varD = one ? kNaN
-                            : (4.0 * N * (N - 1.0) * (N - 2.0) * sump3 + 2.0 * N * (N - 1.0) * sump2
-                               - 2.0 * N * (N - 1.0) * (2.0 * N - 3.0) * sump2 * sump2)
-            / (N * N * (N - 1.0) * (N - 1.0));
+                            : (4.0 * N * (N - 1.0) * (N - 2.0) * sump3 + 2.0 * N * (N - 1.0) * sump2 -
+                               2.0 * N * (N - 1.0) * (2.0 * N - 3.0) * sump2 * sump2) /
+                                  (N * N * (N - 1.0) * (N - 1.0));
     const double dw = 1.96 * std::sqrt(varD);
     r.simpsonAna = {r.D - dw, r.D + dw};
 
@@ -235,7 +238,8 @@ void limitpositions(std::int32_t m, std::int32_t& lo, std::int32_t& hi)
     hi = std::max(static_cast<std::int32_t>(0.975 * m), 1);
 }
 
-void bootstrapone(const TarrayE& sample, ColumnResult& r, const Options& options, const base::ProgressCallback& progress)
+void bootstrapone(const TarrayE& sample, ColumnResult& r, const Options& options,
+                  const base::ProgressCallback& progress)
 {
     const std::int32_t S = r.S;
     const std::int32_t B = options.bootN;
@@ -377,7 +381,9 @@ void bootstrapone(const TarrayE& sample, ColumnResult& r, const Options& options
     }
     // Centred: the estimate plus and minus half the spread of its replicates.
     const auto centred = [](double centre, double w) { return Limits{centre - w, centre + w}; };
-    const auto half = [&at](int k) { return (at[static_cast<std::size_t>(k)].hi - at[static_cast<std::size_t>(k)].lo) / 2.0; };
+    const auto half = [&at](int k) {
+        return (at[static_cast<std::size_t>(k)].hi - at[static_cast<std::size_t>(k)].lo) / 2.0;
+    };
     const double Sv = r.S;
     b[bS] = centred(Sv, (Shi - Slo) / 2.0);
     b[bD] = centred(r.D, half(sD));
@@ -437,21 +443,44 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
         base::step(progress, 100 * (col - 1) / ncols, 100);
         ColumnResult r = computeone(sample, options);
         if (boot)
-            bootstrapone(sample, r, options, progress ? base::ProgressCallback([&progress, col, ncols](std::int64_t, std::int64_t) {
-                return progress(100 * (col - 1) / ncols, 100);
-            }) : base::ProgressCallback{});
+            bootstrapone(sample, r, options,
+                         progress ? base::ProgressCallback([&progress, col, ncols](std::int64_t, std::int64_t) {
+                             return progress(100 * (col - 1) / ncols, 100);
+                         })
+                                  : base::ProgressCallback{});
         out.columns.push_back(std::move(r));
     }
     return out;
 }
 
-double simpson(const ColumnResult& r) { return 1.0 - r.D; }
-double evenness(const ColumnResult& r, bool overAce) { return std::exp(r.H) / (overAce ? r.ace : r.S); }
-double menhinick(const ColumnResult& r) { return r.S / std::sqrt(r.N); }
-double margalef(const ColumnResult& r) { return r.n <= 1 ? 0.0 : (r.S - 1.0) / std::log(static_cast<double>(r.n)); }
-double equitability(const ColumnResult& r) { return r.S <= 1 ? kNaN : r.H / std::log(static_cast<double>(r.S)); }
-double bergerparker(const ColumnResult& r) { return r.nmax / r.N; }
+double simpson(const ColumnResult& r)
+{
+    return 1.0 - r.D;
+}
+double evenness(const ColumnResult& r, bool overAce)
+{
+    return std::exp(r.H) / (overAce ? r.ace : r.S);
+}
+double menhinick(const ColumnResult& r)
+{
+    return r.S / std::sqrt(r.N);
+}
+double margalef(const ColumnResult& r)
+{
+    return r.n <= 1 ? 0.0 : (r.S - 1.0) / std::log(static_cast<double>(r.n));
+}
+double equitability(const ColumnResult& r)
+{
+    return r.S <= 1 ? kNaN : r.H / std::log(static_cast<double>(r.S));
+}
+double bergerparker(const ColumnResult& r)
+{
+    return r.nmax / r.N;
+}
 
-std::string shown(double x, int digits) { return std::isfinite(x) ? base::formatGeneral(x, digits, 2) : std::string("NA"); }
+std::string shown(double x, int digits)
+{
+    return std::isfinite(x) ? base::formatGeneral(x, digits, 2) : std::string("NA");
+}
 
 } // namespace diversity::alpha

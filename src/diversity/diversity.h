@@ -26,10 +26,10 @@ inline constexpr const char* kAllZero = "A column contains all zero or negative 
 enum class CiType { None, BootPercentiles, BootCentered, Analytic };
 
 struct Options {
-    bool unbiased = true;       // unbiased D, bias-corrected H and Chao-1
-    bool aceForShannon = false; // the Shannon correction (and the bootstrap evenness) use ACE for S
+    bool unbiased = true;         // unbiased D, bias-corrected H and Chao-1
+    bool aceForShannon = false;   // the Shannon correction (and the bootstrap evenness) use ACE for S
     CiType ciType = CiType::None; // the kind of interval computed
-    std::int32_t bootN = 0;     // bootstrap replicates, 1 .. 100,000,000 with a bootstrap type
+    std::int32_t bootN = 0;       // bootstrap replicates, 1 .. 100,000,000 with a bootstrap type
 };
 
 struct Limits {
@@ -38,19 +38,33 @@ struct Limits {
 
 // The indices with bootstrap limits, in the order of their limit vectors.
 enum BootIndex {
-    bS, bD, bSimpson, bH, bBrillouin, bEvenness, bEquitability, bBerger, bChao1, bIChao1, bAce, bSquares,
-    bMenhinick, bMargalef, bAlpha, kBootIndices
+    bS,
+    bD,
+    bSimpson,
+    bH,
+    bBrillouin,
+    bEvenness,
+    bEquitability,
+    bBerger,
+    bChao1,
+    bIChao1,
+    bAce,
+    bSquares,
+    bMenhinick,
+    bMargalef,
+    bAlpha,
+    kBootIndices
 };
 
 // Everything computed for one column.
 struct ColumnResult {
-    std::int32_t S = 0;    // taxa present
-    std::int32_t n = 0;    // sum of the integer parts ("Individuals")
-    std::int32_t nmax = 0; // integer part of the largest value
-    double N = 0.0;        // sum of the values
+    std::int32_t S = 0;                                    // taxa present
+    std::int32_t n = 0;                                    // sum of the integer parts ("Individuals")
+    std::int32_t nmax = 0;                                 // integer part of the largest value
+    double N = 0.0;                                        // sum of the values
     double D = 0.0, H = 0.0, brillouin = 0.0, alpha = 0.0; // H natural, with its correction
     double chao1 = 0.0, ichao1 = 0.0, ace = 0.0, squares = 0.0;
-    double varH = 0.0;     // Var(H), for the tests
+    double varH = 0.0; // Var(H), for the tests
     // Analytic limits; iChao-1's are both -1 when it has no interval.
     Limits shannonAna, simpsonAna, fisherAna, chao1Ana, ichao1Ana;
     // Bootstrap limits by BootIndex (set by bootstrapone).
@@ -99,12 +113,12 @@ struct Result {
 Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress = {});
 
 // The shown values derived from the stored ones (NaN where undefined).
-double simpson(const ColumnResult& r);                      // 1 - D
-double evenness(const ColumnResult& r, bool overAce);       // exp(H)/S, or /ACE
-double menhinick(const ColumnResult& r);                    // S / sqrt(N)
-double margalef(const ColumnResult& r);                     // (S - 1)/ln n, 0 when n <= 1
-double equitability(const ColumnResult& r);                 // H / ln S, NaN when S <= 1
-double bergerparker(const ColumnResult& r);                 // nmax / N
+double simpson(const ColumnResult& r);                // 1 - D
+double evenness(const ColumnResult& r, bool overAce); // exp(H)/S, or /ACE
+double menhinick(const ColumnResult& r);              // S / sqrt(N)
+double margalef(const ColumnResult& r);               // (S - 1)/ln n, 0 when n <= 1
+double equitability(const ColumnResult& r);           // H / ln S, NaN when S <= 1
+double bergerparker(const ColumnResult& r);           // nmax / N
 
 // A real in general format with `digits` significant digits and an exponent of
 // at least two digits; "NA" when it is not finite.

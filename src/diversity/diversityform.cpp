@@ -32,49 +32,93 @@ namespace {
 constexpr std::uint32_t kBlack = 0xFF000000;
 
 // The grid's row labels, rows 1 to 16.
-const char* const kRowLabels[] = {"Taxa_S",  "Individuals", "Dominance_D", "Simpson_1-D",    "Shannon_H",
-                                  "Evenness_e^H/S", "Brillouin", "Menhinick", "Margalef", "Equitability_J",
-                                  "Fisher_alpha", "Berger-Parker", "Chao-1", "iChao-1", "ACE", "Squares"};
+const char* const kRowLabels[] = {"Taxa_S",    "Individuals",    "Dominance_D",  "Simpson_1-D",
+                                  "Shannon_H", "Evenness_e^H/S", "Brillouin",    "Menhinick",
+                                  "Margalef",  "Equitability_J", "Fisher_alpha", "Berger-Parker",
+                                  "Chao-1",    "iChao-1",        "ACE",          "Squares"};
 
 // The bootstrap limits of grid rows 3 to 16.
-constexpr alpha::BootIndex kRowBoot[] = {alpha::bD,      alpha::bSimpson,     alpha::bH,     alpha::bEvenness,
-                                         alpha::bBrillouin, alpha::bMenhinick, alpha::bMargalef,
-                                         alpha::bEquitability, alpha::bAlpha, alpha::bBerger, alpha::bChao1,
-                                         alpha::bIChao1, alpha::bAce, alpha::bSquares};
+constexpr alpha::BootIndex kRowBoot[] = {alpha::bD,         alpha::bSimpson,   alpha::bH,        alpha::bEvenness,
+                                         alpha::bBrillouin, alpha::bMenhinick, alpha::bMargalef, alpha::bEquitability,
+                                         alpha::bAlpha,     alpha::bBerger,    alpha::bChao1,    alpha::bIChao1,
+                                         alpha::bAce,       alpha::bSquares};
 
 // The plot's indices, in the order of indexCombo.
-enum PlotIndex { pS, pN, pD, pSimpson, pH, pEven, pBrill, pMenhinick, pMargalef, pJ, pAlpha, pBerger, pChao, pIChao,
-                 pAce, pSquares };
-const char* const kPlotTitles[] = {"S", "N", "D", "1-D", "H", "exp(H)/S", "Brillouin", "Menhinick", "Margalef", "J",
-                                   "alpha", "Berger", "Chao-1", "iChao-1", "ACE", "Squares"};
-constexpr int kPlotBoot[] = {alpha::bS, -1, alpha::bD, alpha::bSimpson, alpha::bH, alpha::bEvenness,
-                             alpha::bBrillouin, alpha::bMenhinick, alpha::bMargalef, alpha::bEquitability,
-                             alpha::bAlpha, alpha::bBerger, alpha::bChao1, alpha::bIChao1, alpha::bAce, alpha::bSquares};
+enum PlotIndex {
+    pS,
+    pN,
+    pD,
+    pSimpson,
+    pH,
+    pEven,
+    pBrill,
+    pMenhinick,
+    pMargalef,
+    pJ,
+    pAlpha,
+    pBerger,
+    pChao,
+    pIChao,
+    pAce,
+    pSquares
+};
+const char* const kPlotTitles[] = {"S",        "N", "D",     "1-D",    "H",      "exp(H)/S", "Brillouin", "Menhinick",
+                                   "Margalef", "J", "alpha", "Berger", "Chao-1", "iChao-1",  "ACE",       "Squares"};
+constexpr int kPlotBoot[] = {alpha::bS,         -1,
+                             alpha::bD,         alpha::bSimpson,
+                             alpha::bH,         alpha::bEvenness,
+                             alpha::bBrillouin, alpha::bMenhinick,
+                             alpha::bMargalef,  alpha::bEquitability,
+                             alpha::bAlpha,     alpha::bBerger,
+                             alpha::bChao1,     alpha::bIChao1,
+                             alpha::bAce,       alpha::bSquares};
 
 // An index in the grid: general format, 4 digits, "NA" when undefined.
-std::string cell(double x) { return alpha::shown(x, 4); }
+std::string cell(double x)
+{
+    return alpha::shown(x, 4);
+}
 // An interval limit: empty when undefined.
-std::string limit(double x) { return std::isfinite(x) ? alpha::shown(x, 4) : std::string(); }
+std::string limit(double x)
+{
+    return std::isfinite(x) ? alpha::shown(x, 4) : std::string();
+}
 
 double plotted(const ColumnResult& r, int index, bool log2)
 {
     switch (index) {
-    case pS: return r.S;
-    case pN: return r.n;
-    case pD: return r.D;
-    case pSimpson: return 1.0 - r.D;
-    case pH: return log2 ? r.H / std::numbers::ln2 : r.H;
-    case pEven: return std::exp(r.H) / r.S;
-    case pBrill: return r.brillouin;
-    case pMenhinick: return r.S / std::sqrt(static_cast<double>(r.n));
-    case pMargalef: return alpha::margalef(r);
-    case pJ: return r.S <= 1 ? 0.0 : alpha::equitability(r);
-    case pAlpha: return r.alpha;
-    case pBerger: return static_cast<double>(r.nmax) / r.n;
-    case pChao: return r.chao1;
-    case pIChao: return r.ichao1;
-    case pAce: return r.ace;
-    default: return r.squares;
+    case pS:
+        return r.S;
+    case pN:
+        return r.n;
+    case pD:
+        return r.D;
+    case pSimpson:
+        return 1.0 - r.D;
+    case pH:
+        return log2 ? r.H / std::numbers::ln2 : r.H;
+    case pEven:
+        return std::exp(r.H) / r.S;
+    case pBrill:
+        return r.brillouin;
+    case pMenhinick:
+        return r.S / std::sqrt(static_cast<double>(r.n));
+    case pMargalef:
+        return alpha::margalef(r);
+    case pJ:
+        return r.S <= 1 ? 0.0 : alpha::equitability(r);
+    case pAlpha:
+        return r.alpha;
+    case pBerger:
+        return static_cast<double>(r.nmax) / r.n;
+    case pChao:
+        return r.chao1;
+    case pIChao:
+        return r.ichao1;
+    case pAce:
+        return r.ace;
+    default:
+        return r.squares;
     }
 }
 
@@ -83,17 +127,27 @@ Limits analytic(const ColumnResult& r, int index, bool log2)
 {
     const double nan = std::nan("");
     switch (index) {
-    case pD: return r.simpsonAna;
-    case pSimpson: return {1.0 - r.simpsonAna.hi, 1.0 - r.simpsonAna.lo};
-    case pH: return log2 ? Limits{r.shannonAna.lo / std::numbers::ln2, r.shannonAna.hi / std::numbers::ln2} : r.shannonAna;
-    case pAlpha: return r.fisherAna;
-    case pChao: return r.chao1Ana;
-    case pIChao: return r.ichao1Ana;
-    default: return {nan, nan};
+    case pD:
+        return r.simpsonAna;
+    case pSimpson:
+        return {1.0 - r.simpsonAna.hi, 1.0 - r.simpsonAna.lo};
+    case pH:
+        return log2 ? Limits{r.shannonAna.lo / std::numbers::ln2, r.shannonAna.hi / std::numbers::ln2} : r.shannonAna;
+    case pAlpha:
+        return r.fisherAna;
+    case pChao:
+        return r.chao1Ana;
+    case pIChao:
+        return r.ichao1Ana;
+    default:
+        return {nan, nan};
     }
 }
 
-double orMissing(double x) { return std::isfinite(x) ? x : MISSING; }
+double orMissing(double x)
+{
+    return std::isfinite(x) ? x : MISSING;
+}
 
 } // namespace
 
@@ -125,9 +179,9 @@ TdiversityForm::TdiversityForm(QWidget* owner) : graph::PlotWindow(owner)
     const ui::SidePage plot = grc.side();
     plot.add(new QLabel("Index", plot.page));
     indexCombo = plot.add(ui::comboBox("indexCombo",
-                                       {"Taxa S", "Individuals", "Dominance D", "Simpson 1-D", "Shannon H",
-                                        "Evenness", "Brillouin", "Menhinick", "Margalef", "Equitabiliy",
-                                        "Fisher's alpha", "Berger-Parker", "Chao-1", "iChao-1", "ACE", "Squares"},
+                                       {"Taxa S", "Individuals", "Dominance D", "Simpson 1-D", "Shannon H", "Evenness",
+                                        "Brillouin", "Menhinick", "Margalef", "Equitabiliy", "Fisher's alpha",
+                                        "Berger-Parker", "Chao-1", "iChao-1", "ACE", "Squares"},
                                        plot.page));
     indexCombo->setMaxVisibleItems(16);
     indexCombo->setCurrentIndex(pD);
@@ -257,11 +311,22 @@ void TdiversityForm::fillgrid()
         const ColumnResult& r = m_result.columns[static_cast<std::size_t>(i - 1)];
         const int c = intervals ? 3 * i - 2 : i;
         divGrid->setCell(c, 0, m_names[static_cast<std::size_t>(i - 1)]);
-        const std::string values[16] = {
-            std::to_string(r.S), std::to_string(r.n), cell(r.D), cell(alpha::simpson(r)), cell(r.H * hscale),
-            cell(alpha::evenness(r, overAce)), cell(r.brillouin), cell(alpha::menhinick(r)),
-            cell(alpha::margalef(r)), r.S <= 1 ? std::string() : cell(alpha::equitability(r)), cell(r.alpha),
-            cell(alpha::bergerparker(r)), cell(r.chao1), cell(r.ichao1), cell(r.ace), cell(r.squares)};
+        const std::string values[16] = {std::to_string(r.S),
+                                        std::to_string(r.n),
+                                        cell(r.D),
+                                        cell(alpha::simpson(r)),
+                                        cell(r.H * hscale),
+                                        cell(alpha::evenness(r, overAce)),
+                                        cell(r.brillouin),
+                                        cell(alpha::menhinick(r)),
+                                        cell(alpha::margalef(r)),
+                                        r.S <= 1 ? std::string() : cell(alpha::equitability(r)),
+                                        cell(r.alpha),
+                                        cell(alpha::bergerparker(r)),
+                                        cell(r.chao1),
+                                        cell(r.ichao1),
+                                        cell(r.ace),
+                                        cell(r.squares)};
         for (int row = 1; row <= 16; ++row)
             divGrid->setCell(c, row, values[row - 1]);
         if (!intervals)
@@ -318,7 +383,8 @@ void TdiversityForm::columnsplot()
 
     TarrayE v(static_cast<std::size_t>(ncols) + 1, 0.0);
     for (int c = 1; c <= ncols; ++c)
-        v[static_cast<std::size_t>(c)] = orMissing(plotted(m_result.columns[static_cast<std::size_t>(c - 1)], index, m_log2));
+        v[static_cast<std::size_t>(c)] =
+            orMissing(plotted(m_result.columns[static_cast<std::size_t>(c - 1)], index, m_log2));
     graph::adddotseries(*grc, v, 1, kBlack, flip);
     if (fenceCheck->isChecked())
         graph::addseriesline(*grc, v, 1, kBlack, graph::DashStyle::Solid, flip);

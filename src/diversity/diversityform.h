@@ -50,7 +50,7 @@ private:
     void run(diversity::alpha::Input input, const diversity::alpha::Options& options);
     void showResult(diversity::alpha::Result result, bool log2, StringList names);
 
-    numlib::TcolumnsP m_columns; // the selection of the last accepted execute
+    numlib::TcolumnsP m_columns;       // the selection of the last accepted execute
     diversity::alpha::Result m_result; // the last successful computation
     StringList m_names;                // its column names
     bool m_log2 = false;               // "log2" at that computation

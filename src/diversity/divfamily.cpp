@@ -28,7 +28,10 @@ double columnTotal(const TarrayDD& arr, std::int32_t m, std::int32_t i)
 
 } // namespace
 
-double order(std::int32_t k) { return static_cast<double>(k - 1) / 25.0; }
+double order(std::int32_t k)
+{
+    return static_cast<double>(k - 1) / 25.0;
+}
 
 void fillmissing(TarrayDD& arr)
 {
@@ -123,7 +126,8 @@ Band bootstrap(const TarrayDD& arr, std::int32_t m, std::int32_t n, const base::
         const auto draws = static_cast<std::int32_t>(K);
         cumulative[0] = 0.0;
         for (std::int32_t j = 1; j <= m; ++j)
-            cumulative[static_cast<std::size_t>(j)] = cumulative[static_cast<std::size_t>(j) - 1] + std::trunc(arr[j][i]);
+            cumulative[static_cast<std::size_t>(j)] =
+                cumulative[static_cast<std::size_t>(j) - 1] + std::trunc(arr[j][i]);
         for (std::int32_t r = 1; r <= kReplicates; ++r) {
             std::fill(counts.begin(), counts.end(), 0);
             for (std::int32_t d = 0; d < draws; ++d) {

@@ -34,7 +34,7 @@ private:
     void bootdivfamily();
     void drawplot();
 
-    numlib::TmyarrayP arr;                 // the selection of the last accepted execute
+    numlib::TmyarrayP arr;                   // the selection of the last accepted execute
     std::shared_ptr<const TarrayDD> m_table; // its values, missing cells filled
     std::int32_t m = 0, n = 0;
     StringList m_names;

@@ -46,9 +46,9 @@ Plugin plugin(const TarrayE& x)
     }
     s.varH = (sumxln2 - sumxlnx * sumxlnx / N) / (N * N) + (S - 1.0) / (2.0 * N * N);
     s.D = sump2;
-    s.varD = (4.0 * N * (N - 1.0) * (N - 2.0) * sump3 + 2.0 * N * (N - 1.0) * sump2
-              - 2.0 * N * (N - 1.0) * (2.0 * N - 3.0) * sump2 * sump2)
-        / (N * N * (N - 1.0) * (N - 1.0));
+    s.varD = (4.0 * N * (N - 1.0) * (N - 2.0) * sump3 + 2.0 * N * (N - 1.0) * sump2 -
+              2.0 * N * (N - 1.0) * (2.0 * N - 3.0) * sump2 * sump2) /
+             (N * N * (N - 1.0) * (N - 1.0));
     return s;
 }
 
@@ -96,19 +96,21 @@ std::string report(const Result& r)
     const auto tested = [&](const Test& t, const char* end) {
         if (t.failed)
             return std::string("t test failed due to zero variance<br><br>");
-        return "<b><i>t</i>:</b>" + ind(100) + num(t.t) + "<br>" + "<b>df:</b>" + ind(100) + num(t.df) + "<br>"
-            + "<b><i>p</i>(same):</b>" + ind(100) + num(t.p) + end;
+        return "<b><i>t</i>:</b>" + ind(100) + num(t.t) + "<br>" + "<b>df:</b>" + ind(100) + num(t.df) + "<br>" +
+               "<b><i>p</i>(same):</b>" + ind(100) + num(t.p) + end;
     };
     const auto variance = [&](const Test& t) {
-        return "<b>Variance:</b>" + ind(100) + num(t.V1) + ind(200) + "<b>Variance:</b>" + ind(300) + num(t.V2)
-            + "<br><br>";
+        return "<b>Variance:</b>" + ind(100) + num(t.V1) + ind(200) + "<b>Variance:</b>" + ind(300) + num(t.V2) +
+               "<br><br>";
     };
     std::string out = "<b>Shannon index</b><br><br><b>" + r.name1 + ind(200) + "<b>" + r.name2 + "</b><br>";
-    out += "<b><i>H</i>:</b>" + ind(100) + num(r.H.I1) + ind(200) + "<b><i>H</i>:</b>" + ind(300) + num(r.H.I2) + "<br>";
+    out +=
+        "<b><i>H</i>:</b>" + ind(100) + num(r.H.I1) + ind(200) + "<b><i>H</i>:</b>" + ind(300) + num(r.H.I2) + "<br>";
     out += variance(r.H);
     out += tested(r.H, "<br><br>");
     out += "<b>Simpson index</b><br><br>";
-    out += "<b><i>D</i>:</b>" + ind(100) + num(r.D.I1) + ind(200) + "<b><i>D</i>:</b>" + ind(300) + num(r.D.I2) + "<br>";
+    out +=
+        "<b><i>D</i>:</b>" + ind(100) + num(r.D.I1) + ind(200) + "<b><i>D</i>:</b>" + ind(300) + num(r.D.I2) + "<br>";
     out += variance(r.D);
     out += tested(r.D, "<br>");
     return out;

@@ -11,7 +11,7 @@ namespace divttest = diversity::divttest;
 TdivttestForm::TdivttestForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Diversity t tests", "diversityttest.html", QSize(520, 400));
-HTMLText1 = addClientReport("HTMLText1");
+    HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TdivttestForm::execute()

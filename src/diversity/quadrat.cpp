@@ -15,9 +15,15 @@ namespace diversity::quadrat {
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool present(double v) { return v != MISSING && v > 0.0; }
+bool present(double v)
+{
+    return v != MISSING && v > 0.0;
+}
 
-double rootOf(double v) { return v >= 0.0 ? std::sqrt(v) : kNaN; }
+double rootOf(double v)
+{
+    return v >= 0.0 ? std::sqrt(v) : kNaN;
+}
 } // namespace
 
 Estimators estimators(const TarrayDD& arr, std::int32_t n, const std::vector<std::int32_t>& samples, double* sdChao2,
@@ -59,11 +65,12 @@ Estimators estimators(const TarrayDD& arr, std::int32_t n, const std::vector<std
     if (sdChao2) {
         double v = 0.0;
         if (Q1 > 0 && Q2 > 0)
-            v = t * Q1 * (Q1 - 1.0) / (2.0 * (Q2 + 1.0)) + t * t * Q1 * std::pow(2.0 * Q1 - 1.0, 2) / (4.0 * std::pow(Q2 + 1.0, 2))
-                + t * t * Q1 * Q1 * Q2 * std::pow(Q1 - 1.0, 2) / (4.0 * std::pow(Q2 + 1.0, 4));
+            v = t * Q1 * (Q1 - 1.0) / (2.0 * (Q2 + 1.0)) +
+                t * t * Q1 * std::pow(2.0 * Q1 - 1.0, 2) / (4.0 * std::pow(Q2 + 1.0, 2)) +
+                t * t * Q1 * Q1 * Q2 * std::pow(Q1 - 1.0, 2) / (4.0 * std::pow(Q2 + 1.0, 4));
         else if (Q1 > 0)
-            v = t * Q1 * (Q1 - 1.0) / 2.0 + t * t * Q1 * std::pow(2.0 * Q1 - 1.0, 2) / 4.0
-                - t * t * std::pow(Q1, 4) / (4.0 * e[0]);
+            v = t * Q1 * (Q1 - 1.0) / 2.0 + t * t * Q1 * std::pow(2.0 * Q1 - 1.0, 2) / 4.0 -
+                t * t * std::pow(Q1, 4) / (4.0 * e[0]);
         else
             v = S == 0.0 ? kNaN : S * std::exp(-M / S) * (1.0 - std::exp(-M / S));
         *sdChao2 = rootOf(v);
@@ -107,16 +114,16 @@ std::string report(const Result& r)
     using numlib::ind;
     const auto num = [](double x) { return alpha::shown(x, 6); };
     const char* const labels[] = {"Chao 2:", "Jackknife 1:", "Jackknife 2:", "Bootstrap:"};
-    std::string out = "<b>Original data set:" + ind(200) + "Standard devs:</b><br><br><b>Observed S:</b>" + ind(100)
-        + std::to_string(r.S) + "<br>";
+    std::string out = "<b>Original data set:" + ind(200) + "Standard devs:</b><br><br><b>Observed S:</b>" + ind(100) +
+                      std::to_string(r.S) + "<br>";
     out += "<b>Chao 2:</b>" + ind(100) + num(r.estimate[0]) + ind(200) + num(r.sdChao2) + "<br>";
     out += "<b>Jackknife 1:</b>" + ind(100) + num(r.estimate[1]) + ind(200) + num(r.sdJack1) + "<br>";
     out += "<b>Jackknife 2:</b>" + ind(100) + num(r.estimate[2]) + ind(200) + "NA<br>";
     out += "<b>Bootstrap:</b>" + ind(100) + num(r.estimate[3]) + ind(200) + "NA<br><br>";
     out += "<b>Bootstrap replicates, means:" + ind(200) + "Standard devs:</b><br><br>";
     for (std::size_t k = 0; k < 4; ++k)
-        out += std::string("<b>") + labels[k] + "</b>" + ind(100) + num(r.replicateMean[k]) + ind(200)
-            + num(r.replicateSd[k]) + "<br>";
+        out += std::string("<b>") + labels[k] + "</b>" + ind(100) + num(r.replicateMean[k]) + ind(200) +
+               num(r.replicateSd[k]) + "<br>";
     return out;
 }
 

@@ -9,7 +9,7 @@ namespace qd = diversity::quadrat;
 TquadratForm::TquadratForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Quadrat richness", "quadratrichness.html", QSize(480, 360));
-HTMLText1 = addClientReport("HTMLText1");
+    HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TquadratForm::execute()
@@ -20,9 +20,9 @@ void TquadratForm::execute()
     if (!fetched)
         return;
     std::string text;
-    if (!ui::runOperation(
-            this, [&] { text = qd::report(qd::compute(fetched->arr, fetched->numrows, fetched->numcolumns)); },
-            {.random = true}))
+    if (!ui::runOperation(this,
+                          [&] { text = qd::report(qd::compute(fetched->arr, fetched->numrows, fetched->numcolumns)); },
+                          {.random = true}))
         return;
     arr = std::move(fetched);
     HTMLText1->setText(text);

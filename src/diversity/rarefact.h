@@ -19,9 +19,9 @@ struct Options {
 };
 
 struct Input {
-    TarrayDD arr;            // [1..rows][1..M]; MISSING counts 0
-    std::int32_t rows = 0;   // taxa
-    std::int32_t M = 0;      // samples
+    TarrayDD arr;          // [1..rows][1..M]; MISSING counts 0
+    std::int32_t rows = 0; // taxa
+    std::int32_t M = 0;    // samples
 };
 
 // The points' step for the largest total nmax: 10000 above 1,000,000, 1000
@@ -30,12 +30,12 @@ std::int32_t stepFor(std::int64_t nmax);
 
 struct Result {
     std::int32_t step = 1;
-    std::int32_t P = 0;           // points of the longest series
+    std::int32_t P = 0; // points of the longest series
     std::int32_t M = 0;
-    TarrayI nv;                   // [1..P] subsample sizes
-    TarrayI veclens;              // [1..M] points of each sample
+    TarrayI nv;                             // [1..P] subsample sizes
+    TarrayI veclens;                        // [1..M] points of each sample
     TarrayDD rfv, sdv, sdvopen, hrfv, drfv; // [1..P][1..M]
-    std::int32_t smallestindx = 0; // the smallest veclens
+    std::int32_t smallestindx = 0;          // the smallest veclens
 };
 
 // progress per point (total: the points of all samples); a refusal throws

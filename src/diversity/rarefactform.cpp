@@ -38,7 +38,10 @@ constexpr std::uint32_t kBarBlack = 0xFF000000;
 constexpr std::uint32_t kCurveRed = 0xFFFF0000;
 constexpr std::uint32_t kBandBlue = 0xFF0000FF;
 
-std::string rarefactCell(double x) { return diversity::alpha::shown(x, 6); }
+std::string rarefactCell(double x)
+{
+    return diversity::alpha::shown(x, 6);
+}
 
 } // namespace
 
@@ -56,8 +59,8 @@ TrarefactForm::TrarefactForm(QWidget* owner) : ResultWindow(owner)
     confCombo = plot.add(ui::comboBox("confCombo", {"None", "Conditional", "Unconditional"}, plot.page));
     confCombo->setCurrentIndex(cConditional);
     plot.add(new QLabel("Index", plot.page));
-    indexCombo = plot.add(
-        ui::comboBox("indexCombo", {"Richness S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"}, plot.page));
+    indexCombo =
+        plot.add(ui::comboBox("indexCombo", {"Richness S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"}, plot.page));
     oneNCheck = plot.add(ui::checkBox("Plot for smallest N", "oneNCheck", plot.page));
     graphsetButton = grc.addSettingsButton();
 
@@ -108,9 +111,8 @@ void TrarefactForm::indexChanged()
 
 void TrarefactForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return std::string(a.numrows < 3 ? rf::kThreeRows : "");
-    });
+    numlib::TmyarrayP fetched = select(
+        ui::fetch::array, [](const numlib::Tmyarray& a) { return std::string(a.numrows < 3 ? rf::kThreeRows : ""); });
     if (!fetched)
         return;
     arr = std::move(fetched);
@@ -161,10 +163,14 @@ void TrarefactForm::compute()
 double TrarefactForm::value(std::int32_t k, std::int32_t i) const
 {
     switch (indexCombo->currentIndex()) {
-    case iExpH: return m_result.hrfv[k][i];
-    case iInvD: return m_result.drfv[k][i];
-    case iH: return std::log(m_result.hrfv[k][i]);
-    default: return m_result.rfv[k][i];
+    case iExpH:
+        return m_result.hrfv[k][i];
+    case iInvD:
+        return m_result.drfv[k][i];
+    case iH:
+        return std::log(m_result.hrfv[k][i]);
+    default:
+        return m_result.rfv[k][i];
     }
 }
 
@@ -184,8 +190,8 @@ void TrarefactForm::drawplot()
     const int index = indexCombo->currentIndex();
     const bool band = index == iRichness && confCombo->currentIndex() != cNone;
     const char* const titles[] = {"Taxa S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"};
-    grc->ylabeltext = index == iRichness && confCombo->currentIndex() != cNone ? "Taxa S (95% confidence)"
-                                                                              : titles[index];
+    grc->ylabeltext =
+        index == iRichness && confCombo->currentIndex() != cNone ? "Taxa S (95% confidence)" : titles[index];
     graph::setscale(*grc);
     const std::int32_t M = m_result.M;
     if (oneNCheck->isChecked()) {

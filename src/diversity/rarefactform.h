@@ -39,5 +39,5 @@ private:
     double deviation(std::int32_t k, std::int32_t i) const;
 
     std::shared_ptr<const diversity::rarefaction::Input> m_input;
-    StringList m_names;    // the sample names of the result
+    StringList m_names; // the sample names of the result
 };

@@ -18,8 +18,8 @@ double alphajh(std::int32_t H, std::int32_t j, std::int32_t h);
 
 struct Result {
     std::int32_t H = 0;
-    TarrayE tau;    // [1..4H]
-    TarrayE sigma;  // [1..H]
+    TarrayE tau;   // [1..4H]
+    TarrayE sigma; // [1..H]
     std::int32_t sobs = 0;
     double sest = 0.0;
 };

@@ -27,7 +27,10 @@ namespace {
 constexpr std::uint32_t kTauRed = 0xFFFF0000;
 constexpr std::uint32_t kTauBlue = 0xFF0000FF;
 
-std::string tauCell(double x) { return diversity::alpha::shown(x, 5); }
+std::string tauCell(double x)
+{
+    return diversity::alpha::shown(x, 5);
+}
 
 } // namespace
 

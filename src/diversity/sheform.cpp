@@ -20,7 +20,7 @@ namespace she = diversity::she;
 TsheForm::TsheForm(QWidget* owner) : ResultWindow(owner)
 {
     describe("SHE analysis", "she.html", QSize(600, 460));
-PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();
     lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));

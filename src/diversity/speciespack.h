@@ -14,12 +14,12 @@ namespace diversity::speciespack {
 inline constexpr const char* kTwoColumns = "At least two columns required";
 
 struct Result {
-    std::int32_t M = 0, N = 0;  // rows, taxa
-    TarrayE tvec;               // [1..M] gradient, MISSING kept
+    std::int32_t M = 0, N = 0; // rows, taxa
+    TarrayE tvec;              // [1..M] gradient, MISSING kept
     double minx = 0.0, maxx = 0.0;
-    TarrayE avec, bvec, cvec;   // [1..N] maximum, optimum, tolerance (|t|)
-    TarrayE r2vec;              // [1..N] R^2, NaN when the abundances do not vary
-    std::vector<bool> valid;    // [1..N] false: no valid row or no positive abundance
+    TarrayE avec, bvec, cvec; // [1..N] maximum, optimum, tolerance (|t|)
+    TarrayE r2vec;            // [1..N] R^2, NaN when the abundances do not vary
+    std::vector<bool> valid;  // [1..N] false: no valid row or no positive abundance
 };
 
 // arr[1..M][1..cols], cols >= 2. A fit whose model value is not finite keeps

@@ -18,15 +18,15 @@ inline constexpr const char* kAllSingletons = "Coverage is zero because all taxa
 inline constexpr const char* kTooLarge = "SQS quota is too large relative to the estimated coverage";
 
 struct Options {
-    double quorum = 0.5;      // q, in (0, 1)
-    std::int32_t trials = 1000; // T >= 1
+    double quorum = 0.5;           // q, in (0, 1)
+    std::int32_t trials = 1000;    // T >= 1
     bool ignoreSingletons = false; // singletons add no coverage
     bool ignoreDominant = false;   // the dominant taxon adds no coverage and leaves the denominators
 };
 
 // One sample: its counts, the frequencies and the subsampled richness.
 struct Sample {
-    std::vector<double> x;     // counts x_1..x_S (0-based), truncated values of the cells > 0
+    std::vector<double> x; // counts x_1..x_S (0-based), truncated values of the cells > 0
     double N = 0.0, f1 = 0.0, f2 = 0.0, D = 0.0;
     std::int32_t dominant = -1; // index into x, or -1
     double u = 0.0;             // Good's u, NaN when N - D = 0

@@ -23,11 +23,13 @@ namespace sqs = diversity::sqs;
 TsqsForm::TsqsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Shareholder quorum subsampling", "sqs.html", QSize(620, 300));
-auto* panel = ui::named(new QWidget(client()), "Panel1");
+    auto* panel = ui::named(new QWidget(client()), "Panel1");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new QLabel("Quorum:", panel));
-    quotaEdit = ui::added(row, ui::countBox("quotaEdit", QString::fromStdString(base::formatFixed(0.5, 2, base::decimalSeparator())), panel));
+    quotaEdit = ui::added(
+        row,
+        ui::countBox("quotaEdit", QString::fromStdString(base::formatFixed(0.5, 2, base::decimalSeparator())), panel));
     row->addWidget(new QLabel("Trials:", panel));
     trialsEdit = ui::added(row, ui::countBox("trialsEdit", "1000", panel));
     singletonCheck = ui::added(row, ui::checkBox("Ignore singletons", "singletonCheck", panel));

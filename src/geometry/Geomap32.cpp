@@ -18,8 +18,7 @@ constexpr double kHundredTwentieth = 1.0 / 120.0;
 constexpr double kPolarRadius = 6398786.84789116;
 constexpr double kSecondEcc2 = 0.00671921874158154;
 constexpr double kArcPerDegree = 111120.619607403;
-constexpr double kM1 = 15988.6165685108, kM2 = 33.4598159509944, kM3 = 0.0871254230857056,
-                 kM4 = 0.000237760430025504;
+constexpr double kM1 = 15988.6165685108, kM2 = 33.4598159509944, kM3 = 0.0871254230857056, kM4 = 0.000237760430025504;
 constexpr double kDegreesPerMetre = 8.999229877704703e-06;
 constexpr double kF1 = 0.00251126583988562, kF2 = 7.3575728939209e-06, kF3 = 2.95217897705328e-08;
 constexpr double kRt90Meridian = 15.808277777777779;
@@ -276,8 +275,8 @@ void lltort90(double& lat, double& lon)
     const double l2 = l * l;
     const double northing = rt90meridianarc(phi) + N * tp * l2 * (0.5 + (5.0 - T + 9.0 * eta2) * l2 * kTwentyFourth);
     const double easting =
-        N * l * (1.0 + l2 * ((1.0 - T + eta2) * kSixth + (5.0 - 18.0 * T + T * T) * l2 * kHundredTwentieth))
-        + kRt90FalseEasting;
+        N * l * (1.0 + l2 * ((1.0 - T + eta2) * kSixth + (5.0 - 18.0 * T + T * T) * l2 * kHundredTwentieth)) +
+        kRt90FalseEasting;
     lat = easting;
     lon = northing;
 }
@@ -296,9 +295,9 @@ void rt90toll(double& easting, double& northing)
     const double T = tf * tf;
     const double lat =
         kDeg * (pf - tf * Y2 * ((1.0 + eta2) / 2.0 - (5.0 + 3.0 * T + 6.0 * eta2 - 6.0 * eta2 * T) * Y2 / 24.0));
-    const double lon = kRt90Meridian
-                       + kDeg * (Y / cf)
-                             * (1.0 - Y2 * ((1.0 + 2.0 * T + eta2) / 6.0 - (5.0 + 28.0 * T + 24.0 * T * T) * Y2 / 120.0));
+    const double lon =
+        kRt90Meridian +
+        kDeg * (Y / cf) * (1.0 - Y2 * ((1.0 + 2.0 * T + eta2) / 6.0 - (5.0 + 28.0 * T + 24.0 * T * T) * Y2 / 120.0));
     easting = lat;
     northing = lon;
 }

@@ -15,12 +15,12 @@ using Coefficients = std::array<double, 4>; // c1..c4 in elements 0..3
 
 // One UTM ellipsoid's derived constants.
 struct Ellipsoid {
-    double k0A;     // 0.9996 times the rectifying radius
-    double invk0A;  // its reciprocal
-    Coefficients c; // conformal latitude, forward
+    double k0A;         // 0.9996 times the rectifying radius
+    double invk0A;      // its reciprocal
+    Coefficients c;     // conformal latitude, forward
     Coefficients alpha; // Krueger forward
-    Coefficients d; // latitude from conformal latitude
-    Coefficients beta; // Krueger inverse
+    Coefficients d;     // latitude from conformal latitude
+    Coefficients beta;  // Krueger inverse
 };
 
 // n = f / (2 - f) and 0.9996 times the rectifying radius from the semi-major

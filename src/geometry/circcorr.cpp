@@ -80,7 +80,13 @@ std::string report(const Result& r)
     w.text("<br><br>");
     w.text("<b>Circular correlation coefficient <i>R</i> :</b>").tab(250).text(na(r.R)).text("<br><br>");
     w.text("<b>Jammalamadaka-Sengupta test for circular correlation</b><br>");
-    w.text("<b><i>T</i> :</b>").tab(100).text(na(r.T)).tab(200).text("<b><i>p</i> (uncorr):</b>").tab(310).text(na(r.p));
+    w.text("<b><i>T</i> :</b>")
+        .tab(100)
+        .text(na(r.T))
+        .tab(200)
+        .text("<b><i>p</i> (uncorr):</b>")
+        .tab(310)
+        .text(na(r.p));
     w.text("<br>");
     return w.str();
 }

@@ -11,7 +11,6 @@
 
 namespace geometry::circcorr {
 
-
 struct Options {
     bool axial = false; // "Axial (orientations)"
 };

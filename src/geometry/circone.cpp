@@ -45,12 +45,9 @@ double meandirection(double S, double C)
 const std::array<double, 7> watsonvmkappa = {0.0, 0.5, 1.0, 1.5, 2.0, 4.0, 9999.0};
 const std::array<double, 8> watsonvmlevels = {0.5, 0.25, 0.15, 0.1, 0.05, 0.025, 0.01, 0.005};
 const double watsonvmtable[7][8] = {
-    {0.030, 0.040, 0.046, 0.052, 0.061, 0.069, 0.081, 0.090},
-    {0.031, 0.042, 0.050, 0.056, 0.066, 0.077, 0.090, 0.100},
-    {0.035, 0.049, 0.059, 0.066, 0.079, 0.092, 0.110, 0.122},
-    {0.039, 0.056, 0.067, 0.077, 0.092, 0.108, 0.128, 0.144},
-    {0.043, 0.061, 0.074, 0.084, 0.101, 0.119, 0.142, 0.159},
-    {0.047, 0.067, 0.082, 0.093, 0.113, 0.132, 0.158, 0.178},
+    {0.030, 0.040, 0.046, 0.052, 0.061, 0.069, 0.081, 0.090}, {0.031, 0.042, 0.050, 0.056, 0.066, 0.077, 0.090, 0.100},
+    {0.035, 0.049, 0.059, 0.066, 0.079, 0.092, 0.110, 0.122}, {0.039, 0.056, 0.067, 0.077, 0.092, 0.108, 0.128, 0.144},
+    {0.043, 0.061, 0.074, 0.084, 0.101, 0.119, 0.142, 0.159}, {0.047, 0.067, 0.082, 0.093, 0.113, 0.132, 0.158, 0.178},
     {0.048, 0.069, 0.084, 0.096, 0.117, 0.137, 0.164, 0.184},
 };
 
@@ -229,7 +226,7 @@ std::array<double, 8> watsoncritical(double kappa)
 std::string watsonclass(double u2, double kappa)
 {
     // From the smallest level up; a ">" outside a tag is text in the report.
-    static const char* const classes[9] = {"&lt;0.005",         "0.005&lt;p&lt;0.01", "0.01&lt;p&lt;0.025",
+    static const char* const classes[9] = {"&lt;0.005",          "0.005&lt;p&lt;0.01", "0.01&lt;p&lt;0.025",
                                            "0.025&lt;p&lt;0.05", "0.05&lt;p&lt;0.1",   "0.1&lt;p&lt;0.15",
                                            "0.15&lt;p&lt;0.25",  "0.25&lt;p&lt;0.5",   ">0.5"};
     const auto c = watsoncritical(kappa);
@@ -376,7 +373,9 @@ std::string report(const Result& r)
     uniform();
     w.text(num(r.raop, 5)).text("<br>");
     w.tab(160).text("<b>Monte Carlo <i>p</i>:</b>").tab(250).text(num(r.raomcp, 5)).text("<br>");
-    w.text("<b><i>chi</i><sup>2</sup> (df=" + base::formatGeneral(r.chi2df, 15) + "):</b>").tab(90).text(num(r.chi2, 4));
+    w.text("<b><i>chi</i><sup>2</sup> (df=" + base::formatGeneral(r.chi2df, 15) + "):</b>")
+        .tab(90)
+        .text(num(r.chi2, 4));
     uniform();
     w.text(num(r.chi2p, 5)).text("<br>");
     return w.str();

@@ -39,23 +39,23 @@ struct Options {
 };
 
 struct Result {
-    std::int32_t n = 0;       // present values
-    TarrayE vec;              // [1..n] the values converted to mathematical angles, 0..360 (axial 0..180)
-    TarrayE vecd;             // axial: [1..2n] both ends of every axis, 0..360; else empty
-    TarrayI origrow;          // [1..n] each value's position in the column
-    double theta = 0.0;       // mean direction in degrees, in the data's own convention
+    std::int32_t n = 0;                     // present values
+    TarrayE vec;                            // [1..n] the values converted to mathematical angles, 0..360 (axial 0..180)
+    TarrayE vecd;                           // axial: [1..2n] both ends of every axis, 0..360; else empty
+    TarrayI origrow;                        // [1..n] each value's position in the column
+    double theta = 0.0;                     // mean direction in degrees, in the data's own convention
     double conflow = 0.0, confhigh = 0.0;   // parametric 95% limits (not wrapped)
     double bconflow = 0.0, bconfhigh = 0.0; // bootstrapped 95% limits
-    double rbar = 0.0;        // mean resultant length
-    double kappa = 0.0;       // von Mises concentration after the small-sample rule
-    double kapparaw = 0.0;    // the same before it
-    double u2 = 0.0;          // Watson's U2
-    std::string u2class;      // its p class as the report writes it
+    double rbar = 0.0;                      // mean resultant length
+    double kappa = 0.0;                     // von Mises concentration after the small-sample rule
+    double kapparaw = 0.0;                  // the same before it
+    double u2 = 0.0;                        // Watson's U2
+    std::string u2class;                    // its p class as the report writes it
     double rayleighp = 1.0;
     double raoU = 0.0, raop = 1.0, raomcp = 1.0; // Rao's U, table p, Monte Carlo p
     double chi2 = 0.0, chi2df = 0.0, chi2p = 1.0;
     bool axial = false, geographic = false;
-    std::string error;        // non-empty: the message, and nothing else is valid
+    std::string error; // non-empty: the message, and nothing else is valid
 };
 
 // values[1..n] in row order (no missing values), origrow[1..n] their positions.

@@ -182,7 +182,7 @@ cr::Options TcirconeForm::plotOptions() const
 {
     cr::Options o;
     o.plot = arrowRadio->isChecked() ? cr::PlotType::arrow : cr::PlotType::rose;
-    o.grid = noneRadio->isChecked() ? cr::GridType::none
+    o.grid = noneRadio->isChecked()     ? cr::GridType::none
              : coarseRadio->isChecked() ? cr::GridType::coarse
                                         : cr::GridType::fine;
     o.equalarea = equalareaCheck->isChecked();

@@ -53,8 +53,8 @@ private:
 
     graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
-    TarrayE m_values;        // the column's values as fetched, [1..nall]
-    TarrayCol m_colours;     // each position's row colour, [1..nall]
+    TarrayE m_values;    // the column's values as fetched, [1..nall]
+    TarrayCol m_colours; // each position's row colour, [1..nall]
     std::string m_name;
     // The last completed result with the colours and name of its column.
     std::optional<geometry::circone::Result> m_result;

@@ -23,8 +23,7 @@ public:
 
 protected:
     // The window `caption` with its help page and size; the report is named `reportName`.
-    CircPairKit(QWidget* owner, const QString& caption, const QString& helpPage, QSize size,
-                const QString& reportName);
+    CircPairKit(QWidget* owner, const QString& caption, const QString& helpPage, QSize size, const QString& reportName);
 
     // Reads the two fetched columns into the window's input; false after a
     // refusal (its text shown).

@@ -73,8 +73,8 @@ std::int32_t columnsplot(graph::grcontext& g, const circone::Result& r, const Ta
             graph::addline(g, from * std::cos(a), from * std::sin(a), b * std::cos(a), b * std::sin(a), 0, kGrey,
                            graph::DashStyle::Solid, -1);
             const double la = (geo ? 90.0 - j * 30.0 : j * 30.0) * kRad;
-            graph::addtextcenter(g, 1.1 * b * std::cos(la), 1.1 * b * std::sin(la), 2, kBlack,
-                                 std::to_string(j * 30), true);
+            graph::addtextcenter(g, 1.1 * b * std::cos(la), 1.1 * b * std::sin(la), 2, kBlack, std::to_string(j * 30),
+                                 true);
         }
         for (int i = arrow ? 4 : 1; i <= 4; ++i)
             circle(g, o.equalarea ? std::sqrt(i * M / 4.0) : i * M / 4.0);

@@ -20,13 +20,13 @@ enum class GridType { none, coarse, fine };
 inline constexpr std::int32_t kMaxBins = 3600;
 
 struct Options {
-    PlotType plot = PlotType::rose;  // "Plot type"
-    GridType grid = GridType::fine;  // "Grid type"
-    bool equalarea = false;          // "Equal area": radii are square roots of counts
-    bool mean = false;               // "Mean": the mean direction and its bootstrapped interval
-    bool counts = false;             // "Counts": sector counts
-    bool kernel = false;             // "Kernel density": the kernel curve
-    std::int32_t bins = 10;          // "Plot bins:"
+    PlotType plot = PlotType::rose; // "Plot type"
+    GridType grid = GridType::fine; // "Grid type"
+    bool equalarea = false;         // "Equal area": radii are square roots of counts
+    bool mean = false;              // "Mean": the mean direction and its bootstrapped interval
+    bool counts = false;            // "Counts": sector counts
+    bool kernel = false;            // "Kernel density": the kernel curve
+    std::int32_t bins = 10;         // "Plot bins:"
 };
 
 // The bins of the text: a whole number 1..kMaxBins, else -1 (nothing is drawn).

@@ -11,7 +11,6 @@
 
 namespace geometry::circtwo {
 
-
 struct Options {
     bool axial = false; // "Axial (orientations)"
 };
@@ -30,7 +29,7 @@ struct Result {
     double R = 0.0;                  // overall resultant length
     bool Fdefined = true;            // false: F and its p are "NA" (a division by zero)
     double F = 0.0, Fp = 1.0;
-    double W = 0.0, Wp = 1.0;        // Mardia-Watson-Wheeler
+    double W = 0.0, Wp = 1.0; // Mardia-Watson-Wheeler
     std::string error;
 };
 

@@ -14,7 +14,6 @@ namespace geometry::columndata {
 
 inline constexpr const char* kEqualNumberOfValues = "Equal number of values in the two columns required";
 
-
 // The positions 1..nall at which both columns hold a value, in order:
 // vec1[1..N], vec2[1..N], and the position of each pair in position[1..N].
 // error is kEqualNumberOfValues (and nothing else set) when the spans differ

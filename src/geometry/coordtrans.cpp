@@ -189,8 +189,7 @@ StringList convertrow(const double* values, std::int32_t from, std::int32_t to)
         }
         if (!std::isfinite(a) || !std::isfinite(b))
             return na;
-        out = {base::formatFixed(a, 2), base::formatFixed(b, 2),
-               std::to_string(zone) + (ll->lat >= 0 ? "N" : "S")};
+        out = {base::formatFixed(a, 2), base::formatFixed(b, 2), std::to_string(zone) + (ll->lat >= 0 ? "N" : "S")};
         break;
     }
     }

@@ -27,15 +27,15 @@ struct Options {
 };
 
 struct Result {
-    std::string error;           // the failure's text; empty on success
+    std::string error; // the failure's text; empty on success
     std::int32_t H = 0;
-    std::int32_t KM = 0;         // 4 H coefficients
-    TarrayE sizes;               // [1..M] size E of each outline
-    landcac::Decomposition dec;  // over the coefficients, harmonic h at 4h-3..4h (a, b, c, d)
-    std::int32_t numcomp = 0;    // the CAC and numcomp - 1 RSCs: min(KM, M - 1)
-    std::int32_t listed = 0;     // list entries (RSCs end before one below 1e-30)
-    double total = 0;            // sum of |d[k]|, k = 1..numcomp - 1
-    double ea0 = 0, ec0 = 0;     // normalised A0, C0 of the last outline
+    std::int32_t KM = 0;        // 4 H coefficients
+    TarrayE sizes;              // [1..M] size E of each outline
+    landcac::Decomposition dec; // over the coefficients, harmonic h at 4h-3..4h (a, b, c, d)
+    std::int32_t numcomp = 0;   // the CAC and numcomp - 1 RSCs: min(KM, M - 1)
+    std::int32_t listed = 0;    // list entries (RSCs end before one below 1e-30)
+    double total = 0;           // sum of |d[k]|, k = 1..numcomp - 1
+    double ea0 = 0, ec0 = 0;    // normalised A0, C0 of the last outline
 };
 
 // The whole computation; failures set error (the coefficient routine's

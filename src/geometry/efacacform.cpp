@@ -49,8 +49,8 @@ TefacacForm::TefacacForm(QWidget* owner)
     layout.scatter = {.grouplabels = true, .biplot = true};
     layout.scoreStep = 0.01;
     m_views = views::addOutlineViews(
-        *this, layout,
-        {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }}, {&grc1, &grc2, &grc3});
+        *this, layout, {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }},
+        {&grc1, &grc2, &grc3});
     m_views.scatter.biplotCheck->setEnabled(false);
     TabControl1()->setCurrentIndex(0);
 }
@@ -110,8 +110,9 @@ void TefacacForm::columnsplot1()
     if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const cac::Decomposition& dec = m_result.dec;
-    const auto [o, x, y] = views::beginScores(m_views.scatter, grc1, [this] { columnsplot1(); }, dec.M,
-                                              [&dec](int s, int c, bool scaled) { return cac::score(dec, s, c, scaled); });
+    const auto [o, x, y] = views::beginScores(
+        m_views.scatter, grc1, [this] { columnsplot1(); }, dec.M,
+        [&dec](int s, int c, bool scaled) { return cac::score(dec, s, c, scaled); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
     grc1->xlabeltext = cacAxisTitle(o.cx);
     grc1->ylabeltext = cacAxisTitle(o.cy);
@@ -122,13 +123,15 @@ void TefacacForm::columnsplot2()
 {
     if (!drawable() || m_views.deform.shapeCombo->count() == 0)
         return;
-    views::drawFourierDeform(grc2, [this] { columnsplot2(); }, m_views.deform, m_result, &ec::deformation);
+    views::drawFourierDeform(
+        grc2, [this] { columnsplot2(); }, m_views.deform, m_result, &ec::deformation);
 }
 
 void TefacacForm::columnsplot3()
 {
     if (!drawable())
         return;
-    views::drawScree(grc3, [this] { columnsplot3(); }, m_result.dec.d,
-                     m_result.numcomp - 1, m_result.total, m_views.brstickCheck->isChecked());
+    views::drawScree(
+        grc3, [this] { columnsplot3(); }, m_result.dec.d, m_result.numcomp - 1, m_result.total,
+        m_views.brstickCheck->isChecked());
 }

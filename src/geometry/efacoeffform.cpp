@@ -32,8 +32,7 @@ TefacoeffForm::TefacoeffForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Elliptic Fourier shape coefficients", "efacoeff.html", QSize(640, 460));
 
-    const ui::SidePage coeffs =
-        geometry::shapepcaviews::addGridSidePage(*this, "Coefficients", "coeffGrid", coeffGrid);
+    const ui::SidePage coeffs = geometry::shapepcaviews::addGridSidePage(*this, "Coefficients", "coeffGrid", coeffGrid);
     coeffs.page->setObjectName("TabItemCoeff");
     rotCheck = coeffs.add(ui::checkBox("Invariant to rotation+start", "rotCheck", coeffs.page));
     connect(rotCheck, &QCheckBox::toggled, this, [this] {
@@ -51,8 +50,8 @@ TefacoeffForm::~TefacoeffForm() = default;
 
 void TefacoeffForm::execute()
 {
-    numlib::TmyarrayP fetched =
-        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return ol::check(a.arr, a.numrows, a.numcolumns, {}); });
+    numlib::TmyarrayP fetched = select(
+        ui::fetch::array, [](const numlib::Tmyarray& a) { return ol::check(a.arr, a.numrows, a.numcolumns, {}); });
     if (!fetched)
         return;
     if (!compute(*fetched))
@@ -67,9 +66,8 @@ bool TefacoeffForm::compute(const numlib::Tmyarray& record)
 {
     ol::Table table;
     const bool rotinv = rotCheck->isChecked();
-    const bool ran = ui::runOperation(this, [&] {
-        table = ol::computetable(record.arr, record.numrows, record.numcolumns / 2, kHarmonics, rotinv);
-    });
+    const bool ran = ui::runOperation(
+        this, [&] { table = ol::computetable(record.arr, record.numrows, record.numcolumns / 2, kHarmonics, rotinv); });
     if (!ran || table.failed)
         return false;
     ea0 = table.ea0;

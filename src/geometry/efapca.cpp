@@ -15,7 +15,10 @@ namespace pca = multivariate::pca;
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t at(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // Swaps in, for j = 1..p, the replicate axis k >= j whose loadings correlate
 // most with reference axis j (the first on ties). A loading vector without
@@ -48,7 +51,6 @@ void matchByCorrelation(TarrayE& e, TarrayDD& U, const std::vector<pca::LoadingC
         }
     }
 }
-
 
 } // namespace
 

@@ -28,26 +28,26 @@ using GroupMode = multivariate::pca::GroupMode;
 using Input = multivariate::pca::Input;
 
 struct Options {
-    std::int32_t H = 20;                      // harmonics per outline, 4 .. 40
-    bool rotinv = false;                      // "Invariant to rotation+start"
-    GroupMode groups = GroupMode::Disregard;  // ignored unless the selection has 2 or more groups
-    std::int32_t bootn = 0;                   // bootstrap replicates, 0 .. kMaxBootstrap
+    std::int32_t H = 20;                     // harmonics per outline, 4 .. 40
+    bool rotinv = false;                     // "Invariant to rotation+start"
+    GroupMode groups = GroupMode::Disregard; // ignored unless the selection has 2 or more groups
+    std::int32_t bootn = 0;                  // bootstrap replicates, 0 .. kMaxBootstrap
 };
 
 struct Result {
-    std::string error;            // the failure's text; empty on success
+    std::string error; // the failure's text; empty on success
     std::int32_t M = 0;
     std::int32_t H = 0;
-    std::int32_t KM = 0;          // 4 H coefficients
-    TarrayDD efacoeffs;           // [1..M][1..KM] centred coefficients, harmonic h at 4h-3..4h (a, b, c, d)
-    TarrayE meanshape;            // [1..KM] column means before centring
-    TarrayE d;                    // [1..KM] eigenvalues, descending
-    TarrayDD V;                   // [1..KM][1..KM] loadings, column j for component j
-    std::int32_t numcomp = 0;     // min(KM, rows decomposed - 1)
-    std::int32_t listed = 0;      // components offered in the lists (eigenvalue >= 1e-30)
-    double total = 0;             // sum of |d[j]|, j = 1..numcomp
-    double ea0 = 0, ec0 = 0;      // normalised A0, C0 of the last outline
-    std::int32_t bootn = 0;       // replicates run (0: none or refused)
+    std::int32_t KM = 0;      // 4 H coefficients
+    TarrayDD efacoeffs;       // [1..M][1..KM] centred coefficients, harmonic h at 4h-3..4h (a, b, c, d)
+    TarrayE meanshape;        // [1..KM] column means before centring
+    TarrayE d;                // [1..KM] eigenvalues, descending
+    TarrayDD V;               // [1..KM][1..KM] loadings, column j for component j
+    std::int32_t numcomp = 0; // min(KM, rows decomposed - 1)
+    std::int32_t listed = 0;  // components offered in the lists (eigenvalue >= 1e-30)
+    double total = 0;         // sum of |d[j]|, j = 1..numcomp
+    double ea0 = 0, ec0 = 0;  // normalised A0, C0 of the last outline
+    std::int32_t bootn = 0;   // replicates run (0: none or refused)
     bool bootRefused = false;
     bool bootDone = false;        // the limits were filled
     TarrayE booteiglo, booteighi; // [1..KM] percentage limits

@@ -49,8 +49,8 @@ TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner, "EFA PCA
     layout.scoreStep = 0.01;
     layout.deformButton = "graphsetbutton2";
     m_views = views::addOutlineViews(
-        *this, layout,
-        {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }}, {&grc1, &grc2, &grc3});
+        *this, layout, {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }},
+        {&grc1, &grc2, &grc3});
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -70,10 +70,9 @@ void TefapcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
     options.bootn = *bootn;
     groupsCombo->setEnabled(record->numgroups1 > 1);
-    startBootstrapped(record, multivariate::pca::inputOf(*record), options, &ep::compute, bootNumber,
-                      [this](ep::Result result, auto shown, int requested) {
-                          show(std::move(result), std::move(shown), requested);
-                      });
+    startBootstrapped(
+        record, multivariate::pca::inputOf(*record), options, &ep::compute, bootNumber,
+        [this](ep::Result result, auto shown, int requested) { show(std::move(result), std::move(shown), requested); });
 }
 
 void TefapcaForm::show(ep::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
@@ -83,9 +82,8 @@ void TefapcaForm::show(ep::Result result, std::shared_ptr<numlib::Tmyarray> reco
     m_record = std::move(record);
     m_result = std::move(result);
     m_distmat.reset();
-    multivariate::pcatables::fillSummary(summaryGrid, m_result.numcomp, m_result.d, m_result.total,
-                                         requestedBoot != 0, m_result.bootDone, m_result.booteiglo,
-                                         m_result.booteighi);
+    multivariate::pcatables::fillSummary(summaryGrid, m_result.numcomp, m_result.d, m_result.total, requestedBoot != 0,
+                                         m_result.bootDone, m_result.booteiglo, m_result.booteighi);
     views::listOutlineComponents(m_views, m_result.listed);
     columnsplot1();
     columnsplot2();
@@ -114,8 +112,9 @@ void TefapcaForm::columnsplot1()
     if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const ep::Result& r = m_result;
-    auto [o, x, y] = views::beginScores(m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
-                                        [&r](int s, int j, bool scaled) { return ep::score(r, s, j, scaled); });
+    auto [o, x, y] = views::beginScores(
+        m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
+        [&r](int s, int j, bool scaled) { return ep::score(r, s, j, scaled); });
     treeDistances(o, [&r] { return ep::distances(r); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, {}, o);
     graph::drawgraph(*grc1);
@@ -125,7 +124,8 @@ void TefapcaForm::columnsplot2()
 {
     if (!m_record || m_views.deform.shapeCombo->count() == 0)
         return;
-    views::drawFourierDeform(grc2, [this] { columnsplot2(); }, m_views.deform, m_result, &ep::deformation);
+    views::drawFourierDeform(
+        grc2, [this] { columnsplot2(); }, m_views.deform, m_result, &ep::deformation);
 }
 
 void TefapcaForm::columnsplot3()
@@ -134,6 +134,7 @@ void TefapcaForm::columnsplot3()
         return;
     const ep::Result& r = m_result;
     const bool bars = r.bootDone;
-    views::drawScree(grc3, [this] { columnsplot3(); }, r.d, r.numcomp, r.total,
-                     m_views.brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
+    views::drawScree(
+        grc3, [this] { columnsplot3(); }, r.d, r.numcomp, r.total, m_views.brstickCheck->isChecked(),
+        bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

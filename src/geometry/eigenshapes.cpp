@@ -14,7 +14,10 @@ namespace pca = multivariate::pca;
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t at(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 double segment(const TarrayDD& p, std::int32_t i, std::int32_t j)
 {
@@ -67,8 +70,8 @@ void makeinterp(const TarrayDD& in, TarrayDD& out, std::int32_t inN, std::int32_
     out[outN][1] = in[inN][1];
     out[outN][2] = in[inN][2];
     // The targets grow with i, so the walk goes on from the segment reached.
-    std::int32_t k = 1;     // segment k runs from point k to k + 1
-    double before = 0;      // length of segments 1..k - 1
+    std::int32_t k = 1; // segment k runs from point k to k + 1
+    double before = 0;  // length of segments 1..k - 1
     for (std::int32_t i = 2; i <= outN - 1; ++i) {
         const double a = (i - 1) * totlen / (outN - 1);
         double len = k < inN ? segment(in, k, k + 1) : 0.0;

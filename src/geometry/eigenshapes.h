@@ -43,14 +43,14 @@ struct Options {
 };
 
 struct Result {
-    std::string error;      // the failure's text; empty on success
+    std::string error; // the failure's text; empty on success
     std::int32_t M = 0;
-    std::int32_t e = 0;     // interpolated points
-    std::int32_t Nang = 0;  // angles per outline: e - 2, or e when closed
-    TarrayDD arrr;          // [1..M][1..Nang] centred angles
-    TarrayE meanang;        // [1..Nang] mean angles
-    TarrayE d;              // [1..Nang] eigenvalues, descending
-    TarrayDD V;             // [1..Nang][1..Nang] eigenvectors, column c for d[c]
+    std::int32_t e = 0;       // interpolated points
+    std::int32_t Nang = 0;    // angles per outline: e - 2, or e when closed
+    TarrayDD arrr;            // [1..M][1..Nang] centred angles
+    TarrayE meanang;          // [1..Nang] mean angles
+    TarrayE d;                // [1..Nang] eigenvalues, descending
+    TarrayDD V;               // [1..Nang][1..Nang] eigenvectors, column c for d[c]
     std::int32_t numcomp = 0; // min(Nang, rows decomposed - 1)
     std::int32_t listed = 0;  // list entries (eigenvalue >= 1e-30)
     double total = 0;         // sum of |d[c]|, c = 1..numcomp

@@ -42,8 +42,8 @@ TeigenshapesForm::TeigenshapesForm(QWidget* owner)
     views::OutlineViewsLayout layout;
     layout.loadings = false;
     m_views = views::addOutlineViews(
-        *this, layout,
-        {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }}, {&grc1, &grc2, &grc3});
+        *this, layout, {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }},
+        {&grc1, &grc2, &grc3});
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -96,8 +96,9 @@ void TeigenshapesForm::columnsplot1()
     if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const es::Result& r = m_result;
-    auto [o, x, y] = views::beginScores(m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
-                                        [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); });
+    auto [o, x, y] = views::beginScores(
+        m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
+        [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); });
     treeDistances(o, [&r] { return es::distances(r); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
     graph::drawgraph(*grc1);
@@ -107,18 +108,21 @@ void TeigenshapesForm::columnsplot2()
 {
     if (!drawable() || m_views.deform.shapeCombo->count() == 0)
         return;
-    views::drawOutlineDeform(grc2, [this] { columnsplot2(); }, [this](graph::GraphHandle& g) {
-        TarrayE x, y;
-        es::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
-                        m_views.deform.eigenvalCheck->isChecked(), x, y);
-        geometry::outlines::addshape(g, x, y, m_result.Nang + 1);
-    });
+    views::drawOutlineDeform(
+        grc2, [this] { columnsplot2(); },
+        [this](graph::GraphHandle& g) {
+            TarrayE x, y;
+            es::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
+                            m_views.deform.eigenvalCheck->isChecked(), x, y);
+            geometry::outlines::addshape(g, x, y, m_result.Nang + 1);
+        });
 }
 
 void TeigenshapesForm::columnsplot3()
 {
     if (!drawable())
         return;
-    views::drawScree(grc3, [this] { columnsplot3(); }, m_result.d, m_result.numcomp,
-                     m_result.total, m_views.brstickCheck->isChecked());
+    views::drawScree(
+        grc3, [this] { columnsplot3(); }, m_result.d, m_result.numcomp, m_result.total,
+        m_views.brstickCheck->isChecked());
 }

@@ -63,8 +63,8 @@ public:
     // The root with its size in pixels and view box.
     SvgWriter(const std::string& width, const std::string& height, const std::string& viewBox)
     {
-        m_text = "<svg width=\"" + width + "px\" height=\"" + height + "px\" viewBox=\"" + viewBox
-            + "\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">";
+        m_text = "<svg width=\"" + width + "px\" height=\"" + height + "px\" viewBox=\"" + viewBox +
+                 "\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">";
     }
     // An element without content: each attribute followed by one blank.
     void empty(const char* element, std::initializer_list<std::pair<const char*, std::string>> attributes)
@@ -79,8 +79,8 @@ public:
     // A text element holding `content` (escaped here).
     void text(const std::string& x, const std::string& y, const std::string& fill, const std::string& content)
     {
-        m_text += "<text x=\"" + x + "\" y=\"" + y + "\" font-family=\"sans-serif\" font-size=\"12\" fill=\"" + fill
-            + "\">" + graph::xmlescape(content) + "</text> ";
+        m_text += "<text x=\"" + x + "\" y=\"" + y + "\" font-family=\"sans-serif\" font-size=\"12\" fill=\"" + fill +
+                  "\">" + graph::xmlescape(content) + "</text> ";
     }
     // The data URI of the finished document.
     std::string uri()
@@ -115,21 +115,26 @@ std::string scale(double s)
 // along the arc to the start point.
 void sector(SvgWriter& svg, double a, double b, bool large, std::uint32_t rowColour, std::uint32_t fill, double s)
 {
-    const std::string d = "M 0 0 L " + ftostr(12 * std::cos(b)) + " " + ftostr(12 * std::sin(b)) + " A 12 12 0 "
-        + (large ? "1" : "0") + " 0 " + ftostr(12 * std::cos(a)) + " " + ftostr(12 * std::sin(a)) + " L 0 0";
-    svg.empty("path", {{"d", d}, {"stroke", graph::svgrgb(rowColour)}, {"fill", graph::svgrgb(fill)},
-                          {"stroke-width", "0.5"}, {"transform", scale(s)}});
+    const std::string d = "M 0 0 L " + ftostr(12 * std::cos(b)) + " " + ftostr(12 * std::sin(b)) + " A 12 12 0 " +
+                          (large ? "1" : "0") + " 0 " + ftostr(12 * std::cos(a)) + " " + ftostr(12 * std::sin(a)) +
+                          " L 0 0";
+    svg.empty("path", {{"d", d},
+                       {"stroke", graph::svgrgb(rowColour)},
+                       {"fill", graph::svgrgb(fill)},
+                       {"stroke-width", "0.5"},
+                       {"transform", scale(s)}});
 }
 
 std::string rowname(const numlib::Tmyarray& arr, int i)
 {
-    return i - 1 < static_cast<int>(arr.rownames.size()) ? arr.rownames[static_cast<std::size_t>(i - 1)] : std::string();
+    return i - 1 < static_cast<int>(arr.rownames.size()) ? arr.rownames[static_cast<std::size_t>(i - 1)]
+                                                         : std::string();
 }
 
 std::string rowsymbol(const numlib::Tmyarray& arr, int i)
 {
     return i - 1 < static_cast<int>(arr.rowsymbols.size()) ? arr.rowsymbols[static_cast<std::size_t>(i - 1)]
-                                                            : std::string();
+                                                           : std::string();
 }
 
 std::uint32_t rowcolour(const numlib::Tmyarray& arr, int i)
@@ -218,8 +223,11 @@ std::string symbolicon(const std::string& symbol, std::uint32_t colour, double s
     SvgWriter svg("200", "20", "-100 -11 200 20");
     if (const SymbolPath* p = findsymbol(symbol)) {
         if (p->strokeWidth)
-            svg.empty("path", {{"d", p->d}, {"stroke", graph::svgrgb(colour)}, {"fill", "none"},
-                                  {"stroke-width", p->strokeWidth}, {"transform", scale(s)}});
+            svg.empty("path", {{"d", p->d},
+                               {"stroke", graph::svgrgb(colour)},
+                               {"fill", "none"},
+                               {"stroke-width", p->strokeWidth},
+                               {"transform", scale(s)}});
         else
             svg.empty("path",
                       {{"d", p->d}, {"stroke", "none"}, {"fill", graph::svgrgb(colour)}, {"transform", scale(s)}});
@@ -286,8 +294,11 @@ std::string legendicon(const std::vector<std::uint32_t>& colours, const StringLi
     SvgWriter svg("240", H, "0 0 240 " + H);
     svg.empty("path", {{"d", "M 0 0 H 240 V " + H + " H 0 Z"}, {"fill", "white"}, {"stroke", "black"}});
     for (int i = 1; i <= k; ++i) {
-        svg.empty("rect", {{"x", "128"}, {"y", ftostr(14 * i - 9)}, {"width", "8"}, {"height", "8"},
-                              {"fill", graph::svgrgb(colours[static_cast<std::size_t>(i - 1)])}});
+        svg.empty("rect", {{"x", "128"},
+                           {"y", ftostr(14 * i - 9)},
+                           {"width", "8"},
+                           {"height", "8"},
+                           {"fill", graph::svgrgb(colours[static_cast<std::size_t>(i - 1)])}});
         svg.text("142", ftostr(14 * i), "black",
                  i - 1 < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i - 1)] : std::string());
     }
@@ -390,9 +401,9 @@ std::string checkcoordinates(const numlib::Tmyarray& arr)
                                                              : std::string();
     };
     const auto refusal = [&](const char* what, double value, int j, const char* range) {
-        return std::string(what) + " " + ftostr(value) + " in column \"" + column(j) + "\" is outside " + range
-               + ". The first data column must hold the latitudes and the second the longitudes, in decimal "
-                 "degrees.";
+        return std::string(what) + " " + ftostr(value) + " in column \"" + column(j) + "\" is outside " + range +
+               ". The first data column must hold the latitudes and the second the longitudes, in decimal "
+               "degrees.";
     };
     for (int i = 1; i <= arr.numrows; ++i) {
         if (!drawable(arr, i))

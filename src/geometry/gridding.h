@@ -46,7 +46,7 @@ struct Points {
     TarrayE arrz;       // residuals from the trend plane once trendplane ran
     TarrayE arrzorg;    // z as read
     std::int32_t arrM = 0;
-    StringList names;   // entry k - 1: the sheet row name of point k
+    StringList names; // entry k - 1: the sheet row name of point k
 };
 
 // The rows of the first three columns with x, y and z present, each keeping
@@ -88,11 +88,11 @@ struct Model {
 };
 
 struct Input {
-    Points points;          // residuals in arrz
-    Region region;          // the gridded square
+    Points points; // residuals in arrz
+    Region region; // the gridded square
     Algorithm algorithm = Algorithm::inverse;
     std::int32_t neighbours = 0; // inverse distance: 0 = nearest point, else the k nearest (k <= arrM)
-    Model model;            // kriging
+    Model model;                 // kriging
 };
 
 // The row or column count of the "Rows:" / "Columns:" text: 2 to 2000, else none.
@@ -133,8 +133,8 @@ std::optional<TarrayE> gridspline_jackall(const Input& in);
 // a place, else the solver's text (nothing goes to the message sink). A
 // cancelled run throws base::Cancelled.
 struct Result {
-    TarrayDD grd;      // [1..M][1..N] values, trend added at each node
-    TarrayDD varians;  // kriging standard errors (0 otherwise)
+    TarrayDD grd;                    // [1..M][1..N] values, trend added at each node
+    TarrayDD varians;                // kriging standard errors (0 otherwise)
     std::optional<TarrayE> arrzjack; // cross-validation estimates with the trend, when asked
     Input input;
     Trend trend;
@@ -149,8 +149,8 @@ struct PlotOptions {
     bool stderror = false; // the map shows varians
 };
 struct Look {
-    StringList names;        // entry k - 1 for point k
-    TarrayE hullx, hully;    // convex hull of the points
+    StringList names;     // entry k - 1 for point k
+    TarrayE hullx, hully; // convex hull of the points
 };
 void columnsplot(graph::grcontext& g, const Result& r, const Look& look, const PlotOptions& o);
 

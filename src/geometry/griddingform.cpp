@@ -39,8 +39,7 @@ QString text(double v, int digits)
 }
 
 // A plot box of 381 x 345 on a page with an option column at its right.
-const ui::SidePage& plotpage(ui::AnalysisForm& form, const QString& caption, graph::PlotPage& page,
-                             const QString& name)
+const ui::SidePage& plotpage(ui::AnalysisForm& form, const QString& caption, graph::PlotPage& page, const QString& name)
 {
     page.build(form, caption, QString(), QSize(381, 345), name)->setMinimumSize(200, 200);
     return page.side();
@@ -57,7 +56,8 @@ TgriddingForm::TgriddingForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* column = new QVBoxLayout(settings);
     QGroupBox* algorithmGroup = ui::added(column, ui::groupBox("Algorithm", "algorithmGroup", settings));
     auto* radios = new QVBoxLayout(algorithmGroup);
-    inverseRadio = ui::added(radios, ui::radioButton("Inverse distance weighting", "inverseRadio", algorithmGroup, true));
+    inverseRadio =
+        ui::added(radios, ui::radioButton("Inverse distance weighting", "inverseRadio", algorithmGroup, true));
     splineRadio = ui::added(radios, ui::radioButton("Thin-plate spline", "splineRadio", algorithmGroup));
     multiRadio = ui::added(radios, ui::radioButton("Multiquadric", "multiRadio", algorithmGroup));
     krigingRadio = ui::added(radios, ui::radioButton("Kriging", "krigingRadio", algorithmGroup));
@@ -360,14 +360,14 @@ void TgriddingForm::semicolumnsplot()
     if (!arr)
         return;
     const bool counts = countRadio->isChecked();
-    geometry::selectcolumns::distanceplot(grc, [this] { semicolumnsplot(); },
-                                          counts ? "Number of point pairs" : "Variance", true,
-                                          [this, counts](graph::GraphHandle& g) {
-                                              m_model.model = modelCombo->currentIndex();
-                                              m_bins = sv::calcbins(m_pairs, m_numbins);
-                                              sv::semicolumnsplot(g, m_pairs, m_bins, m_model, counts);
-                                              r2Label->setText(text(sv::sserror(m_bins, m_model), 5));
-                                          });
+    geometry::selectcolumns::distanceplot(
+        grc, [this] { semicolumnsplot(); }, counts ? "Number of point pairs" : "Variance", true,
+        [this, counts](graph::GraphHandle& g) {
+            m_model.model = modelCombo->currentIndex();
+            m_bins = sv::calcbins(m_pairs, m_numbins);
+            sv::semicolumnsplot(g, m_pairs, m_bins, m_model, counts);
+            r2Label->setText(text(sv::sserror(m_bins, m_model), 5));
+        });
 }
 
 void TgriddingForm::optimButtonClick()

@@ -13,7 +13,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t at(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // The piece's turn at fraction e: a0 (1 - e) + a1 e - D e (1 - e) / 2.
 double phi(double a0, double a1, double D, double e)

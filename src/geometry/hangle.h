@@ -41,11 +41,11 @@ struct Flags {
 
 // The angle function of one outline and what leads to it.
 struct AngleFunction {
-    std::int32_t N = 0, NM = 0; // vertices with the closing copy, distinct vertices
-    std::int32_t passes = 0;    // smoothing passes made
+    std::int32_t N = 0, NM = 0;                        // vertices with the closing copy, distinct vertices
+    std::int32_t passes = 0;                           // smoothing passes made
     TarrayE XVAL, YVAL, DSVAL, AMEAN, AVAL, DDA, SVAL; // [1..N]
-    TarrayE AOUT;               // [1..NFFT]
-    std::int32_t K0 = 0;        // winding number
+    TarrayE AOUT;                                      // [1..NFFT]
+    std::int32_t K0 = 0;                               // winding number
 };
 
 // The distinct vertices an outline keeps once repeated points are dropped

@@ -42,14 +42,13 @@ ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
     const ui::SidePage coefficients =
         geometry::shapepcaviews::addGridSidePage(*this, "Coefficients", "coeffGrid", coeffGrid);
     coefficients.add(new QLabel("Starting point normal.:", coefficients.page));
-    startCombo = coefficients.add(ui::comboBox("startCombo",
-                                               {"None", "2nd harmonic", "3rd harmonic", "4th harmonic",
-                                                "Match all (Hmatch)", "Match all (Htree)"},
-                                               coefficients.page));
+    startCombo = coefficients.add(ui::comboBox(
+        "startCombo",
+        {"None", "2nd harmonic", "3rd harmonic", "4th harmonic", "Match all (Hmatch)", "Match all (Htree)"},
+        coefficients.page));
     startCombo->setCurrentIndex(4);
     coefficients.add(new QLabel("Smooth at least N times:", coefficients.page));
-    smoothCombo =
-        coefficients.add(ui::comboBox("smoothCombo", {"0", "1", "5", "10", "20", "30"}, coefficients.page));
+    smoothCombo = coefficients.add(ui::comboBox("smoothCombo", {"0", "1", "5", "10", "20", "30"}, coefficients.page));
     smoothCombo->setCurrentIndex(2);
     registerComputeControl(startCombo);
     registerComputeControl(smoothCombo);
@@ -77,7 +76,7 @@ void ThangleForm::execute()
         const std::string name = static_cast<std::size_t>(i) <= fetched->rownames.size()
                                      ? fetched->rownames[static_cast<std::size_t>(i - 1)]
                                      : std::string();
-        const char* refusal = row.size() < 8               ? kTooFewRow
+        const char* refusal = row.size() < 8                ? kTooFewRow
                               : row.size() % 2 != 0         ? kOddRow
                               : hg::distinctPoints(row) < 3 ? kTooFewDistinct
                                                             : nullptr;

@@ -186,7 +186,8 @@ class SetTable {
 public:
     SetTable(std::int32_t imax, std::int32_t count)
         : m_n(static_cast<std::size_t>(imax - 2)), m_v(3 * m_n * (static_cast<std::size_t>(count) + 1))
-    {}
+    {
+    }
     SetView view(std::int32_t r) const
     {
         const double* b = m_v.data() + block(r);
@@ -286,7 +287,9 @@ void HMATCH(std::int32_t nfft, std::int32_t ncoeff, std::int32_t Nr, TarrayDD& c
     std::vector<std::int32_t> shift(static_cast<std::size_t>(Nr) + 1, 0);
     // The rotated sets at the current shifts, and their sum over the matched outlines.
     std::vector<double> curre((static_cast<std::size_t>(Nr) + 1) * uH), curim(curre.size());
-    const auto cur = [&](std::vector<double>& v, std::int32_t r) { return v.data() + static_cast<std::size_t>(r) * uH; };
+    const auto cur = [&](std::vector<double>& v, std::int32_t r) {
+        return v.data() + static_cast<std::size_t>(r) * uH;
+    };
     for (std::int32_t r = 1; r <= Nr; ++r)
         rotated(r, 0, cur(curre, r), cur(curim, r));
     std::vector<double> mr(uH), mi(uH), rr(uH), ri(uH), sumr(uH), sumi(uH);
@@ -386,7 +389,8 @@ void HTREE(std::int32_t nfft, std::int32_t ncoeff, std::int32_t Nr, TarrayDD& co
     // pair chosen afterwards in scan order.
     base::step(progress, 0, Nr);
     const std::size_t pairs = D.size();
-    const std::int32_t slices = static_cast<std::int32_t>(std::min<std::size_t>(pairs, 64 * static_cast<std::size_t>(base::parallelThreads())));
+    const std::int32_t slices =
+        static_cast<std::int32_t>(std::min<std::size_t>(pairs, 64 * static_cast<std::size_t>(base::parallelThreads())));
     base::parallelFor(slices, [&](std::int32_t t) {
         const std::size_t from = pairs * static_cast<std::size_t>(t) / static_cast<std::size_t>(slices);
         const std::size_t to = pairs * (static_cast<std::size_t>(t) + 1) / static_cast<std::size_t>(slices);

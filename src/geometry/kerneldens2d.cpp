@@ -80,8 +80,7 @@ bool kerneldens(TarrayDD& grd, std::int32_t M, std::int32_t N, const Input& in, 
     // The Gaussian factors into x and y parts: with the x parts of every
     // column at hand (when they fit in about 256 MB) a node is one dot product.
     std::vector<double> ex;
-    const bool separable = in.kernel == Kernel::gaussian
-                           && static_cast<double>(N) * in.arrM <= 32.0 * 1024 * 1024;
+    const bool separable = in.kernel == Kernel::gaussian && static_cast<double>(N) * in.arrM <= 32.0 * 1024 * 1024;
     if (separable) {
         ex.resize(static_cast<std::size_t>(N) * in.arrM);
         base::parallelFor(N, [&](std::int32_t c) {
@@ -154,8 +153,7 @@ void columnsplot(graph::grcontext& g, const TarrayDD& grd, const Input& in, cons
     g.colorscalemax = hi;
     if (o.data)
         graph::adddots(g, in.arrx, in.arry, g.colorscheme == 1 ? 0xFFFF0000 : 0xFF000000, false);
-    graph::addlabels(g, in.arrx, in.arry, g.colorscheme == 0 ? 0xFF000000 : 0xFFFF0000, look.rownames, o.labels,
-                     false);
+    graph::addlabels(g, in.arrx, in.arry, g.colorscheme == 0 ? 0xFF000000 : 0xFFFF0000, look.rownames, o.labels, false);
     if (o.hulls)
         graph::addconvexhulls(g, in.arrx, in.arry, look.groups, look.ngroups, look.colours, false);
     g.xscalestart = r.minx;

@@ -50,8 +50,8 @@ struct PlotOptions {
 };
 // What the plot needs of the selection.
 struct Look {
-    StringList rownames;  // entry j - 1 for point j
-    TarrayI groups;       // [1..arrM]
+    StringList rownames; // entry j - 1 for point j
+    TarrayI groups;      // [1..arrM]
     std::int32_t ngroups = 0;
     TarrayCol colours;    // [1..arrM]
     TarrayE hullx, hully; // convex hull of the points

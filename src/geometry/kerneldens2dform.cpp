@@ -26,8 +26,8 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(o
     describe("Kernel density map", "kerneldens2d.html", QSize(640, 520));
 
     m_column->addWidget(new QLabel("Kernel function", m_panel));
-    functionCombo =
-        ui::added(m_column, ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, m_panel));
+    functionCombo = ui::added(
+        m_column, ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, m_panel));
     auto* sizes = new QGridLayout;
     sizes->addWidget(new QLabel("Rows:", m_panel), 0, 0);
     rowNumberBox = ui::spinBox("rowNumberBox", 10, 1000, 100, m_panel);
@@ -77,9 +77,8 @@ void Tkerneldens2dForm::execute()
     const int offset = first.firstrow - fetched->firstrow;
     for (int j = 1; j <= in.arrM; ++j) {
         const int row = offset + pairs.position[j];
-        look.rownames.push_back(row >= 1 && row <= static_cast<int>(fetched->rownames.size())
-                                    ? fetched->rownames[row - 1]
-                                    : std::string());
+        look.rownames.push_back(
+            row >= 1 && row <= static_cast<int>(fetched->rownames.size()) ? fetched->rownames[row - 1] : std::string());
         if (row >= 1 && row < static_cast<int>(fetched->group1nums.size()))
             look.groups[j] = fetched->group1nums[row];
         if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))

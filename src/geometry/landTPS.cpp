@@ -17,7 +17,10 @@ namespace geometry::landTPS {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t at(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 } // namespace
 
@@ -229,8 +232,10 @@ void drawDeformation(graph::grcontext& g, const graph::Ttpspline* spline, const 
     if (spline && o.grid) {
         const std::int32_t N = o.gridlines;
         const double Fx = o.extendx ? 1.5 : 1.25, Fy = o.extendy ? 1.5 : 1.25;
-        const double xlo = frame.xend - Fx * (frame.xend - frame.xstart), xhi = frame.xstart + Fx * (frame.xend - frame.xstart);
-        const double ylo = frame.yend - Fy * (frame.yend - frame.ystart), yhi = frame.ystart + Fy * (frame.yend - frame.ystart);
+        const double xlo = frame.xend - Fx * (frame.xend - frame.xstart),
+                     xhi = frame.xstart + Fx * (frame.xend - frame.xstart);
+        const double ylo = frame.yend - Fy * (frame.yend - frame.ystart),
+                     yhi = frame.ystart + Fy * (frame.yend - frame.ystart);
         TarrayDD X(N, N), Y(N, N), J(N, N);
         double jmin = INFINITY, jmax = -INFINITY;
         for (std::int32_t i = 0; i < N; ++i)
@@ -239,7 +244,8 @@ void drawDeformation(graph::grcontext& g, const graph::Ttpspline* spline, const 
                 const double y = ylo + static_cast<double>(j) / (N - 1) * (yhi - ylo);
                 graph::tpsmap(*spline, x, y, X[i][j], Y[i][j]);
                 if (o.expansion) {
-                    J[i][j] = graph::tpsexpansion(*spline, x + (xhi - xlo) / (2 * N - 2), y + (yhi - ylo) / (2 * N - 2));
+                    J[i][j] =
+                        graph::tpsexpansion(*spline, x + (xhi - xlo) / (2 * N - 2), y + (yhi - ylo) / (2 * N - 2));
                     jmin = std::min(jmin, J[i][j]);
                     jmax = std::max(jmax, J[i][j]);
                 }

@@ -71,7 +71,7 @@ struct DrawOptions {
     bool expansion = false;
     bool links = true;
     bool strains = false;
-    bool extendx = false;   // margins of half the width instead of a quarter
+    bool extendx = false; // margins of half the width instead of a quarter
     bool extendy = false;
     std::int32_t gridlines = 20;
 };

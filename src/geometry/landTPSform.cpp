@@ -210,8 +210,8 @@ void TlandTPSForm::columnsplot2()
         tx[static_cast<std::size_t>(i)] = m_arr->arr[shapenum][2 * i - 1];
         ty[static_cast<std::size_t>(i)] = m_arr->arr[shapenum][2 * i];
     }
-    tps::partialWarp(*m_spline, m_warps, fx, fy, tx, ty, k, std::max(0, compoCombo->currentIndex()),
-                     scoreSpin->value(), rx, ry);
+    tps::partialWarp(*m_spline, m_warps, fx, fy, tx, ty, k, std::max(0, compoCombo->currentIndex()), scoreSpin->value(),
+                     rx, ry);
     graph::Ttpspline second;
     const bool solved = graph::tpsfit(fx, fy, rx, ry, k, second);
     const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};

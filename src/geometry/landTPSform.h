@@ -54,7 +54,7 @@ private:
 
     numlib::TmyarrayP m_arr;
     std::int32_t M = 0, k = 0;
-    std::optional<graph::Ttpspline> m_spline;   // of the last deformation drawing
+    std::optional<graph::Ttpspline> m_spline; // of the last deformation drawing
     TarrayDD m_Be;
     geometry::landTPS::PrincipalWarps m_warps;
     geometry::landTPS::Frame m_frame;

@@ -69,10 +69,10 @@ double loading(const Decomposition& dec, std::int32_t j, std::int32_t c, bool ei
 
 // The landmark selection: column 1 sizes, then the coordinates.
 struct Input {
-    TarrayDD arr;              // [1..M][1..N + 1]
+    TarrayDD arr; // [1..M][1..N + 1]
     std::int32_t M = 0;
-    std::int32_t N = 0;        // coordinates: selected columns - 1
-    TarrayI groups;            // [1..M] first group column, 0 for none
+    std::int32_t N = 0; // coordinates: selected columns - 1
+    TarrayI groups;     // [1..M] first group column, 0 for none
     std::int32_t ngroups = 0;
     std::int32_t dimension = 2; // 2: x-y landmarks, 3: x-y-z
 };
@@ -82,12 +82,12 @@ struct Options {
 };
 
 struct Result {
-    std::string error;          // the failure's text; empty on success
-    std::int32_t numcomp = 0;   // CAC plus numcomp - 1 RSCs in the tables: M - 1 when M - 1 < N,
-                                // else N - 3 (N - 5 in three dimensions)
-    std::int32_t listed = 0;    // entries of the component lists (RSCs end before one below 1e-30)
-    double total = 0;           // sum of |d[k]|, k = 1..numcomp - 1
-    TarrayE sizes;              // [1..M] as used
+    std::string error;        // the failure's text; empty on success
+    std::int32_t numcomp = 0; // CAC plus numcomp - 1 RSCs in the tables: M - 1 when M - 1 < N,
+                              // else N - 3 (N - 5 in three dimensions)
+    std::int32_t listed = 0;  // entries of the component lists (RSCs end before one below 1e-30)
+    double total = 0;         // sum of |d[k]|, k = 1..numcomp - 1
+    TarrayE sizes;            // [1..M] as used
     Decomposition dec;
 };
 

@@ -61,22 +61,21 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD)
     summary.add(ui::named(new QLabel("CAC R2:", summary.page), "Label1"));
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
 
-    m_views = views::addLandmarkViews(
-        *this,
-        {.bitmap = threeD ? views::kBitmap : views::kCacBitmap,
-         .scatterCaption = threeD ? "Scatter plot" : "Scatter",
-         .scatter = {.grouplabels = true},
-         .threeD = threeD},
-        {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); },
-         whenIdle([this] { update3d(); })},
-        {&grc1, &grc2, &grc3});
+    m_views = views::addLandmarkViews(*this,
+                                      {.bitmap = threeD ? views::kBitmap : views::kCacBitmap,
+                                       .scatterCaption = threeD ? "Scatter plot" : "Scatter",
+                                       .scatter = {.grouplabels = true},
+                                       .threeD = threeD},
+                                      {[this] { columnsplot1(); }, [this] { columnsplot2(); },
+                                       [this] { columnsplot3(); }, whenIdle([this] { update3d(); })},
+                                      {&grc1, &grc2, &grc3});
     TabControl1()->setCurrentIndex(0);
 }
 
 void geometry::LandmarkCacKit::execute()
 {
-    computeFetched(
-        select(ui::fetch::array, [this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); }));
+    computeFetched(select(ui::fetch::array,
+                          [this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); }));
 }
 
 void geometry::LandmarkCacKit::compute(std::shared_ptr<numlib::Tmyarray> record)
@@ -139,8 +138,9 @@ void geometry::LandmarkCacKit::columnsplot1()
     if (!m_record || !drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const cac::Decomposition& dec = m_result.dec;
-    const auto [o, x, y] = views::beginScores(m_views.scatter, grc1, [this] { columnsplot1(); }, dec.M,
-                                              [&dec](int i, int c, bool scaled) { return cac::score(dec, i, c, scaled); });
+    const auto [o, x, y] = views::beginScores(
+        m_views.scatter, grc1, [this] { columnsplot1(); }, dec.M,
+        [&dec](int i, int c, bool scaled) { return cac::score(dec, i, c, scaled); });
     lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, m_record->colnames, o);
     grc1->xlabeltext = cacAxisTitle(o.cx);
     grc1->ylabeltext = cacAxisTitle(o.cy);
@@ -179,8 +179,8 @@ void geometry::LandmarkCacKit::columnsplot2()
     TarrayE L(static_cast<std::size_t>(dec.N) + 1, 0.0);
     for (int j = 1; j <= dec.N; ++j)
         L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, m_views.eigenvalCheck->isChecked());
-    views::drawComponentDeform(grc2, [this] { columnsplot2(); }, m_views.deform, dec.meanshape, L, dec.N, first, -1,
-                               m_frame);
+    views::drawComponentDeform(
+        grc2, [this] { columnsplot2(); }, m_views.deform, dec.meanshape, L, dec.N, first, -1, m_frame);
     first = false;
 }
 
@@ -188,6 +188,7 @@ void geometry::LandmarkCacKit::columnsplot3()
 {
     if (!m_record || !drawable())
         return;
-    views::drawScree(grc3, [this] { columnsplot3(); }, m_result.dec.d,
-                     m_result.numcomp - 1, m_result.total, m_views.brstickCheck->isChecked());
+    views::drawScree(
+        grc3, [this] { columnsplot3(); }, m_result.dec.d, m_result.numcomp - 1, m_result.total,
+        m_views.brstickCheck->isChecked());
 }

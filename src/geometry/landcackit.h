@@ -55,7 +55,7 @@ private:
     std::vector<geometry::landview3d::Vec3> m_reference;
     geometry::landcac::Result m_result;
     bool m_showing = false;
-    bool first = false;                    // the next deformation drawing follows a computation
+    bool first = false; // the next deformation drawing follows a computation
     geometry::landplots::GridFrame m_frame;
     geometry::shapepcaviews::LandmarkViews m_views;
 };

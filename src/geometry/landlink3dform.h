@@ -28,7 +28,7 @@ public:
     QComboBox* addpointCombo = nullptr;
     QPushButton* deletebutton = nullptr;
     QListWidget* listeditor = nullptr;
-    int index = 0;   // position among the panels, from 1
+    int index = 0; // position among the panels, from 1
 
 signals:
     void deleteRequested(Tcpanel* panel);

@@ -20,7 +20,7 @@ double valueStep(double w)
     struct Bound {
         double above, step;
     };
-    static constexpr Bound steps[] = {{10000, 500}, {5000, 100}, {1000, 50}, {500, 10}, {100, 5}, {50, 1},
+    static constexpr Bound steps[] = {{10000, 500}, {5000, 100}, {1000, 50},  {500, 10},   {100, 5},     {50, 1},
                                       {10, 0.5},    {1, 0.1},    {0.5, 0.05}, {0.1, 0.01}, {0.05, 0.005}};
     for (const Bound& b : steps)
         if (w > b.above)

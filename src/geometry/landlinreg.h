@@ -31,13 +31,13 @@ ValueRange valueRange(double minsco, double maxsco);
 double valueStep(double w);
 
 struct Result {
-    std::string error;          // the regression's (zero variance on X, sent to the sink): nothing else holds
-    std::int32_t M = 0, N = 0;  // specimens, columns (independent variable included)
-    TarrayDD arr;               // [1..M][1..N] the selection with every missing cell filled by its column mean
+    std::string error;              // the regression's (zero variance on X, sent to the sink): nothing else holds
+    std::int32_t M = 0, N = 0;      // specimens, columns (independent variable included)
+    TarrayDD arr;                   // [1..M][1..N] the selection with every missing cell filled by its column mean
     model::linmultivar::Result reg; // fits per coordinate (entry j - 1 for coordinate j), H, E, T, R2, MSE
     double minsco = 0, maxsco = 0;  // range of the independent variable in arr
     ValueRange range;
-    TarrayE meanshape;          // [1..N - 1] the configuration predicted at the midrange
+    TarrayE meanshape; // [1..N - 1] the configuration predicted at the midrange
 };
 
 // The whole computation on the selection arr[1..M][1..N] (independent

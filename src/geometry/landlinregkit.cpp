@@ -29,7 +29,8 @@ namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 namespace regviews = model::linmultivarviews;
 
-geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool threeD) : ui::AnalysisForm(owner), m_threeD(threeD)
+geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool threeD)
+    : ui::AnalysisForm(owner), m_threeD(threeD)
 {
     setWindowTitle("Landmarks linear regression");
     setHelpPage(threeD ? "landlinreg3d.html" : "landlinreg.html");
@@ -46,11 +47,11 @@ geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool thre
 
     if (threeD) {
         m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Value, whenIdle([this] {
-            // A new value in the box replaces the exact one a computation set.
-            if (scoreSpin->value() != m_spinValue)
-                m_value = m_spinValue = scoreSpin->value();
-            update3d();
-        }));
+                                             // A new value in the box replaces the exact one a computation set.
+                                             if (scoreSpin->value() != m_spinValue)
+                                                 m_value = m_spinValue = scoreSpin->value();
+                                             update3d();
+                                         }));
         indvarLabel = m_view3d->indvarLabel;
         scoreSpin = m_view3d->scoreSpin;
     } else {

@@ -68,8 +68,8 @@ private:
     geometry::Landview3dPage* m_view3d = nullptr;
     std::vector<geometry::landview3d::Vec3> m_reference;
     std::unique_ptr<Shown> m_shown;
-    double m_value = 0;                    // the value drawn: the spin box's, or the exact midrange
-    double m_spinValue = 0;                // the box's value when m_value was last set
+    double m_value = 0;     // the value drawn: the spin box's, or the exact midrange
+    double m_spinValue = 0; // the box's value when m_value was last set
     geometry::landplots::GridFrame m_frame;
     graph::PlotPage grc, grc2;
 };

@@ -17,9 +17,15 @@ namespace pca = multivariate::pca;
 
 namespace {
 
-bool present(double x) { return x != MISSING; }
+bool present(double x)
+{
+    return x != MISSING;
+}
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t at(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 bool anyMissing(const TarrayDD& a, std::int32_t n, std::int32_t p)
 {

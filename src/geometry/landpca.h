@@ -33,9 +33,9 @@ using GroupMode = multivariate::pca::GroupMode;
 enum class MissingMode { Mean = 0, Iterative = 1, Pairwise = 2 };
 
 struct Options {
-    GroupMode groups = GroupMode::Disregard;  // ignored unless the selection has 2 or more groups
-    MissingMode missing = MissingMode::Mean;  // how missing cells are treated
-    std::int32_t bootn = 0;                   // bootstrap replicates, 0 .. kMaxBootstrap
+    GroupMode groups = GroupMode::Disregard; // ignored unless the selection has 2 or more groups
+    MissingMode missing = MissingMode::Mean; // how missing cells are treated
+    std::int32_t bootn = 0;                  // bootstrap replicates, 0 .. kMaxBootstrap
 };
 
 // The selection: arr[1..M][1..N] with MISSING cells, the column names and the
@@ -43,17 +43,17 @@ struct Options {
 using Input = multivariate::pca::Input;
 
 struct Result {
-    std::string error;            // the failure's text; empty on success
+    std::string error; // the failure's text; empty on success
     std::int32_t M = 0;
     std::int32_t N = 0;
-    std::int32_t nmiss = 0;       // missing cells in the selection
-    std::int32_t numcomp = 0;     // components reported: min(N, rows decomposed - 1)
-    std::int32_t listed = 0;      // components offered in the lists (eigenvalue >= 1e-30)
-    TarrayE d;                    // [1..N] eigenvalues, descending
-    TarrayDD V;                   // [1..N][1..N] loadings, column c for component c
-    TarrayDD arr;                 // [1..M][1..N] imputed and centred data (pairwise: MISSING kept)
-    TarrayE meanshape;            // [1..N] column means after imputation
-    double total = 0;             // sum of |d[c]|, c = 1..numcomp
+    std::int32_t nmiss = 0;   // missing cells in the selection
+    std::int32_t numcomp = 0; // components reported: min(N, rows decomposed - 1)
+    std::int32_t listed = 0;  // components offered in the lists (eigenvalue >= 1e-30)
+    TarrayE d;                // [1..N] eigenvalues, descending
+    TarrayDD V;               // [1..N][1..N] loadings, column c for component c
+    TarrayDD arr;             // [1..M][1..N] imputed and centred data (pairwise: MISSING kept)
+    TarrayE meanshape;        // [1..N] column means after imputation
+    double total = 0;         // sum of |d[c]|, c = 1..numcomp
     // Bootstrap: bootn as asked (0 when refused); the bounds are filled only
     // when every replicate ran.
     std::int32_t bootn = 0;

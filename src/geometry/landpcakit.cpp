@@ -50,11 +50,10 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD)
     bootNumber = summary.add(ui::countBox(threeD ? "bootEdit" : "bootNumber", "0", summary.page));
     addComputeButton(summary, "Recompute");
 
-    m_views = views::addLandmarkViews(
-        *this, {.scatter = {.grouplabels = true, .biplot = true}, .threeD = threeD},
-        {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); },
-         whenIdle([this] { update3d(); })},
-        {&grc1, &grc2, &grc3});
+    m_views = views::addLandmarkViews(*this, {.scatter = {.grouplabels = true, .biplot = true}, .threeD = threeD},
+                                      {[this] { columnsplot1(); }, [this] { columnsplot2(); },
+                                       [this] { columnsplot3(); }, whenIdle([this] { update3d(); })},
+                                      {&grc1, &grc2, &grc3});
     // In three dimensions the Scores table follows the scaling at the next computation.
     if (!threeD)
         connect(m_views.scatter.scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
@@ -87,10 +86,9 @@ void geometry::LandmarkPcaKit::compute(std::shared_ptr<numlib::Tmyarray> record)
     options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
     options.bootn = *bootn;
     // The task works on its own copy of the selection.
-    startBootstrapped(record, multivariate::pca::inputOf(*record), options, &lp::compute, bootNumber,
-                      [this](lp::Result result, auto shown, int requested) {
-                          show(std::move(result), std::move(shown), requested);
-                      });
+    startBootstrapped(
+        record, multivariate::pca::inputOf(*record), options, &lp::compute, bootNumber,
+        [this](lp::Result result, auto shown, int requested) { show(std::move(result), std::move(shown), requested); });
 }
 
 void geometry::LandmarkPcaKit::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
@@ -161,8 +159,9 @@ void geometry::LandmarkPcaKit::columnsplot1()
     if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const lp::Result& r = m_result;
-    auto [o, x, y] = views::beginScores(m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
-                                        [&r](int i, int c, bool scaled) { return lp::score(r, i, c, scaled); });
+    auto [o, x, y] = views::beginScores(
+        m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
+        [&r](int i, int c, bool scaled) { return lp::score(r, i, c, scaled); });
     const int c1 = o.cx, c2 = o.cy;
     const bool scaled = m_views.scatter.scaleCheck->isChecked();
     auto factor = [&r, scaled](int c) {
@@ -222,8 +221,8 @@ void geometry::LandmarkPcaKit::columnsplot2()
     TarrayE L(static_cast<std::size_t>(r.N) + 1, 0.0);
     for (int j = 1; j <= r.N; ++j)
         L[static_cast<std::size_t>(j)] = f * r.V[j][c];
-    views::drawComponentDeform(grc2, [this] { columnsplot2(); }, m_views.deform, r.meanshape, L, r.N, first, 3,
-                               m_frame);
+    views::drawComponentDeform(
+        grc2, [this] { columnsplot2(); }, m_views.deform, r.meanshape, L, r.N, first, 3, m_frame);
     first = false;
 }
 
@@ -233,6 +232,7 @@ void geometry::LandmarkPcaKit::columnsplot3()
         return;
     const lp::Result& r = m_result;
     const bool bars = r.bootn > 0 && r.bootDone;
-    views::drawScree(grc3, [this] { columnsplot3(); }, r.d, r.numcomp, r.total,
-                     m_views.brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
+    views::drawScree(
+        grc3, [this] { columnsplot3(); }, r.d, r.numcomp, r.total, m_views.brstickCheck->isChecked(),
+        bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

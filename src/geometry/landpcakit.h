@@ -54,9 +54,9 @@ private:
     QLineEdit* bootNumber = nullptr;
 
     geometry::landpca::Result m_result;
-    bool first = false;                    // the next deformation drawing follows a computation
+    bool first = false; // the next deformation drawing follows a computation
     bool m_threeD = false;
-    bool m_showing = false;                // a new result is being shown: no view updates
+    bool m_showing = false; // a new result is being shown: no view updates
     std::vector<geometry::landview3d::Vec3> m_reference;
     geometry::landplots::GridFrame m_frame;
     geometry::shapepcaviews::LandmarkViews m_views;

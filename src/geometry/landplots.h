@@ -20,10 +20,10 @@ inline constexpr std::uint32_t kRed = 0xFFFF0000u;
 inline constexpr std::uint32_t kBlack = 0xFF000000u;
 
 struct ScatterOptions {
-    std::int32_t cx = 1;            // component numbers, for the axis titles
+    std::int32_t cx = 1; // component numbers, for the axis titles
     std::int32_t cy = 2;
     bool biplot = false;
-    bool labels = false;            // "Row labels" shown (they are always added)
+    bool labels = false; // "Row labels" shown (they are always added)
     bool hulls = false;
     bool ellipses = false;
     bool tree = false;
@@ -46,14 +46,14 @@ struct GridFrame {
 };
 
 struct DeformOptions {
-    double score = 0;           // s
+    double score = 0; // s
     bool vectors = true;
-    bool grid = true;           // thin-plate-spline grid
-    bool expansion = false;     // expansion factors (only while s != 0)
+    bool grid = true;       // thin-plate-spline grid
+    bool expansion = false; // expansion factors (only while s != 0)
     bool links = true;
     std::int32_t gridlines = 20;
     std::uint32_t vectorColour = kBlack;
-    double vectorWidth = 3;     // -1: the graph's default
+    double vectorWidth = 3; // -1: the graph's default
 };
 
 // The deformation plot of k = meanshape's length div 2 landmarks: targets

@@ -16,7 +16,10 @@ namespace {
 constexpr double kStick = 0.3 * scatter::kDefSize;
 constexpr double kCone = 1.5 * scatter::kDefSize;
 
-int linkTag(int p, int q) { return p < 10000 && q < 10000 ? kLinkTag + 10000 * p + q : kLinkTag; }
+int linkTag(int p, int q)
+{
+    return p < 10000 && q < 10000 ? kLinkTag + 10000 * p + q : kLinkTag;
+}
 
 // A stick between two viewport points, hidden when it has no length.
 void placeStick(Object& o, const Vec3& from, const Vec3& to, bool shown)
@@ -105,8 +108,8 @@ View build(Scene& scene, const std::vector<Vec3>& reference, const std::vector<V
     // The axes from the corner (min x, max y, min z) of the widened box.
     const scatter::Frame& f = v.frame;
     const Vec3 corner{f.low.x, f.high.y, f.low.z};
-    for (const Vec3& end : {Vec3{f.high.x, f.high.y, f.low.z}, Vec3{f.low.x, f.low.y, f.low.z},
-                            Vec3{f.low.x, f.high.y, f.high.z}})
+    for (const Vec3& end :
+         {Vec3{f.high.x, f.high.y, f.low.z}, Vec3{f.low.x, f.low.y, f.low.z}, Vec3{f.low.x, f.high.y, f.high.z}})
         scatter::addSegment(scene, black, 0, f.map(corner), f.map(end));
     Object centre;
     centre.shape = Shape::Dummy;

@@ -39,9 +39,9 @@ public:
     void clear();
     const std::optional<landview3d::View>& view() const { return m_view; }
 
-    QComboBox* compoCombo = nullptr;     // Kind::Component
-    QCheckBox* eigenvalCheck = nullptr;  // Kind::Component
-    QLabel* indvarLabel = nullptr;       // Kind::Value
+    QComboBox* compoCombo = nullptr;    // Kind::Component
+    QCheckBox* eigenvalCheck = nullptr; // Kind::Component
+    QLabel* indvarLabel = nullptr;      // Kind::Value
     QDoubleSpinBox* scoreSpin = nullptr;
     QCheckBox* linkCheck = nullptr;
     QCheckBox* vectorCheck = nullptr;

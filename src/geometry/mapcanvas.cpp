@@ -63,19 +63,31 @@ QPolygonF clipPolygon(const QPolygonF& polygon, const QRectF& r)
     for (int edge = 0; edge < 4 && !out.isEmpty(); ++edge) {
         const auto inside = [&](const QPointF& p) {
             switch (edge) {
-            case 0: return p.x() >= r.left();
-            case 1: return p.x() <= r.right();
-            case 2: return p.y() >= r.top();
-            default: return p.y() <= r.bottom();
+            case 0:
+                return p.x() >= r.left();
+            case 1:
+                return p.x() <= r.right();
+            case 2:
+                return p.y() >= r.top();
+            default:
+                return p.y() <= r.bottom();
             }
         };
         const auto cross = [&](const QPointF& a, const QPointF& b) {
             double t = 0;
             switch (edge) {
-            case 0: t = (r.left() - a.x()) / (b.x() - a.x()); break;
-            case 1: t = (r.right() - a.x()) / (b.x() - a.x()); break;
-            case 2: t = (r.top() - a.y()) / (b.y() - a.y()); break;
-            default: t = (r.bottom() - a.y()) / (b.y() - a.y()); break;
+            case 0:
+                t = (r.left() - a.x()) / (b.x() - a.x());
+                break;
+            case 1:
+                t = (r.right() - a.x()) / (b.x() - a.x());
+                break;
+            case 2:
+                t = (r.top() - a.y()) / (b.y() - a.y());
+                break;
+            default:
+                t = (r.bottom() - a.y()) / (b.y() - a.y());
+                break;
             }
             return a + t * (b - a);
         };
@@ -449,8 +461,8 @@ void MapCanvas::drawTiles(QPainter& p, double left, double top)
         for (int tx = r.x0; tx <= r.x1; ++tx) {
             const int wx = ((tx % n) + n) % n;
             if (const QImage* image = m_tiles->tile(m_zoom, wx, ty))
-                p.drawImage(QRectF(tx * double(wm::kTileSize) - left, ty * double(wm::kTileSize) - top,
-                                   wm::kTileSize, wm::kTileSize),
+                p.drawImage(QRectF(tx * double(wm::kTileSize) - left, ty * double(wm::kTileSize) - top, wm::kTileSize,
+                                   wm::kTileSize),
                             *image);
         }
     m_tiles->endPass();
@@ -475,8 +487,8 @@ void MapCanvas::drawOverlays(QPainter& p, double ox, double oy)
         case Kind::Circle: {
             const fncmaps::MapCircle& c = m_circles[index];
             const QPointF centre = pixel(c.Center);
-            const double r = c.Radius / wm::metresperpixel(std::clamp(c.Center.Latitude, -wm::kMaxLatitude,
-                                                                      wm::kMaxLatitude), m_zoom);
+            const double r = c.Radius / wm::metresperpixel(
+                                            std::clamp(c.Center.Latitude, -wm::kMaxLatitude, wm::kMaxLatitude), m_zoom);
             if (!(r > 0) || !clip.adjusted(-r, -r, r, r).contains(centre))
                 break;
             p.setPen(c.StrokeWidth > 0 ? QPen(QColor::fromRgba(c.StrokeColor), c.StrokeWidth) : QPen(Qt::NoPen));

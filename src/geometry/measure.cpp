@@ -96,7 +96,8 @@ void Points::take(const TarrayDD& arr, std::int32_t rows, std::int32_t columns)
         return;
     points.clear();
     for (std::int32_t i = 1; i <= rows; ++i)
-        points.push_back({arr[i][1], arr[i][2], columns >= 3 ? arr[i][3] : MISSING, columns >= 4 ? arr[i][4] : MISSING});
+        points.push_back(
+            {arr[i][1], arr[i][2], columns >= 3 ? arr[i][3] : MISSING, columns >= 4 ? arr[i][4] : MISSING});
     selected = count() + 1;
 }
 

@@ -14,9 +14,9 @@
 namespace geometry::measure {
 
 struct Point {
-    double x = 0, y = 0;        // image pixels, y from the bottom edge
-    double angle = MISSING;     // degrees in [0, 360)
-    double length = MISSING;    // image pixels
+    double x = 0, y = 0;     // image pixels, y from the bottom edge
+    double angle = MISSING;  // degrees in [0, 360)
+    double length = MISSING; // image pixels
 };
 
 // The viewer: picture W x H at `scale`, client CW x CH, scroll position.
@@ -41,8 +41,8 @@ std::string cellText(double value);
 class Points {
 public:
     std::vector<Point> points;
-    std::int32_t selected = 1;  // table row: 1..size() points, size() + 1 the empty last row
-    bool moving = false;        // the next click ends the line from point `moverow`
+    std::int32_t selected = 1; // table row: 1..size() points, size() + 1 the empty last row
+    bool moving = false;       // the next click ends the line from point `moverow`
     std::int32_t moverow = 0;
     double downx = 0, downy = 0, movex = 0, movey = 0; // image pixels, y from the top
 

@@ -54,14 +54,19 @@ void ImageCanvas::setScale(double scale)
 
 ms::Viewer ImageCanvas::viewer() const
 {
-    return {m_scale, static_cast<double>(m_image.width()), static_cast<double>(m_image.height()),
-            static_cast<double>(viewport()->width()), static_cast<double>(viewport()->height()),
-            static_cast<double>(horizontalScrollBar()->value()), static_cast<double>(verticalScrollBar()->value())};
+    return {m_scale,
+            static_cast<double>(m_image.width()),
+            static_cast<double>(m_image.height()),
+            static_cast<double>(viewport()->width()),
+            static_cast<double>(viewport()->height()),
+            static_cast<double>(horizontalScrollBar()->value()),
+            static_cast<double>(verticalScrollBar()->value())};
 }
 
 void ImageCanvas::updateBars()
 {
-    const int w = static_cast<int>(std::ceil(m_scale * m_image.width())), h = static_cast<int>(std::ceil(m_scale * m_image.height()));
+    const int w = static_cast<int>(std::ceil(m_scale * m_image.width())),
+              h = static_cast<int>(std::ceil(m_scale * m_image.height()));
     horizontalScrollBar()->setRange(0, std::max(0, w - viewport()->width()));
     verticalScrollBar()->setRange(0, std::max(0, h - viewport()->height()));
     horizontalScrollBar()->setPageStep(viewport()->width());
@@ -110,7 +115,7 @@ void ImageCanvas::resizeEvent(QResizeEvent* event)
 TmeasureForm::TmeasureForm(QWidget* owner) : ui::ToolWindow(owner)
 {
     describe("Measure on image", "measureimage.html", QSize(900, 576));
-auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     ToolBar1 = ui::named(new QToolBar(this), "ToolBar1");
     ToolBarOpen = ToolBar1->addAction("Open");
     ToolBarOpen->setObjectName("ToolBarOpen");
@@ -293,9 +298,9 @@ void TmeasureForm::paintMarks(QPainter& painter)
 
 void TmeasureForm::closeEvent(QCloseEvent* event)
 {
-    if (m_points.count() > 3 &&
-        ui::Dialogs::question("Do you really want to close and delete all points?",
-                              {ui::DialogButton::Yes, ui::DialogButton::No}, ui::DialogButton::Yes) != ui::DialogButton::Yes) {
+    if (m_points.count() > 3 && ui::Dialogs::question("Do you really want to close and delete all points?",
+                                                      {ui::DialogButton::Yes, ui::DialogButton::No},
+                                                      ui::DialogButton::Yes) != ui::DialogButton::Yes) {
         event->ignore();
         return;
     }

@@ -73,8 +73,8 @@ private:
     int selectedRow() const;
 
     QToolBar* ToolBar1 = nullptr;
-    QAction *ToolBarOpen = nullptr, *ToolBarZoomin = nullptr, *ToolBarZoomout = nullptr,
-            *ToolBarColorPicker = nullptr, *ToolBarHelp = nullptr;
+    QAction *ToolBarOpen = nullptr, *ToolBarZoomin = nullptr, *ToolBarZoomout = nullptr, *ToolBarColorPicker = nullptr,
+            *ToolBarHelp = nullptr;
     geometry::ImageCanvas* ImageViewer1 = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
     QPushButton *copyButton = nullptr, *clearpointButton = nullptr, *insertpointButton = nullptr,

@@ -73,9 +73,9 @@ Result compute(const TarrayE& vec1, const TarrayE& vec2, std::int32_t N, AreaMod
     const auto [y0, y1] = std::minmax_element(vec2.begin() + 1, vec2.begin() + N + 1);
     r.W = std::abs(*x1 - *x0);
     r.H = std::abs(*y1 - *y0);
-    r.A = area == AreaMode::convexHull ? convexarea(TarrayE(vec1.begin(), vec1.begin() + N + 1),
-                                                    TarrayE(vec2.begin(), vec2.begin() + N + 1))
-                                       : r.W * r.H;
+    r.A = area == AreaMode::convexHull
+              ? convexarea(TarrayE(vec1.begin(), vec1.begin() + N + 1), TarrayE(vec2.begin(), vec2.begin() + N + 1))
+              : r.W * r.H;
     if (r.A <= 0) {
         r.error = "Zero area";
         return r;
@@ -138,8 +138,8 @@ std::string report(const Result& r)
     s += "<b>Mean distance:</b><ind x=\"130\">" + f(r.dmean) + "<br>";
     s += "<b>Expected distance:</b><ind x=\"130\">" + f(r.delta) + "<br>";
     s += "<b><i>R</i> :</b><ind x=\"130\">" + f(r.R) + "<br>";
-    s += "<b><i>Z</i> :</b><ind x=\"130\">" + f(r.Z) + "<ind x=\"260\"><b><i>p</i> (random):</b><ind x=\"390\">"
-         + f(r.p) + "<br><br>";
+    s += "<b><i>Z</i> :</b><ind x=\"130\">" + f(r.Z) + "<ind x=\"260\"><b><i>p</i> (random):</b><ind x=\"390\">" +
+         f(r.p) + "<br><br>";
     if (r.p < 0.05)
         s += r.R < 1 ? "There is statistically significant clustering<br>"
                      : "There is statistically significant overdispersion<br>";
@@ -166,8 +166,8 @@ void columnsplot(graph::grcontext& g, const Result& r, std::int32_t bins)
     TarrayE x(101, 0.0), y(101, 0.0);
     for (int k = 1; k <= 100; ++k) {
         x[k] = (k - 1) * 1.1 * endbin / 100;
-        y[k] = r.N * ((endbin - startbin) / bins) * kTwoPi * lambda * x[k]
-               * std::exp(-std::numbers::pi * lambda * x[k] * x[k]);
+        y[k] = r.N * ((endbin - startbin) / bins) * kTwoPi * lambda * x[k] *
+               std::exp(-std::numbers::pi * lambda * x[k] * x[k]);
     }
     graph::addpolyline(g, x, y, 2, 0xFF000000, graph::DashStyle::Solid, false);
 }

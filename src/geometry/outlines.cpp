@@ -12,8 +12,8 @@ constexpr std::uint32_t kOpaqueBlue = 0xFF0000FFu;
 
 std::string unequalcounts(std::int32_t outline, std::int32_t points, std::int32_t expected)
 {
-    return "The outlines must have equal point counts: outline " + std::to_string(outline) + " has "
-           + std::to_string(points) + " points where the selection holds " + std::to_string(expected);
+    return "The outlines must have equal point counts: outline " + std::to_string(outline) + " has " +
+           std::to_string(points) + " points where the selection holds " + std::to_string(expected);
 }
 
 std::string check(const TarrayDD& arr, std::int32_t M, std::int32_t columns, const Checks& checks)

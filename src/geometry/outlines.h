@@ -22,8 +22,8 @@ using multivariate::pca::kTooManyColumns;
 
 // Which of the later checks a window makes.
 struct Checks {
-    bool twoRows = false;     // "At least two rows required"
-    bool maxColumns = false;  // "PCA handles maximum 10,000 columns"
+    bool twoRows = false;    // "At least two rows required"
+    bool maxColumns = false; // "PCA handles maximum 10,000 columns"
 };
 
 // The first refusal of the selection arr[1..M][1..columns], in order: fewer
@@ -83,9 +83,9 @@ void addoutline(graph::grcontext& g, const TarrayE& a, const TarrayE& b, const T
 // The coefficients of every outline of a selection, as the coefficient table
 // shows them.
 struct Table {
-    std::vector<Fourier> rows;  // entry s - 1 for outline s
-    double ea0 = 0, ec0 = 0;    // A0, C0 of the last outline
-    bool failed = false;        // an outline failed (its message shown)
+    std::vector<Fourier> rows; // entry s - 1 for outline s
+    double ea0 = 0, ec0 = 0;   // A0, C0 of the last outline
+    bool failed = false;       // an outline failed (its message shown)
 };
 // Outlines 1..M of arr with npic points, H harmonics; stops at a failing
 // outline.

@@ -35,8 +35,8 @@ void addto(TarrayE& kd, std::int32_t bins, double h, double s)
         kd[static_cast<std::int32_t>(b)] += 1;
 }
 
-void measure(Statistic s, const TarrayE& x, const TarrayE& y, TarrayE& kd, TarrayE& dist, std::int32_t N,
-             double& mean, std::int32_t bins, double rangex, double rangey)
+void measure(Statistic s, const TarrayE& x, const TarrayE& y, TarrayE& kd, TarrayE& dist, std::int32_t N, double& mean,
+             std::int32_t bins, double rangex, double rangey)
 {
     if (s == Statistic::pairs)
         computecorr(x, y, kd, dist, N, mean, bins, rangex, rangey);
@@ -56,8 +56,8 @@ Setup setup(const TarrayE& x, const TarrayE& y, std::int32_t N)
     return out;
 }
 
-void computecorr(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, TarrayE& dist, std::int32_t N,
-                 double& sbar, std::int32_t bins, double rangex, double rangey)
+void computecorr(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, TarrayE& dist, std::int32_t N, double& sbar,
+                 std::int32_t bins, double rangex, double rangey)
 {
     const double h = std::sqrt(rangex * rangex + rangey * rangey) / 2.0;
     clearbins(kd, dist, bins, h);
@@ -76,7 +76,8 @@ void computecorr(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, TarrayE&
 TarrayE treeedges(const TarrayE& vec1, const TarrayE& vec2, std::int32_t N)
 {
     std::vector<graph::Tmstpair> edges;
-    graph::primmst(N, [&](std::int32_t a, std::int32_t b) { return distanceOf(vec1, vec2, a + 1, b + 1); }, edges);
+    graph::primmst(
+        N, [&](std::int32_t a, std::int32_t b) { return distanceOf(vec1, vec2, a + 1, b + 1); }, edges);
     TarrayE lengths;
     lengths.reserve(edges.size());
     for (const graph::Tmstpair& e : edges)
@@ -84,8 +85,8 @@ TarrayE treeedges(const TarrayE& vec1, const TarrayE& vec2, std::int32_t N)
     return lengths;
 }
 
-void computemst(const TarrayE& vec1, const TarrayE& vec2, TarrayE& md, TarrayE& dist, std::int32_t N,
-                double& mbar, std::int32_t bins, double rangex, double rangey)
+void computemst(const TarrayE& vec1, const TarrayE& vec2, TarrayE& md, TarrayE& dist, std::int32_t N, double& mbar,
+                std::int32_t bins, double rangex, double rangey)
 {
     const double h = std::sqrt(rangex * rangex + rangey * rangey) / 8.0;
     clearbins(md, dist, bins, h);

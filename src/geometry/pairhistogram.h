@@ -34,21 +34,21 @@ Setup setup(const TarrayE& x, const TarrayE& y, std::int32_t N);
 // One pattern's histogram hist[1..bins] with bin centres dist[1..bins]
 // (sized here) and its mean: all pair distances binned below h = half the
 // diagonal of the box rangex x rangey.
-void computecorr(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, TarrayE& dist, std::int32_t N,
-                 double& sbar, std::int32_t bins, double rangex, double rangey);
+void computecorr(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, TarrayE& dist, std::int32_t N, double& sbar,
+                 std::int32_t bins, double rangex, double rangey);
 // The N - 1 edge lengths of the points' minimal spanning tree, in the
 // order the points join it.
 TarrayE treeedges(const TarrayE& vec1, const TarrayE& vec2, std::int32_t N);
 // The minimal spanning tree's N - 1 edge lengths binned below an eighth of the diagonal.
-void computemst(const TarrayE& vec1, const TarrayE& vec2, TarrayE& md, TarrayE& dist, std::int32_t N,
-                double& mbar, std::int32_t bins, double rangex, double rangey);
+void computemst(const TarrayE& vec1, const TarrayE& vec2, TarrayE& md, TarrayE& dist, std::int32_t N, double& mbar,
+                std::int32_t bins, double rangex, double rangey);
 
 struct Result {
     Statistic statistic = Statistic::pairs;
     std::int32_t bins = 0;
     TarrayE dist, fd, fdlo, fdhi, fdmean; // [1..bins]
-    double sbar = 0;     // the data's mean
-    double csr_sbar = 0; // mean of the simulated means
+    double sbar = 0;                      // the data's mean
+    double csr_sbar = 0;                  // mean of the simulated means
     double p = 1;
     bool cancelled = false;
 };

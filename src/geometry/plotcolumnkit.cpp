@@ -2,8 +2,7 @@
 
 #include "geometry/selectcolumns.h"
 
-geometry::PlotColumnKit::PlotColumnKit(QWidget* owner, QSize bitmap, const QString& pageName)
-    : graph::PlotWindow(owner)
+geometry::PlotColumnKit::PlotColumnKit(QWidget* owner, QSize bitmap, const QString& pageName) : graph::PlotWindow(owner)
 {
     m_column = selectcolumns::addplotpage(*this, grc, bitmap, m_panel, pageName);
     PaintBox1 = grc.box();

@@ -139,8 +139,8 @@ std::vector<StringList> filltable(const Points& pts, const Result& r)
         double angle = r.thetavec[k] * 180 / std::numbers::pi;
         if (angle < 0)
             angle += 180;
-        rows.push_back({base::formatGeneral(pts.vec1[i], 5), base::formatGeneral(pts.vec2[i], 5),
-                        base::formatGeneral(angle, 5)});
+        rows.push_back(
+            {base::formatGeneral(pts.vec1[i], 5), base::formatGeneral(pts.vec2[i], 5), base::formatGeneral(angle, 5)});
     }
     return rows;
 }

@@ -55,8 +55,8 @@ Result indices(const TarrayE& values)
     if (r.F == 0) {
         r.prandom = 0; // the limit of the two-sided p
     } else {
-        const double m = numlib::incbeta(df2 / 2, df1 / 2, df2 / (df2 + df1 * r.F)) + 1.0
-                         - numlib::incbeta(df1 / 2, df2 / 2, df1 / (df1 + df2 / r.F));
+        const double m = numlib::incbeta(df2 / 2, df1 / 2, df2 / (df2 + df1 * r.F)) + 1.0 -
+                         numlib::incbeta(df1 / 2, df2 / 2, df1 / (df1 + df2 / r.F));
         r.prandom = m > 1 ? 2 - m : m;
     }
     std::int32_t err = 0;

@@ -15,12 +15,12 @@ inline constexpr const char* kAtLeastThree = "At least 3 values required";
 inline constexpr std::int32_t kReplicates = 9999;
 
 struct Result {
-    std::int32_t n = 0;      // present values (quadrats)
-    double N = 0, Q = 0;     // sum and sum of squares
-    bool defined = false;    // N > 1: the indices exist
-    bool permuted = false;   // the integer part of N is above 1: the permutation test exists
+    std::int32_t n = 0;    // present values (quadrats)
+    double N = 0, Q = 0;   // sum and sum of squares
+    bool defined = false;  // N > 1: the indices exist
+    bool permuted = false; // the integer part of N is above 1: the permutation test exists
     double Id = 0, F = 0, prandom = 0, ppermut = 0, Mu = 0, Mc = 0, Ip = 0;
-    std::string error;       // a refusal of the counts
+    std::string error; // a refusal of the counts
 };
 
 // The counts' refusal text ("At least 3 values required", "Negative values

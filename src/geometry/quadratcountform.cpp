@@ -12,7 +12,7 @@ namespace qc = geometry::quadratcount;
 TquadratcountForm::TquadratcountForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Quadrat counts", "quadracount.html", QSize(420, 300));
-quadcount_HTMLText = addClientReport("quadcount_HTMLText");
+    quadcount_HTMLText = addClientReport("quadcount_HTMLText");
 }
 
 void TquadratcountForm::execute()

@@ -23,9 +23,8 @@ struct Corners {
 
 Corners corners(double x, double y, double minx, double maxx, double miny, double maxy)
 {
-    return {std::atan((maxy - y) / (x - minx)), std::atan((y - miny) / (x - minx)),
-            std::atan((maxy - y) / (maxx - x)), std::atan((y - miny) / (maxx - x)),
-            std::atan((x - minx) / (y - miny)), std::atan((maxx - x) / (y - miny)),
+    return {std::atan((maxy - y) / (x - minx)), std::atan((y - miny) / (x - minx)), std::atan((maxy - y) / (maxx - x)),
+            std::atan((y - miny) / (maxx - x)), std::atan((x - minx) / (y - miny)), std::atan((maxx - x) / (y - miny)),
             std::atan((x - minx) / (maxy - y)), std::atan((maxx - x) / (maxy - y))};
 }
 
@@ -133,13 +132,13 @@ inline double nearweight(const Near& p, double c, double minx, double maxx, doub
     }
     if (p.y - c < miny) {
         const double s = std::sqrt(c * c - p.B2);
-        const bool left = p.x - s < minx, right = p.x + s > maxx;
+        const bool left = p.x - s<minx, right = p.x + s> maxx;
         const double e = left && right ? 0.0 : std::acos(p.B / c);
         a += (left ? p.t.BL : e) + (right ? p.t.BR : e);
     }
     if (p.y + c > maxy) {
         const double s = std::sqrt(c * c - p.T2);
-        const bool left = p.x - s < minx, right = p.x + s > maxx;
+        const bool left = p.x - s<minx, right = p.x + s> maxx;
         const double e = left && right ? 0.0 : std::acos(p.T / c);
         a += (left ? p.t.TL : e) + (right ? p.t.TR : e);
     }
@@ -153,8 +152,8 @@ std::int32_t rowsPerBlock(std::int32_t N)
     return std::max<std::int32_t>(32, (N + 127) / 128);
 }
 
-void ripleyPairs(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const TarrayE& dist, std::int32_t N,
-                 double A, double minx, double maxx, double miny, double maxy, bool threaded)
+void ripleyPairs(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const TarrayE& dist, std::int32_t N, double A,
+                 double minx, double maxx, double miny, double maxy, bool threaded)
 {
     // Each pair's weights go into the class of the first distance above the
     // pair's; the running sum over the classes gives K. Pairs at the last
@@ -240,8 +239,8 @@ void ripleyPairs(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const Ta
                     --m;
                 while (!(c < dist[m]))
                     ++m;
-                bucket[m] += nearweight(p, c, minx, maxx, miny, maxy)
-                             + nearweight(pts[static_cast<std::size_t>(i) + 1 + k], c, minx, maxx, miny, maxy);
+                bucket[m] += nearweight(p, c, minx, maxx, miny, maxy) +
+                             nearweight(pts[static_cast<std::size_t>(i) + 1 + k], c, minx, maxx, miny, maxy);
             }
         }
     };
@@ -263,14 +262,14 @@ void ripleyPairs(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const Ta
 
 } // namespace
 
-void computeripley(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const TarrayE& dist, std::int32_t N,
-                   double A, double minx, double maxx, double miny, double maxy)
+void computeripley(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const TarrayE& dist, std::int32_t N, double A,
+                   double minx, double maxx, double miny, double maxy)
 {
     ripleyPairs(vec1, vec2, kd, dist, N, A, minx, maxx, miny, maxy, true);
 }
 
-void envelope(std::vector<double>& table, std::int32_t replicates, std::int32_t bins, std::int32_t lo,
-              std::int32_t hi, TarrayE& low, TarrayE& high)
+void envelope(std::vector<double>& table, std::int32_t replicates, std::int32_t bins, std::int32_t lo, std::int32_t hi,
+              TarrayE& low, TarrayE& high)
 {
     low.assign(bins + 1, 0.0);
     high.assign(bins + 1, 0.0);

@@ -20,11 +20,11 @@ inline constexpr std::int32_t kPatterns = 400;
 
 // The points and their study rectangle.
 struct Pattern {
-    TarrayE vec1, vec2;  // x and y, [1..N]
+    TarrayE vec1, vec2; // x and y, [1..N]
     std::int32_t N = 0;
     double minx = 0, maxx = 0, miny = 0, maxy = 0;
-    double A = 0;        // the rectangle's area
-    TarrayE dist;        // d(1..BINS)
+    double A = 0; // the rectangle's area
+    TarrayE dist; // d(1..BINS)
 };
 
 // The rectangle, its area and the distances of the points x[1..N], y[1..N];
@@ -62,8 +62,8 @@ void enclose(P& p, const TarrayE& x, const TarrayE& y, std::int32_t N)
 // K of the points at the distances dist[1..BINS] into kd[1..BINS] (sized
 // here): A / N^2 times the sum of the edge weights of the ordered pairs
 // closer than each distance. Memory linear in N.
-void computeripley(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const TarrayE& dist, std::int32_t N,
-                   double A, double minx, double maxx, double miny, double maxy);
+void computeripley(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, const TarrayE& dist, std::int32_t N, double A,
+                   double minx, double maxx, double miny, double maxy);
 
 // The 2pi / (2pi - a) weight of a circle of radius c about (x, y) that
 // leaves the rectangle by the angle a.
@@ -71,8 +71,8 @@ double edgeweight(double x, double y, double c, double minx, double maxx, double
 
 // The order statistics lo and hi (1-based) of `replicates` sorted values in
 // each column of a replicates x (BINS + 1) table stored row after row.
-void envelope(std::vector<double>& table, std::int32_t replicates, std::int32_t bins, std::int32_t lo,
-              std::int32_t hi, TarrayE& low, TarrayE& high);
+void envelope(std::vector<double>& table, std::int32_t replicates, std::int32_t bins, std::int32_t lo, std::int32_t hi,
+              TarrayE& low, TarrayE& high);
 
 // Random patterns of N points in the rectangle, drawn from randomuniform in
 // order (x then y for each point), ten at a time; each block is measured on

@@ -18,7 +18,7 @@ class QSize;
 namespace graph {
 class PlotPage;
 struct GraphHandle;
-}
+} // namespace graph
 
 namespace ui {
 class AnalysisForm;

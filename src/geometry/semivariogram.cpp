@@ -238,8 +238,7 @@ void semicolumnsplot(graph::grcontext& g, const Pairs& pairs, const Bins& b, con
 {
     if (counts) {
         double start = 0, end = b.maxxsemi;
-        graph::addhistogram(g, pairs.dvec, 1, 1, 0xFF0000FF, b.numbins, start, end, false, false, false, false,
-                            false);
+        graph::addhistogram(g, pairs.dvec, 1, 1, 0xFF0000FF, b.numbins, start, end, false, false, false, false, false);
         return;
     }
     for (std::int32_t j = 0; j < 100; ++j) {

@@ -90,15 +90,14 @@ protected:
                            QLineEdit* bootBox, Show show)
     {
         const bool boot = options.bootn > 0;
-        startOn(
-            std::move(record), std::move(input), options, compute,
-            [show = std::move(show), bootBox, requested = options.bootn](Result result,
-                                                                         std::shared_ptr<numlib::Tmyarray> shown) {
-                if (result.bootRefused)
-                    bootBox->setText("0");
-                show(std::move(result), std::move(shown), requested);
-            },
-            {.random = boot, .progress = boot});
+        startOn(std::move(record), std::move(input), options, compute,
+                [show = std::move(show), bootBox, requested = options.bootn](Result result,
+                                                                             std::shared_ptr<numlib::Tmyarray> shown) {
+                    if (result.bootRefused)
+                        bootBox->setText("0");
+                    show(std::move(result), std::move(shown), requested);
+                },
+                {.random = boot, .progress = boot});
     }
 
     QPushButton* recomputeButton = nullptr;

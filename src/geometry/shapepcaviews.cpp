@@ -49,7 +49,8 @@ std::pair<QComboBox*, QSpinBox*> addShapesPage(ui::AnalysisForm& form, graph::Pl
 
 numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty)
 {
-    numlib::TmyarrayP fetched = acceptEmpty ? form.select(ui::fetch::arrayAcceptingEmpty) : form.select(ui::fetch::array);
+    numlib::TmyarrayP fetched =
+        acceptEmpty ? form.select(ui::fetch::arrayAcceptingEmpty) : form.select(ui::fetch::array);
     if (!fetched)
         return nullptr;
     const std::string refusal = geometry::outlines::check(fetched->arr, fetched->numrows, fetched->numcolumns,
@@ -109,8 +110,7 @@ void listNames(QComboBox* box, const StringList& names, const char* first)
     box->setCurrentIndex(0);
 }
 
-ui::SidePage addGridSidePage(ui::AnalysisForm& form, const QString& caption, const QString& name,
-                             ui::ResultGrid*& grid)
+ui::SidePage addGridSidePage(ui::AnalysisForm& form, const QString& caption, const QString& name, ui::ResultGrid*& grid)
 {
     grid = ui::named(new ui::ResultGrid(&form), name);
     grid->setDefaultColWidth(80);
@@ -122,7 +122,7 @@ ScatterPage addScatterPage(graph::PlotPage& plot, ScatterLayout layout, const st
     ScatterPage s;
     const ui::SidePage& page = plot.side();
     std::tie(s.pc1Combo, s.pc2Combo) = addAxisLists(page, changed);
-    const std::pair<QCheckBox* ScatterPage::*, std::pair<const char*, const char*>> boxes[] = {
+    const std::pair<QCheckBox * ScatterPage::*, std::pair<const char*, const char*>> boxes[] = {
         {&ScatterPage::ellipseCheck, {"95% ellipses", "ellipseCheck"}},
         {&ScatterPage::convexCheck, {"Convex hulls", "convexCheck"}},
         {&ScatterPage::mstCheck, {"Min. spanning tree", "mstCheck"}},
@@ -172,9 +172,9 @@ std::pair<TarrayE, TarrayE> scatterScores(std::int32_t M, std::int32_t c1, std::
     return {std::move(x), std::move(y)};
 }
 
-std::tuple<landplots::ScatterOptions, TarrayE, TarrayE>
-beginScores(const ScatterPage& controls, graph::PlotPage& page, std::function<void()> replot, std::int32_t M,
-            const std::function<double(std::int32_t, std::int32_t, bool)>& score)
+std::tuple<landplots::ScatterOptions, TarrayE, TarrayE> beginScores(
+    const ScatterPage& controls, graph::PlotPage& page, std::function<void()> replot, std::int32_t M,
+    const std::function<double(std::int32_t, std::int32_t, bool)>& score)
 {
     landplots::ScatterOptions o = beginScatter(controls, page, std::move(replot));
     const bool scaled = controls.scaleCheck->isChecked();
@@ -226,9 +226,8 @@ ComponentDeformPage addComponentDeformPage(ui::AnalysisForm& form, graph::PlotPa
     return d;
 }
 
-OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& name,
-                                       QSize bitmap, double step, const QString& buttonName,
-                                       const std::function<void()>& changed)
+OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& name, QSize bitmap,
+                                       double step, const QString& buttonName, const std::function<void()>& changed)
 {
     OutlineDeformPage d;
     buildPage(plot, form, "Deformations", name, bitmap);
@@ -321,8 +320,8 @@ LandmarkViews addLandmarkViews(ui::AnalysisForm& form, const LandmarkViewsLayout
 }
 
 void drawComponentDeform(graph::PlotPage& page, std::function<void()> replot, const ComponentDeformPage& deform,
-                         const TarrayE& mean, const TarrayE& L, std::int32_t N, bool resetScore,
-                         double vectorWidth, geometry::landplots::GridFrame& frame)
+                         const TarrayE& mean, const TarrayE& L, std::int32_t N, bool resetScore, double vectorWidth,
+                         geometry::landplots::GridFrame& frame)
 {
     page.start(std::move(replot));
     graph::setscale(*page);

@@ -26,7 +26,7 @@ namespace ui {
 class AnalysisForm;
 class ResultGrid;
 struct SidePage;
-}
+} // namespace ui
 
 namespace geometry::shapepcaviews {
 
@@ -108,9 +108,9 @@ std::pair<TarrayE, TarrayE> scatterScores(std::int32_t M, std::int32_t c1, std::
                                           const std::function<double(std::int32_t, std::int32_t)>& score);
 // beginScatter, then the scores of rows 1..M on the chosen components:
 // score(row, component, scaled), scaled as "Eigenvalue scale" is.
-std::tuple<geometry::landplots::ScatterOptions, TarrayE, TarrayE>
-beginScores(const ScatterPage& controls, graph::PlotPage& page, std::function<void()> replot, std::int32_t M,
-            const std::function<double(std::int32_t, std::int32_t, bool)>& score);
+std::tuple<geometry::landplots::ScatterOptions, TarrayE, TarrayE> beginScores(
+    const ScatterPage& controls, graph::PlotPage& page, std::function<void()> replot, std::int32_t M,
+    const std::function<double(std::int32_t, std::int32_t, bool)>& score);
 
 // The controls of a landmark deformation's vectors, grid and links:
 // "Vectors", "Grid (relative warp)", "Expansion factors", "Links" and
@@ -152,9 +152,8 @@ struct OutlineDeformPage {
     QPushButton* graphsetButton = nullptr;
 };
 // Built as "Deformations" on `form` around the plot box `name`.
-OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm& form, graph::PlotPage& page, const QString& name,
-                                       QSize bitmap, double step, const QString& buttonName,
-                                       const std::function<void()>& changed);
+OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm& form, graph::PlotPage& page, const QString& name, QSize bitmap,
+                                       double step, const QString& buttonName, const std::function<void()>& changed);
 
 // The page "Scree plot" around the plot box `name`: "Broken stick"
 // (brstickCheck, running `changed`) and "Graph settings" (graphsetButton3).
@@ -226,8 +225,8 @@ LandmarkViews addLandmarkViews(ui::AnalysisForm& form, const LandmarkViewsLayout
 // the score of `deform`, first set to 0 when `resetScore`, on the page's
 // graph with the deformation options read from `deform`; drawn.
 void drawComponentDeform(graph::PlotPage& page, std::function<void()> replot, const ComponentDeformPage& deform,
-                         const TarrayE& mean, const TarrayE& L, std::int32_t N, bool resetScore,
-                         double vectorWidth, geometry::landplots::GridFrame& frame);
+                         const TarrayE& mean, const TarrayE& L, std::int32_t N, bool resetScore, double vectorWidth,
+                         geometry::landplots::GridFrame& frame);
 
 // An outline deformation on the page's graph (created with no axes and
 // filled polygons): `draw` adds the outline between two rescalings; drawn.
@@ -236,8 +235,7 @@ void drawOutlineDeform(graph::PlotPage& page, std::function<void()> replot,
 // An elliptic Fourier outline of H harmonics about (ea0, ec0), 100 points,
 // deformed along the component chosen in `controls`: coefficients(component,
 // score, eigenscale, a, b, c, d) gives its coefficients; drawOutlineDeform.
-using FourierDeformation =
-    std::function<void(std::int32_t, double, bool, TarrayE&, TarrayE&, TarrayE&, TarrayE&)>;
+using FourierDeformation = std::function<void(std::int32_t, double, bool, TarrayE&, TarrayE&, TarrayE&, TarrayE&)>;
 void drawFourierDeform(graph::PlotPage& page, std::function<void()> replot, const OutlineDeformPage& controls,
                        std::int32_t H, double ea0, double ec0, const FourierDeformation& coefficients);
 // The same for a result with H, ea0 and ec0 and its deformation routine.

@@ -61,8 +61,8 @@ double critical(std::int32_t n, double c, double b2)
         return kNA;
     const double nn = n;
     const double W = 2 * c, S1 = 4 * c, S2 = 8 * c;
-    const double E1 = std::exp(std::log(nn) + std::log((nn * nn - 3 * nn + 3) * S1 - nn * S2 + 3 * W * W)
-                               - std::log(nn - 1) - std::log(nn - 2) - std::log(nn - 3) - 2 * std::log(W));
+    const double E1 = std::exp(std::log(nn) + std::log((nn * nn - 3 * nn + 3) * S1 - nn * S2 + 3 * W * W) -
+                               std::log(nn - 1) - std::log(nn - 2) - std::log(nn - 3) - 2 * std::log(W));
     const double E2 = b2 * ((nn * nn - nn) * S1 - 2 * nn * S2 + 6 * W * W) / ((nn - 1) * (nn - 2) * (nn - 3) * W * W);
     const double var = E1 - E2 - 1.0 / ((nn - 1) * (nn - 1));
     if (!(var >= 0))

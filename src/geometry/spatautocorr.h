@@ -19,10 +19,10 @@ inline constexpr const char* kThreeColumns = "Three columns must be selected";
 // The complete points and the sums every class count needs.
 struct Data {
     std::int32_t n = 0;
-    TarrayE x, y, z;   // [1..n]; z minus its mean
-    double denom = 0;  // sum of z^2 / n
-    double b2 = 0;     // n sum z^4 / (sum z^2)^2
-    double maxx = 0;   // the largest distance between two points
+    TarrayE x, y, z;  // [1..n]; z minus its mean
+    double denom = 0; // sum of z^2 / n
+    double b2 = 0;    // n sum z^4 / (sum z^2)^2
+    double maxx = 0;  // the largest distance between two points
 };
 
 // Rows with x, y and z all present, in row order, of the first three columns.

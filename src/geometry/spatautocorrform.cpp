@@ -89,10 +89,9 @@ void TspatautocorrForm::columnsplot()
     if (!m_classes)
         return;
     const bool moran = moranRadio->isChecked();
-    geometry::selectcolumns::distanceplot(grc, [this] { columnsplot(); }, moran ? "Moran I" : "Number of point pairs",
-                                          !moran, [this, moran](graph::GraphHandle& g) {
-                                              sa::columnsplot(g, *m_classes, moran, critCheck->isChecked());
-                                          });
+    geometry::selectcolumns::distanceplot(
+        grc, [this] { columnsplot(); }, moran ? "Moran I" : "Number of point pairs", !moran,
+        [this, moran](graph::GraphHandle& g) { sa::columnsplot(g, *m_classes, moran, critCheck->isChecked()); });
 }
 
 void TspatautocorrForm::fillgrid()

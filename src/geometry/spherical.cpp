@@ -27,14 +27,12 @@ constexpr std::uint32_t kRed = 0xffff0000;
 
 std::uint32_t rowcolour(const RowLook& look, std::int32_t position)
 {
-    return position >= 1 && position < static_cast<std::int32_t>(look.colours.size()) ? look.colours[position]
-                                                                                        : kBlack;
+    return position >= 1 && position < static_cast<std::int32_t>(look.colours.size()) ? look.colours[position] : kBlack;
 }
 
 std::string rowtext(const StringList& list, std::int32_t position)
 {
-    return position >= 1 && position <= static_cast<std::int32_t>(list.size()) ? list[position - 1]
-                                                                                 : std::string();
+    return position >= 1 && position <= static_cast<std::int32_t>(list.size()) ? list[position - 1] : std::string();
 }
 
 void DrawNetFrame(graph::grcontext& g, double r)
@@ -207,10 +205,8 @@ Bingham binghamtest(const TarrayE& t, std::int32_t n)
     numlib::svdecomp(a, 3, 3, w, v, err, {}, true);
     Bingham b;
     b.S = 7.5 * n * (w[1] * w[1] + w[2] * w[2] + w[3] * w[3] - 1.0 / 3.0);
-    b.Sstar = b.S
-              * (1.0 - (1.0 / n)
-                           * (0.7380952380952381 - 0.13945578231292516 * b.S
-                              + 0.003779289493575208 * b.S * b.S));
+    b.Sstar =
+        b.S * (1.0 - (1.0 / n) * (0.7380952380952381 - 0.13945578231292516 * b.S + 0.003779289493575208 * b.S * b.S));
     b.pFromS = n > 50 || b.S > 30;
     b.p = numlib::gammaq(2.5, (b.pFromS ? b.S : b.Sstar) / 2.0);
     return b;
@@ -301,8 +297,7 @@ KambGrid GridKamb(const TarrayDD& data, std::int32_t n, double sigma, std::int32
     return out;
 }
 
-bool Interpolate(double x1, double y1, double z1, double x2, double y2, double z2, double level, double& x,
-                 double& y)
+bool Interpolate(double x1, double y1, double z1, double x2, double y2, double z2, double level, double& x, double& y)
 {
     if (level == z1) {
         x = x1;
@@ -357,8 +352,7 @@ bool ClipLineCircle(double& x1, double& y1, double& x2, double& y2, double r)
     return true;
 }
 
-std::vector<Segment> contoursegments(const TarrayDD& grid, double x1, double y1, double x2, double y2,
-                                     double level)
+std::vector<Segment> contoursegments(const TarrayDD& grid, double x1, double y1, double x2, double y2, double level)
 {
     std::vector<Segment> out;
     const std::int32_t N = static_cast<std::int32_t>(grid.length());
@@ -399,8 +393,8 @@ std::vector<Segment> contoursegments(const TarrayDD& grid, double x1, double y1,
     return out;
 }
 
-void columnsplot(graph::grcontext& g, const Result& r, const Input& in, const RowLook& look,
-                 const PlotOptions& o, const KambGrid* grid)
+void columnsplot(graph::grcontext& g, const Result& r, const Input& in, const RowLook& look, const PlotOptions& o,
+                 const KambGrid* grid)
 {
     const double R = optradius;
     DrawNetFrame(g, R);

@@ -15,7 +15,6 @@
 
 namespace geometry::spherical {
 
-
 enum class Format : std::int32_t { trendPlunge, dipAzimDip, strikeDip };
 
 // optproj: 1 equal area (Schmidt), 2 equal angle (Wulff).
@@ -27,12 +26,12 @@ inline constexpr std::int32_t kInverseAreaSquared = 2;
 inline constexpr std::int32_t kExponential = 3;
 
 // The fixed drawing options.
-inline constexpr double optradius = 90.0;   // radius of the net in world units
+inline constexpr double optradius = 90.0;    // radius of the net in world units
 inline constexpr std::int32_t optmethod = 2; // density by Kamb counting
-inline constexpr double optsigma = 3.0;     // the Kamb parameter sigma
-inline constexpr std::int32_t nGrid = 70;   // density grid nodes per side
-inline constexpr double optminimum = 2.0;   // first contour level (standard deviations)
-inline constexpr double optci = 2.0;        // contour interval (standard deviations)
+inline constexpr double optsigma = 3.0;      // the Kamb parameter sigma
+inline constexpr std::int32_t nGrid = 70;    // density grid nodes per side
+inline constexpr double optminimum = 2.0;    // first contour level (standard deviations)
+inline constexpr double optci = 2.0;         // contour interval (standard deviations)
 
 // Trend and plunge in degrees (plunge positive downwards) of a datum given as
 // the angles a and b in the format.
@@ -76,8 +75,8 @@ struct Bingham {
 Bingham binghamtest(const TarrayE& t, std::int32_t n);
 
 struct Input {
-    TarrayE vec1, vec2;   // first and second angle of each complete pair, [1..n]
-    TarrayI orgind;       // each pair's position within its column's span, [1..n]
+    TarrayE vec1, vec2; // first and second angle of each complete pair, [1..n]
+    TarrayI orgind;     // each pair's position within its column's span, [1..n]
     std::int32_t n = 0;
 };
 
@@ -87,12 +86,12 @@ struct Options {
 
 struct Result {
     std::int32_t n = 0;
-    TarrayDD data;                 // direction cosines (east, north, up), rows 0..n-1
-    TarrayE trend, plunge;         // degrees, [1..n]
-    double meancolat = 0;          // mean colatitude (radians)
-    double meanazim = 0;           // mean azimuth (radians)
-    double meanM = 0, meanL = 0;   // the two numbers of the mean label, degrees
-    TarrayE moments;               // T11, T12, T13, T22, T23, T33, [1..6]
+    TarrayDD data;               // direction cosines (east, north, up), rows 0..n-1
+    TarrayE trend, plunge;       // degrees, [1..n]
+    double meancolat = 0;        // mean colatitude (radians)
+    double meanazim = 0;         // mean azimuth (radians)
+    double meanM = 0, meanL = 0; // the two numbers of the mean label, degrees
+    TarrayE moments;             // T11, T12, T13, T22, T23, T33, [1..6]
     Bingham bingham;
     std::string meanLabel, sLabel, ssLabel, pLabel;
     std::string error;
@@ -113,8 +112,7 @@ KambGrid GridKamb(const TarrayDD& data, std::int32_t n, double sigma, std::int32
                   std::int32_t gridsize = nGrid);
 
 // The crossing of level z on the edge from (x1, y1, z1) to (x2, y2, z2).
-bool Interpolate(double x1, double y1, double z1, double x2, double y2, double z2, double level, double& x,
-                 double& y);
+bool Interpolate(double x1, double y1, double z1, double x2, double y2, double z2, double level, double& x, double& y);
 // Parameters t1 <= t2 of the crossings of the line P1 + t (P2 - P1) with the
 // circle of radius r about the origin; false when it misses the circle.
 bool LineCircleInt(double x1, double y1, double x2, double y2, double r, double& t1, double& t2);
@@ -127,8 +125,7 @@ struct Segment {
 };
 // The contour segments at one level over the grid placed on (x1, y1)..(x2, y2),
 // cell by cell, before clipping.
-std::vector<Segment> contoursegments(const TarrayDD& grid, double x1, double y1, double x2, double y2,
-                                     double level);
+std::vector<Segment> contoursegments(const TarrayDD& grid, double x1, double y1, double x2, double y2, double level);
 
 // What the plot shows besides the stored result.
 struct PlotOptions {
@@ -144,13 +141,13 @@ struct PlotOptions {
 // orgind[k] - 1 for datum k.
 struct RowLook {
     StringList names, symbols;
-    TarrayCol colours;  // [1..]
+    TarrayCol colours; // [1..]
 };
 
 // Fills the empty graph g with the net, the data, the mean and, given a grid,
 // the density map and contours; sets the ranges +-1.25 r and the colour scale
 // range. The caller clears the graph first and sets the scale and draws after.
-void columnsplot(graph::grcontext& g, const Result& r, const Input& in, const RowLook& look,
-                 const PlotOptions& o, const KambGrid* grid);
+void columnsplot(graph::grcontext& g, const Result& r, const Input& in, const RowLook& look, const PlotOptions& o,
+                 const KambGrid* grid);
 
 } // namespace geometry::spherical

@@ -23,11 +23,14 @@ TsphericalForm::TsphericalForm(QWidget* owner) : geometry::PlotColumnKit(owner, 
     describe("Spherical data / stereoplot", "spherical.html", QSize(620, 520));
 
     m_column->addWidget(new QLabel("Data format", m_panel));
-    formatCombo = ui::added(m_column, ui::comboBox("formatCombo", {"Trend, plunge", "Dip azim, dip", "Strike, dip (rhr)"}, m_panel));
+    formatCombo = ui::added(
+        m_column, ui::comboBox("formatCombo", {"Trend, plunge", "Dip azim, dip", "Strike, dip (rhr)"}, m_panel));
     m_column->addWidget(new QLabel("Projection", m_panel));
-    projectCombo = ui::added(m_column, ui::comboBox("projectCombo", {"Equal area (Schmidt)", "Equal angle (Wulff)"}, m_panel));
+    projectCombo =
+        ui::added(m_column, ui::comboBox("projectCombo", {"Equal area (Schmidt)", "Equal angle (Wulff)"}, m_panel));
     m_column->addWidget(new QLabel("Smoothing", m_panel));
-    smoothCombo = ui::added(m_column, ui::comboBox("smoothCombo", {"Inverse area", "Inv. area squared", "Exponential"}, m_panel));
+    smoothCombo =
+        ui::added(m_column, ui::comboBox("smoothCombo", {"Inverse area", "Inv. area squared", "Exponential"}, m_panel));
     contourCheck = ui::added(m_column, ui::checkBox("Contours", "contourCheck", m_panel));
     mapCheck = ui::added(m_column, ui::checkBox("Density map", "mapCheck", m_panel));
     labelsCheck = ui::added(m_column, ui::checkBox("Labels", "labelsCheck", m_panel));
@@ -114,8 +117,8 @@ void TsphericalForm::columnsplot()
     o.mean = meanCheck->isChecked();
     o.planes = planeCheck->isChecked();
     const std::int32_t smooth = smoothCombo->currentIndex() + 1;
-    if ((o.contours || o.densitymap)
-        && (!m_grid || m_grid->proj != o.proj || m_grid->smooth != smooth || m_gridFormat != format)) {
+    if ((o.contours || o.densitymap) &&
+        (!m_grid || m_grid->proj != o.proj || m_grid->smooth != smooth || m_gridFormat != format)) {
         m_grid = sph::GridKamb(m_result.data, m_result.n, sph::optsigma, o.proj, smooth);
         m_gridFormat = format;
         ++m_gridComputations;

@@ -26,8 +26,9 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& o)
             ex = x + std::cos(a) * arr.arr[i][4] * c;
             ey = y + std::sin(a) * arr.arr[i][4] * c;
         }
-        const std::uint32_t colour =
-            static_cast<std::size_t>(i) < arr.rowcolors.size() ? arr.rowcolors[static_cast<std::size_t>(i)] : 0xFF000000u;
+        const std::uint32_t colour = static_cast<std::size_t>(i) < arr.rowcolors.size()
+                                         ? arr.rowcolors[static_cast<std::size_t>(i)]
+                                         : 0xFF000000u;
         // A missing width is the graph's default.
         const double width = arr.numcolumns >= 5 && numlib::present(arr.arr[i][5]) ? arr.arr[i][5] : -1;
         graph::addarrow(g, x, y, ex, ey, 2, colour, o.headsize, width, o.filled ? 1 : 0);

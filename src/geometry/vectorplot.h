@@ -13,11 +13,11 @@ namespace geometry::vectorplot {
 inline constexpr const char* kFourOrFive = "Four or five columns must be selected";
 
 struct Options {
-    double headsize = 6;  // "Head size:" 0..12
-    double scale = 0;     // "Scale:" -1..1: arrows drawn 10^scale times as long
-    bool filled = false;  // "Filled heads"
-    bool labels = false;  // "Labels"
-    bool angles = false;  // "Angles+lengths": columns 3 and 4 are an angle in degrees and a length
+    double headsize = 6; // "Head size:" 0..12
+    double scale = 0;    // "Scale:" -1..1: arrows drawn 10^scale times as long
+    bool filled = false; // "Filled heads"
+    bool labels = false; // "Labels"
+    bool angles = false; // "Angles+lengths": columns 3 and 4 are an angle in degrees and a length
 };
 
 // Arrows (layer 2) and labels (layer 3) of the rows of arr (4 or 5 columns,

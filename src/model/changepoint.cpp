@@ -184,8 +184,7 @@ Result computechangepoint(const TarrayDD& values, std::int32_t N, std::int32_t M
             const std::int32_t u = static_cast<std::int32_t>(random.randomReal() * (hi - lo - 1)) + lo + 1;
             const double z = numlib::randomnormal();
             const auto n = static_cast<std::int32_t>(std::trunc(z * step + old));
-            const std::int32_t pos =
-                (std::abs(n - old) < std::abs(u - old) && lo < n && n < hi && n != old) ? n : u;
+            const std::int32_t pos = (std::abs(n - old) < std::abs(u - old) && lo < n && n < hi && n != old) ? n : u;
             proposal[j] = pos;
             update_model(proposal, k, N, M, r.d, m);
             const double ll2 = log_likelihood(r.d, m, s, N, M);

@@ -51,11 +51,11 @@ double noisedelta(std::int32_t N, double snew, double sold, double llnew, double
 
 struct Result {
     std::int32_t N = 0, M = 0;
-    std::vector<double> d;     // standardised data, variable-major
-    TarrayE colmeans, colstd;  // [1..M]
-    TarrayI histogram;         // [1..N]
-    TarrayDD meanmodel;        // [1..M][1..N], standardised units
-    TarrayE history;           // [1..nhistory]
+    std::vector<double> d;    // standardised data, variable-major
+    TarrayE colmeans, colstd; // [1..M]
+    TarrayI histogram;        // [1..N]
+    TarrayDD meanmodel;       // [1..M][1..N], standardised units
+    TarrayE history;          // [1..nhistory]
     std::int32_t nsims = 0, burnin = 20000, thinning = 10, nupdated = 0, nhistory = 0;
     double avchp = 0;
 };

@@ -39,10 +39,10 @@ TchangepointForm::TchangepointForm(QWidget* owner) : graph::PlotWindow(owner)
     const ui::SidePage plot = addPlotTab(QSize(440, 406));
     ui::FieldGrid fields(plot.add(new QWidget(plot.page)));
     QWidget* panel = fields.holder();
-    chpmaxEdit = fields.add(ui::named(new QLabel("Max chpoints:", panel), "Label18"),
-                            ui::countBox("chpmaxEdit", "10", panel));
-    NsimEdit = fields.add(ui::named(new QLabel("Simulations:", panel), "Label1"),
-                          ui::countBox("NsimEdit", "100000", panel));
+    chpmaxEdit =
+        fields.add(ui::named(new QLabel("Max chpoints:", panel), "Label18"), ui::countBox("chpmaxEdit", "10", panel));
+    NsimEdit =
+        fields.add(ui::named(new QLabel("Simulations:", panel), "Label1"), ui::countBox("NsimEdit", "100000", panel));
     computeButton = ui::pushButton("Compute", "computeButton", panel);
     fields.span(computeButton);
     nLabel = fields.add(ui::named(new QLabel("Av. # chpoints:", panel), "Label3"),

@@ -226,8 +226,8 @@ Replicates bootstrap(const Pairs& pairs, std::int32_t np, const RefitMaker& make
     // core; they are then taken in order as the serial loop takes them, and
     // the generator is set back to its state after the last attempt taken.
     const int threads = std::max(1, base::parallelThreads());
-    const auto size = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>((std::int64_t{1} << 22) / std::max(n, 1), threads, 512));
+    const auto size =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>((std::int64_t{1} << 22) / std::max(n, 1), threads, 512));
     const auto stride = static_cast<std::size_t>(n) + 1;
     std::vector<std::int32_t> draws(static_cast<std::size_t>(size) * stride);
     std::vector<std::uint32_t> stateAfter(static_cast<std::size_t>(size));

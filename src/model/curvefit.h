@@ -126,8 +126,8 @@ struct Replicates {
 // Percentile bounds of every parameter and of the curve at each abscissa,
 // read at the fixed ranks after sorting the replicate values (in place).
 struct Bounds {
-    TarrayE lo, hi;           // [1..np]
-    TarrayE conflo, confhi;   // [1..200]
+    TarrayE lo, hi;         // [1..np]
+    TarrayE conflo, confhi; // [1..200]
 };
 Bounds bootbounds(Replicates& replicates, std::int32_t np);
 
@@ -154,7 +154,7 @@ Replicates bootstrap(const Pairs& pairs, std::int32_t np, const RefitMaker& make
 
 // What the plot shows besides the points.
 struct CurvePlot {
-    TarrayE t, curve;         // the fitted curve at the abscissae, [1..200]
+    TarrayE t, curve;                // the fitted curve at the abscissae, [1..200]
     const TarrayE* conflo = nullptr; // the band, or none
     const TarrayE* confhi = nullptr;
     std::string title;

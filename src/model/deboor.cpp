@@ -279,7 +279,9 @@ struct LeftOut {
 struct Validation {
     TarrayE brk;
     TarrayEE a, v, coef;
-    explicit Validation(std::int32_t n) : brk(static_cast<std::size_t>(n) + 1), a(n + 1, 5), v(n + 1, 8), coef(5, n + 1) {}
+    explicit Validation(std::int32_t n) : brk(static_cast<std::size_t>(n) + 1), a(n + 1, 5), v(n + 1, 8), coef(5, n + 1)
+    {
+    }
     // kInvalid as well once the sum passes `bound` (a complete candidate's
     // sum: this one can no longer be the first smallest).
     double error(const std::vector<LeftOut>& sets, const TarrayE& x, const TarrayE& y, std::int32_t n, double sf,

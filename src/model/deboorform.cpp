@@ -19,7 +19,7 @@ namespace ss = model::smoothspline;
 TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
     describe("Smoothing spline", "smoothspline.html");
-QVBoxLayout* column = addPlotPanel(170);
+    QVBoxLayout* column = addPlotPanel(170);
     QWidget* panel = column->parentWidget();
     column->addWidget(new QLabel("Smooth:", panel));
     smoothEdit = ui::added(column, ui::lineEdit("smoothEdit", panel, "1"));

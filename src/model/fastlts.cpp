@@ -334,8 +334,7 @@ void sortvalues(std::vector<double>& v, std::vector<std::uint64_t>& work)
     work.resize(2 * n);
     for (std::size_t i = 0; i < n; ++i)
         work[i] = numlib::sortkey(v[i]);
-    const std::uint64_t* sorted =
-        numlib::radixsort<char>(work.data(), nullptr, n, work.data() + n, nullptr).first;
+    const std::uint64_t* sorted = numlib::radixsort<char>(work.data(), nullptr, n, work.data() + n, nullptr).first;
     for (std::size_t i = 0; i < n; ++i)
         v[i] = numlib::sortvalue(sorted[i]);
 }
@@ -551,8 +550,8 @@ Fit search(const Draws& d)
     return f;
 }
 
-void fastlts(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, double& slope, double& interc,
-             bool& ltserr, bool zeroInter, bool quiet, double* objective)
+void fastlts(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, double& slope, double& interc, bool& ltserr,
+             bool zeroInter, bool quiet, double* objective)
 {
     const Draws d = draw(xdata, ydata, n, zeroInter, quiet);
     const Fit f = search(d);

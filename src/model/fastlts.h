@@ -23,8 +23,8 @@ struct Fit {
 };
 
 // The fit of x[1..n], y[1..n]. Unless quiet, n <= 2p shows kTooFewRows.
-void fastlts(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, double& slope, double& interc,
-             bool& ltserr, bool zeroInter, bool quiet, double* objective = nullptr);
+void fastlts(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, double& slope, double& interc, bool& ltserr,
+             bool zeroInter, bool quiet, double* objective = nullptr);
 Fit fastlts(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zeroInter, bool quiet);
 
 // The fit in two stages. draw() standardises the data and takes every random

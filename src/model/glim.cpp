@@ -352,10 +352,26 @@ std::string report(const Fit& f)
     numlib::ReportWriter w;
     w.text("<b>Generalized linear model</b><br>");
     w.text(std::string(kFamilyText[f.family]) + " distribution, " + kLinkText[f.link] + " link<br><br>");
-    w.text("<b>Dispersion <i>phi</i>:</b>").tab(100).num(f.phi).text(assumed ? " (assumed)<br><br>" : " (estimated)<br><br>");
-    w.text("<b>Slope <i>a</i>:</b>").tab(100).num(f.slope).tab(200).text("<b>Std. err. <i>a</i>:</b>").tab(300).num(f.seSlope).br();
-    w.text("<b>Intercept <i>b</i>:</b>").tab(100).num(f.intercept).tab(200).text("<b>Std. err. <i>b</i>:</b>").tab(300)
-        .num(f.seIntercept).text("<br><br>");
+    w.text("<b>Dispersion <i>phi</i>:</b>")
+        .tab(100)
+        .num(f.phi)
+        .text(assumed ? " (assumed)<br><br>" : " (estimated)<br><br>");
+    w.text("<b>Slope <i>a</i>:</b>")
+        .tab(100)
+        .num(f.slope)
+        .tab(200)
+        .text("<b>Std. err. <i>a</i>:</b>")
+        .tab(300)
+        .num(f.seSlope)
+        .br();
+    w.text("<b>Intercept <i>b</i>:</b>")
+        .tab(100)
+        .num(f.intercept)
+        .tab(200)
+        .text("<b>Std. err. <i>b</i>:</b>")
+        .tab(300)
+        .num(f.seIntercept)
+        .text("<br><br>");
     w.text("<b>Deviance:</b>").tab(100).num(f.deviance).br();
     w.text("<b>Log likelihood:</b>").tab(100).num(f.loglik).br();
     w.text("<b><i>G</i>:</b>").tab(100).num(f.G).tab(200).text("<b><i>p</i>(slope=0):</b>").tab(300).num(f.p).br();
@@ -386,7 +402,6 @@ void meancurve(const Fit& f, const Data& d, TarrayE& x, TarrayE& y)
         x[k] = d.minx + (k - 1) / 99.0 * (d.maxx - d.minx);
         const double v = linkinvfun(f.link, f.intercept + x[k] * f.slope);
         y[k] = std::isfinite(v) ? v : MISSING; // left out of the curve
-
     }
 }
 

@@ -34,8 +34,8 @@ inline constexpr double kChange = 1e-6;
 
 // The rows in which every selected column has a value.
 struct Data {
-    TarrayE x, y;      // [1..n]
-    TarrayE trials;    // [1..n], truncated towards zero; 1 without a third column
+    TarrayE x, y;   // [1..n]
+    TarrayE trials; // [1..n], truncated towards zero; 1 without a third column
     std::int32_t n = 0;
     double minx = 0.0, maxx = 0.0;
 };

@@ -760,8 +760,8 @@ CommonSlope commonslope(const std::vector<Moments>& pairs, bool rma)
         for (const Moments& m : pairs) {
             const double k = (m.n - 1.0) / (m.n - 2.0);
             const double R = (m.s2y - 2.0 * b * m.sxy + b * b * m.s2x) * k;
-            const double F = rma ? (m.s2y + 2.0 * b * m.sxy + b * b * m.s2x) * k
-                                 : (b * b * m.s2y + 2.0 * b * m.sxy + m.s2x) * k;
+            const double F =
+                rma ? (m.s2y + 2.0 * b * m.sxy + b * b * m.s2x) * k : (b * b * m.s2y + 2.0 * b * m.sxy + m.s2x) * k;
             const double w = rma ? m.n * (1.0 / R + 1.0 / F) : m.n * (1.0 / R - 1.0 / F);
             Wx += w * m.s2x;
             Wy += w * m.s2y;
@@ -1056,8 +1056,7 @@ std::string logged(const std::string& name, bool loglog)
 
 } // namespace
 
-Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress,
-               const Refit& refit)
+Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress, const Refit& refit)
 {
     Result out;
     const auto numreg = static_cast<int>(input.pairs.size());
@@ -1140,7 +1139,14 @@ std::string fillstats(const Input& input, const Options& o, const Result& result
     w.text("<b>Slope <i>a</i>:</b>").tab(100).num(p.B);
     if (!robust) {
         w.tab(200).text("<b>Std. error <i>a</i>:</b>").tab(300).num(p.seB).br();
-        w.tab(50).text("<b><i>t</i>:</b>").tab(100).num(p.tB).tab(200).text("<b><i>p</i> (slope):</b>").tab(300).num(p.pB);
+        w.tab(50)
+            .text("<b><i>t</i>:</b>")
+            .tab(100)
+            .num(p.tB)
+            .tab(200)
+            .text("<b><i>p</i> (slope):</b>")
+            .tab(300)
+            .num(p.pB);
     }
     w.text("<br><b>Intercept <i>b</i>:</b>").tab(100).num(p.A);
     if (!robust)
@@ -1191,10 +1197,21 @@ std::string fillanova(const Input& input, const Options& o, const Result& result
     if (o.method != Method::OLS)
         w.text("Meaning of ANOVA table uncertain for other than OLS regression<br>");
     w.br();
-    w.text("<b>").tab(90).text("SS").tab(180).text("df").tab(250).text("MS").tab(340).text("F").tab(430).text("p</b><br>");
+    w.text("<b>").tab(90).text("SS").tab(180).text("df").tab(250).text("MS").tab(340).text("F").tab(430).text(
+        "p</b><br>");
     const std::string df2 = p.fitted ? std::to_string(a.dfres) : "NA";
-    w.text("<b>Regression</b>").tab(90).num(a.regSS).tab(180).text(p.fitted ? "1" : "NA").tab(250).num(a.regSS)
-        .tab(340).num(a.F).tab(430).num(a.p).br();
+    w.text("<b>Regression</b>")
+        .tab(90)
+        .num(a.regSS)
+        .tab(180)
+        .text(p.fitted ? "1" : "NA")
+        .tab(250)
+        .num(a.regSS)
+        .tab(340)
+        .num(a.F)
+        .tab(430)
+        .num(a.p)
+        .br();
     w.text("<b>Residual</b>").tab(90).num(a.resSS).tab(180).text(df2).tab(250).num(a.resSS / a.dfres).br();
     w.text("<b>Total SS</b>").tab(90).num(a.regSS + a.resSS).br();
     return std::move(w).str();
@@ -1315,8 +1332,8 @@ void regressionplot(graph::grcontext& g, const Input& input, const Options& opti
         const PairResult& p = result.pairs[static_cast<std::size_t>(i)];
         if (!p.fitted)
             continue;
-        graph::addline(g, p.minx, p.A + p.B * p.minx, p.maxx, p.A + p.B * p.maxx, 1,
-                       numreg == 1 ? 0xFFFF0000 : colour, graph::DashStyle::Solid, -1);
+        graph::addline(g, p.minx, p.A + p.B * p.minx, p.maxx, p.A + p.B * p.maxx, 1, numreg == 1 ? 0xFFFF0000 : colour,
+                       graph::DashStyle::Solid, -1);
         if (plot.confidence && ols)
             band(g, p, options.zeroIntercept, false, 0xFF0000FF);
         if (plot.bootconf && p.bootOK) {

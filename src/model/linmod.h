@@ -28,9 +28,9 @@ namespace model::linmod {
 enum class Method { OLS, RMA, MA, Robust, Prais };
 
 // The titles of the methods in the reports, in the order of Method.
-inline constexpr std::array<const char*, 5> kMethodTitles = {
-    "Ordinary Least Squares Regression", "RMA Regression", "MA regression", "Robust Regression",
-    "Prais-Winsten Regression"};
+inline constexpr std::array<const char*, 5> kMethodTitles = {"Ordinary Least Squares Regression", "RMA Regression",
+                                                             "MA regression", "Robust Regression",
+                                                             "Prais-Winsten Regression"};
 
 inline constexpr const char* kEvenColumns = "Need either one or an even number of columns";
 inline constexpr const char* kEqualCounts = "x-y columns must have equal numbers of values";
@@ -39,7 +39,8 @@ inline constexpr const char* kZeroVarX = "Zero variance on X";
 inline constexpr const char* kZeroVarY = "Zero variance on Y";
 inline constexpr const char* kRegressionError = "Error in regression";
 inline constexpr const char* kPraisNotInvertible = "Matrix not invertible - regression failed";
-inline constexpr const char* kRhoNotBelowOne = "Autocorrelation estimate not below 1 in absolute value - regression failed";
+inline constexpr const char* kRhoNotBelowOne =
+    "Autocorrelation estimate not below 1 in absolute value - regression failed";
 
 inline constexpr std::int32_t kPermutations = 9999;
 inline constexpr std::int32_t kBootReplicates = 1999;
@@ -95,21 +96,21 @@ struct Moments {
 struct PairResult {
     bool fitted = false;
     std::int32_t n = 0;
-    TarrayE x, y;                       // the points as fitted, 1..n
+    TarrayE x, y; // the points as fitted, 1..n
     double minx = NAN, maxx = NAN, meanx = NAN, meany = NAN;
-    double sx = NAN, sxx = NAN, s2 = NAN; // sd of x, sum of x^2, residual variance
-    double A = NAN, B = NAN, seA = NAN, seB = NAN; // intercept, slope and their errors
-    double tB = NAN, pB = NAN;          // slope test
+    double sx = NAN, sxx = NAN, s2 = NAN;              // sd of x, sum of x^2, residual variance
+    double A = NAN, B = NAN, seA = NAN, seB = NAN;     // intercept, slope and their errors
+    double tB = NAN, pB = NAN;                         // slope test
     double alo = NAN, ahi = NAN, blo = NAN, bhi = NAN; // bootstrap limits
-    bool bootOK = false;                // the bootstrap band below is valid
-    std::array<double, 22> bootlo{}, boothi{}; // band at the 21 x positions, used from 1
-    double rho = NAN;                   // Prais-Winsten autocorrelation
-    double r = NAN, t = NAN, p = NAN;   // correlation, its t and two-tailed p
-    double ppermut = NAN;               // permutation p of the correlation
+    bool bootOK = false;                               // the bootstrap band below is valid
+    std::array<double, 22> bootlo{}, boothi{};         // band at the 21 x positions, used from 1
+    double rho = NAN;                                  // Prais-Winsten autocorrelation
+    double r = NAN, t = NAN, p = NAN;                  // correlation, its t and two-tailed p
+    double ppermut = NAN;                              // permutation p of the correlation
     double SEE = NAN, durbin = NAN, durbinp = NAN, breusch = NAN, breuschp = NAN;
     double regSS = NAN, resSS = NAN, sumxy = NAN;
     Moments moments;
-    bool momentsOK = false;             // moments hold for the comparison of slopes
+    bool momentsOK = false; // moments hold for the comparison of slopes
 };
 
 // The common slope of RMA or MA pairs.
@@ -131,8 +132,6 @@ struct Result {
     std::optional<CommonSlope> commonSlope;
     std::optional<EqualSlopes> equalSlopes;
 };
-
-
 
 // Fits every pair: messages go to the message sink, a failed pair does not
 // stop the others. A pair whose x or y lie beyond 2^250 (or all below 2^-250)

@@ -56,7 +56,7 @@ graph::ImagePlotBox* plotBox(const QString& name, QWidget* parent)
 TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Linear fit", "linearmod-bi.html", QSize(554, 421));
-TabControl1()->setObjectName("TabControl1");
+    TabControl1()->setObjectName("TabControl1");
 
     // Plot
     PaintBox1 = plotBox("PaintBox1", this);
@@ -129,9 +129,9 @@ TabControl1()->setObjectName("TabControl1");
     compare_HTMLText->parentWidget()->setObjectName("TabItemCompare");
     TabControl1()->setCurrentIndex(0);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{OLSButton, RMAButton, MAButton, RobustButton, praisButton,
-                                                      zeroCheck, loglogCheck, confidenceCheck, forecastCheck,
-                                                      bootconfCheck, labelsCheck})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{OLSButton, RMAButton, MAButton, RobustButton, praisButton, zeroCheck,
+                                         loglogCheck, confidenceCheck, forecastCheck, bootconfCheck, labelsCheck})
         registerComputeControl(w);
 
     for (QRadioButton* b : {OLSButton, RMAButton, MAButton, RobustButton, praisButton})

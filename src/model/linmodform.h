@@ -72,7 +72,7 @@ private:
     numlib::TcolumnsP m_columns;
     std::shared_ptr<const model::linmod::Input> m_input;
     std::optional<model::linmod::Result> m_result;
-    model::linmod::Options m_shown; // the options of m_result
+    model::linmod::Options m_shown;       // the options of m_result
     std::vector<QWidget*> m_pairWidgets;  // the combos and their labels
     std::vector<QWidget*> m_slopeWidgets; // the one-pair slope and intercept labels
     graph::PlotPage grc, grc2;

@@ -78,7 +78,8 @@ Result compute(numlib::Tmyarray& a, std::int32_t m)
         return r;
     }
     const auto name = [&](std::int32_t j) {
-        return j - 1 < static_cast<std::int32_t>(a.colnames.size()) ? a.colnames[static_cast<std::size_t>(j - 1)] : std::string();
+        return j - 1 < static_cast<std::int32_t>(a.colnames.size()) ? a.colnames[static_cast<std::size_t>(j - 1)]
+                                                                    : std::string();
     };
     // The grid's sections.
     const std::int32_t rows = p + m + 6 + m * (p + 1);
@@ -128,8 +129,8 @@ Result compute(numlib::Tmyarray& a, std::int32_t m)
                 for (std::int32_t rr = 1; rr <= n; ++rr)
                     x[rr] = a.arr[rr][m + k];
                 const double sdx = numlib::stdevvec(x);
-                const double c = sdx == 0.0 || sdy == 0.0 ? 0.0
-                                                          : std::clamp(numlib::covarpairs(y, x, n) / (sdy * sdx), -1.0, 1.0);
+                const double c =
+                    sdx == 0.0 || sdy == 0.0 ? 0.0 : std::clamp(numlib::covarpairs(y, x, n) / (sdy * sdx), -1.0, 1.0);
                 cell(row, 6) = numlib::num(c * c);
             }
         }

@@ -29,8 +29,8 @@ struct Result {
     std::int32_t df1 = 0;
     // The labels beside "Wilks' lambda:", "F:", "df1:", "df2:", "p(regression)".
     std::string lambdaLabel, FLabel, df1Label, df2Label, pregLabel;
-    numlib::TextGrid grid;       // p + m + 6 + m (p + 1) rows of 7 cells
-    std::vector<int> titleRows;  // the section titles, merged over the row
+    numlib::TextGrid grid;      // p + m + 6 + m (p + 1) rows of 7 cells
+    std::vector<int> titleRows; // the section titles, merged over the row
 };
 // The fit (missing cells replaced by their column's mean first).
 Result compute(numlib::Tmyarray& arr, std::int32_t depn);

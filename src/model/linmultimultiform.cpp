@@ -16,7 +16,7 @@ namespace mm = model::linmultimulti;
 TlinmultimultiForm::TlinmultimultiForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Multivariate multiple linear regression", "linearmod-multimulti.html");
-auto* top = ui::named(new QWidget(client()), "Panel1");
+    auto* top = ui::named(new QWidget(client()), "Panel1");
     auto* grid = new QGridLayout(top);
     grid->addWidget(new QLabel("<b>Overall MANOVA</b>", top), 0, 0, 1, 2);
     lambdaLabel = ui::valueRow(grid, 1, "Wilks' lambda:", "lambdaLabel", top);

@@ -102,7 +102,8 @@ Result compute(numlib::Tmyarray& a)
         r.r2[static_cast<std::size_t>(j)] = c * c;
     }
     const auto name = [&](std::int32_t j) {
-        return j - 1 < static_cast<std::int32_t>(a.colnames.size()) ? a.colnames[static_cast<std::size_t>(j - 1)] : std::string();
+        return j - 1 < static_cast<std::int32_t>(a.colnames.size()) ? a.colnames[static_cast<std::size_t>(j - 1)]
+                                                                    : std::string();
     };
     r.yname = name(1);
     r.grid.assign(static_cast<std::size_t>(p) + 2, std::vector<std::string>(6));
@@ -132,7 +133,10 @@ std::string report(const Result& r)
     w.text("<b>Multiple <i>R</i><sup>2</sup> adj.:</b>").tab(140).num(r.adjR2).text("<br><br>");
     w.text("<b>ANOVA</b><br>");
     w.text("<b><i>F</i></b>:").tab(140).num(r.F).br();
-    w.text("<b>df1, df2</b>:").tab(140).text(r.df1 > 0 ? std::to_string(r.df1) + ", " + std::to_string(r.df2) : "NA").br();
+    w.text("<b>df1, df2</b>:")
+        .tab(140)
+        .text(r.df1 > 0 ? std::to_string(r.df1) + ", " + std::to_string(r.df2) : "NA")
+        .br();
     w.text("<b><i>p</i></b>:").tab(140).num(r.pF).br();
     return std::move(w).str();
 }

@@ -27,7 +27,7 @@ struct Result {
     double R2 = NAN, adjR2 = NAN, F = NAN, pF = NAN;
     std::int32_t df1 = 0, df2 = 0; // of F; 0 without F
     std::string yname;             // the dependent column's name
-    numlib::TextGrid grid; // [row][column]
+    numlib::TextGrid grid;         // [row][column]
 };
 // The fit of arr (missing cells replaced by their column's mean first).
 Result compute(numlib::Tmyarray& arr);

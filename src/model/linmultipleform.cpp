@@ -12,7 +12,7 @@ namespace mr = model::linmultiple;
 TlinmultipleForm::TlinmultipleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Multiple linear regression (1 dependent, n independent)", "linearmod-1dep.html");
-TabControl1()->setObjectName("TabControl1");
+    TabControl1()->setObjectName("TabControl1");
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
     stat_HTMLText->parentWidget()->setObjectName("TabItemStats");
     Grid1 = addGridPage("Numbers", "Grid1");

@@ -117,8 +117,10 @@ Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
         for (std::int32_t l = 1; l <= p; ++l) {
             double h = 0.0, e = 0.0;
             for (std::int32_t k = 1; k <= n; ++k) {
-                h += (fitted(j, k) - ybar[static_cast<std::size_t>(j)]) * (fitted(l, k) - ybar[static_cast<std::size_t>(l)]);
-                e += (ys[static_cast<std::size_t>(j)][k] - fitted(j, k)) * (ys[static_cast<std::size_t>(l)][k] - fitted(l, k));
+                h += (fitted(j, k) - ybar[static_cast<std::size_t>(j)]) *
+                     (fitted(l, k) - ybar[static_cast<std::size_t>(l)]);
+                e += (ys[static_cast<std::size_t>(j)][k] - fitted(j, k)) *
+                     (ys[static_cast<std::size_t>(l)][k] - fitted(l, k));
             }
             r.H[j][l] = h;
             r.E[j][l] = e;
@@ -140,8 +142,8 @@ Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
         base::showError(kZeroVarY);
     } else if (n < p + 2) {
         base::showError(base::kManovaCases);
-    } else if (fullRank(r.E, p) && fullRank(r.T, p) && lsfit::determinant(r.E, p, detE) && lsfit::determinant(r.T, p, detT) &&
-               detT != 0.0) {
+    } else if (fullRank(r.E, p) && fullRank(r.T, p) && lsfit::determinant(r.E, p, detE) &&
+               lsfit::determinant(r.T, p, detT) && detT != 0.0) {
         m.reached = true;
         m.lambda = detE / detT;
         const double s = p * p - 4 > 0 ? std::sqrt((p * p - 4.0) / (p * p - 4.0)) : 1.0;

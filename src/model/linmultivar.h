@@ -36,10 +36,10 @@ struct Manova {
 };
 
 struct Result {
-    std::string error; // empty: the figures hold; kZeroVarX (sent to the sink): nothing to show
-    std::int32_t n = 0; // rows taking part
+    std::string error;        // empty: the figures hold; kZeroVarX (sent to the sink): nothing to show
+    std::int32_t n = 0;       // rows taking part
     std::vector<VarFit> fits; // per dependent column
-    TarrayDD H, E, T;          // [1..p][1..p]
+    TarrayDD H, E, T;         // [1..p][1..p]
     double R2 = NAN, MSE = NAN;
     Manova manova;
 };

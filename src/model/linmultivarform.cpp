@@ -29,7 +29,7 @@ namespace views = model::linmultivarviews;
 TlinmultivarForm::TlinmultivarForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Multivariate linear regression (1 independent, n dependent)", "linearmod-1indep.html");
-TabControl1()->setObjectName("TabControl1");
+    TabControl1()->setObjectName("TabControl1");
     m_page = views::addVariatePage(*this, grc, QSize(376, 345));
     PaintBox1 = grc.box();
     varCombo = m_page.varCombo;
@@ -89,5 +89,6 @@ void TlinmultivarForm::filltable()
 {
     if (!m_shown)
         return;
-    Grid1->setCells(views::numbersTable(*m_shown->orgarr, m_shown->arr, m_shown->result.fits, gridCombo->currentIndex()));
+    Grid1->setCells(
+        views::numbersTable(*m_shown->orgarr, m_shown->arr, m_shown->result.fits, gridCombo->currentIndex()));
 }

@@ -56,8 +56,11 @@ void fillVariates(const VariatePage& page, const numlib::Tmyarray& a)
 
 void showFit(const VariatePage& page, const mv::VarFit& f)
 {
-    for (auto [label, v] : {std::pair{page.slopeLabel, f.slope}, {page.intLabel, f.intercept},
-                            {page.erraLabel, f.errslope}, {page.errbLabel, f.errintercept}, {page.rLabel, f.r},
+    for (auto [label, v] : {std::pair{page.slopeLabel, f.slope},
+                            {page.intLabel, f.intercept},
+                            {page.erraLabel, f.errslope},
+                            {page.errbLabel, f.errintercept},
+                            {page.rLabel, f.r},
                             {page.pLabel, f.p}})
         label->setText(QString::fromStdString(numlib::num(v)));
 }

@@ -65,8 +65,8 @@ double lowest(const TarrayE& x, const TarrayE& y, std::int32_t n, double xs, std
     return ys;
 }
 
-void lowess(const TarrayE& x, const TarrayE& y, std::int32_t n, double f, std::int32_t nsteps, double delta, TarrayE& ys,
-            TarrayE& rw, TarrayE& res)
+void lowess(const TarrayE& x, const TarrayE& y, std::int32_t n, double f, std::int32_t nsteps, double delta,
+            TarrayE& ys, TarrayE& rw, TarrayE& res)
 {
     if (n <= 1) {
         if (n == 1)

@@ -31,14 +31,14 @@ double lowest(const TarrayE& x, const TarrayE& y, std::int32_t n, double xs, std
 // f n points (at least 2, at most n), nsteps robustness passes after the
 // first, points closer than delta to the last fitted one interpolated (equal
 // x always share one value). ys, rw and res are sized n + 1 by the caller.
-void lowess(const TarrayE& x, const TarrayE& y, std::int32_t n, double f, std::int32_t nsteps, double delta, TarrayE& ys,
-            TarrayE& rw, TarrayE& res);
+void lowess(const TarrayE& x, const TarrayE& y, std::int32_t n, double f, std::int32_t nsteps, double delta,
+            TarrayE& ys, TarrayE& rw, TarrayE& res);
 
 // The complete rows of two columns sorted by x, with the selection row of
 // each sorted point.
 struct Points {
-    TarrayE x, y;                   // [1..n], x ascending
-    std::vector<std::int32_t> row;  // [0..n-1]: the 1-based selection row of point i + 1
+    TarrayE x, y;                  // [1..n], x ascending
+    std::vector<std::int32_t> row; // [0..n-1]: the 1-based selection row of point i + 1
     std::int32_t n = 0;
 };
 Points completepoints(const TarrayE& xorg, const TarrayE& yorg, std::int32_t nrows);
@@ -75,9 +75,9 @@ Result compute(const Points& points, const Options& options, const base::Progres
 // the blue row-name labels (shown with "Labels"); nice limits on the y axis
 // only (the x axis when flipped).
 struct PlotOptions {
-    bool points = true; // "Data points"
+    bool points = true;  // "Data points"
     bool labels = false; // "Labels"
-    bool flip = false;  // "Flip axes"
+    bool flip = false;   // "Flip axes"
 };
 void plot(graph::grcontext& g, const Selection& s, const Result& r, const PlotOptions& options);
 

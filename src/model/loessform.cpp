@@ -19,7 +19,7 @@ namespace lo = model::loess;
 TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
     describe("LOESS smoothing", "loess.html");
-QVBoxLayout* column = addPlotPanel(160);
+    QVBoxLayout* column = addPlotPanel(160);
     QWidget* panel = column->parentWidget();
     column->addWidget(new QLabel("Smoothing factor:", panel));
     smoothEdit = ui::added(column, ui::lineEdit("smoothEdit", panel, "0.2"));
@@ -93,7 +93,8 @@ void TloessForm::columnsplot()
     if (!m_shown)
         return;
     drawPlot([this](graph::grcontext& g) {
-        lo::plot(g, *m_shown->data, m_shown->result,
-                 {.points = pointsCheck->isChecked(), .labels = labelsCheck->isChecked(), .flip = flipCheck->isChecked()});
+        lo::plot(
+            g, *m_shown->data, m_shown->result,
+            {.points = pointsCheck->isChecked(), .labels = labelsCheck->isChecked(), .flip = flipCheck->isChecked()});
     });
 }

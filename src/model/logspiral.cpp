@@ -89,8 +89,8 @@ AtCentre eval_logspiral(const Points& p, Spiral type, double cx, double cy)
     out.bfit = B;
     double S = 0;
     for (std::int32_t i = 1; i <= p.N; ++i) {
-        const double model = type == Spiral::logarithmic ? out.afit * std::exp(out.bfit * th[i])
-                                                         : out.afit + out.bfit * th[i];
+        const double model =
+            type == Spiral::logarithmic ? out.afit * std::exp(out.bfit * th[i]) : out.afit + out.bfit * th[i];
         S += (r[i] - model) * (r[i] - model);
     }
     out.rms = std::sqrt(S / p.N);

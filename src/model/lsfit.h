@@ -12,7 +12,7 @@
 namespace model::lsfit {
 
 struct Fit {
-    bool ok = false;            // false: a constant column or a singular system
+    bool ok = false; // false: a constant column or a singular system
     std::int32_t n = 0, p = 0, m = 0;
     TarrayDD B;                 // [0..p][1..m]: row 0 the constants, row k column cols[k-1]
     std::vector<double> factor; // [0..p]: variance of B[k][i] = factor[k] * SSE_i / (n - p - 1)

@@ -36,7 +36,7 @@ Read readcolumn(const numlib::Tcolumns& columns)
         d.vecorg.push_back(c.vec[i]);
         const int row = offset + i;
         d.names.push_back(row >= 1 && row <= static_cast<int>(columns.rownames.size()) ? columns.rownames[row - 1]
-                                                                                      : std::string());
+                                                                                       : std::string());
     }
     d.N = static_cast<std::int32_t>(d.vecorg.size()) - 1;
     return out;

@@ -29,9 +29,9 @@ enum class Distribution : std::int32_t { normal = 1, exponential = 2, poisson = 
 
 // The column's present values in row order with their rows' names.
 struct Data {
-    TarrayE vecorg;     // [1..N]
+    TarrayE vecorg; // [1..N]
     std::int32_t N = 0;
-    StringList names;   // entry r - 1: the row name of value r
+    StringList names; // entry r - 1: the row name of value r
 };
 // The selected column's values, or the refusal (base::kOneColumn, kMoreThanFour).
 struct Read {

@@ -98,9 +98,7 @@ bool TmixtureForm::compute()
     const auto a = static_cast<mx::Distribution>(modelCombo->currentIndex() + 1);
     return startWith(
         m_data,
-        [g, a](const auto& data, const base::ProgressCallback& progress) {
-            return mx::compute(*data, g, a, progress);
-        },
+        [g, a](const auto& data, const base::ProgressCallback& progress) { return mx::compute(*data, g, a, progress); },
         [this, data = m_data](mx::Fit f) {
             if (data != m_data)
                 return;

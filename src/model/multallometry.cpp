@@ -86,7 +86,8 @@ Result compute(const TarrayDD& logs, std::int32_t M, std::int32_t N, const base:
         TarrayDD sample(M + 1, N + 1);
         for (std::int32_t rep = t; rep < kReplicates && !failed; rep += threads) {
             for (std::int32_t i = 1; i <= M; ++i) {
-                const std::int32_t k = rows[static_cast<std::size_t>(rep) * static_cast<std::size_t>(M) + static_cast<std::size_t>(i - 1)];
+                const std::int32_t k =
+                    rows[static_cast<std::size_t>(rep) * static_cast<std::size_t>(M) + static_cast<std::size_t>(i - 1)];
                 for (std::int32_t j = 1; j <= N; ++j)
                     sample[i][j] = logs[k][j];
             }

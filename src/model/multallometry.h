@@ -26,15 +26,15 @@ std::string check(const numlib::Tmyarray& arr);
 // The coefficients and share of variance of log data x[1..M][1..N]; false
 // when the decomposition does not converge (its message goes to the sink
 // unless silent).
-bool coefficients(const TarrayDD& logs, std::int32_t M, std::int32_t N, std::vector<double>& coeffs,
-                  double* percent, bool silent);
+bool coefficients(const TarrayDD& logs, std::int32_t M, std::int32_t N, std::vector<double>& coeffs, double* percent,
+                  bool silent);
 
 struct Result {
-    std::string error;               // empty: the coefficients hold; else the decomposition's message (sent to the sink)
-    std::vector<double> coeffs;      // [0..N-1]
-    double percent = 0.0;            // "Var. % on PC1"
-    bool limits = false;             // the bootstrap limits hold
-    std::vector<double> lo, hi;      // reflected limits
+    std::string error;          // empty: the coefficients hold; else the decomposition's message (sent to the sink)
+    std::vector<double> coeffs; // [0..N-1]
+    double percent = 0.0;       // "Var. % on PC1"
+    bool limits = false;        // the bootstrap limits hold
+    std::vector<double> lo, hi; // reflected limits
 };
 // logs: the natural logarithms of the selection. The bootstrap draws every
 // row of every replicate first, in order, then decomposes the replicates on

@@ -19,7 +19,7 @@ namespace ma = model::multallometry;
 TmultAllometryForm::TmultAllometryForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Multivariate allometry", "multAllometry.html");
-TabControl1()->setObjectName("TabControl1");
+    TabControl1()->setObjectName("TabControl1");
     const ui::SidePage plot = addPlotTab(QSize(381, 345));
     plot.page->setObjectName("TabItemPlot");
     plot.add(new QLabel("Var. % on PC1:", plot.page));

@@ -262,13 +262,14 @@ const char* start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y
     case Hill: {
         p.a = s.maxy - s.miny;
         p.d = zero ? 0.0 : s.miny;
-        if (!replicate && (any(x, n, [](double v) { return v <= 0.0; }) || any(y, n, [](double v) { return v <= 0.0; })))
+        if (!replicate &&
+            (any(x, n, [](double v) { return v <= 0.0; }) || any(y, n, [](double v) { return v <= 0.0; })))
             return kNonPositive;
         const double r = s.maxy - s.miny;
         for (std::int32_t i = 1; i <= n; ++i) {
             X[i] = checkedLog(x[i]);
-            Y[i] = checkedLog(checkedDiv(checkedDiv(y[i] - 0.999 * s.miny, r),
-                                         1.0 - checkedDiv(y[i] - 1.001 * s.miny, r)));
+            Y[i] = checkedLog(
+                checkedDiv(checkedDiv(y[i] - 0.999 * s.miny, r), 1.0 - checkedDiv(y[i] - 1.001 * s.miny, r)));
         }
         if (const char* failed = line(X, Y, n, false, icpt, slope))
             return failed;

@@ -19,7 +19,16 @@
 namespace model::nonlinear {
 
 enum Model : std::int32_t {
-    Linear, Quadratic, Power, Exponential, Bertalanffy, Michaelis, Logistic, Gompertz, Gaussian, Hill
+    Linear,
+    Quadratic,
+    Power,
+    Exponential,
+    Bertalanffy,
+    Michaelis,
+    Logistic,
+    Gompertz,
+    Gaussian,
+    Hill
 };
 inline constexpr std::int32_t kModels = 10;
 
@@ -77,18 +86,18 @@ struct Scales {
 // finite). mainB is the main fit's b (the Gaussian replicate's centre).
 // Nothing goes to the message sink. Throws numlib::NumericError on a zero
 // divisor or an invalid logarithm.
-const char* start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::int32_t n,
-                  const Scales& scales, bool replicate, double mainB, Params& p, curvefit::Workspace& work);
+const char* start(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::int32_t n, const Scales& scales,
+                  bool replicate, double mainB, Params& p, curvefit::Workspace& work);
 // Refines models 2..9 by numlib::levmarfit from p (Linear and Quadratic unchanged).
 void refine(std::int32_t eq, bool zero, const TarrayE& x, const TarrayE& y, std::int32_t n, Params& p);
 
 // The fit and its statistics.
 struct Fit {
-    std::string error;         // why the start failed (start's texts); nothing else set then
+    std::string error; // why the start failed (start's texts); nothing else set then
     std::int32_t eq = Linear;
     bool zero = false;
     Params p;
-    std::int32_t k = 0;        // parameters counted by the Akaike criterion
+    std::int32_t k = 0; // parameters counted by the Akaike criterion
     double rss = 0.0, r2 = NAN, aicc = NAN;
     TarrayE t, curve; // the curve at the 200 abscissae (missing where undefined)
 };
@@ -101,7 +110,7 @@ std::string equationtitle(std::int32_t eq, bool zero, const Params& p);
 
 // The bootstrap of a fit.
 struct Bootstrap {
-    std::string error; // base::kBootstrapFailed; nothing else set then
+    std::string error;                             // base::kBootstrapFailed; nothing else set then
     std::array<curvefit::Interval, 4> intervals{}; // basic intervals of a, b, c, d
     TarrayE conflo, confhi;                        // the band at the 200 abscissae
     // Intervals and band hold (none when not asked for or failed).

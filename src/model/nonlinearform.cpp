@@ -62,8 +62,8 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
     for (const nl::ModelInfo& m : nl::kModelInfo) {
         const QPixmap picture = equationPicture(QString::fromUtf8(m.formula), font);
         BitmapContainer1.insert(QString::fromLatin1(m.picture), picture);
-        auto* item = new QListWidgetItem(QIcon(picture),
-                                         QString::fromUtf8(m.caption) + "\n" + QString::fromUtf8(m.description));
+        auto* item =
+            new QListWidgetItem(QIcon(picture), QString::fromUtf8(m.caption) + "\n" + QString::fromUtf8(m.description));
         TableView1->addItem(item);
     }
     auto* footer = ui::added(column, new QLabel("scroll and select on the right", panel));
@@ -127,9 +127,8 @@ bool TnonlinearForm::compute()
 {
     if (!pairs() || TableView1->currentRow() < 0)
         return false;
-    const nl::Options o{.model = TableView1->currentRow(),
-                        .zero = zeroCheck->isChecked(),
-                        .bootstrap = confCheck->isChecked()};
+    const nl::Options o{
+        .model = TableView1->currentRow(), .zero = zeroCheck->isChecked(), .bootstrap = confCheck->isChecked()};
     for (std::size_t i = 1; i < 4; ++i) {
         m_captions[i]->show();
         m_values[i]->show();

@@ -72,7 +72,7 @@ TarrayDD scaled(const TarrayDD& C, int n, double lambda)
 
 struct Gls {
     double intercept = 0, slope = 0;
-    double a11 = 0, a22 = 0;  // diagonal of (X'V^-1 X)^-1
+    double a11 = 0, a22 = 0; // diagonal of (X'V^-1 X)^-1
     bool ok = false;
 };
 
@@ -177,7 +177,8 @@ void collectLeaves(const numlib::nodeT& p, double depth, bool belowRoot, const R
 {
     if (!p.left || !p.right) {
         const int t = p.taxon;
-        if (t >= 1 && t < static_cast<int>(rows.invindex.size()) && rows.invindex[static_cast<std::size_t>(t)] != kNotUsed) {
+        if (t >= 1 && t < static_cast<int>(rows.invindex.size()) &&
+            rows.invindex[static_cast<std::size_t>(t)] != kNotUsed) {
             const int k = rows.invindex[static_cast<std::size_t>(t)];
             ++count[static_cast<std::size_t>(k)];
             C[k][k] = depth;

@@ -26,9 +26,9 @@ inline constexpr std::int32_t kNotUsed = 2147483647;
 
 // The rows used: selection rows 2..numrows holding both x (column 1) and y (column 2).
 struct Rows {
-    std::vector<std::int32_t> index;     // [0..n-1]: selection row of each row used, increasing
-    std::vector<std::int32_t> invindex;  // [1..numrows]: position 1..n in index, or kNotUsed
-    std::vector<double> x, y;            // [0..n-1]
+    std::vector<std::int32_t> index;    // [0..n-1]: selection row of each row used, increasing
+    std::vector<std::int32_t> invindex; // [1..numrows]: position 1..n in index, or kNotUsed
+    std::vector<double> x, y;           // [0..n-1]
     int n() const { return static_cast<int>(index.size()); }
 };
 
@@ -54,9 +54,9 @@ struct Profiles {
     // (a model matrix that cannot be inverted or a determinant not positive):
     // x, y, joint, residuals
     std::array<std::vector<double>, 4> profile;
-    std::array<double, 4> lambdamax{-1, -1, -1, -1};  // smallest lambda at the maximum; -1 without one
-    std::vector<std::string> messages;                // each grid message once, in the order met
-    std::string error;                                // V(lambda) not invertible: nothing is valid
+    std::array<double, 4> lambdamax{-1, -1, -1, -1}; // smallest lambda at the maximum; -1 without one
+    std::vector<std::string> messages;               // each grid message once, in the order met
+    std::string error;                               // V(lambda) not invertible: nothing is valid
 };
 
 // The four profiles; progress per grid value (cancel throws base::Cancelled).

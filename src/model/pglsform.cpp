@@ -39,7 +39,7 @@ constexpr std::uint32_t kRed = 0xffff0000u;
 TPGLSForm::TPGLSForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Phylogenetic GLS", "PGLS.html", QSize(554, 421));
-TabControl1()->setObjectName("TabControl1");
+    TabControl1()->setObjectName("TabControl1");
 
     PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
     PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");
@@ -159,7 +159,9 @@ void TPGLSForm::compute()
             if (ui::refused(pg::covariance(*tree->root, *m_rows, *f.C)))
                 return std::nullopt;
             if (m_haslambda && m_profiles)
-                f.used = lambdazeroRadio->isChecked() ? 0.0 : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3] : 1.0;
+                f.used = lambdazeroRadio->isChecked()    ? 0.0
+                         : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3]
+                                                         : 1.0;
             const auto rows = m_rows;
             if (!ui::runOperation(this, [&] { f.fit = pg::fit(*f.C, *rows, f.used); }) || ui::refused(f.fit.error))
                 return std::nullopt;
@@ -177,7 +179,9 @@ void TPGLSForm::compute()
             run.progress = true;
             return ui::runTask(
                 this,
-                [C = f.C, rows = m_rows](const base::ProgressCallback& progress) { return pg::profiles(*C, *rows, progress); },
+                [C = f.C, rows = m_rows](const base::ProgressCallback& progress) {
+                    return pg::profiles(*C, *rows, progress);
+                },
                 [this, fit = f.fit, used = f.used](pg::Profiles p) {
                     for (const std::string& m : p.messages)
                         ui::showError(m);

@@ -63,5 +63,5 @@ private:
     bool m_haslambda = false;
     graph::PlotPage grc;
     graph::PlotPage grc2;
-    const numlib::treeT* m_shownTree = nullptr;  // the tree of the last computation
+    const numlib::treeT* m_shownTree = nullptr; // the tree of the last computation
 };

@@ -38,8 +38,8 @@ const char* const kPowers[] = {"", "x", "x2", "x3", "x4", "x5"};
 
 } // namespace
 
-bool polyfit(const TarrayE& x, const TarrayE& y, std::int32_t n, std::int32_t order, TarrayE& a, curvefit::Workspace& work,
-             bool quiet, curvefit::SvdFit* stats)
+bool polyfit(const TarrayE& x, const TarrayE& y, std::int32_t n, std::int32_t order, TarrayE& a,
+             curvefit::Workspace& work, bool quiet, curvefit::SvdFit* stats)
 {
     const std::int32_t ma = order + 1;
     const double mx = meanOf(x, n), my = meanOf(y, n);
@@ -180,8 +180,8 @@ Result finish(const curvefit::Pairs& pairs, Fit fit, Bootstrap boot, bool bootst
     r.grid.reserve(static_cast<std::size_t>(pairs.n));
     for (std::int32_t i = 1; i <= pairs.n; ++i) {
         const double fx = polyvalue(f.a, k, pairs.x[i]);
-        r.grid.push_back({base::formatGeneral(pairs.x[i], 15), base::formatGeneral(pairs.y[i], 15),
-                          numlib::num(fx, 6), numlib::num(pairs.y[i] - fx, 6)});
+        r.grid.push_back({base::formatGeneral(pairs.x[i], 15), base::formatGeneral(pairs.y[i], 15), numlib::num(fx, 6),
+                          numlib::num(pairs.y[i] - fx, 6)});
     }
     return r;
 }

@@ -30,8 +30,8 @@ struct Options {
 // sample standard deviation, y centred, then the coefficients folded back.
 // a[1..k+1] holds a0..ak. False when the decomposition failed or the x
 // values have no spread.
-bool polyfit(const TarrayE& x, const TarrayE& y, std::int32_t n, std::int32_t order, TarrayE& a, curvefit::Workspace& work,
-             bool quiet, curvefit::SvdFit* stats = nullptr);
+bool polyfit(const TarrayE& x, const TarrayE& y, std::int32_t n, std::int32_t order, TarrayE& a,
+             curvefit::Workspace& work, bool quiet, curvefit::SvdFit* stats = nullptr);
 
 // a0 + a1 t + .. + ak t^k for a[1..k+1].
 double polyvalue(const TarrayE& a, std::int32_t order, double t);
@@ -41,9 +41,9 @@ std::string equationtext(const TarrayE& a, std::int32_t order);
 
 // The first part of a run: the fit with its statistics and texts.
 struct Fit {
-    std::string error;         // the decomposition failed (its text): only kFailedReport is shown
+    std::string error; // the decomposition failed (its text): only kFailedReport is shown
     std::int32_t order = 2, n = 0;
-    TarrayE a;                 // a0..ak in [1..k+1]
+    TarrayE a; // a0..ak in [1..k+1]
     double chi2 = 0.0, aicc = NAN, aic = NAN, r2 = NAN, F = NAN, p = NAN;
     // The label texts beside "chi^2:", "Akaike ICc:", "R^2:", "F:", "p:".
     std::string chi2Label, aiccLabel, r2Label, FLabel, pLabel;
@@ -53,9 +53,9 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t order);
 
 // The bootstrap of a fit: intervals and band when every replicate was made.
 struct Bootstrap {
-    std::string error;                // base::kBootstrapFailed: not 1999 replicates within 9999 attempts
+    std::string error;                         // base::kBootstrapFailed: not 1999 replicates within 9999 attempts
     std::vector<curvefit::Interval> intervals; // basic intervals of a0..ak
-    TarrayE conflo, confhi;           // the band at the 200 abscissae
+    TarrayE conflo, confhi;                    // the band at the 200 abscissae
     // Intervals and band hold (none when not asked for or failed).
     bool complete() const { return !conflo.empty(); }
 };
@@ -69,8 +69,8 @@ Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit);
 // A whole run as the window shows it.
 struct Result {
     Fit fit;
-    Bootstrap boot;              // complete only when asked for; its error when it failed
-    TarrayE t, curve;            // the fitted curve at the 200 abscissae
+    Bootstrap boot;   // complete only when asked for; its error when it failed
+    TarrayE t, curve; // the fitted curve at the 200 abscissae
     // The "Residuals" grid: rows of x, y, f(x), residual.
     std::vector<std::array<std::string, 4>> grid;
 };

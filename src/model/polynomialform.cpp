@@ -21,7 +21,7 @@ namespace pm = model::polynomial;
 TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
     describe("Polynomial fit", "ploynomial.html");
-QVBoxLayout* column = addPlotPanel(160);
+    QVBoxLayout* column = addPlotPanel(160);
     QWidget* panel = column->parentWidget();
     auto* orderRow = new QGridLayout;
     orderRow->addWidget(new QLabel("Order:", panel), 0, 0);

@@ -195,8 +195,7 @@ double search(const Data& data, Phase phase, std::int32_t harm, const Periods& p
     return bestPeriod;
 }
 
-Result compute(const Data& data, const Options& options, const Periods& pers,
-               const base::ProgressCallback& progress)
+Result compute(const Data& data, const Options& options, const Periods& pers, const base::ProgressCallback& progress)
 {
     Result r;
     r.numharms = options.numharms;
@@ -213,7 +212,8 @@ Result compute(const Data& data, const Options& options, const Periods& pers,
             const double from = static_cast<double>(harm - 1) / options.numharms;
             const double to = static_cast<double>(harm) / options.numharms;
             const auto k = static_cast<std::size_t>(harm);
-            r.pers[k] = search(data, options.phase, harm, r.pers, r.searchFailed, base::progressShare(progress, from, to));
+            r.pers[k] =
+                search(data, options.phase, harm, r.pers, r.searchFailed, base::progressShare(progress, from, to));
             r.periodText[k] = base::formatGeneral(r.pers[k], 4);
         }
     }

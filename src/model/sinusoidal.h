@@ -65,19 +65,19 @@ FitStats svdfit(const TarrayE& theta, const TarrayE& y, std::int32_t n, Phase ph
                 const Periods& pers, double range, Workspace& work, bool quiet);
 
 struct Options {
-    std::int32_t numharms = 1;  // "Partials": 1..8
-    Phase phase = Phase::Free;  // "Phase"
-    bool fitPeriods = false;    // "Fit periods": search each partial's period in turn
+    std::int32_t numharms = 1; // "Partials": 1..8
+    Phase phase = Phase::Free; // "Phase"
+    bool fitPeriods = false;   // "Fit periods": search each partial's period in turn
 };
 
 struct Result {
-    std::string error;          // non-empty: nothing else holds
+    std::string error; // non-empty: nothing else holds
     std::int32_t numharms = 1, mma = 3;
     Phase phase = Phase::Free;
-    Periods pers{};             // the periods fitted with
-    TarrayE a;                  // a[1..mma]
+    Periods pers{}; // the periods fitted with
+    TarrayE a;      // a[1..mma]
     FitStats stats;
-    bool searchFailed = false;  // some search trial's decomposition failed (told once by the window)
+    bool searchFailed = false; // some search trial's decomposition failed (told once by the window)
     // Label texts.
     std::string chi2Label, akaikeLabel, r2Label, pLabel, constLabel;
     std::array<std::string, kMaxPartials + 1> ampLabel, phaseLabel, periodText;

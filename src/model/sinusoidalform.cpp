@@ -22,7 +22,7 @@ namespace sn = model::sinusoidal;
 TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSize(436, 436))
 {
     describe("Sum-of-sinusoids fit", "sinusoidal.html");
-QVBoxLayout* column = addPlotPanel(230);
+    QVBoxLayout* column = addPlotPanel(230);
     QWidget* panel = column->parentWidget();
     auto* options = new QGridLayout;
     options->addWidget(new QLabel("Plot style", panel), 0, 0);

@@ -32,10 +32,10 @@ public:
     QCheckBox* periodCheck = nullptr;
     QComboBox* nCombo = nullptr;
     QPushButton* Button1 = nullptr;
-    std::array<QLineEdit*, 9> edits{};      // Edit1..Edit8 in [1..8]
-    std::array<QLabel*, 9> aLabels{};       // a1Label..a8Label
-    std::array<QLabel*, 9> pLabels{};       // p1Label..p8Label
-    std::array<QLabel*, 9> rowLabels{};     // "1".."8"
+    std::array<QLineEdit*, 9> edits{};  // Edit1..Edit8 in [1..8]
+    std::array<QLabel*, 9> aLabels{};   // a1Label..a8Label
+    std::array<QLabel*, 9> pLabels{};   // p1Label..p8Label
+    std::array<QLabel*, 9> rowLabels{}; // "1".."8"
     QLabel* constLabel = nullptr;
     QLabel* chi2Label = nullptr;
     QLabel* akaikeLabel = nullptr;

@@ -237,7 +237,8 @@ bool fitattempt(const Data& d, const TarrayE& xs, const TarrayE& ys, const Tarra
     for (std::int32_t r = 1; r <= d.ninterp; ++r)
         out[static_cast<std::size_t>(r - 1)] = value(m, coef, d.interpx[r], ilo);
     for (std::int32_t r = 1; r <= ndiff; ++r)
-        out[static_cast<std::size_t>(d.ninterp + r - 1)] = out[static_cast<std::size_t>(r)] - out[static_cast<std::size_t>(r - 1)];
+        out[static_cast<std::size_t>(d.ninterp + r - 1)] =
+            out[static_cast<std::size_t>(r)] - out[static_cast<std::size_t>(r - 1)];
     for (std::int32_t l = 1; l <= kBand; ++l)
         out[static_cast<std::size_t>(d.ninterp + ndiff + l - 1)] = value(m, coef, confx[l], ilo);
     return true;
@@ -402,7 +403,8 @@ numlib::TextGrid interpTable(const Data& d, const Fit& f, const Boot* boot)
 {
     numlib::TextGrid t;
     if (boot)
-        t.push_back({"x", "ys", "Lower 95% point", "Upper 95% point", "Difference", "Diff lower 95%", "Diff upper 95%"});
+        t.push_back(
+            {"x", "ys", "Lower 95% point", "Upper 95% point", "Difference", "Diff lower 95%", "Diff upper 95%"});
     else
         t.push_back({"x", "ys", "Difference"});
     auto g15 = [](double v) { return base::formatGeneral(v, 15); };

@@ -59,18 +59,18 @@ Selection selection(const numlib::Tcolumns& cols);
 
 struct Fit {
     double sf = 1.0;
-    TarrayEE coef;              // [1..4][1..npointsred-1], breaks data.red.x
-    TarrayE expy;               // [1..npoints]
-    TarrayE interpy, diff;      // [1..ninterp], [1..ninterp-1]
-    std::string error;          // non-empty: nothing else is set
+    TarrayEE coef;         // [1..4][1..npointsred-1], breaks data.red.x
+    TarrayE expy;          // [1..npoints]
+    TarrayE interpy, diff; // [1..ninterp], [1..ninterp-1]
+    std::string error;     // non-empty: nothing else is set
 };
 // The spline with S = sf^2 x npointsred.
 Fit compute(const Data& d, double sf);
 
 struct Boot {
-    TarrayE confx, conflo, confhi;                    // [1..50]
-    TarrayE interplo, interphi, difflo, diffhi;       // like interpy and diff
-    std::string error;                                // "Bootstrapping failed": nothing else is set
+    TarrayE confx, conflo, confhi;              // [1..50]
+    TarrayE interplo, interphi, difflo, diffhi; // like interpy and diff
+    std::string error;                          // "Bootstrapping failed": nothing else is set
 };
 // 1000 replicates (at most 2000 attempts) from the platform generator: x
 // uniform between its bounds or normal with s(x), y normal with its s(y);

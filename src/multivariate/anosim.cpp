@@ -80,18 +80,18 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.p = numlib::montecarlop(count, N);
 
     // Pairs of groups, each on its own rows with transposition shuffles.
-    distperm::forpairs(in.data, in.labels, k, [&](std::int32_t a, std::int32_t b, std::int32_t s, TarrayDD& d,
-                                                  TarrayI& labels) {
-        numlib::rankdistances(d, s);
-        const std::vector<double> ranks = distperm::lowertriangle(d, s);
-        const Counts pc = counts(ranks, labels, s);
-        const double R = statistic(ranks, labels, s, pc.nW, pc.nB, pc.T);
-        const std::int64_t hits = distperm::countPermutations(
-            N, labels, [s](TarrayI& l) { distperm::transpositions(l, s, s); },
-            [&](const TarrayI& l) { return distperm::atleast(statistic(ranks, l, s, pc.nW, pc.nB, pc.T), R); },
-            steps);
-        distperm::storepair(r.pairwise, a, b, numlib::montecarlop(hits, N), R);
-    });
+    distperm::forpairs(
+        in.data, in.labels, k, [&](std::int32_t a, std::int32_t b, std::int32_t s, TarrayDD& d, TarrayI& labels) {
+            numlib::rankdistances(d, s);
+            const std::vector<double> ranks = distperm::lowertriangle(d, s);
+            const Counts pc = counts(ranks, labels, s);
+            const double R = statistic(ranks, labels, s, pc.nW, pc.nB, pc.T);
+            const std::int64_t hits = distperm::countPermutations(
+                N, labels, [s](TarrayI& l) { distperm::transpositions(l, s, s); },
+                [&](const TarrayI& l) { return distperm::atleast(statistic(ranks, l, s, pc.nW, pc.nB, pc.T), R); },
+                steps);
+            distperm::storepair(r.pairwise, a, b, numlib::montecarlop(hits, N), R);
+        });
     distperm::markpairs(r.pairwise);
     return r;
 }

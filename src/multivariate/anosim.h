@@ -26,7 +26,7 @@ using Options = distperm::PermutationOptions;
 // (MISSING_LABEL for an empty cell).
 struct Input {
     distperm::Data data;
-    TarrayI labels;        // [1..n]
+    TarrayI labels; // [1..n]
     std::int32_t k = 0;
 };
 
@@ -50,8 +50,8 @@ struct Result {
     std::string error; // empty: the figures hold
     std::int32_t N = 0;
     double rW = 0, rB = 0, R = 0, p = 1;
-    std::vector<double> ranks;    // the ranked lower triangle of all rows
-    distperm::Pairwise pairwise;  // statistic: R of each pair
+    std::vector<double> ranks;   // the ranked lower triangle of all rows
+    distperm::Pairwise pairwise; // statistic: R of each pair
 };
 
 // The whole test; progress over the main and then the pairwise permutations.

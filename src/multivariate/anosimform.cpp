@@ -59,10 +59,9 @@ std::string TanosimForm::refusal(const numlib::Tmyarray& record) const
 
 bool TanosimForm::runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
-    return multivariate::runpermtest(
-        this, multivariate::permtestinput<anosim::Input>(*record, m_pages.corrCombo, this),
-        anosim::Options{permutations}, &anosim::compute,
-        [this, record](anosim::Result result) { show(std::move(result), record); });
+    return multivariate::runpermtest(this, multivariate::permtestinput<anosim::Input>(*record, m_pages.corrCombo, this),
+                                     anosim::Options{permutations}, &anosim::compute,
+                                     [this, record](anosim::Result result) { show(std::move(result), record); });
 }
 
 void TanosimForm::show(anosim::Result result, std::shared_ptr<numlib::Tmyarray> record)

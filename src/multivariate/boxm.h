@@ -29,11 +29,11 @@ struct Options {
 
 struct Result {
     std::string error;
-    std::vector<std::string> warnings;   // shown, the computation went on
-    double M = 0, F = 0, df1 = 0, df2 = 0, p = 1;  // F and p NaN when F <= 0
-    bool montecarlo = false;             // false: "Monte Carlo test failed"
+    std::vector<std::string> warnings;            // shown, the computation went on
+    double M = 0, F = 0, df1 = 0, df2 = 0, p = 1; // F and p NaN when F <= 0
+    bool montecarlo = false;                      // false: "Monte Carlo test failed"
     double pmc = 1;
-    std::string report;                  // HTML
+    std::string report; // HTML
 };
 
 // The refusal text of a selection, empty when it can be tested.

@@ -9,7 +9,8 @@ TboxmForm::TboxmForm(QWidget* owner)
 
 void TboxmForm::execute()
 {
-    runtest(&boxm::check,
-            [](const boxm::Input& in, const base::ProgressCallback& progress) { return boxm::compute(in, {}, progress); },
-            {.random = true, .progress = true});
+    runtest(
+        &boxm::check,
+        [](const boxm::Input& in, const base::ProgressCallback& progress) { return boxm::compute(in, {}, progress); },
+        {.random = true, .progress = true});
 }

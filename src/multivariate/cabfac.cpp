@@ -22,7 +22,10 @@ namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // Rows given as pointers to their values 1..n.
 using Rows = std::vector<const double*>;
@@ -273,7 +276,10 @@ Model compute(const Prepared& p, std::int32_t factorsn)
     return model;
 }
 
-bool drawsRandom(CrossValidation cv) { return cv != CrossValidation::None && cv != CrossValidation::LeaveOneOut; }
+bool drawsRandom(CrossValidation cv)
+{
+    return cv != CrossValidation::None && cv != CrossValidation::LeaveOneOut;
+}
 
 TarrayE crossvalidate(const Prepared& p, const Model& full, CrossValidation cv, const base::ProgressCallback& progress)
 {

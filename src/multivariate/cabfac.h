@@ -16,42 +16,42 @@
 namespace multivariate::cabfac {
 
 inline constexpr const char* kTooFewTaxa = "At least two taxa required";
-inline constexpr double kEigenFloor = 1e-4;   // smaller eigenvalues are not retained
+inline constexpr double kEigenFloor = 1e-4; // smaller eigenvalues are not retained
 inline constexpr std::int32_t kMaxRetained = 10;
 
 struct Input {
-    TarrayDD arr;             // [1..numrows][1..numcolumns]
+    TarrayDD arr; // [1..numrows][1..numcolumns]
     std::int32_t numrows = 0, numcolumns = 0;
     StringList rownames, colnames;
-    bool hasenv = false;      // the first column is the environmental variable
+    bool hasenv = false; // the first column is the environmental variable
 };
 
 // The scaled data and their eigenanalysis.
 struct Prepared {
-    std::string error;        // a refusal; nothing else valid
-    std::int32_t m = 0, n = 0;            // samples, taxa
+    std::string error;         // a refusal; nothing else valid
+    std::int32_t m = 0, n = 0; // samples, taxa
     bool hasenv = false;
-    TarrayE env;              // [1..m] with hasenv
-    TarrayDD abund;           // [1..m][1..n] rows scaled to unit length
-    TarrayE lambda;           // [1..n] eigenvalues, descending
-    TarrayDD fpca;            // [1..n][1..n] column k the eigenvector of lambda[k]
+    TarrayE env;    // [1..m] with hasenv
+    TarrayDD abund; // [1..m][1..n] rows scaled to unit length
+    TarrayE lambda; // [1..n] eigenvalues, descending
+    TarrayDD fpca;  // [1..n][1..n] column k the eigenvector of lambda[k]
     double eigtotal = 0;
-    std::int32_t eigensretain = 0;        // eigenvalues >= 1e-4, at most 10
-    std::int32_t maxFactors = 0;          // min(n, 10, eigensretain)
-    std::int32_t factors = 0;             // the first choice: 4, or fewer when fewer are allowed
+    std::int32_t eigensretain = 0; // eigenvalues >= 1e-4, at most 10
+    std::int32_t maxFactors = 0;   // min(n, 10, eigensretain)
+    std::int32_t factors = 0;      // the first choice: 4, or fewer when fewer are allowed
 };
 
 // The checks (missing cells, fewer than two taxa, a row of zeros) and the eigenanalysis.
 Prepared prepare(const Input& in);
 
 struct Model {
-    std::string error;        // the regression's singular matrix: b and yhat NA
+    std::string error; // the regression's singular matrix: b and yhat NA
     std::int32_t factorsn = 0;
-    TarrayDD uss;             // [1..n][1..factorsn] rotated eigenvectors
-    TarrayDD a;               // [1..n][1..factorsn] taxa's factor scores, sqrt(n) uss
-    TarrayDD f;               // [1..m][1..factorsn] samples' loadings
-    TarrayE b;                // [1..K] with hasenv: intercept, squares, cross-products, linear terms
-    TarrayE yhat;             // [1..m] with hasenv: fitted values
+    TarrayDD uss; // [1..n][1..factorsn] rotated eigenvectors
+    TarrayDD a;   // [1..n][1..factorsn] taxa's factor scores, sqrt(n) uss
+    TarrayDD f;   // [1..m][1..factorsn] samples' loadings
+    TarrayE b;    // [1..K] with hasenv: intercept, squares, cross-products, linear terms
+    TarrayE yhat; // [1..m] with hasenv: fitted values
 };
 
 // The rotation and, with the variable, the transfer function; factorsn in 1..maxFactors.

@@ -38,7 +38,10 @@ namespace {
 
 constexpr int kReconPlotTab = 5, kReconTab = 6;
 
-std::size_t uz(int i) { return static_cast<std::size_t>(i); }
+std::size_t uz(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 } // namespace
 
@@ -84,8 +87,8 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     multivariate::buildPlotPage(grc3, *this, "Reconstruction plot", {}, QSize(437, 343), "PaintBox3");
     const ui::SidePage recon = grc3.side();
     recon.add(new QLabel("Cross validation:", recon.page));
-    crossvalCombo = recon.add(
-        ui::comboBox("crossvalCombo", {"None", "Leave one out", "10-fold", "5-fold", "2-fold"}, recon.page));
+    crossvalCombo =
+        recon.add(ui::comboBox("crossvalCombo", {"None", "Leave one out", "10-fold", "5-fold", "2-fold"}, recon.page));
     registerComputeControl(crossvalCombo);
     connect(crossvalCombo, &QComboBox::currentIndexChanged, this, whenIdle([this] { crossvalidate(); }));
     m_reconChecks = std::make_unique<multivariate::PlotChecks>(
@@ -324,8 +327,8 @@ void TcabfacForm::columnsplot3()
     o.hullsFirst = true;
     graph::grcontext scratch;
     double r = 0;
-    const std::string error =
-        multivariate::calibration::buildplot(scratch, p.env, m_recon, p.m, multivariate::pcoplots::rowsOf(*m_record), o, r);
+    const std::string error = multivariate::calibration::buildplot(scratch, p.env, m_recon, p.m,
+                                                                   multivariate::pcoplots::rowsOf(*m_record), o, r);
     if (ui::refused(error))
         return;
     if (grc3.start([this] { columnsplot3(); })) {
@@ -407,9 +410,8 @@ void TcabfacForm::saveButtonClick()
     if (!answer)
         return;
     ui::runOperation(this, [&] {
-        const std::string error = multivariate::tffile::save(answer->path.toStdString(),
-                                                             cabfac::transferFunction(*m_prepared, *m_model),
-                                                             base::decimalSeparator());
+        const std::string error = multivariate::tffile::save(
+            answer->path.toStdString(), cabfac::transferFunction(*m_prepared, *m_model), base::decimalSeparator());
         if (!error.empty())
             ui::showError(error);
     });

@@ -11,7 +11,10 @@ namespace multivariate::calibration {
 
 namespace {
 
-bool present(double v) { return std::isfinite(v) && v != MISSING; }
+bool present(double v)
+{
+    return std::isfinite(v) && v != MISSING;
+}
 
 } // namespace
 

@@ -20,8 +20,8 @@ inline constexpr const char* kZeroVarianceX = "Zero variance on X";
 inline constexpr const char* kZeroVarianceY = "Zero variance on Y";
 
 struct Split {
-    std::string error;         // no modern rows, or the runs do not cover every row
-    bool noDowncore = false;   // every row modern (MAT refuses, WA warns and goes on)
+    std::string error;       // no modern rows, or the runs do not cover every row
+    bool noDowncore = false; // every row modern (MAT refuses, WA warns and goes on)
     std::int32_t nmod = 0;
     std::int32_t npal = 0;
 };
@@ -36,11 +36,11 @@ double rms(const TarrayE& x, const TarrayE& y, std::int32_t n);
 // The observed values against their estimates, as the calibration windows
 // plot them.
 struct PlotOptions {
-    bool labels = false;       // "Row labels"
-    bool ellipses = false;     // "95% ellipses"
-    bool hulls = false;        // "Convex hulls"
-    bool groupLabels = false;  // "Group labels", after the other overlays
-    bool hullsFirst = false;   // hulls before ellipses
+    bool labels = false;      // "Row labels"
+    bool ellipses = false;    // "95% ellipses"
+    bool hulls = false;       // "Convex hulls"
+    bool groupLabels = false; // "Group labels", after the other overlays
+    bool hullsFirst = false;  // hulls before ellipses
 };
 
 // Builds the plot into g (emptied by the caller): the red 1:1 line from the

@@ -56,8 +56,7 @@ void CalibrationPlot::plot(const TarrayE& observed, const TarrayE& estimate, int
     // Built apart first: a refusal leaves the plot as it was.
     graph::grcontext scratch;
     double r = 0;
-    const std::string error =
-        calibration::buildplot(scratch, observed, estimate, n, pcoplots::rowsOf(rec), o, r);
+    const std::string error = calibration::buildplot(scratch, observed, estimate, n, pcoplots::rowsOf(rec), o, r);
     if (ui::refused(error))
         return;
     if (m_grc.start(m_replot)) {
@@ -167,7 +166,8 @@ void filloptima(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int ntax, con
     for (int k = 1; k <= ntax; ++k) {
         grid->setCell(0, k, constrainedkit::entryOf(rec.colnames, k));
         for (std::size_t c = 0; c < columns.size(); ++c)
-            grid->setCell(static_cast<int>(c) + 1, k, numlib::num((*columns[c].second)[static_cast<std::size_t>(k)], 4));
+            grid->setCell(static_cast<int>(c) + 1, k,
+                          numlib::num((*columns[c].second)[static_cast<std::size_t>(k)], 4));
     }
     grid->endUpdate();
 }

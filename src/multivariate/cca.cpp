@@ -25,15 +25,18 @@ using constrained::nameOf;
 // rank-deficient fit and count as 0.
 constexpr double kEigenNoise = 1e-12;
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // The regression of Qb on the weighted, standardised environmental values:
 // what both eigenvalue paths start from.
 struct Fit {
-    TarrayDD Z;     // [1..N][1..M] standardised values
-    TarrayE sv;     // [1..M] singular values of D, those below 1e-6 of the largest set to 0
-    TarrayDD V;     // [1..M][1..M] right factor of D
-    TarrayDD H;     // [1..M][1..P] regression coefficients
+    TarrayDD Z; // [1..N][1..M] standardised values
+    TarrayE sv; // [1..M] singular values of D, those below 1e-6 of the largest set to 0
+    TarrayDD V; // [1..M][1..M] right factor of D
+    TarrayDD H; // [1..M][1..P] regression coefficients
 };
 
 // Steps of the fit on environmental values X: standardisation with the row
@@ -166,7 +169,10 @@ TarrayDD weightedQ(const Result& r)
     return q;
 }
 
-bool atLeast(double value, double observed) { return value >= observed - 1e-9 * std::fabs(observed); }
+bool atLeast(double value, double observed)
+{
+    return value >= observed - 1e-9 * std::fabs(observed);
+}
 
 } // namespace
 
@@ -248,8 +254,8 @@ Result compute(const Input& in, const Options&, const base::ProgressCallback& pr
     r.totalinert = 0;
     for (std::int32_t i = 1; i <= N; ++i)
         for (std::int32_t j = 1; j <= P; ++j) {
-            const double q = (A[i][j] * r.fpp - r.fi[uz(i)] * r.fj[uz(j)]) /
-                             (r.fpp * std::sqrt(r.fi[uz(i)] * r.fj[uz(j)]));
+            const double q =
+                (A[i][j] * r.fpp - r.fi[uz(i)] * r.fj[uz(j)]) / (r.fpp * std::sqrt(r.fi[uz(i)] * r.fj[uz(j)]));
             r.Qb[i][j] = q;
             r.totalinert += q * q;
         }
@@ -434,8 +440,7 @@ Permutation permutation(const Result& r, std::int32_t R, const base::ProgressCal
     // What a fit says goes out afterwards from this thread, in the serial order.
     std::vector<std::vector<std::pair<base::MessageKind, std::string>>> said(uz(R));
     numlib::eachReplicate(
-        R, N,
-        [&](double* v) { constrained::swaprows(rows, N, v); },
+        R, N, [&](double* v) { constrained::swaprows(rows, N, v); },
         [&](std::int32_t rep, const double* v) {
             thread_local TarrayDD X;
             thread_local Fit permuted;

@@ -23,12 +23,12 @@ namespace multivariate::cca {
 inline constexpr const char* kMysteryNotAtBottom =
     "Mystery rows (all ? for environmental variables) must be at the bottom of the matrix";
 inline constexpr const char* kTooSmall = "At least 2 rows, 2 envir. and 2 count data columns required";
-inline constexpr const char* kZeroRowTotal = "Zero row total for row ";         // + row name
-inline constexpr const char* kZeroColumnTotal = "Zero column total for column "; // + quoted name
+inline constexpr const char* kZeroRowTotal = "Zero row total for row ";                          // + row name
+inline constexpr const char* kZeroColumnTotal = "Zero column total for column ";                 // + quoted name
 inline constexpr const char* kZeroEnvironmentSd = "Zero standard deviation in envir. variable "; // + number
 inline constexpr const char* kSvdFailed = "SVD failed";
 inline constexpr const char* kZeroScoreSd = "Zero standard deviation in site scores, axis "; // + number
-inline constexpr const char* kNoValidData = "No valid data in column ";  // + column title
+inline constexpr const char* kNoValidData = "No valid data in column ";                      // + column title
 inline constexpr const char* kNegative = base::kNegativeNotSupported;
 inline constexpr const char* kIllegalPermutations = "Illegal permutation N value";
 inline constexpr std::int32_t kMaxPermutations = 99999;
@@ -50,26 +50,26 @@ struct Options {
 };
 
 struct Input {
-    TarrayDD arr;             // [1..N + Nmyst][1..M + P]
-    Layout layout;            // as split() accepted it
-    StringList rownames;      // entry i - 1 for row i
-    StringList colnames;      // entry j - 1 for column j
+    TarrayDD arr;        // [1..N + Nmyst][1..M + P]
+    Layout layout;       // as split() accepted it
+    StringList rownames; // entry i - 1 for row i
+    StringList colnames; // entry j - 1 for column j
 };
 
 struct Result {
-    std::string error;        // the failure's text; empty on success
+    std::string error; // the failure's text; empty on success
     std::int32_t M = 0, P = 0, N = 0, Nmyst = 0, numaxes = 0;
-    TarrayDD X;               // [1..N][1..M] environmental values, gaps filled with column means
-    TarrayE fi;               // [1..N] row totals
-    TarrayE fj;               // [1..P] column totals of the ordinary rows
-    double fpp = 0;           // grand total of the ordinary rows
-    TarrayDD Qb;              // [1..N][1..P] contributions to chi-square
-    double totalinert = 0;    // sum of the squares of Qb
-    TarrayE lambda;           // [1..P] constrained eigenvalues, descending, none negative
-    TarrayDD U;               // [1..P][1..P] eigenvectors, column k for lambda[k]
-    TarrayDD Vhat;            // [1..N][1..P] site scores before scaling
-    TarrayDD Vhatmyst;        // [1..Nmyst][1..P]
-    TarrayDD Cor;             // [1..M][1..numaxes] correlations of the variables with the site scores
+    TarrayDD X;            // [1..N][1..M] environmental values, gaps filled with column means
+    TarrayE fi;            // [1..N] row totals
+    TarrayE fj;            // [1..P] column totals of the ordinary rows
+    double fpp = 0;        // grand total of the ordinary rows
+    TarrayDD Qb;           // [1..N][1..P] contributions to chi-square
+    double totalinert = 0; // sum of the squares of Qb
+    TarrayE lambda;        // [1..P] constrained eigenvalues, descending, none negative
+    TarrayDD U;            // [1..P][1..P] eigenvectors, column k for lambda[k]
+    TarrayDD Vhat;         // [1..N][1..P] site scores before scaling
+    TarrayDD Vhatmyst;     // [1..Nmyst][1..P]
+    TarrayDD Cor;          // [1..M][1..numaxes] correlations of the variables with the site scores
 };
 
 // The whole analysis; progress in percent at the documented steps (a cancel
@@ -91,11 +91,11 @@ Scores scores(const Result& r, bool type2);
 TarrayE fastEigenvalues(const Result& r, const TarrayDD& X, std::string& error);
 
 struct Permutation {
-    std::string error;        // "SVD failed"; empty on success
-    std::int32_t R = 0;       // permutations run
-    double trace = 0;         // sum of the observed eigenvalues over the axes
+    std::string error;  // "SVD failed"; empty on success
+    std::int32_t R = 0; // permutations run
+    double trace = 0;   // sum of the observed eigenvalues over the axes
     double tracep = 0;
-    TarrayE pvec;             // [1..numaxes] p of each axis
+    TarrayE pvec; // [1..numaxes] p of each axis
 };
 
 // The permutation test: R times, N random transpositions of the rows of the

@@ -34,10 +34,8 @@ TccaForm::TccaForm(QWidget* owner) : ui::AnalysisForm(owner)
     const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(410, 374));
     pc1Combo = scatter.pc1;
     pc2Combo = scatter.pc2;
-    m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter.page,
-        cform::triplotBoxes("Triplot"),
-        [this] { scatplot(); });
+    m_checks = std::make_unique<multivariate::PlotChecks>(scatter.page, cform::triplotBoxes("Triplot"),
+                                                          [this] { scatplot(); });
     cform::tick(*m_checks, {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck"});
     connect(m_checks->box("scalingCheck"), &QCheckBox::toggled, this, [this] { fillgrid1(); });
     scatter.page.add(new QLabel("Triplot amp:", scatter.page.page));
@@ -76,7 +74,9 @@ void TccaForm::execute()
 {
     cform::execute<cca::Input>(
         this, {"Canonical correspondence", "No. of environ. vars:", "No. of environ. vars"}, cca::split,
-        [](const cca::Input& input, const base::ProgressCallback& progress) { return cca::compute(input, {}, progress); },
+        [](const cca::Input& input, const base::ProgressCallback& progress) {
+            return cca::compute(input, {}, progress);
+        },
         [this](cca::Result result, std::shared_ptr<numlib::Tmyarray> record) {
             show(std::move(result), std::move(record));
         },

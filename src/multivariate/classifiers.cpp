@@ -4,7 +4,10 @@ namespace multivariate::classifiers {
 
 namespace {
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 std::int32_t trainingCount(std::int32_t m, const TarrayI& group)
 {

@@ -18,9 +18,9 @@ namespace multivariate::classifiers {
 std::string check(std::int32_t m, std::int32_t labels, const TarrayI& group);
 
 struct Result {
-    std::string error;                                     // a refusal; nothing else valid
+    std::string error;                                            // a refusal; nothing else valid
     std::vector<std::pair<std::int32_t, std::int32_t>> predicted; // (row, label) of each unknown row, in row order
-    double percent = 0;                                    // leave-one-out % correct; NaN when undefined
+    double percent = 0;                                           // leave-one-out % correct; NaN when undefined
 };
 
 } // namespace multivariate::classifiers

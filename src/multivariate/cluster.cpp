@@ -204,10 +204,10 @@ private:
     }
     size_t m_M;
     bool m_average;
-    TarrayDD* m_cells = nullptr;     // a square matrix worked on in place
-    std::vector<double*> m_rows;     // the triangle's rows by slot
-    double* const* m_rp = nullptr;   // m_rows' first, null when copied
-    bool m_packed = false;           // a triangle of its own, rows one after another
+    TarrayDD* m_cells = nullptr;   // a square matrix worked on in place
+    std::vector<double*> m_rows;   // the triangle's rows by slot
+    double* const* m_rp = nullptr; // m_rows' first, null when copied
+    bool m_packed = false;         // a triangle of its own, rows one after another
     std::vector<double> m_v;
 };
 
@@ -308,10 +308,10 @@ struct PairState {
     const Linkage& link;
     Method method;
     Constraint constraint;
-    std::vector<std::int32_t> list;   // node ids in order
-    std::vector<std::int32_t> slot;   // per node id
-    std::vector<std::int32_t> pos;    // per node id, position in list
-    std::vector<std::int32_t> best;   // per node id: best partner node id, -1 none
+    std::vector<std::int32_t> list; // node ids in order
+    std::vector<std::int32_t> slot; // per node id
+    std::vector<std::int32_t> pos;  // per node id, position in list
+    std::vector<std::int32_t> best; // per node id: best partner node id, -1 none
     std::vector<double> bestval;
     std::vector<double> second;       // per node id: at least the linkage of every other candidate
     std::vector<Runners> runners;     // per node id: the runners-up behind best
@@ -508,8 +508,8 @@ struct PairState {
     // the clusters not formed in the pass written as they are read (their
     // cells among themselves made by joinAmong first).
     template <typename Visit>
-    void walkJoining(const std::vector<std::int32_t>& fresh, const std::vector<Join>& joins,
-                     std::int32_t firstFormed, Linkage& linkage, Visit&& visit) const
+    void walkJoining(const std::vector<std::int32_t>& fresh, const std::vector<Join>& joins, std::int32_t firstFormed,
+                     Linkage& linkage, Visit&& visit) const
     {
         tiled(
             fresh,
@@ -557,7 +557,8 @@ struct PairState {
                 return;
             Best& u = ubest[p];
             const std::int32_t c = fresh[i];
-            if (clearlyGreater(v, u.value) || (u.node >= 0 && !clearlyGreater(u.value, v) && pos[uz(c)] < pos[uz(u.node)])) {
+            if (clearlyGreater(v, u.value) ||
+                (u.node >= 0 && !clearlyGreater(u.value, v) && pos[uz(c)] < pos[uz(u.node)])) {
                 if (u.node >= 0) {
                     u.second = std::max(u.second, u.value);
                     u.runners.add(u.node, u.value);

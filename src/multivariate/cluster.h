@@ -43,13 +43,13 @@ enum class Constraint { None, Stratigraphic, Groups };
 // One node of a tree. Leaves come first in a tree's node list (node i - 1
 // is row i), inner nodes follow in the order they were formed.
 struct Node {
-    std::string name;            // a leaf's label
-    std::uint32_t color = 0;     // a leaf's colour; an inner node takes its left child's
-    double level = 0;            // similarity at which the node formed (leaves: the leaf level)
-    double leftx = 0;            // drawing positions, set by setTreeXpos
+    std::string name;        // a leaf's label
+    std::uint32_t color = 0; // a leaf's colour; an inner node takes its left child's
+    double level = 0;        // similarity at which the node formed (leaves: the leaf level)
+    double leftx = 0;        // drawing positions, set by setTreeXpos
     double rightx = 0;
-    double ordpos = 0;           // stratigraphic order position
-    std::int32_t left = -1;      // children (node list positions), -1 for a leaf
+    double ordpos = 0;      // stratigraphic order position
+    std::int32_t left = -1; // children (node list positions), -1 for a leaf
     std::int32_t right = -1;
     std::int32_t parent = -1;    // -1 for the root and nodes not yet joined
     std::int32_t indx = 0;       // a leaf's row (or column) number, 1-based
@@ -113,17 +113,17 @@ std::vector<std::int32_t> drawColumns(std::int32_t N);
 
 struct Options {
     Method method = Method::Upgma;
-    std::int32_t index = 0;              // position in numlib::kDistanceNames
+    std::int32_t index = 0; // position in numlib::kDistanceNames
     Constraint constraint = Constraint::None;
     bool twoway = false;
-    std::int32_t bootn = 0;              // bootstrap replicates, 0 for none
+    std::int32_t bootn = 0; // bootstrap replicates, 0 for none
 };
 
 // The option checks of a run in order; the first that applies.
 struct OptionCheck {
-    std::string text;          // empty: all passed
-    bool reset = false;        // "Boot N:" back to 0
-    bool stop = false;         // the run ends here
+    std::string text;   // empty: all passed
+    bool reset = false; // "Boot N:" back to 0
+    bool stop = false;  // the run ends here
     bool uncheckTwoway = false;
 };
 // bootValid false when "Boot N:" is no integer (treated as out of range).
@@ -136,24 +136,24 @@ struct Input {
     TarrayDD arr;
     std::int32_t M = 0;
     std::int32_t N = 0;
-    StringList rownames;   // [0..M-1]
-    TarrayCol rowcolors;   // [0..M-1]
-    StringList colnames;   // [0..N-1]
-    TarrayI groups;        // [1..M] label numbers of group column 1; empty: none
-    StringList datatypes;  // for "Mixed"
+    StringList rownames;  // [0..M-1]
+    TarrayCol rowcolors;  // [0..M-1]
+    StringList colnames;  // [0..N-1]
+    TarrayI groups;       // [1..M] label numbers of group column 1; empty: none
+    StringList datatypes; // for "Mixed"
     void* owner = nullptr;
 };
 
 struct Result {
-    std::string error;           // text for an error box (with a row tree when only the bootstrap or the column tree failed)
-    Tree rows;                   // the row tree (root -1 when it failed)
-    Tree cols;                   // two-way: the column tree (root -1 when it failed)
+    std::string error; // text for an error box (with a row tree when only the bootstrap or the column tree failed)
+    Tree rows;         // the row tree (root -1 when it failed)
+    Tree cols;         // two-way: the column tree (root -1 when it failed)
     double leaflevel = 0;
     std::int32_t bootn = 0;
-    bool bootStopped = false;    // a replicate failed: counts of the replicates before it
+    bool bootStopped = false; // a replicate failed: counts of the replicates before it
     double coph = 0;
     bool cophDefined = false;
-    double mincolscale = 0;      // two-way: smallest and largest known value
+    double mincolscale = 0; // two-way: smallest and largest known value
     double maxcolscale = 0;
 };
 
@@ -181,9 +181,9 @@ namespace multivariate::cluster {
 void setTreeXpos(Tree& tree);
 
 struct DendrogramLook {
-    bool rotated = false;        // "Rotate dendrogram": leaves on the right
-    bool distanceScale = false;  // axis "Distance", signs reversed
-    bool collapse = false;       // "Groups" with "Collapse to groups"
+    bool rotated = false;       // "Rotate dendrogram": leaves on the right
+    bool distanceScale = false; // axis "Distance", signs reversed
+    bool collapse = false;      // "Groups" with "Collapse to groups"
     std::int32_t bootn = 0;
     double leaflevel = 0;
 };

@@ -102,16 +102,16 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QRadioButton* r : {noneRadio, stratRadio, groupRadio})
         connect(r, &QRadioButton::toggled, this, [this] { groupRadioChange(); });
     connect(recomputeButton, &QPushButton::clicked, this, whenIdle([this] {
-        if (!m_data)
-            return;
-        m_zoom = 1;
-        dendroplot();
-    }));
+                if (!m_data)
+                    return;
+                m_zoom = 1;
+                dendroplot();
+            }));
     connect(flipCheck, &QCheckBox::toggled, this, whenIdle([this] { flipCheckChange(); }));
     connect(plusButton, &QPushButton::clicked, this, whenIdle([this] {
-        if (m_zoom < 1)
-            setZoom(m_zoom * 2);
-    }));
+                if (m_zoom < 1)
+                    setZoom(m_zoom * 2);
+            }));
     connect(minusButton, &QPushButton::clicked, this, whenIdle([this] { setZoom(m_zoom / 2); }));
     connect(saveButton, &QPushButton::clicked, this, whenIdle([this] { saveButtonClick(); }));
     connect(savematButton, &QPushButton::clicked, this, whenIdle([this] { savematButtonClick(); }));
@@ -121,9 +121,8 @@ TclusterForm::~TclusterForm() = default;
 
 void TclusterForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return std::string(a.numrows < 2 ? cl::kTooFewRows : "");
-    });
+    numlib::TmyarrayP fetched = select(
+        ui::fetch::array, [](const numlib::Tmyarray& a) { return std::string(a.numrows < 2 ? cl::kTooFewRows : ""); });
     if (!fetched)
         return;
     if (fetched->numrows > cl::kMaxRows) {
@@ -309,7 +308,8 @@ void TclusterForm::plotpage()
         return;
     cl::DendrogramLook look;
     look.rotated = flipCheck->isChecked();
-    look.distanceScale = m_options.method == cl::Method::Ward || multivariate::indexmatrix::isDistanceScale(m_options.index);
+    look.distanceScale =
+        m_options.method == cl::Method::Ward || multivariate::indexmatrix::isDistanceScale(m_options.index);
     look.collapse = m_options.constraint == cl::Constraint::Groups && collapseCheck->isChecked();
     look.bootn = m_options.bootn;
     look.leaflevel = m_result.leaflevel;
@@ -324,8 +324,8 @@ void TclusterForm::plotpagetwoway()
     graph::setscale(*grc);
     cl::plotpagetwoway(
         *grc, m_result.rows, m_result.cols, m_data->arr, m_data->numrows, m_data->numcolumns, m_result.mincolscale,
-        m_result.maxcolscale, [this](const std::string& text) { return graph::graphtextwidth(*grc, text); },
-        m_qpermut, m_rpermut, m_maxqlabelwidth, m_maxrlabelwidth);
+        m_result.maxcolscale, [this](const std::string& text) { return graph::graphtextwidth(*grc, text); }, m_qpermut,
+        m_rpermut, m_maxqlabelwidth, m_maxrlabelwidth);
 }
 
 void TclusterForm::saveButtonClick()
@@ -348,10 +348,9 @@ void TclusterForm::savematButtonClick()
     if (!answer)
         return;
     const numlib::Tmyarray& d = *m_data;
-    multivariate::treefiles::writeNativeFile(answer->path.toStdString(),
-                                             multivariate::treefiles::twowayMatrixText(d.arr, d.numrows, d.numcolumns,
-                                                                                      d.rownames, d.colnames,
-                                                                                      m_qpermut, m_rpermut));
+    multivariate::treefiles::writeNativeFile(
+        answer->path.toStdString(), multivariate::treefiles::twowayMatrixText(
+                                        d.arr, d.numrows, d.numcolumns, d.rownames, d.colnames, m_qpermut, m_rpermut));
 }
 
 void TclusterForm::formResize()

@@ -65,9 +65,9 @@ private:
     QScrollArea* ScrollBox1 = nullptr;
     graph::ImagePlotBox* PaintBox1 = nullptr;
 
-    std::shared_ptr<numlib::Tmyarray> m_data;   // the selection
+    std::shared_ptr<numlib::Tmyarray> m_data; // the selection
     multivariate::cluster::Result m_result;
-    multivariate::cluster::Options m_options;   // of the result shown
+    multivariate::cluster::Options m_options; // of the result shown
     std::vector<std::int32_t> m_qpermut;
     std::vector<std::int32_t> m_rpermut;
     double m_maxqlabelwidth = 0;

@@ -12,11 +12,11 @@ namespace multivariate::constrained {
 
 // How the selection splits, or the refusal.
 struct Layout {
-    std::string error;        // the mystery-row or size message; empty when accepted
-    std::int32_t M = 0;       // explanatory (environmental) variables
-    std::int32_t P = 0;       // responses (species)
-    std::int32_t N = 0;       // ordinary rows
-    std::int32_t Nmyst = 0;   // mystery rows, the last ones
+    std::string error;      // the mystery-row or size message; empty when accepted
+    std::int32_t M = 0;     // explanatory (environmental) variables
+    std::int32_t P = 0;     // responses (species)
+    std::int32_t N = 0;     // ordinary rows
+    std::int32_t Nmyst = 0; // mystery rows, the last ones
 };
 
 // A layout's sizes and the axes shown, copied into a result with the same

@@ -39,10 +39,10 @@ ScatterPage addScatterPage(ui::AnalysisForm& form, graph::PlotPage& plot, QSize 
 
 std::vector<PlotChecks::Box> triplotBoxes(const QString& arrowsCaption, std::vector<PlotChecks::Box> extra)
 {
-    std::vector<PlotChecks::Box> boxes = {{"Row (site) dots", "rowCheck"},     {"Row labels", "rowlabelsCheck"},
-                                          {"95% ellipses", "ellipseCheck"},    {"Convex hulls", "convexCheck"},
-                                          {"Column (sp.) dots", "dotCheck"},   {"Column labels", "labelCheck"},
-                                          {arrowsCaption, "triplotCheck"},     {"Scaling Type 2", "scalingCheck"}};
+    std::vector<PlotChecks::Box> boxes = {{"Row (site) dots", "rowCheck"},   {"Row labels", "rowlabelsCheck"},
+                                          {"95% ellipses", "ellipseCheck"},  {"Convex hulls", "convexCheck"},
+                                          {"Column (sp.) dots", "dotCheck"}, {"Column labels", "labelCheck"},
+                                          {arrowsCaption, "triplotCheck"},   {"Scaling Type 2", "scalingCheck"}};
     boxes.insert(boxes.end(), extra.begin(), extra.end());
     boxes.push_back({"Group labels", "grouplabelsCheck"});
     return boxes;
@@ -121,7 +121,7 @@ TarrayDD stackrows(const TarrayDD& a, int na, const TarrayDD& b, int nb, int K)
 std::string_view entryOf(const StringList& list, int i)
 {
     return i >= 0 && static_cast<std::size_t>(i) < list.size() ? std::string_view(list[static_cast<std::size_t>(i)])
-                                                                : std::string_view();
+                                                               : std::string_view();
 }
 
 } // namespace multivariate::constrainedkit

@@ -53,24 +53,25 @@ void execute(ui::AnalysisForm* form, const Question& question, Split split, Comp
         std::shared_ptr<numlib::Tmyarray> record;
         std::string error;
     };
-    form->start([&question] { return fetchAndAsk(question); },
-                [&split](std::optional<Fetched>& fetched) {
-                    const numlib::Tmyarray& rec = *fetched->record;
-                    Checked c;
-                    c.input.layout = split(rec.arr, rec.numrows, rec.numcolumns, fetched->M);
-                    c.error = c.input.layout.error;
-                    if (!c.error.empty())
-                        return c;
-                    c.input.arr = rec.arr;
-                    c.input.colnames = rec.colnames;
-                    if constexpr (requires { c.input.rownames; })
-                        c.input.rownames = rec.rownames;
-                    c.record = fetched->record;
-                    return c;
-                },
-                [compute](const Checked& c, const base::ProgressCallback& progress) { return compute(c.input, progress); },
-                [done](auto result, const Checked& c) { done(std::move(result), c.record); },
-                {.random = random, .progress = true});
+    form->start(
+        [&question] { return fetchAndAsk(question); },
+        [&split](std::optional<Fetched>& fetched) {
+            const numlib::Tmyarray& rec = *fetched->record;
+            Checked c;
+            c.input.layout = split(rec.arr, rec.numrows, rec.numcolumns, fetched->M);
+            c.error = c.input.layout.error;
+            if (!c.error.empty())
+                return c;
+            c.input.arr = rec.arr;
+            c.input.colnames = rec.colnames;
+            if constexpr (requires { c.input.rownames; })
+                c.input.rownames = rec.rownames;
+            c.record = fetched->record;
+            return c;
+        },
+        [compute](const Checked& c, const base::ProgressCallback& progress) { return compute(c.input, progress); },
+        [done](auto result, const Checked& c) { done(std::move(result), c.record); },
+        {.random = random, .progress = true});
 }
 
 // The "Scatter plot" page of `plot`: the plot box with a bitmap of the given

@@ -17,17 +17,17 @@ inline constexpr std::uint32_t kArrowGreen = 0xFF008000u;
 inline constexpr std::uint32_t kRowLabelBlack = 0xFF000000u;
 
 struct Triplot {
-    std::int32_t x = 1, y = 1;       // the axes plotted (columns of the score tables)
-    bool rowDots = true;             // "Row (site) dots"
-    bool rowLabels = true;           // "Row labels"
-    bool ellipses = false;           // "95% ellipses"
-    bool hulls = false;              // "Convex hulls"
-    bool grouplabels = false;        // "Group labels"
-    bool columnDots = true;          // "Column (sp.) dots"
-    bool columnLabels = true;        // "Column labels"
-    bool arrows = false;             // "Triplot" / "Explanatory vars"
-    double arrowAmp = 1;             // multiplies the arrows
-    double columnAmp = 1;            // multiplies the column points
+    std::int32_t x = 1, y = 1; // the axes plotted (columns of the score tables)
+    bool rowDots = true;       // "Row (site) dots"
+    bool rowLabels = true;     // "Row labels"
+    bool ellipses = false;     // "95% ellipses"
+    bool hulls = false;        // "Convex hulls"
+    bool grouplabels = false;  // "Group labels"
+    bool columnDots = true;    // "Column (sp.) dots"
+    bool columnLabels = true;  // "Column labels"
+    bool arrows = false;       // "Triplot" / "Explanatory vars"
+    double arrowAmp = 1;       // multiplies the arrows
+    double columnAmp = 1;      // multiplies the column points
 };
 
 // What is drawn: the column points [1..P] with names colnames[offset + k - 1],

@@ -13,9 +13,9 @@ namespace multivariate::contrasts {
 inline constexpr const char* kTaxaOutside = "The tree has taxa that are not among the selected rows";
 
 struct Result {
-    std::vector<std::string> headers;             // one per data column
-    std::vector<std::vector<std::string>> cells;  // [column][contrast - 1], 5 significant digits or "NA"
-    std::string error;                            // nothing computed when set
+    std::vector<std::string> headers;            // one per data column
+    std::vector<std::vector<std::string>> cells; // [column][contrast - 1], 5 significant digits or "NA"
+    std::string error;                           // nothing computed when set
 };
 
 // Number of leaves below `node` (the node itself when it is a leaf).

@@ -18,7 +18,10 @@ namespace {
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t at(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 } // namespace
 
@@ -160,7 +163,10 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
     return res;
 }
 
-double eigenvalue(const Result& r, std::int32_t k) { return r.Dalpha[at(k)] * r.Dalpha[at(k)]; }
+double eigenvalue(const Result& r, std::int32_t k)
+{
+    return r.Dalpha[at(k)] * r.Dalpha[at(k)];
+}
 
 double rowscore(const Result& r, std::int32_t i, std::int32_t k, Scaling s)
 {

@@ -33,9 +33,9 @@ enum class Scaling { RowPrincipal, ColumnPrincipal };
 
 // Where a table fails the checks that come before the decomposition.
 enum class Stage {
-    None,        // passed
-    BeforeShow,  // negative cell, all zero, a zero row: the window is not shown
-    AfterShow,   // a zero column: the window was shown and is hidden again
+    None,       // passed
+    BeforeShow, // negative cell, all zero, a zero row: the window is not shown
+    AfterShow,  // a zero column: the window was shown and is hidden again
 };
 
 struct Check {
@@ -59,16 +59,16 @@ struct Input {
 };
 
 struct Result {
-    std::string error;      // text for an error box (a refusal or the failing routine's message); empty: the figures hold
+    std::string error; // text for an error box (a refusal or the failing routine's message); empty: the figures hold
     std::int32_t M = 0;
     std::int32_t N = 0;
-    std::int32_t it = 0;    // min(M, N); axes 1 .. it - 1 are reported
-    TarrayE Dalpha;         // [1..it] singular values, descending
-    TarrayDD F;             // [1..M][1..it] row scores, principal coordinates
-    TarrayDD G;             // [1..N][1..it] column scores, principal coordinates
-    double total = 0;       // total inertia over axes 1 .. it - 1
+    std::int32_t it = 0;     // min(M, N); axes 1 .. it - 1 are reported
+    TarrayE Dalpha;          // [1..it] singular values, descending
+    TarrayDD F;              // [1..M][1..it] row scores, principal coordinates
+    TarrayDD G;              // [1..N][1..it] column scores, principal coordinates
+    double total = 0;        // total inertia over axes 1 .. it - 1
     std::int32_t listed = 0; // axes offered in the axis lists
-    TarrayDD a;             // the table analysed, for the relay plot
+    TarrayDD a;              // the table analysed, for the relay plot
 };
 
 // The checks, the singular value decomposition of S (or of S' when M < N, so
@@ -86,15 +86,15 @@ double colscore(const Result& r, std::int32_t j, std::int32_t k, Scaling s);
 
 struct RelayOptions {
     Scaling scaling = Scaling::RowPrincipal;
-    bool invert = false;    // "Invert relay axis"
-    bool log = false;       // "Log relay"
+    bool invert = false; // "Invert relay axis"
+    bool log = false;    // "Log relay"
 };
 
 // The relay plot's row positions (axis 1 mapped onto 1..100, inverted and
 // logged as asked) and its column order (ascending axis-1 score).
 struct Relay {
-    TarrayE sampscore;      // [1..M]
-    TarrayE indx;           // [1..N] column numbers in plotting order
+    TarrayE sampscore; // [1..M]
+    TarrayE indx;      // [1..N] column numbers in plotting order
 };
 Relay relay(const Result& r, const RelayOptions& options);
 

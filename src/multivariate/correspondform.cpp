@@ -221,8 +221,7 @@ void TcorrespondForm::relayplot()
         grc2->axes = true;
         grc2->scrollbox = true;
     }
-    ca::addrelay(*grc2, m_result, m_record->colnames,
-                 {scaling(), invertCheck->isChecked(), logCheck->isChecked()});
+    ca::addrelay(*grc2, m_result, m_record->colnames, {scaling(), invertCheck->isChecked(), logCheck->isChecked()});
     graph::setscale(*grc2);
     graph::drawgraph(*grc2);
     FormResize();

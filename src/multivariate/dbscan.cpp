@@ -14,7 +14,10 @@ namespace multivariate::dbscan {
 
 namespace {
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 void neighbours(const TarrayDD& cmat, std::int32_t m, std::int32_t p, double eps, std::vector<std::int32_t>& out)
 {
@@ -23,7 +26,6 @@ void neighbours(const TarrayDD& cmat, std::int32_t m, std::int32_t p, double eps
         if (cmat[p][q] <= eps)
             out.push_back(q);
 }
-
 
 // A k-d tree over the rows' coordinates, copied in tree order. Distances are
 // computed exactly as the matrix routines compute them (columns in order);
@@ -78,16 +80,13 @@ public:
     }
 
     // The largest distance from row p, given that best is already reached.
-    void farthest(std::int32_t p, double& best) const
-    {
-        farthestNode(0, point(m_place[uz(p)]), best);
-    }
+    void farthest(std::int32_t p, double& best) const { farthestNode(0, point(m_place[uz(p)]), best); }
 
 private:
     static constexpr double kMargin = 1.0 + 1e-9;
     static constexpr std::int32_t kLeaf = 12;
     struct Node {
-        std::int32_t lo, hi;         // tree positions [lo, hi)
+        std::int32_t lo, hi; // tree positions [lo, hi)
         std::int32_t left = -1, right = -1;
     };
 
@@ -189,8 +188,9 @@ private:
         if (hi - lo <= kLeaf || !(wide > 0.0))
             return node;
         const std::int32_t mid = lo + (hi - lo) / 2;
-        std::nth_element(m_rows.begin() + lo, m_rows.begin() + mid, m_rows.begin() + hi,
-                         [&data, axis](std::int32_t a, std::int32_t b) { return data[a][axis + 1] < data[b][axis + 1]; });
+        std::nth_element(
+            m_rows.begin() + lo, m_rows.begin() + mid, m_rows.begin() + hi,
+            [&data, axis](std::int32_t a, std::int32_t b) { return data[a][axis + 1] < data[b][axis + 1]; });
         const std::int32_t left = build(data, lo, mid);
         const std::int32_t right = build(data, mid, hi);
         m_nodes[uz(node)].left = left;
@@ -292,10 +292,10 @@ private:
     bool m_manhattan;
     double m_dm;
     std::vector<Node> m_nodes;
-    std::vector<double> m_box;     // per node: n lows, then n highs
+    std::vector<double> m_box;         // per node: n lows, then n highs
     std::vector<std::int32_t> m_rows;  // tree position -> row
     std::vector<std::int32_t> m_place; // row -> tree position
-    std::vector<double> m_points;  // coordinates in tree order
+    std::vector<double> m_points;      // coordinates in tree order
 };
 
 // The labels of a run, with `neighbours(p, out)` listing the rows within eps
@@ -417,8 +417,9 @@ Result computeCoordinates(const TarrayDD& data, std::int32_t m, std::int32_t n, 
     Result r;
     const PointTree tree(data, m, n, manhattan);
     const std::int64_t total = 2 * std::int64_t{m};
-    label(r, m, minPts, [&tree, eps](std::int32_t p, std::vector<std::int32_t>& out) { tree.within(p, eps, out); },
-          progress, total);
+    label(
+        r, m, minPts, [&tree, eps](std::int32_t p, std::vector<std::int32_t>& out) { tree.within(p, eps, out); },
+        progress, total);
 
     r.kdist.assign(uz(m) + 1, 0.0);
     if (m > 0) {

@@ -12,10 +12,10 @@
 namespace multivariate::dbscan {
 
 struct Result {
-    TarrayI labels;           // [1..m] cluster 1..clusters, or -1 for noise
+    TarrayI labels; // [1..m] cluster 1..clusters, or -1 for noise
     std::int32_t clusters = 0;
     std::int32_t noise = 0;
-    TarrayE kdist;            // [1..m] the (MinPts - 1)-th smallest entry of each row, ascending
+    TarrayE kdist; // [1..m] the (MinPts - 1)-th smallest entry of each row, ascending
 };
 
 // cmat[1..m][1..m]; progress per row.

@@ -24,7 +24,7 @@ namespace cdist = multivariate::clusterdistance;
 TdbscanForm::TdbscanForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("DBSCAN clustering", "dbscan.html", QSize(560, 440));
-dbscanGrid = ui::named(new ui::ResultGrid(this), "dbscanGrid");
+    dbscanGrid = ui::named(new ui::ResultGrid(this), "dbscanGrid");
     const ui::SidePage main = addSidePage("Dbscan", dbscanGrid);
     main.add(new QLabel("MinPts:", main.page));
     minptsNumber = main.add(ui::spinBox("minptsNumber", 3, 3, 3, main.page));
@@ -106,8 +106,8 @@ void TdbscanForm::compute()
             std::optional<dbscan::Result> r;
             const numlib::Tmyarray& a = *record;
             if (dbscan::coordinatesApply(a.arr, a.numrows, a.numcolumns, index)) {
-                r = dbscan::computeCoordinates(a.arr, a.numrows, a.numcolumns, index == numlib::kManhattan, eps,
-                                               minPts, progress);
+                r = dbscan::computeCoordinates(a.arr, a.numrows, a.numcolumns, index == numlib::kManhattan, eps, minPts,
+                                               progress);
                 return r;
             }
             TarrayDD cmat;

@@ -11,7 +11,10 @@ namespace multivariate::detrend {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t at(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // Segment vectors of DETRND and STRTCH: above the largest MK (50) and the
 // largest rescaling segment count (45).
@@ -28,7 +31,10 @@ std::int32_t wholeWithin(double q, std::int32_t lo, std::int32_t hi)
 }
 
 // Whole hundredths, truncated towards zero.
-double hundredths(double x) { return std::trunc(100 * x); }
+double hundredths(double x)
+{
+    return std::trunc(100 * x);
+}
 
 } // namespace
 
@@ -102,8 +108,8 @@ void QUIKIN(const TarrayDD& dcarr, std::int32_t MMAX, std::int32_t NMAX, std::in
             std::int32_t& N, TarrayI& IDAT, TarrayE& QIDAT, TarrayI& IX4, TarrayI& IEND, TarrayI& INFLAG,
             std::int32_t& err)
 {
-    quikin([&dcarr](std::int32_t m, std::int32_t j) { return dcarr[m][j]; }, MMAX, NMAX, NDAT, MM, N, IDAT, QIDAT,
-           IX4, IEND, INFLAG, err);
+    quikin([&dcarr](std::int32_t m, std::int32_t j) { return dcarr[m][j]; }, MMAX, NMAX, NDAT, MM, N, IDAT, QIDAT, IX4,
+           IEND, INFLAG, err);
 }
 
 void XMAXMI(const TarrayE& X, double& AXMAX, double& AXMIN, std::int32_t M)
@@ -129,8 +135,8 @@ void XYMULT(const TarrayE& X, TarrayE& Y, std::int32_t MI, std::int32_t N, const
     }
 }
 
-void YXMULT(const TarrayE& Y, TarrayE& X, std::int32_t MI, std::int32_t /*N*/, const TarrayI& IX4,
-            const TarrayI& IEND, const TarrayI& IDAT, const TarrayE& QIDAT)
+void YXMULT(const TarrayE& Y, TarrayE& X, std::int32_t MI, std::int32_t /*N*/, const TarrayI& IX4, const TarrayI& IEND,
+            const TarrayI& IDAT, const TarrayE& QIDAT)
 {
     for (std::int32_t i = 1; i <= MI; ++i) {
         double s = 0;
@@ -312,10 +318,10 @@ void STRTCH(TarrayE& X, TarrayE& Y, double SHORT, std::int32_t MI, std::int32_t 
 
 std::int32_t EIGY(TarrayE& X, TarrayE& Y, double& EIG, std::int32_t NEIG, std::int32_t IRA, std::int32_t IRESC,
                   double SHORT, std::int32_t MI, std::int32_t MK, std::int32_t N, const TarrayI& IX4,
-                  const TarrayI& IEND, const TarrayI& IDAT, const TarrayE& QIDAT, TarrayE& Y2, TarrayE& Y3,
-                  TarrayE& Y4, TarrayE& Y5, const TarrayE& XEIG1, const TarrayE& XEIG2, const TarrayE& XEIG3,
-                  const TarrayI& IX1, const TarrayI& IX2, const TarrayI& IX3, const TarrayE& AIDOT,
-                  const TarrayE& ADOTJ, const base::PumpCallback& cancel)
+                  const TarrayI& IEND, const TarrayI& IDAT, const TarrayE& QIDAT, TarrayE& Y2, TarrayE& Y3, TarrayE& Y4,
+                  TarrayE& Y5, const TarrayE& XEIG1, const TarrayE& XEIG2, const TarrayE& XEIG3, const TarrayI& IX1,
+                  const TarrayI& IX2, const TarrayI& IX3, const TarrayE& AIDOT, const TarrayE& ADOTJ,
+                  const base::PumpCallback& cancel)
 {
     const auto trans = [&](const TarrayE& from, TarrayE& to) {
         TRANS(from, to, X, NEIG, IRA, AIDOT, XEIG1, XEIG2, XEIG3, IX1, IX2, IX3, MI, MK, N, IX4, IEND, IDAT, QIDAT);
@@ -430,7 +436,7 @@ std::int32_t EIGY(TarrayE& X, TarrayE& Y, double& EIG, std::int32_t NEIG, std::i
 
         // The leading eigenvector of the tridiagonal T by power steps on T^2.
         const double diag[4] = {A11, A22, A33, A44}, off[3] = {A12, A23, A34};
-        const auto times = [&](const double (&z)[4], double (&out)[4]) {
+        const auto times = [&](const double(&z)[4], double(&out)[4]) {
             for (int r = 0; r < 4; ++r)
                 out[r] = diag[r] * z[r] + (r > 0 ? off[r - 1] * z[r - 1] : 0) + (r < 3 ? off[r] * z[r + 1] : 0);
         };
@@ -501,7 +507,10 @@ std::int32_t EIGY(TarrayE& X, TarrayE& Y, double& EIG, std::int32_t NEIG, std::i
     return 0;
 }
 
-std::int32_t segmentsplus4(std::int32_t segments) { return std::clamp(segments + 4, 14, 50); }
+std::int32_t segmentsplus4(std::int32_t segments)
+{
+    return std::clamp(segments + 4, 14, 50);
+}
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
@@ -571,10 +580,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const base::PumpCallback cancel = [&progress] { base::step(progress, 1, 6); };
     for (std::int32_t k = 1; k <= 4; ++k) {
         double EIG = 0;
-        const std::int32_t failed =
-            EIGY(XEIG[k - 1], YEIG[k - 1], EIG, k - 1, IRA, IRESC, SHORT, MI, MK, N, IX4, IEND, IDAT, QIDAT, Y2, Y3,
-                 Y4, Y5, XEIG[0], XEIG[1], XEIG[2], IX[0], IX[1], IX[2], AIDOT, ADOTJ,
-                 progress ? cancel : base::PumpCallback());
+        const std::int32_t failed = EIGY(XEIG[k - 1], YEIG[k - 1], EIG, k - 1, IRA, IRESC, SHORT, MI, MK, N, IX4, IEND,
+                                         IDAT, QIDAT, Y2, Y3, Y4, Y5, XEIG[0], XEIG[1], XEIG[2], IX[0], IX[1], IX[2],
+                                         AIDOT, ADOTJ, progress ? cancel : base::PumpCallback());
         if (failed != 0) {
             res.warning = "Eigenanalysis failed for axis " + std::to_string(k);
             break;

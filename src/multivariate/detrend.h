@@ -65,10 +65,10 @@ void STRTCH(TarrayE& X, TarrayE& Y, double SHORT, std::int32_t MI, std::int32_t 
 // (may be empty) is asked once per cycle.
 std::int32_t EIGY(TarrayE& X, TarrayE& Y, double& EIG, std::int32_t NEIG, std::int32_t IRA, std::int32_t IRESC,
                   double SHORT, std::int32_t MI, std::int32_t MK, std::int32_t N, const TarrayI& IX4,
-                  const TarrayI& IEND, const TarrayI& IDAT, const TarrayE& QIDAT, TarrayE& Y2, TarrayE& Y3,
-                  TarrayE& Y4, TarrayE& Y5, const TarrayE& XEIG1, const TarrayE& XEIG2, const TarrayE& XEIG3,
-                  const TarrayI& IX1, const TarrayI& IX2, const TarrayI& IX3, const TarrayE& AIDOT,
-                  const TarrayE& ADOTJ, const base::PumpCallback& cancel = {});
+                  const TarrayI& IEND, const TarrayI& IDAT, const TarrayE& QIDAT, TarrayE& Y2, TarrayE& Y3, TarrayE& Y4,
+                  TarrayE& Y5, const TarrayE& XEIG1, const TarrayE& XEIG2, const TarrayE& XEIG3, const TarrayI& IX1,
+                  const TarrayI& IX2, const TarrayI& IX3, const TarrayE& AIDOT, const TarrayE& ADOTJ,
+                  const base::PumpCallback& cancel = {});
 
 struct Options {
     bool detrending = true;     // "Detrending": segments and rescaling; else orthogonalisation
@@ -85,13 +85,13 @@ struct Input {
 };
 
 struct Result {
-    std::string error;      // "No more space for data"; empty: the results hold
-    std::string warning;    // the failed axis's message; the results are still shown
-    double eig[5] = {};     // [1..4]; NaN for a failed axis and those after it
+    std::string error;   // "No more space for data"; empty: the results hold
+    std::string warning; // the failed axis's message; the results are still shown
+    double eig[5] = {};  // [1..4]; NaN for a failed axis and those after it
     // Integer scores of axes 1..3 per selection row and column; MISSING for a
     // row or column without a positive value, NaN for a failed axis.
-    TarrayDD rowscores;     // [1..rows][1..3]
-    TarrayDD colscores;     // [1..cols][1..3]
+    TarrayDD rowscores; // [1..rows][1..3]
+    TarrayDD colscores; // [1..cols][1..3]
 };
 
 // The whole analysis; `progress` is asked between axes and per cycle and may

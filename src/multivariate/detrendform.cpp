@@ -25,8 +25,10 @@ namespace dca = multivariate::detrend;
 namespace {
 
 // A score as the grids show it: empty for none, "NA" for a failed axis.
-std::string scoretext(double v) { return v == MISSING ? std::string() : numlib::num(v, 5); }
-
+std::string scoretext(double v)
+{
+    return v == MISSING ? std::string() : numlib::num(v, 5);
+}
 
 } // namespace
 

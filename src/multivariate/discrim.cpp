@@ -17,7 +17,10 @@ namespace {
 
 constexpr std::int32_t kMaxBins = 1000;
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 bool grouped(const TarrayI& groups, std::int32_t r, std::int32_t ng)
 {

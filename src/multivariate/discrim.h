@@ -31,27 +31,27 @@ struct Options {
 };
 
 struct Input {
-    TarrayDD B;              // [1..n][1..mk], MISSING cells allowed (filled with column means)
-    std::int32_t n = 0;      // rows
-    std::int32_t mk = 0;     // variables
-    TarrayI groups;          // [1..n] group numbers 1..ng, MISSING_LABEL for ungrouped rows
+    TarrayDD B;          // [1..n][1..mk], MISSING cells allowed (filled with column means)
+    std::int32_t n = 0;  // rows
+    std::int32_t mk = 0; // variables
+    TarrayI groups;      // [1..n] group numbers 1..ng, MISSING_LABEL for ungrouped rows
     std::int32_t ng = 0;
-    StringList colnames;     // for the refusal of an empty column
+    StringList colnames; // for the refusal of an empty column
 };
 
 struct Result {
-    std::string error;       // a refusal; nothing else valid
-    int errtype = 0;         // 1 classification failed, 2 cross-validation failed
+    std::string error; // a refusal; nothing else valid
+    int errtype = 0;   // 1 classification failed, 2 cross-validation failed
     std::int32_t n = 0, mk = 0, ng = 0, S = 0;
-    TarrayDD Gmeans;         // [1..ng][1..mk] group means of the centred data
-    TarrayI nwg;             // [1..ng] rows per group
-    TarrayDD CV;             // [1..mk][1..ng-1] coefficients (columns 1..S)
-    TarrayDD CVscores;       // [1..n][1..ng-1]
-    TarrayDD CVvis;          // [1..mk][1..ng-1] within-group covariance times CV
-    TarrayI classified;      // [1..n]
-    TarrayI jackknifed;      // [1..n], MISSING_LABEL for ungrouped rows (and after a failure)
-    TarrayE eig;             // [1..4] eigenvalues of the first axes (0 beyond S)
-    TarrayE percent;         // [1..4] their percentages of the sum over the S axes
+    TarrayDD Gmeans;    // [1..ng][1..mk] group means of the centred data
+    TarrayI nwg;        // [1..ng] rows per group
+    TarrayDD CV;        // [1..mk][1..ng-1] coefficients (columns 1..S)
+    TarrayDD CVscores;  // [1..n][1..ng-1]
+    TarrayDD CVvis;     // [1..mk][1..ng-1] within-group covariance times CV
+    TarrayI classified; // [1..n]
+    TarrayI jackknifed; // [1..n], MISSING_LABEL for ungrouped rows (and after a failure)
+    TarrayE eig;        // [1..4] eigenvalues of the first axes (0 beyond S)
+    TarrayE percent;    // [1..4] their percentages of the sum over the S axes
     // Two groups: the histogram bins and their common range.
     std::int32_t numbins = 10;
     double startbin = 0, endbin = 0;

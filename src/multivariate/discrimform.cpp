@@ -53,7 +53,8 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : ui::AnalysisForm(owner)
     pc2Combo = plot.add(ui::comboBox("pc2Combo", {}, plot.page));
     m_checks = std::make_unique<multivariate::PlotChecks>(
         plot,
-        multivariate::scatterBoxesNamed({"ellipseCheck", "convexCheck", "labelsCheck", "biplotCheck", "grouplabelsCheck"}),
+        multivariate::scatterBoxesNamed(
+            {"ellipseCheck", "convexCheck", "labelsCheck", "biplotCheck", "grouplabelsCheck"}),
         [this] { columnsplot(); });
     binsLabel = plot.add(ui::named(new QLabel("Bins:", plot.page), "binsLabel"));
     binsSpin = plot.add(ui::spinBox("binsSpin", 1, 1000, 10, plot.page));
@@ -110,8 +111,9 @@ TdiscrimForm::~TdiscrimForm() = default;
 
 void TdiscrimForm::execute()
 {
-    numlib::TmyarrayP fetched =
-        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return discrim::check(a.numrows, a.numcolumns, a.numgroups1); });
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        return discrim::check(a.numrows, a.numcolumns, a.numgroups1);
+    });
     if (!fetched)
         return;
     auto record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
@@ -358,7 +360,8 @@ void TdiscrimForm::fillconfustable()
     const discrim::Result& r = *m_result;
     const TarrayI& assigned = jackCheck->isChecked() ? r.jackknifed : r.classified;
     const int G = r.ng;
-    std::vector<std::vector<int>> counts(static_cast<std::size_t>(G) + 2, std::vector<int>(static_cast<std::size_t>(G) + 2, 0));
+    std::vector<std::vector<int>> counts(static_cast<std::size_t>(G) + 2,
+                                         std::vector<int>(static_cast<std::size_t>(G) + 2, 0));
     int total = 0, correct = 0;
     for (int i = 1; i <= r.n; ++i) {
         const int g = m_record->group1nums[static_cast<std::size_t>(i)];

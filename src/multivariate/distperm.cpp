@@ -155,6 +155,9 @@ void storepair(Pairwise& pw, std::int32_t r, std::int32_t c, double p, double st
     pw.stat[r][c] = pw.stat[c][r] = statistic;
 }
 
-void markpairs(Pairwise& pw) { pw.marks = numlib::pairwise::holmmarks(pw.pvals, pw.k); }
+void markpairs(Pairwise& pw)
+{
+    pw.marks = numlib::pairwise::holmmarks(pw.pvals, pw.k);
+}
 
 } // namespace multivariate::distperm

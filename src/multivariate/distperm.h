@@ -40,11 +40,11 @@ struct PermutationOptions {
 
 // The selection and the index that turns its rows into distances.
 struct Data {
-    TarrayDD arr;              // [1..n][1..ncols], MISSING cells
+    TarrayDD arr; // [1..n][1..ncols], MISSING cells
     std::int32_t n = 0;
     std::int32_t ncols = 0;
-    std::int32_t index = 0;    // position in numlib::kDistanceNames
-    StringList datatypes;      // for "Mixed"
+    std::int32_t index = 0; // position in numlib::kDistanceNames
+    StringList datatypes;   // for "Mixed"
     void* owner = nullptr;
 };
 
@@ -52,10 +52,10 @@ struct Data {
 // of its two group columns.
 struct TwoWayData {
     Data data;
-    std::int32_t numgroups = 0;      // group columns of the selection
-    TarrayI a, b;                    // [1..n]: levels 1..na and 1..nb, MISSING_LABEL when empty
+    std::int32_t numgroups = 0; // group columns of the selection
+    TarrayI a, b;               // [1..n]: levels 1..na and 1..nb, MISSING_LABEL when empty
     std::int32_t na = 0, nb = 0;
-    std::string nameA, nameB;        // the group columns' titles
+    std::string nameA, nameB; // the group columns' titles
 };
 inline constexpr const char* kTwoGroupColumns = "Two group columns required";
 // The refusal of a two-way test's selection: fewer than three rows, not two

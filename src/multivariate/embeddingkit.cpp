@@ -29,7 +29,8 @@ void EmbeddingKit::finish()
     recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
-    m_checks = addScatterFoot(grc, [this] { columnsplot(); }, m_settings);
+    m_checks = addScatterFoot(
+        grc, [this] { columnsplot(); }, m_settings);
 
     Grid1 = addScoresPage(*this);
     TabControl1()->setCurrentIndex(0);

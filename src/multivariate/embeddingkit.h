@@ -50,8 +50,8 @@ protected:
     QComboBox* corrCombo = nullptr;
     QPushButton* recomputeButton = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
-    std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection of the next computation
-    std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
+    std::shared_ptr<numlib::Tmyarray> m_fetched; // the selection of the next computation
+    std::shared_ptr<numlib::Tmyarray> m_record;  // the selection of the result shown
 
 private:
     int m_maxRows;

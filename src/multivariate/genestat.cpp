@@ -16,7 +16,7 @@ namespace {
 struct Planes {
     std::size_t words = 0;
     std::size_t count = 0;
-    std::vector<std::uint64_t> bits;  // [sequence][plane][word]
+    std::vector<std::uint64_t> bits; // [sequence][plane][word]
     const std::uint64_t* at(std::int32_t seq, std::size_t plane) const
     {
         return bits.data() + (static_cast<std::size_t>(seq) * count + plane) * words;
@@ -72,7 +72,7 @@ Result compute(const TarrayDD& data, std::int32_t N, std::int32_t L, const base:
                 (x == 1 || x == 2 || x == 3 || x == 4) ? static_cast<std::size_t>(x) - 1 : others.at(x);
             const auto site = static_cast<std::size_t>(j - 1);
             pl.bits[(static_cast<std::size_t>(i) * pl.count + plane) * pl.words + site / 64] |= std::uint64_t{1}
-                << (site % 64);
+                                                                                                << (site % 64);
         }
     // per sequence, the sites present
     std::vector<std::uint64_t> present(static_cast<std::size_t>(N + 1) * pl.words, 0);
@@ -108,8 +108,7 @@ Result compute(const TarrayDD& data, std::int32_t N, std::int32_t L, const base:
             const std::uint64_t* C2 = pl.at(j, 2);
             const std::uint64_t* G2 = pl.at(j, 3);
             for (std::size_t w = 0; w < pl.words; ++w)
-                transitions +=
-                    std::popcount((A1[w] & G2[w]) | (G1[w] & A2[w]) | (T1[w] & C2[w]) | (C1[w] & T2[w]));
+                transitions += std::popcount((A1[w] & G2[w]) | (G1[w] & A2[w]) | (T1[w] & C2[w]) | (C1[w] & T2[w]));
             if (compared == 0) {
                 allCompared = false;
                 continue;

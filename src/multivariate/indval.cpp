@@ -136,8 +136,8 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
                 totalsOf(Sl, Tl);
                 for (std::int32_t k = 1; k <= g; ++k)
                     for (std::int32_t j = 1; j <= N; ++j)
-                        if (!absent[static_cast<std::size_t>(j)]
-                            && distperm::atleast(indicatorOf(Sl, Pl, Tl, k, j), r.IV[k][j]))
+                        if (!absent[static_cast<std::size_t>(j)] &&
+                            distperm::atleast(indicatorOf(Sl, Pl, Tl, k, j), r.IV[k][j]))
                             counts[k][j] += 1;
             }
         });

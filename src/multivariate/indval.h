@@ -20,9 +20,9 @@ inline constexpr const char* kTooFewRows = "At least 6 rows required";
 inline constexpr std::int32_t kPermutations = 9999;
 
 struct Input {
-    TarrayDD x;                    // [1..n][1..N], MISSING cells
+    TarrayDD x; // [1..n][1..N], MISSING cells
     std::int32_t n = 0, N = 0;
-    TarrayI labels;                // [1..n]: groups 1..g, MISSING_LABEL when empty
+    TarrayI labels; // [1..n]: groups 1..g, MISSING_LABEL when empty
     std::int32_t g = 0;
 };
 
@@ -33,7 +33,7 @@ struct Options {
 struct Result {
     std::string error; // empty: the figures hold
     // NaN for a species absent from every row.
-    TarrayDD A, B, IV, p;          // (g + 1) x (N + 1)
+    TarrayDD A, B, IV, p; // (g + 1) x (N + 1)
 };
 
 // The refusal text of a selection, empty when it can be tested.

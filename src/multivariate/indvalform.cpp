@@ -70,7 +70,7 @@ void indvalchart(graph::grcontext& g, const indval::Result& r, const StringList&
         for (int k = 1; k <= ng; ++k) {
             const double iv = r.IV[k][j];
             if (std::isnan(iv))
-                continue;  // a species absent from every row
+                continue; // a species absent from every row
             const double y0 = ng - k;
             const double q = bonferroni ? indval::bonferroni(r.p[k][j], N, ng) : r.p[k][j];
             if (marks == IndvalMarks::Boxed && q < 0.05)

@@ -23,8 +23,8 @@ inline constexpr std::int32_t kMaxRows = 10000;
 std::int32_t proposek(std::int32_t n);
 
 struct Options {
-    std::int32_t index = 0;   // position in numlib::kDistanceNames
-    std::int32_t k = 1;       // neighbours of each row, at least 1
+    std::int32_t index = 0; // position in numlib::kDistanceNames
+    std::int32_t k = 1;     // neighbours of each row, at least 1
 };
 
 // The selection: arr[1..n][1..dims] with MISSING cells; datatypes and owner
@@ -38,11 +38,11 @@ struct Input {
 };
 
 struct Result {
-    std::string error;     // text for an error box (a refusal or the failing routine's message); empty: the figures hold
+    std::string error; // text for an error box (a refusal or the failing routine's message); empty: the figures hold
     std::int32_t n = 0;
-    TarrayDD dist;         // [1..n][1..n] the index distances (also the tree's)
-    TarrayE d;             // [1..n] eigenvalues of the centred path matrix, descending
-    TarrayDD ordvecs;      // [1..n][1..2] the two leading eigenvectors, unscaled
+    TarrayDD dist;    // [1..n][1..n] the index distances (also the tree's)
+    TarrayE d;        // [1..n] eigenvalues of the centred path matrix, descending
+    TarrayDD ordvecs; // [1..n][1..2] the two leading eigenvectors, unscaled
 };
 
 // The neighbour graph of dist: +infinity for no link, 0 on the diagonal;

@@ -32,9 +32,9 @@ std::vector<std::int32_t> initialRows(const TarrayDD& arr, std::int32_t n, std::
                                       base::PlatformRandom& rng);
 
 struct Result {
-    TarrayI c;                // [1..n] cluster of each row
-    double wgss = 0;          // within-group sum of squares
-    double totss = 0;         // total sum of squares about the grand mean
+    TarrayI c;        // [1..n] cluster of each row
+    double wgss = 0;  // within-group sum of squares
+    double totss = 0; // total sum of squares about the grand mean
     std::int32_t passes = 0;
 };
 

@@ -28,7 +28,7 @@ struct TkmeansForm::Outcome {
 TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("K-means clustering", "kmeans.html", QSize(560, 440));
-kmeansGrid = ui::named(new ui::ResultGrid(this), "kmeansGrid");
+    kmeansGrid = ui::named(new ui::ResultGrid(this), "kmeansGrid");
     const ui::SidePage main = addSidePage("k-means", kmeansGrid);
     main.add(new QLabel("Number of clusters:", main.page));
     groupSpin = main.add(ui::spinBox("groupSpin", 1, 10, 2, main.page));
@@ -60,18 +60,28 @@ kmeansGrid = ui::named(new ui::ResultGrid(this), "kmeansGrid");
 
 TkmeansForm::~TkmeansForm() = default;
 
-graph::GraphHandle* TkmeansForm::graph() const { return m_silhouette->graph(); }
+graph::GraphHandle* TkmeansForm::graph() const
+{
+    return m_silhouette->graph();
+}
 
-const kmeans::Result* TkmeansForm::result() const { return m_outcome ? &m_outcome->clusters : nullptr; }
+const kmeans::Result* TkmeansForm::result() const
+{
+    return m_outcome ? &m_outcome->clusters : nullptr;
+}
 
-const silhouette::Result* TkmeansForm::silhouettes() const { return m_outcome ? &m_outcome->widths : nullptr; }
+const silhouette::Result* TkmeansForm::silhouettes() const
+{
+    return m_outcome ? &m_outcome->widths : nullptr;
+}
 
 void TkmeansForm::execute()
 {
     numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
-    const std::string refusal = kmeans::fillMissing(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->colnames);
+    const std::string refusal =
+        kmeans::fillMissing(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->colnames);
     if (ui::refused(refusal))
         return;
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
@@ -107,13 +117,17 @@ void TkmeansForm::run(int seed)
             const int n = record->numrows, d = record->numcolumns;
             auto outcome = std::make_shared<Outcome>();
             outcome->nc = nc;
-            outcome->clusters = kmeans::lloyd(record->arr, n, d, kmeans::initialRows(record->arr, n, d, nc, rng), progress);
-            outcome->widths = silhouette::compute(outcome->clusters.c, n, nc, [&](std::int32_t i, std::int32_t j) {
-                double s = 0;
-                for (int k = 1; k <= d; ++k)
-                    s += (record->arr[i][k] - record->arr[j][k]) * (record->arr[i][k] - record->arr[j][k]);
-                return std::sqrt(s);
-            }, progress);
+            outcome->clusters =
+                kmeans::lloyd(record->arr, n, d, kmeans::initialRows(record->arr, n, d, nc, rng), progress);
+            outcome->widths = silhouette::compute(
+                outcome->clusters.c, n, nc,
+                [&](std::int32_t i, std::int32_t j) {
+                    double s = 0;
+                    for (int k = 1; k <= d; ++k)
+                        s += (record->arr[i][k] - record->arr[j][k]) * (record->arr[i][k] - record->arr[j][k]);
+                    return std::sqrt(s);
+                },
+                progress);
             return std::shared_ptr<const Outcome>(std::move(outcome));
         },
         [this, opened](std::shared_ptr<const Outcome> outcome) { show(std::move(outcome), opened); },

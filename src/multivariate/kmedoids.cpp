@@ -8,7 +8,10 @@ namespace multivariate::kmedoids {
 
 namespace {
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 constexpr double kNone = 2147483647.0; // second-nearest distance with one medoid
 

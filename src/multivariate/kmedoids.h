@@ -13,10 +13,10 @@ namespace multivariate::kmedoids {
 inline constexpr std::int32_t kMaxSwapPasses = 99;
 
 struct Result {
-    TarrayI mm;               // [1..nc] medoid (row) of each slot
-    TarrayI clustering;       // [1..m] slot of each row, ties to the lowest slot
-    double totdev = 0;        // sum of each row's distance to its nearest medoid
-    std::int32_t swaps = 0;   // exchanges made
+    TarrayI mm;             // [1..nc] medoid (row) of each slot
+    TarrayI clustering;     // [1..m] slot of each row, ties to the lowest slot
+    double totdev = 0;      // sum of each row's distance to its nearest medoid
+    std::int32_t swaps = 0; // exchanges made
 };
 
 // cmat[1..m][1..m], 1 <= nc <= m. Progress per SWAP pass.

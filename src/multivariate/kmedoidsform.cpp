@@ -28,7 +28,7 @@ struct TkmedoidsForm::Outcome {
 TkmedoidsForm::TkmedoidsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("K-medoids clustering", "kmedoids.html", QSize(560, 440));
-kmedoidsGrid = ui::named(new ui::ResultGrid(this), "kmedoidsGrid");
+    kmedoidsGrid = ui::named(new ui::ResultGrid(this), "kmedoidsGrid");
     const ui::SidePage main = addSidePage("k-medoids", kmedoidsGrid);
     main.add(new QLabel("Number of clusters:", main.page));
     groupSpin = main.add(ui::spinBox("groupSpin", 1, 10, 2, main.page));
@@ -47,7 +47,10 @@ kmedoidsGrid = ui::named(new ui::ResultGrid(this), "kmedoidsGrid");
 
 TkmedoidsForm::~TkmedoidsForm() = default;
 
-const kmedoids::Result* TkmedoidsForm::result() const { return m_outcome ? &m_outcome->clusters : nullptr; }
+const kmedoids::Result* TkmedoidsForm::result() const
+{
+    return m_outcome ? &m_outcome->clusters : nullptr;
+}
 
 void TkmedoidsForm::execute()
 {
@@ -81,8 +84,9 @@ void TkmedoidsForm::compute()
                 return std::shared_ptr<const Outcome>(std::move(outcome));
             outcome->nc = nc;
             outcome->clusters = kmedoids::pam(cmat, m, nc, progress);
-            outcome->widths = silhouette::compute(outcome->clusters.clustering, m, nc,
-                                                  [&cmat](std::int32_t i, std::int32_t j) { return cmat[i][j]; }, progress);
+            outcome->widths = silhouette::compute(
+                outcome->clusters.clustering, m, nc, [&cmat](std::int32_t i, std::int32_t j) { return cmat[i][j]; },
+                progress);
             outcome->ok = true;
             return std::shared_ptr<const Outcome>(std::move(outcome));
         },

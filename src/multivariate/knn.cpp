@@ -9,7 +9,10 @@ namespace multivariate::classifiers::knn {
 
 namespace {
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // The label of row i from its distances row[1..m].
 std::int32_t classifyrow(const double* row, std::int32_t m, const TarrayI& group, std::int32_t labels, std::int32_t i,
@@ -69,8 +72,7 @@ std::int32_t classifyrow(const double* row, std::int32_t m, const TarrayI& group
 // label(i), which runs for a block of rows at a time on every core; false
 // when a label call fails.
 template <typename Label>
-bool labelall(std::int32_t m, const TarrayI& group, Label label, Result& result,
-              const base::ProgressCallback& progress)
+bool labelall(std::int32_t m, const TarrayI& group, Label label, Result& result, const base::ProgressCallback& progress)
 {
     std::vector<std::int32_t> labelOf(uz(m) + 1, 0);
     std::vector<char> failed(uz(m) + 1, 0);
@@ -114,28 +116,33 @@ Result compute(const TarrayDD& cmat, std::int32_t m, const TarrayI& group, std::
     result.error = check(m, labels, group);
     if (!result.error.empty())
         return result;
-    labelall(m, group, [&](std::int32_t i, std::int32_t& label) {
-        label = classifyrow(cmat[i].data(), m, group, labels, i, K, weighting);
-        return true;
-    }, result, progress);
+    labelall(
+        m, group,
+        [&](std::int32_t i, std::int32_t& label) {
+            label = classifyrow(cmat[i].data(), m, group, labels, i, K, weighting);
+            return true;
+        },
+        result, progress);
     return result;
 }
 
-std::optional<Result> compute(const RowDistances& distances, std::int32_t m, const TarrayI& group,
-                              std::int32_t labels, std::int32_t K, Weighting weighting,
-                              const base::ProgressCallback& progress)
+std::optional<Result> compute(const RowDistances& distances, std::int32_t m, const TarrayI& group, std::int32_t labels,
+                              std::int32_t K, Weighting weighting, const base::ProgressCallback& progress)
 {
     Result result;
     result.error = check(m, labels, group);
     if (!result.error.empty())
         return result;
-    const bool done = labelall(m, group, [&](std::int32_t i, std::int32_t& label) {
-        std::vector<double> row(uz(m) + 1, 0.0);
-        if (!distances(i, row.data()))
-            return false;
-        label = classifyrow(row.data(), m, group, labels, i, K, weighting);
-        return true;
-    }, result, progress);
+    const bool done = labelall(
+        m, group,
+        [&](std::int32_t i, std::int32_t& label) {
+            std::vector<double> row(uz(m) + 1, 0.0);
+            if (!distances(i, row.data()))
+                return false;
+            label = classifyrow(row.data(), m, group, labels, i, K, weighting);
+            return true;
+        },
+        result, progress);
     if (!done)
         return std::nullopt;
     return result;

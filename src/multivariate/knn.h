@@ -23,8 +23,7 @@ using RowDistances = std::function<bool(std::int32_t i, double* row)>;
 
 // compute with the matrix's rows made one at a time, a block of rows on every
 // core, never the whole matrix: the same result; std::nullopt when a row fails.
-std::optional<Result> compute(const RowDistances& distances, std::int32_t m, const TarrayI& group,
-                              std::int32_t labels, std::int32_t K, Weighting weighting,
-                              const base::ProgressCallback& progress = {});
+std::optional<Result> compute(const RowDistances& distances, std::int32_t m, const TarrayI& group, std::int32_t labels,
+                              std::int32_t K, Weighting weighting, const base::ProgressCallback& progress = {});
 
 } // namespace multivariate::classifiers::knn

@@ -30,7 +30,9 @@ TarrayI grouplabels(const numlib::Tmyarray& record)
 {
     TarrayI group(static_cast<std::size_t>(record.numrows) + 1, 0);
     for (int i = 1; i <= record.numrows; ++i) {
-        const int g = static_cast<std::size_t>(i) < record.group1nums.size() ? record.group1nums[static_cast<std::size_t>(i)] : MISSING_LABEL;
+        const int g = static_cast<std::size_t>(i) < record.group1nums.size()
+                          ? record.group1nums[static_cast<std::size_t>(i)]
+                          : MISSING_LABEL;
         group[static_cast<std::size_t>(i)] = g == MISSING_LABEL ? 0 : g;
     }
     return group;
@@ -38,7 +40,8 @@ TarrayI grouplabels(const numlib::Tmyarray& record)
 
 std::shared_ptr<const numlib::Tmyarray> fetchforclassifying(ui::AnalysisForm& form)
 {
-    return form.select(ui::fetch::array, [](const numlib::Tmyarray& a) { return check(a.numrows, a.numgroups1, grouplabels(a)); });
+    return form.select(ui::fetch::array,
+                       [](const numlib::Tmyarray& a) { return check(a.numrows, a.numgroups1, grouplabels(a)); });
 }
 
 void showresult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record)
@@ -63,7 +66,7 @@ void showresult(ui::ResultGrid* grid, QLabel* label, const Result& result, const
 TknnForm::TknnForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("K-nearest neigbors classification", "knn.html", QSize(520, 420));
-knnGrid = ui::named(new ui::ResultGrid(this), "knnGrid");
+    knnGrid = ui::named(new ui::ResultGrid(this), "knnGrid");
     const ui::SidePage main = addSidePage("Classification", knnGrid);
     main.add(new QLabel("Neighbors K:", main.page));
     kSpin = main.add(ui::spinBox("kSpin", 1, 20, 2, main.page));
@@ -118,9 +121,9 @@ void TknnForm::compute()
                 // Row by row, without the matrix; a pair without common
                 // columns falls to the matrix below for its messages.
                 const numlib::EuclideanRows rows(record->arr, record->numrows, record->numcolumns);
-                std::optional<classifiers::Result> r = knn::compute(
-                    [&rows](std::int32_t i, double* row) { return rows.row(i, row); }, record->numrows,
-                    classifiers::grouplabels(*record), record->numgroups1, K, weighting, progress);
+                std::optional<classifiers::Result> r =
+                    knn::compute([&rows](std::int32_t i, double* row) { return rows.row(i, row); }, record->numrows,
+                                 classifiers::grouplabels(*record), record->numgroups1, K, weighting, progress);
                 if (r)
                     return r;
             }

@@ -40,8 +40,9 @@ protected:
         if (ui::refused(check(in)))
             return;
         // The task works on its own copy of the labels; the record keeps its own.
-        runreport(this, HTMLText1, m_result,
-                  [in, compute](const base::ProgressCallback& progress) { return compute(in, progress); }, run);
+        runreport(
+            this, HTMLText1, m_result,
+            [in, compute](const base::ProgressCallback& progress) { return compute(in, progress); }, run);
     }
 
 private:

@@ -23,7 +23,8 @@ void addcrossproducts(const Input& in, const std::vector<std::int32_t>& rows, co
         for (std::int32_t b = 1; b <= in.p; ++b) {
             double s = 0;
             for (std::int32_t i : rows)
-                s += (in.x[i][a] - mean[static_cast<std::size_t>(a)]) * (in.x[i][b] - mean[static_cast<std::size_t>(b)]);
+                s +=
+                    (in.x[i][a] - mean[static_cast<std::size_t>(a)]) * (in.x[i][b] - mean[static_cast<std::size_t>(b)]);
             A[a][b] += s;
         }
 }
@@ -103,7 +104,8 @@ Fit fit(const Input& in)
     numlib::jacobieigen(Wc, p, e, E, rotations, {});
     numlib::eigensort(e, E, p);
     for (std::int32_t j = 1; j <= p; ++j)
-        e[static_cast<std::size_t>(j)] = e[static_cast<std::size_t>(j)] > 0 ? 1 / std::sqrt(e[static_cast<std::size_t>(j)]) : 1e20;
+        e[static_cast<std::size_t>(j)] =
+            e[static_cast<std::size_t>(j)] > 0 ? 1 / std::sqrt(e[static_cast<std::size_t>(j)]) : 1e20;
     TarrayDD Wh(p + 1, p + 1);
     for (std::int32_t a = 1; a <= p; ++a)
         for (std::int32_t b = 1; b <= p; ++b) {
@@ -237,7 +239,9 @@ numlib::pairwise::Cells cells(const Result& r, std::int32_t k, int mode)
             }
             const double v = mode == 2 ? K * stored : stored;
             cell.text = numlib::num(v, 5);
-            const bool paint = mode == 0 || mode == 2 ? v < 0.05 : mode == 1 && r.marks[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            const bool paint = mode == 0 || mode == 2
+                                   ? v < 0.05
+                                   : mode == 1 && r.marks[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
             cell.color = paint ? pw::kSignificant : pw::kPlain;
         }
     return out;

@@ -25,32 +25,32 @@ inline constexpr const char* kFewCases = "Too many variables compared with cases
 inline constexpr double kUntested = -1;
 
 struct Input {
-    TarrayDD x;              // [1..N][1..p], MISSING cells
+    TarrayDD x; // [1..N][1..p], MISSING cells
     std::int32_t N = 0, p = 0;
-    TarrayI labels;          // [1..N]: groups 1..k, MISSING_LABEL when empty
+    TarrayI labels; // [1..N]: groups 1..k, MISSING_LABEL when empty
     std::int32_t k = 0;
 };
 
 // What does not depend on the constraints.
 struct Fit {
-    std::string error;       // empty: the fit holds
+    std::string error; // empty: the fit holds
     std::vector<std::string> warnings;
     std::int32_t N = 0, p = 0, k = 0;
-    TarrayE eval;            // [1..p], descending, negatives 0
-    TarrayDD means;          // [1..k][1..p]
-    TarrayI sizes;           // [1..k]
-    TarrayDD covWinv;        // the inverse of the pooled within-group covariance
-    bool inverted = false;   // false: every pair "fail"
+    TarrayE eval;          // [1..p], descending, negatives 0
+    TarrayDD means;        // [1..k][1..p]
+    TarrayI sizes;         // [1..k]
+    TarrayDD covWinv;      // the inverse of the pooled within-group covariance
+    bool inverted = false; // false: every pair "fail"
 };
 
 struct Result {
     std::vector<std::string> warnings;
     double wilks = 1, F = 0, df1 = 0, df2 = 0, pW = 1;
-    bool wilksError = false;             // F <= 0: "error"
+    bool wilksError = false; // F <= 0: "error"
     double V = 0, FP = 0, df1P = 0, df2P = 0, pP = 0;
-    bool big = false;                    // V / s >= 1
-    TarrayDD pvals, d2;                  // (k + 1) x (k + 1), kUntested for pairs not tested
-    numlib::pairwise::Marks marks;       // sequential Bonferroni, tested pairs only
+    bool big = false;              // V / s >= 1
+    TarrayDD pvals, d2;            // (k + 1) x (k + 1), kUntested for pairs not tested
+    numlib::pairwise::Marks marks; // sequential Bonferroni, tested pairs only
 };
 
 // The refusal text of a selection, empty when it can be tested.

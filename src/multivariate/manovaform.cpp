@@ -19,7 +19,7 @@ namespace manova = multivariate::manova;
 TmanovaForm::TmanovaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("MANOVA", "manova.html", QSize(560, 360));
-HTMLText1 = ui::named(new ui::ReportView(this), "HTMLText1");
+    HTMLText1 = ui::named(new ui::ReportView(this), "HTMLText1");
     const ui::SidePage summary = addSidePage("Summary", HTMLText1);
     setPageSource(summary.page, HTMLText1);
     summary.add(new QLabel("Constraints:", summary.page));
@@ -27,11 +27,11 @@ HTMLText1 = ui::named(new ui::ReportView(this), "HTMLText1");
     connect(constraintSpin, &QSpinBox::valueChanged, this, [this] { compute_p(); });
     pairGrid = ui::named(new ui::ResultGrid(this), "pairGrid");
     const ui::SidePage pairs = addSidePage("Pairwise", pairGrid);
-    pairwiseCombo = pairs.add(ui::comboBox("pairwiseCombo",
-                                           {"p-values, uncorrected significance",
-                                            "p-values, sequential Bonferroni significance",
-                                            "Bonferroni-corrected p values", "Squared Mahalanobis distances"},
-                                           pairs.page));
+    pairwiseCombo =
+        pairs.add(ui::comboBox("pairwiseCombo",
+                               {"p-values, uncorrected significance", "p-values, sequential Bonferroni significance",
+                                "Bonferroni-corrected p values", "Squared Mahalanobis distances"},
+                               pairs.page));
     connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
     TabControl1()->setCurrentIndex(0);
 }
@@ -53,11 +53,13 @@ void TmanovaForm::execute()
         return;
     }
     manova::Fit fit;
-    if (!ui::runOperation(this, [&] {
-            fit = manova::fit(in);
-            for (const std::string& warning : fit.warnings)
-                base::showError(warning);
-        }) || !fit.error.empty())
+    if (!ui::runOperation(this,
+                          [&] {
+                              fit = manova::fit(in);
+                              for (const std::string& warning : fit.warnings)
+                                  base::showError(warning);
+                          }) ||
+        !fit.error.empty())
         return;
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
     m_fit = std::move(fit);

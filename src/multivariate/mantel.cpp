@@ -15,11 +15,17 @@ namespace multivariate::mantel {
 namespace {
 
 // Row i of c from column 1 (contiguous).
-const double* rowof(const TarrayDD& c, std::int32_t i) { return c[i].data() + 1; }
+const double* rowof(const TarrayDD& c, std::int32_t i)
+{
+    return c[i].data() + 1;
+}
 
 constexpr double kPerfect = 1e-12;
 
-std::string matrixerror(std::size_t block) { return "Error computing matrix " + std::to_string(block + 1); }
+std::string matrixerror(std::size_t block)
+{
+    return "Error computing matrix " + std::to_string(block + 1);
+}
 
 } // namespace
 
@@ -204,7 +210,10 @@ std::string report(const Result& r)
 {
     numlib::ReportWriter w;
     w.text("<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b>").tab(200).text(std::to_string(r.N)).br();
-    w.text(r.partial ? "<b>Partial correlation <i>R</i>:</b>" : "<b>Correlation <i>R</i>:</b>").tab(200).num(r.R, 4).br();
+    w.text(r.partial ? "<b>Partial correlation <i>R</i>:</b>" : "<b>Correlation <i>R</i>:</b>")
+        .tab(200)
+        .num(r.R, 4)
+        .br();
     w.text("<b><i>p</i> (uncorr; onetailed):</b>").tab(200).num(r.p, 4).br();
     return std::move(w).str();
 }

@@ -36,9 +36,9 @@ std::int32_t findN(const TarrayDD& arr, std::int32_t startrow, std::int32_t endr
 
 // One block: its rows' values over its columns and the index chosen for it.
 struct Block {
-    TarrayDD data;             // [1..M][1..N]
-    std::int32_t N = 0;        // columns used
-    std::int32_t index = 0;    // position in the block's own list
+    TarrayDD data;          // [1..M][1..N]
+    std::int32_t N = 0;     // columns used
+    std::int32_t index = 0; // position in the block's own list
 };
 
 // Where a position of a block's list leads: an index of numlib::kDistanceNames,
@@ -50,9 +50,9 @@ std::int32_t distanceindex(std::int32_t position, bool thirdList);
 bool usesmixed(const std::vector<Block>& blocks);
 
 struct Input {
-    std::vector<Block> blocks;   // two or three, each with M rows
+    std::vector<Block> blocks; // two or three, each with M rows
     std::int32_t M = 0;
-    StringList datatypes;        // the selection's column types, for "Mixed"
+    StringList datatypes; // the selection's column types, for "Mixed"
     void* owner = nullptr;
 };
 
@@ -63,7 +63,7 @@ struct Options {
 struct Result {
     std::string error; // empty: the figures hold
     std::int32_t N = 0;
-    bool partial = false;        // three blocks
+    bool partial = false; // three blocks
     double r12 = 0, r13 = 0, r23 = 0;
     double R = 0, p = 1;
 };

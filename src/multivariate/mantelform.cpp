@@ -20,7 +20,7 @@ namespace mantel = multivariate::mantel;
 TmantelForm::TmantelForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Mantel test", "manteltest.html", QSize(560, 360));
-auto* bar = new QWidget(client());
+    auto* bar = new QWidget(client());
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new QLabel("Similarity index 1", bar), 0, 0);

@@ -14,7 +14,10 @@ namespace multivariate::mat {
 
 namespace {
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // The per-taxon standard deviations of arr2's rows (divisor count - 1 over
 // the present cells), for the standardised Euclidean measure.
@@ -41,14 +44,35 @@ double pairdissimilarity(int measure, const double* a, const double* b, std::int
         ++nK;
         const double x = a[k], y = b[k];
         switch (measure) {
-        case 0: S += std::fabs(x - y); break;
-        case 1: S += (x - y) * (x - y); break;
-        case 2: A += x * x; B += y * y; break;
-        case 3: if (x + y != 0) S += std::fabs(x - y) / (x + y); break;
-        case 4: if (sd[uz(k)] > 0) S += (x - y) * (x - y) / sd[uz(k)]; break;
-        case 5: S += (std::sqrt(x) - std::sqrt(y)) * (std::sqrt(x) - std::sqrt(y)); break;
-        case 6: if (x + y != 0) S += (x - y) * (x - y) / (x + y); break;
-        default: num += std::fabs(x - y); den += x + y; break;
+        case 0:
+            S += std::fabs(x - y);
+            break;
+        case 1:
+            S += (x - y) * (x - y);
+            break;
+        case 2:
+            A += x * x;
+            B += y * y;
+            break;
+        case 3:
+            if (x + y != 0)
+                S += std::fabs(x - y) / (x + y);
+            break;
+        case 4:
+            if (sd[uz(k)] > 0)
+                S += (x - y) * (x - y) / sd[uz(k)];
+            break;
+        case 5:
+            S += (std::sqrt(x) - std::sqrt(y)) * (std::sqrt(x) - std::sqrt(y));
+            break;
+        case 6:
+            if (x + y != 0)
+                S += (x - y) * (x - y) / (x + y);
+            break;
+        default:
+            num += std::fabs(x - y);
+            den += x + y;
+            break;
         }
     }
     if (measure == 7)
@@ -295,13 +319,18 @@ double semimodel(double x, int model, double nugget, double scale, double range)
 {
     const double r = x / range;
     switch (model) {
-    case 0: return x <= range ? nugget + scale * (1.5 * r - 0.5 * r * r * r) : nugget + scale;
-    case 1: return nugget + scale * (1 - std::exp(-r));
-    case 2: return nugget + scale * (1 - std::exp(-r * r));
+    case 0:
+        return x <= range ? nugget + scale * (1.5 * r - 0.5 * r * r * r) : nugget + scale;
+    case 1:
+        return nugget + scale * (1 - std::exp(-r));
+    case 2:
+        return nugget + scale * (1 - std::exp(-r * r));
     case 3:
-        return x <= range ? nugget + scale * (7 * r * r - 8.75 * std::pow(r, 3) + 3.5 * std::pow(r, 5) - 0.75 * std::pow(r, 7))
-                          : nugget + scale;
-    default: return 0;
+        return x <= range
+                   ? nugget + scale * (7 * r * r - 8.75 * std::pow(r, 3) + 3.5 * std::pow(r, 5) - 0.75 * std::pow(r, 7))
+                   : nugget + scale;
+    default:
+        return 0;
     }
 }
 

@@ -18,9 +18,9 @@ namespace multivariate::mat {
 
 inline constexpr const char* kTooFewPoints = "Too few points to calculate F and p";
 
-inline constexpr std::array<const char*, 8> kMeasureNames = {
-    "Manhattan",   "Squared Euclidean", "Squared cosine", "Canberra",
-    "Sqrd std Euclidean", "Squared chord", "Squared chi2", "Bray-Curtis"};
+inline constexpr std::array<const char*, 8> kMeasureNames = {"Manhattan",    "Squared Euclidean",  "Squared cosine",
+                                                             "Canberra",     "Sqrd std Euclidean", "Squared chord",
+                                                             "Squared chi2", "Bray-Curtis"};
 inline constexpr int kSquaredChord = 5;
 inline constexpr std::array<const char*, 3> kWeightNames = {"Equal", "Inverse dissimilarity", "Inverse rank"};
 inline constexpr std::array<const char*, 4> kModelNames = {"Spherical", "Exponential", "Gaussian", "Cubic"};
@@ -29,9 +29,9 @@ inline constexpr std::array<const char*, 4> kModelNames = {"Spherical", "Exponen
 // rows 1..npal.
 struct Data {
     std::int32_t ntax = 0, nmod = 0, npal = 0;
-    TarrayDD modernarr;        // [1..nmod][1..ntax]
-    TarrayDD palarr;           // [1..npal][1..ntax]
-    TarrayE env;               // [1..nmod]
+    TarrayDD modernarr; // [1..nmod][1..ntax]
+    TarrayDD palarr;    // [1..npal][1..ntax]
+    TarrayE env;        // [1..nmod]
 };
 
 // Splits and checks the selection arr[1..numrows][1..numcolumns] (first
@@ -52,10 +52,10 @@ void dissimilarity(int measure, TarrayDD& dist, const TarrayDD& arr1, std::int32
 // The two dissimilarity matrices and the threshold they give.
 struct Distances {
     int measure = kSquaredChord;
-    TarrayDD moddist;          // [1..nmod][1..nmod]
-    TarrayDD crossdist;        // [1..npal][1..nmod]
-    TarrayE moddist_vec;       // [1..ndist] pairwise dissimilarities, ascending
-    double threshold = 0;      // the automatic threshold as its edit shows it (4 significant digits)
+    TarrayDD moddist;     // [1..nmod][1..nmod]
+    TarrayDD crossdist;   // [1..npal][1..nmod]
+    TarrayE moddist_vec;  // [1..ndist] pairwise dissimilarities, ascending
+    double threshold = 0; // the automatic threshold as its edit shows it (4 significant digits)
 };
 Distances newdistance(const Data& d, int measure, const base::ProgressCallback& progress = {});
 
@@ -64,11 +64,11 @@ Distances newdistance(const Data& d, int measure, const base::ProgressCallback& 
 double compute_threshold(const TarrayE& sorted, std::int32_t ndist);
 
 struct Options {
-    int weighting = 0;             // "Weighting": 0 Equal, 1 Inverse dissimilarity, 2 Inverse rank
-    std::int32_t nretain = 5;      // "N analogs", >= 1; more than available uses all
-    double threshold = 0;          // "Dist. thresh."
-    bool jump = false;             // "Jump method"
-    double jumplevel = 0;          // "Jump level", percent
+    int weighting = 0;        // "Weighting": 0 Equal, 1 Inverse dissimilarity, 2 Inverse rank
+    std::int32_t nretain = 5; // "N analogs", >= 1; more than available uses all
+    double threshold = 0;     // "Dist. thresh."
+    bool jump = false;        // "Jump method"
+    double jumplevel = 0;     // "Jump level", percent
 };
 
 // Estimates for targets 1..Mpal from rows of dist (their dissimilarities to
@@ -78,21 +78,22 @@ void recon(const TarrayDD& dist, const TarrayE& modenv, TarrayE& palenv, std::in
            bool leaveout, const Options& options, const base::ProgressCallback& progress = {});
 
 struct Result {
-    TarrayE modreconenv;       // [1..nmod] leave-one-out estimates
-    TarrayE palreconenv;       // [1..npal] reconstructions
+    TarrayE modreconenv; // [1..nmod] leave-one-out estimates
+    TarrayE palreconenv; // [1..npal] reconstructions
     double rmsep = 0;
 };
-Result compute(const Data& d, const Distances& dist, const Options& options, const base::ProgressCallback& progress = {});
+Result compute(const Data& d, const Distances& dist, const Options& options,
+               const base::ProgressCallback& progress = {});
 
 // --- Semivariogram ---------------------------------------------------------
 
 struct Semivariogram {
-    TarrayE dvec, svec;        // [1..pairsN] dissimilarity and semivariance of each pair
+    TarrayE dvec, svec; // [1..pairsN] dissimilarity and semivariance of each pair
     std::int32_t pairsN = 0;
     std::int32_t numbins = 10;
-    TarrayE bindvec, binsvec;  // [1..numbins] mean dissimilarity and semivariance per bin
+    TarrayE bindvec, binsvec; // [1..numbins] mean dissimilarity and semivariance per bin
     double maxxsemi = 0;
-    int model = 0;             // 0 spherical, 1 exponential, 2 Gaussian, 3 cubic
+    int model = 0; // 0 spherical, 1 exponential, 2 Gaussian, 3 cubic
     double nugget = 0, scale = 0, range = 0;
 };
 
@@ -105,9 +106,9 @@ double semimodel(double x, int model, double nugget, double scale, double range)
 void func(double x, int model, double range, TarrayE& p);
 
 struct Fit {
-    TarrayE a;                 // [1..ma]
+    TarrayE a; // [1..ma]
     double chisq = 0, r2 = 0, F = 0;
-    bool tooFew = false;       // ndata <= ma: F is 0
+    bool tooFew = false; // ndata <= ma: F is 0
 };
 // Least squares of y[1..ndata] on the two basis functions of func at x.
 Fit svdfit(const TarrayE& x, const TarrayE& y, std::int32_t ndata, int model, double range);

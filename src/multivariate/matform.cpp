@@ -44,14 +44,17 @@ std::optional<double> parseReal(const QLineEdit* edit)
     return base::tryParseReal(edit->text().toStdString(), base::decimalSeparator());
 }
 
-QString general(double x, int digits) { return QString::fromStdString(base::formatGeneral(x, digits)); }
+QString general(double x, int digits)
+{
+    return QString::fromStdString(base::formatGeneral(x, digits));
+}
 
 } // namespace
 
 TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Modern Analog Technique", "modern-analog.html", QSize(720, 560));
-m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot(); });
+    m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot(); });
     const ui::SidePage& page = m_plot->page();
     page.add(new QLabel("Weighting", page.page));
     weightCombo = page.add(ui::comboBox("weightCombo", mat::kWeightNames, page.page));
@@ -90,7 +93,8 @@ m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot(); });
         semi.add(new QLabel(edits[i].first, semi.page));
         *edits[i].second = semi.add(ui::lineEdit(names[i], semi.page));
     }
-    connect(nuggetEdit, &QLineEdit::textChanged, this, [this] { readParameter(nuggetEdit, &mat::Semivariogram::nugget); });
+    connect(nuggetEdit, &QLineEdit::textChanged, this,
+            [this] { readParameter(nuggetEdit, &mat::Semivariogram::nugget); });
     connect(rangeEdit, &QLineEdit::textChanged, this, [this] { readParameter(rangeEdit, &mat::Semivariogram::range); });
     connect(scaleEdit, &QLineEdit::textChanged, this, [this] { readParameter(scaleEdit, &mat::Semivariogram::scale); });
     semi.add(new QLabel("Bins:", semi.page));
@@ -126,7 +130,10 @@ m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot(); });
 
 TmatForm::~TmatForm() = default;
 
-graph::GraphHandle* TmatForm::graph1() const { return m_plot->graph(); }
+graph::GraphHandle* TmatForm::graph1() const
+{
+    return m_plot->graph();
+}
 
 std::optional<mat::Options> TmatForm::readOptions(bool withThreshold) const
 {
@@ -162,8 +169,8 @@ void TmatForm::execute()
     mat::Prepared prepared = mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
     if (ui::refused(prepared.error))
         return;
-    run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), std::make_shared<const mat::Data>(std::move(prepared.data)),
-        nullptr);
+    run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)),
+        std::make_shared<const mat::Data>(std::move(prepared.data)), nullptr);
 }
 
 void TmatForm::newdistance()
@@ -173,7 +180,8 @@ void TmatForm::newdistance()
     const int measure = corrCombo->currentIndex();
     std::shared_ptr<const mat::Data> data = m_data;
     ui::runTask(
-        this, [data, measure](const base::ProgressCallback& progress) { return mat::newdistance(*data, measure, progress); },
+        this,
+        [data, measure](const base::ProgressCallback& progress) { return mat::newdistance(*data, measure, progress); },
         [this, data](mat::Distances dist) {
             if (data != m_data)
                 return;
@@ -197,7 +205,7 @@ void TmatForm::run(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<con
     const bool withThreshold = dist != nullptr;
     startPrepared([this, withThreshold] { return readOptions(withThreshold); },
                   [data, dist, measure = corrCombo->currentIndex()](const mat::Options& options,
-                                                                     const base::ProgressCallback& progress) {
+                                                                    const base::ProgressCallback& progress) {
                       Run run;
                       mat::Options o = options;
                       if (dist) {
@@ -291,7 +299,8 @@ void TmatForm::semiplot()
         for (int k = 0; k < 100; ++k) {
             const double x1 = k * s.maxxsemi / 100, x2 = (k + 1) * s.maxxsemi / 100;
             graph::addline(*grc3, x1, mat::semimodel(x1, s.model, s.nugget, s.scale, s.range), x2,
-                           mat::semimodel(x2, s.model, s.nugget, s.scale, s.range), 1, kCurveRed, graph::DashStyle::Solid, -1);
+                           mat::semimodel(x2, s.model, s.nugget, s.scale, s.range), 1, kCurveRed,
+                           graph::DashStyle::Solid, -1);
         }
         graph::adddots(*grc3, s.bindvec, s.binsvec, kBinBlue, false);
     } else {

@@ -178,8 +178,18 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 
     numlib::ReportWriter w;
     w.text("<b>Mardia tests</b><br><br>");
-    w.text("<b>Parameter<ind x=\"100\">Value<ind x=\"200\">Statistic<ind x=\"300\">df<ind x=\"350\"><i>p</i> (normal)</b><br>");
-    w.text("<b>Skewness:</b>").tab(100).num(r.b1p, 4).tab(200).num(r.A, 4).tab(300).num(r.df, 4).tab(350).num(r.pskew, 4).br();
+    w.text("<b>Parameter<ind x=\"100\">Value<ind x=\"200\">Statistic<ind x=\"300\">df<ind x=\"350\"><i>p</i> "
+           "(normal)</b><br>");
+    w.text("<b>Skewness:</b>")
+        .tab(100)
+        .num(r.b1p, 4)
+        .tab(200)
+        .num(r.A, 4)
+        .tab(300)
+        .num(r.df, 4)
+        .tab(350)
+        .num(r.pskew, 4)
+        .br();
     w.text("<b>Skewness, small<br>sample corrected:</b>").tab(200).num(r.Ac, 4).tab(300).num(r.df, 4).tab(350);
     w.num(r.pcorrected, 4).br();
     w.text("<b>Kurtosis:</b>").tab(100).num(r.b2p, 4).tab(200).num(r.z, 4).tab(350).num(r.pkurt, 4).br().br();

@@ -30,12 +30,12 @@ struct Options {
 
 struct Result {
     std::string error;
-    std::vector<std::string> warnings;   // shown, the computation went on
+    std::vector<std::string> warnings; // shown, the computation went on
     double b1p = 0, A = 0, Ac = 0, b2p = 0, z = 0;
     double df = 0, pskew = 1, pcorrected = 1, pkurt = 1;
-    bool omnibus = false;                // false: lines "N/A"
+    bool omnibus = false; // false: lines "N/A"
     double Ep = 0, pomnibus = 1;
-    std::string report;                  // HTML
+    std::string report; // HTML
 };
 
 // The refusal text of a selection, empty when it can be tested.

@@ -26,7 +26,7 @@ multinorm::Input multinormInput(const numlib::Tmyarray& record)
 TmultinormForm::TmultinormForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Multivariate normality tests", "multinorm.html", QSize(520, 340));
-groupCheck = ui::added(client()->layout(), ui::checkBox("Within-groups", "groupCheck", client()));
+    groupCheck = ui::added(client()->layout(), ui::checkBox("Within-groups", "groupCheck", client()));
     registerComputeControl(groupCheck);
     connect(groupCheck, &QCheckBox::toggled, this, [this] { compute(); });
     HTMLText = addClientReport("HTMLText");
@@ -34,7 +34,8 @@ groupCheck = ui::added(client()->layout(), ui::checkBox("Within-groups", "groupC
 
 void TmultinormForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) { return multinorm::check(multinormInput(a)); });
+    numlib::TmyarrayP fetched =
+        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return multinorm::check(multinormInput(a)); });
     if (!fetched)
         return;
     std::shared_ptr<const numlib::Tmyarray> record(std::move(fetched));

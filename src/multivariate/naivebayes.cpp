@@ -12,12 +12,15 @@ namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 struct Model {
-    std::string error;                // a group without spread in a column
+    std::string error;                      // a group without spread in a column
     std::vector<std::vector<double>> mu, v; // [g][j]
-    std::vector<double> logPrior;     // [g]
+    std::vector<double> logPrior;           // [g]
 };
 
 Model fit(const TarrayDD& arr, std::int32_t m, std::int32_t n, const TarrayI& group, std::int32_t labels,

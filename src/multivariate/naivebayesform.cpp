@@ -15,7 +15,7 @@ namespace classifiers = multivariate::classifiers;
 TnaivebayesForm::TnaivebayesForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Naive Bayes classification", "naivebayes.html", QSize(420, 420));
-knnGrid = ui::named(new ui::ResultGrid(client()), "knnGrid");
+    knnGrid = ui::named(new ui::ResultGrid(client()), "knnGrid");
     client()->layout()->addWidget(knnGrid);
     setPageSource(client(), knnGrid);
     auto* row = new QWidget(client());
@@ -39,9 +39,9 @@ void TnaivebayesForm::execute()
     ui::runTask(
         this,
         [record, group](const base::ProgressCallback& progress) {
-            classifiers::Result r = classifiers::naivebayes::compute(record->arr, record->numrows, record->numcolumns,
-                                                                     group, record->numgroups1, record->group1names,
-                                                                     record->colnames, progress);
+            classifiers::Result r =
+                classifiers::naivebayes::compute(record->arr, record->numrows, record->numcolumns, group,
+                                                 record->numgroups1, record->group1names, record->colnames, progress);
             if (!r.error.empty())
                 base::showError(r.error);
             return r;

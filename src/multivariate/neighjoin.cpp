@@ -246,7 +246,7 @@ void reroot(Tree& tree, std::int32_t outgroup)
         return old.at(p).left == x ? old.at(p).lbranchlength : old.at(p).rbranchlength;
     };
     std::function<std::int32_t(std::int32_t, std::int32_t)> rerootnode = [&](std::int32_t x,
-                                                                                  std::int32_t from) -> std::int32_t {
+                                                                             std::int32_t from) -> std::int32_t {
         if (x < 0)
             return -1;
         if (x == oldroot)
@@ -350,9 +350,7 @@ void plotnj(graph::grcontext& g, Tree& tree, std::int32_t M, std::int32_t bootn,
     if (tree.root < 0)
         return;
     const double width = M > kBigRows ? (g.penwidth == 2 ? 1.0 : 0.5) : -1.0;
-    auto point = [&](double pos, double dist) {
-        return rotated ? std::pair{dist, M + 1 - pos} : std::pair{pos, dist};
-    };
+    auto point = [&](double pos, double dist) { return rotated ? std::pair{dist, M + 1 - pos} : std::pair{pos, dist}; };
     auto line = [&](double p1, double d1, double p2, double d2) {
         const auto [x1, y1] = point(p1, d1);
         const auto [x2, y2] = point(p2, d2);
@@ -387,8 +385,8 @@ void plotnj(graph::grcontext& g, Tree& tree, std::int32_t M, std::int32_t bootn,
         line(rx, ypos, rx, ypos + rb);
         if (bootn > 0) {
             const auto [x, y] = point(m.xpos, ypos);
-            graph::addtext(g, x, y, 1, 0xff000000u,
-                           std::to_string(static_cast<std::int64_t>(m.numrep * 100 / bootn)), true);
+            graph::addtext(g, x, y, 1, 0xff000000u, std::to_string(static_cast<std::int64_t>(m.numrep * 100 / bootn)),
+                           true);
         }
     };
     plot_tree(tree.root, 0);

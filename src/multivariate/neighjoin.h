@@ -17,8 +17,7 @@ namespace multivariate::neighjoin {
 
 inline constexpr const char* kTooFewRows = "At least 2 rows required";
 inline constexpr const char* kTooManyRows = "Can not cluster more than 8000 rows";
-inline constexpr const char* kCompressed =
-    "Showing compressed plot (N>800), export as SVG or PDF for full resolution";
+inline constexpr const char* kCompressed = "Showing compressed plot (N>800), export as SVG or PDF for full resolution";
 inline constexpr const char* kBootRows = "Maximum 4095 rows in bootstrap mode";
 inline constexpr const char* kBootUser = "Cannot bootstrap a user-defined distance matrix";
 inline constexpr const char* kBootMixed = "Cannot bootstrap in mixed-distance mode";
@@ -32,12 +31,12 @@ inline constexpr std::int32_t kMaxBootRows = 4095;
 
 // One node; a leaf is recognised by nodesabove 0.
 struct nodetype {
-    std::string name;            // a leaf's row name, "internal" or "root"
-    std::uint32_t color = 0;     // a leaf's row colour
-    std::int32_t left = -1;      // children (positions in the tree's node list)
+    std::string name;        // a leaf's row name, "internal" or "root"
+    std::uint32_t color = 0; // a leaf's row colour
+    std::int32_t left = -1;  // children (positions in the tree's node list)
     std::int32_t right = -1;
     std::int32_t parent = -1;
-    double r = 0;                // row sum while joining
+    double r = 0; // row sum while joining
     double lbranchlength = 0;
     double rbranchlength = 0;
     double xpos = 0;
@@ -75,29 +74,29 @@ numlib::treeP copytree_nj(const Tree& tree);
 void plotnj(graph::grcontext& g, Tree& tree, std::int32_t M, std::int32_t bootn, bool rotated);
 
 struct Options {
-    std::int32_t index = 0;     // position in numlib::kDistanceNames
-    std::int32_t outgroup = 0;  // 0: "Final branch", else the row
-    std::int32_t bootn = 0;     // replicates, 0 for none
+    std::int32_t index = 0;    // position in numlib::kDistanceNames
+    std::int32_t outgroup = 0; // 0: "Final branch", else the row
+    std::int32_t bootn = 0;    // replicates, 0 for none
 };
 
 // The first bootstrap check that applies (empty: none); bootn is then 0.
 std::string checkOptions(Options& options, std::int32_t M);
 
 struct Input {
-    TarrayDD arr;           // [1..M][1..N]
+    TarrayDD arr; // [1..M][1..N]
     std::int32_t M = 0;
     std::int32_t N = 0;
-    StringList rownames;    // [0..M-1]
-    TarrayCol rowcolors;    // [0..M-1]
-    StringList datatypes;   // for "Mixed"
+    StringList rownames;  // [0..M-1]
+    TarrayCol rowcolors;  // [0..M-1]
+    StringList datatypes; // for "Mixed"
     void* owner = nullptr;
 };
 
 struct Result {
-    std::string error;           // kIllConditioned (sent to the sink) when the distances failed: no tree
+    std::string error; // kIllConditioned (sent to the sink) when the distances failed: no tree
     Tree tree;
-    std::int32_t bootn = 0;      // replicates asked for
-    bool bootStopped = false;    // a replicate failed: counts of the replicates before it
+    std::int32_t bootn = 0;   // replicates asked for
+    bool bootStopped = false; // a replicate failed: counts of the replicates before it
 };
 
 // One run: distances, joining, rooting and the bootstrap (columns drawn by

@@ -24,7 +24,10 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t at(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // Puts in `order` (pair numbers) the ascending order of the non-negative
 // `values`, equal values in pair order, as the stable sort from pair order

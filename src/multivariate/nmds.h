@@ -33,11 +33,11 @@ void SPSORT(std::vector<double>& X, std::int32_t N, std::vector<std::int32_t>& I
             std::int32_t& IER, std::int32_t startindex);
 
 struct Options {
-    std::int32_t index = 0;                 // position in numlib::kDistanceNames
-    std::int32_t dims = 2;                  // 2 or 3
-    std::int32_t envn = 0;                  // leading environmental columns, 0 or more
+    std::int32_t index = 0;                      // position in numlib::kDistanceNames
+    std::int32_t dims = 2;                       // 2 or 3
+    std::int32_t envn = 0;                       // leading environmental columns, 0 or more
     std::int32_t maxIterations = kMaxIterations; // per run
-    std::int32_t runs = kRuns;              // the first from classical scaling
+    std::int32_t runs = kRuns;                   // the first from classical scaling
 };
 
 // The selection: arr[1..M][1..N] with MISSING cells, the first envn columns
@@ -60,7 +60,7 @@ std::vector<double> drawstarts(std::int32_t M, std::int32_t dims, std::int32_t r
 // The target rank range [first, last] of each pair (pair order (1,2), (1,3),
 // ..., (M-1,M)) from the ties of the dissimilarities.
 struct Targets {
-    std::vector<std::int32_t> first, last;  // [0..P-1]
+    std::vector<std::int32_t> first, last; // [0..P-1]
 };
 Targets targetranks(const TarrayDD& carr, std::int32_t M);
 
@@ -84,18 +84,18 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
 TarrayDD classicalstart(const TarrayDD& carr, std::int32_t M, std::int32_t D);
 
 struct Result {
-    std::string error;          // a refusal or the failing distance routine's message; empty: the figures hold
+    std::string error; // a refusal or the failing distance routine's message; empty: the figures hold
     std::int32_t M = 0, D = 2, envn = 0, ncols = 0;
-    TarrayDD carr;              // [1..M][1..M] dissimilarities
-    TarrayE vec[4];             // [1..3] the final coordinates [1..M]
-    TarrayE shep1, shep2;       // [1..P] target (first) rank and obtained rank
+    TarrayDD carr;        // [1..M][1..M] dissimilarities
+    TarrayE vec[4];       // [1..3] the final coordinates [1..M]
+    TarrayE shep1, shep2; // [1..P] target (first) rank and obtained rank
     double stress = 0;
     std::int32_t bestRun = 0;
     std::int32_t iterations = 0; // of the kept run
     bool capped = false;         // the kept run stopped at the iteration cap
-    double r2[4] = {};          // [1..3]; NaN without spread
-    TarrayDD envcorr;           // [1..envn][1..D]; NaN without spread
-    TarrayDD colscores;         // [1..ncols][1..D]; NaN for a column summing to 0
+    double r2[4] = {};           // [1..3]; NaN without spread
+    TarrayDD envcorr;            // [1..envn][1..D]; NaN without spread
+    TarrayDD colscores;          // [1..ncols][1..D]; NaN for a column summing to 0
 };
 
 // From the coordinates r.vec (M, D, envn and ncols set) and the

@@ -43,7 +43,6 @@ std::string entry(const StringList& list, int i)
     return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : std::string();
 }
 
-
 } // namespace
 
 TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -83,8 +82,8 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
     Grid1->setDefaultColWidth(100);
     const ui::SidePage scores = addSidePage("Scores", Grid1);
     scores.page->setObjectName("TabItemScores");
-    dataCombo = scores.add(
-        ui::comboBox("dataCombo", {"Scores", "Column scores (WA)", "Environmental variables"}, scores.page));
+    dataCombo =
+        scores.add(ui::comboBox("dataCombo", {"Scores", "Column scores (WA)", "Environmental variables"}, scores.page));
     dataCombo->setEnabled(false);
     connect(dataCombo, &QComboBox::currentIndexChanged, this, [this] { fillscores(); });
 
@@ -98,8 +97,8 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
     table->addWidget(ui::named(new QLabel("R^2:", labels), "Label3"), 1, 0, 1, 2);
     for (int k = 0; k < 3; ++k) {
         QLabel* caption = nullptr;
-        R2Label[k] = ui::valueRow(table, 2 + k, QString("Axis %1:").arg(k + 1), QString("R2Label%1").arg(k + 1),
-                                  labels, &caption);
+        R2Label[k] = ui::valueRow(table, 2 + k, QString("Axis %1:").arg(k + 1), QString("R2Label%1").arg(k + 1), labels,
+                                  &caption);
         caption->setObjectName(QString("Label%1").arg(k + 4));
         if (k == 2)
             Label6 = caption;
@@ -208,8 +207,8 @@ void TnmdsForm::plotplot()
     const int kx = second ? 2 : 1, ky = kx + 1;
     const TarrayE& x = r.vec[kx];
     const TarrayE& y = r.vec[ky];
-    multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record),
-                                       m_checks->scatterFlags(), r.carr);
+    multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record), m_checks->scatterFlags(),
+                                       r.carr);
     if (r.envn > 0) {
         double lo = y[1], hi = y[1];
         for (int i = 1; i <= r.M; ++i) {
@@ -218,7 +217,8 @@ void TnmdsForm::plotplot()
         }
         const double s = 0.7 * (hi - lo);
         for (int p = 1; p <= r.envn; ++p) {
-            const double a = multivariate::ordscatter::plottable(r.envcorr[p][kx]), b = multivariate::ordscatter::plottable(r.envcorr[p][ky]);
+            const double a = multivariate::ordscatter::plottable(r.envcorr[p][kx]),
+                         b = multivariate::ordscatter::plottable(r.envcorr[p][ky]);
             if (a == MISSING || b == MISSING)
                 continue;
             graph::addline(*grc, 0, 0, a * s, b * s, 1, kEnvironment, graph::DashStyle::Solid, -1);
@@ -284,7 +284,7 @@ void TnmdsForm::fillscores()
                                              : entry(m_record->colnames, i - 1);
         Grid1->setCell(0, i, std::string_view(name));
         for (int k = 1; k <= r.D; ++k) {
-            const double v = view == 0 ? r.vec[k][static_cast<std::size_t>(i)]
+            const double v = view == 0   ? r.vec[k][static_cast<std::size_t>(i)]
                              : view == 1 ? r.colscores[i][k]
                                          : r.envcorr[i][k];
             Grid1->setCell(k, i, numlib::num(v, 5));
@@ -316,7 +316,8 @@ void TnmdsForm::fillvariance()
     for (int g = 1; g <= G; ++g)
         for (int k = 1; k <= r.D; ++k)
             if (counts[static_cast<std::size_t>(g)] > 0)
-                centroid[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)] /= counts[static_cast<std::size_t>(g)];
+                centroid[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)] /=
+                    counts[static_cast<std::size_t>(g)];
     Grid2->beginUpdate();
     Grid2->clearCells();
     Grid2->setSize(G, *std::max_element(counts.begin(), counts.end()) + 1);
@@ -329,7 +330,8 @@ void TnmdsForm::fillvariance()
             continue;
         double ss = 0;
         for (int k = 1; k <= r.D; ++k) {
-            const double e = r.vec[k][static_cast<std::size_t>(i)] - centroid[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)];
+            const double e = r.vec[k][static_cast<std::size_t>(i)] -
+                             centroid[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)];
             ss += e * e;
         }
         Grid2->setCell(g - 1, ++filled[static_cast<std::size_t>(g)], numlib::num(std::sqrt(ss), 5));

@@ -57,8 +57,8 @@ private:
     QComboBox* dataCombo = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 
-    std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection of the next computation
-    std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
+    std::shared_ptr<numlib::Tmyarray> m_fetched; // the selection of the next computation
+    std::shared_ptr<numlib::Tmyarray> m_record;  // the selection of the result shown
     multivariate::nmds::Result m_result;
     bool m_computed = false;
     graph::PlotPage grc, grc2;

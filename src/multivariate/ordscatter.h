@@ -26,10 +26,10 @@ struct Rows {
 enum class Piece { Points, Labels, Hulls, Ellipses, GroupLabels, Tree };
 
 struct Options {
-    std::vector<Piece> order;          // the pieces to add, in this order
-    std::int32_t pointLayer = 1;       // layer of the row symbols
+    std::vector<Piece> order;    // the pieces to add, in this order
+    std::int32_t pointLayer = 1; // layer of the row symbols
     std::uint32_t labelColour = 0xFF0000FFu;
-    bool labelsVisible = false;        // the labels are added hidden otherwise
+    bool labelsVisible = false; // the labels are added hidden otherwise
     // The tree's distances between rows a and b (1..M); empty: Euclidean in
     // the plotted coordinates. Used only when every row is plotted.
     std::function<double(std::int32_t, std::int32_t)> distance;
@@ -47,7 +47,10 @@ struct Overlays {
 void addoverlays(std::vector<Piece>& order, const Overlays& overlays);
 
 // A value as the plots take it: a value that is not a number (none) is missing.
-inline double plottable(double v) { return v != v ? MISSING : v; }
+inline double plottable(double v)
+{
+    return v != v ? MISSING : v;
+}
 
 // Adds the pieces for the rows 1..M at (x[i], y[i]).
 void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const Rows& rows, const Options& options);

@@ -18,7 +18,10 @@ namespace {
 // T^2 of n difference vectors, in work space allocated once.
 class T2 {
 public:
-    T2(std::int32_t n, std::int32_t p) : m_n(n), m_p(p), m_S(p + 1, p + 1), m_b(p + 1, 2), m_mean(static_cast<std::size_t>(p) + 1) {}
+    T2(std::int32_t n, std::int32_t p)
+        : m_n(n), m_p(p), m_S(p + 1, p + 1), m_b(p + 1, 2), m_mean(static_cast<std::size_t>(p) + 1)
+    {
+    }
     // d[1..n][1..p], each row times its sign; false when the inversion failed.
     bool of(const TarrayDD& d, const std::vector<double>& sign, double& t2)
     {
@@ -99,7 +102,8 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
     TarrayDD d(n + 1, p + 1);
     for (std::int32_t k = 1; k <= n; ++k)
         for (std::int32_t j = 1; j <= p; ++j)
-            d[k][j] = in.x[first[static_cast<std::size_t>(k - 1)]][j] - in.x[second[static_cast<std::size_t>(k - 1)]][j];
+            d[k][j] =
+                in.x[first[static_cast<std::size_t>(k - 1)]][j] - in.x[second[static_cast<std::size_t>(k - 1)]][j];
     std::vector<double> sign(static_cast<std::size_t>(n) + 1, 1.0);
     T2 t2(n, p);
     bool inverted = false;

@@ -25,13 +25,13 @@ inline constexpr std::int32_t kExactPairs = 16;
 using Input = LabelledData;
 
 struct Result {
-    std::string error;       // the refusal, or the inversion's message; empty: the figures hold
-    std::int32_t n = 0;      // pairs
+    std::string error;  // the refusal, or the inversion's message; empty: the figures hold
+    std::int32_t n = 0; // pairs
     double T2 = 0, F = 0, p = 1;
     std::int32_t df1 = 0, df2 = 0;
-    bool exact = false;      // the exact line is shown
+    bool exact = false; // the exact line is shown
     double pexact = 1;
-    std::string report;      // HTML
+    std::string report; // HTML
 };
 
 // The refusal text of a selection, empty when it can be tested.

@@ -408,7 +408,7 @@ bool Engine::readmatrix(const TarrayDD& arr, std::int32_t rows, std::int32_t col
     Nsingletons_pertaxon.assign(static_cast<std::size_t>(M) + 1, 0);
     Nsingletons_pertaxon_wagner.assign(static_cast<std::size_t>(M) + 1, 0);
     fulltored.assign(static_cast<std::size_t>(Norg) + 1, -1);
-    std::vector<std::vector<std::int32_t>> columns;  // retained characters, states by taxon
+    std::vector<std::vector<std::int32_t>> columns; // retained characters, states by taxon
     for (std::int32_t j = 1; j <= Norg; ++j) {
         std::vector<std::int32_t> state(static_cast<std::size_t>(M) + 1, kMissingState);
         TarrayE counts(33, 0.0);
@@ -874,9 +874,8 @@ void Engine::countsteps(numlib::nodeT& p, const numlib::nodeT& root) const
 {
     if (&p == &root) {
         if (p.right && p.left)
-            p.right->branchlength += ordered
-                ? Nsingletons_pertaxon_wagner[static_cast<std::size_t>(p.left->taxon)]
-                : Nsingletons_pertaxon[static_cast<std::size_t>(p.left->taxon)];
+            p.right->branchlength += ordered ? Nsingletons_pertaxon_wagner[static_cast<std::size_t>(p.left->taxon)]
+                                             : Nsingletons_pertaxon[static_cast<std::size_t>(p.left->taxon)];
     } else {
         const numlib::nodeT& q = *p.parent;
         double steps = 0;

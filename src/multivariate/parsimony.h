@@ -47,10 +47,10 @@ inline constexpr std::int64_t kLabelEvery = 10000;
 
 // The counters a search shows while it runs.
 enum class Label {
-    Evaluated,  // trees evaluated so far (every 10000 evaluations and at the end)
-    Shortest,   // a shorter tree was found
-    Stored,     // a tree was stored
-    Bootstrap   // a bootstrap replicate starts
+    Evaluated, // trees evaluated so far (every 10000 evaluations and at the end)
+    Shortest,  // a shorter tree was found
+    Stored,    // a tree was stored
+    Bootstrap  // a bootstrap replicate starts
 };
 using LabelCallback = std::function<void(Label, std::int64_t)>;
 
@@ -64,9 +64,9 @@ struct Indices {
 
 // Reconstruction counts of one reduced character on a reconstructed tree.
 struct CharCounts {
-    std::int64_t s = 0;  // steps on the tree
-    std::int64_t m = 0;  // least possible steps
-    std::int64_t g = 0;  // most possible steps on a bush
+    std::int64_t s = 0; // steps on the tree
+    std::int64_t m = 0; // least possible steps
+    std::int64_t g = 0; // most possible steps on a bush
 };
 
 class Engine {
@@ -86,14 +86,14 @@ public:
     // reduces it. On a failed check shows the message, sets err and returns false.
     bool readmatrix(const TarrayDD& arr, std::int32_t rows, std::int32_t cols);
 
-    TarrayDD orgarr;                     // the input matrix
-    std::int32_t M = 0;                  // taxa
-    std::int32_t Norg = 0;               // input characters
-    std::int32_t Nred = 0;               // reduced characters
-    std::vector<std::vector<std::int32_t>> redarr;  // [1..M][1..Nred], kMissingState for missing
-    TarrayI fulltored;                   // [1..Norg]: reduced index or -1
-    std::vector<std::uint32_t> allstates;  // [1..Nred]
-    TarrayI Nabsent;                     // [1..M]: branch-and-bound lower bound
+    TarrayDD orgarr;                               // the input matrix
+    std::int32_t M = 0;                            // taxa
+    std::int32_t Norg = 0;                         // input characters
+    std::int32_t Nred = 0;                         // reduced characters
+    std::vector<std::vector<std::int32_t>> redarr; // [1..M][1..Nred], kMissingState for missing
+    TarrayI fulltored;                             // [1..Norg]: reduced index or -1
+    std::vector<std::uint32_t> allstates;          // [1..Nred]
+    TarrayI Nabsent;                               // [1..M]: branch-and-bound lower bound
     std::int32_t Nsingletons = 0;
     std::int32_t Nsingletons_wagner = 0;
     TarrayI Nsingletons_pertaxon;        // [1..M]
@@ -108,9 +108,9 @@ public:
     bool joinbybranch = true;
 
     // ---- searches ----
-    numlib::Forest forest;               // stored trees, in the order found
+    numlib::Forest forest; // stored trees, in the order found
     std::int32_t shortest = kNoLength;
-    std::int32_t bremer = 0;             // longest tree kept; 0: only the shortest
+    std::int32_t bremer = 0; // longest tree kept; 0: only the shortest
     std::int32_t numshortest = 0;
     std::int64_t numtrees = 0;
     bool branchbound = false;
@@ -186,7 +186,7 @@ private:
     std::unique_ptr<Pool> m_pool;
     std::int64_t m_progressDone = 0;
     std::int64_t m_progressTotal = 1;
-    std::int32_t m_length = 0;           // length of the working tree at its last evaluation
+    std::int32_t m_length = 0; // length of the working tree at its last evaluation
     // A complete tree whose length was found without building it: the leaf
     // (or pruned subtree) `what` joined above node `where`. It is built only
     // when the keeping rule needs the tree.

@@ -87,8 +87,8 @@ void Engine::bootstrap(Search search, std::int32_t reorderings)
         clearforest();
         const base::ProgressCallback outer = progress;
         // the replicate's own progress stays within its share of the bar
-        progress = base::progressShare(outer, static_cast<double>(j - 1) / numbootrep,
-                                       static_cast<double>(j) / numbootrep);
+        progress =
+            base::progressShare(outer, static_cast<double>(j - 1) / numbootrep, static_cast<double>(j) / numbootrep);
         struct Back {
             base::ProgressCallback& p;
             const base::ProgressCallback& o;

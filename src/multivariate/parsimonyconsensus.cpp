@@ -202,7 +202,7 @@ void constraverse(pnodeT& node, const numlib::Forest& forest, bool majority)
     for (auto& c : moved)
         c->parent = parent;
     const auto at = static_cast<std::size_t>(it - list.begin());
-    list[at] = std::move(moved[0]);  // releases the node
+    list[at] = std::move(moved[0]); // releases the node
     for (std::size_t k = 1; k < moved.size(); ++k)
         list.push_back(std::move(moved[k]));
 }

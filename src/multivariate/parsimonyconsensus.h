@@ -24,7 +24,7 @@ struct pnodeT {
     pnodeT* parent = nullptr;
     std::vector<std::unique_ptr<pnodeT>> children;
     numlib::setofbyte2 taxa;
-    std::uint8_t taxon = 0;  // a leaf's taxon, else 0
+    std::uint8_t taxon = 0; // a leaf's taxon, else 0
     double x = 0.0;
     double y = 0.0;
 };
@@ -32,7 +32,7 @@ using pnodeP = std::unique_ptr<pnodeT>;
 
 struct Consensus {
     pnodeP root;
-    std::vector<std::int32_t> leaforder;  // taxa from left to right
+    std::vector<std::int32_t> leaforder; // taxa from left to right
 };
 
 // Whether some inner node of the stored tree's search-form part has exactly

@@ -142,9 +142,9 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     graphsetButton3 = grc3.addSettingsButton("graphsetButton3");
     TabControl1()->setCurrentIndex(0);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             exhaustiveRadio, branchboundRadio, nniRadio, sprRadio, tbrRadio, unorderedRadio, orderedRadio, bootNumber,
-             bremerNumber, reorderNumber, seedNumber, computeButton, savenexusButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{exhaustiveRadio, branchboundRadio, nniRadio, sprRadio, tbrRadio,
+                                                      unorderedRadio, orderedRadio, bootNumber, bremerNumber,
+                                                      reorderNumber, seedNumber, computeButton, savenexusButton})
         registerComputeControl(w);
     setStatusLabel(0, evaLabel);
     setStatusLabel(1, sLabel);
@@ -204,8 +204,8 @@ void TparsimonyForm::updatealgo()
 void TparsimonyForm::enableTreeControls()
 {
     const bool trees = treeCount() > 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{treeSpin, branchCheck, phyloCheck, charCombo,
-                                                      addcollectionButton, strictRadio, majorityRadio})
+    for (QWidget* w : std::initializer_list<QWidget*>{treeSpin, branchCheck, phyloCheck, charCombo, addcollectionButton,
+                                                      strictRadio, majorityRadio})
         w->setEnabled(trees && !m_running);
     graphsetButton->setEnabled(grc1 && !m_running);
     graphsetButton2->setEnabled(grc2 && !m_running);
@@ -308,10 +308,18 @@ void TparsimonyForm::computeButtonClick()
             engine.labels = [status](ps::Label which, std::int64_t v) {
                 const std::string n = std::to_string(v);
                 switch (which) {
-                case ps::Label::Evaluated: status(0, n + "  "); break;
-                case ps::Label::Shortest: status(1, n); break;
-                case ps::Label::Stored: status(2, n); break;
-                case ps::Label::Bootstrap: status(3, n); break;
+                case ps::Label::Evaluated:
+                    status(0, n + "  ");
+                    break;
+                case ps::Label::Shortest:
+                    status(1, n);
+                    break;
+                case ps::Label::Stored:
+                    status(2, n);
+                    break;
+                case ps::Label::Bootstrap:
+                    status(3, n);
+                    break;
                 }
             };
             if (job.boot > 0)
@@ -403,7 +411,7 @@ void TparsimonyForm::treeplot()
     };
     auto colour = [this](int taxon) {
         return static_cast<std::size_t>(taxon) < m_rowcolors.size() ? m_rowcolors[static_cast<std::size_t>(taxon)]
-                                                                      : kSupportBlack;
+                                                                    : kSupportBlack;
     };
     auto name = [this](int taxon) {
         return taxon >= 1 && static_cast<std::size_t>(taxon) <= m_rownames.size()
@@ -416,7 +424,8 @@ void TparsimonyForm::treeplot()
                 graph::addtext(gc, right ? n.x - 0.4 : n.x + 0.3, n.y - 0.1, 2, td::kTreeBlue,
                                std::to_string(static_cast<long long>(n.branchlength)), true);
             if (m_boot && n.left)
-                graph::addtext(gc, right ? n.x + 0.1 : n.x - 0.4, n.y, 2, kSupportBlack, std::to_string(e.bootval(n)), true);
+                graph::addtext(gc, right ? n.x + 0.1 : n.x - 0.4, n.y, 2, kSupportBlack, std::to_string(e.bootval(n)),
+                               true);
             if (j >= 1) {
                 const std::string s = stateText(n);
                 if (!s.empty())
@@ -431,8 +440,8 @@ void TparsimonyForm::treeplot()
                     graph::addtext(gc, n.x + 0.2, n.y - n.branchlength / 2, 2, td::kTreeBlue,
                                    std::to_string(static_cast<long long>(n.branchlength)), true);
                 if (m_boot && n.left)
-                    graph::addtext(gc, n.x - 0.4, n.y - n.branchlength / 2, 2, kSupportBlack, std::to_string(e.bootval(n)),
-                                   true);
+                    graph::addtext(gc, n.x - 0.4, n.y - n.branchlength / 2, 2, kSupportBlack,
+                                   std::to_string(e.bootval(n)), true);
                 if (j >= 1) {
                     const std::string s = stateText(n);
                     if (!s.empty())
@@ -534,8 +543,8 @@ void TparsimonyForm::savenexusButtonClick()
     numlib::Forest trees;
     for (std::size_t k = 0; m_computed && k < m_engine->forest.size(); ++k)
         trees.push_back(reconstructed(k));
-    const std::string text = multivariate::treefiles::parsimonyNexusText(
-        m_engine->orgarr, m_engine->M, m_engine->Norg, m_rownames, m_computed ? &trees : nullptr);
+    const std::string text = multivariate::treefiles::parsimonyNexusText(m_engine->orgarr, m_engine->M, m_engine->Norg,
+                                                                         m_rownames, m_computed ? &trees : nullptr);
     for (numlib::treeP& t : trees)
         numlib::disposetree(t);
     multivariate::treefiles::writeFile(answer->path.toStdString(), text);

@@ -76,6 +76,6 @@ private:
     bool m_computed = false; // a Compute passed its checks
     bool m_boot = false;     // its bootstrap ran
     bool havehisto = false;
-    bool m_running = false;  // a Compute's task works on the engine
+    bool m_running = false; // a Compute's task works on the engine
     graph::PlotPage grc1, grc2, grc3;
 };

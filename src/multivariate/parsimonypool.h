@@ -36,7 +36,7 @@ struct Engine::Pool {
     std::int32_t M = 0;
     std::int32_t nchar = 0;
     bool ordered = false;
-    std::int32_t root = -1;  // search-form root of the working tree
+    std::int32_t root = -1; // search-form root of the working tree
 
     // unordered
     std::int32_t planes = 0;          // states that occur
@@ -47,7 +47,7 @@ struct Engine::Pool {
     std::vector<std::uint64_t> valid; // [word]: characters in use
 
     // ordered
-    std::size_t stride = 0;           // characters rounded up to 16
+    std::size_t stride = 0; // characters rounded up to 16
     std::vector<std::uint8_t> lo, hi;
 
     std::uint64_t* bs(std::int32_t v) { return bits.data() + static_cast<std::size_t>(v) * bitstride; }

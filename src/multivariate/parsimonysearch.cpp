@@ -409,7 +409,7 @@ void Engine::rearrange()
     ParsimonyPool& p = *m_pool;
     std::vector<std::int32_t> order;
     p.postorder(p.root, order);
-    order.pop_back();  // the root
+    order.pop_back(); // the root
     for (const std::int32_t v : order) {
         const std::int32_t q = p.at(v).parent;
         const bool vleft = p.at(q).left == v;

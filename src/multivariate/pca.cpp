@@ -17,7 +17,10 @@ namespace multivariate::pca {
 
 namespace {
 
-bool present(double x) { return x != MISSING; }
+bool present(double x)
+{
+    return x != MISSING;
+}
 
 // Divides every column by sqrt(S / (n - 1)) over its present (centred) values;
 // false when a divisor is 0 (the matrix is then partly divided).
@@ -188,7 +191,8 @@ void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation
             perc[static_cast<std::size_t>(k - 1) * uB + static_cast<std::size_t>(i - 1)] =
                 100 * w[static_cast<std::size_t>(k)] / t;
             for (std::int32_t j = 1; j <= p; ++j)
-                load[(static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(p) + static_cast<std::size_t>(j - 1)) * uB +
+                load[(static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(p) + static_cast<std::size_t>(j - 1)) *
+                         uB +
                      static_cast<std::size_t>(i - 1)] = Vb[j][k];
         }
     }
@@ -207,7 +211,8 @@ void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation
                  r.booteighi[static_cast<std::size_t>(k)]);
         for (std::int32_t j = 1; j <= p; ++j)
             interval(load.data() + (static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(p) +
-                                    static_cast<std::size_t>(j - 1)) * uB,
+                                    static_cast<std::size_t>(j - 1)) *
+                                       uB,
                      r.bootloadlo[j][k], r.bootloadhi[j][k]);
     }
     r.bootDone = true;
@@ -508,7 +513,8 @@ std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool
             double ss = 0;
             for (std::int32_t i = 1; i <= M; ++i)
                 if (present(arr[i][j]))
-                    ss += (arr[i][j] - mean[static_cast<std::size_t>(j)]) * (arr[i][j] - mean[static_cast<std::size_t>(j)]);
+                    ss += (arr[i][j] - mean[static_cast<std::size_t>(j)]) *
+                          (arr[i][j] - mean[static_cast<std::size_t>(j)]);
             sd[static_cast<std::size_t>(j)] = n > 1 ? std::sqrt(ss / (n - 1)) : 0.0;
             if (sd[static_cast<std::size_t>(j)] == 0) {
                 base::showError(kZeroVarianceInColumn);
@@ -518,8 +524,8 @@ std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool
     }
     for (std::int32_t i = 1; i <= M; ++i)
         for (std::int32_t j = 1; j <= p; ++j)
-            arr[i][j] = masked(i, j) ? 0.0
-                                     : (arr[i][j] - mean[static_cast<std::size_t>(j)]) / sd[static_cast<std::size_t>(j)];
+            arr[i][j] =
+                masked(i, j) ? 0.0 : (arr[i][j] - mean[static_cast<std::size_t>(j)]) / sd[static_cast<std::size_t>(j)];
     std::vector<double> previous(static_cast<std::size_t>(nmiss), 0.0);
     const std::int32_t rank = std::min<std::int32_t>(2, p);
     TarrayDD U, V(p + 1, p + 1);
@@ -593,7 +599,8 @@ void matchaxes(TarrayE& e, TarrayDD& Vb, const TarrayDD& V, std::int32_t p)
         double best = -1;
         std::int32_t at = j;
         for (std::int32_t k = j; k <= p; ++k) {
-            const double a = std::fabs(agreement(rep[static_cast<std::size_t>(k - 1)], ref[static_cast<std::size_t>(j - 1)], p));
+            const double a =
+                std::fabs(agreement(rep[static_cast<std::size_t>(k - 1)], ref[static_cast<std::size_t>(j - 1)], p));
             if (a > best) {
                 best = a;
                 at = k;
@@ -772,7 +779,8 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
     for (std::int32_t k = 1; k <= p; ++k)
-        r.d[static_cast<std::size_t>(k)] = r.d[static_cast<std::size_t>(k)] * r.d[static_cast<std::size_t>(k)] / (nrow - 1);
+        r.d[static_cast<std::size_t>(k)] =
+            r.d[static_cast<std::size_t>(k)] * r.d[static_cast<std::size_t>(k)] / (nrow - 1);
     numlib::eigensort(r.d, r.V, p);
     const ComponentCounts counts = componentCounts(r.d, p, nrow);
     r.numcomp = counts.numcomp;

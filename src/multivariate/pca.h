@@ -45,11 +45,11 @@ enum class GroupMode { Disregard = 0, Within = 1, Between = 2 };
 enum class MissingMode { Mean = 0, Iterative = 1 };
 
 struct Options {
-    MatrixType matrix = MatrixType::VarCovar;   // "Variance-covariance" or "Correlation"
-    GroupMode groups = GroupMode::Disregard;    // ignored unless the selection has 2 or more groups
-    MissingMode missing = MissingMode::Mean;    // how missing cells of the active columns are filled
-    std::int32_t envn = 0;                      // leading supplementary columns, 0 .. N
-    std::int32_t bootn = 0;                     // bootstrap replicates, 0 .. kMaxBootstrap
+    MatrixType matrix = MatrixType::VarCovar; // "Variance-covariance" or "Correlation"
+    GroupMode groups = GroupMode::Disregard;  // ignored unless the selection has 2 or more groups
+    MissingMode missing = MissingMode::Mean;  // how missing cells of the active columns are filled
+    std::int32_t envn = 0;                    // leading supplementary columns, 0 .. N
+    std::int32_t bootn = 0;                   // bootstrap replicates, 0 .. kMaxBootstrap
 };
 
 // The selection: arr[1..M][1..N] with MISSING cells, the column names, and
@@ -59,41 +59,41 @@ struct Input {
     TarrayDD arr;
     std::int32_t M = 0;
     std::int32_t N = 0;
-    StringList colnames;     // entry j - 1 for column j
-    TarrayI groups;          // [1..M]
+    StringList colnames; // entry j - 1 for column j
+    TarrayI groups;      // [1..M]
     std::int32_t ngroups = 0;
-    StringList groupnames;   // entry g - 1 for group g
+    StringList groupnames; // entry g - 1 for group g
 };
 
 // A copy of the selection record's matrix, names and first group column.
 Input inputOf(const numlib::Tmyarray& record);
 
 struct Result {
-    std::string error;             // the failure's text; empty on success
+    std::string error; // the failure's text; empty on success
     std::int32_t M = 0;
-    std::int32_t p = 0;            // active variables, N - envn
+    std::int32_t p = 0; // active variables, N - envn
     std::int32_t envn = 0;
-    std::int32_t nrow = 0;         // rows of the decomposed matrix
-    std::int32_t numcomp = 0;      // components reported
-    std::int32_t listed = 0;       // components offered in the component lists (eigenvalue >= 1e-30)
-    std::int32_t nmiss = 0;        // missing cells among the active columns
+    std::int32_t nrow = 0;    // rows of the decomposed matrix
+    std::int32_t numcomp = 0; // components reported
+    std::int32_t listed = 0;  // components offered in the component lists (eigenvalue >= 1e-30)
+    std::int32_t nmiss = 0;   // missing cells among the active columns
     bool correlation = false;
-    TarrayE d;                     // [1..p] eigenvalues, descending
-    TarrayDD V;                    // [1..p][1..p] loadings, column k for component k
-    TarrayDD arr;                  // [1..M][1..p] the imputed, centred (standardised) active data
-    TarrayE varx;                  // [1..p] variance of each column of the decomposed matrix
-    TarrayDD envcorr;              // [1..envn][1..numcomp]
-    double total = 0;              // sum of |d[k]|, k = 1..numcomp
+    TarrayE d;        // [1..p] eigenvalues, descending
+    TarrayDD V;       // [1..p][1..p] loadings, column k for component k
+    TarrayDD arr;     // [1..M][1..p] the imputed, centred (standardised) active data
+    TarrayE varx;     // [1..p] variance of each column of the decomposed matrix
+    TarrayDD envcorr; // [1..envn][1..numcomp]
+    double total = 0; // sum of |d[k]|, k = 1..numcomp
     double det = 0;
     double kmo = 0;
-    std::string sphericity;        // the report (mini-HTML)
+    std::string sphericity; // the report (mini-HTML)
     // Bootstrap: bootn as it ran (0 when refused or not asked for); the
     // intervals hold 0 when it ended early.
     std::int32_t bootn = 0;
-    bool bootRefused = false;      // groups chosen with bootn > 0
-    TarrayE booteiglo, booteighi;  // [1..p]
+    bool bootRefused = false;        // groups chosen with bootn > 0
+    TarrayE booteiglo, booteighi;    // [1..p]
     TarrayDD bootloadlo, bootloadhi; // [1..p][1..p]
-    bool bootDone = false;         // the intervals were filled
+    bool bootDone = false;           // the intervals were filled
 };
 
 // The whole analysis. Messages that do not end it ("Zero variance", the

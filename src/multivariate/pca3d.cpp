@@ -28,7 +28,8 @@ ui::view3d::Vec3 biplotEnd(const pca::Result& r, const scatter::Frame& frame, st
     return {e[0], e[1], e[2]};
 }
 
-scatter::Frame build(ui::view3d::Scene& scene, const pca::Result& r, const numlib::Tmyarray& rec, const Options& options)
+scatter::Frame build(ui::view3d::Scene& scene, const pca::Result& r, const numlib::Tmyarray& rec,
+                     const Options& options)
 {
     scene.clear();
     std::vector<scatter::Point> points;

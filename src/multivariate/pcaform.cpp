@@ -42,11 +42,17 @@ TpcaForm::Rebuild3d& rebuild3d()
 const QColor kSupplementaryTint = QColor::fromRgba(0xFFFAEBD7u);
 const QColor kActiveTint = QColor::fromRgba(0xFFFFFFFFu);
 
-QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+QLabel* label(const QString& text, QWidget* parent)
+{
+    return new QLabel(text, parent);
+}
 
 } // namespace
 
-void TpcaForm::setRebuild3d(Rebuild3d hook) { rebuild3d() = std::move(hook); }
+void TpcaForm::setRebuild3d(Rebuild3d hook)
+{
+    rebuild3d() = std::move(hook);
+}
 
 TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -101,8 +107,8 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
 
     // Loadings plot.
-    PaintBox2 = multivariate::buildPlotPage(grc2, *this, "Loadings plot", "TabItemLoadingsplot", QSize(471, 404),
-                                            "PaintBox2");
+    PaintBox2 =
+        multivariate::buildPlotPage(grc2, *this, "Loadings plot", "TabItemLoadingsplot", QSize(471, 404), "PaintBox2");
     const ui::SidePage loadings = grc2.side();
     auto* values = loadings.add(ui::groupBox("Values", "valuesGroup", loadings.page));
     new QVBoxLayout(values);
@@ -178,29 +184,30 @@ void TpcaForm::recompute()
 void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     // Its own task, not startWith: a failed run still writes the sphericity page.
-    startPrepared([this, &record] { return readCounts(*record); }, [this, &record](const Counts& counts) {
-        pca::Options options;
-        options.matrix = static_cast<pca::MatrixType>(std::clamp(matrixCombo->currentIndex(), 0, 1));
-        options.groups = static_cast<pca::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-        options.missing = static_cast<pca::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 1));
-        options.envn = counts.envn;
-        options.bootn = counts.bootn;
-        // The task works on its own copy of the selection.
-        pca::Input input = multivariate::pca::inputOf(*record);
-        const bool boot = options.bootn > 0;
-        return ui::runTask(
-            this,
-            [input = std::move(input), options](const base::ProgressCallback& progress) {
-                pca::Result r = pca::compute(input, options, progress);
-                if (!r.error.empty())
-                    base::showError(r.error);
-                return r;
-            },
-            [this, record, requested = options.bootn](pca::Result result) {
-                show(std::move(result), record, requested);
-            },
-            {.random = boot, .progress = boot});
-    });
+    startPrepared([this, &record] { return readCounts(*record); },
+                  [this, &record](const Counts& counts) {
+                      pca::Options options;
+                      options.matrix = static_cast<pca::MatrixType>(std::clamp(matrixCombo->currentIndex(), 0, 1));
+                      options.groups = static_cast<pca::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+                      options.missing = static_cast<pca::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 1));
+                      options.envn = counts.envn;
+                      options.bootn = counts.bootn;
+                      // The task works on its own copy of the selection.
+                      pca::Input input = multivariate::pca::inputOf(*record);
+                      const bool boot = options.bootn > 0;
+                      return ui::runTask(
+                          this,
+                          [input = std::move(input), options](const base::ProgressCallback& progress) {
+                              pca::Result r = pca::compute(input, options, progress);
+                              if (!r.error.empty())
+                                  base::showError(r.error);
+                              return r;
+                          },
+                          [this, record, requested = options.bootn](pca::Result result) {
+                              show(std::move(result), record, requested);
+                          },
+                          {.random = boot, .progress = boot});
+                  });
 }
 
 void TpcaForm::show(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
@@ -283,7 +290,7 @@ void TpcaForm::filloadtable()
         const bool supplementary = row <= r.envn;
         for (int k = 1; k <= r.numcomp; ++k) {
             const int j = row - r.envn;
-            const double value = supplementary ? r.envcorr[row][k]
+            const double value = supplementary  ? r.envcorr[row][k]
                                  : correlations ? pca::loadingcorrelation(r, j, k)
                                                 : r.V[j][k];
             Grid2->setCell(k, row, numlib::num(value, 5));

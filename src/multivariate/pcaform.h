@@ -15,7 +15,7 @@
 namespace multivariate {
 class PlotChecks;
 class Pca3dTab;
-}
+} // namespace multivariate
 
 class TpcaForm : public ui::AnalysisForm {
     Q_OBJECT

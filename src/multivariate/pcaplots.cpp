@@ -15,7 +15,7 @@ namespace {
 std::string entry(const StringList& names, std::int32_t i)
 {
     return i >= 1 && i <= static_cast<std::int32_t>(names.size()) ? names[static_cast<std::size_t>(i - 1)]
-                                                                    : std::string();
+                                                                  : std::string();
 }
 
 } // namespace

@@ -20,12 +20,12 @@ inline constexpr std::uint32_t kCyan = 0xFF00FFFFu;
 inline constexpr std::uint32_t kBlack = 0xFF000000u;
 
 struct ScatterOptions {
-    std::int32_t x = 1;           // component on the x axis
-    std::int32_t y = 2;           // component on the y axis
-    bool eigenscale = false;      // "Eigenvalue scale"
+    std::int32_t x = 1;      // component on the x axis
+    std::int32_t y = 2;      // component on the y axis
+    bool eigenscale = false; // "Eigenvalue scale"
     bool biplot = false;
     bool triplot = false;
-    bool labels = false;          // "Row labels" shown (they are always added)
+    bool labels = false; // "Row labels" shown (they are always added)
     bool hulls = false;
     bool ellipses = false;
     bool tree = false;

@@ -60,8 +60,7 @@ void fillComponentLists(std::int32_t listed, QComboBox* first, QComboBox* second
 }
 
 void fillComponentTable(ui::ResultGrid* grid, std::int32_t rows, std::int32_t numcomp, const StringList& rownames,
-                        const std::function<double(std::int32_t, std::int32_t)>& value,
-                        const ComponentName& name)
+                        const std::function<double(std::int32_t, std::int32_t)>& value, const ComponentName& name)
 {
     grid->beginUpdate();
     grid->clearCells();

@@ -31,7 +31,6 @@ void fillComponentLists(std::int32_t listed, QComboBox* first, QComboBox* second
 // Headers "PC 1" .. "PC numcomp", rows 1..rows named from rownames (entry
 // i - 1), cell (k, i) value(i, k) with 5 digits.
 void fillComponentTable(ui::ResultGrid* grid, std::int32_t rows, std::int32_t numcomp, const StringList& rownames,
-                        const std::function<double(std::int32_t, std::int32_t)>& value,
-                        const ComponentName& name = {});
+                        const std::function<double(std::int32_t, std::int32_t)>& value, const ComponentName& name = {});
 
 } // namespace multivariate::pcatables

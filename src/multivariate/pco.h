@@ -47,8 +47,8 @@ bool allzero(const TarrayDD& a, std::int32_t n);
 bool eigenbysize(TarrayDD& a, std::int32_t n, TarrayE& d, TarrayDD& v, const base::ProgressCallback& progress = {});
 
 struct Options {
-    std::int32_t index = 0;      // position in numlib::kDistanceNames
-    std::int32_t exponent = 2;   // c of B = -d^c / 2: 1, 2, 4 or 6
+    std::int32_t index = 0;    // position in numlib::kDistanceNames
+    std::int32_t exponent = 2; // c of B = -d^c / 2: 1, 2, 4 or 6
 };
 
 // The selection: arr[1..M][1..N] with MISSING cells; datatypes and owner
@@ -62,14 +62,14 @@ struct Input {
 };
 
 struct Result {
-    std::string error;        // empty when the figures hold; else the refusal or the failing routine's message
+    std::string error; // empty when the figures hold; else the refusal or the failing routine's message
     std::int32_t M = 0;
-    std::int32_t K = 0;       // rows of the eigenvalue table, min(M, N)
-    std::int32_t listed = 0;  // leading axes with eigenvalue >= kAxisThreshold (at most K)
-    TarrayDD carr;            // [1..M][1..M] the distances
-    TarrayE d;                // [1..M] eigenvalues, descending
-    TarrayDD v;               // [1..M][1..M] eigenvectors, column k for d[k]
-    double sumabs = 0;        // sum of |d[k]|, k = 1..M
+    std::int32_t K = 0;      // rows of the eigenvalue table, min(M, N)
+    std::int32_t listed = 0; // leading axes with eigenvalue >= kAxisThreshold (at most K)
+    TarrayDD carr;           // [1..M][1..M] the distances
+    TarrayE d;               // [1..M] eigenvalues, descending
+    TarrayDD v;              // [1..M][1..M] eigenvectors, column k for d[k]
+    double sumabs = 0;       // sum of |d[k]|, k = 1..M
 };
 
 // The index's distances, B, its centring and eigenanalysis. A failing

@@ -49,8 +49,9 @@ TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
     const ui::SidePage& scatter = axes.page;
     pc1Combo = axes.pc1;
     pc2Combo = axes.pc2;
-    m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes({{"Eigenvalue scale", "scaleCheck"}}),
-                                                          [this] { columnsplot(); });
+    m_checks = std::make_unique<multivariate::PlotChecks>(
+        scatter, multivariate::PlotChecks::scatterBoxes({{"Eigenvalue scale", "scaleCheck"}}),
+        [this] { columnsplot(); });
     connect(m_checks->box("scaleCheck"), &QCheckBox::toggled, this, [this] { fillscores(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });

@@ -46,8 +46,8 @@ private:
     QComboBox* pc2Combo = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
 
-    std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
-    std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection the next computation uses
+    std::shared_ptr<numlib::Tmyarray> m_record;  // the selection of the result shown
+    std::shared_ptr<numlib::Tmyarray> m_fetched; // the selection the next computation uses
     multivariate::pco::Result m_result;
     graph::PlotPage grc;
 };

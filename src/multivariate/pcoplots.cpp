@@ -4,8 +4,8 @@ namespace multivariate::pcoplots {
 
 ordscatter::Rows rowsOf(const numlib::Tmyarray& record)
 {
-    return {record.rownames, record.rowsymbols, record.rowcolors, record.group1nums, record.numgroups1,
-            record.group1names};
+    return {record.rownames,   record.rowsymbols, record.rowcolors,
+            record.group1nums, record.numgroups1, record.group1names};
 }
 
 void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const ordscatter::Rows& rows,

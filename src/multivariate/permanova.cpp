@@ -21,7 +21,8 @@ void shufflesubjects(TarrayI& labels, std::int32_t a, std::int32_t k)
     for (std::int32_t s = 1; s <= a; ++s)
         for (std::int32_t c = k; c >= 2; --c) {
             const auto j = 1 + static_cast<std::int32_t>(std::trunc(numlib::randomuniform() * c));
-            std::swap(labels[static_cast<std::size_t>((j - 1) * a + s)], labels[static_cast<std::size_t>((c - 1) * a + s)]);
+            std::swap(labels[static_cast<std::size_t>((j - 1) * a + s)],
+                      labels[static_cast<std::size_t>((c - 1) * a + s)]);
         }
 }
 
@@ -122,37 +123,37 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.F = r.p = kNaN;
     }
 
-    distperm::forpairs(in.data, in.labels, k, [&](std::int32_t g1, std::int32_t g2, std::int32_t n, TarrayDD& d,
-                                                  TarrayI& labels) {
-        const std::vector<double> Dp = distperm::squaredtriangle(d, n);
-        const auto pairF = [&](const Sums& t) {
-            if (options.repeated)
-                return (t.sst - t.ssw) / ((t.ssw - t.ssbsub) / (a - 1.0));
-            return (t.sst - t.ssw) / (t.ssw / (n - 2.0));
-        };
-        const Sums t = dostat(Dp, labels, sizes, n, a, 2);
-        if (t.ssw == 0) {
-            distperm::storepair(r.pairwise, g1, g2, 1.0, kNaN);
-            for (std::int32_t i = 1; i <= N; ++i)
-                steps.step();
-            return;
-        }
-        const double F = pairF(t);
-        const bool repeated = options.repeated;
-        const std::int64_t hits = distperm::countPermutations(
-            N, labels,
-            [repeated, a, n](TarrayI& l) {
-                if (repeated) {
-                    for (std::int32_t j = 1; j <= a; ++j)
-                        if (std::trunc(2 * numlib::randomuniform()) == 0)
-                            std::swap(l[static_cast<std::size_t>(j)], l[static_cast<std::size_t>(a + j)]);
-                } else {
-                    distperm::transpositions(l, n, n);
-                }
-            },
-            [&](const TarrayI& l) { return distperm::atleast(pairF(dostat(Dp, l, sizes, n, a, 2)), F); }, steps);
-        distperm::storepair(r.pairwise, g1, g2, numlib::montecarlop(hits, N), F);
-    });
+    distperm::forpairs(
+        in.data, in.labels, k, [&](std::int32_t g1, std::int32_t g2, std::int32_t n, TarrayDD& d, TarrayI& labels) {
+            const std::vector<double> Dp = distperm::squaredtriangle(d, n);
+            const auto pairF = [&](const Sums& t) {
+                if (options.repeated)
+                    return (t.sst - t.ssw) / ((t.ssw - t.ssbsub) / (a - 1.0));
+                return (t.sst - t.ssw) / (t.ssw / (n - 2.0));
+            };
+            const Sums t = dostat(Dp, labels, sizes, n, a, 2);
+            if (t.ssw == 0) {
+                distperm::storepair(r.pairwise, g1, g2, 1.0, kNaN);
+                for (std::int32_t i = 1; i <= N; ++i)
+                    steps.step();
+                return;
+            }
+            const double F = pairF(t);
+            const bool repeated = options.repeated;
+            const std::int64_t hits = distperm::countPermutations(
+                N, labels,
+                [repeated, a, n](TarrayI& l) {
+                    if (repeated) {
+                        for (std::int32_t j = 1; j <= a; ++j)
+                            if (std::trunc(2 * numlib::randomuniform()) == 0)
+                                std::swap(l[static_cast<std::size_t>(j)], l[static_cast<std::size_t>(a + j)]);
+                    } else {
+                        distperm::transpositions(l, n, n);
+                    }
+                },
+                [&](const TarrayI& l) { return distperm::atleast(pairF(dostat(Dp, l, sizes, n, a, 2)), F); }, steps);
+            distperm::storepair(r.pairwise, g1, g2, numlib::montecarlop(hits, N), F);
+        });
     distperm::markpairs(r.pairwise);
     return r;
 }

@@ -28,7 +28,7 @@ struct Options {
 
 struct Input {
     distperm::Data data;
-    TarrayI labels;        // [1..n], 1..k, MISSING_LABEL for an empty cell
+    TarrayI labels; // [1..n], 1..k, MISSING_LABEL for an empty cell
     std::int32_t k = 0;
 };
 
@@ -47,13 +47,13 @@ Sums dostat(const std::vector<double>& D, const TarrayI& labels, const TarrayI& 
             std::int32_t subjects, std::int32_t groups);
 
 struct Result {
-    std::string error; // empty: the figures hold
-    bool uncheckRepeated = false;   // the repeated-measures refusal clears the option
+    std::string error;            // empty: the figures hold
+    bool uncheckRepeated = false; // the repeated-measures refusal clears the option
     std::int32_t N = 0;
     bool repeated = false;
     double sst = 0, ssw = 0, sse = 0;
-    double F = 0, p = 1;            // NaN when the design leaves no error term
-    distperm::Pairwise pairwise;    // statistic: F of each pair (NaN when its ssw is 0)
+    double F = 0, p = 1;         // NaN when the design leaves no error term
+    distperm::Pairwise pairwise; // statistic: F of each pair (NaN when its ssw is 0)
 };
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});

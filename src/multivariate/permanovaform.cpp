@@ -26,10 +26,10 @@ std::string TpermanovaForm::refusal(const numlib::Tmyarray& record) const
 
 bool TpermanovaForm::runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
-    return multivariate::runpermtest(
-        this, multivariate::permtestinput<permanova::Input>(*record, m_pages.corrCombo, this),
-        permanova::Options{permutations, repmeasCheck->isChecked()}, &permanova::compute,
-        [this, record](permanova::Result result) { show(std::move(result), record); });
+    return multivariate::runpermtest(this,
+                                     multivariate::permtestinput<permanova::Input>(*record, m_pages.corrCombo, this),
+                                     permanova::Options{permutations, repmeasCheck->isChecked()}, &permanova::compute,
+                                     [this, record](permanova::Result result) { show(std::move(result), record); });
 }
 
 void TpermanovaForm::show(permanova::Result result, std::shared_ptr<numlib::Tmyarray> record)

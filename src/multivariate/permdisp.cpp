@@ -80,8 +80,8 @@ void shuffle(TarrayI& labels, std::int32_t count)
 
 // p of the observed F from `permutations` shuffles of labels.
 double permutationp(OneWay& oneway, const TarrayE& z, TarrayI& labels, std::int32_t count, std::int32_t df1,
-                    std::int32_t df2, double observed, std::int32_t permutations, const base::ProgressCallback& progress,
-                    std::int64_t at)
+                    std::int32_t df2, double observed, std::int32_t permutations,
+                    const base::ProgressCallback& progress, std::int64_t at)
 {
     // The shuffles drawn in the serial order, their F on every core.
     std::vector<char> hits(static_cast<std::size_t>(std::max(permutations, 0)), 0);
@@ -206,10 +206,26 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     numlib::ReportWriter w;
     w.text("<b>Test for equal multivariate dispersions</b><br><br><b><ind x=\"120\">Sum of sqrs<ind x=\"210\">df"
            "<ind x=\"250\">Mean square<ind x=\"350\"><i>F</i><ind x=\"450\"><i>p</i> (same)</b><br>");
-    w.text("<b>Between groups:</b>").tab(120).num(r.ssb, 6).tab(210).text(std::to_string(r.df1)).tab(250)
-        .num(r.msb, 6).tab(350).num(r.F, 4).tab(450).num(r.p, 4).br();
-    w.text("<b>Within groups:</b>").tab(120).num(r.ssw, 6).tab(210).text(std::to_string(r.df2)).tab(250)
-        .num(r.msw, 6).br();
+    w.text("<b>Between groups:</b>")
+        .tab(120)
+        .num(r.ssb, 6)
+        .tab(210)
+        .text(std::to_string(r.df1))
+        .tab(250)
+        .num(r.msb, 6)
+        .tab(350)
+        .num(r.F, 4)
+        .tab(450)
+        .num(r.p, 4)
+        .br();
+    w.text("<b>Within groups:</b>")
+        .tab(120)
+        .num(r.ssw, 6)
+        .tab(210)
+        .text(std::to_string(r.df2))
+        .tab(250)
+        .num(r.msw, 6)
+        .br();
     w.text("<b>Total:</b>").tab(120).num(r.ssb + r.ssw, 6).tab(210).text(std::to_string(r.df1 + r.df2)).br().br();
     r.report = std::move(w).str();
     base::step(progress, 75, 100);

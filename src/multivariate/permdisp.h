@@ -25,7 +25,7 @@ inline constexpr const char* kZeroVariance = "Zero within-group variance, test f
 inline constexpr std::int32_t kMinRows = 6;
 
 struct Options {
-    std::int32_t index = 0;          // position in numlib::kDistanceNames
+    std::int32_t index = 0;           // position in numlib::kDistanceNames
     std::int32_t permutations = 9999; // P of every test, at least 0
 };
 
@@ -38,7 +38,7 @@ struct Input {
     std::int32_t N = 0;
     TarrayI group;
     std::int32_t pg = 0;
-    StringList groupnames;   // entry g - 1 for group g
+    StringList groupnames; // entry g - 1 for group g
     StringList datatypes;
     void* owner = nullptr;
 };
@@ -57,7 +57,7 @@ struct Result {
     // [1..pg][1..pg], symmetric: F, p and Bonferroni p of each pair; NaN
     // when the pair has no within-group variance.
     TarrayDD fvals, pvals, bonfvals;
-    numlib::pairwise::Marks marks;   // sequential Bonferroni
+    numlib::pairwise::Marks marks; // sequential Bonferroni
 };
 
 // Progress: 0 at the start, 50 after the coordinates, 75 after the report

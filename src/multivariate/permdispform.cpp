@@ -118,8 +118,7 @@ void TpermdispForm::fillstringgrid()
         return;
     const int pg = m_record->numgroups1;
     const auto mode = static_cast<pairwise::Mode>(std::clamp(pairwiseCombo->currentIndex(), 0, 3));
-    const pairwise::Cells cells =
-        pairwise::pairwisecells(mode, m_result.pvals, m_result.marks, m_result.fvals, pg, 4);
+    const pairwise::Cells cells = pairwise::pairwisecells(mode, m_result.pvals, m_result.marks, m_result.fvals, pg, 4);
     pairwise::Cells shown = cells;
     // A pair without a test shows "NA" in every mode.
     for (int i = 1; i <= pg; ++i)
@@ -152,8 +151,7 @@ void TpermdispForm::columnsplot()
         for (int i = 1; i <= rec.numrows; ++i)
             if (rec.group1nums[static_cast<std::size_t>(i)] == g)
                 values.push_back(m_result.z[static_cast<std::size_t>(i)]);
-        const std::uint32_t colour =
-            colours[static_cast<std::size_t>(g - 1)];
+        const std::uint32_t colour = colours[static_cast<std::size_t>(g - 1)];
         graph::addboxplot(*grc, values, g, 0.2, 0, false, false, false, colour);
     }
     graph::autoscale(*grc, true, true);

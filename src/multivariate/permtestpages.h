@@ -20,13 +20,13 @@ namespace multivariate {
 
 struct PermTestPages {
     ui::SidePage summary;
-    QLineEdit* NEdit = nullptr;            // "9999"
-    QComboBox* corrCombo = nullptr;        // the 25 indices
+    QLineEdit* NEdit = nullptr;             // "9999"
+    QComboBox* corrCombo = nullptr;         // the 25 indices
     QPushButton* recomputeButton = nullptr; // a compute control of the window
-    ui::ReportView* HTMLText1 = nullptr;   // "Computing ..." at first
+    ui::ReportView* HTMLText1 = nullptr;    // "Computing ..." at first
     ui::SidePage pairs;
     ui::ResultGrid* pairGrid = nullptr;
-    QComboBox* pairwiseCombo = nullptr;    // the three p modes and `statisticItem`, disabled at first
+    QComboBox* pairwiseCombo = nullptr; // the three p modes and `statisticItem`, disabled at first
 };
 PermTestPages addPermTestPages(ui::AnalysisForm& form, const QString& statisticItem);
 
@@ -70,8 +70,8 @@ protected:
                     std::shared_ptr<numlib::Tmyarray> record);
 
     PermTestPages m_pages;
-    std::shared_ptr<numlib::Tmyarray> m_fetched;  // the selection of the next computation
-    std::shared_ptr<numlib::Tmyarray> m_record;   // the selection of the result shown
+    std::shared_ptr<numlib::Tmyarray> m_fetched; // the selection of the next computation
+    std::shared_ptr<numlib::Tmyarray> m_record;  // the selection of the result shown
 
 private:
     const distperm::Pairwise* m_pairwise = nullptr;

@@ -12,7 +12,10 @@ namespace multivariate::pls {
 
 namespace {
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // The decomposition of R12 into F1, D and F2, sorted descending. False when it
 // did not converge (its message sent unless silent).

@@ -24,17 +24,17 @@ inline constexpr std::int32_t kMaxPermutations = 1000000;
 std::string check(std::int32_t M, std::int32_t N, std::int32_t p1);
 
 struct Options {
-    bool correlation = false;      // "Correlation": the columns standardised; else "Variance-covariance"
+    bool correlation = false;       // "Correlation": the columns standardised; else "Variance-covariance"
     std::int32_t permutations = 99; // "Permutation N:", 0 .. kMaxPermutations; 0 runs no test
 };
 
 struct Input {
-    TarrayDD arr;                  // [1..M][1..N] the selection
+    TarrayDD arr; // [1..M][1..N] the selection
     std::int32_t M = 0, N = 0, p1 = 0;
 };
 
 struct Result {
-    std::string error;             // the failure's text; empty on success
+    std::string error; // the failure's text; empty on success
     std::int32_t M = 0, N = 0, p1 = 0, p2 = 0, pmin = 0;
     bool correlation = false;
     TarrayDD arr;                  // [1..M][1..N] centred (and standardised) data

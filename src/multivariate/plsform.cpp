@@ -214,8 +214,8 @@ void TplsForm::columnsplot()
     }
     const multivariate::ordscatter::Rows rows = multivariate::pcoplots::rowsOf(*m_record);
     using Piece = multivariate::ordscatter::Piece;
-    multivariate::ordscatter::Options o =
-        multivariate::checkedScatter(*m_checks, {Piece::Points, Piece::Tree, Piece::Labels, Piece::Ellipses, Piece::Hulls});
+    multivariate::ordscatter::Options o = multivariate::checkedScatter(
+        *m_checks, {Piece::Points, Piece::Tree, Piece::Labels, Piece::Ellipses, Piece::Hulls});
     if (m_checks->checked("mstCheck")) {
         // The tree of the full data space, drawn between the plotted points.
         if (m_distmat.empty()) {

@@ -27,7 +27,10 @@ constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
 // rank-deficient matrix and count as 0.
 constexpr double kEigenNoise = 1e-12;
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // Each column of b[1..n][1..m] minus mean[j].
 void subtract(TarrayDD& b, std::int32_t n, std::int32_t m, const TarrayE& mean)
@@ -249,20 +252,20 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             rows[uz(n)] = n;
         std::int64_t count = 0;
         numlib::countReplicates(
-            R, N,
-            [&](double* v) { constrained::swaprows(rows, N, v); },
+            R, N, [&](double* v) { constrained::swaprows(rows, N, v); },
             [&](const double* v) {
                 thread_local TarrayDD Ys, Bs, Yhats;
                 Ys.setlength(N + 1, P + 1);
                 for (std::int32_t n = 1; n <= N; ++n)
-                    std::copy(r.Y.row(static_cast<std::int32_t>(v[n])), r.Y.row(static_cast<std::int32_t>(v[n])) + P + 1,
-                              Ys.row(n));
+                    std::copy(r.Y.row(static_cast<std::int32_t>(v[n])),
+                              r.Y.row(static_cast<std::int32_t>(v[n])) + P + 1, Ys.row(n));
                 multiply(G, Ys, M, N, P, Bs);
                 multiply(r.X, Bs, N, M, P, Yhats);
                 const double R2s = sumSquares(Yhats, N, P) / SStot;
                 return pseudoF(R2s, M, P, N) >= r.Fstat;
             },
-            count, [&](std::int64_t done, std::int64_t total) {
+            count,
+            [&](std::int64_t done, std::int64_t total) {
                 base::step(progress, done, total);
                 return true;
             });

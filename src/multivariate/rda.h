@@ -42,28 +42,28 @@ struct Options {
 };
 
 struct Input {
-    TarrayDD arr;             // [1..N + Nmyst][1..M + P]
-    Layout layout;            // as split() accepted it
-    StringList colnames;      // entry j - 1 for column j
+    TarrayDD arr;        // [1..N + Nmyst][1..M + P]
+    Layout layout;       // as split() accepted it
+    StringList colnames; // entry j - 1 for column j
 };
 
 struct Result {
-    std::string error;        // the failure's text; empty on success
-    int err = 0;              // 1 inversion, 2 decomposition of the fit, 3 of the residuals
+    std::string error; // the failure's text; empty on success
+    int err = 0;       // 1 inversion, 2 decomposition of the fit, 3 of the residuals
     std::int32_t M = 0, P = 0, N = 0, Nmyst = 0, numaxes = 0, numnon = 0;
-    TarrayDD X;               // [1..N][1..M] explanatory values, filled and centred
-    TarrayDD Y;               // [1..N][1..P] responses, filled and centred
-    TarrayE d;                // [1..P] canonical eigenvalues, descending
-    TarrayDD U;               // [1..P][1..P] canonical eigenvectors
-    TarrayE dnon;             // [1..P] residual eigenvalues, descending
-    TarrayDD Unon;            // [1..P][1..P]
-    TarrayDD F;               // [1..N][1..P] site scores Y U
-    TarrayDD Z;               // [1..N][1..P] fitted site scores Yhat U
-    TarrayDD Fnon;            // [1..N][1..P] residual site scores
-    TarrayDD Fmyst;           // [1..Nmyst][1..P] mystery site scores
-    TarrayE corr;             // [1..numaxes] correlation of F and Z per axis
-    TarrayDD Rxz;             // [1..M][1..numaxes] correlation of X with Z
-    double sumeig = 0;        // sum of all canonical and residual eigenvalues
+    TarrayDD X;        // [1..N][1..M] explanatory values, filled and centred
+    TarrayDD Y;        // [1..N][1..P] responses, filled and centred
+    TarrayE d;         // [1..P] canonical eigenvalues, descending
+    TarrayDD U;        // [1..P][1..P] canonical eigenvectors
+    TarrayE dnon;      // [1..P] residual eigenvalues, descending
+    TarrayDD Unon;     // [1..P][1..P]
+    TarrayDD F;        // [1..N][1..P] site scores Y U
+    TarrayDD Z;        // [1..N][1..P] fitted site scores Yhat U
+    TarrayDD Fnon;     // [1..N][1..P] residual site scores
+    TarrayDD Fmyst;    // [1..Nmyst][1..P] mystery site scores
+    TarrayE corr;      // [1..numaxes] correlation of F and Z per axis
+    TarrayDD Rxz;      // [1..M][1..numaxes] correlation of X with Z
+    double sumeig = 0; // sum of all canonical and residual eigenvalues
     double R2 = 0, R2adj = 0, Fstat = 0, p = 0;
     std::int32_t permutations = 0; // run (0 when the test is not defined)
 };

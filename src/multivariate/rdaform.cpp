@@ -36,8 +36,7 @@ TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)
     pc1Combo = scatter.pc1;
     pc2Combo = scatter.pc2;
     m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter.page,
-        cform::triplotBoxes("Explanatory vars", {{"Fitted site scores", "fittedCheck"}}),
+        scatter.page, cform::triplotBoxes("Explanatory vars", {{"Fitted site scores", "fittedCheck"}}),
         [this] { scatplot(); });
     cform::tick(*m_checks, {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck", "triplotCheck"});
     for (const char* name : {"scalingCheck", "fittedCheck"})
@@ -62,15 +61,23 @@ TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 TrdaForm::~TrdaForm() = default;
 
-bool TrdaForm::type2() const { return m_checks->checked("scalingCheck"); }
-bool TrdaForm::fitted() const { return m_checks->checked("fittedCheck"); }
+bool TrdaForm::type2() const
+{
+    return m_checks->checked("scalingCheck");
+}
+bool TrdaForm::fitted() const
+{
+    return m_checks->checked("fittedCheck");
+}
 
 void TrdaForm::execute()
 {
     // The computation includes the permutation test.
     cform::execute<rda::Input>(
         this, {"Redundancy analysis", "No. of explanatory vars:", "No. of explanatory vars"}, rda::split,
-        [](const rda::Input& input, const base::ProgressCallback& progress) { return rda::compute(input, {}, progress); },
+        [](const rda::Input& input, const base::ProgressCallback& progress) {
+            return rda::compute(input, {}, progress);
+        },
         [this](rda::Result result, std::shared_ptr<numlib::Tmyarray> record) {
             show(std::move(result), std::move(record));
         },

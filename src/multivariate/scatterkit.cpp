@@ -9,7 +9,8 @@ std::vector<PlotChecks::Box> scatterBoxesNamed(std::initializer_list<QString> na
     const std::vector<PlotChecks::Box> known = PlotChecks::scatterBoxes({{"Biplot", "biplotCheck"}});
     std::vector<PlotChecks::Box> boxes;
     for (const QString& name : names) {
-        const auto it = std::find_if(known.begin(), known.end(), [&](const PlotChecks::Box& b) { return b.name == name; });
+        const auto it =
+            std::find_if(known.begin(), known.end(), [&](const PlotChecks::Box& b) { return b.name == name; });
         if (it != known.end())
             boxes.push_back(*it);
     }

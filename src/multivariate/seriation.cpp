@@ -12,7 +12,10 @@ namespace multivariate::seriation {
 
 namespace {
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t at(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 constexpr double kNoPresence = 1e10;
 
@@ -210,9 +213,9 @@ std::string svgText(const Result& r)
     const auto q = [](const std::string& v) { return "\"" + v + "\""; };
     std::string s;
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-         "viewBox=\"0 0 " + n(20 * C + 200) + " " + n(20 * R + 80) + "\" width=\"100%\" height=\"100%\">\r\n";
-    const std::string textStyle =
-        " font-size=\"12\" fill=\"black\" font-family=\"Arial\" text-anchor=\"end\">";
+         "viewBox=\"0 0 " +
+         n(20 * C + 200) + " " + n(20 * R + 80) + "\" width=\"100%\" height=\"100%\">\r\n";
+    const std::string textStyle = " font-size=\"12\" fill=\"black\" font-family=\"Arial\" text-anchor=\"end\">";
     for (std::int32_t i = 1; i <= C - 1; ++i) {
         const std::string x = n(20 * i + 200);
         s += "<line x1=" + q(x) + " y1=\"100\" x2=" + q(x) + " y2=" + q(n(20 * R + 80)) +

@@ -49,12 +49,12 @@ struct Input {
 struct Result {
     std::int32_t M = 0;
     std::int32_t N = 0;
-    TarrayII serdata;          // [1..M][1..N] the seriated table, each value truncated
-    StringList rownames;       // in seriated order
+    TarrayII serdata;    // [1..M][1..N] the seriated table, each value truncated
+    StringList rownames; // in seriated order
     StringList colnames;
-    std::int32_t level = 0;    // passes made by the seriation
-    double crit = 0;           // its criterion
-    bool montecarlo = false;   // the four numbers below are set
+    std::int32_t level = 0;  // passes made by the seriation
+    double crit = 0;         // its criterion
+    bool montecarlo = false; // the four numbers below are set
     double mean = 0, sd = 0, z = 0, p = 0;
 };
 

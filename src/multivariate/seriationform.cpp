@@ -107,7 +107,8 @@ void TseriationForm::compute()
     if (options.constrained && !ui::runOperation(this, [] {}, {.random = true}))
         return;
     ui::runTask(
-        this, [input = std::move(input), options](const base::ProgressCallback&) { return ser::compute(input, options); },
+        this,
+        [input = std::move(input), options](const base::ProgressCallback&) { return ser::compute(input, options); },
         [this](ser::Result result) { show(std::move(result)); }, {.random = options.constrained});
 }
 

@@ -31,7 +31,7 @@ private:
     QRadioButton* constrainedRadio = nullptr;
     QRadioButton* unconstrainedRadio = nullptr;
     QLabel* critLabel = nullptr;
-    QLabel* monteCarlo[9] = {};   // Label2 .. Label6, meanLabel, stdLabel, zLabel, pLabel
+    QLabel* monteCarlo[9] = {}; // Label2 .. Label6, meanLabel, stdLabel, zLabel, pLabel
     QPushButton* saveButton = nullptr;
     ui::ResultGrid* seriGrid = nullptr;
 

@@ -105,8 +105,9 @@ std::vector<TableRow> buildplot(graph::grcontext& g, const TarrayE& sil, const T
                 graph::addrect(g, s, p - 1, 0, p - 0.1, 1, colour, false, true);
             if (rowLabels) {
                 g.ylabelstringlist.push_back(i - 1 < static_cast<std::int32_t>(rownames.size()) ? rownames[uz(i - 1)]
-                                                                                              : std::to_string(i));
-                g.ylabelcolors[uz(n - p + 1)] = i < static_cast<std::int32_t>(rowcolours.size()) ? rowcolours[uz(i)] : 0xFF000000u;
+                                                                                                : std::to_string(i));
+                g.ylabelcolors[uz(n - p + 1)] =
+                    i < static_cast<std::int32_t>(rowcolours.size()) ? rowcolours[uz(i)] : 0xFF000000u;
             }
             table.push_back({i, k, s});
         }

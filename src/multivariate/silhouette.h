@@ -16,8 +16,8 @@
 namespace multivariate::silhouette {
 
 struct Result {
-    TarrayE sil;              // [1..n]
-    double average = 0;       // mean over the defined widths; NaN when none
+    TarrayE sil;        // [1..n]
+    double average = 0; // mean over the defined widths; NaN when none
 };
 
 // c[1..n] in 1..nc; dist(i, j) the dissimilarity of items i and j, called
@@ -30,7 +30,7 @@ Result compute(const TarrayI& c, std::int32_t n, std::int32_t nc,
 struct TableRow {
     std::int32_t item = 0;
     std::int32_t cluster = 0;
-    double width = 0;         // NaN: undefined
+    double width = 0; // NaN: undefined
 };
 
 // The bar plot into g (emptied by the caller): one slot of height 1 per

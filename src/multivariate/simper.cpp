@@ -106,7 +106,8 @@ Result compute(const Input& in, const Options& options)
     else
         meanGroups = {options.a, options.b};
     const auto label = [&](std::int32_t g) {
-        return static_cast<std::size_t>(g) <= in.groups.size() ? in.groups[static_cast<std::size_t>(g - 1)] : std::string();
+        return static_cast<std::size_t>(g) <= in.groups.size() ? in.groups[static_cast<std::size_t>(g - 1)]
+                                                               : std::string();
     };
     std::vector<std::string> header = {"Taxon", "Av. dissim", "Contrib. %", "Cumulative %"};
     for (std::int32_t g : meanGroups)
@@ -117,8 +118,9 @@ Result compute(const Input& in, const Options& options)
         const std::int32_t i = r.order[static_cast<std::size_t>(t)];
         const double c = r.contribution[static_cast<std::size_t>(i)];
         cumulative += c;
-        std::vector<std::string> row = {static_cast<std::size_t>(i) <= in.taxa.size() ? in.taxa[static_cast<std::size_t>(i - 1)] : "",
-                                        numlib::num(c, 4)};
+        std::vector<std::string> row = {
+            static_cast<std::size_t>(i) <= in.taxa.size() ? in.taxa[static_cast<std::size_t>(i - 1)] : "",
+            numlib::num(c, 4)};
         // Without any dissimilarity the percentages have no base.
         row.push_back(r.delta == 0 ? "NA" : numlib::num(100 * c / r.delta, 4));
         row.push_back(r.delta == 0 ? "NA" : numlib::num(cumulative * 100 / r.delta, 4));

@@ -21,25 +21,25 @@ inline constexpr const char* kSameGroups = "Please select two different groups";
 enum class Measure { BrayCurtis, Euclidean, Cosine, Chord };
 
 struct Input {
-    TarrayDD x;              // [1..m][1..n], MISSING cells
+    TarrayDD x; // [1..m][1..n], MISSING cells
     std::int32_t m = 0, n = 0;
-    TarrayI labels;          // [1..m]: groups 1..ngroup, MISSING_LABEL when empty
+    TarrayI labels; // [1..m]: groups 1..ngroup, MISSING_LABEL when empty
     std::int32_t ngroup = 0;
-    StringList taxa;         // the column names
-    StringList groups;       // the group labels
+    StringList taxa;   // the column names
+    StringList groups; // the group labels
 };
 
 struct Options {
-    std::int32_t a = 1, b = 2;       // the two groups compared
-    bool pool = false;               // every pair of groups instead
+    std::int32_t a = 1, b = 2; // the two groups compared
+    bool pool = false;         // every pair of groups instead
     Measure measure = Measure::BrayCurtis;
 };
 
 struct Result {
-    std::string error;                         // empty: the figures hold
-    double delta = 0;                          // the overall average
-    std::vector<double> contribution;          // [1..n], per taxon
-    std::vector<std::int32_t> order;           // taxa by decreasing contribution
+    std::string error;                          // empty: the figures hold
+    double delta = 0;                           // the overall average
+    std::vector<double> contribution;           // [1..n], per taxon
+    std::vector<std::int32_t> order;            // taxa by decreasing contribution
     std::vector<std::vector<std::string>> grid; // rows [0..n] of the table, row 0 the headers
 };
 

@@ -36,7 +36,7 @@ simper::Input simperInput(const numlib::Tmyarray& record)
 TsimperForm::TsimperForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("SIMPER", "simper.html", QSize(600, 440));
-auto* panel = new QWidget(client());
+    auto* panel = new QWidget(client());
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new QLabel("Group 1", panel), 0, 0);
@@ -69,7 +69,8 @@ auto* panel = new QWidget(client());
 
 void TsimperForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) { return simper::check(simperInput(a)); });
+    numlib::TmyarrayP fetched =
+        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return simper::check(simperInput(a)); });
     if (!fetched)
         return;
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));

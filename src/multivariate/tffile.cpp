@@ -16,7 +16,10 @@ namespace multivariate::tffile {
 
 namespace {
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // A failure on a line of the file; `line` 0 for a message of its own.
 struct Failure {
@@ -24,7 +27,10 @@ struct Failure {
     std::string what;
 };
 
-bool blank(char c) { return c == ' '; }
+bool blank(char c)
+{
+    return c == ' ';
+}
 
 class Lines {
 public:
@@ -152,7 +158,10 @@ TransferFunction parse(const Lines& lines, std::int32_t columns, char separator)
 
 } // namespace
 
-std::int32_t coefficientCount(std::int32_t k) { return k * (k + 3) / 2 + 1; }
+std::int32_t coefficientCount(std::int32_t k)
+{
+    return k * (k + 3) / 2 + 1;
+}
 
 std::string write(const TransferFunction& tf, char separator)
 {
@@ -188,8 +197,8 @@ ReadResult read(std::string_view bytes, std::int32_t columns, const std::string&
         result.tf = parse(Lines(bytes), columns, separator);
     } catch (const Failure& f) {
         result.tf = {};
-        result.error = f.line == 0 ? f.what
-                                   : "Error reading " + fileName + ", line " + std::to_string(f.line) + ": " + f.what;
+        result.error =
+            f.line == 0 ? f.what : "Error reading " + fileName + ", line " + std::to_string(f.line) + ": " + f.what;
     }
     return result;
 }

@@ -15,13 +15,13 @@ namespace multivariate::tffile {
 inline constexpr const char* kUnequalSpecies = "Unequal number of species in spreadsheet and transfer function";
 
 struct TransferFunction {
-    std::int32_t n = 0;       // taxa
-    std::int32_t m = 0;       // training samples
-    std::int32_t e = 0;       // retained eigenvectors
-    std::int32_t k = 0;       // varimax factors
-    TarrayDD fpca;            // [1..n][1..e] taxon i's elements of the eigenvectors
-    TarrayDD training;        // [1..m][1..n] training rows scaled to unit length
-    TarrayE b;                // [1..K] intercept, squares, cross-products, linear terms
+    std::int32_t n = 0; // taxa
+    std::int32_t m = 0; // training samples
+    std::int32_t e = 0; // retained eigenvectors
+    std::int32_t k = 0; // varimax factors
+    TarrayDD fpca;      // [1..n][1..e] taxon i's elements of the eigenvectors
+    TarrayDD training;  // [1..m][1..n] training rows scaled to unit length
+    TarrayE b;          // [1..K] intercept, squares, cross-products, linear terms
 };
 
 // The number of coefficients of a quadratic in k factors, intercept included.
@@ -34,7 +34,7 @@ std::string write(const TransferFunction& tf, char separator);
 
 struct ReadResult {
     TransferFunction tf;
-    std::string error;        // "" when read; else the message to show
+    std::string error; // "" when read; else the message to show
 };
 
 // Reads the bytes of `fileName` for a selection of `columns` taxa, under the

@@ -82,9 +82,9 @@ void TtreecollForm::readCollection()
         const QSignalBlocker block(treeSpin);
         treeSpin->setRange(1, std::max(n, 1));
     }
-    for (QWidget* w : {static_cast<QWidget*>(treeSpin), static_cast<QWidget*>(branchCheck),
-                       static_cast<QWidget*>(phyloCheck), static_cast<QWidget*>(deleteoneButton),
-                       static_cast<QWidget*>(deleteallButton)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(treeSpin), static_cast<QWidget*>(branchCheck), static_cast<QWidget*>(phyloCheck),
+          static_cast<QWidget*>(deleteoneButton), static_cast<QWidget*>(deleteallButton)})
         w->setEnabled(n > 0);
 }
 

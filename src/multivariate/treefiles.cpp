@@ -14,7 +14,7 @@ namespace {
 
 // The root is written without a length: it has no edge above it.
 void clusterNode(const cluster::Tree& t, std::int32_t v, double parentLevel, std::int32_t bootn, std::string& out,
-    bool root = false)
+                 bool root = false)
 {
     const cluster::Node& n = t.at(v);
     if (t.isLeaf(v)) {
@@ -110,7 +110,7 @@ std::string twowayMatrixText(const TarrayDD& data, std::int32_t M, std::int32_t 
 {
     auto name = [](const StringList& list, std::int32_t i) {
         return i >= 1 && static_cast<std::size_t>(i) <= list.size() ? list[static_cast<std::size_t>(i) - 1]
-                                                                      : std::string();
+                                                                    : std::string();
     };
     std::string out;
     shell::appendNativeCell(out, ":");
@@ -150,8 +150,8 @@ std::string parsimonyNexusText(const TarrayDD& orgarr, std::int32_t M, std::int3
         for (std::int32_t j = 1; j <= Norg && !multi; ++j)
             multi = state(i, j).size() > 1;
     auto name = [&](std::int32_t i) {
-        return shell::nexus::quoteName(static_cast<std::size_t>(i) <= names.size() ? names[static_cast<std::size_t>(i - 1)]
-                                                                                  : std::string());
+        return shell::nexus::quoteName(
+            static_cast<std::size_t>(i) <= names.size() ? names[static_cast<std::size_t>(i - 1)] : std::string());
     };
     std::string out = "#NEXUS\nbegin data;\n";
     out += "  dimensions ntax=" + std::to_string(M) + " nchar=" + std::to_string(Norg) + ";\n";

@@ -9,7 +9,7 @@
 namespace graph {
 class ImagePlotBox;
 struct GraphHandle;
-}
+} // namespace graph
 
 namespace ui {
 class AnalysisForm;
@@ -18,9 +18,9 @@ class AnalysisForm;
 namespace multivariate::treeplot {
 
 struct ScrolledTree {
-    QScrollArea* scroll = nullptr;       // "ScrollBox1"
+    QScrollArea* scroll = nullptr;        // "ScrollBox1"
     graph::ImagePlotBox* paint = nullptr; // "PaintBox1", 391 x 380 at first
-    QWidget* panel = nullptr;            // the options column, panelWidth wide
+    QWidget* panel = nullptr;             // the options column, panelWidth wide
     QVBoxLayout* column = nullptr;
 };
 ScrolledTree addScrolledTree(ui::AnalysisForm* form, int panelWidth);

@@ -12,8 +12,8 @@ namespace {
 
 // Tests factor X (labels x) within the L levels of factor Y (labels y);
 // false with the error set when a level cannot be tested.
-bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_t L, const char* oneRow,
-                std::int32_t N, distperm::Progress& steps, FactorTest& out, std::string& error)
+bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_t L, const char* oneRow, std::int32_t N,
+                distperm::Progress& steps, FactorTest& out, std::string& error)
 {
     const std::int32_t M = in.data.n;
     std::vector<double> S(static_cast<std::size_t>(N) + 1, 0.0);
@@ -92,7 +92,12 @@ std::string report(const Result& r, const Input& in)
     w.text("<b>Two-way ANOSIM</b><br><br><b>Permutation <i>N</i>:</b>").tab(150).text(std::to_string(r.N));
     w.text("<br><br><b>Factor ").plain(in.nameA).text("</b><br>");
     w.text("<b><i>R</i>:</b>").tab(150).num(r.A.R, 5).br();
-    w.text("<b><i>p</i> (same):</b>").tab(150).num(r.A.p, 5).text("<br><br><b>Factor ").plain(in.nameB).text("</b><br>");
+    w.text("<b><i>p</i> (same):</b>")
+        .tab(150)
+        .num(r.A.p, 5)
+        .text("<br><br><b>Factor ")
+        .plain(in.nameB)
+        .text("</b><br>");
     w.text("<b><i>R</i>:</b>").tab(150).num(r.B.R, 5).br();
     w.text("<b><i>p</i> (same):</b>").tab(150).num(r.B.p, 5).br();
     return std::move(w).str();

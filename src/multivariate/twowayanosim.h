@@ -30,22 +30,22 @@ using Options = distperm::PermutationOptions;
 
 // One level of the factor held fixed.
 struct Level {
-    std::int32_t s = 0;              // its rows
-    std::int32_t nW = 0, nB = 0;     // pairs with equal and with different labels of the tested factor
+    std::int32_t s = 0;          // its rows
+    std::int32_t nW = 0, nB = 0; // pairs with equal and with different labels of the tested factor
     double R = 0;
 };
 
 // The test of one factor within the levels of the other.
 struct FactorTest {
-    std::vector<Level> levels;       // in level order
-    double R = 0;                    // the mean over the levels, at most 1
+    std::vector<Level> levels; // in level order
+    double R = 0;              // the mean over the levels, at most 1
     double p = 1;
 };
 
 struct Result {
     std::string error; // empty: the figures hold
     std::int32_t N = 0;
-    FactorTest A, B;                 // A within the levels of B, B within the levels of A
+    FactorTest A, B; // A within the levels of B, B within the levels of A
 };
 
 // The refusal text of a selection, empty when it can be tested.

@@ -16,8 +16,8 @@ namespace multivariate::twowayanosimnorep {
 namespace {
 
 // rows[y - 1][x - 1]: the selection row with X level x and Y level y.
-std::vector<std::vector<std::int32_t>> designrows(const Input& in, const TarrayI& x, const TarrayI& y,
-                                                  std::int32_t LX, std::int32_t LY)
+std::vector<std::vector<std::int32_t>> designrows(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_t LX,
+                                                  std::int32_t LY)
 {
     std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(LY),
                                                 std::vector<std::int32_t>(static_cast<std::size_t>(LX), 0));
@@ -51,13 +51,14 @@ bool drawsnumbers(const distperm::Data& data, const std::optional<numlib::MixedC
     constexpr std::string_view kRaupCrickName = "Raup-Crick";
     return (counts.numcont > 0 &&
             numlib::kMixedContinuousNames[static_cast<std::size_t>(choices->cont)] == kRaupCrickName) ||
-           (counts.numbin > 0 && numlib::kMixedBinaryNames[static_cast<std::size_t>(choices->binary)] == kRaupCrickName);
+           (counts.numbin > 0 &&
+            numlib::kMixedBinaryNames[static_cast<std::size_t>(choices->binary)] == kRaupCrickName);
 }
 
 // The test of factor X across the levels of Y: rho-bar and p, or false with
 // the error set.
-bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_t LX, std::int32_t LY,
-                std::int32_t N, distperm::Progress& steps, double& rho, double& p, std::string& error)
+bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_t LX, std::int32_t LY, std::int32_t N,
+                distperm::Progress& steps, double& rho, double& p, std::string& error)
 {
     const auto rows = designrows(in, x, y, LX, LY);
     std::vector<std::vector<double>> Q(static_cast<std::size_t>(LY));
@@ -135,8 +136,8 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
     const std::int32_t width = draws ? 1 + static_cast<std::int32_t>(block) * LY : LX * LY;
     enum Outcome : char { kBelow, kHit, kFailed, kNotDrawn };
     std::vector<char> outcome(static_cast<std::size_t>(N), kBelow);
-    std::vector<std::vector<std::pair<base::MessageKind, std::string>>> messages(
-        draws ? 0 : static_cast<std::size_t>(N));
+    std::vector<std::vector<std::pair<base::MessageKind, std::string>>> messages(draws ? 0
+                                                                                       : static_cast<std::size_t>(N));
     bool stopped = false;
     std::int32_t reported = 0;
     numlib::eachReplicate(

@@ -31,8 +31,8 @@ using Options = distperm::PermutationOptions;
 struct Result {
     std::string error; // empty: the figures hold
     std::int32_t N = 0;
-    double rhoA = 0, pA = 1;         // factor A across the levels of B
-    double rhoB = 0, pB = 1;         // factor B across the levels of A
+    double rhoA = 0, pA = 1; // factor A across the levels of B
+    double rhoB = 0, pB = 1; // factor B across the levels of A
 };
 
 // The refusal text of a selection, empty when it can be tested.

@@ -17,8 +17,8 @@ namespace multivariate {
 
 // What a two-way test's task hands back to its window.
 struct TwoWayOutcome {
-    std::string error;     // empty: the report holds
-    std::string report;    // HTML
+    std::string error;  // empty: the report holds
+    std::string report; // HTML
 };
 using TwoWayWork = std::function<TwoWayOutcome(const base::ProgressCallback&)>;
 

@@ -17,8 +17,8 @@ struct Within {
     double ssr = 0, wa = 0, wb = 0;
 };
 
-Within within(const std::vector<double>& D, const TarrayI& perm, const Input& in, const TarrayI& nA,
-              const TarrayI& nB, const TarrayII& nAB)
+Within within(const std::vector<double>& D, const TarrayI& perm, const Input& in, const TarrayI& nA, const TarrayI& nB,
+              const TarrayII& nAB)
 {
     Within w;
     const std::int32_t M = in.data.n;

@@ -32,8 +32,8 @@ struct Result {
     double ssa = 0, ssb = 0, ssab = 0, ssr = 0, sst = 0;
     std::int32_t dfa = 0, dfb = 0, dfab = 0, dfr = 0, dft = 0;
     double msa = 0, msb = 0, msab = 0, msr = 0;
-    double fa = 0, fb = 0, fab = 0;  // NaN when the residual mean square is 0
-    double pa = 0, pb = 0, pab = 0;  // NaN likewise (no permutations then)
+    double fa = 0, fb = 0, fab = 0; // NaN when the residual mean square is 0
+    double pa = 0, pb = 0, pab = 0; // NaN likewise (no permutations then)
 };
 
 // The refusal text of a selection, empty when it can be tested.

@@ -22,7 +22,10 @@ namespace multivariate::umap {
 
 namespace {
 
-constexpr std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t at(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // exp(-max(0, d - rho) / sigma), with the exponentials that are 0 (below
 // exp(-745.2)) not evaluated.
@@ -40,7 +43,6 @@ double kvalue(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, std::int
         sum += membership(dist[row][j], rho[at(row)], sigma);
     return std::pow(2.0, sum);
 }
-
 
 // Columns of Z formed together for all rows, and rows per call of the
 // parallel loop.
@@ -70,8 +72,8 @@ constexpr std::int32_t kGroup = 4;
 // t[c] := t[c] + value[e] Z[column[e]][c] (one fused multiply-add) for the
 // entries e in order, for the band's kBand columns (band row m at
 // band + (m - 1) kBand). Every form gives the same sums.
-UMAP_PLAIN void bandProductPlain(const double* value, const std::int32_t* column, std::size_t count,
-                                 const double* band, double* t)
+UMAP_PLAIN void bandProductPlain(const double* value, const std::int32_t* column, std::size_t count, const double* band,
+                                 double* t)
 {
     for (std::size_t e = 0; e < count; ++e) {
         const double p = value[e];
@@ -99,8 +101,8 @@ UMAP_FMA void bandProductFma(const double* value, const std::int32_t* column, st
     }
 }
 
-UMAP_WIDE void bandProductAvx512(const double* value, const std::int32_t* column, std::size_t count,
-                                 const double* band, double* t)
+UMAP_WIDE void bandProductAvx512(const double* value, const std::int32_t* column, std::size_t count, const double* band,
+                                 double* t)
 {
     __m512d acc[8];
     for (int v = 0; v < 8; ++v)
@@ -205,8 +207,8 @@ struct WideTable {
 
 UMAP_WIDE inline WideTable wideTable(const double* values)
 {
-    return {{_mm512_load_pd(values), _mm512_load_pd(values + 8), _mm512_load_pd(values + 16),
-             _mm512_load_pd(values + 24)}};
+    return {
+        {_mm512_load_pd(values), _mm512_load_pd(values + 8), _mm512_load_pd(values + 16), _mm512_load_pd(values + 24)}};
 }
 
 UMAP_WIDE inline __m512d lookup(const WideTable& t, __m512i j, __mmask8 upper)
@@ -269,7 +271,7 @@ UMAP_WIDE inline __m512d wideExpParts(__m512d yh, __m512d yl)
 {
     yh = _mm512_maskz_min_pd(0xFF, _mm512_maskz_max_pd(0xFF, yh, _mm512_set1_pd(-746.0)), _mm512_set1_pd(710.0));
     const __m512d k = _mm512_maskz_roundscale_pd(0xFF, _mm512_mul_pd(yh, _mm512_set1_pd(kInvLn2)),
-                                           _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+                                                 _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     const __m512d r1 = _mm512_fnmadd_pd(k, _mm512_set1_pd(kLn2Hi), yh);
     const __m512d r = _mm512_add_pd(r1, _mm512_fnmadd_pd(k, _mm512_set1_pd(kLn2Lo), yl));
     __m512d P = _mm512_set1_pd(kExpC[13]);
@@ -296,7 +298,10 @@ UMAP_WIDE inline __m512d wideLog(const WideLogTable& table, __m512d x)
 }
 
 // Single values through the eight-lane forms.
-UMAP_WIDE double wideLogAt(double x) { return _mm512_cvtsd_f64(wideLog(wideLogTable(), _mm512_set1_pd(x))); }
+UMAP_WIDE double wideLogAt(double x)
+{
+    return _mm512_cvtsd_f64(wideLog(wideLogTable(), _mm512_set1_pd(x)));
+}
 UMAP_WIDE double wideExpAt(double x)
 {
     return _mm512_cvtsd_f64(wideExpParts(_mm512_set1_pd(x), _mm512_setzero_pd()));
@@ -312,16 +317,16 @@ UMAP_WIDE double widePowAt(double x, double y)
 enum Sum { kRowsum, kH1, kH2, kA1, kA2, kCost, kSums };
 
 struct PairArgs {
-    const double* y1;   // the band's coordinates (kBand, padded)
+    const double* y1; // the band's coordinates (kBand, padded)
     const double* y2;
-    const double* zsum; // the band's column sums of Z
-    const double* t;    // row i's kept products over the band
-    const double* p;    // row i's memberships over the band (0 where not kept)
+    const double* zsum;         // the band's column sums of Z
+    const double* t;            // row i's kept products over the band
+    const double* p;            // row i's memberships over the band (0 where not kept)
     const std::int32_t* keptAt; // the band columns of row i's kept memberships, ascending,
     const double* keptP;        // and their values, padded with zeros to a multiple of 8
     std::int32_t kept;
-    std::int32_t cols;  // columns in the band
-    std::int32_t self;  // the band column of l = i, or -1
+    std::int32_t cols; // columns in the band
+    std::int32_t self; // the band column of l = i, or -1
     double yi1, yi2, a, b;
     bool gradient, cost;
 };
@@ -422,8 +427,7 @@ UMAP_WIDE void pairsAvx512(const PairArgs& w, double* acc)
         if (w.cost) {
             const __m512d L1 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, L1v, 8);
             const __m512d L0 = wideLog(logs, _mm512_add_pd(W, hundredth));
-            const __m512d term =
-                _mm512_sub_pd(_mm512_mul_pd(wideNeg(p), L0), _mm512_mul_pd(_mm512_sub_pd(one, p), L1));
+            const __m512d term = _mm512_sub_pd(_mm512_mul_pd(wideNeg(p), L0), _mm512_mul_pd(_mm512_sub_pd(one, p), L1));
             sum[kCost] = _mm512_mask_add_pd(sum[kCost], live, sum[kCost], term);
         }
         if (w.gradient) {
@@ -432,7 +436,8 @@ UMAP_WIDE void pairsAvx512(const PairArgs& w, double* acc)
             const __m512d s2 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, S2, 8);
             const __m512d attract =
                 _mm512_mul_pd(widePow(logs, _mm512_add_pd(s2, _mm512_set1_pd(1e-8)), b1), _mm512_mul_pd(a, p));
-            const __m512d d1 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, D1, 8), d2 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, D2, 8);
+            const __m512d d1 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, D1, 8),
+                          d2 = _mm512_mask_i32gather_pd(zero, 0xFF, idx, D2, 8);
             sum[kA1] = _mm512_mask_add_pd(sum[kA1], other, sum[kA1], _mm512_mul_pd(_mm512_mul_pd(d1, attract), W));
             sum[kA2] = _mm512_mask_add_pd(sum[kA2], other, sum[kA2], _mm512_mul_pd(_mm512_mul_pd(d2, attract), W));
         }
@@ -452,7 +457,10 @@ std::int32_t proposeEmbed(std::int32_t n)
     return n / 2 + 1;
 }
 
-std::int32_t proposeUmap(std::int32_t n) { return n > 28 ? 15 : n / 2 + 1; }
+std::int32_t proposeUmap(std::int32_t n)
+{
+    return n > 28 ? 15 : n / 2 + 1;
+}
 
 std::optional<double> readMinDist(std::string_view text, char separator)
 {
@@ -557,9 +565,8 @@ TarrayE bandwidths(const TarrayDD& dist, const TarrayE& rho, std::int32_t n, dou
     for (std::int32_t from = 1; from <= n; from += kChunk) {
         base::step(progress, from - 1, n);
         const std::int32_t rows = std::min(kChunk, n - from + 1);
-        base::parallelFor(rows, [&](std::int32_t r) {
-            sigma[at(from + r)] = sigma_binary_search(dist, rho, n, from + r, target);
-        });
+        base::parallelFor(
+            rows, [&](std::int32_t r) { sigma[at(from + r)] = sigma_binary_search(dist, rho, n, from + r, target); });
     }
     base::step(progress, n, n);
     return sigma;
@@ -668,15 +675,30 @@ void Gradient::setVectorForms(int lanes)
         m_lanes = 1;
 }
 
-bool planeFunctions() { return __builtin_cpu_supports("avx512f"); }
+bool planeFunctions()
+{
+    return __builtin_cpu_supports("avx512f");
+}
 
-double planeLog(double x) { return wideLogAt(x); }
+double planeLog(double x)
+{
+    return wideLogAt(x);
+}
 
-double planeExp(double x) { return wideExpAt(x); }
+double planeExp(double x)
+{
+    return wideExpAt(x);
+}
 
-double planePow(double x, double y) { return x == 0 ? 0.0 : widePowAt(x, y); }
+double planePow(double x, double y)
+{
+    return x == 0 ? 0.0 : widePowAt(x, y);
+}
 
-void Gradient::evaluate(const TarrayDD& Y, TarrayDD& G) { sweep(Y, &G, nullptr); }
+void Gradient::evaluate(const TarrayDD& Y, TarrayDD& G)
+{
+    sweep(Y, &G, nullptr);
+}
 
 double Gradient::cost(const TarrayDD& Y)
 {

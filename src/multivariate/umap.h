@@ -50,7 +50,7 @@ inline constexpr double kKeep = 1e-17;
 
 struct Memberships {
     std::int32_t n = 0;
-    std::vector<std::size_t> first;    // row i's entries: first[i] .. first[i + 1] - 1 (i = 1..n)
+    std::vector<std::size_t> first; // row i's entries: first[i] .. first[i + 1] - 1 (i = 1..n)
     std::vector<std::int32_t> column;
     std::vector<double> value;
     std::size_t size() const { return value.size(); }
@@ -99,23 +99,23 @@ private:
     Memberships m_P;
     std::int32_t m_n;
     double m_a, m_b;
-    std::vector<double> m_band;  // Z[m][l] for m = 1..n and the band's columns l
-    std::vector<double> m_zsum;  // the band's column sums of Z
-    std::vector<double> m_sums;  // per row, its sums in eight lanes
-    std::int32_t m_chunks = 0;   // stretches of columns a band wide
+    std::vector<double> m_band;              // Z[m][l] for m = 1..n and the band's columns l
+    std::vector<double> m_zsum;              // the band's column sums of Z
+    std::vector<double> m_sums;              // per row, its sums in eight lanes
+    std::int32_t m_chunks = 0;               // stretches of columns a band wide
     std::vector<std::uint32_t> m_chunkStart; // per row and stretch, the offset of its first entry
-    std::vector<std::int32_t> m_order; // rows in the order the blocks take them (neighbours together)
+    std::vector<std::int32_t> m_order;       // rows in the order the blocks take them (neighbours together)
     int m_lanes = 1;
     std::vector<double> m_y1, m_y2; // the coordinates by column
 };
 
 struct Options {
-    std::int32_t index = 0;       // position in numlib::kDistanceNames
-    bool umap = false;            // "UMAP"; else "Spectral embedding"
-    std::int32_t embedN = 15;     // "Embed neighbors", 1 or more
-    bool kernel = false;          // "Embed kernel"
-    std::int32_t umapN = 15;      // "UMAP neighbors"
-    double minDist = 0.2;         // "Min dist"
+    std::int32_t index = 0;        // position in numlib::kDistanceNames
+    bool umap = false;             // "UMAP"; else "Spectral embedding"
+    std::int32_t embedN = 15;      // "Embed neighbors", 1 or more
+    bool kernel = false;           // "Embed kernel"
+    std::int32_t umapN = 15;       // "UMAP neighbors"
+    double minDist = 0.2;          // "Min dist"
     std::int32_t iterations = 100; // "UMAP iterations"
 };
 
@@ -128,10 +128,10 @@ struct Input {
 };
 
 struct Result {
-    std::string error;      // the distance routine's text (kDistanceFailed when it sent none); nothing else set then
-    TarrayDD dist;          // squared distances [1..n][1..n]
-    TarrayDD y;             // [1..n][1..2]
-    TarrayE costs;          // [1..iterations] cost / 100000
+    std::string error; // the distance routine's text (kDistanceFailed when it sent none); nothing else set then
+    TarrayDD dist;     // squared distances [1..n][1..n]
+    TarrayDD y;        // [1..n][1..2]
+    TarrayE costs;     // [1..iterations] cost / 100000
     double a = 0, b = 0;
 };
 

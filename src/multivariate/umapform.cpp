@@ -85,7 +85,8 @@ void TumapForm::recompute()
                 return std::nullopt;
             Job job;
             umap::Options& options = job.options;
-            options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+            options.index =
+                std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
             options.umap = umapRadio->isChecked();
             options.embedN = *embedN;
             options.kernel = kernelCheck->isChecked();

@@ -14,7 +14,10 @@ namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // The samples' abundances (rows 1..nmod modern, then downcore) and values.
 struct Samples {

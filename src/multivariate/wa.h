@@ -18,24 +18,24 @@ namespace multivariate::wa {
 inline constexpr const char* kMissing = base::kMissingNotSupported;
 
 struct Options {
-    bool tolWeighted = true;  // "Tol. weighted": optima weighted by 1 / tolerance^2
+    bool tolWeighted = true; // "Tol. weighted": optima weighted by 1 / tolerance^2
 };
 
 struct Input {
-    TarrayDD arr;             // [1..numrows][1..numcolumns], the variable first
+    TarrayDD arr; // [1..numrows][1..numcolumns], the variable first
     std::int32_t numrows = 0, numcolumns = 0;
     StringList rownames, colnames;
 };
 
 struct Result {
-    std::string error;        // a refusal; nothing else valid
-    bool noDowncore = false;  // warn "No downcore samples specified" and go on
+    std::string error;       // a refusal; nothing else valid
+    bool noDowncore = false; // warn "No downcore samples specified" and go on
     std::int32_t ntax = 0, nmod = 0, npal = 0;
-    TarrayE x;                // [1..nmod] observed values
-    TarrayE xhat;             // [1..nmod] estimates of the full fit
-    TarrayE crossval;         // [1..nmod] leave-one-out estimates
-    TarrayE uhat, that;       // [1..ntax] optima and tolerances of the full fit
-    TarrayE xpal;             // [1..npal] reconstructions
+    TarrayE x;          // [1..nmod] observed values
+    TarrayE xhat;       // [1..nmod] estimates of the full fit
+    TarrayE crossval;   // [1..nmod] leave-one-out estimates
+    TarrayE uhat, that; // [1..ntax] optima and tolerances of the full fit
+    TarrayE xpal;       // [1..npal] reconstructions
     double rmse = 0, rmsep = 0;
 };
 

@@ -9,8 +9,8 @@ namespace calib = multivariate::calibrationkit;
 
 TwaForm::TwaForm(QWidget* owner) : CalibrationWindowKit(owner, "Weighted average (WA)", "wa.html", &wa::compute)
 {
-    tolwCheck = addComputeOption(ui::checkBox("Tol. weighted", "tolwCheck", m_plot->page().page, true),
-                                 &QCheckBox::toggled);
+    tolwCheck =
+        addComputeOption(ui::checkBox("Tol. weighted", "tolwCheck", m_plot->page().page, true), &QCheckBox::toggled);
     finish();
 }
 

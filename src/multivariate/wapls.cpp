@@ -15,15 +15,18 @@ namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 
-std::size_t uz(std::int32_t i) { return static_cast<std::size_t>(i); }
+std::size_t uz(std::int32_t i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // One fit on the modern rows other than `leftout` (0: all).
 struct Model {
     bool ok = false;
-    double m = 0;                 // weighted mean of the variable
-    std::vector<double> u;        // [0..ntax) coefficients without m; NaN: taxon not in the fit
-    std::vector<double> vlast;    // [0..ntax) taxon scores of the last component
-    std::vector<double> fitted;   // per training row, in row order, without m
+    double m = 0;               // weighted mean of the variable
+    std::vector<double> u;      // [0..ntax) coefficients without m; NaN: taxon not in the fit
+    std::vector<double> vlast;  // [0..ntax) taxon scores of the last component
+    std::vector<double> fitted; // per training row, in row order, without m
 };
 
 class Fitter {

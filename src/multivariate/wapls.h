@@ -20,20 +20,20 @@ namespace multivariate::wapls {
 using Input = wa::Input;
 
 struct Options {
-    std::int32_t ncomp = 1;   // "Components:", 1 to 20
+    std::int32_t ncomp = 1; // "Components:", 1 to 20
 };
 
 struct Result {
-    std::string error;        // a refusal; nothing else valid
-    std::string fitError;     // the full fit's regression was singular: every output NA
-    bool noDowncore = false;  // warn "No downcore samples specified" and go on
+    std::string error;       // a refusal; nothing else valid
+    std::string fitError;    // the full fit's regression was singular: every output NA
+    bool noDowncore = false; // warn "No downcore samples specified" and go on
     std::int32_t ntax = 0, nmod = 0, npal = 0;
-    TarrayE x;                // [1..nmod] observed values
-    TarrayE xhat;             // [1..nmod] fitted values of the full fit
-    TarrayE crossval;         // [1..nmod] leave-one-out estimates
-    TarrayE uhat;             // [1..ntax] taxon coefficients of the full fit, plus the weighted mean
-    TarrayE ustar;            // [1..ntax] taxon scores of the last component, plus the weighted mean
-    TarrayE xpal;             // [1..npal] reconstructions
+    TarrayE x;        // [1..nmod] observed values
+    TarrayE xhat;     // [1..nmod] fitted values of the full fit
+    TarrayE crossval; // [1..nmod] leave-one-out estimates
+    TarrayE uhat;     // [1..ntax] taxon coefficients of the full fit, plus the weighted mean
+    TarrayE ustar;    // [1..ntax] taxon scores of the last component, plus the weighted mean
+    TarrayE xpal;     // [1..npal] reconstructions
     double rmse = 0, rmsep = 0;
 };
 

@@ -6,9 +6,8 @@
 #include "multivariate/calibrationkit.h"
 #include "multivariate/wapls.h"
 
-class TwaPLSForm
-    : public multivariate::calibrationkit::CalibrationWindowKit<multivariate::wapls::Result,
-                                                                multivariate::wapls::Options> {
+class TwaPLSForm : public multivariate::calibrationkit::CalibrationWindowKit<multivariate::wapls::Result,
+                                                                             multivariate::wapls::Options> {
     Q_OBJECT
 public:
     // execute fetches and checks the selection and computes; compute runs on

@@ -260,8 +260,8 @@ double kurtvec(const TarrayE& a)
     const double n = mo.count;
     if (mo.count <= 3)
         return s4 / n - 3.0;
-    return (n + 1.0) * n / ((n - 1.0) * (n - 2.0) * (n - 3.0)) * s4
-           - 3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
+    return (n + 1.0) * n / ((n - 1.0) * (n - 2.0) * (n - 3.0)) * s4 -
+           3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
 }
 
 double geomeanvec(const TarrayE& a)
@@ -349,9 +349,8 @@ double covarpairs(const TarrayE& x, const TarrayE& y, std::int32_t n)
     return (k * sxy - sx * sy) / (static_cast<double>(k) * (k - 1));
 }
 
-void linefit(const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayE& sig, std::int32_t weighted,
-             double& a, double& b, double& siga, double& sigb, double& chi2, double& q, bool throughorigin,
-             bool& failed)
+void linefit(const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayE& sig, std::int32_t weighted, double& a,
+             double& b, double& siga, double& sigb, double& chi2, double& q, bool throughorigin, bool& failed)
 {
     assert(n < 1 || (n < length(x) && n < length(y)));
     assert(weighted == 0 || n < 1 || n < length(sig));

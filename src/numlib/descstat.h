@@ -78,9 +78,8 @@ double covarpairs(const TarrayE& x, const TarrayE& y, std::int32_t n);
 // chi2 is the (weighted) residual sum of squares. failed is set when there is
 // no complete pair, the total weight is 0, or all x are equal; the other
 // outputs are then not set (b is 0).
-void linefit(const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayE& sig, std::int32_t weighted,
-             double& a, double& b, double& siga, double& sigb, double& chi2, double& q, bool throughorigin,
-             bool& failed);
+void linefit(const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayE& sig, std::int32_t weighted, double& a,
+             double& b, double& siga, double& sigb, double& chi2, double& q, bool throughorigin, bool& failed);
 
 // Replaces each missing cell of m by the mean of its column's present cells;
 // a column without present cells stays missing.

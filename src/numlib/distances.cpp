@@ -30,7 +30,8 @@ namespace {
 void startresult(TarrayDD& result, int n)
 {
     setlength(result, n + 1, n + 1);
-    base::adviseLargePages(result.data(), sizeof(double) * static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 1));
+    base::adviseLargePages(result.data(),
+                           sizeof(double) * static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 1));
 }
 
 void fail(int& errflag, const char* text, bool show)
@@ -104,24 +105,67 @@ void mirrorlower(TarrayDD& result, int n, int upto)
 struct Two {
     __m128d v;
 };
-inline Two load2(const double* p) { return {_mm_loadu_pd(p)}; }
-inline Two splat2(double x) { return {_mm_set1_pd(x)}; }
-inline void store2(double* p, Two a) { _mm_storeu_pd(p, a.v); }
-inline Two operator+(Two a, Two b) { return {_mm_add_pd(a.v, b.v)}; }
-inline Two operator-(Two a, Two b) { return {_mm_sub_pd(a.v, b.v)}; }
-inline Two operator*(Two a, Two b) { return {_mm_mul_pd(a.v, b.v)}; }
-inline Two abs2(Two a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
+inline Two load2(const double* p)
+{
+    return {_mm_loadu_pd(p)};
+}
+inline Two splat2(double x)
+{
+    return {_mm_set1_pd(x)};
+}
+inline void store2(double* p, Two a)
+{
+    _mm_storeu_pd(p, a.v);
+}
+inline Two operator+(Two a, Two b)
+{
+    return {_mm_add_pd(a.v, b.v)};
+}
+inline Two operator-(Two a, Two b)
+{
+    return {_mm_sub_pd(a.v, b.v)};
+}
+inline Two operator*(Two a, Two b)
+{
+    return {_mm_mul_pd(a.v, b.v)};
+}
+inline Two abs2(Two a)
+{
+    return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)};
+}
 #else
 struct Two {
     double a, b;
 };
-inline Two load2(const double* p) { return {p[0], p[1]}; }
-inline Two splat2(double x) { return {x, x}; }
-inline void store2(double* p, Two x) { p[0] = x.a; p[1] = x.b; }
-inline Two operator+(Two x, Two y) { return {x.a + y.a, x.b + y.b}; }
-inline Two operator-(Two x, Two y) { return {x.a - y.a, x.b - y.b}; }
-inline Two operator*(Two x, Two y) { return {x.a * y.a, x.b * y.b}; }
-inline Two abs2(Two x) { return {std::fabs(x.a), std::fabs(x.b)}; }
+inline Two load2(const double* p)
+{
+    return {p[0], p[1]};
+}
+inline Two splat2(double x)
+{
+    return {x, x};
+}
+inline void store2(double* p, Two x)
+{
+    p[0] = x.a;
+    p[1] = x.b;
+}
+inline Two operator+(Two x, Two y)
+{
+    return {x.a + y.a, x.b + y.b};
+}
+inline Two operator-(Two x, Two y)
+{
+    return {x.a - y.a, x.b - y.b};
+}
+inline Two operator*(Two x, Two y)
+{
+    return {x.a * y.a, x.b * y.b};
+}
+inline Two abs2(Two x)
+{
+    return {std::fabs(x.a), std::fabs(x.b)};
+}
 #endif
 
 // Rows taken together by the fast form of an index (kPanel / 2 pairs of Two).
@@ -390,10 +434,13 @@ void euclideanblock(const double* x, const double* panel, int m, double* out)
         euclideansumsavx(x, panel, m, sum);
     else
 #endif
-        panelsums(x, panel, m, [](Two v, Two y) {
-            const Two e = v - y;
-            return e * e;
-        }, sum);
+        panelsums(
+            x, panel, m,
+            [](Two v, Two y) {
+                const Two e = v - y;
+                return e * e;
+            },
+            sum);
     for (int k = 0; k < kPanel; ++k)
         out[k] = std::sqrt(sum[k]);
 }
@@ -510,24 +557,28 @@ void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
     const double dm = m;
     const auto block = [m, dm](const double* x, const double* panel, double* out) {
         double sum[kPanel];
-        panelsums(x, panel, m, [](Two v, Two y) { return abs2(v - y); }, sum);
+        panelsums(
+            x, panel, m, [](Two v, Two y) { return abs2(v - y); }, sum);
         for (int k = 0; k < kPanel; ++k)
             out[k] = dm * sum[k] / m;
     };
-    if (!fillsymmetric(data, result, n, m, [m, dm](const double* x, const double* y, double& d) {
-            double s = 0.0;
-            int k = 0;
-            for (int c = 1; c <= m; ++c) {
-                if (present(x[c]) && present(y[c])) {
-                    s += std::fabs(x[c] - y[c]);
-                    ++k;
+    if (!fillsymmetric(
+            data, result, n, m,
+            [m, dm](const double* x, const double* y, double& d) {
+                double s = 0.0;
+                int k = 0;
+                for (int c = 1; c <= m; ++c) {
+                    if (present(x[c]) && present(y[c])) {
+                        s += std::fabs(x[c] - y[c]);
+                        ++k;
+                    }
                 }
-            }
-            if (k == 0)
-                return false;
-            d = dm * s / k;
-            return true;
-        }, block))
+                if (k == 0)
+                    return false;
+                d = dm * s / k;
+                return true;
+            },
+            block))
         fail(errflag, kNoCommonValues, true);
 }
 
@@ -554,17 +605,20 @@ void braycurtisdist(const TarrayDD& data, TarrayDD& result, int n, int m)
         for (int k = 0; k < kPanel; ++k)
             out[k] = dk[k] == 0.0 ? 0.0 : std::min(nk[k] / dk[k], 1.0);
     };
-    fillsymmetric(data, result, n, m, [m](const double* x, const double* y, double& d) {
-        double num = 0.0, den = 0.0;
-        for (int c = 1; c <= m; ++c) {
-            if (present(x[c]) && present(y[c])) {
-                num += std::fabs(x[c] - y[c]);
-                den += x[c] + y[c];
+    fillsymmetric(
+        data, result, n, m,
+        [m](const double* x, const double* y, double& d) {
+            double num = 0.0, den = 0.0;
+            for (int c = 1; c <= m; ++c) {
+                if (present(x[c]) && present(y[c])) {
+                    num += std::fabs(x[c] - y[c]);
+                    den += x[c] + y[c];
+                }
             }
-        }
-        d = den == 0.0 ? 0.0 : std::min(num / den, 1.0);
-        return true;
-    }, block);
+            d = den == 0.0 ? 0.0 : std::min(num / den, 1.0);
+            return true;
+        },
+        block);
 }
 
 void cosinedist(const TarrayDD& data, TarrayDD& result, int n, int m)
@@ -784,8 +838,8 @@ void rhodist(const TarrayDD& data, TarrayDD& result, int n, int m)
     for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= n; ++j) {
             double dsum, zd, probd, rs, probrs;
-            spearmancorr(rows[static_cast<std::size_t>(i)], rows[static_cast<std::size_t>(j)], m, dsum, zd, probd,
-                         rs, probrs);
+            spearmancorr(rows[static_cast<std::size_t>(i)], rows[static_cast<std::size_t>(j)], m, dsum, zd, probd, rs,
+                         probrs);
             result[i][j] = 1.0 - rs;
         }
     }
@@ -854,8 +908,8 @@ void raupcrickdist(const TarrayDD& data, TarrayDD& result, int n, int m)
     std::vector<double> F(static_cast<std::size_t>(m + 1), 0.0);
     if (total > 0)
         for (int c = 1; c <= m; ++c)
-            F[static_cast<std::size_t>(c)] =
-                F[static_cast<std::size_t>(c - 1)] + static_cast<double>(occupancy[static_cast<std::size_t>(c)]) / total;
+            F[static_cast<std::size_t>(c)] = F[static_cast<std::size_t>(c - 1)] +
+                                             static_cast<double>(occupancy[static_cast<std::size_t>(c)]) / total;
     // The draw takes the first column with F >= u (the last when none). A
     // table of starting columns per bucket of u, followed by a short scan each
     // way, finds that same column without scanning from column 1.
@@ -1191,8 +1245,8 @@ void geodist(const TarrayDD& data, TarrayDD& result, int n, int /*m*/, int& errf
                 const double C = f / 16.0 * cos2Alpha * (4.0 + f * (4.0 - 3.0 * cos2Alpha));
                 const double previous = lambda;
                 lambda = L + (1.0 - C) * f * sinAlpha *
-                                 (sigma + C * sinSigma *
-                                              (cos2SigmaM + C * cosSigma * (2.0 * cos2SigmaM * cos2SigmaM - 1.0)));
+                                 (sigma +
+                                  C * sinSigma * (cos2SigmaM + C * cosSigma * (2.0 * cos2SigmaM * cos2SigmaM - 1.0)));
                 // The hundredth value fails even when it meets the test.
                 if (step < kMaxSteps && std::fabs(lambda - previous) <= 1e-12) {
                     settled = true;
@@ -1211,12 +1265,11 @@ void geodist(const TarrayDD& data, TarrayDD& result, int n, int /*m*/, int& errf
             const double u2 = cos2Alpha * (a * a - b * b) / (b * b);
             const double A = 1.0 + u2 / 16384.0 * (4096.0 + u2 * (-768.0 + u2 * (320.0 - 175.0 * u2)));
             const double B = u2 / 1024.0 * (256.0 + u2 * (-128.0 + u2 * (74.0 - 47.0 * u2)));
-            const double deltaSigma =
-                B * sinSigma *
-                (cos2SigmaM + B / 4.0 *
-                                  (cosSigma * (2.0 * cos2SigmaM * cos2SigmaM - 1.0) -
-                                   B / 6.0 * cos2SigmaM * (4.0 * sinSigma * sinSigma - 3.0) *
-                                       (4.0 * cos2SigmaM * cos2SigmaM - 3.0)));
+            const double deltaSigma = B * sinSigma *
+                                      (cos2SigmaM + B / 4.0 *
+                                                        (cosSigma * (2.0 * cos2SigmaM * cos2SigmaM - 1.0) -
+                                                         B / 6.0 * cos2SigmaM * (4.0 * sinSigma * sinSigma - 3.0) *
+                                                             (4.0 * cos2SigmaM * cos2SigmaM - 3.0)));
             result[i][j] = b * A * (sigma - deltaSigma);
         }
     }

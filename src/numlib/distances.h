@@ -24,42 +24,144 @@
 namespace numlib {
 
 // The index list as the analysis windows show it (0-based positions).
-inline constexpr std::array<std::string_view, 25> kDistanceNames = {
-    "Euclidean", "Gower", "Chord", "Manhattan", "Bray-Curtis", "Cosine", "Morisita", "Horn", "Mahalanobis",
-    "Correlation", "Rho", "Dice", "Jaccard", "Ochiai", "Kulczynski", "Simpson", "Raup-Crick",
-    "Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei", "Tamura", "Mixed", "User-supplied similarity",
-    "User-supplied distance"};
+inline constexpr std::array<std::string_view, 25> kDistanceNames = {"Euclidean",
+                                                                    "Gower",
+                                                                    "Chord",
+                                                                    "Manhattan",
+                                                                    "Bray-Curtis",
+                                                                    "Cosine",
+                                                                    "Morisita",
+                                                                    "Horn",
+                                                                    "Mahalanobis",
+                                                                    "Correlation",
+                                                                    "Rho",
+                                                                    "Dice",
+                                                                    "Jaccard",
+                                                                    "Ochiai",
+                                                                    "Kulczynski",
+                                                                    "Simpson",
+                                                                    "Raup-Crick",
+                                                                    "Hamming/p-distance",
+                                                                    "Jukes-Cantor",
+                                                                    "Kimura",
+                                                                    "Tajima-Nei",
+                                                                    "Tamura",
+                                                                    "Mixed",
+                                                                    "User-supplied similarity",
+                                                                    "User-supplied distance"};
 
 // Positions in kDistanceNames.
 enum DistanceIndex : int {
-    kEuclidean, kGower, kChord, kManhattan, kBrayCurtis, kCosine, kMorisita, kHorn, kMahalanobis,
-    kCorrelation, kRho, kDice, kJaccard, kOchiai, kKulczynski, kSimpson, kRaupCrick, kHamming,
-    kJukesCantor, kKimura, kTajimaNei, kTamura, kMixed, kUserSimilarity, kUserDistance
+    kEuclidean,
+    kGower,
+    kChord,
+    kManhattan,
+    kBrayCurtis,
+    kCosine,
+    kMorisita,
+    kHorn,
+    kMahalanobis,
+    kCorrelation,
+    kRho,
+    kDice,
+    kJaccard,
+    kOchiai,
+    kKulczynski,
+    kSimpson,
+    kRaupCrick,
+    kHamming,
+    kJukesCantor,
+    kKimura,
+    kTajimaNei,
+    kTamura,
+    kMixed,
+    kUserSimilarity,
+    kUserDistance
 };
 
 inline constexpr std::string_view kGeographicalDistance = "Geographical distance";
 
 // The similarity-matrix window and the Mantel test's first two lists:
 // "Geographical distance" after "Tamura" (26 entries).
-inline constexpr std::array<std::string_view, 26> kDistanceNamesWithGeo = {
-    "Euclidean", "Gower", "Chord", "Manhattan", "Bray-Curtis", "Cosine", "Morisita", "Horn", "Mahalanobis",
-    "Correlation", "Rho", "Dice", "Jaccard", "Ochiai", "Kulczynski", "Simpson", "Raup-Crick",
-    "Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei", "Tamura", "Geographical distance", "Mixed",
-    "User-supplied similarity", "User-supplied distance"};
+inline constexpr std::array<std::string_view, 26> kDistanceNamesWithGeo = {"Euclidean",
+                                                                           "Gower",
+                                                                           "Chord",
+                                                                           "Manhattan",
+                                                                           "Bray-Curtis",
+                                                                           "Cosine",
+                                                                           "Morisita",
+                                                                           "Horn",
+                                                                           "Mahalanobis",
+                                                                           "Correlation",
+                                                                           "Rho",
+                                                                           "Dice",
+                                                                           "Jaccard",
+                                                                           "Ochiai",
+                                                                           "Kulczynski",
+                                                                           "Simpson",
+                                                                           "Raup-Crick",
+                                                                           "Hamming/p-distance",
+                                                                           "Jukes-Cantor",
+                                                                           "Kimura",
+                                                                           "Tajima-Nei",
+                                                                           "Tamura",
+                                                                           "Geographical distance",
+                                                                           "Mixed",
+                                                                           "User-supplied similarity",
+                                                                           "User-supplied distance"};
 
 // The Mantel test's third list: "Geographical distance" in the place of "Tamura".
-inline constexpr std::array<std::string_view, 25> kDistanceNamesMantelThird = {
-    "Euclidean", "Gower", "Chord", "Manhattan", "Bray-Curtis", "Cosine", "Morisita", "Horn", "Mahalanobis",
-    "Correlation", "Rho", "Dice", "Jaccard", "Ochiai", "Kulczynski", "Simpson", "Raup-Crick",
-    "Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei", "Geographical distance", "Mixed",
-    "User-supplied similarity", "User-supplied distance"};
+inline constexpr std::array<std::string_view, 25> kDistanceNamesMantelThird = {"Euclidean",
+                                                                               "Gower",
+                                                                               "Chord",
+                                                                               "Manhattan",
+                                                                               "Bray-Curtis",
+                                                                               "Cosine",
+                                                                               "Morisita",
+                                                                               "Horn",
+                                                                               "Mahalanobis",
+                                                                               "Correlation",
+                                                                               "Rho",
+                                                                               "Dice",
+                                                                               "Jaccard",
+                                                                               "Ochiai",
+                                                                               "Kulczynski",
+                                                                               "Simpson",
+                                                                               "Raup-Crick",
+                                                                               "Hamming/p-distance",
+                                                                               "Jukes-Cantor",
+                                                                               "Kimura",
+                                                                               "Tajima-Nei",
+                                                                               "Geographical distance",
+                                                                               "Mixed",
+                                                                               "User-supplied similarity",
+                                                                               "User-supplied distance"};
 
 // The Mantel correlogram's list: the 25 without "Mixed".
-inline constexpr std::array<std::string_view, 24> kDistanceNamesNoMixed = {
-    "Euclidean", "Gower", "Chord", "Manhattan", "Bray-Curtis", "Cosine", "Morisita", "Horn", "Mahalanobis",
-    "Correlation", "Rho", "Dice", "Jaccard", "Ochiai", "Kulczynski", "Simpson", "Raup-Crick",
-    "Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei", "Tamura", "User-supplied similarity",
-    "User-supplied distance"};
+inline constexpr std::array<std::string_view, 24> kDistanceNamesNoMixed = {"Euclidean",
+                                                                           "Gower",
+                                                                           "Chord",
+                                                                           "Manhattan",
+                                                                           "Bray-Curtis",
+                                                                           "Cosine",
+                                                                           "Morisita",
+                                                                           "Horn",
+                                                                           "Mahalanobis",
+                                                                           "Correlation",
+                                                                           "Rho",
+                                                                           "Dice",
+                                                                           "Jaccard",
+                                                                           "Ochiai",
+                                                                           "Kulczynski",
+                                                                           "Simpson",
+                                                                           "Raup-Crick",
+                                                                           "Hamming/p-distance",
+                                                                           "Jukes-Cantor",
+                                                                           "Kimura",
+                                                                           "Tajima-Nei",
+                                                                           "Tamura",
+                                                                           "User-supplied similarity",
+                                                                           "User-supplied distance"};
 
 inline constexpr const char* kNoCommonValues = "Matrix contains pairs of rows with no common known values";
 inline constexpr const char* kJukesCantorUndefined = "Undefined Jukes-Cantor distance (p>0.75)";

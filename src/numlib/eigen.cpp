@@ -55,45 +55,45 @@ void rotateRowsPlain(double* zi, double* zi1, double c, double s, int n)
 }
 
 #ifdef NUMLIB_EIGEN_X86
-#define NUMLIB_EIGEN_KERNELS(SUFFIX, TARGET, VEC, WIDTH, LOAD, STORE, SET1, ADD, SUB, MUL)                       \
-    __attribute__((target(TARGET))) void addScaled##SUFFIX(double* y, const double* x, double a, int n)             \
-    {                                                                                                                \
-        const VEC va = SET1(a);                                                                                      \
-        int k = 0;                                                                                                   \
-        for (; k + WIDTH <= n; k += WIDTH)                                                                           \
-            STORE(y + k, ADD(LOAD(y + k), MUL(LOAD(x + k), va)));                                                    \
-        addScaledPlain(y + k, x + k, a, n - k);                                                                      \
-    }                                                                                                                \
-    __attribute__((target(TARGET))) void subScaled##SUFFIX(double* y, const double* x, double a, int n)             \
-    {                                                                                                                \
-        const VEC va = SET1(a);                                                                                      \
-        int k = 0;                                                                                                   \
-        for (; k + WIDTH <= n; k += WIDTH)                                                                           \
-            STORE(y + k, SUB(LOAD(y + k), MUL(LOAD(x + k), va)));                                                    \
-        subScaledPlain(y + k, x + k, a, n - k);                                                                      \
-    }                                                                                                                \
-    __attribute__((target(TARGET))) void subTwo##SUFFIX(double* y, double f, const double* p, double g,             \
-                                                        const double* q, int n)                                      \
-    {                                                                                                                \
-        const VEC vf = SET1(f);                                                                                      \
-        const VEC vg = SET1(g);                                                                                      \
-        int k = 0;                                                                                                   \
-        for (; k + WIDTH <= n; k += WIDTH)                                                                           \
-            STORE(y + k, SUB(SUB(LOAD(y + k), MUL(vf, LOAD(p + k))), MUL(vg, LOAD(q + k))));                         \
-        subTwoPlain(y + k, f, p + k, g, q + k, n - k);                                                               \
-    }                                                                                                                \
-    __attribute__((target(TARGET))) void rotateRows##SUFFIX(double* zi, double* zi1, double c, double s, int n)     \
-    {                                                                                                                \
-        const VEC vc = SET1(c);                                                                                      \
-        const VEC vs = SET1(s);                                                                                      \
-        int k = 0;                                                                                                   \
-        for (; k + WIDTH <= n; k += WIDTH) {                                                                         \
-            const VEC a = LOAD(zi + k);                                                                              \
-            const VEC t = LOAD(zi1 + k);                                                                             \
-            STORE(zi1 + k, ADD(MUL(vs, a), MUL(vc, t)));                                                             \
-            STORE(zi + k, SUB(MUL(vc, a), MUL(vs, t)));                                                              \
-        }                                                                                                            \
-        rotateRowsPlain(zi + k, zi1 + k, c, s, n - k);                                                               \
+#define NUMLIB_EIGEN_KERNELS(SUFFIX, TARGET, VEC, WIDTH, LOAD, STORE, SET1, ADD, SUB, MUL)                             \
+    __attribute__((target(TARGET))) void addScaled##SUFFIX(double* y, const double* x, double a, int n)                \
+    {                                                                                                                  \
+        const VEC va = SET1(a);                                                                                        \
+        int k = 0;                                                                                                     \
+        for (; k + WIDTH <= n; k += WIDTH)                                                                             \
+            STORE(y + k, ADD(LOAD(y + k), MUL(LOAD(x + k), va)));                                                      \
+        addScaledPlain(y + k, x + k, a, n - k);                                                                        \
+    }                                                                                                                  \
+    __attribute__((target(TARGET))) void subScaled##SUFFIX(double* y, const double* x, double a, int n)                \
+    {                                                                                                                  \
+        const VEC va = SET1(a);                                                                                        \
+        int k = 0;                                                                                                     \
+        for (; k + WIDTH <= n; k += WIDTH)                                                                             \
+            STORE(y + k, SUB(LOAD(y + k), MUL(LOAD(x + k), va)));                                                      \
+        subScaledPlain(y + k, x + k, a, n - k);                                                                        \
+    }                                                                                                                  \
+    __attribute__((target(TARGET))) void subTwo##SUFFIX(double* y, double f, const double* p, double g,                \
+                                                        const double* q, int n)                                        \
+    {                                                                                                                  \
+        const VEC vf = SET1(f);                                                                                        \
+        const VEC vg = SET1(g);                                                                                        \
+        int k = 0;                                                                                                     \
+        for (; k + WIDTH <= n; k += WIDTH)                                                                             \
+            STORE(y + k, SUB(SUB(LOAD(y + k), MUL(vf, LOAD(p + k))), MUL(vg, LOAD(q + k))));                           \
+        subTwoPlain(y + k, f, p + k, g, q + k, n - k);                                                                 \
+    }                                                                                                                  \
+    __attribute__((target(TARGET))) void rotateRows##SUFFIX(double* zi, double* zi1, double c, double s, int n)        \
+    {                                                                                                                  \
+        const VEC vc = SET1(c);                                                                                        \
+        const VEC vs = SET1(s);                                                                                        \
+        int k = 0;                                                                                                     \
+        for (; k + WIDTH <= n; k += WIDTH) {                                                                           \
+            const VEC a = LOAD(zi + k);                                                                                \
+            const VEC t = LOAD(zi1 + k);                                                                               \
+            STORE(zi1 + k, ADD(MUL(vs, a), MUL(vc, t)));                                                               \
+            STORE(zi + k, SUB(MUL(vc, a), MUL(vs, t)));                                                                \
+        }                                                                                                              \
+        rotateRowsPlain(zi + k, zi1 + k, c, s, n - k);                                                                 \
     }
 
 NUMLIB_EIGEN_KERNELS(Sse2, "sse2", __m128d, 2, _mm_loadu_pd, _mm_storeu_pd, _mm_set1_pd, _mm_add_pd, _mm_sub_pd,
@@ -167,8 +167,7 @@ __attribute__((target("avx512f"))) void rotateSweepAvx512(double* top, std::ptrd
 // written once for both sweeps. Row i starts at z0 + i stride.
 template <int V>
 __attribute__((target("avx512f"))) void rotateSweepPairAvx512(double* z0, std::ptrdiff_t stride, const double* csA,
-                                                              int topA, int lowA, const double* csB, int topB,
-                                                              int lowB)
+                                                              int topA, int lowA, const double* csB, int topB, int lowB)
 {
     const auto row = [&](int i) { return z0 + static_cast<std::ptrdiff_t>(i) * stride; };
     __m512d ta[V];
@@ -260,9 +259,14 @@ public:
         if (on)
             _mm_setcsr(m_saved | kFlushBit);
     }
-    ~FlushToZero() { _mm_setcsr((_mm_getcsr() & ~kFlushBit) | (m_saved & kFlushBit)); }
+    ~FlushToZero()
+    {
+        _mm_setcsr((_mm_getcsr() & ~kFlushBit) | (m_saved & kFlushBit));
+    }
 #else
-    explicit FlushToZero(bool) {}
+    explicit FlushToZero(bool)
+    {
+    }
 #endif
     FlushToZero(const FlushToZero&) = delete;
     FlushToZero& operator=(const FlushToZero&) = delete;
@@ -493,7 +497,7 @@ __attribute__((target("avx512f"))) inline __mmask8 laneMask(int c, int m)
 // c0..c1 - 1 (c0 a multiple of 16): 8 vectors by 16 columns at a time,
 // accumulated over all rows in registers.
 __attribute__((target("avx512f"))) void groupSumsAvx512(const double* ut, int k, const TarrayDD& q, int m, double* s,
-                                                    int c0, int c1)
+                                                        int c0, int c1)
 {
     for (int c = c0; c < c1; c += 16) {
         const __mmask8 m0 = laneMask(c, m);
@@ -528,7 +532,7 @@ __attribute__((target("avx512f"))) void groupSumsAvx512(const double* ut, int k,
 // groupUpdateRows with 512-bit registers over columns c0..c1 - 1 (c0 a
 // multiple of 16), 16 columns of a row at a time.
 __attribute__((target("avx512f"))) void groupUpdateAvx512(const double* w, int k, const double* s, TarrayDD& q, int m,
-                                                      int c0, int c1)
+                                                          int c0, int c1)
 {
     for (int c = c0; c < c1; c += 16) {
         const __mmask8 m0 = laneMask(c, m);
@@ -927,8 +931,7 @@ void swapColumns(TarrayDD& m, int rows, int i, int k)
 
 } // namespace
 
-void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool silent,
-              const base::PumpCallback& pump)
+void eigensym(TarrayDD& a, int n, TarrayE& d, TarrayDD& v, int& iterations, bool silent, const base::PumpCallback& pump)
 {
     assert(a.length() > n && a.rowlength() > n);
     assert(v.length() > n && v.rowlength() > n);

@@ -20,8 +20,8 @@ inline std::size_t at(std::int32_t i)
 
 } // namespace
 
-void outlinedeltas(std::int32_t n, const TarrayE& x, const TarrayE& y, TarrayE& dx, TarrayE& dy, double& cx,
-                   double& cy, double& x1, double& y1)
+void outlinedeltas(std::int32_t n, const TarrayE& x, const TarrayE& y, TarrayE& dx, TarrayE& dy, double& cx, double& cy,
+                   double& x1, double& y1)
 {
     if (length(dx) < n + 1)
         setlength(dx, n + 1);
@@ -41,10 +41,9 @@ void outlinedeltas(std::int32_t n, const TarrayE& x, const TarrayE& y, TarrayE& 
     y1 = n > 0 ? y[1] : 0.0;
 }
 
-void efacoefficients(std::int32_t /*specimen*/, std::int32_t n, const TarrayE& dx, const TarrayE& dy,
-                     std::int32_t nh, double x0, double y0, TarrayE& a, TarrayE& b, TarrayE& c, TarrayE& d,
-                     double& A0, double& C0, double& T, TarrayE& dxdt, TarrayE& dydt, TarrayE& dt,
-                     std::int32_t& err)
+void efacoefficients(std::int32_t /*specimen*/, std::int32_t n, const TarrayE& dx, const TarrayE& dy, std::int32_t nh,
+                     double x0, double y0, TarrayE& a, TarrayE& b, TarrayE& c, TarrayE& d, double& A0, double& C0,
+                     double& T, TarrayE& dxdt, TarrayE& dydt, TarrayE& dt, std::int32_t& err)
 {
     err = 0;
     A0 = 0.0;

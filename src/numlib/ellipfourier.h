@@ -21,8 +21,8 @@ inline constexpr const char* kConsecutivePointsIdentical = "Consecutive points i
 // Steps dx[i] = x[i + 1] - x[i], dy[i] likewise (the last back to point 1),
 // centroid (cx, cy) of the n points and the first point (x1, y1). dx and dy
 // are resized to n + 1 if shorter.
-void outlinedeltas(std::int32_t n, const TarrayE& x, const TarrayE& y, TarrayE& dx, TarrayE& dy, double& cx,
-                   double& cy, double& x1, double& y1);
+void outlinedeltas(std::int32_t n, const TarrayE& x, const TarrayE& y, TarrayE& dx, TarrayE& dy, double& cx, double& cy,
+                   double& x1, double& y1);
 
 // Coefficients a, b, c, d of harmonics 1..nh of the outline with steps
 // dx[1..n], dy[1..n], the constants A0 = x0 + mean of x(t) - x(0) and C0

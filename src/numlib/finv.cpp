@@ -11,8 +11,8 @@ namespace {
 
 constexpr double MACHEP = 1.1102230246251565e-16; // 2^-53
 constexpr double THRESH = 3 * MACHEP;
-constexpr double BIG = 4503599627370496.0;          // 2^52
-constexpr double BIGINV = 2.220446049250313e-16;    // 2^-52
+constexpr double BIG = 4503599627370496.0;       // 2^52
+constexpr double BIGINV = 2.220446049250313e-16; // 2^-52
 constexpr double MAXGAM = 171.6243769563027;
 constexpr double MAXLOG = 709.782712893384;
 constexpr double MINLOG = -708.3964185322641;
@@ -42,11 +42,11 @@ constexpr double P0[5] = {-5.99633501014107895267e1, 9.80010754185999661536e1, -
 constexpr double Q0[8] = {1.95448858338141759834e0,  4.67627912898881538453e0, 8.63602421390890590575e1,
                           -2.25462687854119370527e2, 2.00260212380060660359e2, -8.20372256168333339912e1,
                           1.59056225126211695515e1,  -1.18331621121330003142e0};
-constexpr double P1[9] = {4.05544892305962419923e0,  3.15251094599893866154e1,  5.71628192246421288162e1,
-                          4.40805073893200834700e1,  1.46849561928858024014e1,  2.18663306850790267539e0,
+constexpr double P1[9] = {4.05544892305962419923e0,   3.15251094599893866154e1,   5.71628192246421288162e1,
+                          4.40805073893200834700e1,   1.46849561928858024014e1,   2.18663306850790267539e0,
                           -1.40256079171354495875e-1, -3.50424626827848203418e-2, -8.57456785154685413611e-4};
-constexpr double Q1[8] = {1.57799883256466749731e1,  4.53907635128879210584e1,  4.13172038254672030440e1,
-                          1.50425385692907503408e1,  2.50464946208309415979e0,  -1.42182922854787788574e-1,
+constexpr double Q1[8] = {1.57799883256466749731e1,   4.53907635128879210584e1,  4.13172038254672030440e1,
+                          1.50425385692907503408e1,   2.50464946208309415979e0,  -1.42182922854787788574e-1,
                           -3.80806407691578277194e-2, -9.33259480895457427372e-4};
 constexpr double P2[9] = {3.23774891776946035970e0,  6.91522889068984211695e0,  3.93881025292474443415e0,
                           1.33303460815807542389e0,  2.01485389549179081538e-1, 1.23716634817820021358e-2,
@@ -216,8 +216,8 @@ double normalinv(double y)
     const double x = std::sqrt(-2 * std::log(y));
     const double x0 = x - std::log(x) / x;
     const double z = 1 / x;
-    const double x1 = x < 8 ? z * polyeval(z, P1, 8) / polyeval1(z, Q1, 8)
-                            : z * polyeval(z, P2, 8) / polyeval1(z, Q2, 8);
+    const double x1 =
+        x < 8 ? z * polyeval(z, P1, 8) / polyeval1(z, Q1, 8) : z * polyeval(z, P2, 8) / polyeval1(z, Q2, 8);
     const double r = x0 - x1;
     return negate ? -r : r;
 }
@@ -257,8 +257,8 @@ double invregincbeta(double a, double b, double y)
         }
         const double lgm = (yp * yp - 3) / 6;
         const double h = 2 / (1 / (2 * aa - 1) + 1 / (2 * bb - 1));
-        const double d = 2 * (yp * std::sqrt(h + lgm) / h
-                              - (1 / (2 * bb - 1) - 1 / (2 * aa - 1)) * (lgm + 5.0 / 6.0 - 2 / (3 * h)));
+        const double d =
+            2 * (yp * std::sqrt(h + lgm) / h - (1 / (2 * bb - 1) - 1 / (2 * aa - 1)) * (lgm + 5.0 / 6.0 - 2 / (3 * h)));
         if (d < MINLOG) {
             x = 0;
             yx = 0;

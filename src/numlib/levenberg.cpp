@@ -92,12 +92,12 @@ double modelvalue(const double* p, double x, int model, bool drop)
 // Residuals y - f(x; p) into fvec[0..m-1]; another model leaves fvec alone.
 void evaluate(const double* p, int m, double* fvec, const TarrayE& x, const TarrayE& y, int model, bool drop)
 {
-    if (model != 2 && model != 3 && model != 4 && model != 5 && model != 6 && model != 7 && model != 8 &&
-        model != 9 && model != 99)
+    if (model != 2 && model != 3 && model != 4 && model != 5 && model != 6 && model != 7 && model != 8 && model != 9 &&
+        model != 99)
         return;
     for (int i = 1; i <= m; ++i)
-        fvec[i - 1] = finiteresult(y[static_cast<std::size_t>(i)] -
-                                   modelvalue(p, x[static_cast<std::size_t>(i)], model, drop));
+        fvec[i - 1] =
+            finiteresult(y[static_cast<std::size_t>(i)] - modelvalue(p, x[static_cast<std::size_t>(i)], model, drop));
 }
 
 // The progress lines of one call, sent to the sink as one message.
@@ -119,11 +119,20 @@ public:
             return;
         if (m_flags & 1) {
             switch (code) {
-            case 2: line("trying step in gradient direction"); break;
-            case 1: line("determining gradient (iteration " + std::to_string(iter) + ")"); break;
-            case 0: line("starting minimization"); break;
-            case -1: line("terminated after " + std::to_string(nfev) + " evaluations"); break;
-            default: break;
+            case 2:
+                line("trying step in gradient direction");
+                break;
+            case 1:
+                line("determining gradient (iteration " + std::to_string(iter) + ")");
+                break;
+            case 0:
+                line("starting minimization");
+                break;
+            case -1:
+                line("terminated after " + std::to_string(nfev) + " evaluations");
+                break;
+            default:
+                break;
             }
         }
         if (m_flags & 2) {
@@ -161,7 +170,7 @@ struct Work {
     {
     }
     std::vector<double> fvec;
-    std::vector<double> fjac;  // m x n, column after column
+    std::vector<double> fjac; // m x n, column after column
     std::vector<int> ipvt;
     std::vector<double> diag;
     std::vector<double> qtf;
@@ -240,8 +249,8 @@ void qrfac(int m, int n, double* a, int* ipvt, double* rdiag, double* acnorm, do
 // triangular S, whose diagonal goes to sdiag and strict lower triangle into
 // the lower triangle of r (R's diagonal is kept); a singular S drops the
 // components after its first zero diagonal. wa: n scratch values.
-void qrsolv(int n, double* r, int ldr, const int* ipvt, const double* diag, const double* qtb, double* x,
-            double* sdiag, double* wa)
+void qrsolv(int n, double* r, int ldr, const int* ipvt, const double* diag, const double* qtb, double* x, double* sdiag,
+            double* wa)
 {
     auto R = [r, ldr](int i, int j) -> double& { return r[static_cast<std::size_t>(j) * ldr + i]; };
     for (int j = 0; j < n; ++j) {
@@ -309,8 +318,8 @@ void qrsolv(int n, double* r, int ldr, const int* ipvt, const double* diag, cons
 // par = 0 when the Gauss-Newton step is already inside the bound. Inputs as
 // for qrsolv; on return the lower triangle of r holds S, sdiag its diagonal.
 // wa1, wa2: n scratch values.
-void lmpar(int n, double* r, int ldr, const int* ipvt, const double* diag, const double* qtb, double delta,
-           double& par, double* x, double* sdiag, double* wa1, double* wa2)
+void lmpar(int n, double* r, int ldr, const int* ipvt, const double* diag, const double* qtb, double delta, double& par,
+           double* x, double* sdiag, double* wa1, double* wa2)
 {
     auto R = [r, ldr](int i, int j) -> double& { return r[static_cast<std::size_t>(j) * ldr + i]; };
     // Gauss-Newton step; a rank-deficient R gives the least-squares step on
@@ -429,8 +438,8 @@ void levmarfit(std::int32_t n, TarrayE& par, const TarrayE& x, const TarrayE& y,
         int& info = status.info;
         int& nfev = status.nfev;
         info = 0;
-        if (n < 1 || m < n || static_cast<std::int32_t>(par.size()) < n || control.ftol < 0.0 || control.xtol < 0.0 || control.gtol < 0.0 || maxfev < 1 ||
-            control.stepbound <= 0.0) {
+        if (n < 1 || m < n || static_cast<std::int32_t>(par.size()) < n || control.ftol < 0.0 || control.xtol < 0.0 ||
+            control.gtol < 0.0 || maxfev < 1 || control.stepbound <= 0.0) {
             info = 10;
             return;
         }

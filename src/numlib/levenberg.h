@@ -12,23 +12,23 @@ namespace numlib {
 
 // Control record; callers copy lmcontroldefault and pass their copy.
 struct lmcontrolT {
-    double ftol;              // relative tolerance on the reduction of the sum of squares
-    double xtol;              // relative tolerance on the change of the parameters
-    double gtol;              // tolerance on the orthogonality of residuals and Jacobian columns
-    double epsilon;           // relative step of the forward-difference Jacobian
-    double stepbound;         // factor of the initial step bound
-    std::int32_t patience;    // the evaluation limit is patience x (n + 1)
-    std::int32_t scalediag;   // 1: scale by the Jacobian's column norms; 0: all scales 1
-    std::int32_t printflags;  // progress lines: 1 location, 2 parameters, 4 final residuals, 8 all residuals
+    double ftol;             // relative tolerance on the reduction of the sum of squares
+    double xtol;             // relative tolerance on the change of the parameters
+    double gtol;             // tolerance on the orthogonality of residuals and Jacobian columns
+    double epsilon;          // relative step of the forward-difference Jacobian
+    double stepbound;        // factor of the initial step bound
+    std::int32_t patience;   // the evaluation limit is patience x (n + 1)
+    std::int32_t scalediag;  // 1: scale by the Jacobian's column norms; 0: all scales 1
+    std::int32_t printflags; // progress lines: 1 location, 2 parameters, 4 final residuals, 8 all residuals
 };
 
 inline constexpr lmcontrolT lmcontroldefault = {1e-14, 1e-14, 1e-14, 1e-14, 100.0, 100, 1, 0};
 
 // Status record.
 struct lmstatusT {
-    double fnorm = 0.0;     // Euclidean norm of the residuals at the returned parameters
-    std::int32_t nfev = 0;  // model evaluations
-    std::int32_t info = 0;  // outcome, below
+    double fnorm = 0.0;    // Euclidean norm of the residuals at the returned parameters
+    std::int32_t nfev = 0; // model evaluations
+    std::int32_t info = 0; // outcome, below
 };
 
 // Outcomes in lmstatusT::info:

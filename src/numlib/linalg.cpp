@@ -424,8 +424,7 @@ void decompose(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, con
 
 } // namespace
 
-void svdecomp(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, const base::PumpCallback& pump,
-              bool silent)
+void svdecomp(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, const base::PumpCallback& pump, bool silent)
 {
     decompose(a, m, n, w, v, err, pump, silent, true);
 }

@@ -35,8 +35,8 @@ void svdecompext(TarrayEE& a, int m, int n, TarrayE& w, TarrayEE& v, int& err, b
 // x[1..n] = V diag(1/w) U' b, where a singular value exactly 0 contributes
 // nothing. x is allocated by the caller; mp is not used; np (>= n) sizes the
 // scratch vector.
-void svbacksub(const TarrayDD& u, const TarrayE& w, const TarrayDD& v, int m, int n, int mp, int np,
-               const TarrayE& b, TarrayE& x);
+void svbacksub(const TarrayDD& u, const TarrayE& w, const TarrayDD& v, int m, int n, int mp, int np, const TarrayE& b,
+               TarrayE& x);
 
 // svbacksub on the TarrayEE / TarrayE types.
 void svbacksubext(const TarrayEE& u, const TarrayE& w, const TarrayEE& v, int m, int n, int mp, int np,
@@ -51,8 +51,7 @@ void svbacksubext(const TarrayEE& u, const TarrayE& w, const TarrayEE& v, int m,
 //   10 n eps times the largest |element| of the input.
 // The messages go to the message sink unless silent. pump (empty: off) runs
 // once per pivot pass; it may throw to end the work.
-void gaussjordan(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool silent,
-                 const base::PumpCallback& pump = {});
+void gaussjordan(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool silent, const base::PumpCallback& pump = {});
 
 // Crout LU decomposition with partial pivoting and implicit row scaling of the
 // row-permuted a (L below the diagonal with unit diagonal, U on and above).

@@ -23,17 +23,20 @@ TarrayDD product(int n, int k, int m, A left, B right)
 
 TarrayDD matmul(const TarrayDD& a, const TarrayDD& b, int n, int k, int m)
 {
-    return product(n, k, m, [&a](int i, int l) { return a[i][l]; }, [&b](int l, int j) { return b[l][j]; });
+    return product(
+        n, k, m, [&a](int i, int l) { return a[i][l]; }, [&b](int l, int j) { return b[l][j]; });
 }
 
 TarrayDD timestransposed(const TarrayDD& a, const TarrayDD& b, int n, int m, int k)
 {
-    return product(n, k, m, [&a](int i, int l) { return a[i][l]; }, [&b](int l, int j) { return b[j][l]; });
+    return product(
+        n, k, m, [&a](int i, int l) { return a[i][l]; }, [&b](int l, int j) { return b[j][l]; });
 }
 
 TarrayDD crossproducts(const TarrayDD& x, int n, int p)
 {
-    return product(p, n, p, [&x](int a, int i) { return x[i][a]; }, [&x](int i, int b) { return x[i][b]; });
+    return product(
+        p, n, p, [&x](int a, int i) { return x[i][a]; }, [&x](int i, int b) { return x[i][b]; });
 }
 
 } // namespace numlib

@@ -39,14 +39,31 @@ Kind kindof(const std::string& type)
 }
 
 // The routines the four lists run, by position.
-enum class Index { Gower, Chord, BrayCurtis, Cosine, Morisita, Horn, Correlation, Rho, Dice, Jaccard, Ochiai,
-                   Kulczynski, Simpson, RaupCrick, Hamming, JukesCantor, Kimura, TajimaNei };
+enum class Index {
+    Gower,
+    Chord,
+    BrayCurtis,
+    Cosine,
+    Morisita,
+    Horn,
+    Correlation,
+    Rho,
+    Dice,
+    Jaccard,
+    Ochiai,
+    Kulczynski,
+    Simpson,
+    RaupCrick,
+    Hamming,
+    JukesCantor,
+    Kimura,
+    TajimaNei
+};
 
-constexpr Index kContinuousIndex[] = {Index::Gower,       Index::Chord,       Index::BrayCurtis, Index::Cosine,
-                                      Index::Morisita,    Index::Horn,        Index::Correlation, Index::Rho,
-                                      Index::Dice,        Index::Jaccard,     Index::Ochiai,     Index::Kulczynski,
-                                      Index::Simpson,     Index::RaupCrick,   Index::Hamming,    Index::JukesCantor,
-                                      Index::Kimura,      Index::TajimaNei};
+constexpr Index kContinuousIndex[] = {
+    Index::Gower,       Index::Chord,     Index::BrayCurtis, Index::Cosine,      Index::Morisita, Index::Horn,
+    Index::Correlation, Index::Rho,       Index::Dice,       Index::Jaccard,     Index::Ochiai,   Index::Kulczynski,
+    Index::Simpson,     Index::RaupCrick, Index::Hamming,    Index::JukesCantor, Index::Kimura,   Index::TajimaNei};
 constexpr Index kOrdinalIndex[] = {Index::Gower, Index::Correlation, Index::Rho, Index::Hamming, Index::Chord};
 constexpr Index kNominalIndex[] = {Index::Hamming, Index::JukesCantor, Index::Kimura, Index::TajimaNei};
 constexpr Index kBinaryIndex[] = {Index::Jaccard, Index::Dice,      Index::Ochiai, Index::Kulczynski,
@@ -62,24 +79,60 @@ bool runindex(Index index, const TarrayDD& data, TarrayDD& d, int n, int m)
 {
     int flag = 0;
     switch (index) {
-    case Index::Gower: gowerdist(data, d, n, m, flag, true); break;
-    case Index::Chord: chorddist(data, d, n, m); break;
-    case Index::BrayCurtis: braycurtisdist(data, d, n, m); break;
-    case Index::Cosine: cosinedist(data, d, n, m); break;
-    case Index::Morisita: morisitadist(data, d, n, m); break;
-    case Index::Horn: horndist(data, d, n, m); break;
-    case Index::Correlation: correlationdist(data, d, n, m); break;
-    case Index::Rho: rhodist(data, d, n, m); break;
-    case Index::Dice: dicedist(data, d, n, m); break;
-    case Index::Jaccard: jaccarddist(data, d, n, m); break;
-    case Index::Ochiai: ochiaidist(data, d, n, m); break;
-    case Index::Kulczynski: kulczynskidist(data, d, n, m); break;
-    case Index::Simpson: simpsondist(data, d, n, m); break;
-    case Index::RaupCrick: raupcrickdist(data, d, n, m); break;
-    case Index::Hamming: hammingdist(data, d, n, m, flag, true); break;
-    case Index::JukesCantor: jukescantordist(data, d, n, m, flag, true); break;
-    case Index::Kimura: kimuradist(data, d, n, m, flag, true); break;
-    case Index::TajimaNei: tajimaneidist(data, d, n, m, flag, true); break;
+    case Index::Gower:
+        gowerdist(data, d, n, m, flag, true);
+        break;
+    case Index::Chord:
+        chorddist(data, d, n, m);
+        break;
+    case Index::BrayCurtis:
+        braycurtisdist(data, d, n, m);
+        break;
+    case Index::Cosine:
+        cosinedist(data, d, n, m);
+        break;
+    case Index::Morisita:
+        morisitadist(data, d, n, m);
+        break;
+    case Index::Horn:
+        horndist(data, d, n, m);
+        break;
+    case Index::Correlation:
+        correlationdist(data, d, n, m);
+        break;
+    case Index::Rho:
+        rhodist(data, d, n, m);
+        break;
+    case Index::Dice:
+        dicedist(data, d, n, m);
+        break;
+    case Index::Jaccard:
+        jaccarddist(data, d, n, m);
+        break;
+    case Index::Ochiai:
+        ochiaidist(data, d, n, m);
+        break;
+    case Index::Kulczynski:
+        kulczynskidist(data, d, n, m);
+        break;
+    case Index::Simpson:
+        simpsondist(data, d, n, m);
+        break;
+    case Index::RaupCrick:
+        raupcrickdist(data, d, n, m);
+        break;
+    case Index::Hamming:
+        hammingdist(data, d, n, m, flag, true);
+        break;
+    case Index::JukesCantor:
+        jukescantordist(data, d, n, m, flag, true);
+        break;
+    case Index::Kimura:
+        kimuradist(data, d, n, m, flag, true);
+        break;
+    case Index::TajimaNei:
+        tajimaneidist(data, d, n, m, flag, true);
+        break;
     }
     return flag == 0;
 }
@@ -112,11 +165,20 @@ MixedCounts countmixedtypes(const StringList& datatypes)
     MixedCounts c;
     for (const std::string& t : datatypes) {
         switch (kindof(t)) {
-        case Kind::Continuous: ++c.numcont; break;
-        case Kind::Ordinal: ++c.numord; break;
-        case Kind::Nominal: ++c.numnom; break;
-        case Kind::Binary: ++c.numbin; break;
-        case Kind::None: break;
+        case Kind::Continuous:
+            ++c.numcont;
+            break;
+        case Kind::Ordinal:
+            ++c.numord;
+            break;
+        case Kind::Nominal:
+            ++c.numnom;
+            break;
+        case Kind::Binary:
+            ++c.numbin;
+            break;
+        case Kind::None:
+            break;
         }
     }
     return c;

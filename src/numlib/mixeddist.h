@@ -22,8 +22,9 @@ namespace numlib {
 
 // The option lists of the four kinds, in the settings window's order.
 inline constexpr std::array<std::string_view, 18> kMixedContinuousNames = {
-    "Gower", "Chord", "Bray-Curtis", "Cosine", "Morisita", "Horn", "Correlation", "Rho", "Dice", "Jaccard",
-    "Ochiai", "Kulczynski", "Simpson", "Raup-Crick", "Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei"};
+    "Gower",  "Chord",     "Bray-Curtis", "Cosine",     "Morisita", "Horn",       "Correlation",        "Rho",
+    "Dice",   "Jaccard",   "Ochiai",      "Kulczynski", "Simpson",  "Raup-Crick", "Hamming/p-distance", "Jukes-Cantor",
+    "Kimura", "Tajima-Nei"};
 inline constexpr std::array<std::string_view, 5> kMixedOrdinalNames = {"Gower", "Correlation", "Rho", "Hamming",
                                                                        "Chord"};
 inline constexpr std::array<std::string_view, 4> kMixedNominalNames = {"Hamming/p-distance", "Jukes-Cantor", "Kimura",

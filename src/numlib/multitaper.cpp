@@ -144,8 +144,7 @@ void tridiagbisect(std::int32_t n, double eps1, const TarrayE& d, TarrayE& e, Ta
             found.emplace_back(0.5 * (a + c), b);
         }
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int r = 1; r <= mm; ++r) {
         if (found.empty())
             break;
@@ -553,10 +552,17 @@ void multitaperspec(const TarrayE& data, std::int32_t n, std::int32_t kind, std:
     const std::int64_t total = static_cast<std::int64_t>(k) * nf;
     double anrm = 1.0;
     switch (inorm) {
-    case 1: anrm = n; break;
-    case 2: anrm = checkeddivide(1.0, dt); break;
-    case 3: anrm = std::sqrt(static_cast<double>(n)); break;
-    default: break;
+    case 1:
+        anrm = n;
+        break;
+    case 2:
+        anrm = checkeddivide(1.0, dt);
+        break;
+    case 3:
+        anrm = std::sqrt(static_cast<double>(n));
+        break;
+    default:
+        break;
     }
     const double norm = checkeddivide(1.0, anrm * anrm);
 
@@ -607,11 +613,20 @@ void multitaperspec(const TarrayE& data, std::int32_t n, std::int32_t kind, std:
         for (int i = 0; i < n; ++i)
             variance += data[at(i)] * data[at(i)];
         switch (inorm) {
-        case 0: variance /= n; break;
-        case 1: variance /= static_cast<double>(n) * n; break;
-        case 2: variance *= dt * dt; break;
-        case 3: variance /= n; break;
-        default: break;
+        case 0:
+            variance /= n;
+            break;
+        case 1:
+            variance /= static_cast<double>(n) * n;
+            break;
+        case 2:
+            variance *= dt * dt;
+            break;
+        case 3:
+            variance /= n;
+            break;
+        default:
+            break;
         }
         TarrayE weights(at(total));
         adaptiveweights(eigenspec, weights, lam, k, nf, estimate, freedom, variance);

@@ -149,7 +149,8 @@ void normalSamplesP(std::int32_t replicates, std::int32_t n, Hit hit, double& pm
                     const base::ProgressCallback& progress)
 {
     std::int64_t count = 0;
-    if (!countReplicates(replicates, n, [n](double* v) { normalsample(v, n); }, hit, count, progress))
+    if (!countReplicates(
+            replicates, n, [n](double* v) { normalsample(v, n); }, hit, count, progress))
         return;
     pmc = montecarlop(count, replicates);
 }
@@ -167,8 +168,8 @@ double polyeval(const double* c, std::int32_t nord, double x)
     return r + p;
 }
 
-void shapirowilk(bool& init, const TarrayE& x, std::int32_t n, std::int32_t nu, std::int32_t nh, TarrayE& a,
-                 double& w, double& pw)
+void shapirowilk(bool& init, const TarrayE& x, std::int32_t n, std::int32_t nu, std::int32_t nh, TarrayE& a, double& w,
+                 double& pw)
 {
     pw = 1.0;
     if (w >= 0.0)
@@ -367,10 +368,10 @@ void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, 
     const double b = 1.3074818507879 + n;
     const double A = (std::sqrt(b * b - 0.35447135397384 * (0.37872256037043 - 1.0 / (d * d))) - b) / 0.17723567698692;
     const double A2 = A * A;
-    p = -0.37782822932809 + 1.67819837908004 * A - 3.02959249450445 * A2 + 2.80015798142101 * A2 * A
-        - 1.39874347510845 * A2 * A2 + 0.40466213484419 * realpower(A, 5) - 0.06353440854207 * realpower(A, 6)
-        + 0.00287462087623 * realpower(A, 7) + 0.0006965001311 * realpower(A, 8)
-        - 0.00011872227037 * realpower(A, 9) + 0.00000575586834 * realpower(A, 10);
+    p = -0.37782822932809 + 1.67819837908004 * A - 3.02959249450445 * A2 + 2.80015798142101 * A2 * A -
+        1.39874347510845 * A2 * A2 + 0.40466213484419 * realpower(A, 5) - 0.06353440854207 * realpower(A, 6) +
+        0.00287462087623 * realpower(A, 7) + 0.0006965001311 * realpower(A, 8) - 0.00011872227037 * realpower(A, 9) +
+        0.00000575586834 * realpower(A, 10);
     if (p < 0.0)
         p = 0.0001;
     else if (p > 1.0)

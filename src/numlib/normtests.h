@@ -31,8 +31,8 @@ double polyeval(const double* c, std::int32_t nord, double x);
 // Returns early, leaving w = 1 and pw = 1, when n < 3, nh < n div 2, nu < 3,
 // the censoring is out of range (ncens < 0, ncens > 0 with n < 20, or more than
 // 80 % censored) or the range of the used values is below 1e-19.
-void shapirowilk(bool& init, const TarrayE& x, std::int32_t n, std::int32_t nu, std::int32_t nh, TarrayE& a,
-                 double& w, double& pw);
+void shapirowilk(bool& init, const TarrayE& x, std::int32_t n, std::int32_t nu, std::int32_t nh, TarrayE& a, double& w,
+                 double& pw);
 
 // Jarque-Bera JB = n/6 (skewness^2 + (kurtosis - 3)^2 / 4) with moments of
 // divisor n, its chi-square (2 df) p, and the Monte Carlo p over `replicates`

@@ -224,10 +224,9 @@ std::int64_t binomialUnlocked(SharedRandomState& st, std::int64_t n, double p)
             const double f1 = fm + 1.0;
             const double z = dn + 1.0 - fm;
             const double w = dn - static_cast<double>(k) + 1.0;
-            const double bound = xm * std::log(f1 / x1) + (dn - fm + 0.5) * std::log(z / w)
-                + static_cast<double>(k - m) * std::log(w * pp / (x1 * q))
-                + stirlingCorrection(f1) + stirlingCorrection(z) + stirlingCorrection(x1)
-                + stirlingCorrection(w);
+            const double bound = xm * std::log(f1 / x1) + (dn - fm + 0.5) * std::log(z / w) +
+                                 static_cast<double>(k - m) * std::log(w * pp / (x1 * q)) + stirlingCorrection(f1) +
+                                 stirlingCorrection(z) + stirlingCorrection(x1) + stirlingCorrection(w);
             if (lv <= bound)
                 break;
         }
@@ -312,7 +311,9 @@ RandomLease RandomLease::tryAcquire(Which which)
     return lease;
 }
 
-PlatformStream::PlatformStream() : m_lease(RandomLease::Platform), m_s(base::platformRandom().seed()) {}
+PlatformStream::PlatformStream() : m_lease(RandomLease::Platform), m_s(base::platformRandom().seed())
+{
+}
 
 PlatformStream::~PlatformStream()
 {

@@ -145,9 +145,9 @@ std::string emptycolumnrefusal(const Tmyarray& arr, int first)
         for (int i = 1; i <= arr.numrows && !any; ++i)
             any = present(arr.arr[i][j]);
         if (!any)
-            return base::kNoValidData +
-                   (j - 1 < static_cast<int>(arr.colnames.size()) ? arr.colnames[static_cast<std::size_t>(j - 1)]
-                                                                  : std::string());
+            return base::kNoValidData + (j - 1 < static_cast<int>(arr.colnames.size())
+                                             ? arr.colnames[static_cast<std::size_t>(j - 1)]
+                                             : std::string());
     }
     return {};
 }

@@ -16,15 +16,15 @@ namespace numlib {
 
 // The selection read row by row. Filled by getarray, released by freearray.
 struct Tmyarray {
-    TarrayDD arr;           // [1..numrows][1..numcolumns]; MISSING for empty cells
-    StringList rownames;    // entry i - 1 for row i
+    TarrayDD arr;        // [1..numrows][1..numcolumns]; MISSING for empty cells
+    StringList rownames; // entry i - 1 for row i
     StringList rowsymbols;
     StringList colnames;
     StringList datatypes;
     StringList group1names, group2names, group3names, group4names, group5names, group6names;
     TarrayI group1nums, group2nums, group3nums, group4nums, group5nums, group6nums;
-    TarrayI datacolnums;    // [1..numcolumns]: sheet column of each data column
-    TarrayCol rowcolors;    // [1..numrows]
+    TarrayI datacolnums; // [1..numcolumns]: sheet column of each data column
+    TarrayCol rowcolors; // [1..numrows]
     int firstrow = 0;
     int firstcol = 0;
     int numrows = 0;
@@ -38,12 +38,12 @@ using TmyarrayP = std::unique_ptr<Tmyarray>;
 // One selected column.
 struct Tcolumn {
     std::string name;
-    std::string datatype;   // "-" for per-group columns
-    int colnum = 0;         // sheet column (group number for a per-group column)
-    int firstrow = 0;       // sheet row of element 1
-    int nall = 0;           // elements, empty and missing included
-    int n = 0;              // valid elements (every element of a "String" column)
-    TarrayE vec;            // [1..nall]; empty for a "String" column
+    std::string datatype;                // "-" for per-group columns
+    int colnum = 0;                      // sheet column (group number for a per-group column)
+    int firstrow = 0;                    // sheet row of element 1
+    int nall = 0;                        // elements, empty and missing included
+    int n = 0;                           // valid elements (every element of a "String" column)
+    TarrayE vec;                         // [1..nall]; empty for a "String" column
     std::unique_ptr<StringList> strings; // only for a "String" column
 };
 using TcolumnP = std::unique_ptr<Tcolumn>;
@@ -132,9 +132,9 @@ struct nodeT {
     int taxon = 0;
     int deltasteps = 0;
     setofbyte2 taxa;
-    SharedArray<std::uint32_t> states;  // [1..numchar] state sets, bit s for state s
-    SharedArray<std::uint8_t> lostate;  // [1..numchar]
-    SharedArray<std::uint8_t> histate;  // [1..numchar]
+    SharedArray<std::uint32_t> states; // [1..numchar] state sets, bit s for state s
+    SharedArray<std::uint8_t> lostate; // [1..numchar]
+    SharedArray<std::uint8_t> histate; // [1..numchar]
     double x = 0.0;
     double y = 0.0;
     SharedArray<std::uint8_t> misschar; // [1..numchar] true where missing

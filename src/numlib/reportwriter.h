@@ -54,7 +54,10 @@ public:
         return text(label).tab(x).num(value, digits).br();
     }
     // "label<ind x>value<br>" with the value given as text.
-    ReportWriter& line(std::string_view label, int x, std::string_view value) { return text(label).tab(x).text(value).br(); }
+    ReportWriter& line(std::string_view label, int x, std::string_view value)
+    {
+        return text(label).tab(x).text(value).br();
+    }
 
     const std::string& str() const& { return m_out; }
     std::string str() && { return std::move(m_out); }

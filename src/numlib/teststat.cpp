@@ -56,8 +56,7 @@ class SpearmanEnumerator {
 public:
     SpearmanEnumerator(const TarrayE& a, const TarrayE& b, std::int32_t n, double en3n, double ties, double s,
                        double threshold)
-        : m_a(a), m_b(b), m_n(n), m_en3n(en3n), m_ties(ties), m_s(s), m_threshold(threshold),
-          m_marker(len(n), 0)
+        : m_a(a), m_b(b), m_n(n), m_en3n(en3n), m_ties(ties), m_s(s), m_threshold(threshold), m_marker(len(n), 0)
     {
     }
 
@@ -167,8 +166,8 @@ std::int32_t eachPermutation(const TarrayE& x, const TarrayE& y, std::int32_t pe
 
 } // namespace
 
-void spearmancorr(const TarrayE& x, const TarrayE& y, std::int32_t n, double& d, double& zd, double& probd,
-                  double& rs, double& probrs)
+void spearmancorr(const TarrayE& x, const TarrayE& y, std::int32_t n, double& d, double& zd, double& probd, double& rs,
+                  double& probrs)
 {
     const PairRanks r = rankpairs(x, y, n);
     d = 0.0;
@@ -264,8 +263,7 @@ void kendalltau(const TarrayE& x, const TarrayE& y, std::int32_t n, double& tau,
     }
 }
 
-double ttestparams(double vx, double vy, double mx, double my, std::int32_t nx, std::int32_t ny, double& t,
-                   double& p)
+double ttestparams(double vx, double vy, double mx, double my, std::int32_t nx, std::int32_t ny, double& t, double& p)
 {
     const double df = static_cast<double>(nx) + ny - 2.0;
     const double pooled = checkeddivide((nx - 1.0) * vx + (ny - 1.0) * vy, df);
@@ -286,8 +284,7 @@ double welchtestparams(double vx, double vy, double mx, double my, std::int32_t 
     return p;
 }
 
-void ftestparams(double vx, double vy, std::int32_t nx, std::int32_t ny, double& f, double& p, double& df1,
-                 double& df2)
+void ftestparams(double vx, double vy, std::int32_t nx, std::int32_t ny, double& f, double& p, double& df1, double& df2)
 {
     if (vx > vy) {
         f = checkeddivide(vx, vy);
@@ -531,16 +528,16 @@ void randomtable(std::int32_t nrow, std::int32_t ncol, const TarrayI& nrowt, con
     for (std::int32_t l = 1; l <= nrowm; ++l) {
         auto row = matrix[l];
         std::int64_t ia = nrowt[static_cast<std::size_t>(l)]; // left in this row
-        std::int64_t ic = jc;                                // left in this and later rows
-        jc -= ia;                                            // left in later rows
+        std::int64_t ic = jc;                                 // left in this and later rows
+        jc -= ia;                                             // left in later rows
         std::int32_t m = 1;
         for (; m <= ncolm; ++m) {
             if (ia == 0)
                 break;
             const std::int64_t id = jwork[static_cast<std::size_t>(m)]; // left in this column
-            const std::int64_t ie = ic;                                  // left in columns m..ncol
+            const std::int64_t ie = ic;                                 // left in columns m..ncol
             ic -= id;
-            ib = ie - ia;             // later rows, columns m..ncol
+            ib = ie - ia;                    // later rows, columns m..ncol
             const std::int64_t ii = ib - id; // later rows, columns after m
             // The cell given its margins is hypergeometric: P(k) =
             // ia! ib! ic! id! / (ie! k! (id - k)! (ia - k)! (ii + k)!).
@@ -579,8 +576,8 @@ void randomtable(std::int32_t nrow, std::int32_t ncol, const TarrayI& nrowt, con
                             downDone = true;
                         } else {
                             --down;
-                            pdown *= static_cast<double>(f)
-                                / (static_cast<double>(id - down) * static_cast<double>(ia - down));
+                            pdown *= static_cast<double>(f) /
+                                     (static_cast<double>(id - down) * static_cast<double>(ia - down));
                             sum += pdown;
                             if (sum >= u) {
                                 value = down;
@@ -637,8 +634,8 @@ void rankdistances(TarrayDD& d, std::int32_t n)
             d[l][j] = ranks[static_cast<std::size_t>(++k)];
 }
 
-void anosimranks(const TarrayDD& d, const TarrayI& groups, std::int32_t n, std::int32_t nwithin,
-                 std::int32_t nbetween, double& rb, double& rw, double total)
+void anosimranks(const TarrayDD& d, const TarrayI& groups, std::int32_t n, std::int32_t nwithin, std::int32_t nbetween,
+                 double& rb, double& rw, double total)
 {
     double sw = 0.0;
     for (std::int32_t j = 2; j <= n; ++j)

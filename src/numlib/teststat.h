@@ -32,8 +32,8 @@ inline double montecarlop(std::int64_t count, std::int64_t N)
 // two-tailed p of zd; rs: the tie-corrected coefficient, probrs: its p from
 // Student's t with n - 2 degrees of freedom (0 when rs = +-1). When all values
 // of one variable are tied, zd = rs = 0 and probd = probrs = 1.
-void spearmancorr(const TarrayE& x, const TarrayE& y, std::int32_t n, double& d, double& zd, double& probd,
-                  double& rs, double& probrs);
+void spearmancorr(const TarrayE& x, const TarrayE& y, std::int32_t n, double& d, double& zd, double& probd, double& rs,
+                  double& probrs);
 
 // Exact two-tailed p of Spearman's rs: the share of all n! pairings of the
 // ranks whose |rs'| is at least the observed |rs| (within 1e-9, far below the
@@ -48,8 +48,7 @@ void kendalltau(const TarrayE& x, const TarrayE& y, std::int32_t n, double& tau,
 
 // Equal-variance two-sample t from variances vx, vy, means mx, my and sizes
 // nx, ny, with its two-tailed p (also returned).
-double ttestparams(double vx, double vy, double mx, double my, std::int32_t nx, std::int32_t ny, double& t,
-                   double& p);
+double ttestparams(double vx, double vy, double mx, double my, std::int32_t nx, std::int32_t ny, double& t, double& p);
 
 // Welch's unequal-variance t with Welch's (unrounded) degrees of freedom and
 // its two-tailed p (also returned).
@@ -116,7 +115,7 @@ void rankdistances(TarrayDD& d, std::int32_t n);
 // groups[j] = groups[l], nwithin of them) and between groups rb, from the sum
 // of all ranks total: rb = (total - sum within) / nbetween, rw = sum within /
 // nwithin; each is 0 when its count is 0.
-void anosimranks(const TarrayDD& d, const TarrayI& groups, std::int32_t n, std::int32_t nwithin,
-                 std::int32_t nbetween, double& rb, double& rw, double total);
+void anosimranks(const TarrayDD& d, const TarrayI& groups, std::int32_t n, std::int32_t nwithin, std::int32_t nbetween,
+                 double& rb, double& rw, double total);
 
 } // namespace numlib

@@ -43,8 +43,8 @@ std::string htmltotext(std::string_view html)
     std::string out;
     out.reserve(text.size());
     for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == '&' && k + 3 < text.size() && (text[k + 1] == 'l' || text[k + 1] == 'L')
-            && (text[k + 2] == 't' || text[k + 2] == 'T') && text[k + 3] == ';') {
+        if (text[k] == '&' && k + 3 < text.size() && (text[k + 1] == 'l' || text[k + 1] == 'L') &&
+            (text[k + 2] == 't' || text[k + 2] == 'T') && text[k + 3] == ';') {
             out += '<';
             k += 3;
         } else {

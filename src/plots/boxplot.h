@@ -15,16 +15,16 @@ enum class Type { Bar, Box, MeanWhisker, Jitter, BoxJitter, Violin, ViolinBox };
 
 struct Options {
     Type type = Type::Bar;
-    bool stdErr = true;        // the standard error whisker
-    bool stdDev = false;       // the standard deviation whisker (drawn first)
-    bool conf95 = false;       // whiskers times 1.96 ("95% interval")
-    bool notch = false;        // notched boxes
-    bool outliers = false;     // whiskers within 1.5 IQR, the values beyond marked
-    int method = 1;            // quartiles: 0 rounding, 1 interpolation
-    int jitter = 0;            // jitter spread 0..100 % of the width
-    int width = 100;           // figure width 1..200 %
-    bool flip = false;         // categories along y
-    bool xpos = false;         // the first cell of each column is its position
+    bool stdErr = true;    // the standard error whisker
+    bool stdDev = false;   // the standard deviation whisker (drawn first)
+    bool conf95 = false;   // whiskers times 1.96 ("95% interval")
+    bool notch = false;    // notched boxes
+    bool outliers = false; // whiskers within 1.5 IQR, the values beyond marked
+    int method = 1;        // quartiles: 0 rounding, 1 interpolation
+    int jitter = 0;        // jitter spread 0..100 % of the width
+    int width = 100;       // figure width 1..200 %
+    bool flip = false;     // categories along y
+    bool xpos = false;     // the first cell of each column is its position
 };
 
 // The option groups a plot type uses.

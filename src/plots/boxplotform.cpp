@@ -14,17 +14,18 @@ TboxplotForm::TboxplotForm(QWidget* owner)
     : plots::PlotFrame(owner, {"Box plot", QSize(620, 510), 200, QSize(404, 375), "plots.html#boxplot"})
 {
     addOption(new QLabel("Plot type"));
-    typeComboBox = addOption(ui::comboBox("typeComboBox",
-                                          {"Bar chart", "Box plot", "Mean and whisker", "Jitter plot", "Box and jitter",
-                                           "Violin plot", "Violin and box"},
-                                          nullptr));
+    typeComboBox = addOption(ui::comboBox(
+        "typeComboBox",
+        {"Bar chart", "Box plot", "Mean and whisker", "Jitter plot", "Box and jitter", "Violin plot", "Violin and box"},
+        nullptr));
     GroupBox1 = addOption(ui::groupBox("Whisker type", "GroupBox1", nullptr));
     auto* types = new QVBoxLayout(GroupBox1);
     stderrCheck = ui::added(types, ui::checkBox("Standard error", "stderrCheck", GroupBox1, true));
     stdevCheck = ui::added(types, ui::checkBox("Standard devi.", "stdevCheck", GroupBox1));
     // Each radio button rebuilds on every change of its own state.
-    lengthChoice = addRadios("Whisker length", "GroupBox2", {{"One sigma", "onesigmaRadio"}, {"95% interval", "conf95Radio"}},
-                             0, plots::RadioRebuild::EveryToggle);
+    lengthChoice =
+        addRadios("Whisker length", "GroupBox2", {{"One sigma", "onesigmaRadio"}, {"95% interval", "conf95Radio"}}, 0,
+                  plots::RadioRebuild::EveryToggle);
     notchCheck = addCheck("Notches", "notchCheck");
     outlierCheck = addCheck("Outliers", "outlierCheck");
     quartileChoice = addRadios("Quartile method", "quartileGroup",

@@ -11,13 +11,13 @@
 namespace plots::bubbleplot {
 
 struct Options {
-    bool labels = false;    // row names at the bubble centres
-    bool ellipses = false;  // confidence ellipses per group
-    bool mst = false;       // minimal spanning tree of the drawn rows
-    bool flip = false;      // x and y exchanged
-    bool colorMap = false;  // equal bubbles coloured by the size value, with a colour scale
-    int size = 0;           // "Bubble size" 0..100: size factor, or radius in pixels with colorMap
-    bool subtract = false;  // sizes measured from the smallest (not with colorMap)
+    bool labels = false;   // row names at the bubble centres
+    bool ellipses = false; // confidence ellipses per group
+    bool mst = false;      // minimal spanning tree of the drawn rows
+    bool flip = false;     // x and y exchanged
+    bool colorMap = false; // equal bubbles coloured by the size value, with a colour scale
+    int size = 0;          // "Bubble size" 0..100: size factor, or radius in pixels with colorMap
+    bool subtract = false; // sizes measured from the smallest (not with colorMap)
 };
 
 inline constexpr const char* kThreeColumns = "3 columns required";

@@ -57,7 +57,8 @@ int plotColumns(graph::grcontext& g, const numlib::Tcolumns& columns, const Tarr
     }
     g.legend = count > 1;
     for (int p = 1; p <= count; ++p)
-        plotdata::addLegend(g, columns.columnlist[static_cast<std::size_t>(p - 1)]->name, colours[static_cast<std::size_t>(p)]);
+        plotdata::addLegend(g, columns.columnlist[static_cast<std::size_t>(p - 1)]->name,
+                            colours[static_cast<std::size_t>(p)]);
     for (int p = 1; p <= count; ++p) {
         const auto& column = *columns.columnlist[static_cast<std::size_t>(p - 1)];
         const std::uint32_t colour = colours[static_cast<std::size_t>(p)];
@@ -89,9 +90,15 @@ int plotRows(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& op
         TarrayE v(static_cast<std::size_t>(arr.numcolumns) + 1, MISSING);
         for (int j = 1; j <= arr.numcolumns; ++j)
             v[static_cast<std::size_t>(j)] = arr.arr[p][j];
-        const std::string name = static_cast<std::size_t>(p) <= arr.rownames.size() ? arr.rownames[static_cast<std::size_t>(p - 1)] : std::string();
-        const std::string symbol = static_cast<std::size_t>(p) <= arr.rowsymbols.size() ? arr.rowsymbols[static_cast<std::size_t>(p - 1)] : std::string();
-        const std::uint32_t colour = static_cast<std::size_t>(p) < arr.rowcolors.size() ? arr.rowcolors[static_cast<std::size_t>(p)] : graph::kBlack;
+        const std::string name = static_cast<std::size_t>(p) <= arr.rownames.size()
+                                     ? arr.rownames[static_cast<std::size_t>(p - 1)]
+                                     : std::string();
+        const std::string symbol = static_cast<std::size_t>(p) <= arr.rowsymbols.size()
+                                       ? arr.rowsymbols[static_cast<std::size_t>(p - 1)]
+                                       : std::string();
+        const std::uint32_t colour = static_cast<std::size_t>(p) < arr.rowcolors.size()
+                                         ? arr.rowcolors[static_cast<std::size_t>(p)]
+                                         : graph::kBlack;
         if (arr.numrows == 1)
             g.title = name;
         prepare(v, options);

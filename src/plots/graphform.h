@@ -10,13 +10,13 @@ namespace plots::graphform {
 enum class Style { Line, Points, LinePoints, Barchart, Steps, Stems };
 
 struct Options {
-    Style style = Style::Line;  // "Plot style"
-    bool silhouette = false;    // filled area under each column series (first four styles)
-    bool logY = false;          // base-10 logarithm of the values
-    bool average = false;       // running mean of three
-    bool rowLabels = false;     // names along the category axis
-    bool flip = false;          // values on x, positions on y
-    bool plotRows = false;      // the rows of the matrix are the series
+    Style style = Style::Line; // "Plot style"
+    bool silhouette = false;   // filled area under each column series (first four styles)
+    bool logY = false;         // base-10 logarithm of the values
+    bool average = false;      // running mean of three
+    bool rowLabels = false;    // names along the category axis
+    bool flip = false;         // values on x, positions on y
+    bool plotRows = false;     // the rows of the matrix are the series
 };
 
 // "Silhouette" applies to Line, Points, Line+points and Barchart only.

@@ -14,7 +14,8 @@ TgraphForm::TgraphForm(QWidget* owner)
     : plots::PlotFrame(owner, {"Graph", QSize(540, 400), 148, QSize(392, 360), "plots.html#graph"})
 {
     addOption(new QLabel("Plot style"));
-    typeComboBox = addOption(ui::comboBox("typeComboBox", {"Line", "Points", "Line+points", "Barchart", "Steps", "Stems"}, nullptr));
+    typeComboBox = addOption(
+        ui::comboBox("typeComboBox", {"Line", "Points", "Line+points", "Barchart", "Steps", "Stems"}, nullptr));
     using O = graphform::Options;
     checks = addChecks<O>({{"Silhouette", "silhouetteCheck", &O::silhouette},
                            {"Log Y", "logCheck", &O::logY},

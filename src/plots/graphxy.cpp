@@ -35,7 +35,8 @@ std::string check(const numlib::Tcolumns& columns)
     if (columns.numcolumns % 2 != 0)
         return "Even number of columns required";
     for (int p = 0; p < columns.numcolumns / 2; ++p)
-        if (columns.columnlist[static_cast<std::size_t>(2 * p)]->nall != columns.columnlist[static_cast<std::size_t>(2 * p + 1)]->nall)
+        if (columns.columnlist[static_cast<std::size_t>(2 * p)]->nall !=
+            columns.columnlist[static_cast<std::size_t>(2 * p + 1)]->nall)
             return "Unequal number of points in x/y columns";
     return {};
 }

@@ -33,7 +33,9 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const Options& 
         g.ylabeltext = columns.columnlist[1]->name;
     }
     for (int q = 1; q <= quadruples; ++q) {
-        const auto column = [&](int k) { return plotdata::values(*columns.columnlist[static_cast<std::size_t>(4 * q - 4 + k)]); };
+        const auto column = [&](int k) {
+            return plotdata::values(*columns.columnlist[static_cast<std::size_t>(4 * q - 4 + k)]);
+        };
         const TarrayE x = column(0), y = column(1), ex = column(2), ey = column(3);
         const int n = static_cast<int>(x.size()) - 1;
         const TarrayI groups = plotdata::groupNumbers(columns, n);
@@ -55,15 +57,19 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const Options& 
                 continue;
             if (ex[i] != MISSING && ex[i] > 0) {
                 if (flip)
-                    graph::addvertbarline(g, x[i] - ex[i], x[i] + ex[i], y[i], 1, graph::kBlack, graph::DashStyle::Solid);
+                    graph::addvertbarline(g, x[i] - ex[i], x[i] + ex[i], y[i], 1, graph::kBlack,
+                                          graph::DashStyle::Solid);
                 else
-                    graph::addhoribarline(g, x[i] - ex[i], x[i] + ex[i], y[i], 1, graph::kBlack, graph::DashStyle::Solid);
+                    graph::addhoribarline(g, x[i] - ex[i], x[i] + ex[i], y[i], 1, graph::kBlack,
+                                          graph::DashStyle::Solid);
             }
             if (ey[i] != MISSING && ey[i] > 0) {
                 if (flip)
-                    graph::addhoribarline(g, y[i] - ey[i], y[i] + ey[i], x[i], 1, graph::kBlack, graph::DashStyle::Solid);
+                    graph::addhoribarline(g, y[i] - ey[i], y[i] + ey[i], x[i], 1, graph::kBlack,
+                                          graph::DashStyle::Solid);
                 else
-                    graph::addvertbarline(g, y[i] - ey[i], y[i] + ey[i], x[i], 1, graph::kBlack, graph::DashStyle::Solid);
+                    graph::addvertbarline(g, y[i] - ey[i], y[i] + ey[i], x[i], 1, graph::kBlack,
+                                          graph::DashStyle::Solid);
             }
         }
     }

@@ -11,13 +11,13 @@
 namespace plots::graphxyerror {
 
 struct Options {
-    bool line = false;         // one polyline per quadruple instead of points
-    bool ellipses = false;     // confidence ellipses per group
-    bool hulls = false;        // convex hulls per group
-    bool mst = false;          // minimal spanning tree of each quadruple's points
-    bool labels = false;       // row names beside the points
-    bool groupLabels = false;  // group names at the group centroids
-    bool flip = false;         // x and y exchanged
+    bool line = false;        // one polyline per quadruple instead of points
+    bool ellipses = false;    // confidence ellipses per group
+    bool hulls = false;       // convex hulls per group
+    bool mst = false;         // minimal spanning tree of each quadruple's points
+    bool labels = false;      // row names beside the points
+    bool groupLabels = false; // group names at the group centroids
+    bool flip = false;        // x and y exchanged
 };
 
 inline constexpr const char* kNotFour = "Multiple of four columns required (x, y, x err, y err)";

@@ -10,8 +10,9 @@ TgraphXYerrorForm::TgraphXYerrorForm(QWidget* owner)
     : plots::PlotFrame(owner, {"XY graph with error bars", QSize(540, 400), 148, QSize(392, 360), "plots.html#xyerror"})
 {
     // Both radio buttons rebuild on every change of their own state.
-    styleChoice = addRadios("Plot style", "styleGroupBox", {{"Line", "lineRadioButton"}, {"Points", "pointsRadioButton"}}, 1,
-                            plots::RadioRebuild::EveryToggle);
+    styleChoice =
+        addRadios("Plot style", "styleGroupBox", {{"Line", "lineRadioButton"}, {"Points", "pointsRadioButton"}}, 1,
+                  plots::RadioRebuild::EveryToggle);
     using O = graphxyerror::Options;
     checks = addChecks<O>({{"95% ellipses", "ellipseCheck", &O::ellipses},
                            {"Convex hulls", "convexCheck", &O::hulls},

@@ -69,7 +69,8 @@ numlib::TextGrid table(const numlib::Tcolumns& columns, const Bins& bins)
 {
     const int count = columns.numcolumns;
     const int rows = std::max(bins.count, 0) + 1;
-    numlib::TextGrid cells(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(3 * count + 2)));
+    numlib::TextGrid cells(static_cast<std::size_t>(rows),
+                           std::vector<std::string>(static_cast<std::size_t>(3 * count + 2)));
     cells[0][0] = "Bin start";
     cells[0][1] = "Bin end";
     const auto general = [](double v) { return base::formatGeneral(v, 5); };

@@ -1,6 +1,5 @@
 #include "plots/matrixplotform.h"
 
-
 #include <QCheckBox>
 
 namespace matrixplot = plots::matrixplot;

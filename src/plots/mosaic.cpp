@@ -57,7 +57,10 @@ struct Painter {
         }
     }
     void caption(double x, double y, const std::string& text) { graph::addtext(g, x, y, 1, graph::kBlack, text, true); }
-    void rowCaption(double x, double y, const std::string& text) { graph::addtextrot(g, x, y, 2, 0, graph::kBlack, text); }
+    void rowCaption(double x, double y, const std::string& text)
+    {
+        graph::addtextrot(g, x, y, 2, 0, graph::kBlack, text);
+    }
 };
 
 // A share of a total that may be 0 (then nothing).

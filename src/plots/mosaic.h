@@ -14,9 +14,9 @@ namespace plots::mosaic {
 enum class Annotation { None, Given, Percent };
 
 struct Options {
-    int spacing = 2;                           // the gap d between tiles, 0..5
-    Annotation annotation = Annotation::None;  // text on every tile
-    bool hideZero = false;                     // no tile for an empty cell (its gap stays)
+    int spacing = 2;                          // the gap d between tiles, 0..5
+    Annotation annotation = Annotation::None; // text on every tile
+    bool hideZero = false;                    // no tile for an empty cell (its gap stays)
 };
 
 inline constexpr const char* kTooManyColumns = "Too many columns - must be either 2, or 1 with groups";

@@ -13,8 +13,9 @@ TmosaicForm::TmosaicForm(QWidget* owner)
 {
     Label1 = addOption(ui::named(new QLabel("Spacing: 2"), "Label1"));
     spacingTrack = addSlider("spacingTrack", 0, 5, 2);
-    annotationChoice = addRadios("Annotation", "GroupBox1",
-                                 {{"None", "noneRadio"}, {"Given values", "givenRadio"}, {"Percentages", "percentRadio"}}, 0);
+    annotationChoice =
+        addRadios("Annotation", "GroupBox1",
+                  {{"None", "noneRadio"}, {"Given values", "givenRadio"}, {"Percentages", "percentRadio"}}, 0);
     hidezeroCheck = addCheck("Hide zero cells", "hidezeroCheck");
     connect(spacingTrack, &QSlider::valueChanged, this, [this] { columnsplot(); });
 }

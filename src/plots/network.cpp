@@ -246,7 +246,8 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Net& net, Lay
             const double w = options.scaleEdges ? edgeWidth(s, cutoff) : -1;
             const auto ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
             if (layout == Layout::ForceDirected || 2 * std::abs(i - j) == M) {
-                graph::addline(g, net.x[ui], net.y[ui], net.x[uj], net.y[uj], 0, graph::kBlack, graph::DashStyle::Solid, w);
+                graph::addline(g, net.x[ui], net.y[ui], net.x[uj], net.y[uj], 0, graph::kBlack, graph::DashStyle::Solid,
+                               w);
             } else {
                 const Arc a = orthogonalArc(net.x[ui], net.y[ui], net.x[uj], net.y[uj]);
                 graph::addarc(g, a.cx, -a.cy, a.a1, a.a2, a.r, w, 0, graph::kBlack, graph::DashStyle::Solid);
@@ -258,7 +259,8 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Net& net, Lay
         const double r = nodeRadius(layout, M, options.size, options.scaleNodes, net.cardinality[ui], net.maxcard);
         graph::addbubble(g, net.x[ui], net.y[ui], r, colour, 0, false, 0, 1, false);
         if (options.labels)
-            graph::addtext(g, net.x[ui] + 0.05, net.y[ui], 2, colour, ui <= arr.rownames.size() ? arr.rownames[ui - 1] : std::string(), true);
+            graph::addtext(g, net.x[ui] + 0.05, net.y[ui], 2, colour,
+                           ui <= arr.rownames.size() ? arr.rownames[ui - 1] : std::string(), true);
     }
     g.xscalestart = g.yscalestart = -1.2;
     g.xscaleend = g.yscaleend = 1.2;

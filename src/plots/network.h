@@ -17,18 +17,18 @@ enum class Layout { Circular, ForceDirected };
 
 // Similarities, degrees and node positions of one computation.
 struct Net {
-    TarrayDD carr;          // rescaled similarities [1..M][1..M]
+    TarrayDD carr;                // rescaled similarities [1..M][1..M]
     std::vector<int> cardinality; // edges of each node [1..M]
-    int maxcard = 1;        // the largest degree, at least 1
-    TarrayE x, y;           // node positions [1..M]
+    int maxcard = 1;              // the largest degree, at least 1
+    TarrayE x, y;                 // node positions [1..M]
     int M = 0;
 };
 
 struct Options {
-    bool labels = false;      // row names beside the nodes
-    bool scaleNodes = true;   // node radius by degree
-    bool scaleEdges = true;   // edge width by similarity
-    int size = 100;           // node size 1..200 %
+    bool labels = false;    // row names beside the nodes
+    bool scaleNodes = true; // node radius by degree
+    bool scaleEdges = true; // edge width by similarity
+    int size = 100;         // node size 1..200 %
 };
 
 inline constexpr const char* kInvalidCutoff = "Invalid value for cutoff: enter a number";

@@ -70,7 +70,8 @@ Output build(graph::grcontext& g, const numlib::Tcolumns& columns, bool groupdat
         const auto c = static_cast<std::size_t>(2 * p - 2);
         const Scores s = scores(column);
         if (out.grid.size() < static_cast<std::size_t>(s.n) + 1)
-            out.grid.resize(static_cast<std::size_t>(s.n) + 1, std::vector<std::string>(static_cast<std::size_t>(2 * count)));
+            out.grid.resize(static_cast<std::size_t>(s.n) + 1,
+                            std::vector<std::string>(static_cast<std::size_t>(2 * count)));
         out.grid[0][c] = "NOSM";
         out.grid[0][c + 1] = column.name;
         if (count > 1)
@@ -109,8 +110,8 @@ std::string report(const Output& out)
 {
     std::string text = "<b>Correlation coefficient</b><br><br>";
     for (const Correlation& c : out.correlations)
-        text += numlib::reporttext(c.name) + "<ind x=\"80\">" + (c.fitted ? base::formatGeneral(c.r, 4) : std::string("N/A")) +
-                "<br>";
+        text += numlib::reporttext(c.name) + "<ind x=\"80\">" +
+                (c.fitted ? base::formatGeneral(c.r, 4) : std::string("N/A")) + "<br>";
     return text;
 }
 

@@ -35,14 +35,14 @@ inline constexpr const char* kZeroY = "Zero standard deviation on Y";
 
 // A sample's correlation of values and normal order statistic medians.
 struct Correlation {
-    std::string name;      // the sample's column
-    bool fitted = false;   // false: N/A
+    std::string name;    // the sample's column
+    bool fitted = false; // false: N/A
     double r = 0;
 };
 
 struct Output {
     std::vector<Correlation> correlations; // in column order
-    numlib::TextGrid grid; // header row, then the pairs; at least 100 rows
+    numlib::TextGrid grid;                 // header row, then the pairs; at least 100 rows
 };
 
 // `groupdata`: the samples are the groups of one column, drawn as dots.

@@ -9,4 +9,7 @@ TparamsurfaceForm::TparamsurfaceForm(QWidget* owner)
     disconnect(printButton(), &QPushButton::clicked, this, nullptr);
 }
 
-void TparamsurfaceForm::execute() { run(plots::surface::parametricGrid); }
+void TparamsurfaceForm::execute()
+{
+    run(plots::surface::parametricGrid);
+}

@@ -47,7 +47,9 @@ std::array<double, 100> percentiles(const TarrayE& x, bool interpolation)
             else if (k < 1)
                 v = x[1];
             else
-                v = x[static_cast<std::size_t>(k)] + (x[static_cast<std::size_t>(k + 1)] - x[static_cast<std::size_t>(k)]) * (h - static_cast<double>(k));
+                v = x[static_cast<std::size_t>(k)] +
+                    (x[static_cast<std::size_t>(k + 1)] - x[static_cast<std::size_t>(k)]) *
+                        (h - static_cast<double>(k));
         } else {
             const double k = std::clamp(std::nearbyint(h), 1.0, static_cast<double>(n));
             v = x[static_cast<std::size_t>(k)];

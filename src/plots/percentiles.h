@@ -17,7 +17,6 @@ struct Options {
     bool flip = false;          // the percentile axis vertical
 };
 
-
 // The refusal text, or empty: no data column, or a first column with fewer
 // than two present values.
 std::string check(const numlib::Tcolumns& columns);

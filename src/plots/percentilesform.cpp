@@ -7,9 +7,11 @@
 namespace percentiles = plots::percentiles;
 
 TpercentilesForm::TpercentilesForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Percentile plot", QSize(541, 409), 141, QSize(400, 346), "plots.html#percentiles", true, "Graph"})
+    : plots::PlotFrame(
+          owner, {"Percentile plot", QSize(541, 409), 141, QSize(400, 346), "plots.html#percentiles", true, "Graph"})
 {
-    methodChoice = addRadios("Method", "GroupBox1", {{"Rounding", "roundingRadio"}, {"Interpolation", "interpolRadio"}}, 0);
+    methodChoice =
+        addRadios("Method", "GroupBox1", {{"Rounding", "roundingRadio"}, {"Interpolation", "interpolRadio"}}, 0);
     flipCheck = addCheck("Flip axes", "flipCheck");
 
     Grid = addGridPage("Numbers", "Grid");

@@ -50,8 +50,9 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const Options& 
         longest = std::max(longest, column->nall);
     const TarrayCol colours = plotdata::seriesColours(g, longest);
     const auto rowName = [&](int k) {
-        return k >= 1 && static_cast<std::size_t>(k) <= columns.rownames.size() ? columns.rownames[static_cast<std::size_t>(k - 1)]
-                                                                                  : std::string();
+        return k >= 1 && static_cast<std::size_t>(k) <= columns.rownames.size()
+                   ? columns.rownames[static_cast<std::size_t>(k - 1)]
+                   : std::string();
     };
     g.legend = options.legend;
     if (options.legend)

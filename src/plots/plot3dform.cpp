@@ -18,8 +18,8 @@ Tplot3dForm::Tplot3dForm(QWidget* owner) : ui::Frame3DKit(owner, "3D plot")
     m_controls = p->addScatterControls();
     typeComboBox = p->add(ui::comboBox("typeComboBox", {"Bubbles", "Bubbles+sticks", "Bars", "Colors"}, nullptr));
     linesCheck = p->add(ui::checkBox("Lines", "linesCheck", nullptr));
-    colorCombo = p->add(ui::comboBox("colorCombo", {"Cold-hot", "Grayscale", "Flame", "Autumn", "Correlation", "Blue-yellow"},
-                                     nullptr));
+    colorCombo = p->add(ui::comboBox(
+        "colorCombo", {"Cold-hot", "Grayscale", "Flame", "Autumn", "Correlation", "Blue-yellow"}, nullptr));
     p->addSaveButton();
 
     connect(m_controls.sizeTrack, &QSlider::valueChanged, this, [this] {

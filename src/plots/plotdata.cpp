@@ -82,7 +82,8 @@ void pairLegend(graph::grcontext& g, const numlib::Tcolumns& columns, const Tarr
         g.ylabeltext = columns.columnlist[1]->name;
     }
     for (int p = 1; p <= columns.numcolumns / 2; ++p)
-        addLegend(g, columns.columnlist[static_cast<std::size_t>(2 * p - 2)]->name, colours[static_cast<std::size_t>(p)]);
+        addLegend(g, columns.columnlist[static_cast<std::size_t>(2 * p - 2)]->name,
+                  colours[static_cast<std::size_t>(p)]);
 }
 
 bool presentRange(const TarrayDD& arr, int rows, int columns, double& lo, double& hi)

@@ -16,7 +16,6 @@ inline constexpr std::uint32_t kRed = 0xFFFF0000u;
 inline constexpr std::uint32_t kGrey = 0xFF808080u;
 inline constexpr std::uint32_t kLightGrey = 0xFFD3D3D3u;
 
-
 // The column's nall values, 1-based with MISSING; a "String" column (texts,
 // no numbers) gives nall missing values.
 TarrayE values(const numlib::Tcolumn& column);

@@ -88,7 +88,8 @@ void PlotFrame::addToPanel(QWidget* widget)
     panelLayout->removeWidget(widget);
     widget->setParent(Panel2);
     // Options go above a graph settings button on the panel, which stays at the foot.
-    panelLayout->insertWidget(settingsOnPanel ? panelLayout->indexOf(settingsOnPanel) : panelLayout->count() - 1, widget);
+    panelLayout->insertWidget(settingsOnPanel ? panelLayout->indexOf(settingsOnPanel) : panelLayout->count() - 1,
+                              widget);
 }
 
 QCheckBox* PlotFrame::addCheck(const QString& caption, const QString& name, bool checked)
@@ -106,8 +107,8 @@ QSlider* PlotFrame::addSlider(const QString& name, int lo, int hi, int value)
     return slider;
 }
 
-RadioChoice PlotFrame::addRadios(const QString& caption, const QString& name, std::initializer_list<RadioOption> buttons,
-                                int checked, RadioRebuild rebuild)
+RadioChoice PlotFrame::addRadios(const QString& caption, const QString& name,
+                                 std::initializer_list<RadioOption> buttons, int checked, RadioRebuild rebuild)
 {
     RadioChoice choice;
     choice.group = addOption(ui::groupBox(caption, name, nullptr));
@@ -158,15 +159,18 @@ void PlotFrame::columnsplot()
 {
     if (!hasData())
         return;
-    ui::runOperation(this, [this] {
-        if (grc.start())
-            newGraphSettings(*grc);
-        graph::setscale(*grc);
-        m_skipDrawing = false;
-        build(*grc);
-        if (!m_skipDrawing)
-            graph::drawgraph(*grc);
-    }, rebuildOptions());
+    ui::runOperation(
+        this,
+        [this] {
+            if (grc.start())
+                newGraphSettings(*grc);
+            graph::setscale(*grc);
+            m_skipDrawing = false;
+            build(*grc);
+            if (!m_skipDrawing)
+                graph::drawgraph(*grc);
+        },
+        rebuildOptions());
     emit replotted();
 }
 

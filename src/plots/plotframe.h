@@ -84,10 +84,10 @@ enum class RadioRebuild {
 
 struct PlotFrameLayout {
     QString caption;
-    QSize client;        // the window's size at creation
-    int optionWidth;     // width of Panel2
-    QSize bitmap;        // the bitmap made at creation
-    QString helpPage;    // empty: no Help button
+    QSize client;                   // the window's size at creation
+    int optionWidth;                // width of Panel2
+    QSize bitmap;                   // the bitmap made at creation
+    QString helpPage;               // empty: no Help button
     bool settingsOnOptions = false; // "Graph settings" at the foot of Panel2, below the options
     QString plotTab = {};           // caption of the tab page TabItem1 holding plot and options; empty: no tabs
 };

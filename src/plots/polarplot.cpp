@@ -118,7 +118,8 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const Options& 
             for (std::size_t i = 1; i <= n; ++i) {
                 if (x[i] == MISSING)
                     continue;
-                const std::uint32_t spoke = grouped ? colour : (i < columns.rowcolors.size() ? columns.rowcolors[i] : graph::kBlack);
+                const std::uint32_t spoke =
+                    grouped ? colour : (i < columns.rowcolors.size() ? columns.rowcolors[i] : graph::kBlack);
                 graph::addline(g, 0, 0, x[i], y[i], 1, spoke, graph::DashStyle::Solid, 2);
             }
         }

@@ -18,8 +18,8 @@ TpolarplotForm::TpolarplotForm(QWidget* owner)
                            {"Convex hulls", "convexCheck", &O::hulls},
                            {"Geogr. convention", "geoCheck", &O::geographic},
                            {"Group by columns", "columnCheck", &O::byColumns}});
-    gridChoice =
-        addRadios("Grid type", "GroupBox2", {{"None", "noneRadio"}, {"Coarse", "coarseRadio"}, {"Fine", "fineRadio"}}, 2);
+    gridChoice = addRadios("Grid type", "GroupBox2",
+                           {{"None", "noneRadio"}, {"Coarse", "coarseRadio"}, {"Fine", "fineRadio"}}, 2);
     checks.add(addCheck("Radius values", "radvalsCheck"), &O::radiusValues);
 }
 

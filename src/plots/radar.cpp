@@ -64,7 +64,9 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& opti
     }
     g.legendcolors.assign(static_cast<std::size_t>(M) + 1, graph::kBlack);
     for (int i = 1; i <= S; ++i) {
-        const std::uint32_t colour = static_cast<std::size_t>(i) < arr.rowcolors.size() ? arr.rowcolors[static_cast<std::size_t>(i)] : graph::kBlack;
+        const std::uint32_t colour = static_cast<std::size_t>(i) < arr.rowcolors.size()
+                                         ? arr.rowcolors[static_cast<std::size_t>(i)]
+                                         : graph::kBlack;
         g.legendstringlist.push_back(entry(arr.rownames, i));
         g.legendcolors[static_cast<std::size_t>(i)] = colour;
         graph::grobject polygon;

@@ -13,9 +13,9 @@ namespace plots::radar {
 enum class Grid { None, Radar, Polar };
 
 struct Options {
-    Grid grid = Grid::Radar;  // "Grid type": no rings, straight-sided or circular rings
-    bool fine = false;        // "Grid density": rings for at least 9 ticks instead of 5
-    bool points = false;      // the row's symbol at every vertex
+    Grid grid = Grid::Radar; // "Grid type": no rings, straight-sided or circular rings
+    bool fine = false;       // "Grid density": rings for at least 9 ticks instead of 5
+    bool points = false;     // the row's symbol at every vertex
 };
 
 inline constexpr const char* kColumnCount = "Either one, or at least three, columns must be given";

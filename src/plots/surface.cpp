@@ -87,9 +87,7 @@ Mesh parametricGrid(const numlib::Tmyarray& arr)
     const int n = arr.numrows, k = arr.numcolumns / 3;
     if (n < 2 || k < 2)
         return mesh;
-    auto point = [&](int r, int t) {
-        return Vec3{arr.arr[r][3 * t - 2], arr.arr[r][3 * t - 1], arr.arr[r][3 * t]};
-    };
+    auto point = [&](int r, int t) { return Vec3{arr.arr[r][3 * t - 2], arr.arr[r][3 * t - 1], arr.arr[r][3 * t]}; };
     auto present = [](const Vec3& p) { return p.x != MISSING && p.y != MISSING && p.z != MISSING; };
     Vec3 lo, hi;
     bool any = false;

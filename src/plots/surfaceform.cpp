@@ -5,4 +5,7 @@ TsurfaceForm::TsurfaceForm(QWidget* owner)
 {
 }
 
-void TsurfaceForm::execute() { run(plots::surface::heightField); }
+void TsurfaceForm::execute()
+{
+    run(plots::surface::heightField);
+}

@@ -42,7 +42,8 @@ SurfaceFrame::SurfaceFrame(QWidget* owner, const SurfaceFrameLayout& layout)
 
 void SurfaceFrame::setcamera()
 {
-    Viewport3D1()->scene().camera = ui::view3d::surfaceCamera(m_layout.distance, AziDial->value(), eleTrack->realValue());
+    Viewport3D1()->scene().camera =
+        ui::view3d::surfaceCamera(m_layout.distance, AziDial->value(), eleTrack->realValue());
     Viewport3D1()->changed();
 }
 

@@ -13,9 +13,9 @@ struct SurfaceFrameLayout {
     QString caption;
     double elevationLow, elevationHigh, elevationDefault;
     double lightLow, lightHigh, lightDefault;
-    double distance;       // of the camera from the mesh
-    bool exaggeration;     // the vertical exaggeration bar
-    bool grids;            // the grid planes shown
+    double distance;   // of the camera from the mesh
+    bool exaggeration; // the vertical exaggeration bar
+    bool grids;        // the grid planes shown
 };
 
 class SurfaceFrame : public ui::Frame3DKit {

@@ -254,7 +254,8 @@ bool build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& opti
     g.ternarylabel1 = entry(arr.colnames, 1);
     g.ternarylabel2 = entry(arr.colnames, 2);
     g.ternarylabel3 = entry(arr.colnames, 3);
-    for (const auto& [x1, y1, x2, y2] : {std::array{0.0, 0.0, 0.5, kS}, std::array{0.5, kS, 1.0, 0.0}, std::array{0.0, 0.0, 1.0, 0.0}})
+    for (const auto& [x1, y1, x2, y2] :
+         {std::array{0.0, 0.0, 0.5, kS}, std::array{0.5, kS, 1.0, 0.0}, std::array{0.0, 0.0, 1.0, 0.0}})
         graph::addline(g, x1, y1, x2, y2, 1, graph::kBlack, graph::DashStyle::Solid, -1);
     addGrid(g, options.fineGrid);
 

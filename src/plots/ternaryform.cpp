@@ -22,7 +22,8 @@ TternaryForm::TternaryForm(QWidget* owner)
                            {"Group labels", "grouplabelsCheck", &O::groupLabels},
                            {"Convex hulls", "convexCheck", &O::hulls},
                            {"Density map", "densityCheck", &O::density}});
-    fourthChoice = addRadios("Fourth column as", "GroupBox1", {{"Bubbles", "bubblesRadio"}, {"Gridded map", "mapRadio"}}, 0);
+    fourthChoice =
+        addRadios("Fourth column as", "GroupBox1", {{"Bubbles", "bubblesRadio"}, {"Gridded map", "mapRadio"}}, 0);
     Label1 = addOption(ui::named(new QLabel("Bubble size"), "Label1"));
     bubbleComboTrackBar = addOption(new plots::SizeTrackBar("bubbleComboTrackBar", 0, 100, 0));
     subtractCheck = addCheck("Subtract minimum", "subtractCheck");
@@ -89,7 +90,8 @@ void TternaryForm::solveWhenNeeded()
                     ui::refused(result.error);
                     map = std::make_unique<ternary::GridMap>(std::move(result));
                     // Drawn once the busy state has ended.
-                    QMetaObject::invokeMethod(this, [this] { columnsplot(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { columnsplot(); }, Qt::QueuedConnection);
                 });
         });
 }

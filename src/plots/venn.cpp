@@ -86,7 +86,8 @@ double find_distance_by_area(double r, double rr, double a)
     const double small = std::min(r, rr), large = std::max(r, rr);
     if (std::fabs(a) < 1e-10)
         return small + large;
-    if (std::fabs(std::numbers::pi * small * small - a) < 1e-10 || std::fabs(std::numbers::pi * large * large - a) < 1e-10)
+    if (std::fabs(std::numbers::pi * small * small - a) < 1e-10 ||
+        std::fabs(std::numbers::pi * large * large - a) < 1e-10)
         return large - small + 0.0001;
     return rtbis(large - small, large + small, 0.0001, small, large, a);
 }
@@ -110,7 +111,8 @@ std::array<double, 7> compute_venn3_areas(const std::array<double, 7>& counts, b
     return {A, B, C, q[2] + q[6], q[5] + q[6], q[4] + q[6], q[6]};
 }
 
-void position_venn3_circles_generic(double centersx[3], double centersy[3], const double /*radii*/[3], const double dists[3])
+void position_venn3_circles_generic(double centersx[3], double centersy[3], const double /*radii*/[3],
+                                    const double dists[3])
 {
     const double d1 = dists[0], d2 = dists[1], d3 = dists[2];
     centersx[0] = centersy[0] = 0;
@@ -144,7 +146,8 @@ void solve_venn3_circles(double centersx[3], double centersy[3], double radii[3]
     for (int i = 0; i < 3; ++i)
         radii[i] = std::sqrt(areas[static_cast<std::size_t>(i)] / std::numbers::pi);
     const double pairArea[3] = {areas[3], areas[4], areas[5]}; // AB, BC, CA
-    double d[3] = {find_distance_by_area(radii[0], radii[1], areas[3]), find_distance_by_area(radii[1], radii[2], areas[4]),
+    double d[3] = {find_distance_by_area(radii[0], radii[1], areas[3]),
+                   find_distance_by_area(radii[1], radii[2], areas[4]),
                    find_distance_by_area(radii[2], radii[0], areas[5])};
     int k = 0;
     for (double a : pairArea)

@@ -12,8 +12,9 @@
 
 namespace plots::venn {
 
-inline constexpr const char* kShape = "Venn requires either 2 rows and 2 columns (for two sets); or 1 column and 3 or 4 "
-                                      "rows (two sets), or 7 or 8 rows (three sets)";
+inline constexpr const char* kShape =
+    "Venn requires either 2 rows and 2 columns (for two sets); or 1 column and 3 or 4 "
+    "rows (two sets), or 7 or 8 rows (three sets)";
 
 struct Options {
     bool proportional = true; // areas from the counts, else the fixed shape
@@ -37,7 +38,8 @@ double find_distance_by_area(double r, double rr, double a);
 
 // The seven target areas A, B, C, AB, BC, AC, ABC from the counts of rows 1..7.
 std::array<double, 7> compute_venn3_areas(const std::array<double, 7>& counts, bool proportional);
-void position_venn3_circles_generic(double centersx[3], double centersy[3], const double radii[3], const double dists[3]);
+void position_venn3_circles_generic(double centersx[3], double centersy[3], const double radii[3],
+                                    const double dists[3]);
 void normalize_by_center_of_mass(double centersx[3], double centersy[3], const double radii[3]);
 void solve_venn3_circles(double centersx[3], double centersy[3], double radii[3], const std::array<double, 7>& areas);
 

@@ -1,6 +1,5 @@
 #include "plots/vennform.h"
 
-
 #include <QCheckBox>
 
 namespace venn = plots::venn;

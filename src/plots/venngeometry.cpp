@@ -91,8 +91,10 @@ void twoArcRegion(Tregion& sub, Tregion& inter, const Tregion& s, double cx, dou
         Tarc kq1p2 = circleArc(cx, cy, r, qx[0], qy[0], px[1], py[1], inside);
         arc_fix_360_to_0(kp1q2);
         arc_fix_360_to_0(kq1p2);
-        const Tregion piece1 = arcgon({part(arc1, MISSING, MISSING, px[0], py[0]), kp1q2, part(arc2, qx[1], qy[1], MISSING, MISSING)});
-        const Tregion piece2 = arcgon({part(arc2, MISSING, MISSING, qx[0], qy[0]), kq1p2, part(arc1, px[1], py[1], MISSING, MISSING)});
+        const Tregion piece1 =
+            arcgon({part(arc1, MISSING, MISSING, px[0], py[0]), kp1q2, part(arc2, qx[1], qy[1], MISSING, MISSING)});
+        const Tregion piece2 =
+            arcgon({part(arc2, MISSING, MISSING, qx[0], qy[0]), kq1p2, part(arc1, px[1], py[1], MISSING, MISSING)});
         double lx, ly;
         multipiece_label_position(piece1, piece2, lx, ly);
         Tregion multi;
@@ -538,7 +540,8 @@ std::array<std::pair<double, double>, 7> venn3_labels(const double centersx[3], 
                         continue;
                     double clearance = INFINITY;
                     for (int c = 0; c < 3; ++c)
-                        clearance = std::min(clearance, std::fabs(std::hypot(gx - centersx[c], gy - centersy[c]) - radii[c]));
+                        clearance =
+                            std::min(clearance, std::fabs(std::hypot(gx - centersx[c], gy - centersy[c]) - radii[c]));
                     if (clearance > best) {
                         best = clearance;
                         x = gx;

@@ -12,8 +12,8 @@ namespace plots::venngeometry {
 struct Tarc {
     double centerx = 0, centery = 0, radius = 0;
     double from_angle = 0, to_angle = 0;
-    double sign = 1;        // +1 counterclockwise, -1 clockwise
-    bool direction = true;  // counterclockwise
+    double sign = 1;       // +1 counterclockwise, -1 clockwise
+    bool direction = true; // counterclockwise
 };
 
 enum class Tregiontype { Empty, Circle, Arcgon, Multipiece };

@@ -34,24 +34,30 @@ std::string quoted(const std::string& s)
 std::string printValue(const Value& v)
 {
     switch (v.kind()) {
-    case ValueKind::Integer: return std::to_string(v.integer());
+    case ValueKind::Integer:
+        return std::to_string(v.integer());
     case ValueKind::Real: {
         std::string s = base::formatGeneral(v.real(), 15, 0, '.');
         if (s.find_first_of(".E") == std::string::npos)
             s += ".0";
         return s;
     }
-    case ValueKind::String: return quoted(v.string());
-    case ValueKind::Boolean: return v.boolean() ? "True" : "False";
-    default: return "?";
+    case ValueKind::String:
+        return quoted(v.string());
+    case ValueKind::Boolean:
+        return v.boolean() ? "True" : "False";
+    default:
+        return "?";
     }
 }
 
 std::string printType(const TypeRef& t)
 {
     switch (t.kind) {
-    case TypeRef::Kind::Simple: return t.name;
-    case TypeRef::Kind::DynamicArray: return "(array of " + printType(*t.element) + ")";
+    case TypeRef::Kind::Simple:
+        return t.name;
+    case TypeRef::Kind::DynamicArray:
+        return "(array of " + printType(*t.element) + ")";
     default: {
         std::string s = "(array";
         for (const auto& [low, high] : t.bounds)
@@ -117,8 +123,10 @@ std::string printExpr(const Expr& e)
             s += " " + printExpr(*e.operands[i]);
     };
     switch (e.kind) {
-    case ExprKind::Literal: return printValue(e.value);
-    case ExprKind::Name: return e.name;
+    case ExprKind::Literal:
+        return printValue(e.value);
+    case ExprKind::Name:
+        return e.name;
     case ExprKind::Unary:
     case ExprKind::Binary:
         s = std::string("(") + opText(e.op);
@@ -132,7 +140,8 @@ std::string printExpr(const Expr& e)
         s = "(index";
         operands(0);
         return s + ")";
-    case ExprKind::Member: return "(. " + printExpr(*e.operands[0]) + " " + e.name + ")";
+    case ExprKind::Member:
+        return "(. " + printExpr(*e.operands[0]) + " " + e.name + ")";
     case ExprKind::ArrayOf:
         operands(0);
         return "[" + (s.empty() ? s : s.substr(1)) + "]";
@@ -145,12 +154,15 @@ std::string printStmt(const Stmt* st)
     if (!st)
         return "()";
     switch (st->kind) {
-    case StmtKind::Assign: return "(:= " + printExpr(*st->target) + " " + printExpr(*st->expr) + ")";
-    case StmtKind::Call: return printExpr(*st->expr);
-    case StmtKind::Compound: return "(begin" + printList(st->body) + ")";
+    case StmtKind::Assign:
+        return "(:= " + printExpr(*st->target) + " " + printExpr(*st->expr) + ")";
+    case StmtKind::Call:
+        return printExpr(*st->expr);
+    case StmtKind::Compound:
+        return "(begin" + printList(st->body) + ")";
     case StmtKind::If:
-        return "(if " + printExpr(*st->expr) + " " + printStmt(st->body[0].get())
-            + (st->hasElse ? " else " + printStmt(st->elseBody[0].get()) : "") + ")";
+        return "(if " + printExpr(*st->expr) + " " + printStmt(st->body[0].get()) +
+               (st->hasElse ? " else " + printStmt(st->elseBody[0].get()) : "") + ")";
     case StmtKind::Case: {
         std::string s = "(case " + printExpr(*st->expr);
         for (const CaseBranch& b : st->branches) {
@@ -167,16 +179,24 @@ std::string printStmt(const Stmt* st)
         return s + ")";
     }
     case StmtKind::For:
-        return "(for " + st->name + " " + printExpr(*st->from) + (st->downto ? " downto " : " to ")
-            + printExpr(*st->to) + " " + printStmt(st->body[0].get()) + ")";
-    case StmtKind::While: return "(while " + printExpr(*st->expr) + " " + printStmt(st->body[0].get()) + ")";
-    case StmtKind::Repeat: return "(repeat" + printList(st->body) + " until " + printExpr(*st->expr) + ")";
-    case StmtKind::TryExcept: return "(try" + printList(st->body) + " except" + printList(st->elseBody) + ")";
-    case StmtKind::TryFinally: return "(try" + printList(st->body) + " finally" + printList(st->elseBody) + ")";
-    case StmtKind::Raise: return st->expr ? "(raise " + printExpr(*st->expr) + ")" : "(raise)";
-    case StmtKind::Exit: return "(exit)";
-    case StmtKind::Break: return "(break)";
-    case StmtKind::Continue: return "(continue)";
+        return "(for " + st->name + " " + printExpr(*st->from) + (st->downto ? " downto " : " to ") +
+               printExpr(*st->to) + " " + printStmt(st->body[0].get()) + ")";
+    case StmtKind::While:
+        return "(while " + printExpr(*st->expr) + " " + printStmt(st->body[0].get()) + ")";
+    case StmtKind::Repeat:
+        return "(repeat" + printList(st->body) + " until " + printExpr(*st->expr) + ")";
+    case StmtKind::TryExcept:
+        return "(try" + printList(st->body) + " except" + printList(st->elseBody) + ")";
+    case StmtKind::TryFinally:
+        return "(try" + printList(st->body) + " finally" + printList(st->elseBody) + ")";
+    case StmtKind::Raise:
+        return st->expr ? "(raise " + printExpr(*st->expr) + ")" : "(raise)";
+    case StmtKind::Exit:
+        return "(exit)";
+    case StmtKind::Break:
+        return "(break)";
+    case StmtKind::Continue:
+        return "(continue)";
     }
     return "?";
 }

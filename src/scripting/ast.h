@@ -25,24 +25,24 @@ struct TypeRef;
 using TypeRefPtr = std::shared_ptr<const TypeRef>;
 
 enum class ExprKind {
-    Literal,   // value
-    Name,      // name
-    Unary,     // op, operands[0]
-    Binary,    // op, operands[0] and [1]
-    Call,      // operands[0] the routine, then the arguments: f(a, b)
-    Index,     // operands[0] the array or string, then the indices: a[i, j]
-    Member,    // operands[0] the object, name the member: obj.member
-    ArrayOf    // operands the elements: [a, b, c]
+    Literal, // value
+    Name,    // name
+    Unary,   // op, operands[0]
+    Binary,  // op, operands[0] and [1]
+    Call,    // operands[0] the routine, then the arguments: f(a, b)
+    Index,   // operands[0] the array or string, then the indices: a[i, j]
+    Member,  // operands[0] the object, name the member: obj.member
+    ArrayOf  // operands the elements: [a, b, c]
 };
 
 struct Expr {
     ExprKind kind = ExprKind::Literal;
     Position pos;
-    Value value;                  // Literal
-    std::string name;             // Name, Member
-    Op op = Op::Add;              // Unary, Binary
+    Value value;      // Literal
+    std::string name; // Name, Member
+    Op op = Op::Add;  // Unary, Binary
     std::vector<ExprPtr> operands;
-    int height = 1;               // levels of this subtree, a leaf being 1
+    int height = 1; // levels of this subtree, a leaf being 1
 };
 
 // A declared type: a simple type name, `array of T` or `array[l..h, ...] of T`.
@@ -50,10 +50,10 @@ struct TypeRef {
     enum class Kind { Simple, DynamicArray, StaticArray };
     Kind kind = Kind::Simple;
     Position pos;
-    std::string name;             // Simple: as written
-    BaseType base = BaseType::Variant; // Simple: what the name means
+    std::string name;                                // Simple: as written
+    BaseType base = BaseType::Variant;               // Simple: what the name means
     std::vector<std::pair<ExprPtr, ExprPtr>> bounds; // StaticArray: low and high per dimension
-    TypeRefPtr element; // arrays
+    TypeRefPtr element;                              // arrays
 };
 
 enum class StmtKind {
@@ -87,14 +87,14 @@ struct CaseBranch {
 struct Stmt {
     StmtKind kind = StmtKind::Compound;
     Position pos;
-    ExprPtr target;               // Assign
-    ExprPtr expr;                 // value, condition, selector, call, raised object
-    std::string name;             // For: the control variable
-    ExprPtr from, to;             // For
-    bool downto = false;          // For
-    std::vector<StmtPtr> body;    // null entries are empty statements
+    ExprPtr target;            // Assign
+    ExprPtr expr;              // value, condition, selector, call, raised object
+    std::string name;          // For: the control variable
+    ExprPtr from, to;          // For
+    bool downto = false;       // For
+    std::vector<StmtPtr> body; // null entries are empty statements
     std::vector<StmtPtr> elseBody;
-    bool hasElse = false;         // If, Case: an else part was written
+    bool hasElse = false; // If, Case: an else part was written
     std::vector<CaseBranch> branches;
 };
 
@@ -128,19 +128,19 @@ struct Routine {
     TypeRefPtr resultType; // optional
     std::vector<ConstDecl> consts;
     std::vector<VarDecl> vars;
-    StmtPtr body;                 // Compound; null for an external routine
+    StmtPtr body; // Compound; null for an external routine
     bool isExternal = false;
-    ExprPtr library;              // external: the library name
-    ExprPtr externalName;         // external ... name '...': optional
+    ExprPtr library;      // external: the library name
+    ExprPtr externalName; // external ... name '...': optional
 };
 
 struct Program {
-    std::string name;             // program X; (empty when absent)
+    std::string name; // program X; (empty when absent)
     std::vector<std::string> uses;
     std::vector<ConstDecl> consts;
     std::vector<VarDecl> vars;
     std::vector<Routine> routines;
-    std::vector<StmtPtr> main;    // the main block or the bare statement list
+    std::vector<StmtPtr> main; // the main block or the bare statement list
 };
 
 // A compact one-line form of the tree, for tests and diagnostics:

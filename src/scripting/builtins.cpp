@@ -179,13 +179,16 @@ Value fnRandomize(Args, RunState&)
 Value fnLength(Args a, RunState& s)
 {
     switch (a[0].kind()) {
-    case ValueKind::Unassigned: return Value(0);
+    case ValueKind::Unassigned:
+        return Value(0);
     case ValueKind::Array: {
         const Bound b = a[0].bound(1);
         return Value(b.high - b.low + 1);
     }
-    case ValueKind::String: return Value(static_cast<std::int64_t>(characterCount(a[0].string())));
-    default: return Value(static_cast<std::int64_t>(characterCount(textArg(a, 0, s))));
+    case ValueKind::String:
+        return Value(static_cast<std::int64_t>(characterCount(a[0].string())));
+    default:
+        return Value(static_cast<std::int64_t>(characterCount(textArg(a, 0, s))));
     }
 }
 
@@ -262,8 +265,10 @@ Value fnChr(Args a, RunState& s)
 Value fnOrd(Args a, RunState&)
 {
     switch (a[0].kind()) {
-    case ValueKind::Integer: return a[0];
-    case ValueKind::Boolean: return Value(a[0].boolean() ? 1 : 0);
+    case ValueKind::Integer:
+        return a[0];
+    case ValueKind::Boolean:
+        return Value(a[0].boolean() ? 1 : 0);
     case ValueKind::String: {
         const std::string& t = a[0].string();
         if (characterCount(t) != 1)
@@ -272,7 +277,8 @@ Value fnOrd(Args a, RunState&)
         const char32_t u = base::decodeUtf8At(t, at);
         return Value(static_cast<std::int64_t>(u));
     }
-    default: raise("Type mismatch");
+    default:
+        raise("Type mismatch");
     }
 }
 
@@ -357,11 +363,19 @@ Value fnVarArrayCreate(Args a, RunState& s)
     }
     Value fill;
     switch (integerArg(a, 1, s)) {
-    case kVarInteger: fill = Value(0); break;
-    case kVarDouble: fill = Value(0.0); break;
-    case kVarString: fill = Value(std::string()); break;
-    case kVarVariant: break;
-    default: raise("Unsupported array element type");
+    case kVarInteger:
+        fill = Value(0);
+        break;
+    case kVarDouble:
+        fill = Value(0.0);
+        break;
+    case kVarString:
+        fill = Value(std::string());
+        break;
+    case kVarVariant:
+        break;
+    default:
+        raise("Unsupported array element type");
     }
     checkArraySize(bounds, s.options.maxArrayElements);
     return Value::makeArray(bounds, fill);
@@ -491,13 +505,20 @@ std::span<const Builtin> builtinRoutines()
 const std::vector<std::pair<std::string, Value>>& builtinConstants()
 {
     static const std::vector<std::pair<std::string, Value>> constants = [] {
-        std::vector<std::pair<std::string, Value>> c = {{"True", Value(true)}, {"False", Value(false)},
-            {"Null", Value::null()}, {"varInteger", Value(kVarInteger)}, {"varDouble", Value(kVarDouble)},
-            {"varString", Value(kVarString)}, {"varVariant", Value(kVarVariant)}, {"mtWarning", Value(0)},
-            {"mtError", Value(1)}, {"mtInformation", Value(2)}, {"mtConfirmation", Value(3)},
-            {"mtCustom", Value(4)}};
-        const char* buttons[] = {"mbYes", "mbNo", "mbOK", "mbCancel", "mbAbort", "mbRetry", "mbIgnore", "mbAll",
-            "mbNoToAll", "mbYesToAll", "mbHelp", "mbClose"};
+        std::vector<std::pair<std::string, Value>> c = {{"True", Value(true)},
+                                                        {"False", Value(false)},
+                                                        {"Null", Value::null()},
+                                                        {"varInteger", Value(kVarInteger)},
+                                                        {"varDouble", Value(kVarDouble)},
+                                                        {"varString", Value(kVarString)},
+                                                        {"varVariant", Value(kVarVariant)},
+                                                        {"mtWarning", Value(0)},
+                                                        {"mtError", Value(1)},
+                                                        {"mtInformation", Value(2)},
+                                                        {"mtConfirmation", Value(3)},
+                                                        {"mtCustom", Value(4)}};
+        const char* buttons[] = {"mbYes",    "mbNo",  "mbOK",      "mbCancel",   "mbAbort", "mbRetry",
+                                 "mbIgnore", "mbAll", "mbNoToAll", "mbYesToAll", "mbHelp",  "mbClose"};
         for (int i = 0; i < 12; ++i)
             c.emplace_back(buttons[i], Value(i));
         const auto set = [](std::initializer_list<int> items) {

@@ -15,19 +15,19 @@ namespace scripting::evaluator {
 
 struct RoutineCode {
     std::string name;
-    std::vector<Value> initial;     // the frame's slots as a call starts
+    std::vector<Value> initial; // the frame's slots as a call starts
     std::vector<ParamMode> modes;
-    std::vector<int> paramIndex;    // slot (value, const) or reference (var)
+    std::vector<int> paramIndex; // slot (value, const) or reference (var)
     std::vector<BaseType> paramTypes;
     int refCount = 0;
-    int resultSlot = -1;            // -1 for a procedure
+    int resultSlot = -1; // -1 for a procedure
     SNodePtr body;
 };
 
 struct Argument {
     ParamMode mode = ParamMode::Value;
-    ENodePtr value;  // value and const parameters
-    Place place;     // var parameters
+    ENodePtr value; // value and const parameters
+    Place place;    // var parameters
     bool plain = true;
 };
 
@@ -44,8 +44,9 @@ class FrameSlots {
 public:
     explicit FrameSlots(std::size_t count)
     {
-        data_ = count <= static_cast<std::size_t>(kSmallFrame) ? reinterpret_cast<Value*>(small_)
-                                                             : static_cast<Value*>(::operator new(count * sizeof(Value)));
+        data_ = count <= static_cast<std::size_t>(kSmallFrame)
+                    ? reinterpret_cast<Value*>(small_)
+                    : static_cast<Value*>(::operator new(count * sizeof(Value)));
     }
     ~FrameSlots()
     {
@@ -202,11 +203,16 @@ inline Value hostResult(CallContext& ctx, ResultKind kind, char separator)
         return Value();
     Value& v = ctx.result();
     switch (kind) {
-    case ResultKind::None: return Value();
-    case ResultKind::Integer: return coerce(std::move(v), BaseType::Integer, separator);
-    case ResultKind::Real: return coerce(std::move(v), BaseType::Real, separator);
-    case ResultKind::String: return coerce(std::move(v), BaseType::String, separator);
-    case ResultKind::Variant: break;
+    case ResultKind::None:
+        return Value();
+    case ResultKind::Integer:
+        return coerce(std::move(v), BaseType::Integer, separator);
+    case ResultKind::Real:
+        return coerce(std::move(v), BaseType::Real, separator);
+    case ResultKind::String:
+        return coerce(std::move(v), BaseType::String, separator);
+    case ResultKind::Variant:
+        break;
     }
     return std::move(v);
 }
@@ -269,8 +275,8 @@ struct ExceptionCreateNode final : ENode {
     ENodePtr message;
     Value eval(RunState& s, Frame& f) const override
     {
-        return Value(std::shared_ptr<HostObject>(
-            std::make_shared<ExceptionObject>(message->eval(s, f).toText(s.separator()))));
+        return Value(
+            std::shared_ptr<HostObject>(std::make_shared<ExceptionObject>(message->eval(s, f).toText(s.separator()))));
     }
 };
 

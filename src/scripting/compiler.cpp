@@ -150,7 +150,8 @@ Value Compiler::constant(const Expr& e)
 {
     try {
         switch (e.kind) {
-        case ExprKind::Literal: return e.value;
+        case ExprKind::Literal:
+            return e.value;
         case ExprKind::Name: {
             const std::string key = lowerName(e.name);
             if (const LocalSym* l = findLocal(key); l && l->kind == LocalSym::Kind::Const)
@@ -161,10 +162,12 @@ Value Compiler::constant(const Expr& e)
                 compileError("Unknown identifier: " + e.name, e.pos);
             break;
         }
-        case ExprKind::Unary: return unaryOp(e.op, constant(*e.operands[0]), options_.decimalSeparator);
+        case ExprKind::Unary:
+            return unaryOp(e.op, constant(*e.operands[0]), options_.decimalSeparator);
         case ExprKind::Binary:
             return binaryOp(e.op, constant(*e.operands[0]), constant(*e.operands[1]), options_.decimalSeparator);
-        default: break;
+        default:
+            break;
         }
     } catch (const RuntimeError& err) {
         compileError(err.what(), e.pos);
@@ -177,15 +180,18 @@ std::pair<Value, BaseType> Compiler::initialOf(const TypeRefPtr& type)
     if (!type)
         return {Value(), BaseType::Variant};
     switch (type->kind) {
-    case TypeRef::Kind::Simple: return {zeroValue(type->base), type->base};
-    case TypeRef::Kind::DynamicArray: return {Value(), BaseType::Variant};
-    case TypeRef::Kind::StaticArray: break;
+    case TypeRef::Kind::Simple:
+        return {zeroValue(type->base), type->base};
+    case TypeRef::Kind::DynamicArray:
+        return {Value(), BaseType::Variant};
+    case TypeRef::Kind::StaticArray:
+        break;
     }
     std::vector<Bound> bounds;
     for (const auto& [low, high] : type->bounds) {
         try {
             bounds.push_back({constant(*low).toInteger(options_.decimalSeparator),
-                constant(*high).toInteger(options_.decimalSeparator)});
+                              constant(*high).toInteger(options_.decimalSeparator)});
         } catch (const RuntimeError& err) {
             compileError(err.what(), low->pos);
         }
@@ -202,15 +208,16 @@ void Compiler::compile(const Program& p)
 {
     program_ = &p;
     for (const auto& r : registry_.routines)
-        globals_[lowerName(r->name)] = {GlobalSym::Kind::HostRoutine,
-            static_cast<int>(&r - registry_.routines.data()), BaseType::Variant, Value()};
+        globals_[lowerName(r->name)] = {GlobalSym::Kind::HostRoutine, static_cast<int>(&r - registry_.routines.data()),
+                                        BaseType::Variant, Value()};
     for (const auto& c : registry_.constants)
         globals_[lowerName(c.name)] = {GlobalSym::Kind::Const, 0, BaseType::Variant, c.value};
     for (const auto& c : registry_.classes)
         globals_[lowerName(c->name)] = {GlobalSym::Kind::Class, 0, BaseType::Variant, Value()};
     const auto builtins = builtinRoutines();
     for (std::size_t i = 0; i < builtins.size(); ++i)
-        globals_[lowerName(builtins[i].name)] = {GlobalSym::Kind::Builtin, static_cast<int>(i), BaseType::Variant, Value()};
+        globals_[lowerName(builtins[i].name)] = {GlobalSym::Kind::Builtin, static_cast<int>(i), BaseType::Variant,
+                                                 Value()};
     for (const auto& [name, value] : builtinConstants())
         globals_[lowerName(name)] = {GlobalSym::Kind::Const, 0, BaseType::Variant, value};
     globals_["exception"] = {GlobalSym::Kind::ExceptionClass, 0, BaseType::Variant, Value()};
@@ -220,8 +227,9 @@ void Compiler::compile(const Program& p)
             compileError("External routines are not supported", r.pos);
         out_.routines.push_back(std::make_unique<RoutineCode>());
         out_.routines.back()->name = r.name;
-        declareGlobal(r.name, {GlobalSym::Kind::UserRoutine, static_cast<int>(out_.routines.size() - 1),
-                                  BaseType::Variant, Value()},
+        declareGlobal(
+            r.name,
+            {GlobalSym::Kind::UserRoutine, static_cast<int>(out_.routines.size() - 1), BaseType::Variant, Value()},
             r.pos);
     }
     for (const ConstDecl& c : p.consts) {
@@ -345,8 +353,10 @@ ENodePtr Compiler::name(const Expr& e)
         }
         case GlobalSym::Kind::UserRoutine:
         case GlobalSym::Kind::HostRoutine:
-        case GlobalSym::Kind::Builtin: return call(e.name, e.pos, {});
-        default: break;
+        case GlobalSym::Kind::Builtin:
+            return call(e.name, e.pos, {});
+        default:
+            break;
         }
     }
     compileError("Unknown identifier: " + e.name, e.pos);
@@ -444,10 +454,10 @@ ENodePtr Compiler::call(const std::string& routineName, Position pos, std::span<
             n->args.push_back(expr(*a));
         return n;
     }
-    default: compileError("'" + routineName + "' is not a routine", pos);
+    default:
+        compileError("'" + routineName + "' is not a routine", pos);
     }
 }
-
 
 ENodePtr Compiler::memberCall(const Expr& member, std::span<const ExprPtr> args, Position pos)
 {
@@ -484,7 +494,8 @@ ENodePtr Compiler::expr(const Expr& e)
         n->value = e.value;
         return n;
     }
-    case ExprKind::Name: return name(e);
+    case ExprKind::Name:
+        return name(e);
     case ExprKind::Unary: {
         auto n = std::make_unique<UnaryNode>();
         n->pos = e.pos;
@@ -523,8 +534,8 @@ ENodePtr Compiler::expr(const Expr& e)
         n->base = expr(*e.operands[0]);
         for (std::size_t i = 1; i < e.operands.size(); ++i)
             n->indices.push_back(expr(*e.operands[i]));
-        n->plainParts = n->base->plainRead()
-            && std::all_of(n->indices.begin(), n->indices.end(), [](const ENodePtr& i) { return i->plainRead(); });
+        n->plainParts = n->base->plainRead() && std::all_of(n->indices.begin(), n->indices.end(),
+                                                            [](const ENodePtr& i) { return i->plainRead(); });
         return n;
     }
     case ExprKind::Member: {
@@ -615,7 +626,9 @@ SNodePtr Compiler::stmt(const Stmt* st)
         out = std::move(n);
         break;
     }
-    case StmtKind::Compound: out = block(st->body); break;
+    case StmtKind::Compound:
+        out = block(st->body);
+        break;
     case StmtKind::If: {
         auto n = std::make_unique<IfStmt>();
         n->condition = expr(*st->expr);
@@ -679,8 +692,12 @@ SNodePtr Compiler::stmt(const Stmt* st)
         out = std::move(n);
         break;
     }
-    case StmtKind::TryExcept: out = tryStmt<TryExceptStmt, &TryExceptStmt::handler>(*st); break;
-    case StmtKind::TryFinally: out = tryStmt<TryFinallyStmt, &TryFinallyStmt::final>(*st); break;
+    case StmtKind::TryExcept:
+        out = tryStmt<TryExceptStmt, &TryExceptStmt::handler>(*st);
+        break;
+    case StmtKind::TryFinally:
+        out = tryStmt<TryFinallyStmt, &TryFinallyStmt::final>(*st);
+        break;
     case StmtKind::Raise: {
         auto n = std::make_unique<RaiseStmt>();
         if (st->expr)
@@ -697,7 +714,7 @@ SNodePtr Compiler::stmt(const Stmt* st)
         } else {
             if (loopDepth_ == 0)
                 compileError(st->kind == StmtKind::Break ? "'break' outside a loop" : "'continue' outside a loop",
-                    st->pos);
+                             st->pos);
             n->flow = st->kind == StmtKind::Break ? Flow::Break : Flow::Continue;
         }
         out = std::move(n);
@@ -711,7 +728,7 @@ SNodePtr Compiler::stmt(const Stmt* st)
 } // namespace evaluator
 
 std::shared_ptr<CompiledScript> compileScript(const Program& program, const Registry& registry,
-    const EngineOptions& options)
+                                              const EngineOptions& options)
 {
     auto out = std::make_shared<CompiledScript>();
     evaluator::Compiler compiler(registry, options, *out);

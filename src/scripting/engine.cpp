@@ -36,7 +36,9 @@ bool claim(Registry& r, const std::string& name)
 
 } // namespace
 
-Engine::Engine() : registry_(std::make_unique<Registry>()) {}
+Engine::Engine() : registry_(std::make_unique<Registry>())
+{
+}
 
 Engine::~Engine() = default;
 

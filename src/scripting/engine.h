@@ -59,8 +59,8 @@ using RoutineHandler = std::function<void(CallContext&)>;
 struct ClassDef {
     struct Property {
         std::string name;
-        std::function<Value(HostObject&)> get;                     // empty: write-only
-        std::function<void(HostObject&, const Value&)> set;        // empty: read-only
+        std::function<Value(HostObject&)> get;              // empty: write-only
+        std::function<void(HostObject&, const Value&)> set; // empty: read-only
     };
     struct Method {
         std::string name;
@@ -74,9 +74,9 @@ struct ClassDef {
 };
 
 struct EngineOptions {
-    bool explicitVariables = false;  // every variable must be declared
-    char decimalSeparator = '.';     // for numbers read from and written as text
-    std::size_t maxArrayElements = 100'000'000; // larger arrays are "Out of memory"
+    bool explicitVariables = false;                    // every variable must be declared
+    char decimalSeparator = '.';                       // for numbers read from and written as text
+    std::size_t maxArrayElements = 100'000'000;        // larger arrays are "Out of memory"
     std::size_t maxStringBytes = std::size_t(1) << 30; // longer strings are "Out of memory"
     // What all arrays and strings of one run may hold together (array
     // elements of 16 bytes, strings by their length and a small record);

@@ -14,20 +14,25 @@ Value coerce(Value v, BaseType type, char separator)
     // v itself when it is of the kind already, else what convert makes of it.
     const auto as = [&v](ValueKind kind, auto convert) { return v.kind() == kind ? std::move(v) : Value(convert()); };
     switch (type) {
-    case BaseType::Integer: return as(ValueKind::Integer, [&] { return v.toInteger(separator); });
-    case BaseType::Real: return as(ValueKind::Real, [&] { return v.toReal(separator); });
-    case BaseType::String: return as(ValueKind::String, [&] { return v.toText(separator); });
-    case BaseType::Boolean: return as(ValueKind::Boolean, [&] { return v.toBoolean(separator); });
+    case BaseType::Integer:
+        return as(ValueKind::Integer, [&] { return v.toInteger(separator); });
+    case BaseType::Real:
+        return as(ValueKind::Real, [&] { return v.toReal(separator); });
+    case BaseType::String:
+        return as(ValueKind::String, [&] { return v.toText(separator); });
+    case BaseType::Boolean:
+        return as(ValueKind::Boolean, [&] { return v.toBoolean(separator); });
     case BaseType::Variant:
-    case BaseType::Other: break;
+    case BaseType::Other:
+        break;
     }
     return v;
 }
 
 std::string boundsText(std::int64_t index, std::int64_t low, std::int64_t high)
 {
-    return "Index out of bounds: " + std::to_string(index) + " is outside " + std::to_string(low) + ".."
-        + std::to_string(high);
+    return "Index out of bounds: " + std::to_string(index) + " is outside " + std::to_string(low) + ".." +
+           std::to_string(high);
 }
 
 void checkArrayIndex(const Value& array, std::span<const std::int64_t> index)

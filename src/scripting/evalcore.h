@@ -41,12 +41,17 @@ Value coerce(Value v, BaseType type, char separator);
 inline bool needsCoercion(BaseType type, const Value& v)
 {
     switch (type) {
-    case BaseType::Integer: return v.kind() != ValueKind::Integer;
-    case BaseType::Real: return v.kind() != ValueKind::Real;
-    case BaseType::String: return v.kind() != ValueKind::String;
-    case BaseType::Boolean: return v.kind() != ValueKind::Boolean;
+    case BaseType::Integer:
+        return v.kind() != ValueKind::Integer;
+    case BaseType::Real:
+        return v.kind() != ValueKind::Real;
+    case BaseType::String:
+        return v.kind() != ValueKind::String;
+    case BaseType::Boolean:
+        return v.kind() != ValueKind::Boolean;
     case BaseType::Variant:
-    case BaseType::Other: break;
+    case BaseType::Other:
+        break;
     }
     return false;
 }
@@ -62,9 +67,12 @@ struct VarLoc {
 inline Value& locate(const VarLoc& v, RunState& s, Frame& f)
 {
     switch (v.where) {
-    case Where::Global: return s.globals[static_cast<std::size_t>(v.index)];
-    case Where::Local: return f.slots[v.index];
-    case Where::Ref: break;
+    case Where::Global:
+        return s.globals[static_cast<std::size_t>(v.index)];
+    case Where::Local:
+        return f.slots[v.index];
+    case Where::Ref:
+        break;
     }
     return *f.refs[v.index];
 }

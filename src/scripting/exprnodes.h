@@ -53,7 +53,8 @@ inline std::optional<Value> integerFastPath(Op op, std::int64_t p, std::int64_t 
         if (__builtin_sub_overflow(p, q, &r))
             return std::nullopt;
         return Value(r);
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -83,13 +84,20 @@ struct BinaryNode final : ENode {
                 if (!__builtin_mul_overflow(p, q, &r))
                     return Value(r);
                 break;
-            case Op::Equal: return Value(p == q);
-            case Op::NotEqual: return Value(p != q);
-            case Op::Less: return Value(p < q);
-            case Op::Greater: return Value(p > q);
-            case Op::LessEqual: return Value(p <= q);
-            case Op::GreaterEqual: return Value(p >= q);
-            default: break;
+            case Op::Equal:
+                return Value(p == q);
+            case Op::NotEqual:
+                return Value(p != q);
+            case Op::Less:
+                return Value(p < q);
+            case Op::Greater:
+                return Value(p > q);
+            case Op::LessEqual:
+                return Value(p <= q);
+            case Op::GreaterEqual:
+                return Value(p >= q);
+            default:
+                break;
             }
         } else if (a->isNumber() && b->isNumber()) {
             // Real with real, or a real beside an integer: the integer widens.
@@ -97,21 +105,32 @@ struct BinaryNode final : ENode {
             const double q = b->kind() == ValueKind::Real ? b->real() : static_cast<double>(b->integer());
             double r = std::numeric_limits<double>::quiet_NaN();
             switch (op) {
-            case Op::Add: r = p + q; break;
-            case Op::Subtract: r = p - q; break;
-            case Op::Multiply: r = p * q; break;
-            case Op::Less: return Value(p < q);
-            case Op::Greater: return Value(p > q);
-            case Op::LessEqual: return Value(p <= q);
-            case Op::GreaterEqual: return Value(p >= q);
-            default: break;
+            case Op::Add:
+                r = p + q;
+                break;
+            case Op::Subtract:
+                r = p - q;
+                break;
+            case Op::Multiply:
+                r = p * q;
+                break;
+            case Op::Less:
+                return Value(p < q);
+            case Op::Greater:
+                return Value(p > q);
+            case Op::LessEqual:
+                return Value(p <= q);
+            case Op::GreaterEqual:
+                return Value(p >= q);
+            default:
+                break;
             }
             if (std::isfinite(r))
                 return Value(r);
         }
         try {
-            if (op == Op::Add && a->kind() == ValueKind::String && b->kind() == ValueKind::String
-                && a->string().size() + b->string().size() > s.options.maxStringBytes)
+            if (op == Op::Add && a->kind() == ValueKind::String && b->kind() == ValueKind::String &&
+                a->string().size() + b->string().size() > s.options.maxStringBytes)
                 runFail("Out of memory");
             return binaryOp(op, *a, *b, s.separator());
         } catch (const RuntimeError&) {

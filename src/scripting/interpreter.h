@@ -54,10 +54,10 @@ struct RunState {
     std::uint64_t steps = 0;
     std::uint64_t stepsAtPoll = 0;
     std::chrono::steady_clock::time_point lastPoll;
-    bool polling = false;              // the host's poll is running
+    bool polling = false;                         // the host's poll is running
     std::shared_ptr<MemoryCharge::Budget> budget; // what the run's arrays and strings hold
-    const char* stackBase = nullptr;   // the native stack where the run started
-    std::size_t stackBudget = 0;       // how much of it calls may use
+    const char* stackBase = nullptr;              // the native stack where the run started
+    std::size_t stackBudget = 0;                  // how much of it calls may use
 
     char separator() const { return options.decimalSeparator; }
     // Called every 1024 steps, after each call of a routine of the host or a
@@ -73,7 +73,7 @@ class CompiledScript;
 
 // Compiles a parsed program; throws CompileError.
 std::shared_ptr<CompiledScript> compileScript(const Program& program, const Registry& registry,
-    const EngineOptions& options);
+                                              const EngineOptions& options);
 
 // Runs it; throws RuntimeError (with state.pos where it happened),
 // ScriptAbort or std::bad_alloc.

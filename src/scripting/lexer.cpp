@@ -15,15 +15,44 @@ struct Keyword {
     Tok kind;
 };
 
-constexpr std::array<Keyword, 38> kKeywords = {{{"and", Tok::And}, {"array", Tok::Array}, {"begin", Tok::Begin},
-    {"break", Tok::Break}, {"case", Tok::Case}, {"const", Tok::Const}, {"continue", Tok::Continue},
-    {"div", Tok::Div}, {"do", Tok::Do}, {"downto", Tok::Downto}, {"else", Tok::Else}, {"end", Tok::EndKw},
-    {"except", Tok::Except}, {"exit", Tok::Exit}, {"external", Tok::External}, {"finally", Tok::Finally},
-    {"for", Tok::For}, {"function", Tok::Function}, {"if", Tok::If}, {"mod", Tok::Mod}, {"not", Tok::Not},
-    {"of", Tok::Of}, {"or", Tok::Or}, {"procedure", Tok::Procedure}, {"program", Tok::Program},
-    {"raise", Tok::Raise}, {"repeat", Tok::Repeat}, {"shl", Tok::Shl}, {"shr", Tok::Shr}, {"then", Tok::Then},
-    {"to", Tok::To}, {"try", Tok::Try}, {"until", Tok::Until}, {"uses", Tok::Uses}, {"var", Tok::Var},
-    {"while", Tok::While}, {"with", Tok::With}, {"xor", Tok::Xor}}};
+constexpr std::array<Keyword, 38> kKeywords = {{{"and", Tok::And},
+                                                {"array", Tok::Array},
+                                                {"begin", Tok::Begin},
+                                                {"break", Tok::Break},
+                                                {"case", Tok::Case},
+                                                {"const", Tok::Const},
+                                                {"continue", Tok::Continue},
+                                                {"div", Tok::Div},
+                                                {"do", Tok::Do},
+                                                {"downto", Tok::Downto},
+                                                {"else", Tok::Else},
+                                                {"end", Tok::EndKw},
+                                                {"except", Tok::Except},
+                                                {"exit", Tok::Exit},
+                                                {"external", Tok::External},
+                                                {"finally", Tok::Finally},
+                                                {"for", Tok::For},
+                                                {"function", Tok::Function},
+                                                {"if", Tok::If},
+                                                {"mod", Tok::Mod},
+                                                {"not", Tok::Not},
+                                                {"of", Tok::Of},
+                                                {"or", Tok::Or},
+                                                {"procedure", Tok::Procedure},
+                                                {"program", Tok::Program},
+                                                {"raise", Tok::Raise},
+                                                {"repeat", Tok::Repeat},
+                                                {"shl", Tok::Shl},
+                                                {"shr", Tok::Shr},
+                                                {"then", Tok::Then},
+                                                {"to", Tok::To},
+                                                {"try", Tok::Try},
+                                                {"until", Tok::Until},
+                                                {"uses", Tok::Uses},
+                                                {"var", Tok::Var},
+                                                {"while", Tok::While},
+                                                {"with", Tok::With},
+                                                {"xor", Tok::Xor}}};
 
 constexpr std::size_t kLongestKeyword = 9;
 
@@ -70,32 +99,57 @@ int hexValue(char c)
 std::string tokenName(Tok kind)
 {
     switch (kind) {
-    case Tok::End: return "End of script";
-    case Tok::Identifier: return "Identifier";
+    case Tok::End:
+        return "End of script";
+    case Tok::Identifier:
+        return "Identifier";
     case Tok::Integer:
-    case Tok::Real: return "Number";
-    case Tok::String: return "String";
-    case Tok::Plus: return "'+'";
-    case Tok::Minus: return "'-'";
-    case Tok::Star: return "'*'";
-    case Tok::Slash: return "'/'";
-    case Tok::Equal: return "'='";
-    case Tok::NotEqual: return "'<>'";
-    case Tok::Less: return "'<'";
-    case Tok::Greater: return "'>'";
-    case Tok::LessEqual: return "'<='";
-    case Tok::GreaterEqual: return "'>='";
-    case Tok::Assign: return "':='";
-    case Tok::LParen: return "'('";
-    case Tok::RParen: return "')'";
-    case Tok::LBracket: return "'['";
-    case Tok::RBracket: return "']'";
-    case Tok::Comma: return "','";
-    case Tok::Semicolon: return "';'";
-    case Tok::Colon: return "':'";
-    case Tok::Dot: return "'.'";
-    case Tok::DotDot: return "'..'";
-    default: break;
+    case Tok::Real:
+        return "Number";
+    case Tok::String:
+        return "String";
+    case Tok::Plus:
+        return "'+'";
+    case Tok::Minus:
+        return "'-'";
+    case Tok::Star:
+        return "'*'";
+    case Tok::Slash:
+        return "'/'";
+    case Tok::Equal:
+        return "'='";
+    case Tok::NotEqual:
+        return "'<>'";
+    case Tok::Less:
+        return "'<'";
+    case Tok::Greater:
+        return "'>'";
+    case Tok::LessEqual:
+        return "'<='";
+    case Tok::GreaterEqual:
+        return "'>='";
+    case Tok::Assign:
+        return "':='";
+    case Tok::LParen:
+        return "'('";
+    case Tok::RParen:
+        return "')'";
+    case Tok::LBracket:
+        return "'['";
+    case Tok::RBracket:
+        return "']'";
+    case Tok::Comma:
+        return "','";
+    case Tok::Semicolon:
+        return "';'";
+    case Tok::Colon:
+        return "':'";
+    case Tok::Dot:
+        return "'.'";
+    case Tok::DotDot:
+        return "'..'";
+    default:
+        break;
     }
     for (const Keyword& k : kKeywords)
         if (k.kind == kind)
@@ -177,17 +231,39 @@ Token Lexer::next()
         Tok kind = Tok::End;
         int length = 1;
         switch (c) {
-        case '+': kind = Tok::Plus; break;
-        case '-': kind = Tok::Minus; break;
-        case '*': kind = Tok::Star; break;
-        case '/': kind = Tok::Slash; break;
-        case '=': kind = Tok::Equal; break;
-        case '(': kind = Tok::LParen; break;
-        case ')': kind = Tok::RParen; break;
-        case '[': kind = Tok::LBracket; break;
-        case ']': kind = Tok::RBracket; break;
-        case ',': kind = Tok::Comma; break;
-        case ';': kind = Tok::Semicolon; break;
+        case '+':
+            kind = Tok::Plus;
+            break;
+        case '-':
+            kind = Tok::Minus;
+            break;
+        case '*':
+            kind = Tok::Star;
+            break;
+        case '/':
+            kind = Tok::Slash;
+            break;
+        case '=':
+            kind = Tok::Equal;
+            break;
+        case '(':
+            kind = Tok::LParen;
+            break;
+        case ')':
+            kind = Tok::RParen;
+            break;
+        case '[':
+            kind = Tok::LBracket;
+            break;
+        case ']':
+            kind = Tok::RBracket;
+            break;
+        case ',':
+            kind = Tok::Comma;
+            break;
+        case ';':
+            kind = Tok::Semicolon;
+            break;
         case ':':
             kind = d == '=' ? Tok::Assign : Tok::Colon;
             length = d == '=' ? 2 : 1;

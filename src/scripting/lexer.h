@@ -18,20 +18,79 @@ namespace scripting {
 class CompileError : public std::runtime_error {
 public:
     CompileError(const std::string& message, int line, int column)
-        : std::runtime_error(message), line(line), column(column) {}
+        : std::runtime_error(message), line(line), column(column)
+    {
+    }
     int line;
     int column;
 };
 
 enum class Tok {
-    End, Identifier, Integer, Real, String,
+    End,
+    Identifier,
+    Integer,
+    Real,
+    String,
     // symbols
-    Plus, Minus, Star, Slash, Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Assign, LParen, RParen,
-    LBracket, RBracket, Comma, Semicolon, Colon, Dot, DotDot,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    Assign,
+    LParen,
+    RParen,
+    LBracket,
+    RBracket,
+    Comma,
+    Semicolon,
+    Colon,
+    Dot,
+    DotDot,
     // keywords
-    And, Array, Begin, Break, Case, Const, Continue, Div, Do, Downto, Else, EndKw, Except, Exit, External,
-    Finally, For, Function, If, Mod, Not, Of, Or, Procedure, Program, Raise, Repeat, Shl, Shr, Then, To, Try,
-    Until, Uses, Var, While, With, Xor
+    And,
+    Array,
+    Begin,
+    Break,
+    Case,
+    Const,
+    Continue,
+    Div,
+    Do,
+    Downto,
+    Else,
+    EndKw,
+    Except,
+    Exit,
+    External,
+    Finally,
+    For,
+    Function,
+    If,
+    Mod,
+    Not,
+    Of,
+    Or,
+    Procedure,
+    Program,
+    Raise,
+    Repeat,
+    Shl,
+    Shr,
+    Then,
+    To,
+    Try,
+    Until,
+    Uses,
+    Var,
+    While,
+    With,
+    Xor
 };
 
 // How a token kind is written in messages: "';'", "'end'", "Identifier".
@@ -39,12 +98,12 @@ std::string tokenName(Tok kind);
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text;        // identifier as written, or the string's value
+    std::string text; // identifier as written, or the string's value
     std::int64_t integer = 0;
     double real = 0.0;
     int line = 1;
     int column = 1;
-    int endColumn = 1;       // column just after the token
+    int endColumn = 1; // column just after the token
 };
 
 class Lexer {
@@ -54,10 +113,7 @@ public:
     Token next();
 
 private:
-    char peek(std::size_t ahead = 0) const
-    {
-        return pos_ + ahead < src_.size() ? src_[pos_ + ahead] : '\0';
-    }
+    char peek(std::size_t ahead = 0) const { return pos_ + ahead < src_.size() ? src_[pos_ + ahead] : '\0'; }
     bool atEnd() const { return pos_ >= src_.size(); }
     void advance();
     void skipBlanksAndComments();

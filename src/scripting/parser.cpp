@@ -33,8 +33,8 @@ bool isWord(const Token& t, std::string_view word)
 // Calling-convention directives after a routine heading: accepted, no effect.
 bool isDirective(const Token& t)
 {
-    return isWord(t, "stdcall") || isWord(t, "cdecl") || isWord(t, "register") || isWord(t, "pascal")
-        || isWord(t, "safecall");
+    return isWord(t, "stdcall") || isWord(t, "cdecl") || isWord(t, "register") || isWord(t, "pascal") ||
+           isWord(t, "safecall");
 }
 
 class Parser {
@@ -99,10 +99,7 @@ private:
         if (!accept(kind))
             expected(tokenName(kind));
     }
-    [[noreturn]] void error(const std::string& message) const
-    {
-        throw CompileError(message, tok_.line, tok_.column);
-    }
+    [[noreturn]] void error(const std::string& message) const { throw CompileError(message, tok_.line, tok_.column); }
     // "X expected": at the offending token, or just after the previous token
     // when the offending one is on a later line (a missing ';' belongs to
     // the line it was left off).
@@ -375,8 +372,10 @@ StmtPtr Parser::statement()
     case Tok::Until:
     case Tok::Except:
     case Tok::Finally:
-    case Tok::End: return nullptr; // the empty statement
-    case Tok::Begin: return compound();
+    case Tok::End:
+        return nullptr; // the empty statement
+    case Tok::Begin:
+        return compound();
     case Tok::If: {
         StmtPtr s = makeStmt(StmtKind::If, pos);
         next();
@@ -464,22 +463,24 @@ StmtPtr Parser::statement()
     case Tok::Raise: {
         StmtPtr s = makeStmt(StmtKind::Raise, pos);
         next();
-        if (!isOneOf(tok_.kind, {Tok::Semicolon, Tok::EndKw, Tok::Else, Tok::Until, Tok::Except, Tok::Finally,
-                Tok::End}))
+        if (!isOneOf(tok_.kind,
+                     {Tok::Semicolon, Tok::EndKw, Tok::Else, Tok::Until, Tok::Except, Tok::Finally, Tok::End}))
             s->expr = expression();
         return s;
     }
     case Tok::Exit:
     case Tok::Break:
     case Tok::Continue: {
-        const StmtKind kind = tok_.kind == Tok::Exit ? StmtKind::Exit
-            : tok_.kind == Tok::Break                ? StmtKind::Break
-                                                     : StmtKind::Continue;
+        const StmtKind kind = tok_.kind == Tok::Exit    ? StmtKind::Exit
+                              : tok_.kind == Tok::Break ? StmtKind::Break
+                                                        : StmtKind::Continue;
         next();
         return makeStmt(kind, pos);
     }
-    case Tok::With: error("'with' is not supported");
-    case Tok::Else: error("Misplaced 'else'");
+    case Tok::With:
+        error("'with' is not supported");
+    case Tok::Else:
+        error("Misplaced 'else'");
     case Tok::Identifier: {
         ExprPtr target = makeExpr(ExprKind::Name, pos);
         target->name = std::move(tok_.text);
@@ -500,7 +501,8 @@ StmtPtr Parser::statement()
         s->expr = std::move(target);
         return s;
     }
-    default: error("Statement expected");
+    default:
+        error("Statement expected");
     }
 }
 
@@ -513,12 +515,23 @@ std::optional<Op> binaryOperator(int level, Tok kind)
         Tok token;
         Op op;
     };
-    static constexpr Entry table[] = {{0, Tok::Equal, Op::Equal}, {0, Tok::NotEqual, Op::NotEqual},
-        {0, Tok::Less, Op::Less}, {0, Tok::Greater, Op::Greater}, {0, Tok::LessEqual, Op::LessEqual},
-        {0, Tok::GreaterEqual, Op::GreaterEqual}, {1, Tok::Plus, Op::Add}, {1, Tok::Minus, Op::Subtract},
-        {1, Tok::Or, Op::Or}, {1, Tok::Xor, Op::Xor}, {2, Tok::Star, Op::Multiply}, {2, Tok::Slash, Op::Divide},
-        {2, Tok::Div, Op::IntDiv}, {2, Tok::Mod, Op::Mod}, {2, Tok::And, Op::And}, {2, Tok::Shl, Op::Shl},
-        {2, Tok::Shr, Op::Shr}};
+    static constexpr Entry table[] = {{0, Tok::Equal, Op::Equal},
+                                      {0, Tok::NotEqual, Op::NotEqual},
+                                      {0, Tok::Less, Op::Less},
+                                      {0, Tok::Greater, Op::Greater},
+                                      {0, Tok::LessEqual, Op::LessEqual},
+                                      {0, Tok::GreaterEqual, Op::GreaterEqual},
+                                      {1, Tok::Plus, Op::Add},
+                                      {1, Tok::Minus, Op::Subtract},
+                                      {1, Tok::Or, Op::Or},
+                                      {1, Tok::Xor, Op::Xor},
+                                      {2, Tok::Star, Op::Multiply},
+                                      {2, Tok::Slash, Op::Divide},
+                                      {2, Tok::Div, Op::IntDiv},
+                                      {2, Tok::Mod, Op::Mod},
+                                      {2, Tok::And, Op::And},
+                                      {2, Tok::Shl, Op::Shl},
+                                      {2, Tok::Shr, Op::Shr}};
     for (const Entry& e : table)
         if (e.level == level && e.token == kind)
             return e.op;
@@ -560,7 +573,7 @@ ExprPtr Parser::factor()
     case Tok::String: {
         ExprPtr e = makeExpr(ExprKind::Literal, pos);
         e->value = tok_.kind == Tok::Integer ? Value(tok_.integer)
-            : tok_.kind == Tok::Real         ? Value(tok_.real)
+                   : tok_.kind == Tok::Real  ? Value(tok_.real)
                                              : Value(std::move(tok_.text));
         next();
         return e;
@@ -590,7 +603,8 @@ ExprPtr Parser::factor()
         expressionList(e->operands, Tok::RBracket);
         return finish(std::move(e));
     }
-    default: error("Expression expected");
+    default:
+        error("Expression expected");
     }
 }
 

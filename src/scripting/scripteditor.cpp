@@ -16,12 +16,15 @@ namespace scripting {
 
 namespace {
 
-constexpr std::array<const char*, 64> kKeywords = {"and", "array", "as", "begin", "break", "case", "const",
-    "continue", "div", "do", "downto", "else", "end", "except", "exit", "external", "false", "finally", "for",
-    "forward", "function", "goto", "if", "implementation", "in", "inherited", "interface", "is", "label", "mod",
-    "nil", "not", "object", "of", "on", "or", "out", "packed", "procedure", "program", "property", "raise",
-    "record", "repeat", "set", "shl", "shr", "string", "then", "to", "true", "try", "type", "unit", "until",
-    "uses", "var", "while", "with", "xor", "integer", "real", "boolean", "variant"};
+constexpr std::array<const char*, 64> kKeywords = {
+    "and",      "array",     "as",        "begin",   "break",    "case",   "const",     "continue",
+    "div",      "do",        "downto",    "else",    "end",      "except", "exit",      "external",
+    "false",    "finally",   "for",       "forward", "function", "goto",   "if",        "implementation",
+    "in",       "inherited", "interface", "is",      "label",    "mod",    "nil",       "not",
+    "object",   "of",        "on",        "or",      "out",      "packed", "procedure", "program",
+    "property", "raise",     "record",    "repeat",  "set",      "shl",    "shr",       "string",
+    "then",     "to",        "true",      "try",     "type",     "unit",   "until",     "uses",
+    "var",      "while",     "with",      "xor",     "integer",  "real",   "boolean",   "variant"};
 
 bool isKeyword(const QString& word)
 {

@@ -54,8 +54,8 @@ protected:
             return false;
         if (widget == m_form.runSpeedButton && isClick(event))
             return false;
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            widget && inRunWindow(widget)) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && widget &&
+            inRunWindow(widget)) {
             m_form.requestStop();
             return true;
         }
@@ -130,11 +130,20 @@ std::int64_t messageDlg(const std::string& message, const std::vector<std::int64
     for (std::int64_t b : buttons) {
         std::optional<ui::DialogButton> button;
         switch (b) {
-        case 0: button = ui::DialogButton::Yes; break;
-        case 1: button = ui::DialogButton::No; break;
-        case 2: button = ui::DialogButton::OK; break;
-        case 3: button = ui::DialogButton::Cancel; break;
-        default: break;
+        case 0:
+            button = ui::DialogButton::Yes;
+            break;
+        case 1:
+            button = ui::DialogButton::No;
+            break;
+        case 2:
+            button = ui::DialogButton::OK;
+            break;
+        case 3:
+            button = ui::DialogButton::Cancel;
+            break;
+        default:
+            break;
         }
         if (button && std::find(shown.begin(), shown.end(), *button) == shown.end())
             shown.push_back(*button);
@@ -142,10 +151,14 @@ std::int64_t messageDlg(const std::string& message, const std::vector<std::int64
     if (shown.empty())
         shown.push_back(ui::DialogButton::OK);
     switch (ui::Dialogs::question(QString::fromStdString(message), shown, shown.front())) {
-    case ui::DialogButton::Yes: return kMrYes;
-    case ui::DialogButton::No: return kMrNo;
-    case ui::DialogButton::OK: return kMrOk;
-    case ui::DialogButton::Cancel: return kMrCancel;
+    case ui::DialogButton::Yes:
+        return kMrYes;
+    case ui::DialogButton::No:
+        return kMrNo;
+    case ui::DialogButton::OK:
+        return kMrOk;
+    case ui::DialogButton::Cancel:
+        return kMrCancel;
     }
     return kMrCancel;
 }
@@ -212,7 +225,8 @@ void TscriptForm::registerAll()
     Scripter->dialogs.showMessage = [](const std::string& message) {
         ui::Dialogs::message(QString::fromStdString(message));
     };
-    Scripter->dialogs.messageDlg = [](const std::string& message, std::int64_t, const std::vector<std::int64_t>& buttons) {
+    Scripter->dialogs.messageDlg = [](const std::string& message, std::int64_t,
+                                      const std::vector<std::int64_t>& buttons) {
         return messageDlg(message, buttons);
     };
     for (std::int64_t k = 0; k < 8; ++k)
@@ -307,9 +321,8 @@ void TscriptForm::runSpeedButtonClick()
     }
     if (lasterrorline >= 0)
         Memo1->setMarkedLine(-1);
-    Scripter->setOptions(scripting::EngineOptions{.explicitVariables = false,
-                                                  .decimalSeparator = base::decimalSeparator(),
-                                                  .maxRunBytes = runBudget});
+    Scripter->setOptions(scripting::EngineOptions{
+        .explicitVariables = false, .decimalSeparator = base::decimalSeparator(), .maxRunBytes = runBudget});
     Scripter->setSource(Memo1->toPlainText().toStdString());
     TscriptoutputForm& out = output();
     out.show();

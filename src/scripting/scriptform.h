@@ -26,7 +26,7 @@ namespace scripting {
 class PascalHighlighter;
 class ScriptEditor;
 class RunGuard;
-}
+} // namespace scripting
 
 class TscriptForm : public QWidget {
     Q_OBJECT

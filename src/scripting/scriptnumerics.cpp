@@ -231,8 +231,8 @@ void svdProc(CallContext& call)
     TarrayDD v(n + 1, n + 1);
     int err = 0;
     // The decomposition's pump reports a column's or a value's work at a time.
-    numlib::svdecomp(u, m, n, w, v, err, [m, n] { workDone(static_cast<std::size_t>(m) * static_cast<std::size_t>(n)); },
-                     false);
+    numlib::svdecomp(
+        u, m, n, w, v, err, [m, n] { workDone(static_cast<std::size_t>(m) * static_cast<std::size_t>(n)); }, false);
     call.setResult(decompositionValue(v, w, n));
 }
 
@@ -279,7 +279,8 @@ void covProc(CallContext& call)
             std::int64_t count = 0;
             for (std::int64_t r = 1; r <= m; ++r)
                 if (x[r][j] != MISSING && x[r][l] != MISSING) {
-                    sum += (x[r][j] - mean[static_cast<std::size_t>(j)]) * (x[r][l] - mean[static_cast<std::size_t>(l)]);
+                    sum +=
+                        (x[r][j] - mean[static_cast<std::size_t>(j)]) * (x[r][l] - mean[static_cast<std::size_t>(l)]);
                     ++count;
                 }
             c[j][l] = count > 1 ? defined(sum / static_cast<double>(count - 1)) : MISSING;

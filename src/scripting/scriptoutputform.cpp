@@ -40,12 +40,12 @@ struct BitmapFormat {
     const char* format;
 };
 constexpr std::array<BitmapFormat, 7> kBitmapFormats = {{{".png", "png"},
-                                                          {".jpg", "jpg"},
-                                                          {".jpeg", "jpg"},
-                                                          {".bmp", "bmp"},
-                                                          {".tif", "tif"},
-                                                          {".tiff", "tif"},
-                                                          {".gif", "gif"}}};
+                                                         {".jpg", "jpg"},
+                                                         {".jpeg", "jpg"},
+                                                         {".bmp", "bmp"},
+                                                         {".tif", "tif"},
+                                                         {".tiff", "tif"},
+                                                         {".gif", "gif"}}};
 
 // The extension of a file name: from the last "." of its file part, with the dot.
 std::string extensionOf(const std::string& name)

@@ -24,8 +24,8 @@ constexpr ResultKind kVariant = ResultKind::Variant;
 // An integer argument within the range of int.
 int intArg(const CallContext& call, std::size_t i)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(call.integer(i), std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(call.integer(i), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::uint32_t colourArg(const CallContext& call, std::size_t i)

@@ -231,13 +231,20 @@ shell::Document* mainDocument()
 const TarrayI* groupNumbers(const numlib::Tmyarray& arr, std::int64_t k)
 {
     switch (k) {
-    case 1: return &arr.group1nums;
-    case 2: return &arr.group2nums;
-    case 3: return &arr.group3nums;
-    case 4: return &arr.group4nums;
-    case 5: return &arr.group5nums;
-    case 6: return &arr.group6nums;
-    default: return nullptr;
+    case 1:
+        return &arr.group1nums;
+    case 2:
+        return &arr.group2nums;
+    case 3:
+        return &arr.group3nums;
+    case 4:
+        return &arr.group4nums;
+    case 5:
+        return &arr.group5nums;
+    case 6:
+        return &arr.group6nums;
+    default:
+        return nullptr;
     }
 }
 

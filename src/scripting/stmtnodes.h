@@ -201,9 +201,9 @@ struct CaseStmt final : SNode {
                 // A text never matches a number label, nor a number a text one.
                 if ((v.kind() == ValueKind::String) != (l.low.kind() == ValueKind::String))
                     continue;
-                const bool hit = l.range
-                    ? binaryOp(Op::GreaterEqual, v, l.low, sep).boolean() && binaryOp(Op::LessEqual, v, l.high, sep).boolean()
-                    : binaryOp(Op::Equal, v, l.low, sep).boolean();
+                const bool hit = l.range ? binaryOp(Op::GreaterEqual, v, l.low, sep).boolean() &&
+                                               binaryOp(Op::LessEqual, v, l.high, sep).boolean()
+                                         : binaryOp(Op::Equal, v, l.low, sep).boolean();
                 if (hit)
                     return b.body ? b.body->exec(s, f) : Flow::Normal;
             }
@@ -257,7 +257,7 @@ struct TryFinallyStmt final : SNode {
             const Position at = s.pos;
             s.depth = depth;
             s.handling.resize(handling);
-            (void)final.exec(s, f);
+            (void) final.exec(s, f);
             s.pos = at;
             throw;
         }

@@ -65,13 +65,19 @@ double checked(double r)
 Value numeric(const Value& v, char separator)
 {
     switch (v.kind()) {
-    case ValueKind::Unassigned: return Value(0);
-    case ValueKind::Null: nullUse();
+    case ValueKind::Unassigned:
+        return Value(0);
+    case ValueKind::Null:
+        nullUse();
     case ValueKind::Integer:
-    case ValueKind::Real: return v;
-    case ValueKind::Boolean: return Value(v.boolean() ? 1 : 0);
-    case ValueKind::String: return Value(parseNumber(v.string(), separator));
-    default: typeMismatch();
+    case ValueKind::Real:
+        return v;
+    case ValueKind::Boolean:
+        return Value(v.boolean() ? 1 : 0);
+    case ValueKind::String:
+        return Value(parseNumber(v.string(), separator));
+    default:
+        typeMismatch();
     }
 }
 
@@ -107,9 +113,9 @@ Value arithmetic(Op op, const Value& a, const Value& b, char separator)
     case Op::Multiply:
         if (integers) {
             std::int64_t r = 0;
-            const bool over = op == Op::Add ? __builtin_add_overflow(x.integer(), y.integer(), &r)
-                : op == Op::Subtract ? __builtin_sub_overflow(x.integer(), y.integer(), &r)
-                                     : __builtin_mul_overflow(x.integer(), y.integer(), &r);
+            const bool over = op == Op::Add        ? __builtin_add_overflow(x.integer(), y.integer(), &r)
+                              : op == Op::Subtract ? __builtin_sub_overflow(x.integer(), y.integer(), &r)
+                                                   : __builtin_mul_overflow(x.integer(), y.integer(), &r);
             if (over)
                 integerOverflow();
             return Value(r);
@@ -135,7 +141,8 @@ Value arithmetic(Op op, const Value& a, const Value& b, char separator)
         }
         return Value(op == Op::IntDiv ? p / q : p % q);
     }
-    default: typeMismatch();
+    default:
+        typeMismatch();
     }
 }
 
@@ -148,9 +155,12 @@ Value logical(Op op, const Value& a, const Value& b, char separator)
     }
     const std::int64_t p = numeric(a, separator).toInteger(), q = numeric(b, separator).toInteger();
     switch (op) {
-    case Op::And: return Value(p & q);
-    case Op::Or: return Value(p | q);
-    case Op::Xor: return Value(p ^ q);
+    case Op::And:
+        return Value(p & q);
+    case Op::Or:
+        return Value(p | q);
+    case Op::Xor:
+        return Value(p ^ q);
     case Op::Shl:
         return Value(static_cast<std::int64_t>(static_cast<std::uint64_t>(p) << (q & 63)));
     default: // Shr: logical shift
@@ -199,8 +209,8 @@ BaseType baseTypeFromName(std::string_view name)
 
 const char* opText(Op op)
 {
-    static const char* const texts[] = {"+", "-", "*", "/", "div", "mod", "and", "or", "xor", "shl", "shr", "=",
-        "<>", "<", ">", "<=", ">=", "not", "-", "+"};
+    static const char* const texts[] = {"+",   "-", "*",  "/", "div", "mod", "and", "or",  "xor", "shl",
+                                        "shr", "=", "<>", "<", ">",   "<=",  ">=",  "not", "-",   "+"};
     return texts[static_cast<int>(op)];
 }
 
@@ -253,8 +263,11 @@ void Value::destroyOwned() noexcept
         if (array_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete array_;
         break;
-    case ValueKind::Object: delete object_; break;
-    default: break;
+    case ValueKind::Object:
+        delete object_;
+        break;
+    default:
+        break;
     }
 }
 
@@ -290,8 +303,11 @@ void Value::copyOwned(const Value& o)
         array_ = o.array_;
         array_->refs.fetch_add(1, std::memory_order_relaxed);
         break;
-    case ValueKind::Object: object_ = new std::shared_ptr<HostObject>(*o.object_); break;
-    default: break;
+    case ValueKind::Object:
+        object_ = new std::shared_ptr<HostObject>(*o.object_);
+        break;
+    default:
+        break;
     }
 }
 
@@ -299,10 +315,17 @@ void Value::moveOwned(Value&& o) noexcept
 {
     // Takes the pointer; o is left Unassigned.
     switch (o.kind_) {
-    case ValueKind::String: string_ = o.string_; break;
-    case ValueKind::Array: array_ = o.array_; break;
-    case ValueKind::Object: object_ = o.object_; break;
-    default: break;
+    case ValueKind::String:
+        string_ = o.string_;
+        break;
+    case ValueKind::Array:
+        array_ = o.array_;
+        break;
+    case ValueKind::Object:
+        object_ = o.object_;
+        break;
+    default:
+        break;
     }
     o.kind_ = ValueKind::Unassigned;
     o.bits_ = 0;
@@ -363,13 +386,20 @@ Value Value::fromList(std::vector<Value> items)
 std::string Value::toText(char separator) const
 {
     switch (kind()) {
-    case ValueKind::Unassigned: return {};
-    case ValueKind::Null: nullUse();
-    case ValueKind::Integer: return std::to_string(integer());
-    case ValueKind::Real: return base::formatGeneral(real(), 15, 0, separator);
-    case ValueKind::Boolean: return boolean() ? "True" : "False";
-    case ValueKind::String: return string();
-    default: typeMismatch();
+    case ValueKind::Unassigned:
+        return {};
+    case ValueKind::Null:
+        nullUse();
+    case ValueKind::Integer:
+        return std::to_string(integer());
+    case ValueKind::Real:
+        return base::formatGeneral(real(), 15, 0, separator);
+    case ValueKind::Boolean:
+        return boolean() ? "True" : "False";
+    case ValueKind::String:
+        return string();
+    default:
+        typeMismatch();
     }
 }
 
@@ -403,7 +433,8 @@ std::int64_t Value::toInteger() const
 bool Value::toBoolean(char separator) const
 {
     switch (kind()) {
-    case ValueKind::Boolean: return boolean();
+    case ValueKind::Boolean:
+        return boolean();
     case ValueKind::String: {
         const std::string n = lower(string());
         if (n == "true")
@@ -412,7 +443,8 @@ bool Value::toBoolean(char separator) const
             return false;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return toReal(separator) != 0.0;
 }
@@ -493,18 +525,22 @@ Value& Value::elementForWrite(std::span<const std::int64_t> index)
 
 bool Value::sharesStorageWith(const Value& other) const
 {
-    return kind() == ValueKind::Array && other.kind() == ValueKind::Array
-        && array_ == other.array_;
+    return kind() == ValueKind::Array && other.kind() == ValueKind::Array && array_ == other.array_;
 }
 
 Value zeroValue(BaseType type)
 {
     switch (type) {
-    case BaseType::Integer: return Value(0);
-    case BaseType::Real: return Value(0.0);
-    case BaseType::String: return Value(std::string());
-    case BaseType::Boolean: return Value(false);
-    default: return Value();
+    case BaseType::Integer:
+        return Value(0);
+    case BaseType::Real:
+        return Value(0.0);
+    case BaseType::String:
+        return Value(std::string());
+    case BaseType::Boolean:
+        return Value(false);
+    default:
+        return Value();
     }
 }
 
@@ -522,8 +558,8 @@ std::int64_t roundToInteger(double x)
 
 std::size_t characterCount(std::string_view text)
 {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string characterAt(std::string_view text, std::int64_t index)
@@ -563,12 +599,14 @@ Value binaryOp(Op op, const Value& a, const Value& b, char separator)
     case Op::Multiply:
     case Op::Divide:
     case Op::IntDiv:
-    case Op::Mod: return arithmetic(op, a, b, separator);
+    case Op::Mod:
+        return arithmetic(op, a, b, separator);
     case Op::And:
     case Op::Or:
     case Op::Xor:
     case Op::Shl:
-    case Op::Shr: return logical(op, a, b, separator);
+    case Op::Shr:
+        return logical(op, a, b, separator);
     case Op::Equal:
     case Op::NotEqual:
         if (a.kind() == ValueKind::Null || b.kind() == ValueKind::Null)
@@ -576,11 +614,16 @@ Value binaryOp(Op op, const Value& a, const Value& b, char separator)
         if (a.kind() == ValueKind::Object && b.kind() == ValueKind::Object)
             return Value((a.object() == b.object()) == (op == Op::Equal));
         return Value((compare(a, b, separator) == 0) == (op == Op::Equal));
-    case Op::Less: return Value(compare(a, b, separator) < 0);
-    case Op::Greater: return Value(compare(a, b, separator) > 0);
-    case Op::LessEqual: return Value(compare(a, b, separator) <= 0);
-    case Op::GreaterEqual: return Value(compare(a, b, separator) >= 0);
-    default: typeMismatch();
+    case Op::Less:
+        return Value(compare(a, b, separator) < 0);
+    case Op::Greater:
+        return Value(compare(a, b, separator) > 0);
+    case Op::LessEqual:
+        return Value(compare(a, b, separator) <= 0);
+    case Op::GreaterEqual:
+        return Value(compare(a, b, separator) >= 0);
+    default:
+        typeMismatch();
     }
 }
 
@@ -604,8 +647,10 @@ Value unaryOp(Op op, const Value& a, char separator)
             integerOverflow();
         return Value(-x.integer());
     }
-    case Op::Plus: return numeric(a, separator);
-    default: typeMismatch();
+    case Op::Plus:
+        return numeric(a, separator);
+    default:
+        typeMismatch();
     }
 }
 

@@ -51,8 +51,26 @@ BaseType baseTypeFromName(std::string_view name);
 
 // The operators of expressions.
 enum class Op {
-    Add, Subtract, Multiply, Divide, IntDiv, Mod, And, Or, Xor, Shl, Shr,
-    Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, Not, Negate, Plus
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    IntDiv,
+    Mod,
+    And,
+    Or,
+    Xor,
+    Shl,
+    Shr,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    Not,
+    Negate,
+    Plus
 };
 
 // The text of an operator as a script writes it ("+", "div", "<>", "not").

@@ -19,10 +19,16 @@ namespace {
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
+std::size_t ix(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // A level of the selection that counts as observed: not 0, not empty.
-bool observed(double v) { return v != 0 && v != MISSING; }
+bool observed(double v)
+{
+    return v != 0 && v != MISSING;
+}
 
 // The Shell sort of ASORT and IASORT on any key. Its gap sequence starts at
 // 2^m - 1 with m the whole part of log2 N and halves; each pass inserts
@@ -230,9 +236,8 @@ void Conop::BCOXST()
             const double Aj = A[j][i], Bj = B[j][i];
             for (int l = 1; l <= NSPC; ++l) {
                 const double Al = A[l][i], Bl = B[l][i];
-                if (Aj > 0
-                    && (Aj == Al || Aj == Bl || (Al > Aj && Bj >= Al) || (Bl > Aj && Bj >= Bl)
-                        || (Bj == 0 && (Al > Aj || Bl > Aj))))
+                if (Aj > 0 && (Aj == Al || Aj == Bl || (Al > Aj && Bj >= Al) || (Bl > Aj && Bj >= Bl) ||
+                               (Bj == 0 && (Al > Aj || Bl > Aj))))
                     set(j, l);
                 if (Bj > 0) {
                     if (Bj == Bl)
@@ -628,7 +633,8 @@ std::string checkSelection(const numlib::Tmyarray& arr)
         }
         if (!fad || !lad) {
             const std::size_t c = ix(2 * k - 2);
-            return "Taxon " + (c < arr.colnames.size() ? arr.colnames[c] : std::to_string(k)) + " has no observed FAD or LAD";
+            return "Taxon " + (c < arr.colnames.size() ? arr.colnames[c] : std::to_string(k)) +
+                   " has no observed FAD or LAD";
         }
     }
     return {};

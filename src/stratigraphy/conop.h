@@ -87,16 +87,16 @@ public:
     double level(int i, int r) const { return BLDSCT[r][3 * i]; }
 
     int NSCT = 0, NSPC = 0, TWOSPC = 0, NOBS = 0;
-    TarrayDD A, B;                // [1..NSPC][1..NSCT]
-    TarrayII EXIST;               // [1..NSPC][1..2]
-    std::array<TarrayDD, 3> W;    // W[1], W[2]: [1..NSPC][1..NSCT]
-    TarrayDD BLDSCT;              // [0..TWOSPC][1..3 NSCT + 1]
-    TarrayI NSE, LOLROW, HOFROW;  // [1..NSCT]
-    TarrayII ROWREF;              // [1..NSPC][1..2 NSCT]
-    TarrayII COEXST;              // [1..NSPC][1..NSPC]
-    TarrayDD EVENTS;              // [0..TWOSPC][1..3 NSCT + 1]
+    TarrayDD A, B;               // [1..NSPC][1..NSCT]
+    TarrayII EXIST;              // [1..NSPC][1..2]
+    std::array<TarrayDD, 3> W;   // W[1], W[2]: [1..NSPC][1..NSCT]
+    TarrayDD BLDSCT;             // [0..TWOSPC][1..3 NSCT + 1]
+    TarrayI NSE, LOLROW, HOFROW; // [1..NSCT]
+    TarrayII ROWREF;             // [1..NSPC][1..2 NSCT]
+    TarrayII COEXST;             // [1..NSPC][1..NSPC]
+    TarrayDD EVENTS;             // [0..TWOSPC][1..3 NSCT + 1]
     int histnum = 0;
-    TarrayE Thistory, Phistory;   // [1..histnum]
+    TarrayE Thistory, Phistory; // [1..histnum]
 
 private:
     // Scratch of the sorts and the neighbour draw.
@@ -112,10 +112,10 @@ private:
 
 // The annealing parameters as the window's edits give them.
 struct Parameters {
-    int NBIG = 300;      // cooling steps, at least 2
-    int NSMALL = 20;     // trials per step, at least 1
-    double T = 400;      // initial temperature, above 0
-    double R = 0.95;     // cooling ratio, in (0, 1]
+    int NBIG = 300;  // cooling steps, at least 2
+    int NSMALL = 20; // trials per step, at least 1
+    double T = 400;  // initial temperature, above 0
+    double R = 0.95; // cooling ratio, in (0, 1]
 };
 
 // The four edits' texts read with their fallbacks; each failure adds its
@@ -132,16 +132,16 @@ std::string checkSelection(const numlib::Tmyarray& arr);
 std::vector<std::string> sizeWarnings(int rows, int cols);
 
 struct Result {
-    std::string error;           // a refused selection: the message, nothing else valid
+    std::string error; // a refused selection: the message, nothing else valid
     int NSCT = 0, NSPC = 0;
-    TarrayI BSTPRM;              // [1..TWOSPC]: positions of the best sequence
+    TarrayI BSTPRM; // [1..TWOSPC]: positions of the best sequence
     double BSTPEN = 0;
     int histnum = 0;
-    TarrayE Thistory, Phistory;  // [1..histnum]
-    TarrayDD EVENTS;             // the placements of the best sequence
+    TarrayE Thistory, Phistory; // [1..histnum]
+    TarrayDD EVENTS;            // the placements of the best sequence
     int NOBS = 0;
-    StringList taxa;             // entry k - 1: taxon k (its FAD column's name)
-    StringList sections;         // entry i - 1: section i
+    StringList taxa;     // entry k - 1: taxon k (its FAD column's name)
+    StringList sections; // entry i - 1: section i
 };
 
 // One computation on a copy of the selection: tables, START(1, 1), ANNEAL,

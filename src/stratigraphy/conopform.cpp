@@ -94,7 +94,9 @@ void TconopForm::execute()
         const QSignalBlocker block(sectionCombo);
         sectionCombo->clear();
         for (int i = 1; i <= m_arr->numrows; ++i)
-            sectionCombo->addItem(i - 1 < static_cast<int>(m_arr->rownames.size()) ? ui::toQString(m_arr->rownames[static_cast<std::size_t>(i - 1)]) : QString());
+            sectionCombo->addItem(i - 1 < static_cast<int>(m_arr->rownames.size())
+                                      ? ui::toQString(m_arr->rownames[static_cast<std::size_t>(i - 1)])
+                                      : QString());
         sectionCombo->setCurrentIndex(0);
     }
     show();
@@ -129,7 +131,8 @@ void TconopForm::goButtonClick()
         [arr, p](const base::ProgressCallback& progress, const base::StatusCallback& status) {
             return conop::simana(*arr, p, progress, status);
         },
-        [this](conop::Result result) { showResult(std::move(result)); }, ui::RunOptions{.random = true, .progress = true});
+        [this](conop::Result result) { showResult(std::move(result)); },
+        ui::RunOptions{.random = true, .progress = true});
     // While it runs the window stays open; quitting still ends the task.
     if (started)
         setCancelAction(nullptr);

@@ -28,7 +28,10 @@ constexpr double kOldestYear = 54950;
 // keeps the years within int.
 constexpr double kLastYear = 1e6;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t at(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 std::span<const CurveRow> table(Curve curve)
 {
@@ -38,7 +41,10 @@ std::span<const CurveRow> table(Curve curve)
 }
 
 // The curve's youngest 14C age.
-double youngest(Curve curve) { return curve == Curve::Marine20 ? 603 : 199; }
+double youngest(Curve curve)
+{
+    return curve == Curve::Marine20 ? 603 : 199;
+}
 
 // g along an ascending run of calendar years: the row found for each year is
 // the one g's scan from the old end finds, reached by stepping back from the
@@ -71,7 +77,10 @@ private:
     double m_T = 0;
 };
 
-std::string cell(double v, int digits) { return base::formatGeneral(v, digits); }
+std::string cell(double v, int digits)
+{
+    return base::formatGeneral(v, digits);
+}
 
 } // namespace
 

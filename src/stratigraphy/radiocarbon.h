@@ -46,16 +46,16 @@ struct Interval {
 
 // One sample on its calendar grid.
 struct Sample {
-    double age = 0, error = 0;  // as selected
-    int tlo = 0, thi = 0;       // the grid: whole years tlo..thi cal BP
-    TarrayE x;                  // [1..m]: plotted calendar values
-    TarrayE p;                  // [1..m]: likelihood over its peak (empty without one)
-    bool peak = false;          // false: zero likelihood everywhere, nothing below holds
+    double age = 0, error = 0;                      // as selected
+    int tlo = 0, thi = 0;                           // the grid: whole years tlo..thi cal BP
+    TarrayE x;                                      // [1..m]: plotted calendar values
+    TarrayE p;                                      // [1..m]: likelihood over its peak (empty without one)
+    bool peak = false;                              // false: zero likelihood everywhere, nothing below holds
     double mode = 0, median = 0, low = 0, high = 0; // plotted values
-    double level = 0;           // the 95 % level of the level set
-    std::vector<Interval> intervals; // at most kMaxIntervals, in grid order
-    std::vector<Interval> allIntervals; // every run above the level (the plot's lines)
-    int first = -1, second = -1, third = -1; // the largest intervals (indices), -1 none
+    double level = 0;                               // the 95 % level of the level set
+    std::vector<Interval> intervals;                // at most kMaxIntervals, in grid order
+    std::vector<Interval> allIntervals;             // every run above the level (the plot's lines)
+    int first = -1, second = -1, third = -1;        // the largest intervals (indices), -1 none
     int m() const { return static_cast<int>(x.size()) - 1; }
 };
 

@@ -84,8 +84,8 @@ TradiocarbonForm::TradiocarbonForm(QWidget* owner) : graph::PlotWindow(owner)
     TabControl1()->addTab(page, "Calibration");
     setPageSource(page, Grid1);
 
-    const stratigraphy::PlotPanel plot =
-        stratigraphy::addPlotPanel(*this, grc, "Plot", kRadiocarbonPlotSize, "PaintBox1", "graphsetButton", graphsetButton);
+    const stratigraphy::PlotPanel plot = stratigraphy::addPlotPanel(*this, grc, "Plot", kRadiocarbonPlotSize,
+                                                                    "PaintBox1", "graphsetButton", graphsetButton);
     PaintBox1 = plot.box;
     plot.column->addStretch(1);
 
@@ -120,7 +120,9 @@ std::optional<rc::Options> TradiocarbonForm::readOptions()
 {
     rc::Options o;
     o.curve = intcal20Radio->isChecked() ? rc::Curve::IntCal20 : rc::Curve::Marine20;
-    o.format = bp2kRadio->isChecked() ? rc::Format::BP2000 : bceRadio->isChecked() ? rc::Format::CE : rc::Format::BP1950;
+    o.format = bp2kRadio->isChecked()  ? rc::Format::BP2000
+               : bceRadio->isChecked() ? rc::Format::CE
+                                       : rc::Format::BP1950;
     o.ci = levelsetRadio->isChecked() ? rc::Ci::LevelSet : rc::Ci::Percentile;
     if (o.curve == rc::Curve::Marine20) {
         o.deltaR = get_deltaR();

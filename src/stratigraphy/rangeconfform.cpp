@@ -14,7 +14,10 @@
 
 namespace {
 
-std::string rangeconfText(const QLineEdit* edit) { return edit->text().toStdString(); }
+std::string rangeconfText(const QLineEdit* edit)
+{
+    return edit->text().toStdString();
+}
 
 } // namespace
 

@@ -14,7 +14,10 @@ namespace stratigraphy::rangefree {
 namespace {
 
 constexpr std::uint32_t kFreeBlack = 0xFF000000u;
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t at(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 } // namespace
 
@@ -137,8 +140,12 @@ void columnsplot(graph::grcontext& g, const Result& r, int level)
             low = i == 1 ? v : std::min(low, v);
             high = i == 1 ? v : std::max(high, v);
         }
-        const auto tick = [&](double y) { graph::addline(g, j - 0.1, y, j + 0.1, y, 2, kFreeBlack, graph::DashStyle::Solid, -1); };
-        const auto rise = [&](double y1, double y2) { graph::addline(g, j, y1, j, y2, 2, kFreeBlack, graph::DashStyle::Solid, -1); };
+        const auto tick = [&](double y) {
+            graph::addline(g, j - 0.1, y, j + 0.1, y, 2, kFreeBlack, graph::DashStyle::Solid, -1);
+        };
+        const auto rise = [&](double y1, double y2) {
+            graph::addline(g, j, y1, j, y2, 2, kFreeBlack, graph::DashStyle::Solid, -1);
+        };
         tick(low - lo);
         if (hi != -1) {
             tick(low - hi);

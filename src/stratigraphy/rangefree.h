@@ -30,19 +30,19 @@ void computeranks(double C, double gamma, int N, int& xlow, int& xup);
 
 struct Column {
     std::string name;
-    TarrayE values;   // [1..n]: the levels present, in column order
-    TarrayE gaps;     // [1..N]: sorted ascending
+    TarrayE values;                   // [1..n]: the levels present, in column order
+    TarrayE gaps;                     // [1..N]: sorted ascending
     std::array<int, 3> xlow{}, xup{}; // the ranks of the three levels
     int N() const { return static_cast<int>(gaps.size()) - 1; }
 };
 
 struct Result {
-    std::vector<Column> columns;  // the columns done, in selection order
+    std::vector<Column> columns; // the columns done, in selection order
     // [1..columns]: the bounds of each column for C = 0.5, 0.8, 0.95; a lower
     // bound of 0 when no rank qualifies, an upper bound of -1.
     TarrayE lo50, hi50, lo80, hi80, lo95, hi95;
-    numlib::TextGrid table;       // 13 rows by selected columns + 2
-    std::string error;            // the message of the column that stopped it, or ""
+    numlib::TextGrid table; // 13 rows by selected columns + 2
+    std::string error;      // the message of the column that stopped it, or ""
 };
 
 // Every selected column in order; stops at the first with too few levels

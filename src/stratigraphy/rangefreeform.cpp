@@ -33,8 +33,8 @@ TrangefreeForm::TrangefreeForm(QWidget* owner) : graph::PlotWindow(owner)
     stringgrid1->setDefaultColWidth(100);
     stringgrid1->setSize(2, 13);
 
-    const stratigraphy::PlotPanel plot =
-        stratigraphy::addPlotPanel(*this, grc, "Plot", kRangefreePlotSize, "PaintBox1", "graphsetButton", graphsetButton);
+    const stratigraphy::PlotPanel plot = stratigraphy::addPlotPanel(*this, grc, "Plot", kRangefreePlotSize, "PaintBox1",
+                                                                    "graphsetButton", graphsetButton);
     PaintBox1 = plot.box;
     QVBoxLayout* plotColumn = plot.column;
     QWidget* panel = plotColumn->parentWidget();

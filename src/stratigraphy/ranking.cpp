@@ -7,7 +7,10 @@ namespace stratigraphy::ranking {
 
 namespace {
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
+std::size_t ix(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // Swaps rows and columns a and b of m (1..n) together.
 void interchange(TarrayDD& m, int n, int a, int b)
@@ -107,7 +110,8 @@ TarrayDD pairfrequencies(const TarrayDD& events, int M, int N, const std::functi
 
 void compute_s(RankState& r)
 {
-    r.s = pairfrequencies(r.events, r.M, r.N, [](int i) { return i; }, r.mc1);
+    r.s = pairfrequencies(
+        r.events, r.M, r.N, [](int i) { return i; }, r.mc1);
 }
 
 void presort(RankState& r)

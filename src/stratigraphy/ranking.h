@@ -31,19 +31,19 @@ bool recorded(double level);
 TarrayDD pairfrequencies(const TarrayDD& events, int M, int N, const std::function<int(int)>& column, int threshold);
 
 struct RankState {
-    int M = 0;            // wells
-    int N = 0;            // events kept
-    TarrayDD events;      // [1..M][1..N]: level of event e in well w; 0 or missing: not recorded
-    int mc1 = 1;          // pair threshold
-    double tol = 0;       // tolerance of an interchange, at least 0
-    TarrayDD s;           // [1..N][1..N] pair frequencies by event
-    TarrayDD s2;          // s in sequence order
-    std::vector<double> Ai;    // presorting scores, in step with rank while presorting
-    std::vector<double> rank;  // rank[p]: event at position p
+    int M = 0;                              // wells
+    int N = 0;                              // events kept
+    TarrayDD events;                        // [1..M][1..N]: level of event e in well w; 0 or missing: not recorded
+    int mc1 = 1;                            // pair threshold
+    double tol = 0;                         // tolerance of an interchange, at least 0
+    TarrayDD s;                             // [1..N][1..N] pair frequencies by event
+    TarrayDD s2;                            // s in sequence order
+    std::vector<double> Ai;                 // presorting scores, in step with rank while presorting
+    std::vector<double> rank;               // rank[p]: event at position p
     std::vector<std::array<int, 2>> irange; // [p]: lower and upper limits of position p
-    int interchanges = 0; // of the last ranking
-    int cycles = 0;       // broken and restored
-    bool labelsSet = false; // false when ranking stopped at a limit (labels unchanged)
+    int interchanges = 0;                   // of the last ranking
+    int cycles = 0;                         // broken and restored
+    bool labelsSet = false;                 // false when ranking stopped at a limit (labels unchanged)
 };
 
 // Pair frequencies with ties counting one half, then the pair threshold.

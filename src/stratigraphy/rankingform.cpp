@@ -191,7 +191,9 @@ void TrankingForm::plotscatter()
         return;
     prepare(grc2, &TrankingForm::plotscatter);
     const int w = wellSpin->value();
-    wellLabel->setText(w >= 1 && w <= static_cast<int>(m_arr->rownames.size()) ? ui::toQString(m_arr->rownames[static_cast<std::size_t>(w - 1)]) : QString());
+    wellLabel->setText(w >= 1 && w <= static_cast<int>(m_arr->rownames.size())
+                           ? ui::toQString(m_arr->rownames[static_cast<std::size_t>(w - 1)])
+                           : QString());
     rasc::plotscatter(*grc2, m_result.get(), *m_arr,
                       {.well = w,
                        .ranked = rankdepthCheck->isChecked(),
@@ -217,7 +219,10 @@ void TrankingForm::plotvariance()
     prepare(grc4, &TrankingForm::plotvariance);
     grc4->centerAx = true;
     const int e = varianceSpin->value();
-    eventLabel->setText(e >= 1 && e <= static_cast<int>(m_arr->colnames.size()) ? ui::toQString(m_arr->colnames[static_cast<std::size_t>(e - 1)]) : QString());
-    rasc::plotvariance(*grc4, m_result.get(), *m_arr, e, scaledoptseqvarCheck->isChecked(), rankdepthvarCheck->isChecked());
+    eventLabel->setText(e >= 1 && e <= static_cast<int>(m_arr->colnames.size())
+                            ? ui::toQString(m_arr->colnames[static_cast<std::size_t>(e - 1)])
+                            : QString());
+    rasc::plotvariance(*grc4, m_result.get(), *m_arr, e, scaledoptseqvarCheck->isChecked(),
+                       rankdepthvarCheck->isChecked());
     grc4.draw();
 }

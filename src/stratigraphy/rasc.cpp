@@ -19,7 +19,10 @@ namespace stratigraphy::rasc {
 
 namespace {
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
+std::size_t ix(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // A whole number, or -1 when the text is none.
 int wholeNumber(const std::string& text)
@@ -43,7 +46,10 @@ int threshold(const std::string& text, const char* message, std::vector<std::str
     return 1;
 }
 
-std::string real4(double v) { return base::formatGeneral(v, 4); }
+std::string real4(double v)
+{
+    return base::formatGeneral(v, 4);
+}
 
 } // namespace
 
@@ -303,7 +309,8 @@ void plotdendro(graph::grcontext& g, const Result* r, const numlib::Tmyarray& ar
     }
     graph::autoscale(g, false, false);
     for (int p = 1; p <= N; ++p) {
-        graph::addtext(g, last + 0.4, p + 0.2, 0, kBlack, columnName(arr, r->eventindices[ix(r->scale.ircode[ix(p)])]), true);
+        graph::addtext(g, last + 0.4, p + 0.2, 0, kBlack, columnName(arr, r->eventindices[ix(r->scale.ircode[ix(p)])]),
+                       true);
         if (p < N)
             graph::addtext(g, last + 0.05, p + 0.6, 0, kBlack, real4(q[ix(p + 1)] - q[ix(p)]), true);
     }
@@ -312,7 +319,8 @@ void plotdendro(graph::grcontext& g, const Result* r, const numlib::Tmyarray& ar
     g.yscaleend = N + 1;
 }
 
-void plotvariance(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr, int event, bool scaled, bool ranked)
+void plotvariance(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr, int event, bool scaled,
+                  bool ranked)
 {
     g.ylabeltext = "Deviation from LOC";
     g.xlabels = true;

@@ -37,7 +37,7 @@ Result compute(const numlib::Tmyarray& arr, const Thresholds& t);
 // One well's points in sequence order: x the position (or cumulative
 // distance), y the level (or its dense rank), with the selection column.
 struct Points {
-    TarrayE x, y;        // 1-based
+    TarrayE x, y;            // 1-based
     std::vector<int> column; // [1..n]
     int n() const { return static_cast<int>(column.size()) - 1; }
 };
@@ -57,6 +57,7 @@ struct ScatterOptions {
 };
 void plotscatter(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr, const ScatterOptions& o);
 void plotdendro(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr);
-void plotvariance(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr, int event, bool scaled, bool ranked);
+void plotvariance(graph::grcontext& g, const Result* r, const numlib::Tmyarray& arr, int event, bool scaled,
+                  bool ranked);
 
 } // namespace stratigraphy::rasc

@@ -10,11 +10,17 @@ namespace stratigraphy::scaling {
 
 namespace {
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
+std::size_t ix(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 constexpr double kTwoPi = 6.283185308;
 
-bool outside(double v) { return v < -3 || v > 3; }
+bool outside(double v)
+{
+    return v < -3 || v > 3;
+}
 
 // The weight of a normal score J whose pair has the lower entry C; with
 // `adjust` the saturated score is replaced first.

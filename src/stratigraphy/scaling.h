@@ -22,17 +22,17 @@ double ZTOF(double Z);
 
 struct ScaleState {
     int N = 0;
-    TarrayDD s, z;                    // [1..N][1..N] by position
-    std::vector<double> qdar;         // [1..N] cumulative distances
-    std::vector<int> mpair;           // [1..N-1] usable pairs per interval
-    std::vector<int> ircode, jircod;  // [1..N] events at the positions
-    std::vector<int> temporder;       // [1..N] positions before the last sort
-    std::vector<double> st, wgt;      // [1..N-1] standard deviation and weight of an interval
-    std::vector<int> ssize;           // [1..N-1] sample size
+    TarrayDD s, z;                   // [1..N][1..N] by position
+    std::vector<double> qdar;        // [1..N] cumulative distances
+    std::vector<int> mpair;          // [1..N-1] usable pairs per interval
+    std::vector<int> ircode, jircod; // [1..N] events at the positions
+    std::vector<int> temporder;      // [1..N] positions before the last sort
+    std::vector<double> st, wgt;     // [1..N-1] standard deviation and weight of an interval
+    std::vector<int> ssize;          // [1..N-1] sample size
     // [1..N-1]: the interval's sample size, weight and deviation belong to an
     // earlier order (the last sort still moved one of its ends).
     std::vector<bool> stale;
-    int passes = 0;                   // the number of the last pass, 1..5
+    int passes = 0; // the number of the last pass, 1..5
 };
 
 // Pair frequencies by position from the event levels (0 or missing: not

@@ -46,7 +46,8 @@ std::vector<SectionPair> sectionSimilarities(const numlib::Tmyarray& arr)
             unitary::addsets(either, taxa[static_cast<std::size_t>(p)], taxa[static_cast<std::size_t>(q)]);
             const std::int32_t common = unitary::setsize(both);
             const std::int32_t uni = unitary::setsize(either);
-            ra.push_back(uni > 0 ? static_cast<std::int32_t>(static_cast<std::int64_t>(common) * 100 / uni) : kNoPercentage);
+            ra.push_back(uni > 0 ? static_cast<std::int32_t>(static_cast<std::int64_t>(common) * 100 / uni)
+                                 : kNoPercentage);
             rb.push_back(p);
             rc.push_back(q);
             rd.push_back(common);
@@ -57,7 +58,8 @@ std::vector<SectionPair> sectionSimilarities(const numlib::Tmyarray& arr)
     std::vector<SectionPair> out;
     for (int k = 1; k <= pairs; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        out.push_back({runs.labels[static_cast<std::size_t>(rb[i])], runs.labels[static_cast<std::size_t>(rc[i])], rd[i], ra[i]});
+        out.push_back(
+            {runs.labels[static_cast<std::size_t>(rb[i])], runs.labels[static_cast<std::size_t>(rc[i])], rd[i], ra[i]});
     }
     return out;
 }

@@ -66,8 +66,7 @@ int Chart::widthOfPanels() const
     return w;
 }
 
-void SCALE(double FMN, double FMX, int N, double& VALMIN, double& STEP, double& VALMAX, int& IFAULT,
-           int& maxdecimals)
+void SCALE(double FMN, double FMX, int N, double& VALMIN, double& STEP, double& VALMAX, int& IFAULT, int& maxdecimals)
 {
     // The graph engine's axes use the same tick values; the decimals here
     // survey the labels inside the arguments themselves (the engine surveys
@@ -145,17 +144,17 @@ void extendlevels(Chart& chart, const numlib::Tcolumns* columns)
 
 const std::array<Drawer, 9>& panelDrawers()
 {
-    static const std::array<Drawer, 9> drawers = {&drawpolyline, &drawdots,    &drawlinedots,
-                                                  &drawsilhouette, &drawbars, &drawstack,
-                                                  &drawspindle,  &drawzones,   &drawlitho};
+    static const std::array<Drawer, 9> drawers = {&drawpolyline,   &drawdots,  &drawlinedots,
+                                                  &drawsilhouette, &drawbars,  &drawstack,
+                                                  &drawspindle,    &drawzones, &drawlitho};
     return drawers;
 }
 
 std::string svgroot(int width, int height)
 {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-           "viewBox=\"0 0 "
-           + std::to_string(width) + " " + std::to_string(height) + "\" width=\"100%\" height=\"100%\">";
+           "viewBox=\"0 0 " +
+           std::to_string(width) + " " + std::to_string(height) + "\" width=\"100%\" height=\"100%\">";
 }
 
 Renderer::Renderer(Chart& chart, const numlib::Tcolumns* columns, graph::Canvas& canvas, Output out)
@@ -299,8 +298,8 @@ void Renderer::TextOutA(double x, double y, double angle, std::string_view text,
     if (m_out.svg) {
         std::string s = "<text";
         appendAttr(s, "transform",
-                          "translate(" + graph::svgnum(x + 10) + "," + graph::svgnum(y) + "),rotate("
-                              + graph::svgnum(angle) + ")");
+                   "translate(" + graph::svgnum(x + 10) + "," + graph::svgnum(y) + "),rotate(" + graph::svgnum(angle) +
+                       ")");
         appendAttr(s, "font-size", std::to_string(m_chart.fontsize));
         appendAttr(s, "fill", graph::svgrgb(fill));
         appendAttr(s, "font-family", "Arial");
@@ -430,8 +429,8 @@ void Renderer::beginDocument()
         p.writeln("2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>>");
         p.writeln("endobj");
         p.beginobject(3);
-        p.writeln("3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + std::to_string(c.chartwidth)
-                  + " " + std::to_string(c.chartheight) + "] /Contents 6 0 R>>");
+        p.writeln("3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + std::to_string(c.chartwidth) +
+                  " " + std::to_string(c.chartheight) + "] /Contents 6 0 R>>");
         p.writeln("endobj");
         p.beginobject(4);
         p.writeln("4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>");
@@ -550,9 +549,8 @@ bool Renderer::redrawgraph(int g, double startx, bool resetscale)
     {
         const double tw = m_canvas.textWidth(panel.title);
         const double th = m_canvas.textHeight(panel.title);
-        frametext(panel.title, {startx, 2, startx + w - 20, 2 + th}, graph::TextAlign::Center,
-                  graph::TextAlign::Center, startx + (w - 20) / 2, 12, "middle", startx + (w - 20) / 2 - tw / 2,
-                  H - 12);
+        frametext(panel.title, {startx, 2, startx + w - 20, 2 + th}, graph::TextAlign::Center, graph::TextAlign::Center,
+                  startx + (w - 20) / 2, 12, "middle", startx + (w - 20) / 2 - tw / 2, H - 12);
     }
     // Level axes.
     if (panel.levels)
@@ -597,8 +595,8 @@ bool Renderer::redrawgraph(int g, double startx, bool resetscale)
     }
     // Column check.
     const int count = m_columns ? static_cast<int>(m_columns->columnlist.size()) : 0;
-    if (panel.depth < 0 || panel.data < 0 || panel.data2 < 0 || panel.depth >= count || panel.data >= count
-        || panel.data2 >= count)
+    if (panel.depth < 0 || panel.data < 0 || panel.data2 < 0 || panel.depth >= count || panel.data >= count ||
+        panel.data2 >= count)
         return false;
 
     valueRange(panel, resetscale);
@@ -652,8 +650,7 @@ bool Renderer::redrawgraph(int g, double startx, bool resetscale)
             draw(*this, PanelDraw{panel, g, startx, levels, rows, n, &col, panel.type == Zones ? nullptr : &values,
                                   m_columns});
         }
-    } else if (panel.type != Lithology
-               || isString(*m_columns->columnlist[static_cast<std::size_t>(panel.data)])) {
+    } else if (panel.type != Lithology || isString(*m_columns->columnlist[static_cast<std::size_t>(panel.data)])) {
         draw(*this, PanelDraw{panel, g, startx, levels, rows, n, nullptr, nullptr, m_columns});
     }
     return true;

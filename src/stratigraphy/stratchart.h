@@ -37,12 +37,12 @@ inline constexpr double kMissing = 2147483647.0;
 
 // The panel types in the order of the type combo.
 enum PanelType { Line, Dots, LineDots, Silhouette, Bars, Stacked, Spindle, Zones, Lithology };
-inline constexpr std::array<const char*, 9> kTypeNames = {"Line", "Dots", "Line+dots", "Silhouette", "Bars",
-                                                          "Stacked", "Spindle", "Zones", "Lithology"};
+inline constexpr std::array<const char*, 9> kTypeNames = {"Line",    "Dots",    "Line+dots", "Silhouette", "Bars",
+                                                          "Stacked", "Spindle", "Zones",     "Lithology"};
 // The export formats of the format combo and their extensions.
 inline constexpr std::array<const char*, 7> kFormatNames = {"SVG", "PDF", "JPG", "TIF", "GIF", "PNG", "BMP"};
-inline constexpr std::array<const char*, 7> kFormatExtensions = {".svg", ".pdf", ".jpg", ".tif", ".gif", ".png",
-                                                                 ".bmp"};
+inline constexpr std::array<const char*, 7> kFormatExtensions = {".svg", ".pdf", ".jpg", ".tif",
+                                                                 ".gif", ".png", ".bmp"};
 
 inline constexpr const char* kMismatch = "Mismatch between data selection and chart setup";
 
@@ -53,17 +53,17 @@ inline constexpr std::array<std::uint32_t, 9> kBandColours = {0xFF808080u, 0xFF0
 
 // One panel: what drawing reads of its settings box.
 struct Panel {
-    int graphwidth = 100;          // width in chart pixels
-    std::string title;             // title text
-    int depth = 0;                 // level column (0 = first selected column)
-    int data = 0;                  // first data column
-    int data2 = 0;                 // last data column
-    int type = Line;               // PanelType
-    bool levels = false;           // level axis and labels on the left
-    bool levelsr = false;          // level axis and labels on the right
+    int graphwidth = 100;           // width in chart pixels
+    std::string title;              // title text
+    int depth = 0;                  // level column (0 = first selected column)
+    int data = 0;                   // first data column
+    int data2 = 0;                  // last data column
+    int type = Line;                // PanelType
+    bool levels = false;            // level axis and labels on the left
+    bool levelsr = false;           // level axis and labels on the right
     std::string xstartText = "100"; // text of the x start box
-    std::string xendText = "100";  // text of the x end box
-    double xstart = 100;           // value range across the panel, set by each redraw
+    std::string xendText = "100";   // text of the x end box
+    double xstart = 100;            // value range across the panel, set by each redraw
     double xend = 100;
 };
 
@@ -75,17 +75,17 @@ void appendAttr(std::string& element, const char* name, std::string_view value);
 
 // The chart's settings and the state a redraw leaves behind.
 struct Chart {
-    std::vector<Panel> graphs;     // panels, left to right
-    int chartwidth = 60;           // 60 + the panels' widths
+    std::vector<Panel> graphs; // panels, left to right
+    int chartwidth = 60;       // 60 + the panels' widths
     int chartheight = 375;
     int leftmargin = 50, rightmargin = 10, topmargin = 40, botmargin = 40;
-    double bottomlevel = 0;        // level range drawn
+    double bottomlevel = 0; // level range drawn
     double toplevel = 0;
-    bool depth = false;            // levels are depths (grow downwards)
-    int leveltick = 11;            // level tick marks
+    bool depth = false; // levels are depths (grow downwards)
+    int leveltick = 11; // level tick marks
     std::string fontName = "Segoe UI";
-    double fontSizePicked = 9;     // the size picker's size
-    int fontsize = 9;              // its truncation, taken by every redraw
+    double fontSizePicked = 9;               // the size picker's size
+    int fontsize = 9;                        // its truncation, taken by every redraw
     double valmin = 0, step = 0, valmax = 0; // level ticks of the last successful scale
     int maxdecimals = 0;
     std::array<std::uint32_t, 9> colrs = kBandColours;
@@ -102,8 +102,7 @@ struct Chart {
 // enlargement). ifault 1 (outputs unchanged) when fmn > fmx, n <= 1 or a bound
 // is not finite. maxdecimals counts the decimals of the 5-digit labels of
 // ticks inside fmn..fmx.
-void SCALE(double FMN, double FMX, int N, double& VALMIN, double& STEP, double& VALMAX, int& IFAULT,
-           int& maxdecimals);
+void SCALE(double FMN, double FMX, int N, double& VALMIN, double& STEP, double& VALMAX, int& IFAULT, int& maxdecimals);
 
 // The level range of the data over every panel's level column: depths give
 // the largest level as bottom and the smallest as top, heights the reverse.
@@ -139,13 +138,13 @@ class Renderer;
 // data column, the column with its values in level order.
 struct PanelDraw {
     const Panel& panel;
-    int g = 0;                              // 0-based panel position
-    double startx = 0;                      // left edge of the plotting area
-    const TarrayE& levels;          // [1..n] ascending, missing last
-    const TarrayE& rows;            // [1..n] row of each sorted level
+    int g = 0;             // 0-based panel position
+    double startx = 0;     // left edge of the plotting area
+    const TarrayE& levels; // [1..n] ascending, missing last
+    const TarrayE& rows;   // [1..n] row of each sorted level
     int n = 0;
     const numlib::Tcolumn* column = nullptr; // per-column drawers: the data column
-    const TarrayE* values = nullptr; // its values in level order (value types)
+    const TarrayE* values = nullptr;         // its values in level order (value types)
     const numlib::Tcolumns* columns = nullptr;
 };
 using Drawer = void (*)(Renderer& r, const PanelDraw& p);
@@ -182,8 +181,7 @@ public:
     // A black text: aligned in the screen rectangle, at (svgx, svgy) with the
     // anchor (null: none) in SVG, from the baseline start (pdfx, pdfy) in PDF.
     void frametext(std::string_view text, const graph::RectF& screen, graph::TextAlign horizontal,
-                   graph::TextAlign vertical, double svgx, double svgy, const char* anchor, double pdfx,
-                   double pdfy);
+                   graph::TextAlign vertical, double svgx, double svgy, const char* anchor, double pdfx, double pdfy);
     // Text turned by `angle` degrees about its top-left corner (x, y), in the
     // fill colour.
     void TextOutA(double x, double y, double angle, std::string_view text, std::uint32_t fill);

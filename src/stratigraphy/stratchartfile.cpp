@@ -143,11 +143,10 @@ void TstratchartForm::addPanel(const shell::StratPanelLine& line)
     // The stored fields go in without their handlers, so that the stored
     // levels stay; the value ranges are then reset once from the data and the
     // stored x start replaces the reset one.
-    const QSignalBlocker blockers[] = {QSignalBlocker(panel->widthEdit),   QSignalBlocker(panel->titleEdit),
-                                       QSignalBlocker(panel->depthCombo),  QSignalBlocker(panel->dataCombo),
-                                       QSignalBlocker(panel->data2combo),  QSignalBlocker(panel->typecombo),
-                                       QSignalBlocker(panel->levelsCheck), QSignalBlocker(panel->levelsrCheck),
-                                       QSignalBlocker(panel->xstartEdit)};
+    const QSignalBlocker blockers[] = {
+        QSignalBlocker(panel->widthEdit),   QSignalBlocker(panel->titleEdit),    QSignalBlocker(panel->depthCombo),
+        QSignalBlocker(panel->dataCombo),   QSignalBlocker(panel->data2combo),   QSignalBlocker(panel->typecombo),
+        QSignalBlocker(panel->levelsCheck), QSignalBlocker(panel->levelsrCheck), QSignalBlocker(panel->xstartEdit)};
     if (line.width) {
         const auto w = base::tryParseInteger(*line.width);
         if (w && *w >= 0 && m_chart.chartwidth - panel->graphwidth + static_cast<long long>(*w) <= kMaxSide) {

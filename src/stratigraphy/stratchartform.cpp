@@ -256,8 +256,8 @@ void TstratchartForm::setLevels(double bottoml, double topl)
 
 void TstratchartForm::resizeBitmap()
 {
-    m_bitmap = QImage(std::max(1, m_chart.chartwidth), std::max(1, m_chart.chartheight),
-                      QImage::Format_ARGB32_Premultiplied);
+    m_bitmap =
+        QImage(std::max(1, m_chart.chartwidth), std::max(1, m_chart.chartheight), QImage::Format_ARGB32_Premultiplied);
     m_bitmap.fill(Qt::white);
     PaintBox1->resize(static_cast<int>(std::lround(m_chart.chartwidth * m_chartscale)),
                       static_cast<int>(std::lround(m_chart.chartheight * m_chartscale)));

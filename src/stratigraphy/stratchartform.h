@@ -78,7 +78,7 @@ public:
     bool svgwrite() const { return m_svgwrite; }
     bool pdfwrite() const { return m_pdfwrite; }
 
-    QPushButton* addButton = nullptr;       // "Add panel"
+    QPushButton* addButton = nullptr; // "Add panel"
     QLineEdit* heightEdit = nullptr;
     QLineEdit* bottomlevelEdit = nullptr;
     QLineEdit* toplevelEdit = nullptr;
@@ -86,15 +86,15 @@ public:
     QSpinBox* leveltickSpinBox = nullptr;
     QFontComboBox* FontNamePicker1 = nullptr;
     QSpinBox* FontSizePicker1 = nullptr;
-    QPushButton* expImageButton = nullptr;  // "Save as..."
+    QPushButton* expImageButton = nullptr; // "Save as..."
     QComboBox* ComboBox1 = nullptr;
     QPushButton* copyButton = nullptr;
     QPushButton* closeButton = nullptr;
     QPushButton* zoominButton = nullptr;
     QPushButton* zoomoutButton = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;      // the chart
-    QWidget* PaintBox1 = nullptr;           // the bitmap at chartscale
-    QScrollArea* ScrollBox2 = nullptr;      // the panels' boxes
+    QScrollArea* ScrollBox1 = nullptr; // the chart
+    QWidget* PaintBox1 = nullptr;      // the bitmap at chartscale
+    QScrollArea* ScrollBox2 = nullptr; // the panels' boxes
 
 private:
     // Copies the settings boxes into the chart's panels.

@@ -83,9 +83,9 @@ public:
     static constexpr int kHeight = 158;
     static constexpr int kSpacing = 301;
 
-    int index = 0;          // position in the chart's graphs
-    int graphwidth = 100;   // panel width in chart pixels
-    double xstart = 100;    // value range found by the last redraw
+    int index = 0;        // position in the chart's graphs
+    int graphwidth = 100; // panel width in chart pixels
+    double xstart = 100;  // value range found by the last redraw
     double xend = 100;
 
     QPushButton* deletebutton = nullptr;

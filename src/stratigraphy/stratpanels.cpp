@@ -60,8 +60,8 @@ void circle(Renderer& r, double x, double y, double radius, bool filled)
         s += "/>";
         r.svgline(s);
     } else if (r.pdf()) {
-        r.pdfline(Renderer::pdfellipse(x, r.pdfy(y), radius, radius, !filled, filled, false, "0 0 0", "0 0 0", 1,
-                                       "", ""));
+        r.pdfline(
+            Renderer::pdfellipse(x, r.pdfy(y), radius, radius, !filled, filled, false, "0 0 0", "0 0 0", 1, "", ""));
     }
 }
 
@@ -341,8 +341,8 @@ void drawlitho(Renderer& r, const PanelDraw& p)
             factor = v == kMissing ? 100 : v; // a missing or text width: the full width
         }
         std::string code = rw >= 1 && rw <= static_cast<int>(texts->strings->size())
-            ? (*texts->strings)[static_cast<std::size_t>(rw - 1)]
-            : std::string();
+                               ? (*texts->strings)[static_cast<std::size_t>(rw - 1)]
+                               : std::string();
         std::transform(code.begin(), code.end(), code.begin(),
                        [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
         const double top = std::min(y1, y2);

@@ -29,7 +29,7 @@ void drawlitho(Renderer& r, const PanelDraw& p);
 
 // The lithology pattern layers of a code (upper-cased text).
 struct LithoPattern {
-    double particleRadius = 0; // 0: no particles
+    double particleRadius = 0;  // 0: no particles
     bool openParticles = false; // outlined circles, rows 8 apart
     bool dashes = false;
     bool bricks = false;

@@ -55,7 +55,9 @@ void walk(int vertex, std::vector<bool>& set, int M, const IntMatrix& adjacency,
             continue;
         set[ix(v)] = true;
         const auto follow = [&](int w) {
-            const bool go = arc == Arc::Up ? adjacency[v][w] > 0 : arc == Arc::Down ? adjacency[v][w] < 0 : adjacency[w][v] > 0;
+            const bool go = arc == Arc::Up     ? adjacency[v][w] > 0
+                            : arc == Arc::Down ? adjacency[v][w] < 0
+                                               : adjacency[w][v] > 0;
             if (go && !set[ix(w)])
                 todo.push_back(w);
         };

@@ -22,10 +22,10 @@ inline constexpr std::int64_t kZ4ListLimit = 10000;
 
 struct Input {
     std::shared_ptr<const numlib::Tmyarray> arr;
-    std::vector<bool> selected; // per section of the first group column, in order
-    bool endemic = false;       // remove taxa found in one section only
-    bool skipmax = false;       // the residual horizons serve as the cliques
-    int threshold = 0;          // percent of shared taxa above which a clique merges
+    std::vector<bool> selected;                         // per section of the first group column, in order
+    bool endemic = false;                               // remove taxa found in one section only
+    bool skipmax = false;                               // the residual horizons serve as the cliques
+    int threshold = 0;                                  // percent of shared taxa above which a clique merges
     std::vector<std::array<std::string, 2>> hardRows;   // taxon above, taxon below
     std::vector<std::array<std::string, 3>> markerRows; // sample below, sample above, marker name
 };

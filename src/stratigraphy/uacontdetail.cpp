@@ -17,7 +17,8 @@ using uaplots::kRed;
 
 std::string nameOf(const std::vector<std::string>& names, int t)
 {
-    return t >= 1 && static_cast<std::size_t>(t) <= names.size() ? names[static_cast<std::size_t>(t - 1)] : std::to_string(t);
+    return t >= 1 && static_cast<std::size_t>(t) <= names.size() ? names[static_cast<std::size_t>(t - 1)]
+                                                                 : std::to_string(t);
 }
 
 double positionOf(const std::vector<int>& row, int taxon)
@@ -54,9 +55,11 @@ void graphplot(graph::grcontext& g, const unitary::contraT& c, const std::vector
     const auto label = [&](int t) { return useNames ? nameOf(names, t) : std::to_string(t); };
     const int p = static_cast<int>(rows.bottom.size()), q = static_cast<int>(rows.top.size());
     for (int k = 1; k <= p; ++k)
-        graph::addtext(g, rowPosition(k, p), 0.02 + 0.05 * (k % 2), 1, kBlack, label(rows.bottom[static_cast<std::size_t>(k - 1)]), true);
+        graph::addtext(g, rowPosition(k, p), 0.02 + 0.05 * (k % 2), 1, kBlack,
+                       label(rows.bottom[static_cast<std::size_t>(k - 1)]), true);
     for (int k = 1; k <= q; ++k)
-        graph::addtext(g, rowPosition(k, q), 0.98 + 0.05 * (k % 2), 1, kBlack, label(rows.top[static_cast<std::size_t>(k - 1)]), true);
+        graph::addtext(g, rowPosition(k, q), 0.98 + 0.05 * (k % 2), 1, kBlack,
+                       label(rows.top[static_cast<std::size_t>(k - 1)]), true);
     for (const auto& a : c.arcs) {
         const double x1 = positionOf(rows.bottom, a[0]), x2 = positionOf(rows.top, a[1]);
         const double mx = (x1 + x2) / 2, my = 0.5;
@@ -82,9 +85,11 @@ std::string cliqueText(int clique, const std::string& label)
 numlib::TextGrid table(const unitary::contraT& c, const std::vector<std::string>& names)
 {
     numlib::TextGrid rows;
-    rows.push_back({cliqueText(c.cliq1, c.levelabel1), cliqueText(c.cliq2, c.levelabel2), "Over/under", "Reproducibility"});
+    rows.push_back(
+        {cliqueText(c.cliq1, c.levelabel1), cliqueText(c.cliq2, c.levelabel2), "Over/under", "Reproducibility"});
     for (const auto& a : c.arcs)
-        rows.push_back({nameOf(names, a[0]), nameOf(names, a[1]), a[2] < 0 ? "over" : "under", std::to_string(std::abs(a[2]))});
+        rows.push_back(
+            {nameOf(names, a[0]), nameOf(names, a[1]), a[2] < 0 ? "over" : "under", std::to_string(std::abs(a[2]))});
     return rows;
 }
 

@@ -133,9 +133,8 @@ void graphcliqplot(graph::grcontext& g, const UaState& s, const CliqueOptions& o
 void graphbioplot(graph::grcontext& g, const UaState& s, int N, const std::vector<std::string>& names,
                   const BioOptions& o)
 {
-    circleLabels(g, N, [&](int n) {
-        return o.names && ix(n - 1) < names.size() ? names[ix(n - 1)] : std::to_string(n);
-    });
+    circleLabels(g, N,
+                 [&](int n) { return o.names && ix(n - 1) < names.size() ? names[ix(n - 1)] : std::to_string(n); });
     const auto& D = s.BGD;
     std::vector<int> comp;
     if (o.cycles)

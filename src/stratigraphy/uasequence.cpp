@@ -225,7 +225,8 @@ void reproducibility(UaState& s)
         const int n = static_cast<int>(levels.size());
         TarrayE width(ix(n + 1)), number(ix(n + 1));
         for (int k = 1; k <= n; ++k) {
-            width[ix(k)] = static_cast<double>(static_cast<std::int64_t>(levels[ix(k - 1)]->ua2) - levels[ix(k - 1)]->ua1);
+            width[ix(k)] =
+                static_cast<double>(static_cast<std::int64_t>(levels[ix(k - 1)]->ua2) - levels[ix(k - 1)]->ua1);
             number[ix(k)] = k;
         }
         if (n > 1)

@@ -121,8 +121,12 @@ std::vector<Diachronism> diachronism(const UaState& s, int N)
         d.ladMin = {99999, 0, 0};
         d.ladMax = {0, 0, 0};
     }
-    const auto below = [](const UaPair& a, const UaPair& b) { return a.ua1 < b.ua1 || (a.ua1 == b.ua1 && a.ua2 < b.ua2); };
-    const auto above = [](const UaPair& a, const UaPair& b) { return a.ua2 > b.ua2 || (a.ua2 == b.ua2 && a.ua1 > b.ua1); };
+    const auto below = [](const UaPair& a, const UaPair& b) {
+        return a.ua1 < b.ua1 || (a.ua1 == b.ua1 && a.ua2 < b.ua2);
+    };
+    const auto above = [](const UaPair& a, const UaPair& b) {
+        return a.ua2 > b.ua2 || (a.ua2 == b.ua2 && a.ua1 > b.ua1);
+    };
     std::vector<const unitary::levelT*> lowest(ix(N + 1)), highest(ix(N + 1));
     for (const auto& [first, last] : runsOf(s.BGA)) {
         std::fill(lowest.begin(), lowest.end(), nullptr);

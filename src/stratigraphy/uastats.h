@@ -49,11 +49,11 @@ struct Diachronism {
 std::vector<Diachronism> diachronism(const UaState& s, int N);
 
 struct CliqueLoad {
-    int taxa = 0;               // n, the clique's taxa
-    std::int64_t z = 0;         // four-cycles of its taxa, summed
-    std::int64_t d = 0;         // discontinuities
-    std::int64_t v = 0;         // virtual edges
-    double c = 0.0;             // contradiction load
+    int taxa = 0;       // n, the clique's taxa
+    std::int64_t z = 0; // four-cycles of its taxa, summed
+    std::int64_t d = 0; // discontinuities
+    std::int64_t v = 0; // virtual edges
+    double c = 0.0;     // contradiction load
 };
 
 // [0..M-1]: the load of every clique of BGE. zPerTaxon[1..N] are the

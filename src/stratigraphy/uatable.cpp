@@ -68,7 +68,13 @@ std::string svg(const std::vector<std::string>& headers, const unitary::IntMatri
             std::swap(x1, y1);
             std::swap(x2, y2);
         }
-        Element(out, "line").attr("x1", x1).attr("y1", y1).attr("x2", x2).attr("y2", y2).attr("stroke-width", width).attr("stroke", "black");
+        Element(out, "line")
+            .attr("x1", x1)
+            .attr("y1", y1)
+            .attr("x2", x2)
+            .attr("y2", y2)
+            .attr("stroke-width", width)
+            .attr("stroke", "black");
         end(" />");
     };
     for (int i = 1; i <= C - 3; ++i) {
@@ -98,7 +104,13 @@ std::string svg(const std::vector<std::string>& headers, const unitary::IntMatri
             const std::int32_t v = uaarray[u][j];
             const int A = j * 20 + 92, B = i * 20 + 82;
             const auto rect = [&](const char* fill) {
-                Element(out, "rect").attr("x", transposed ? B : A).attr("y", transposed ? A : B).attr("width", "16").attr("height", "16").attr("fill", fill).attr("stroke", "none");
+                Element(out, "rect")
+                    .attr("x", transposed ? B : A)
+                    .attr("y", transposed ? A : B)
+                    .attr("width", "16")
+                    .attr("height", "16")
+                    .attr("fill", fill)
+                    .attr("stroke", "none");
                 end(" />");
             };
             if (v == unitary::kUaPresent || (v == unitary::kUaCompleted && !discontinuities)) {

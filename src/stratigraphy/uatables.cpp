@@ -19,7 +19,8 @@ std::string tableFileText(const TableRows& rows, int columns, int keyColumns)
     for (std::size_t r = 0; r < n; ++r) {
         for (int c = 0; c < columns; ++c) {
             const auto& row = rows[r];
-            const std::string cell = c < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(c)] : std::string();
+            const std::string cell =
+                c < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(c)] : std::string();
             text += cell.empty() ? std::string(".") : cell;
             text += '\t';
         }

@@ -111,7 +111,8 @@ Z4Result computeZ4(const IntMatrix& BGD, int N, std::optional<std::int64_t> limi
             if (pairCount == 0)
                 return;
             forEach(ls, [&](int l) {
-                const std::int64_t c = countAnd(at(column, l), ks, fromI) - (ks.test(l) && at(column, l).test(l) ? 1 : 0);
+                const std::int64_t c =
+                    countAnd(at(column, l), ks, fromI) - (ks.test(l) && at(column, l).test(l) ? 1 : 0);
                 r.perTaxon[static_cast<std::size_t>(l)] += c;
             });
             r.perTaxon[static_cast<std::size_t>(i)] += pairCount;

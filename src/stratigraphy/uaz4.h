@@ -16,9 +16,9 @@ struct Z4Result {
     std::int64_t count = 0;
     // The cycles i, j, k, l listed, in the order they are found.
     std::vector<std::array<std::int32_t, 4>> cycles;
-    bool more = false;                    // cycles exist beyond the ones listed
-    std::vector<std::int64_t> perTaxon;   // [1..N]: cycles each taxon belongs to
-    std::optional<double> saturation;     // count / its maximum, for N above 3
+    bool more = false;                  // cycles exist beyond the ones listed
+    std::vector<std::int64_t> perTaxon; // [1..N]: cycles each taxon belongs to
+    std::optional<double> saturation;   // count / its maximum, for N above 3
 };
 
 // Every chordless four-cycle of BGD[1..N][1..N], found once from its smallest

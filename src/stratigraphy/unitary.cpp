@@ -26,9 +26,15 @@ bool setsetin(const setofbyte16& set1, const setofbyte16& set2)
     return true;
 }
 
-bool emptydiff(const setofbyte16& set1, const setofbyte16& set2) { return setsetin(set1, set2); }
+bool emptydiff(const setofbyte16& set1, const setofbyte16& set2)
+{
+    return setsetin(set1, set2);
+}
 
-bool equalset(const setofbyte16& set1, const setofbyte16& set2) { return set1 == set2; }
+bool equalset(const setofbyte16& set1, const setofbyte16& set2)
+{
+    return set1 == set2;
+}
 
 bool empty(const setofbyte16& sett)
 {
@@ -59,7 +65,10 @@ void intersect(setofbyte16& sett, const setofbyte16& set1, const setofbyte16& se
         sett.sets[k] = set1.sets[k] & set2.sets[k];
 }
 
-void subtractfrom(setofbyte16& sett, int el) { sett.exclude(el); }
+void subtractfrom(setofbyte16& sett, int el)
+{
+    sett.exclude(el);
+}
 
 int setsize(const setofbyte16& sett)
 {
@@ -79,10 +88,19 @@ void setcardinality(LevelList& list, int N)
     }
 }
 
-std::int32_t min(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
-std::int32_t maxx(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
+std::int32_t min(std::int32_t a, std::int32_t b)
+{
+    return a < b ? a : b;
+}
+std::int32_t maxx(std::int32_t a, std::int32_t b)
+{
+    return a > b ? a : b;
+}
 
-bool isPresence(double value) { return value > 0.0 && value != ::MISSING; }
+bool isPresence(double value)
+{
+    return value > 0.0 && value != ::MISSING;
+}
 
 // ---- Sections and levels ----
 
@@ -132,7 +150,8 @@ void buildlevels(UaState& s, const numlib::Tmyarray& arr, const std::vector<bool
         if (r == 1 || label != arr.group1nums[static_cast<std::size_t>(r - 1)]) {
             ++run;
             l = 1;
-            runSelected = static_cast<std::size_t>(run - 1) < selected.size() && selected[static_cast<std::size_t>(run - 1)];
+            runSelected =
+                static_cast<std::size_t>(run - 1) < selected.size() && selected[static_cast<std::size_t>(run - 1)];
             if (runSelected) {
                 ++k;
                 s.seclist[static_cast<std::size_t>(k - 1)] = run;
@@ -140,7 +159,9 @@ void buildlevels(UaState& s, const numlib::Tmyarray& arr, const std::vector<bool
         }
         if (runSelected) {
             levelT lv = newlevel(k, l, r);
-            lv.levelabel = static_cast<std::size_t>(r - 1) < arr.rownames.size() ? arr.rownames[static_cast<std::size_t>(r - 1)] : std::string();
+            lv.levelabel = static_cast<std::size_t>(r - 1) < arr.rownames.size()
+                               ? arr.rownames[static_cast<std::size_t>(r - 1)]
+                               : std::string();
             lv.levetag = label;
             for (int j = 1; j <= arr.numcolumns; ++j)
                 if (isPresence(arr.arr[r][j]))
@@ -242,8 +263,8 @@ void makemarkerlinklist(UaState& s)
     const auto& list = *s.markerlist;
     for (std::size_t p = 0; p < list.size(); ++p)
         for (std::size_t q = 0; q < list.size(); ++q)
-            if (p != q && list[p].markername == list[q].markername && list[p].abovelevel >= 0
-                && list[q].belowlevel < kNoLevelBelow)
+            if (p != q && list[p].markername == list[q].markername && list[p].abovelevel >= 0 &&
+                list[q].belowlevel < kNoLevelBelow)
                 s.markerlinklist->push_back({list[p].abovelevel, list[q].belowlevel});
 }
 
@@ -312,7 +333,8 @@ bool searchLinked(UaState& s, int tax, int start, bool& err, bool upward, bool& 
         if (f.branch == 0) {
             f.branch = 1;
             const int q = upward ? f.level - 1 : f.level + 1;
-            if (q >= 0 && q < n && A[static_cast<std::size_t>(q)].section == A[static_cast<std::size_t>(f.level)].section)
+            if (q >= 0 && q < n &&
+                A[static_cast<std::size_t>(q)].section == A[static_cast<std::size_t>(f.level)].section)
                 next = q;
         }
         while (next < 0 && links && f.branch - 1 < links->size()) {
@@ -371,7 +393,8 @@ bool completeranges(UaState& s, int N, const CancelQuery& cancel)
         int first = 0;
         while (first < n) {
             int last = first;
-            while (last + 1 < n && s.BGA[static_cast<std::size_t>(last + 1)].section == s.BGA[static_cast<std::size_t>(first)].section)
+            while (last + 1 < n &&
+                   s.BGA[static_cast<std::size_t>(last + 1)].section == s.BGA[static_cast<std::size_t>(first)].section)
                 ++last;
             int B = kNoLevelBelow;
             int C = -1;
@@ -552,8 +575,8 @@ Ranges taxonRanges(const UaState& s, int N, bool orglevels)
 
 } // namespace
 
-void makematrix_A_fast(UaState& s, int N, const std::vector<std::string>& taxonNames, const base::StatusCallback& status,
-                       const CancelQuery& cancel)
+void makematrix_A_fast(UaState& s, int N, const std::vector<std::string>& taxonNames,
+                       const base::StatusCallback& status, const CancelQuery& cancel)
 {
     base::reportStatus(status, kStageSlot, "Superpositions of taxa ...");
     hardsuperpositions(s, N, taxonNames);
@@ -669,8 +692,8 @@ private:
             const int end = std::min(static_cast<int>(m_sectionEnd[static_cast<std::size_t>(from)]), oldFrom - 1);
             if (links)
                 for (const auto& link : *links)
-                    if (link.abovelevel >= from && link.abovelevel <= end && link.belowlevel >= 0
-                        && link.belowlevel < static_cast<int>(m_s.BGA.size()))
+                    if (link.abovelevel >= from && link.abovelevel <= end && link.belowlevel >= 0 &&
+                        link.belowlevel < static_cast<int>(m_s.BGA.size()))
                         work.push_back(link.belowlevel);
         }
         return reach;

@@ -109,23 +109,23 @@ using BoolMatrix = ::Matrix<std::uint8_t>;
 // Everything one computation builds; every list, matrix and count of the
 // window's model.
 struct UaState {
-    std::int32_t MMM = 0;           // maximal cliques after cycle removal
-    std::int32_t numsections = 0;   // selected sections S
-    std::int32_t numspecies = 0;    // taxa N once associations are complete
-    std::int32_t bghM = 0;          // cliques on the longest path
-    std::int32_t uaM = 0, uaN = 0;  // dimensions of uar2 and uaarray
-    LevelList BGA;                  // levels of the selected sections, row order
-    LevelList BGB;                  // local maximal horizons
-    LevelList BGC;                  // residual maximal horizons
-    LevelList BGE;                  // maximal cliques
-    LevelList BG1, BGM, BGI;        // sequence rows, after virtual edges, associations
+    std::int32_t MMM = 0;          // maximal cliques after cycle removal
+    std::int32_t numsections = 0;  // selected sections S
+    std::int32_t numspecies = 0;   // taxa N once associations are complete
+    std::int32_t bghM = 0;         // cliques on the longest path
+    std::int32_t uaM = 0, uaN = 0; // dimensions of uar2 and uaarray
+    LevelList BGA;                 // levels of the selected sections, row order
+    LevelList BGB;                 // local maximal horizons
+    LevelList BGC;                 // residual maximal horizons
+    LevelList BGE;                 // maximal cliques
+    LevelList BG1, BGM, BGI;       // sequence rows, after virtual edges, associations
     std::vector<contraT> contralist;
     std::vector<std::int32_t> pathmax;
     std::optional<std::vector<markerT>> markerlist;         // absent without markers
     std::optional<std::vector<markerlinkT>> markerlinklist; // absent without markers
     std::vector<hardsupertaxT> hardsupertaxlist;
-    IntMatrix BGD, BGDOrig;         // [1..N][1..N]
-    BoolMatrix revers;              // [1..N][1..N]
+    IntMatrix BGD, BGDOrig; // [1..N][1..N]
+    BoolMatrix revers;      // [1..N][1..N]
     IntMatrix BGF, BGG, BGH, BGL, Bp, uar2, uaarray;
     std::vector<std::int32_t> seclist; // seclist[k-1]: list position of selected section k
     bool computed = false;
@@ -174,7 +174,10 @@ void heapsortBy(int n, Less less, Swap swap)
 }
 
 // A 1-based number as an index of the lists' vectors.
-inline std::size_t ix(int i) { return static_cast<std::size_t>(i); }
+inline std::size_t ix(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 std::int32_t maxx(std::int32_t a, std::int32_t b);
 
 // A cell's value counts as a presence: greater than 0 and not missing.

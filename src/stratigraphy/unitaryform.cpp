@@ -47,7 +47,10 @@ constexpr int kTableRows = 10;
 
 constexpr int kMaxTaxaColumns = 4095;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 // A page of `tabs` whose content fills it, with a layout for what goes below.
 QWidget* addPage(QTabWidget* tabs, const QString& caption)
@@ -108,8 +111,10 @@ TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(st
     };
     buttonRow(hardsuperposGrid, "hardsuperpos_loadButton", "hardsuperpos_saveButton", hardsuperpos_loadButton,
               hardsuperpos_saveButton);
-    QHBoxLayout* markerRow = buttonRow(markerGrid, "loadmarkerButton", "savemarkerButton", loadmarkerButton, savemarkerButton);
-    markerRow->insertWidget(2, new QLabel("One of the two sample columns is enough for a marker bed", markerGrid->parentWidget()));
+    QHBoxLayout* markerRow =
+        buttonRow(markerGrid, "loadmarkerButton", "savemarkerButton", loadmarkerButton, savemarkerButton);
+    markerRow->insertWidget(
+        2, new QLabel("One of the two sample columns is enough for a marker bed", markerGrid->parentWidget()));
     connect(hardsuperpos_loadButton, &QPushButton::clicked, this, &TunitaryForm::hardsuperpos_loadButtonClick);
     connect(hardsuperpos_saveButton, &QPushButton::clicked, this, &TunitaryForm::hardsuperpos_saveButtonClick);
     connect(loadmarkerButton, &QPushButton::clicked, this, &TunitaryForm::loadmarkerButtonClick);
@@ -219,9 +224,9 @@ void TunitaryForm::buildControlTab()
 void TunitaryForm::clearResults()
 {
     m_state = std::make_unique<ua::UaState>();
-    for (ui::ResultGrid* g : {cooccurGrid, virtualedgesGrid, taxfreqGrid, distributionGrid, diachronGrid, Z4Grid,
-                              maxcliqGrid, contrasGrid, statsGrid, longestGrid, cherryGrid, unmergedGrid, uaGrid,
-                              corrGrid, reproGrid, realarcsGrid}) {
+    for (ui::ResultGrid* g :
+         {cooccurGrid, virtualedgesGrid, taxfreqGrid, distributionGrid, diachronGrid, Z4Grid, maxcliqGrid, contrasGrid,
+          statsGrid, longestGrid, cherryGrid, unmergedGrid, uaGrid, corrGrid, reproGrid, realarcsGrid}) {
         g->clearCells();
         g->setSize(0, 0);
     }
@@ -415,7 +420,8 @@ void TunitaryForm::savemarkerButtonClick()
 
 std::string TunitaryForm::taxonName(int t) const
 {
-    return m_arr && t >= 1 && t <= static_cast<int>(m_arr->colnames.size()) ? m_arr->colnames[ua::ix(t - 1)] : std::string();
+    return m_arr && t >= 1 && t <= static_cast<int>(m_arr->colnames.size()) ? m_arr->colnames[ua::ix(t - 1)]
+                                                                            : std::string();
 }
 
 void TunitaryForm::goButtonClick()
@@ -480,7 +486,8 @@ void TunitaryForm::showResult(stratigraphy::uacompute::Result result)
                 const bool started = ui::runTask(
                     this,
                     [shared, N](const base::ProgressCallback& progress) {
-                        return ua::computeZ4(shared->state->BGD, N, std::nullopt, [&progress] { return !progress(0, 0); });
+                        return ua::computeZ4(shared->state->BGD, N, std::nullopt,
+                                             [&progress] { return !progress(0, 0); });
                     },
                     [this, shared](ua::Z4Result all) {
                         shared->z4 = std::move(all);
@@ -548,8 +555,8 @@ void TunitaryForm::uasaveButtonClick()
     std::vector<std::string> headers;
     for (int k = 3; k < (transposed ? uaGrid->rowCount() : uaGrid->colCount()); ++k)
         headers.push_back(transposed ? uaGrid->cellText(0, k) : uaGrid->cellText(k, 0));
-    const std::string text = stratigraphy::uatable::svg(headers, m_state->uaarray, m_state->uaM,
-                                                        observedCheck->isChecked(), transposed);
+    const std::string text =
+        stratigraphy::uatable::svg(headers, m_state->uaarray, m_state->uaM, observedCheck->isChecked(), transposed);
     const base::FileContent file{answer->path.toStdString(), text};
     if (const auto failure = base::replaceFiles({&file, 1}))
         ui::Dialogs::error(qs("Could not write " + failure->path + ": " + failure->reason));

@@ -360,7 +360,10 @@ void TunitaryForm::fillcorrtable()
         const int label = l.gridrow >= 1 && l.gridrow < static_cast<int>(m_arr->group1nums.size())
                               ? m_arr->group1nums[ua::ix(l.gridrow)] - 1
                               : -1;
-        corrGrid->setCell(0, r, label >= 0 && label < static_cast<int>(m_arr->group1names.size()) ? m_arr->group1names[ua::ix(label)] : std::string());
+        corrGrid->setCell(0, r,
+                          label >= 0 && label < static_cast<int>(m_arr->group1names.size())
+                              ? m_arr->group1names[ua::ix(label)]
+                              : std::string());
         corrGrid->setCell(1, r, l.levelabel);
         corrGrid->setCell(2, r, l.ua1 == ua::kNoFirstUa ? std::string("?") : std::to_string(l.ua1));
         corrGrid->setCell(3, r, l.ua2 == ua::kNoLastUa ? std::string("?") : std::to_string(l.ua2));
@@ -482,7 +485,8 @@ void TunitaryForm::cooccurfillgrid()
             cooccurGrid->setCell(5, r, s.BGB[ua::ix(*p.firstAppearance)].levelabel);
         if (p.superpositions) {
             cooccurGrid->setCell(3, r, std::to_string(*p.superpositions));
-            cooccurGrid->setCell(4, r, base::formatGeneral(static_cast<double>(*p.superpositions) / p.cooccurrences, 4));
+            cooccurGrid->setCell(4, r,
+                                 base::formatGeneral(static_cast<double>(*p.superpositions) / p.cooccurrences, 4));
         }
     }
     cooccurGrid->endUpdate();
@@ -655,7 +659,10 @@ void TunitaryForm::paintCells()
             return;
         const std::int32_t v = s.uaarray[s.uaM - r + 1][c - 2];
         const bool crosses = observedCheck->isChecked();
-        fill(p, rect, v == ua::kUaPresent || (v == ua::kUaCompleted && !crosses) ? black : v == ua::kUaPossible ? gray : white);
+        fill(p, rect,
+             v == ua::kUaPresent || (v == ua::kUaCompleted && !crosses) ? black
+             : v == ua::kUaPossible                                     ? gray
+                                                                        : white);
         if (v == ua::kUaCompleted && crosses) {
             p.setPen(black);
             p.drawLine(rect.left(), rect.bottom() + 1, rect.right(), rect.top());

@@ -220,9 +220,8 @@ void lkhood(const TarrayE& P, std::int32_t np, const TarrayE& Q, std::int32_t nq
     fact = std::pow(detman, 1.0 / n) * std::pow(2.0, detcar / n);
 }
 
-double armalk(const TarrayE& theta, std::int32_t np, std::int32_t nq, std::int32_t n, const TarrayE& y,
-              TarrayE& alpha, TarrayE& beta, TarrayE& e, TarrayE& vw, TarrayE& vl, TarrayE& vk, double& rv,
-              std::int32_t& ier)
+double armalk(const TarrayE& theta, std::int32_t np, std::int32_t nq, std::int32_t n, const TarrayE& y, TarrayE& alpha,
+              TarrayE& beta, TarrayE& e, TarrayE& vw, TarrayE& vl, TarrayE& vk, double& rv, std::int32_t& ier)
 {
     auto map = [](double t) { return (1.0 - std::exp(-t)) / (1.0 + std::exp(-t)); };
     for (std::int32_t i = 1; i <= np; ++i)
@@ -478,8 +477,8 @@ Analysis analyse(const TarrayE& dat, std::int32_t n, const Options& options, con
     mean /= ny;
     for (std::int32_t i = 1; i <= ny; ++i)
         y[at(i)] = dat[at(first + i - 1)] - mean;
-    const Fit fit = dtarma(TarrayE(at(p + q + 1), 0.0), 0.001, 1000000, y, ny, p, q,
-                           base::progressShare(progress, 0.0, 0.5));
+    const Fit fit =
+        dtarma(TarrayE(at(p + q + 1), 0.0), 0.001, 1000000, y, ny, p, q, base::progressShare(progress, 0.0, 0.5));
     if (fit.ier == 1) {
         a.error = "Optimization did not converge";
         return a;

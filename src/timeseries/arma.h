@@ -29,35 +29,33 @@ void partar(TarrayE& alpha, std::int32_t p);
 // Autocovariances acf[1..ma] (lags 0..ma-1, unit innovation variance) and the
 // first MA-representation weights cvli[1..nq+1] of the model P = alpha[1..np],
 // Q = beta[1..nq]; alph is work space of mxpq entries.
-void wilson(const TarrayE& alpha, std::int32_t np, const TarrayE& beta, std::int32_t nq, TarrayE& acf,
-            std::int32_t ma, TarrayE& cvli, std::int32_t mxpqp1, TarrayE& alph, std::int32_t mxpq,
-            std::int32_t& ier);
+void wilson(const TarrayE& alpha, std::int32_t np, const TarrayE& beta, std::int32_t nq, TarrayE& acf, std::int32_t ma,
+            TarrayE& cvli, std::int32_t mxpqp1, TarrayE& alph, std::int32_t mxpq, std::int32_t& ier);
 
 // Innovations e[1..n] of y[1..n] scaled to a common variance, their sum of
 // squares and the n-th root of the covariance determinant over the
 // innovation variance.
-void lkhood(const TarrayE& alpha, std::int32_t np, const TarrayE& beta, std::int32_t nq, const TarrayE& y,
-            TarrayE& e, std::int32_t n, double& sumsq, double& fact, TarrayE& vw, TarrayE& vl, TarrayE& vk,
-            double tol, std::int32_t& ier);
+void lkhood(const TarrayE& alpha, std::int32_t np, const TarrayE& beta, std::int32_t nq, const TarrayE& y, TarrayE& e,
+            std::int32_t n, double& sumsq, double& fact, TarrayE& vw, TarrayE& vl, TarrayE& vk, double tol,
+            std::int32_t& ier);
 
 // -2 ln L concentrated over the innovation variance for parameters theta;
 // alpha, beta receive the coefficients (window convention), rv sumsq / n.
-double armalk(const TarrayE& theta, std::int32_t np, std::int32_t nq, std::int32_t n, const TarrayE& y,
-              TarrayE& alpha, TarrayE& beta, TarrayE& e, TarrayE& vw, TarrayE& vl, TarrayE& vk, double& rv,
-              std::int32_t& ier);
+double armalk(const TarrayE& theta, std::int32_t np, std::int32_t nq, std::int32_t n, const TarrayE& y, TarrayE& alpha,
+              TarrayE& beta, TarrayE& e, TarrayE& vw, TarrayE& vl, TarrayE& vk, double& rv, std::int32_t& ier);
 
 // Innovations of y[1..n] under alpha, beta (window convention, unchanged).
 void myarmalk(std::int32_t np, std::int32_t nq, std::int32_t n, const TarrayE& y, TarrayE& alpha, TarrayE& beta,
               TarrayE& e, TarrayE& vw, TarrayE& vl, TarrayE& vk, std::int32_t& ier);
 
 struct Fit {
-    TarrayE theta{0.0};  // [1..np+nq] at the minimum
-    TarrayE alpha{0.0};  // [1..np] window convention
-    TarrayE beta{0.0};   // [1..nq]
-    TarrayE e{0.0};      // [1..ny] innovations
-    double rv = 0.0;     // innovation variance estimate
-    double am2ll = 0.0;  // -2 ln L at the minimum
-    double vvar = 0.0;   // spread of the simplex values
+    TarrayE theta{0.0}; // [1..np+nq] at the minimum
+    TarrayE alpha{0.0}; // [1..np] window convention
+    TarrayE beta{0.0};  // [1..nq]
+    TarrayE e{0.0};     // [1..ny] innovations
+    double rv = 0.0;    // innovation variance estimate
+    double am2ll = 0.0; // -2 ln L at the minimum
+    double vvar = 0.0;  // spread of the simplex values
     std::int32_t ier = 0;
     std::int64_t evaluations = 0;
 };
@@ -72,11 +70,11 @@ Fit dtarma(TarrayE start, double eps, std::int64_t maxit, const TarrayE& dat, st
 // residuals of the whole series, and the intervention (a step or pulse
 // through a first-order decay) regressed on the residuals.
 struct Options {
-    std::int32_t p = 2;      // AR coefficients
-    std::int32_t q = 0;      // MA coefficients
-    std::int32_t first = 1;  // analysed range
+    std::int32_t p = 2;     // AR coefficients
+    std::int32_t q = 0;     // MA coefficients
+    std::int32_t first = 1; // analysed range
     std::int32_t last = 0;
-    bool pulse = false;      // the intervention model: a pulse, else a step
+    bool pulse = false; // the intervention model: a pulse, else a step
 };
 
 inline constexpr std::int32_t kDecaySteps = 1001;
@@ -88,12 +86,12 @@ struct Analysis {
     std::int32_t p = 0, q = 0, n = 0;
     TarrayE alpha{0.0}, beta{0.0};
     double am2ll = 0.0;
-    TarrayE e{0.0};            // [1..n] residuals of the whole series
-    TarrayE indicator{0.0};    // [1..n], scaled by the magnitude when estimated
-    TarrayE deltavec{0.0};     // [1..1001]
-    TarrayE sevec{0.0};        // [1..1001], NaN where not computed or undefined
+    TarrayE e{0.0};         // [1..n] residuals of the whole series
+    TarrayE indicator{0.0}; // [1..n], scaled by the magnitude when estimated
+    TarrayE deltavec{0.0};  // [1..1001]
+    TarrayE sevec{0.0};     // [1..1001], NaN where not computed or undefined
     double magnitude = 0.0;
-    double stderror = 0.0;     // NaN when n - s - 2 <= 0
+    double stderror = 0.0; // NaN when n - s - 2 <= 0
     double delta = 0.0;
 };
 

@@ -81,13 +81,13 @@ TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, "ARMA models", "arma.html", 
     connect(qSpin, &QSpinBox::valueChanged, this, &TarmaForm::compute);
     // A range of fewer than 4 values is refused as well.
     connect(firstNedit, &QLineEdit::editingFinished, this, whenIdle([this] {
-        rangeEdited(firstNedit, m_first, 1,
-                    [this](std::int32_t v) { return v >= 1 && v <= m_n - 4 && m_last - v + 1 >= 4; });
-    }));
+                rangeEdited(firstNedit, m_first, 1,
+                            [this](std::int32_t v) { return v >= 1 && v <= m_n - 4 && m_last - v + 1 >= 4; });
+            }));
     connect(lastNEdit, &QLineEdit::editingFinished, this, whenIdle([this] {
-        rangeEdited(lastNEdit, m_last, m_n,
-                    [this](std::int32_t v) { return v >= 4 && v <= m_n && v - m_first + 1 >= 4; });
-    }));
+                rangeEdited(lastNEdit, m_last, m_n,
+                            [this](std::int32_t v) { return v >= 4 && v <= m_n && v - m_first + 1 >= 4; });
+            }));
     for (QRadioButton* b : {RadioButton1, RadioButton2})
         connect(b, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
@@ -208,7 +208,8 @@ void TarmaForm::filltables()
             return heads[c];
         if (c == 0)
             return std::to_string(row);
-        return numlib::num(c == 1 ? r->e[static_cast<std::size_t>(row)] : r->indicator[static_cast<std::size_t>(row)], 6);
+        return numlib::num(c == 1 ? r->e[static_cast<std::size_t>(row)] : r->indicator[static_cast<std::size_t>(row)],
+                           6);
     });
     Grid2->beginUpdate();
     Grid2->clearCells();

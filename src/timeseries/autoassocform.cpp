@@ -36,9 +36,8 @@ TautoassocForm::TautoassocForm(QWidget* owner)
 
 void TautoassocForm::execute()
 {
-    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        return timeseries::series::checked<aa::Data>(c, aa::check);
-    });
+    auto read = select(ui::fetch::columns,
+                       [](const numlib::Tcolumns& c) { return timeseries::series::checked<aa::Data>(c, aa::check); });
     if (!read)
         return;
     m_data = std::move(read->value);

@@ -25,11 +25,11 @@ void autocorr(const TarrayE& y, std::int32_t n, TarrayE& r, std::int32_t rn);
 struct Result {
     std::int32_t numcolumns = 0;
     StringList names;
-    TarrayI clengths;   // [1..numcolumns]: lags of each column (nall div 2)
+    TarrayI clengths; // [1..numcolumns]: lags of each column (nall div 2)
     std::int32_t cmax = 0;
-    TarrayDD cvec2;     // [lag + 1][column]
-    TarrayDD confvec2;  // band half-widths, same shape
-    std::string error;  // kZeroVariance
+    TarrayDD cvec2;    // [lag + 1][column]
+    TarrayDD confvec2; // band half-widths, same shape
+    std::string error; // kZeroVariance
 };
 
 // Every column on its own; refused with kZeroVariance at the first column

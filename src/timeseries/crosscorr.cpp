@@ -56,8 +56,8 @@ double regularisedbeta(double a, double b, double x)
 
 } // namespace
 
-void crosscorr(const TarrayE& y1, const TarrayE& y2, std::int32_t nv1, std::int32_t nv2, TarrayE& r,
-               std::int32_t rn, TarrayE& p)
+void crosscorr(const TarrayE& y1, const TarrayE& y2, std::int32_t nv1, std::int32_t nv2, TarrayE& r, std::int32_t rn,
+               TarrayE& p)
 {
     for (std::int32_t L = -rn; L <= rn; ++L) {
         const auto at = static_cast<std::size_t>(L + rn + 1);

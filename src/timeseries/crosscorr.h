@@ -19,12 +19,12 @@ inline constexpr const char* kFiveValues = "Need at least five values";
 // r and p at element L + rn + 1 for L = -rn .. rn over the pairs
 // (y1[t], y2[t - L]) with both values present: no pair gives r 0 and p 1;
 // a constant member gives MISSING for both; two pairs or fewer give p 1.
-void crosscorr(const TarrayE& y1, const TarrayE& y2, std::int32_t nv1, std::int32_t nv2, TarrayE& r,
-               std::int32_t rn, TarrayE& p);
+void crosscorr(const TarrayE& y1, const TarrayE& y2, std::int32_t nv1, std::int32_t nv2, TarrayE& r, std::int32_t rn,
+               TarrayE& p);
 
 struct Result {
     std::int32_t cn = 0;
-    TarrayE cvec, p; // [1 .. 2 cn + 1]
+    TarrayE cvec, p;      // [1 .. 2 cn + 1]
     std::string lagLabel; // the second column's name + " leads"
     std::string error;
 };

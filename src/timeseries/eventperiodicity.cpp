@@ -110,8 +110,8 @@ Result compute(const TarrayE& t, std::int32_t n, const Options& options, const s
 Result compute(const TarrayE& t, std::int32_t n, const Options& options, const base::ProgressCallback& progress)
 {
     return compute(
-        t, n, options, [] { return numlib::randomuniform(); },
-        [](std::int32_t k) { return numlib::randomgamma(k); }, progress);
+        t, n, options, [] { return numlib::randomuniform(); }, [](std::int32_t k) { return numlib::randomgamma(k); },
+        progress);
 }
 
 } // namespace timeseries::eventperiodicity

@@ -17,8 +17,8 @@ inline constexpr std::int32_t kPeriods = 500;
 inline constexpr std::int32_t kSimulations = 1000;
 
 struct Options {
-    std::int32_t shape = 1;  // gamma shape k of the simulated intervals: 1, 2 or 3
-    bool wrap = true;        // weight the phases covered by one more cycle
+    std::int32_t shape = 1; // gamma shape k of the simulated intervals: 1, 2 or 3
+    bool wrap = true;       // weight the phases covered by one more cycle
 };
 
 // R and the mean phase (radians) of times x[0..n-1] (measured from the first
@@ -31,10 +31,10 @@ void simulate(std::int32_t n, double T, std::int32_t shape, const std::function<
               const std::function<double(std::int32_t)>& gamma, double* out);
 
 struct Result {
-    TarrayE period{0.0};  // [1..500]
+    TarrayE period{0.0}; // [1..500]
     TarrayE R{0.0};
-    TarrayE level{0.0};   // 95 % level
-    TarrayE phase{0.0};   // mean phase as a time
+    TarrayE level{0.0}; // 95 % level
+    TarrayE phase{0.0}; // mean phase as a time
 };
 
 // "All event times are identical" when the span is 0; empty otherwise.

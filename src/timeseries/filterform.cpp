@@ -105,8 +105,8 @@ void TfilterForm::execute()
     numlib::fillmissingseries(*vec);
     m_vec = vec;
     m_vecout = vec;
-    m_design = firfilter::Design{static_cast<firfilter::FilterType>(filtertypeCombo->currentIndex()), 0.0, 0.1, 0.02,
-                                 67};
+    m_design =
+        firfilter::Design{static_cast<firfilter::FilterType>(filtertypeCombo->currentIndex()), 0.0, 0.1, 0.02, 67};
     {
         const QSignalBlocker b1(fromSpin), b2(toSpin), b3(tapsSpin), b4(transSpin);
         fromSpin->setValue(m_design.from);

@@ -62,10 +62,14 @@ Bands bands(const Design& d)
 {
     const double fs = d.from, fe = d.to, t = d.transition;
     switch (d.type) {
-    case FilterType::Lowpass: return {{0.0, fe, fe + t, 0.5}, {1.0, 0.0}, {1.0, 5.0}};
-    case FilterType::Highpass: return {{0.0, fs, fs + t, 0.5}, {0.0, 1.0}, {5.0, 1.0}};
-    case FilterType::Bandpass: return {{0.0, fs - t, fs, fe, fe + t, 0.5}, {0.0, 1.0, 0.0}, {5.0, 1.0, 5.0}};
-    case FilterType::Bandstop: return {{0.0, fs - t, fs, fe, fe + t, 0.5}, {1.0, 0.0, 1.0}, {1.0, 5.0, 1.0}};
+    case FilterType::Lowpass:
+        return {{0.0, fe, fe + t, 0.5}, {1.0, 0.0}, {1.0, 5.0}};
+    case FilterType::Highpass:
+        return {{0.0, fs, fs + t, 0.5}, {0.0, 1.0}, {5.0, 1.0}};
+    case FilterType::Bandpass:
+        return {{0.0, fs - t, fs, fe, fe + t, 0.5}, {0.0, 1.0, 0.0}, {5.0, 1.0, 5.0}};
+    case FilterType::Bandstop:
+        return {{0.0, fs - t, fs, fe, fe + t, 0.5}, {1.0, 0.0, 1.0}, {1.0, 5.0, 1.0}};
     }
     return {};
 }

@@ -19,8 +19,8 @@ inline constexpr const char* kNotOptimal = "The filter does not seem optimal - a
 
 struct Design {
     FilterType type = FilterType::Lowpass;
-    double from = 0.0;        // startfreq
-    double to = 0.1;          // endfreq
+    double from = 0.0; // startfreq
+    double to = 0.1;   // endfreq
     double transition = 0.02;
     std::int32_t taps = 67;
 };
@@ -39,11 +39,11 @@ struct Bands {
 Bands bands(const Design& d);
 
 struct Filter {
-    std::vector<double> h;     // taps coefficients
+    std::vector<double> h; // taps coefficients
     bool filterfailed = false;
-    std::int32_t L = 0;        // smallest power of two >= taps (at least 2)
-    std::int32_t specN = 0;    // 16 L response points
-    TarrayE hspec{0.0};        // [1..specN] gain at frequency (l - 1) / (32 L)
+    std::int32_t L = 0;     // smallest power of two >= taps (at least 2)
+    std::int32_t specN = 0; // 16 L response points
+    TarrayE hspec{0.0};     // [1..specN] gain at frequency (l - 1) / (32 L)
 };
 
 // The gain of h at specN = 16 L frequencies from 0 to just below 0.5.

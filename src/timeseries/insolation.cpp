@@ -17,8 +17,7 @@ double cwj(double wd, double e, double pibar, double eps, double phi)
     const double b = pi / 2.0 - std::fabs(delta);
     if (-b < phi && phi < b) {
         const double h0 = std::acos(-std::tan(phi) * std::tan(delta));
-        return solarConstant *
-               (h0 * std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::sin(h0)) /
+        return solarConstant * (h0 * std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::sin(h0)) /
                (pi * rho * rho);
     }
     if (phi >= pi / 2.0 - delta || phi <= -(pi / 2.0 + delta))
@@ -32,8 +31,8 @@ double vraimoy(double hl, double e, double pibar)
     const double beta = std::sqrt(1.0 - e * e);
     const double e2 = e * e;
     const double e3 = e2 * e;
-    return hl - 2.0 * (e / 2.0 + e3 / 8.0) * (1.0 + beta) * std::sin(v) - (e2 / 4.0) * (0.5 + beta) * std::sin(2.0 * v) +
-           e3 * (1.0 / 3.0 + beta) * std::sin(3.0 * v);
+    return hl - 2.0 * (e / 2.0 + e3 / 8.0) * (1.0 + beta) * std::sin(v) -
+           (e2 / 4.0) * (0.5 + beta) * std::sin(2.0 * v) + e3 * (1.0 / 3.0 + beta) * std::sin(3.0 * v);
 }
 
 double moyvrai(double hlm, double e, double pibar)
@@ -41,7 +40,8 @@ double moyvrai(double hlm, double e, double pibar)
     const double u = hlm - pibar;
     const double e2 = e * e;
     const double e3 = e2 * e;
-    return hlm + (2.0 * e - e3 / 4.0) * std::sin(u) + 1.25 * e2 * std::sin(2.0 * u) + (13.0 / 12.0) * e3 * std::sin(3.0 * u);
+    return hlm + (2.0 * e - e3 / 4.0) * std::sin(u) + 1.25 * e2 * std::sin(2.0 * u) +
+           (13.0 / 12.0) * e3 * std::sin(3.0 * u);
 }
 
 double wjour(double dateDegrees, double e, double eps, double varpi, double phi)

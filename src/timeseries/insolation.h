@@ -66,18 +66,18 @@ namespace timeseries::insolation {
 enum class Mode { TrueLongitude = 1, MeanLongitude = 2, Month = 3, AnnualMean = 4 };
 
 struct SeriesOptions {
-    Mode mode = Mode::Month; // what each row holds
-    double startYears = -2e6; // first time
+    Mode mode = Mode::Month;   // what each row holds
+    double startYears = -2e6;  // first time
     double stepYears = 1000.0; // step between rows
-    std::int64_t count = 0; // rows
-    double phi = 0.0; // latitude, radians (modes 1 to 3)
-    double longitude = 0.0; // degrees: true (mode 1) or mean (mode 2)
-    int month = 1; // 1..12 (mode 3)
+    std::int64_t count = 0;    // rows
+    double phi = 0.0;          // latitude, radians (modes 1 to 3)
+    double longitude = 0.0;    // degrees: true (mode 1) or mean (mode 2)
+    int month = 1;             // 1..12 (mode 3)
 };
 
 struct Series {
-    std::vector<double> kyr; // the times
-    std::vector<double> w; // W/m2
+    std::vector<double> kyr;   // the times
+    std::vector<double> w;     // W/m2
     bool tooManySteps = false; // a monthly integration did not converge
 };
 

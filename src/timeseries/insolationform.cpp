@@ -81,7 +81,7 @@ TinsolationForm::TinsolationForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     datesBox = ui::groupBox("Approximate dates", "datesBox", control);
     auto* datesLayout = new QGridLayout(datesBox);
-    const char* months[12] = {"December", "January", "February", "March",  "April",    "May",
+    const char* months[12] = {"December", "January", "February", "March",     "April",   "May",
                               "June",     "July",    "August",   "September", "October", "November"};
     for (int i = 0; i < 12; ++i) {
         const QString caption = QString("21. %1 - 20. %2").arg(months[i], months[(i + 1) % 12]);
@@ -187,7 +187,8 @@ std::optional<ins::SeriesOptions> TinsolationForm::readOptions()
         o.phi = *lat * std::numbers::pi / 180.0;
     }
     if (o.mode == ins::Mode::TrueLongitude || o.mode == ins::Mode::MeanLongitude) {
-        const auto lon = base::tryParseReal((o.mode == ins::Mode::TrueLongitude ? longEdit : meanlongEdit)->text().toStdString());
+        const auto lon =
+            base::tryParseReal((o.mode == ins::Mode::TrueLongitude ? longEdit : meanlongEdit)->text().toStdString());
         if (!lon)
             return fail("Invalid numerical value for longitude");
         o.longitude = *lon;

@@ -27,7 +27,7 @@ double exactP(std::int32_t n, std::int64_t absS);
 struct Result {
     std::int64_t s = 0;
     std::int32_t n = 0;
-    bool normal = false;  // n >= 11: Z and its two-sided p
+    bool normal = false; // n >= 11: Z and its two-sided p
     double z = 0.0;
     double p = 0.0;
 };

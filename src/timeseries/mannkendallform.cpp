@@ -11,7 +11,7 @@ namespace mannkendall = timeseries::mannkendall;
 TmannkendallForm::TmannkendallForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Mann-Kendall trend test", "mannkendall.html", QSize(420, 260));
-HTMLText1 = addClientReport("HTMLText1");
+    HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TmannkendallForm::execute()

@@ -28,13 +28,13 @@ bool similarity(std::int32_t index, const TarrayDD& data, std::int32_t M, std::i
 
 struct Result {
     std::int32_t M = 0;
-    std::int32_t K = 0;     // M div 2 + 1 lags
-    TarrayDD cmat;          // [1..M][1..M]
-    TarrayE r;              // [1..K]: lag k in element k + 1
-    TarrayE specy;          // [1..K - 1]: frequency index f in element f + 1
-    TarrayDD w2;            // [distance][position], MISSING where no pair
+    std::int32_t K = 0; // M div 2 + 1 lags
+    TarrayDD cmat;      // [1..M][1..M]
+    TarrayE r;          // [1..K]: lag k in element k + 1
+    TarrayE specy;      // [1..K - 1]: frequency index f in element f + 1
+    TarrayDD w2;        // [distance][position], MISSING where no pair
     double minsim = 0, maxsim = 0;
-    bool failed = false;    // the index routine failed: nothing else is valid
+    bool failed = false; // the index routine failed: nothing else is valid
 };
 
 // cmat, then correlogram, periodogram and scalogram. Checks `progress`

@@ -17,10 +17,10 @@ inline constexpr std::int32_t kMaxStates = 1000;
 
 struct Chain {
     std::int32_t nsyms = 0;
-    std::vector<double> states;  // the distinct values, ascending (state k at k - 1)
-    TarrayDD obsfreq;            // [from][to] counts, 1-based
-    TarrayDD obsprob;            // rows divided by their totals
-    TarrayE obsrowtots{0.0};     // [1..nsyms] transitions out of each state
+    std::vector<double> states; // the distinct values, ascending (state k at k - 1)
+    TarrayDD obsfreq;           // [from][to] counts, 1-based
+    TarrayDD obsprob;           // rows divided by their totals
+    TarrayE obsrowtots{0.0};    // [1..nsyms] transitions out of each state
     double obsgrandtot = 0.0;
 };
 
@@ -34,7 +34,7 @@ struct Test {
     TarrayDD expprob;
     double chi2 = 0.0;
     std::int32_t dof = 0;
-    bool pDefined = false;  // dof > 0
+    bool pDefined = false; // dof > 0
     double p = 0.0;
 };
 

@@ -56,9 +56,9 @@ TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmarkovForm::execute()
 {
-    auto read = select([this] { return select(ui::fetch::columns, shell::stringcolumnerror); }, [](const numlib::Tcolumns& c) {
-        return timeseries::series::checked<markov::Chain>(c, markov::build);
-    });
+    auto read =
+        select([this] { return select(ui::fetch::columns, shell::stringcolumnerror); },
+               [](const numlib::Tcolumns& c) { return timeseries::series::checked<markov::Chain>(c, markov::build); });
     if (!read)
         return;
     m_chain = std::make_shared<const markov::Chain>(std::move(read->value));
@@ -73,7 +73,8 @@ void TmarkovForm::compute()
         return;
     std::shared_ptr<const markov::Test> test;
     const bool embedded = embedCheck->isChecked();
-    if (!ui::runOperation(this, [&] { test = std::make_shared<const markov::Test>(markov::compute(*m_chain, embedded)); }))
+    if (!ui::runOperation(this,
+                          [&] { test = std::make_shared<const markov::Test>(markov::compute(*m_chain, embedded)); }))
         return;
     m_test = std::move(test);
     chi2Label->setText(QString::fromStdString(base::formatGeneral(m_test->chi2, 4, 2)));
@@ -86,7 +87,10 @@ void TmarkovForm::fillgrid()
         return;
     const markov::Chain& c = *m_chain;
     const int choice = matrixCombo->currentIndex();
-    const TarrayDD& m = choice == 0 ? c.obsfreq : choice == 1 ? c.obsprob : choice == 2 ? m_test->expfreq : m_test->expprob;
+    const TarrayDD& m = choice == 0   ? c.obsfreq
+                        : choice == 1 ? c.obsprob
+                        : choice == 2 ? m_test->expfreq
+                                      : m_test->expprob;
     Grid1->beginUpdate();
     Grid1->clearCells();
     Grid1->setSize(c.nsyms + 1, c.nsyms + 1);

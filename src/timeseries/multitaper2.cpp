@@ -93,8 +93,7 @@ TarrayE medianSmooth(const TarrayE& s, std::int32_t m, std::int32_t h)
     return out;
 }
 
-double fitRho(const TarrayE& specmed, std::int32_t m, double white, double f0, double df, double fny,
-              double fallback)
+double fitRho(const TarrayE& specmed, std::int32_t m, double white, double f0, double df, double fny, double fallback)
 {
     std::vector<double> cosw(at(m + 1)), logMed(at(m + 1));
     for (std::int32_t j = 1; j <= m; ++j) {

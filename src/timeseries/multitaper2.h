@@ -19,9 +19,9 @@ inline constexpr std::int32_t kMaxValues = 50000;
 
 // The tapers with 1-based access.
 struct Tapers {
-    TarrayDD ta;                // ta[i][k]: taper k at sample i, root-mean-square 1
-    TarrayE el{0.0};            // el[1..K]: concentration values
-    TarrayE tapsum{0.0};        // tapsum[1..K]: taper sums
+    TarrayDD ta;         // ta[i][k]: taper k at sample i, root-mean-square 1
+    TarrayE el{0.0};     // el[1..K]: concentration values
+    TarrayE tapsum{0.0}; // tapsum[1..K]: taper sums
 };
 
 // K tapers of length n for time-bandwidth product nw. Throws
@@ -36,25 +36,25 @@ struct Options {
 };
 
 struct Result {
-    std::int32_t nf0 = 0;            // M, number of frequencies from 0
-    double df = 0.0;                 // frequency step
-    std::int32_t fftLength = 0;      // L
-    TarrayE specraw0{0.0};           // [1..M] the spectrum
-    TarrayE specmed0{0.0};           // [1..M] median-smoothed
-    TarrayE specresh0{0.0};          // [1..M] lines reshaped to their surroundings
-    TarrayE harmonic0{0.0};          // [1..M] line power in a Rayleigh window
-    TarrayE specback0{0.0};          // [1..M] fitted AR(1) background
-    TarrayE ftest{0.0};              // [1..M] harmonic F
-    std::array<double, 5> conf{};    // [1..4] chi-square multipliers for 50, 90, 95, 99 %
-    std::array<double, 7> fconf{};   // [1..6] F critical values for the six levels
-    std::int32_t nbnd = 0;           // full bandwidth in frequency steps
-    std::int32_t rayleigh = 0;       // Rayleigh resolution in frequency steps
-    double whiteraw = 0.0;           // mean raw spectrum
-    double whiterob = 0.0;           // mean median-smoothed spectrum
-    double rhoraw = 0.0;             // lag-one coefficient of the series
-    double rhorob = 0.0;             // lag-one coefficient of the background
-    double tauraw = 0.0;             // -dt / ln(rhoraw), 1e16 when rhoraw <= 0
-    double taurob = 0.0;             // -dt / ln(rhorob), 1e16 when rhorob <= 0
+    std::int32_t nf0 = 0;          // M, number of frequencies from 0
+    double df = 0.0;               // frequency step
+    std::int32_t fftLength = 0;    // L
+    TarrayE specraw0{0.0};         // [1..M] the spectrum
+    TarrayE specmed0{0.0};         // [1..M] median-smoothed
+    TarrayE specresh0{0.0};        // [1..M] lines reshaped to their surroundings
+    TarrayE harmonic0{0.0};        // [1..M] line power in a Rayleigh window
+    TarrayE specback0{0.0};        // [1..M] fitted AR(1) background
+    TarrayE ftest{0.0};            // [1..M] harmonic F
+    std::array<double, 5> conf{};  // [1..4] chi-square multipliers for 50, 90, 95, 99 %
+    std::array<double, 7> fconf{}; // [1..6] F critical values for the six levels
+    std::int32_t nbnd = 0;         // full bandwidth in frequency steps
+    std::int32_t rayleigh = 0;     // Rayleigh resolution in frequency steps
+    double whiteraw = 0.0;         // mean raw spectrum
+    double whiterob = 0.0;         // mean median-smoothed spectrum
+    double rhoraw = 0.0;           // lag-one coefficient of the series
+    double rhorob = 0.0;           // lag-one coefficient of the background
+    double tauraw = 0.0;           // -dt / ln(rhoraw), 1e16 when rhoraw <= 0
+    double taurob = 0.0;           // -dt / ln(rhorob), 1e16 when rhorob <= 0
 };
 
 // The FFT length: the smallest power of two not below n, at least 1024.
@@ -72,8 +72,7 @@ TarrayE medianSmooth(const TarrayE& s, std::int32_t m, std::int32_t h);
 // white (1 - r^2) / (1 - 2 r cos w_j + r^2), w_j = 3.1415926 (f0 + (j - 1) df) / fny,
 // closest to specmed[1..m] in squared log difference, over r = 0, 0.001, ...,
 // 0.998 (ties keep the smaller r); `fallback` when no misfit is below 1e30.
-double fitRho(const TarrayE& specmed, std::int32_t m, double white, double f0, double df, double fny,
-              double fallback);
+double fitRho(const TarrayE& specmed, std::int32_t m, double white, double f0, double df, double fny, double fallback);
 
 // That AR(1) spectrum for rho at f0 + (j - 1) df, j = 1..m, with full-precision pi.
 TarrayE background(double white, double rho, std::int32_t m, double f0, double df, double fny);
@@ -91,7 +90,6 @@ Result spec(const TarrayE& a0, std::int32_t n, const Options& options, double fs
             const base::ProgressCallback& progress = {});
 
 // The window's computation: fsmooth from the options, then spec.
-Result compute(const TarrayE& a0, std::int32_t n, const Options& options,
-               const base::ProgressCallback& progress = {});
+Result compute(const TarrayE& a0, std::int32_t n, const Options& options, const base::ProgressCallback& progress = {});
 
 } // namespace timeseries::multitaper2

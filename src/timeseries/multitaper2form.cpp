@@ -68,8 +68,8 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner)
         }
     });
     connect(threshCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{taper3Radio, taper5Radio, hiresRadio, adaptRadio, intervalEdit,
-                                                      threshCombo})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{taper3Radio, taper5Radio, hiresRadio, adaptRadio, intervalEdit, threshCombo})
         registerComputeControl(w);
 
     auto* shown = plot.add(ui::groupBox("Plot", "plotGroup", p));
@@ -192,11 +192,21 @@ void Tmultitaper2Form::filltable()
         const auto j = static_cast<std::size_t>(row);
         double v = 0.0;
         switch (c) {
-        case 0: v = (row - 1) * r->df; break;
-        case 1: v = r->specraw0[j]; break;
-        case 2: v = r->specresh0[j]; break;
-        case 3: v = r->harmonic0[j]; break;
-        default: v = r->conf[static_cast<std::size_t>(c - 2)] * r->specback0[j]; break;
+        case 0:
+            v = (row - 1) * r->df;
+            break;
+        case 1:
+            v = r->specraw0[j];
+            break;
+        case 2:
+            v = r->specresh0[j];
+            break;
+        case 3:
+            v = r->harmonic0[j];
+            break;
+        default:
+            v = r->conf[static_cast<std::size_t>(c - 2)] * r->specback0[j];
+            break;
         }
         return base::formatGeneral(v, 5);
     });

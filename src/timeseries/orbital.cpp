@@ -78,8 +78,7 @@ std::vector<double> pint(const std::vector<double>& xa, const std::vector<std::v
 namespace {
 
 // Reads whitespace-separated numbers from a text stream, counting lines.
-class NumberReader
-{
+class NumberReader {
 public:
     explicit NumberReader(std::istream& in) : m_in(in) {}
     std::int64_t line() const { return m_line; }

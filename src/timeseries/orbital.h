@@ -37,8 +37,8 @@ struct Orbit {
 // 100(b+1) down to 100(b+1) - 99 kyr, block 0 the built-in records 0..99 kyr.
 struct BlockRange {
     std::int64_t earliest = 0; // the earliest negative block
-    std::int64_t latest = 0; // the latest negative block
-    bool future = false; // block 0 needed as well
+    std::int64_t latest = 0;   // the latest negative block
+    bool future = false;       // block 0 needed as well
 };
 BlockRange blockRange(double startMyr, double endMyr);
 
@@ -47,8 +47,7 @@ BlockRange blockRange(double startMyr, double endMyr);
 // nearest abscissa; a zero denominator (equal abscissae) is taken as 1e-7.
 std::vector<double> pint(const std::vector<double>& xa, const std::vector<std::vector<double>>& ya, double x);
 
-class OrbitalData
-{
+class OrbitalData {
 public:
     // Loads the records for the request (start and end in Myr, both at most 0,
     // start not later than end) from the file; a request needing the same

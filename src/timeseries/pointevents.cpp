@@ -90,7 +90,8 @@ Result compute(const TarrayE& t, std::int32_t n, const base::ProgressCallback& p
 {
     Result r;
     r.stats = statistics(t, n);
-    monteCarlo(r.stats, n, [] { return numlib::randomuniform(); }, r, progress);
+    monteCarlo(
+        r.stats, n, [] { return numlib::randomuniform(); }, r, progress);
     return r;
 }
 

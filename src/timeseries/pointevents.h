@@ -16,13 +16,13 @@ namespace timeseries::pointevents {
 inline constexpr std::int32_t kReplicates = 9999;
 
 struct Statistics {
-    double tau = 0.0;      // mean waiting time
-    double m = 0.0;        // M statistic
+    double tau = 0.0; // mean waiting time
+    double m = 0.0;   // M statistic
     double expectedM = 0.0;
     double sdM = 0.0;
     double z = 0.0;
     double pPoisson = 0.0;
-    double span = 0.0;     // T, the window extended by tau / 2 at both ends
+    double span = 0.0; // T, the window extended by tau / 2 at both ends
     double u = 0.0;
     double pTrend = 0.0;
 };

@@ -62,14 +62,21 @@ std::vector<double> winwgt(const TarrayE& t, std::int32_t n, int iwin)
         const double jeff = nn * (t[j] - t[1]) / span;
         double v = 1.0;
         switch (iwin) {
-        case 1: v = 1.0 - std::pow((jeff - fac1) * fac2, 2); break;
-        case 2: v = 0.5 * (1.0 - std::cos(kTwoPi * jeff / (nn - 1.0))); break;
-        case 3: v = 1.0 - std::fabs((jeff - fac1) * fac2); break;
+        case 1:
+            v = 1.0 - std::pow((jeff - fac1) * fac2, 2);
+            break;
+        case 2:
+            v = 0.5 * (1.0 - std::cos(kTwoPi * jeff / (nn - 1.0)));
+            break;
+        case 3:
+            v = 1.0 - std::fabs((jeff - fac1) * fac2);
+            break;
         case 4:
             v = 0.4243801 - 0.4973406 * std::cos(kTwoPi * jeff / (nn - 1.0)) +
                 0.0782793 * std::cos(2.0 * kTwoPi * jeff / (nn - 1.0));
             break;
-        default: break;
+        default:
+            break;
         }
         w[static_cast<std::size_t>(j - 1)] = v;
         sumw2 += v * v;
@@ -128,8 +135,7 @@ Spectrum::Spectrum(const TarrayE& t, std::int32_t np, double ofac, double hifac,
                 tc += ts[j] * ca;
                 tsn += ts[j] * sa;
             }
-            const double theta =
-                std::fabs(sn) > 1e-4 || std::fabs(c) > 1e-4 ? std::atan2(sn, c) : std::atan2(-tc, tsn);
+            const double theta = std::fabs(sn) > 1e-4 || std::fabs(c) > 1e-4 ? std::atan2(sn, c) : std::atan2(-tc, tsn);
             const double wtau = 0.5 * theta;
             const std::size_t sk = (static_cast<std::size_t>(s - 1) * frqs + static_cast<std::size_t>(k - 1));
             double* tcos = m_tcos.data() + sk * pts;
@@ -263,14 +269,12 @@ MinLs minls(std::int32_t n, const TarrayE& t, const TarrayE& x, Flags& flags)
 {
     constexpr double a1e = 0.367879441;
     constexpr double tol = 3e-8;
-    constexpr double brackets[3][3] = {
-        {-2.0, a1e, 2.0}, {a1e, 0.5 * (a1e + 1.0), 2.0}, {-2.0, 0.5 * (a1e - 1.0), a1e}};
+    constexpr double brackets[3][3] = {{-2.0, a1e, 2.0}, {a1e, 0.5 * (a1e + 1.0), 2.0}, {-2.0, 0.5 * (a1e - 1.0), a1e}};
     MinLs m;
     const numlib::Function1 f = [&](double a) { return ls(a, t, x, n); };
     for (int b = 0; b < 3; ++b) {
         bool converged = true;
-        m.f[b] = numlib::brentminimum(brackets[b][0], brackets[b][1], brackets[b][2], tol, m.a[b], f, converged,
-                                      1e-18);
+        m.f[b] = numlib::brentminimum(brackets[b][0], brackets[b][1], brackets[b][2], tol, m.a[b], f, converged, 1e-18);
         if (!converged) {
             base::showError("brent: exceed maximum iterations");
             flags.ierr = true;
@@ -485,8 +489,8 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
     const double rho = std::exp(-g.avgdt / r.tau);
     r.gredth.assign(len, 0.0);
     for (std::int32_t k = 1; k <= nout; ++k)
-        r.gredth[k] = (1.0 - rho * rho) /
-                      (1.0 - 2.0 * rho * std::cos(std::numbers::pi * r.freq[k] / r.freq[nout]) + rho * rho);
+        r.gredth[k] =
+            (1.0 - rho * rho) / (1.0 - 2.0 * rho * std::cos(std::numbers::pi * r.freq[k] / r.freq[nout]) + rho * rho);
     const double thScale = varx / area(r.gredth);
     r.corr.assign(len, 0.0);
     r.gxxc.assign(len, 0.0);

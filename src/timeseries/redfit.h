@@ -25,14 +25,17 @@ inline constexpr std::int64_t kMaxTableEntries = 134'217'728;
 
 // Segment layout and frequency grid of a series.
 struct Geometry {
-    double avgdt = 0;        // mean sampling interval of the whole series
-    std::int32_t nseg = 0;   // points per segment
-    double df = 0;           // frequency step
-    std::int32_t nfreq = 0;  // frequencies 0, df, .., (nfreq - 1) df
+    double avgdt = 0;       // mean sampling interval of the whole series
+    std::int32_t nseg = 0;  // points per segment
+    double df = 0;          // frequency step
+    std::int32_t nfreq = 0; // frequencies 0, df, .., (nfreq - 1) df
 };
 Geometry geometry(const TarrayE& t, std::int32_t np, std::int32_t n50, double ofac, double hifac);
 // First point of segment s (1-based) less one.
-inline std::int32_t segmentOffset(std::int32_t s, std::int32_t nseg) { return ((s - 1) * nseg) / 2; }
+inline std::int32_t segmentOffset(std::int32_t s, std::int32_t nseg)
+{
+    return ((s - 1) * nseg) / 2;
+}
 
 // Normalised weights (squares summing to n) of window `iwin` for the times t[1..n].
 std::vector<double> winwgt(const TarrayE& t, std::int32_t n, int iwin);
@@ -60,19 +63,19 @@ private:
     double m_ofac;
     std::int32_t m_n50;
     Geometry m_geo;
-    std::vector<double> m_ww;    // [s][j]
-    std::vector<double> m_tcos;  // [s][k][j]
+    std::vector<double> m_ww;   // [s][j]
+    std::vector<double> m_tcos; // [s][k][j]
     std::vector<double> m_tsin;
-    std::vector<double> m_rc2;   // [s][k] 1 / sqrt(sum tcos^2)
-    std::vector<double> m_rs2;   // [s][k] 1 / sqrt(sum tsin^2); 0 when that sum is at most 1e-4
-    std::vector<char> m_cross;   // [s][k] the small-sine case with a cross term above 1e-8
+    std::vector<double> m_rc2; // [s][k] 1 / sqrt(sum tcos^2)
+    std::vector<double> m_rs2; // [s][k] 1 / sqrt(sum tsin^2); 0 when that sum is at most 1e-4
+    std::vector<char> m_cross; // [s][k] the small-sine case with a cross term above 1e-8
 };
 
 // The estimator's failure flag and the one-warning-per-computation rule.
 struct Flags {
     bool ierr = false;
     bool showerr = true;
-    void warn(const char* text);  // shown only while showerr, which it clears
+    void warn(const char* text); // shown only while showerr, which it clears
 };
 
 // Least-squares function of the AR(1) coefficient a on t[1..n], x[1..n].
@@ -111,16 +114,16 @@ void makear1(const TarrayE& t, std::int32_t np, double tau, TarrayE& red, Gauss&
 void runsInterval(std::int32_t nout, std::int32_t& lo, std::int32_t& hi);
 
 struct Input {
-    TarrayE t{0.0};  // times [1..np], strictly increasing
-    TarrayE x{0.0};  // values [1..np], mean removed
+    TarrayE t{0.0}; // times [1..np], strictly increasing
+    TarrayE x{0.0}; // values [1..np], mean removed
     std::int32_t np = 0;
 };
 
 struct Options {
-    int iwin = 0;           // data window 0..4
-    double ofac = 2;        // oversampling factor
-    std::int32_t n50 = 2;   // number of segments
-    bool mctest = false;    // 1000 Monte Carlo runs instead of 1
+    int iwin = 0;         // data window 0..4
+    double ofac = 2;      // oversampling factor
+    std::int32_t n50 = 2; // number of segments
+    bool mctest = false;  // 1000 Monte Carlo runs instead of 1
 };
 
 struct Result {
@@ -134,14 +137,14 @@ struct Result {
     std::int32_t n50 = 0;
     std::int32_t nseg = 0;
     std::int32_t nout = 0;
-    TarrayE freq, gxx, gredth, corr, gxxc;     // [1..nout]
-    TarrayE ci80, ci90, ci95, ci99;            // [1..nout], with Monte Carlo only
+    TarrayE freq, gxx, gredth, corr, gxxc; // [1..nout]
+    TarrayE ci80, ci90, ci95, ci99;        // [1..nout], with Monte Carlo only
     double tau = 0;
     double dof = 0;
     double fac80 = 0, fac90 = 0, fac95 = 0, fac99 = 0, faccrit = 0;
-    double alcrit = 0;       // critical false-alarm level 1 / nseg
+    double alcrit = 0; // critical false-alarm level 1 / nseg
     double bandwidth = 0;
-    bool runsApply = false;  // Rectangle, oversampling 1, one segment, Monte Carlo
+    bool runsApply = false; // Rectangle, oversampling 1, one segment, Monte Carlo
     std::int32_t runs = 0, runsLo = 0, runsHi = 0;
 };
 

@@ -30,7 +30,10 @@ constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kGreen = 0xFF008000u;
 
-QString general(double v, int digits) { return QString::fromStdString(base::formatGeneral(v, digits)); }
+QString general(double v, int digits)
+{
+    return QString::fromStdString(base::formatGeneral(v, digits));
+}
 
 } // namespace
 
@@ -189,8 +192,10 @@ void TredfitForm::columnsplot()
     line(r.mctest ? r.gxxc : r.gxx, kBlack);
     if (AR1Check->isChecked())
         line(r.gredth, kRed);
-    const std::pair<QCheckBox*, double> chi[] = {{chi80Check, r.fac80}, {chi90Check, r.fac90},
-                                                 {chi95Check, r.fac95}, {chi99Check, r.fac99},
+    const std::pair<QCheckBox*, double> chi[] = {{chi80Check, r.fac80},
+                                                 {chi90Check, r.fac90},
+                                                 {chi95Check, r.fac95},
+                                                 {chi99Check, r.fac99},
                                                  {chicritCheck, r.faccrit}};
     for (const auto& [box, factor] : chi)
         if (box->isChecked())
@@ -212,9 +217,8 @@ void TredfitForm::fillgrid()
         return;
     const redfit::Result& r = *m_result;
     const int cols = r.mctest ? 12 : 8;
-    static const char* const headers[] = {"Freq",     "Power",    "Theor.AR(1)", "chi2 80%",
-                                          "chi2 90%", "chi2 95%", "chi2 99%",    "chi2 crit.",
-                                          "MoCa 80%", "MoCa 90%", "Moca 95%",    "Moca 99%"};
+    static const char* const headers[] = {"Freq",     "Power",      "Theor.AR(1)", "chi2 80%", "chi2 90%", "chi2 95%",
+                                          "chi2 99%", "chi2 crit.", "MoCa 80%",    "MoCa 90%", "Moca 95%", "Moca 99%"};
     Grid1->beginUpdate();
     Grid1->clearCells();
     Grid1->setSize(cols, r.nout + 1);

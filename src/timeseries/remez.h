@@ -56,9 +56,9 @@ struct Result {
     std::vector<double> h;     // numtaps coefficients
     bool filterfailed = false; // the pass limit was reached
     std::int32_t passes = 0;
-    double delta = 0.0;        // the weighted deviation of the last pass
+    double delta = 0.0; // the weighted deviation of the last pass
     std::vector<std::int32_t> ext;
-    std::vector<double> E;     // weighted error on the grid of the last pass
+    std::vector<double> E; // weighted error on the grid of the last pass
     Grid grid;
 };
 

@@ -49,8 +49,7 @@ Counts count(const TarrayE& x, std::int32_t n)
     return c;
 }
 
-double monteCarlo(const Counts& counts, const std::function<double()>& uniform,
-                  const base::ProgressCallback& progress)
+double monteCarlo(const Counts& counts, const std::function<double()>& uniform, const base::ProgressCallback& progress)
 {
     const double q = static_cast<double>(counts.n1) / counts.n;
     const double observed = std::fabs(counts.runs - counts.expected);
@@ -81,7 +80,8 @@ Result compute(const TarrayE& vec, std::int32_t N, Preprocessing how, const base
         r.z = (r.counts.runs - r.counts.expected) / std::sqrt(r.counts.variance);
         r.p = numlib::erfcomp(std::fabs(r.z) / std::sqrt(2.0));
     }
-    r.monteCarloP = monteCarlo(r.counts, [] { return numlib::randomuniform(); }, progress);
+    r.monteCarloP = monteCarlo(
+        r.counts, [] { return numlib::randomuniform(); }, progress);
     return r;
 }
 

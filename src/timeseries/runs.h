@@ -19,9 +19,9 @@ inline constexpr std::int32_t kReplicates = 9999;
 enum class Preprocessing { None, Mean, Differences };
 
 struct Counts {
-    std::int32_t n = 0;   // values tested
-    std::int32_t n1 = 0;  // lower class (x <= 0)
-    std::int32_t n2 = 0;  // upper class (x > 0)
+    std::int32_t n = 0;  // values tested
+    std::int32_t n1 = 0; // lower class (x <= 0)
+    std::int32_t n2 = 0; // upper class (x > 0)
     std::int32_t runs = 0;
     double expected = 0.0;
     double variance = 0.0;
@@ -29,7 +29,7 @@ struct Counts {
 
 struct Result {
     Counts counts;
-    bool defined = false;  // variance above 0: Z and p exist
+    bool defined = false; // variance above 0: Z and p exist
     double z = 0.0;
     double p = 0.0;
     double monteCarloP = 0.0;

@@ -78,8 +78,8 @@ TarrayE exponential(const TarrayE& vec, std::int32_t n, double alpha)
     return out;
 }
 
-TarrayE nonLocalMeans(const TarrayE& vec, std::int32_t n, std::int32_t B, std::int32_t v, std::int32_t S,
-                      double lambda, const base::ProgressCallback& progress)
+TarrayE nonLocalMeans(const TarrayE& vec, std::int32_t n, std::int32_t B, std::int32_t v, std::int32_t S, double lambda,
+                      const base::ProgressCallback& progress)
 {
     const std::int32_t P = (B - 1) / 2;
     const double h = 2.0 * (2 * P + 1) * lambda * lambda;
@@ -171,10 +171,9 @@ namespace {
 class StretchMedians {
 public:
     StretchMedians(const TarrayE& vec, std::int32_t n, std::int32_t v, std::int32_t firstBlock, std::int32_t lastBlock)
-        : m_vec(vec), m_n(n), m_W(2 * v + 1), m_base(firstBlock - 1),
-          m_blocks(lastBlock - firstBlock + 3), m_next(at(static_cast<std::int64_t>(m_blocks) * m_W + m_blocks)),
-          m_prev(m_next.size()), m_key(m_next.size()), m_value(m_next.size()), m_sortKey(at(2 * m_W)),
-          m_sortPos(at(2 * m_W))
+        : m_vec(vec), m_n(n), m_W(2 * v + 1), m_base(firstBlock - 1), m_blocks(lastBlock - firstBlock + 3),
+          m_next(at(static_cast<std::int64_t>(m_blocks) * m_W + m_blocks)), m_prev(m_next.size()), m_key(m_next.size()),
+          m_value(m_next.size()), m_sortKey(at(2 * m_W)), m_sortPos(at(2 * m_W))
     {
     }
 
@@ -391,7 +390,9 @@ Result compute(const TarrayE& vec, std::int32_t n, const Options& options, const
         ++B;
     const std::int32_t v = B / 2;
     switch (options.filter) {
-    case Filter::MovingAverage: r.vecout = movingAverage(vec, n, v, progress); break;
+    case Filter::MovingAverage:
+        r.vecout = movingAverage(vec, n, v, progress);
+        break;
     case Filter::Gaussian: {
         const std::int32_t c = B / 2 + 1;
         const double sigma = c / 5.0;
@@ -401,8 +402,12 @@ Result compute(const TarrayE& vec, std::int32_t n, const Options& options, const
         r.vecout = weightedWindow(vec, n, v, w, progress);
         break;
     }
-    case Filter::MovingMedian: r.vecout = movingMedian(vec, n, v); break;
-    case Filter::Exponential: r.vecout = exponential(vec, n, options.alpha); break;
+    case Filter::MovingMedian:
+        r.vecout = movingMedian(vec, n, v);
+        break;
+    case Filter::Exponential:
+        r.vecout = exponential(vec, n, options.alpha);
+        break;
     case Filter::SavitzkyGolay2:
     case Filter::SavitzkyGolay4: {
         const std::int32_t m = options.filter == Filter::SavitzkyGolay2 ? 2 : 4;

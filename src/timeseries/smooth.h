@@ -26,15 +26,15 @@ inline constexpr const char* kSingularSavgol = "Savitzky-Golay filter failed - s
 
 struct Options {
     Filter filter = Filter::MovingAverage;
-    std::int32_t points = 3;  // B; an even value is raised to the next odd one
-    double alpha = 0.5;       // weight of the running value in the exponential filter
-    std::int32_t search = 7;  // S, the non-local means search half-range
-    double lambda = 1.0;      // the non-local means scale
+    std::int32_t points = 3; // B; an even value is raised to the next odd one
+    double alpha = 0.5;      // weight of the running value in the exponential filter
+    std::int32_t search = 7; // S, the non-local means search half-range
+    double lambda = 1.0;     // the non-local means scale
 };
 
 struct Result {
-    TarrayE vecout{0.0};  // [1..n]
-    std::string error;    // kSingularSavgol, else empty
+    TarrayE vecout{0.0}; // [1..n]
+    std::string error;   // kSingularSavgol, else empty
 };
 
 // Savitzky-Golay coefficients c[1..np] for nl points left and nr right,
@@ -49,7 +49,6 @@ bool savgol(TarrayE& c, std::int32_t np, std::int32_t nl, std::int32_t nr, std::
 TarrayE movingMedian(const TarrayE& vec, std::int32_t n, std::int32_t v);
 
 // The smoothed series of vec[1..n].
-Result compute(const TarrayE& vec, std::int32_t n, const Options& options,
-               const base::ProgressCallback& progress = {});
+Result compute(const TarrayE& vec, std::int32_t n, const Options& options, const base::ProgressCallback& progress = {});
 
 } // namespace timeseries::smooth

@@ -17,13 +17,13 @@ inline constexpr double kOfac = 8.0;  // oversampling factor of the window
 inline constexpr double kHifac = 2.0; // highest frequency / mean Nyquist frequency
 
 struct Result {
-    TarrayE px{0.0};        // frequencies [1..nout]
-    TarrayE py{0.0};        // normalised power [1..nout]
-    std::int32_t nout = 0;  // number of frequencies
-    std::int32_t jmax = 0;  // index of the peak (0 when no frequency qualifies)
-    double prob = 0.0;      // false-alarm probability of the peak
-    double sig001 = 0.0;    // power with false-alarm probability 0.01
-    double sig005 = 0.0;    // power with false-alarm probability 0.05
+    TarrayE px{0.0};       // frequencies [1..nout]
+    TarrayE py{0.0};       // normalised power [1..nout]
+    std::int32_t nout = 0; // number of frequencies
+    std::int32_t jmax = 0; // index of the peak (0 when no frequency qualifies)
+    double prob = 0.0;     // false-alarm probability of the peak
+    double sig001 = 0.0;   // power with false-alarm probability 0.01
+    double sig005 = 0.0;   // power with false-alarm probability 0.05
 };
 
 // The probability that noise gives a peak of power `peak` among `effm`

@@ -41,7 +41,8 @@ void TspectralForm::execute()
     ui::RunOptions run;
     run.progress = true;
     start(
-        ui::fetch::columns, [](const numlib::Tcolumns& c) { return timeseries::series::readPairs(c, spectral::prepare); },
+        ui::fetch::columns,
+        [](const numlib::Tcolumns& c) { return timeseries::series::readPairs(c, spectral::prepare); },
         [](const timeseries::series::ReadPairs& read, const base::ProgressCallback& progress) {
             const timeseries::series::Pairs& pairs = read.pairs;
             return spectral::period(pairs.t, pairs.x, pairs.n, spectral::kOfac, spectral::kHifac, progress);
@@ -72,10 +73,10 @@ void TspectralForm::columnsplot()
     graph::addpolyline(*grc, m_result.px, m_result.py, 2, 0xFF0000FFu, graph::DashStyle::Solid, false);
     graph::autoscale(*grc, false, true);
     grc->xscaleend /= 2.0;
-    graph::addline(*grc, 0.0, m_result.sig001, grc->xscaleend, m_result.sig001, 1, 0xFFFF0000u,
-                   graph::DashStyle::Dash, -1);
-    graph::addline(*grc, 0.0, m_result.sig005, grc->xscaleend, m_result.sig005, 1, 0xFFFF0000u,
-                   graph::DashStyle::Dash, -1);
+    graph::addline(*grc, 0.0, m_result.sig001, grc->xscaleend, m_result.sig001, 1, 0xFFFF0000u, graph::DashStyle::Dash,
+                   -1);
+    graph::addline(*grc, 0.0, m_result.sig005, grc->xscaleend, m_result.sig005, 1, 0xFFFF0000u, graph::DashStyle::Dash,
+                   -1);
     grc->xscalestart = 0.0;
     grc.draw();
 }

@@ -72,13 +72,17 @@ TarrayE weights(std::int32_t item, std::int32_t winsize)
             v = 1.0 - u * u;
             break;
         }
-        case 2: v = 0.5 - 0.5 * std::cos(theta); break;
-        case 3: v = 0.54 - 0.46 * std::cos(theta); break;
-        case 4:
-            v = 0.35875 - 0.48829 * std::cos(theta) + 0.14128 * std::cos(2.0 * theta) -
-                0.01168 * std::cos(3.0 * theta);
+        case 2:
+            v = 0.5 - 0.5 * std::cos(theta);
             break;
-        default: break;
+        case 3:
+            v = 0.54 - 0.46 * std::cos(theta);
+            break;
+        case 4:
+            v = 0.35875 - 0.48829 * std::cos(theta) + 0.14128 * std::cos(2.0 * theta) - 0.01168 * std::cos(3.0 * theta);
+            break;
+        default:
+            break;
         }
         w[at(j)] = v;
     }

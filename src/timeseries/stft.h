@@ -42,9 +42,9 @@ void segment(const TarrayE& vec, std::int32_t n, std::int32_t i, std::int32_t wi
 struct Result {
     std::int32_t n = 0;
     std::int32_t winsize = 0;
-    std::int32_t nbins = 0;  // 2 winsize
+    std::int32_t nbins = 0; // 2 winsize
     std::int32_t item = 0;
-    TarrayDD powmatrix;      // [1..n][0..nbins-1], bin j at frequency j / (4 winsize)
+    TarrayDD powmatrix; // [1..n][0..nbins-1], bin j at frequency j / (4 winsize)
 };
 
 // "Too many values for this window size" when n x 2 winsize exceeds kMaxCells.
@@ -57,8 +57,8 @@ Result compute(const TarrayE& vec, std::int32_t n, std::int32_t item, std::int32
                const base::ProgressCallback& progress = {});
 
 struct Image {
-    TarrayDD matrix;  // [1..nbins][1..n], row 1 the highest bin
-    double lo = 0.0;  // smallest and largest entry
+    TarrayDD matrix; // [1..nbins][1..n], row 1 the highest bin
+    double lo = 0.0; // smallest and largest entry
     double hi = 0.0;
 };
 

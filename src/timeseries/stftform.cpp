@@ -25,10 +25,10 @@ TstftForm::TstftForm(QWidget* owner)
 {
     QWidget* p = plot.page;
     plot.add(new QLabel("Window", p));
-    winCombo = plot.add(ui::comboBox("winCombo",
-                                     {"Rectangle", "Welch", "Hanning", "Hamming", "Blackman-Harris", "Multitaper 3",
-                                      "Multitaper 4", "Multitaper 5"},
-                                     p));
+    winCombo = plot.add(ui::comboBox(
+        "winCombo",
+        {"Rectangle", "Welch", "Hanning", "Hamming", "Blackman-Harris", "Multitaper 3", "Multitaper 4", "Multitaper 5"},
+        p));
     plot.add(new QLabel("Window size", p));
     winsizeCombo = plot.add(ui::comboBox("winsizeCombo", {"32", "64", "128", "256", "512", "1024"}, p));
     computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));

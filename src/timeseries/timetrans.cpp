@@ -164,7 +164,7 @@ Result convert(const std::vector<std::string>& first, const std::vector<std::str
         for (std::size_t i = 0; i < rows; ++i) {
             const std::string& text = (*dates)[i];
             const std::int32_t code = dateFormat == Format::YearMonthDay ? split_year_month_day(text, d[i])
-                                                                          : split_day_month_year(text, d[i]);
+                                                                         : split_day_month_year(text, d[i]);
             if (code != 0 || d[i].month < 1 || d[i].month > 12 || d[i].day < 1 || d[i].day > 31) {
                 r.error = "Illegal date";
                 return r;
@@ -204,9 +204,15 @@ Result convert(const std::vector<std::string>& first, const std::vector<std::str
     case Zero::FirstDay:
         D0 = dates ? static_cast<double>(julianday(firstDate.year, firstDate.month, firstDate.day)) : 0.0;
         break;
-    case Zero::FirstYear: D0 = dates ? static_cast<double>(julianday(firstDate.year, 1, 1)) : 0.0; break;
-    case Zero::YearZero: D0 = static_cast<double>(julianday(0, 1, 1)); break;
-    case Zero::JulianDay: D0 = -2400000.5; break;
+    case Zero::FirstYear:
+        D0 = dates ? static_cast<double>(julianday(firstDate.year, 1, 1)) : 0.0;
+        break;
+    case Zero::YearZero:
+        D0 = static_cast<double>(julianday(0, 1, 1));
+        break;
+    case Zero::JulianDay:
+        D0 = -2400000.5;
+        break;
     }
     r.values.resize(rows);
     for (std::size_t i = 0; i < rows; ++i) {
@@ -214,11 +220,21 @@ Result convert(const std::vector<std::string>& first, const std::vector<std::str
         const double seconds = times ? secondsOf(c[i]) - S0 : 0.0;
         double v = 0.0;
         switch (options.unit) {
-        case Unit::Years: v = (days + seconds / 86400.0) / 365.2425; break;
-        case Unit::Days: v = days + seconds / 86400.0; break;
-        case Unit::Hours: v = 24.0 * days + seconds / 3600.0; break;
-        case Unit::Minutes: v = 1440.0 * days + seconds / 60.0; break;
-        case Unit::Seconds: v = 86400.0 * days + seconds; break;
+        case Unit::Years:
+            v = (days + seconds / 86400.0) / 365.2425;
+            break;
+        case Unit::Days:
+            v = days + seconds / 86400.0;
+            break;
+        case Unit::Hours:
+            v = 24.0 * days + seconds / 3600.0;
+            break;
+        case Unit::Minutes:
+            v = 1440.0 * days + seconds / 60.0;
+            break;
+        case Unit::Seconds:
+            v = 86400.0 * days + seconds;
+            break;
         }
         r.values[i] = v;
     }

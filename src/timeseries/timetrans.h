@@ -33,15 +33,15 @@ std::int32_t split_hour_min_sec(const std::string& text, Clock& c);
 std::int64_t julianday(std::int32_t year, std::int32_t month, std::int32_t day, bool julian = false);
 
 struct Options {
-    Format first = Format::YearMonthDay;   // first column's format
-    Format second = Format::HourMinSec;    // second column's format (two columns only)
+    Format first = Format::YearMonthDay; // first column's format
+    Format second = Format::HourMinSec;  // second column's format (two columns only)
     Unit unit = Unit::Years;
     Zero zero = Zero::Smallest;
 };
 
 struct Result {
-    std::vector<double> values;  // one per row
-    std::string error;           // a message, values then empty
+    std::vector<double> values; // one per row
+    std::string error;          // a message, values then empty
 };
 
 // Rows of one column (second empty) or of two columns of equal length.

@@ -53,9 +53,9 @@ TtimetransForm::TtimetransForm(QWidget* owner) : ui::AnalysisForm(owner)
     outListBox = listBox("outListBox", {"Years", "Days", "Hours", "Minutes", "seconds"}, page);
     grid->addWidget(outListBox, 3, 0);
     grid->addWidget(new QLabel("Starting (zero) time:", page), 2, 1);
-    startListBox = listBox("startListBox",
-                           {"Smallest given time", "Start of first day", "Start of first year", "Year 0", "Julian day"},
-                           page);
+    startListBox =
+        listBox("startListBox",
+                {"Smallest given time", "Start of first day", "Start of first year", "Year 0", "Julian day"}, page);
     grid->addWidget(startListBox, 3, 1);
     goButton = ui::pushButton("Convert", "goButton", page);
     grid->addWidget(goButton, 4, 0);
@@ -120,7 +120,7 @@ void TtimetransForm::goButtonClick()
         std::vector<std::string> texts;
         for (int r = m_top; r < m_top + m_rows; ++r)
             texts.emplace_back(c < doc.sheet.colCount() && r < doc.sheet.rowCount() ? doc.sheet.text(c, r)
-                                                                                     : std::string_view{});
+                                                                                    : std::string_view{});
         return texts;
     };
     timeGrid->setSize(1, m_rows);

@@ -29,5 +29,5 @@ private:
     int m_left = 0;   // sheet column of the first column
     int m_second = 0; // sheet column of the second column
     int m_top = 0;
-    int m_rows = 0;   // M
+    int m_rows = 0; // M
 };

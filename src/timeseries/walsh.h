@@ -27,11 +27,11 @@ std::vector<std::int64_t> directTransform(const std::vector<std::int64_t>& x);
 std::vector<std::int64_t> fastTransform(std::vector<std::int64_t> x);
 
 struct Result {
-    std::int32_t a = 0;       // transform length
-    std::int32_t h = 0;       // a / 2
-    TarrayE xaxis{0.0};       // [1..h+1] sequency
-    TarrayE sequency{0.0};    // [1..h+1] power
-    std::int32_t peak = 0;    // row of the largest power among rows 2..h+1
+    std::int32_t a = 0;    // transform length
+    std::int32_t h = 0;    // a / 2
+    TarrayE xaxis{0.0};    // [1..h+1] sequency
+    TarrayE sequency{0.0}; // [1..h+1] power
+    std::int32_t peak = 0; // row of the largest power among rows 2..h+1
     double peakSequency = 0.0;
     double peakPower = 0.0;
 };

@@ -22,10 +22,22 @@ constexpr double kPi = 3.141592653589793;
 void basis(std::int32_t item, std::int32_t& mother, double& param)
 {
     switch (item) {
-    case 1: mother = 1; param = 4; break;
-    case 2: mother = 2; param = 2; break;
-    case 3: mother = 2; param = 6; break;
-    default: mother = 0; param = 6; break;
+    case 1:
+        mother = 1;
+        param = 4;
+        break;
+    case 2:
+        mother = 2;
+        param = 2;
+        break;
+    case 3:
+        mother = 2;
+        param = 6;
+        break;
+    default:
+        mother = 0;
+        param = 6;
+        break;
     }
 }
 
@@ -175,8 +187,8 @@ Significance significance(const TarrayE& y, std::int32_t n, double dt, std::int3
     std::int32_t err = 0;
     const double q = numlib::chi2quantile(dofmin, siglvl, err);
     for (std::int32_t j = 1; j <= jtot; ++j) {
-        s.fftTheor[at(j)] =
-            s.variance * (1.0 - lag1 * lag1) / (1.0 - 2.0 * lag1 * std::cos(2.0 * kPi * dt / period[at(j)]) + lag1 * lag1);
+        s.fftTheor[at(j)] = s.variance * (1.0 - lag1 * lag1) /
+                            (1.0 - 2.0 * lag1 * std::cos(2.0 * kPi * dt / period[at(j)]) + lag1 * lag1);
         s.dof[at(j)] = dofmin;
         s.signif[at(j)] = s.fftTheor[at(j)] * q / dofmin;
     }

@@ -36,11 +36,11 @@ void waveFunction(std::int32_t nk, double dt, std::int32_t mother, double param,
                   double& period1, double& coi1, TarrayE& daughter);
 
 struct Transform {
-    TarrayDD wavere;        // [1..n][1..jtot]
+    TarrayDD wavere; // [1..n][1..jtot]
     TarrayDD waveim;
-    TarrayE scale{0.0};     // [1..jtot]
-    TarrayE period{0.0};    // [1..jtot]
-    TarrayE coi{0.0};       // [1..n]
+    TarrayE scale{0.0};  // [1..jtot]
+    TarrayE period{0.0}; // [1..jtot]
+    TarrayE coi{0.0};    // [1..n]
 };
 
 // The transform of y[1..n] padded to npad, scales s0 2^((j - 1) dj).
@@ -49,11 +49,11 @@ Transform transform(const TarrayE& y, std::int32_t n, double dt, std::int32_t mo
                     double dj, std::int32_t jtot, std::int32_t npad, const base::ProgressCallback& progress = {});
 
 struct Significance {
-    TarrayE signif{0.0};    // [1..jtot] power at the level
+    TarrayE signif{0.0}; // [1..jtot] power at the level
     TarrayE dof{0.0};
-    TarrayE fftTheor{0.0};  // red-noise spectrum per scale
+    TarrayE fftTheor{0.0}; // red-noise spectrum per scale
     double ymean = 0.0;
-    double variance = 0.0;  // divisor n
+    double variance = 0.0; // divisor n
     double cdelta = -1.0;
     double psi0 = -1.0;
 };
@@ -64,21 +64,21 @@ Significance significance(const TarrayE& y, std::int32_t n, double dt, std::int3
                           std::int32_t jtot, const TarrayE& period, double lag1, double siglvl);
 
 struct Options {
-    std::int32_t basis = 0;  // item of the basis list
-    bool power = true;       // the power, else the real part
-    double lag = 0.0;        // AR(1) coefficient of the background, in [0, 1)
+    std::int32_t basis = 0; // item of the basis list
+    bool power = true;      // the power, else the real part
+    double lag = 0.0;       // AR(1) coefficient of the background, in [0, 1)
 };
 
 struct Result {
     std::int32_t n = 0;
-    std::int32_t nscale = 0;   // J
+    std::int32_t nscale = 0; // J
     bool power = true;
     TarrayE scale{0.0};
     TarrayE period{0.0};
     TarrayE coi{0.0};
     TarrayE signif{0.0};
-    TarrayDD all;     // [1..n][1..J], scale s at column J - s + 1: power or real part
-    TarrayDD allsig;  // [1..J][1..n], power / 4 / signif
+    TarrayDD all;    // [1..n][1..J], scale s at column J - s + 1: power or real part
+    TarrayDD allsig; // [1..J][1..n], power / 4 / signif
 };
 
 // "At most 65535 values can be transformed" beyond the limit; empty otherwise.

@@ -17,8 +17,8 @@ inline constexpr std::int32_t kMinValues = 32;
 inline constexpr double kDecay = 1.0 / 72.0; // dcon: exp(-dcon z^2)
 
 struct Series {
-    TarrayE t{0.0};  // times [1..n], ascending
-    TarrayE x{0.0};  // values [1..n], detrended
+    TarrayE t{0.0}; // times [1..n], ascending
+    TarrayE x{0.0}; // values [1..n], detrended
     std::int32_t n = 0;
 };
 
@@ -51,7 +51,7 @@ struct Result {
     double dtstep = 0.0;
     std::int32_t ntau = 0;
     std::int32_t nfreq = 0;
-    TarrayDD all;  // [1..ntau][1..nfreq] Z
+    TarrayDD all; // [1..ntau][1..nfreq] Z
 };
 
 // The whole map. Progress every 10 time steps; a cancel request throws

@@ -38,13 +38,10 @@ QString TaboutForm::aboutText()
     const QString name = QString::fromLatin1(kProgramName);
     const QString version = QString::fromLatin1(programVersion());
     const QString help = QString::fromLatin1(kHelpBase) + QString::fromLatin1(kHelpIndexPage);
-    return "<b><font size=\"18\">" + name + " " + version + "</font></b><br><br>"
-        + "<a href=\"" + help + "\">" + name + " help</a><br><br>"
-        + "The " + name + " developers, " + QString::fromLatin1(buildDate()) + "<br><br>"
-        + "All rights reserved.<br><br>"
-        + "<i>Please cite " + name + " in work that uses it:</i><br>"
-        + "The " + name + " developers. " + name + ":<br>"
-        + "data analysis for science, version " + version + ".";
+    return "<b><font size=\"18\">" + name + " " + version + "</font></b><br><br>" + "<a href=\"" + help + "\">" + name +
+           " help</a><br><br>" + "The " + name + " developers, " + QString::fromLatin1(buildDate()) + "<br><br>" +
+           "All rights reserved.<br><br>" + "<i>Please cite " + name + " in work that uses it:</i><br>" + "The " +
+           name + " developers. " + name + ":<br>" + "data analysis for science, version " + version + ".";
 }
 
 void TaboutForm::openLink(const QUrl& url)

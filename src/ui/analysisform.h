@@ -47,11 +47,16 @@ enum class PageKind { None, Report, Grid, Plot };
 // value, or a matrix of at least 2 rows and 2 columns
 // (base::kTwoByTwoRequired).
 namespace fetch {
-inline constexpr struct Columns {} columns;
-inline constexpr struct ColumnsSilent {} columnsSilent;
-inline constexpr struct Array {} array;
-inline constexpr struct ArrayAcceptingEmpty {} arrayAcceptingEmpty;
-inline constexpr struct ArrayTwoByTwo {} arrayTwoByTwo;
+inline constexpr struct Columns {
+} columns;
+inline constexpr struct ColumnsSilent {
+} columnsSilent;
+inline constexpr struct Array {
+} array;
+inline constexpr struct ArrayAcceptingEmpty {
+} arrayAcceptingEmpty;
+inline constexpr struct ArrayTwoByTwo {
+} arrayTwoByTwo;
 } // namespace fetch
 
 namespace detail {
@@ -231,7 +236,8 @@ public:
         if (!input)
             return false;
         std::optional<std::invoke_result_t<Compute&, const typename decltype(input)::value_type&>> result;
-        if (!runOperation(this, [&] { result.emplace(compute(std::as_const(*input))); }, options))
+        if (!runOperation(
+                this, [&] { result.emplace(compute(std::as_const(*input))); }, options))
             return false;
         if constexpr (requires { result->error; }) {
             if (refused(result->error))

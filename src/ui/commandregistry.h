@@ -55,8 +55,9 @@ void registerWindowClasses()
 template <typename T>
 void registerWindowClassWithArgument()
 {
-    CommandRegistry::instance().registerWindow(QString::fromLatin1(T::staticMetaObject.className()),
-                                               [](QWidget* owner, int argument) { showform<T>(owner)->execute(argument); });
+    CommandRegistry::instance().registerWindow(
+        QString::fromLatin1(T::staticMetaObject.className()),
+        [](QWidget* owner, int argument) { showform<T>(owner)->execute(argument); });
 }
 
 } // namespace ui

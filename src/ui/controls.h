@@ -45,7 +45,8 @@ QComboBox* comboBox(const QString& name, const Items& items, QWidget* parent)
 {
     auto* box = named(new QComboBox(parent), name);
     for (const auto& item : items)
-        box->addItem(QString::fromUtf8(std::string_view(item).data(), static_cast<qsizetype>(std::string_view(item).size())));
+        box->addItem(
+            QString::fromUtf8(std::string_view(item).data(), static_cast<qsizetype>(std::string_view(item).size())));
     return box;
 }
 QComboBox* comboBox(const QString& name, std::initializer_list<const char*> items, QWidget* parent);

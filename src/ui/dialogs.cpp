@@ -36,8 +36,8 @@ void refuseHeadless(const DialogRecord& record)
     const QString platform = QGuiApplication::platformName();
     if (platform != "offscreen" && platform != "minimal")
         return;
-    std::fprintf(stderr, "Unscripted %s dialog in a headless run: %s\n",
-                 qPrintable(dialogKindName(record.kind)), qPrintable(record.text));
+    std::fprintf(stderr, "Unscripted %s dialog in a headless run: %s\n", qPrintable(dialogKindName(record.kind)),
+                 qPrintable(record.text));
     std::fflush(stderr);
     std::abort();
 }
@@ -126,7 +126,8 @@ QString dialogButtonName(DialogButton button)
     return names[static_cast<std::size_t>(button)];
 }
 
-DialogButton Dialogs::question(const QString& text, const std::vector<DialogButton>& buttons, DialogButton defaultButton)
+DialogButton Dialogs::question(const QString& text, const std::vector<DialogButton>& buttons,
+                               DialogButton defaultButton)
 {
     DialogRecord record{DialogKind::Confirmation, "Confirm", text, {}, dialogButtonName(defaultButton)};
     for (DialogButton b : buttons)
@@ -141,7 +142,8 @@ DialogButton Dialogs::question(const QString& text, const std::vector<DialogButt
         for (DialogButton b : buttons)
             if (dialogButtonName(b) == answer->button)
                 return b;
-        return answer->accept ? first(DialogButton::Yes, DialogButton::OK) : first(DialogButton::Cancel, DialogButton::No);
+        return answer->accept ? first(DialogButton::Yes, DialogButton::OK)
+                              : first(DialogButton::Cancel, DialogButton::No);
     }
     const auto standard = [](DialogButton b) {
         switch (b) {
@@ -335,8 +337,8 @@ std::optional<DialogAnswer> DialogScript::answer(const DialogRecord& record)
     m_unexpected.push_back(record);
     if (onUnexpected) {
         QString expected = m_answers.empty() ? QString("none") : dialogKindName(m_answers.front().kind);
-        onUnexpected("Unexpected " + dialogKindName(record.kind) + " dialog \"" + record.caption + "\": " + record.text
-                     + " (next scripted: " + expected + ")");
+        onUnexpected("Unexpected " + dialogKindName(record.kind) + " dialog \"" + record.caption +
+                     "\": " + record.text + " (next scripted: " + expected + ")");
     }
     return std::nullopt;
 }

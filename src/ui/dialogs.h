@@ -30,9 +30,9 @@ QString dialogKindName(DialogKind kind);
 struct DialogRecord {
     DialogKind kind = DialogKind::Message;
     QString caption;
-    QString text;        // the message, the prompt, or the file filters
+    QString text; // the message, the prompt, or the file filters
     QStringList buttons;
-    QString value;       // the input's default, the save dialog's initial name, the open folder
+    QString value; // the input's default, the save dialog's initial name, the open folder
 };
 
 // The buttons of a question.
@@ -82,11 +82,11 @@ QString qtFileFilters(const QString& filters);
 // The answer to one scripted dialog.
 struct DialogAnswer {
     DialogKind kind = DialogKind::Error;
-    bool accept = true;       // OK / Yes / Save / Print; false: Cancel / No
-    QString value;            // text input, open or save path, or the PDF file of a print
-    int filterIndex = 1;      // save dialog
-    QString button = {};      // a question: the name of the button pressed; empty: accept
-                              // means Yes (or OK), refuse Cancel (or No)
+    bool accept = true;  // OK / Yes / Save / Print; false: Cancel / No
+    QString value;       // text input, open or save path, or the PDF file of a print
+    int filterIndex = 1; // save dialog
+    QString button = {}; // a question: the name of the button pressed; empty: accept
+                         // means Yes (or OK), refuse Cancel (or No)
 };
 
 // Answers dialogs from a list, in order, while it lives; records every dialog.

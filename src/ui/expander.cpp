@@ -31,8 +31,14 @@ Expander::Expander(const QString& caption, QWidget* parent) : QWidget(parent)
     });
 }
 
-bool Expander::isExpanded() const { return m_header->isChecked(); }
+bool Expander::isExpanded() const
+{
+    return m_header->isChecked();
+}
 
-void Expander::setExpanded(bool expanded) { m_header->setChecked(expanded); }
+void Expander::setExpanded(bool expanded)
+{
+    m_header->setChecked(expanded);
+}
 
 } // namespace ui

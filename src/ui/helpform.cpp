@@ -86,9 +86,8 @@ bool ThelpForm::hasPage(const QUrl& url)
 QString ThelpForm::missingPageHtml(const QUrl& url)
 {
     const QString name = url.fileName().toHtmlEscaped();
-    return "<html><body><h1>Page not found</h1><p>The help has no page \"" + name
-           + "\".</p><p><a href=\"" + QString::fromLatin1(kHelpBase) + QString::fromLatin1(kHelpIndexPage)
-           + "\">Help index</a></p></body></html>";
+    return "<html><body><h1>Page not found</h1><p>The help has no page \"" + name + "\".</p><p><a href=\"" +
+           QString::fromLatin1(kHelpBase) + QString::fromLatin1(kHelpIndexPage) + "\">Help index</a></p></body></html>";
 }
 
 void ThelpForm::setExternalOpener(ExternalOpener opener)

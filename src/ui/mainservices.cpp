@@ -22,7 +22,9 @@ QImage MainServices::symbolImage(int) const
     return {};
 }
 
-void MainServices::setSymbolImage(int, const QImage&) {}
+void MainServices::setSymbolImage(int, const QImage&)
+{
+}
 
 std::optional<std::string> MainServices::dictionaryName(const std::string&) const
 {

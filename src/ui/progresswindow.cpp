@@ -68,8 +68,8 @@ private:
 
 } // namespace
 
-bool runWithProgress(QWidget* parent, const QString& title, const std::function<void(const base::ProgressCallback&)>& work,
-    ProgressRun options)
+bool runWithProgress(QWidget* parent, const QString& title,
+                     const std::function<void(const base::ProgressCallback&)>& work, ProgressRun options)
 {
     std::atomic<bool> cancelled{false};
     ProgressWindow window(parent, title, cancelled);

@@ -21,7 +21,7 @@ struct ProgressRun {
 // without failure. The work's messages are shown when it ends; a failure's
 // text is shown; a cancelled run shows nothing. The work touches no widget
 // and nothing the user interface reads.
-bool runWithProgress(QWidget* parent, const QString& title, const std::function<void(const base::ProgressCallback&)>& work,
-    ProgressRun options = {});
+bool runWithProgress(QWidget* parent, const QString& title,
+                     const std::function<void(const base::ProgressCallback&)>& work, ProgressRun options = {});
 
 } // namespace ui

@@ -40,7 +40,7 @@ std::optional<QColor> parseColor(const QString& text)
 }
 
 struct Tag {
-    QString name;    // lower case
+    QString name; // lower case
     bool closing = false;
     std::vector<std::pair<QString, QString>> attributes; // names in lower case
 
@@ -280,7 +280,8 @@ void Builder::run(const QString& mini)
             i = close + 1;
             continue;
         }
-        if (ch == '&' && i + 3 < n && mini[i + 1].toLower() == 'l' && mini[i + 2].toLower() == 't' && mini[i + 3] == ';') {
+        if (ch == '&' && i + 3 < n && mini[i + 1].toLower() == 'l' && mini[i + 2].toLower() == 't' &&
+            mini[i + 3] == ';') {
             m_pending += '<';
             i += 4;
             continue;

@@ -109,7 +109,9 @@ private:
     ResultGrid& m_grid;
 };
 
-ResultGridModel::ResultGridModel(ResultGrid& grid) : QAbstractTableModel(&grid), m_grid(grid) {}
+ResultGridModel::ResultGridModel(ResultGrid& grid) : QAbstractTableModel(&grid), m_grid(grid)
+{
+}
 
 int ResultGridModel::rowCount(const QModelIndex& parent) const
 {
@@ -473,7 +475,8 @@ int ResultGrid::textWidth(std::string_view text, bool header)
     for (const char ch : text) {
         const auto u = static_cast<unsigned char>(ch);
         if (u >= 128)
-            return QFontMetrics(f).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            return QFontMetrics(f).horizontalAdvance(
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         sum += (*advances)[u];
     }
     return sum;

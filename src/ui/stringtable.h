@@ -46,8 +46,8 @@ private:
     int m_cols = 0;
     int m_rows = 0;
     std::vector<Slot> m_slots;
-    std::string m_text;          // the texts, one after another
-    std::size_t m_garbage = 0;   // bytes of overwritten texts
+    std::string m_text;        // the texts, one after another
+    std::size_t m_garbage = 0; // bytes of overwritten texts
 };
 
 } // namespace ui

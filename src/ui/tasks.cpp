@@ -91,7 +91,8 @@ public:
         if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !g_quitRequested) {
             g_quitRequested = true;
             // Runs only when the quit was refused and the event loop goes on.
-            QMetaObject::invokeMethod(this, [] { g_quitRequested = false; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [] { g_quitRequested = false; }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -158,9 +159,7 @@ public:
             m_posted = true;
         }
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self = shared_from_this()] { self->deliver(); },
-            Qt::QueuedConnection);
+            QCoreApplication::instance(), [self = shared_from_this()] { self->deliver(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -237,7 +236,8 @@ bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOp
     g_operation = &sink;
     QPointer<AnalysisForm> guard(window);
     if (window)
-        window->setBusy(true, options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
+        window->setBusy(true,
+                        options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
     std::exception_ptr failure;
     try {
         work();
@@ -268,7 +268,8 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
         if (!guard || window->processing() || g_shutDown)
             return false;
     }
-    window->setBusy(true, options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
+    window->setBusy(true,
+                    options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
 
     auto state = std::make_shared<TaskState>();
     const bool random = options.random;
@@ -296,7 +297,8 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
             if (random)
                 lease.emplace(numlib::RandomLease::Both);
             int shown = -1;
-            const base::ProgressCallback progress = [&promise, &shown, task](std::int64_t doneSteps, std::int64_t total) {
+            const base::ProgressCallback progress = [&promise, &shown, task](std::int64_t doneSteps,
+                                                                             std::int64_t total) {
                 if (total > 0) {
                     const auto percent = static_cast<int>(std::clamp<std::int64_t>(doneSteps * 100 / total, 0, 100));
                     if (percent != shown) {

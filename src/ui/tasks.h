@@ -30,8 +30,8 @@ namespace ui {
 class AnalysisForm;
 
 struct RunOptions {
-    bool random = false;    // holds the random generators for the whole run
-    bool progress = false;  // shows the progress bar rather than the busy indicator
+    bool random = false;   // holds the random generators for the whole run
+    bool progress = false; // shows the progress bar rather than the busy indicator
     // A task that computes a mixed-type distance: the column types, whose
     // index choices are asked on the GUI thread before the task starts.
     std::optional<StringList> mixedTypes = std::nullopt;
@@ -66,9 +66,9 @@ template <typename Work, typename Done>
 bool runTask(AnalysisForm* window, Work work, Done done, RunOptions options = {})
 {
     constexpr bool withStatus = std::is_invocable_v<Work&, const base::ProgressCallback&, const base::StatusCallback&>;
-    using R = typename std::conditional_t<withStatus,
-                                          std::invoke_result<Work&, const base::ProgressCallback&, const base::StatusCallback&>,
-                                          std::invoke_result<Work&, const base::ProgressCallback&>>::type;
+    using R = typename std::conditional_t<
+        withStatus, std::invoke_result<Work&, const base::ProgressCallback&, const base::StatusCallback&>,
+        std::invoke_result<Work&, const base::ProgressCallback&>>::type;
     static_assert(!std::is_void_v<R>, "a task returns its result");
     auto result = std::make_shared<std::optional<R>>();
     return detail::startTask(
@@ -80,8 +80,7 @@ bool runTask(AnalysisForm* window, Work work, Done done, RunOptions options = {}
             else
                 result->emplace(work(progress));
         },
-        [done = std::move(done), result]() mutable { done(std::move(**result)); },
-        options);
+        [done = std::move(done), result]() mutable { done(std::move(**result)); }, options);
 }
 
 // Repaints and updates progress from a loop on the GUI thread; processes no

@@ -209,8 +209,14 @@ void View3DPanel::saveJpg()
         Dialogs::error(writer.errorString());
 }
 
-QString View3DPanel::rounded(double v) { return QString::number(std::lround(v)); }
+QString View3DPanel::rounded(double v)
+{
+    return QString::number(std::lround(v));
+}
 
-QString View3DPanel::general3(double v) { return QString::fromStdString(base::formatGeneral(v, 3)); }
+QString View3DPanel::general3(double v)
+{
+    return QString::fromStdString(base::formatGeneral(v, 3));
+}
 
 } // namespace ui

@@ -306,8 +306,8 @@ Oneway oneway(const Input& input, const Options& options, const base::ProgressCa
     r.omega2 = std::max(0.0, (r.ssb - dfb * r.msw) / (r.ssb + r.ssw + r.msw));
 
     // Permutation p, then the Bayes factor: most of the run.
-    const std::int64_t hits = permcount(values, labels, r.n, r.F, options.permutations,
-                                        base::progressShare(progress, 0.0, 0.8));
+    const std::int64_t hits =
+        permcount(values, labels, r.n, r.F, options.permutations, base::progressShare(progress, 0.0, 0.8));
     r.permP = numlib::montecarlop(hits, options.permutations);
 
     double sumn2 = 0.0;
@@ -541,8 +541,8 @@ std::string report(const Oneway& r)
          num(r.varGroup, 6) + ind(200) + "<b>Var(error):</b>" + ind(300) + num(r.varError, 6) + ind(400) +
          "<b>ICC:</b>" + ind(450) + num(r.icc, 6) + "<br><br>";
     s += "<b><i>omega</i><sup>2</sup>:</b>" + ind(100) + num(r.omega2, 4) + "<br><br>";
-    s += "<b>Levene\u00B4s test for homogeneity of variance, from means" + ind(350) + "<i>p</i> (same):</b>" + ind(450) +
-         leveneP(r.leveneMeanNA, r.leveneMeanP) + "<br>";
+    s += "<b>Levene\u00B4s test for homogeneity of variance, from means" + ind(350) + "<i>p</i> (same):</b>" +
+         ind(450) + leveneP(r.leveneMeanNA, r.leveneMeanP) + "<br>";
     s += "<b>Levene\u00B4s test, from medians" + ind(350) + "<i>p</i> (same):</b>" + ind(450) +
          leveneP(r.leveneMedianNA, r.leveneMedianP) + "<br><br>";
     s += "<b>Welch <i>F</i> test in the case of unequal variances:</b> <i>F</i>=" + num(r.welchF, 4) +

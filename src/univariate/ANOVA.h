@@ -53,34 +53,34 @@ struct Oneway {
     std::string error; // the message of an unusable sample; nothing below is set
     int k = 0, N = 0;
     double ssb = 0.0, ssw = 0.0, msb = 0.0, msw = 0.0, F = 0.0, p = 1.0;
-    double permP = 1.0;                  // (count + 1) / (permutations + 1)
+    double permP = 1.0; // (count + 1) / (permutations + 1)
     double varGroup = 0.0, varError = 0.0, icc = 0.0;
-    double omega2 = 0.0;                 // 0 when the formula is negative
+    double omega2 = 0.0; // 0 when the formula is negative
     double leveneMeanP = 1.0, leveneMedianP = 1.0;
     bool leveneMeanNA = false, leveneMedianNA = false; // within part 0: no p
     double welchF = 0.0, welchDf = 0.0, welchP = 1.0;
-    double lnB = 0.0;                    // ln of the Bayes factor for unequal means
-    std::vector<double> means;           // [1..k]
-    std::vector<int> n;                  // [1..k]
-    TarrayDD multiplet;                  // sqrt(MSW (1/n_i + 1/n_j)), 0 on the diagonal
-    TarrayDD Q, lundP, copenhaverP;      // Tukey Q and its two p, symmetric
-    TarrayE resvals, resmeans;           // [1..N]: each value and its sample's mean
+    double lnB = 0.0;               // ln of the Bayes factor for unequal means
+    std::vector<double> means;      // [1..k]
+    std::vector<int> n;             // [1..k]
+    TarrayDD multiplet;             // sqrt(MSW (1/n_i + 1/n_j)), 0 on the diagonal
+    TarrayDD Q, lundP, copenhaverP; // Tukey Q and its two p, symmetric
+    TarrayE resvals, resmeans;      // [1..N]: each value and its sample's mean
 };
 
 // Kruskal-Wallis with the pairwise tests. A sample without values takes no
 // part: k counts the samples with values and their pairs stay not computed.
 struct Kruskal {
-    int samples = 0;                    // all samples (the grids' size)
-    int k = 0;                          // samples with values
+    int samples = 0; // all samples (the grids' size)
+    int k = 0;       // samples with values
     int pairs() const { return k * (k - 1) / 2; }
-    double H = 0.0, Hc = 0.0, p = 1.0;  // Hc and p not a number when they would divide by 0
+    double H = 0.0, Hc = 0.0, p = 1.0;             // Hc and p not a number when they would divide by 0
     TarrayDD mannwhitP, mannwhitU, dunnsP, dunnsZ; // numlib::pairwise::kNotComputed for pairs not computed
     numlib::pairwise::Marks seqbonfsig, seqbonfsig_dunn;
 };
 
 // The residuals of a successful ANOVA for the residual tab.
 struct Residuals {
-    TarrayE values;     // [1..N], value minus its sample mean
+    TarrayE values; // [1..N], value minus its sample mean
     std::int32_t numbins = 2;
     double startbin = 0.0, endbin = 0.0;
     double W = 1.0, pW = 1.0; // Shapiro-Wilk

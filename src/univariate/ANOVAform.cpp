@@ -39,7 +39,7 @@ using univariate::pairgrid::writeCells;
 TANOVAForm::TANOVAForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Several-sample tests", "anova.html", QSize(739, 409));
-TabControl1()->setObjectName("TabControl1");
+    TabControl1()->setObjectName("TabControl1");
 
     anova_HTMLText = addReportPage("One-way ANOVA", "anova_HTMLText");
 
@@ -63,7 +63,8 @@ TabControl1()->setObjectName("TabControl1");
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = grc.side();
     plot.add(new QLabel("Plot type", plot.page));
-    ComboBox1 = plot.add(ui::comboBox("ComboBox1", {"Normal probability", "Residuals vs means", "Histogram"}, plot.page));
+    ComboBox1 =
+        plot.add(ui::comboBox("ComboBox1", {"Normal probability", "Residuals vs means", "Histogram"}, plot.page));
     plot.add(new QLabel("Bins:", plot.page));
     binsSpin = plot.add(ui::spinBox("binsSpin", 1, 1000, 1, plot.page));
     plot.add(new QLabel("Start:", plot.page));

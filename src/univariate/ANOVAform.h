@@ -69,9 +69,9 @@ private:
 
     numlib::TcolumnsP m_columns;
     std::shared_ptr<const univariate::anova::Input> m_input;
-    std::optional<univariate::anova::Result> m_result;   // last delivered
-    std::optional<univariate::anova::Oneway> m_oneway;   // last successful ANOVA
-    univariate::anova::Residuals m_residuals;            // of the last successful ANOVA
+    std::optional<univariate::anova::Result> m_result; // last delivered
+    std::optional<univariate::anova::Oneway> m_oneway; // last successful ANOVA
+    univariate::anova::Residuals m_residuals;          // of the last successful ANOVA
     bool m_anovaOK = false;
     std::int32_t m_numbins = 1;
     double m_startbin = 0.0, m_endbin = 0.0;

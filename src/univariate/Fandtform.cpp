@@ -66,12 +66,12 @@ std::optional<univariate::fandt::Options> TFandtForm::readOptions()
         to = v.value_or(0);
         return v.has_value();
     };
-    if (real(mean1Edit, o.mean1, "Invalid value for mean 1: enter a number<br>")
-        && real(var1Edit, o.var1, "Invalid value for variance 1: enter a number greater than 0<br>")
-        && size(N1Edit, o.n1, "Invalid value for sample 1 size N: enter a whole number of at least 2<br>")
-        && real(mean2Edit, o.mean2, "Invalid value for mean 2: enter a number<br>")
-        && real(var2Edit, o.var2, "Invalid value for variance 2: enter a number greater than 0<br>")
-        && size(N2Edit, o.n2, "Invalid value for sample 2 size: enter a whole number of at least 2<br>"))
+    if (real(mean1Edit, o.mean1, "Invalid value for mean 1: enter a number<br>") &&
+        real(var1Edit, o.var1, "Invalid value for variance 1: enter a number greater than 0<br>") &&
+        size(N1Edit, o.n1, "Invalid value for sample 1 size N: enter a whole number of at least 2<br>") &&
+        real(mean2Edit, o.mean2, "Invalid value for mean 2: enter a number<br>") &&
+        real(var2Edit, o.var2, "Invalid value for variance 2: enter a number greater than 0<br>") &&
+        size(N2Edit, o.n2, "Invalid value for sample 2 size: enter a whole number of at least 2<br>"))
         return o;
     return std::nullopt;
 }

@@ -47,14 +47,14 @@ struct Result {
     double ssMeans = 0, ssError = 0, ssTotal = 0;
     int dfMeans = 0, dfError = 0;
     double msMeans = 0, msError = 0;
-    FTest f;      // adjusted means
-    FTest slopes; // homogeneity of slopes
-    double bwg = 0.0; // pooled within-group slope
-    std::vector<int> n;                          // [0..k-1] rows with both values
-    std::vector<double> meanX, meanY, adjMean;   // [0..k-1]
-    std::vector<double> intercept, slope;        // [0..k-1], least squares per group
-    std::vector<double> minX, maxX;              // [0..k-1]
-    numlib::TextGrid groupsGrid;                 // the "Groups" table
+    FTest f;                                   // adjusted means
+    FTest slopes;                              // homogeneity of slopes
+    double bwg = 0.0;                          // pooled within-group slope
+    std::vector<int> n;                        // [0..k-1] rows with both values
+    std::vector<double> meanX, meanY, adjMean; // [0..k-1]
+    std::vector<double> intercept, slope;      // [0..k-1], least squares per group
+    std::vector<double> minX, maxX;            // [0..k-1]
+    numlib::TextGrid groupsGrid;               // the "Groups" table
 };
 
 Result compute(const Input& input);

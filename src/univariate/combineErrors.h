@@ -34,17 +34,17 @@ struct Input {
 Input makeInput(const numlib::Tmyarray& arr);
 
 struct Result {
-    std::string error; // non-empty: the message, nothing else valid
-    std::string name;  // the values' column name
-    int n = 0;         // complete rows
-    TarrayE vec1;      // [1..n] values in row order
-    TarrayE vec2;      // [1..n] their standard deviations
-    double mean = 0.0; // sum(x / s^2) / sum(1 / s^2)
-    double se = 0.0;   // sqrt(1 / sum(1 / s^2))
-    int bins = 2;      // the histogram's bins
+    std::string error;             // non-empty: the message, nothing else valid
+    std::string name;              // the values' column name
+    int n = 0;                     // complete rows
+    TarrayE vec1;                  // [1..n] values in row order
+    TarrayE vec2;                  // [1..n] their standard deviations
+    double mean = 0.0;             // sum(x / s^2) / sum(1 / s^2)
+    double se = 0.0;               // sqrt(1 / sum(1 / s^2))
+    int bins = 2;                  // the histogram's bins
     double start = 0.0, end = 0.0; // its edges, the values' extremes where the options give none
-    double area = 0.0; // counted values times the bin width; 0 without spread (start = end)
-    TarrayE curvex, curvey; // [1..101] the summed error curve over the widened range; empty when area is 0
+    double area = 0.0;             // counted values times the bin width; 0 without spread (start = end)
+    TarrayE curvex, curvey;        // [1..101] the summed error curve over the widened range; empty when area is 0
 };
 
 // Checks the rows (two columns; at least two rows and two complete ones;

@@ -293,10 +293,9 @@ FisherResult computeFisher(const Input& input, const base::ProgressCallback& pro
 
 std::string report(const Result& t, const FisherResult& fisher)
 {
-    auto pvalue = [](double p) {
-        return std::isfinite(p) && p < 1e-6 ? std::string("&lt;0.000001") : num(p);
-    };
-    std::string s = "<p align=\"center\"><b>Chi squared</b></p><br><p align=\"left\"><b>Rows, columns:</b><ind x=\"110\">";
+    auto pvalue = [](double p) { return std::isfinite(p) && p < 1e-6 ? std::string("&lt;0.000001") : num(p); };
+    std::string s =
+        "<p align=\"center\"><b>Chi squared</b></p><br><p align=\"left\"><b>Rows, columns:</b><ind x=\"110\">";
     s += std::to_string(t.rows) + ", " + std::to_string(t.cols);
     s += "<ind x=\"200\"><b>Degrees freedom:</b><ind x=\"310\">";
     s += std::to_string(static_cast<long long>(std::llround(t.df))) + "<br>";

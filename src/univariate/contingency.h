@@ -29,8 +29,7 @@ inline constexpr const char* kMonteCarloTooLarge = "Error in Monte Carlo: total 
 // 1 for df = 0; cramrv = sqrt(chisq / (N m)) with m = min(nni, nnj) - 1 (0 for
 // m = 0); ccc = sqrt(chisq / (chisq + N)). For an all-zero table chisq, prob,
 // cramrv and ccc are NaN (not available).
-void cntab1(const TarrayII& nn, int ni, int nj, double& chisq, double& df, double& prob, double& cramrv,
-            double& ccc);
+void cntab1(const TarrayII& nn, int ni, int nj, double& chisq, double& df, double& prob, double& cramrv, double& ccc);
 
 // Monte Carlo p of the table's chi-squared: n random tables with the margins of
 // arrI[1..rows][1..cols] (AS 159, platform generator), (count of chisq >=
@@ -89,7 +88,7 @@ struct Result {
     int rows = 0;
     int cols = 0;
     double df = 0.0;
-    double chisq = 0.0;        // chisqorg
+    double chisq = 0.0; // chisqorg
     double p = 0.0;
     double montecarlop = -1.0; // -1: not available
     double cramrv = 0.0;
@@ -107,8 +106,8 @@ struct FisherResult {
     // Why the test could not run, in the user's words; the report then says
     // "Not available: " and this reason (the test runs unasked, so no box).
     std::string error;
-    double prt = 0.0;  // probability of the observed table (not shown)
-    double pre = 0.0;  // fisherp, the p value
+    double prt = 0.0; // probability of the observed table (not shown)
+    double pre = 0.0; // fisherp, the p value
 };
 // fexact with ldtabl = rows and the hybrid off; `progress` is asked now and
 // then whether to stop (a stopped run fails with kExactCancelled, kept as it
@@ -120,9 +119,9 @@ std::string report(const Result& tests, const FisherResult& fisher);
 
 // The items of the residual list, in order.
 enum class ResidualItem { Raw, Standardized, Adjusted, PValues, Bonferroni, Expected };
-inline constexpr std::array<const char*, 6> kResidualItems = {
-    "Raw residuals", "Standardized residuals", "Adjusted residuals", "p values", "Bonferroni corrected p",
-    "Expected values"};
+inline constexpr std::array<const char*, 6> kResidualItems = {"Raw residuals",          "Standardized residuals",
+                                                              "Adjusted residuals",     "p values",
+                                                              "Bonferroni corrected p", "Expected values"};
 
 // The residual grid's data cells, cells[(i - 1) * cols + j - 1] for row i and
 // column j, their numbers in values (NaN where undefined, written "NA", or

@@ -259,8 +259,8 @@ bool lnbayesfactor(int n, double r, double& lnbf)
     double lnf = 0.0;
     if (!lnhypgeom((2.0 * en - 3.0) / 4.0, (2.0 * en - 1.0) / 4.0, (en + 2.0) / 2.0, r * r, lnf))
         return false;
-    lnbf = std::log(std::sqrt(std::numbers::pi) / 2.0) + numlib::lngamma9((en + 1.0) / 2.0)
-        - numlib::lngamma9((en + 2.0) / 2.0) + lnf;
+    lnbf = std::log(std::sqrt(std::numbers::pi) / 2.0) + numlib::lngamma9((en + 1.0) / 2.0) -
+           numlib::lngamma9((en + 2.0) / 2.0) + lnf;
     return std::isfinite(lnbf);
 }
 
@@ -302,8 +302,8 @@ double brent(double ax, double bx, double cx, double tol, double& xmin, const Ta
              const TarrayI& y, int N, int r)
 {
     bool converged = true;
-    return numlib::brentminimum(ax, bx, cx, tol, xmin, [&](double rho) { return func(rho, tau, z, y, N, r); },
-                                converged);
+    return numlib::brentminimum(
+        ax, bx, cx, tol, xmin, [&](double rho) { return func(rho, tau, z, y, N, r); }, converged);
 }
 
 void polyser(const TarrayE& z, const TarrayE& tau, const TarrayI& y, int N, int r, double& rho, double& chisq,
@@ -388,7 +388,8 @@ void tetrachoriccounts(std::int64_t a, std::int64_t b, std::int64_t c, std::int6
     const double k = (1.0 - std::fabs(p1 - p2) / 5.0 - (0.5 - pmin) * (0.5 - pmin)) / 2.0;
     const double wk = std::pow(w, k);
     r = std::cos(std::numbers::pi / (1.0 + wk));
-    const double sr = se * std::numbers::pi * k * wk * std::sin(std::numbers::pi / (1.0 + wk)) / ((1.0 + wk) * (1.0 + wk));
+    const double sr =
+        se * std::numbers::pi * k * wk * std::sin(std::numbers::pi / (1.0 + wk)) / ((1.0 + wk) * (1.0 + wk));
     p = numlib::erfcomp(std::fabs(r / (sr * std::numbers::sqrt2)));
 }
 
@@ -766,9 +767,9 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
     Statistic stat = options.statistic;
     if (stat == Statistic::Partial && N < 3)
         stat = Statistic::Linear;
-    const bool permutations = options.permutations
-        && (stat == Statistic::Linear || stat == Statistic::SpearmanRs || stat == Statistic::Kendall
-            || stat == Statistic::SpearmanD || stat == Statistic::Tetrachoric);
+    const bool permutations = options.permutations && (stat == Statistic::Linear || stat == Statistic::SpearmanRs ||
+                                                       stat == Statistic::Kendall || stat == Statistic::SpearmanD ||
+                                                       stat == Statistic::Tetrachoric);
     const std::int64_t pairs = static_cast<std::int64_t>(N) * (N - 1) / 2;
     const std::int64_t unit = permutations ? kPermutations : 1;
     const std::int64_t total = pairs * unit;
@@ -911,8 +912,7 @@ double bonferroni(double p, int N)
     return std::min(1.0, p * (static_cast<double>(N) * (N - 1) / 2.0));
 }
 
-std::pair<std::string, std::string> paircells(const Result& m, int i, int j, TableFormat format,
-                                              bool bonf)
+std::pair<std::string, std::string> paircells(const Result& m, int i, int j, TableFormat format, bool bonf)
 {
     const double s = m.rvals[i][j];
     if (s == MISSING)
@@ -969,7 +969,8 @@ void buildplot(graph::grcontext& g, const Result& m, const StringList& names, co
     const int N = m.N;
     const double dN = N;
     for (int i = 1; i <= N; ++i)
-        graph::addtoplabel(g, i - 0.5, dN - 1.0, 10, kBlack, i - 1 < static_cast<int>(names.size()) ? names[at(i - 1)] : "");
+        graph::addtoplabel(g, i - 0.5, dN - 1.0, 10, kBlack,
+                           i - 1 < static_cast<int>(names.size()) ? names[at(i - 1)] : "");
     g.xlabels = true;
     g.M = 0;
     g.xlabeloffset = dN - 0.5;
@@ -1028,9 +1029,9 @@ void buildplot(graph::grcontext& g, const Result& m, const StringList& names, co
                 // White on a dark fill, as the sheet's colour cells (r = +-1 is
                 // a line, not a fill).
                 const bool filled = !o.ellipses || std::fabs(v) <= 0.9999;
-                const std::uint32_t colour = filled && base::darkSwatch(graph::colormap(g, v)) ? 0xFFFFFFFFu
-                    : (g.colorscheme == 1 || g.colorscheme == 4) && v > 0.7           ? 0xFF808080u
-                                                                                      : kBlack;
+                const std::uint32_t colour = filled && base::darkSwatch(graph::colormap(g, v))       ? 0xFFFFFFFFu
+                                             : (g.colorscheme == 1 || g.colorscheme == 4) && v > 0.7 ? 0xFF808080u
+                                                                                                     : kBlack;
                 graph::addtextcenter(g, cx, cy, 2, colour, base::formatFixed(v, 2), true);
             }
         }

@@ -61,7 +61,7 @@ struct Input {
 
 // The matrices of one computation, (N+1) x (N+1), used from index 1.
 struct Result {
-    std::string error;  // the message of a failed check; nothing else is valid then
+    std::string error; // the message of a failed check; nothing else is valid then
     int N = 0;
     TarrayDD rvals;     // statistic; MISSING: no result
     TarrayDD pvals;     // uncorrected p; 0 on the diagonal
@@ -83,8 +83,7 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
 // The texts of pair (i, j), i > j: first the cell below the diagonal (column j
 // of row i), then the one above it (column i of row j). General format with 5
 // significant digits; "NA" where there is no value.
-std::pair<std::string, std::string> paircells(const Result& m, int i, int j, TableFormat format,
-                                              bool bonferroni);
+std::pair<std::string, std::string> paircells(const Result& m, int i, int j, TableFormat format, bool bonferroni);
 
 // The table the window shows: the column names in row 0 and column 0, the
 // diagonal blank, and the cells of every pair as paircells writes them;
@@ -96,8 +95,8 @@ double bonferroni(double p, int N);
 
 struct PlotOptions {
     Significance significance = Significance::None;
-    bool diagonal = true;  // "Main diagonal"
-    bool lower = true;     // "Lower triangle"
+    bool diagonal = true; // "Main diagonal"
+    bool lower = true;    // "Lower triangle"
     bool ellipses = false;
     bool numbers = false;
     bool bonferroni = false;
@@ -184,7 +183,6 @@ std::optional<double> permlinear(const TarrayE& x, const TarrayE& y, int n, int 
 std::optional<double> permspearman(const TarrayE& x, const TarrayE& y, int n, bool useD, int perms,
                                    PermutationSteps steps);
 std::optional<double> permkendall(const TarrayE& x, const TarrayE& y, int n, int perms, PermutationSteps steps);
-std::optional<double> permtetrachoric(const TarrayE& x, const TarrayE& y, int n, int perms,
-                                      PermutationSteps steps);
+std::optional<double> permtetrachoric(const TarrayE& x, const TarrayE& y, int n, int perms, PermutationSteps steps);
 
 } // namespace univariate::correlation

@@ -43,13 +43,20 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : graph::PlotWindow(owner)
     corrGrid->setDefaultColWidth(90); // "-1.2346E-123" and most names in full
     const ui::SidePage table = addSidePage("Table", corrGrid);
     radioGroup(table, "Correlation statistic", "statGroup", corr::kStatisticNames,
-               {{&pearsonRadio, "pearsonRadio"}, {&spearmanDRadio, "spearmanDRadio"},
-                {&spearmanRSRadio, "spearmanRSRadio"}, {&kendallRadio, "kendallRadio"},
-                {&polyserialRadio, "polyserialRadio"}, {&partialRadio, "partialRadio"}, {&phiRadio, "phiRadio"},
+               {{&pearsonRadio, "pearsonRadio"},
+                {&spearmanDRadio, "spearmanDRadio"},
+                {&spearmanRSRadio, "spearmanRSRadio"},
+                {&kendallRadio, "kendallRadio"},
+                {&polyserialRadio, "polyserialRadio"},
+                {&partialRadio, "partialRadio"},
+                {&phiRadio, "phiRadio"},
                 {&tetraRadio, "tetraRadio"}});
     radioGroup(table, "Table format", "formatGroup", corr::kTableFormatNames,
-               {{&stat_and_pRadio, "stat_and_pRadio"}, {&statisticRadio, "statisticRadio"}, {&pRadio, "pRadio"},
-                {&permutRadio, "permutRadio"}, {&BayesRadio, "BayesRadio"}});
+               {{&stat_and_pRadio, "stat_and_pRadio"},
+                {&statisticRadio, "statisticRadio"},
+                {&pRadio, "pRadio"},
+                {&permutRadio, "permutRadio"},
+                {&BayesRadio, "BayesRadio"}});
     bonfCheck = table.add(ui::checkBox("Bonferroni correction", "bonfCheck", table.page));
 
     // Tab "Plot": the paint box with the significance marks and the plot options beside it.
@@ -57,7 +64,9 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : graph::PlotWindow(owner)
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = grc.side();
     radioGroup(plot, "Significance", "sigGroup", corr::kSignificanceNames,
-               {{&pnoneRadio, "pnoneRadio"}, {&pcrossRadio, "pcrossRadio"}, {&pblankRadio, "pblankRadio"},
+               {{&pnoneRadio, "pnoneRadio"},
+                {&pcrossRadio, "pcrossRadio"},
+                {&pblankRadio, "pblankRadio"},
                 {&ppinkRadio, "ppinkRadio"}});
     diagonalCheck = plot.add(ui::checkBox("Main diagonal", "diagonalCheck", plot.page, true));
     lowerCheck = plot.add(ui::checkBox("Lower triangle", "lowerCheck", plot.page, true));
@@ -80,8 +89,8 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : graph::PlotWindow(owner)
             BayesRadio->setEnabled(false);
         }
     });
-    for (QRadioButton* r : {spearmanDRadio, spearmanRSRadio, kendallRadio, polyserialRadio, partialRadio, phiRadio,
-                            tetraRadio})
+    for (QRadioButton* r :
+         {spearmanDRadio, spearmanRSRadio, kendallRadio, polyserialRadio, partialRadio, phiRadio, tetraRadio})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 recalc();
@@ -113,9 +122,13 @@ TcorrelationForm::~TcorrelationForm() = default;
 corr::Statistic TcorrelationForm::statistic() const
 {
     using S = corr::Statistic;
-    return ui::checkedChoice<S>({{spearmanDRadio, S::SpearmanD}, {spearmanRSRadio, S::SpearmanRs},
-                                 {kendallRadio, S::Kendall}, {polyserialRadio, S::Polyserial},
-                                 {partialRadio, S::Partial}, {phiRadio, S::Phi}, {tetraRadio, S::Tetrachoric}},
+    return ui::checkedChoice<S>({{spearmanDRadio, S::SpearmanD},
+                                 {spearmanRSRadio, S::SpearmanRs},
+                                 {kendallRadio, S::Kendall},
+                                 {polyserialRadio, S::Polyserial},
+                                 {partialRadio, S::Partial},
+                                 {phiRadio, S::Phi},
+                                 {tetraRadio, S::Tetrachoric}},
                                 S::Linear);
 }
 
@@ -237,7 +250,8 @@ void TcorrelationForm::fitfont()
     grc->fontsize = m_fontsize;
     double widest = 0.0;
     for (int i = 0; i < N && i < static_cast<int>(arr->colnames.size()); ++i)
-        widest = std::max(widest, graph::graphtextwidth(*grc, graph::firstchars(arr->colnames[static_cast<std::size_t>(i)], 20)));
+        widest = std::max(
+            widest, graph::graphtextwidth(*grc, graph::firstchars(arr->colnames[static_cast<std::size_t>(i)], 20)));
     if (widest > kRoom) {
         const double fitted = std::floor(2.0 * m_fontsize * kRoom / widest) / 2.0;
         grc->fontsize = std::max(kSmallest, static_cast<float>(fitted));

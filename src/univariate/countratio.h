@@ -12,18 +12,18 @@ inline constexpr int kReplicates = 99999;
 
 // The three counts, read by the window (non-negative whole numbers).
 struct Options {
-    std::int64_t a = 50;  // count a
-    std::int64_t b = 50;  // count b
-    std::int64_t c = 50;  // count c
+    std::int64_t a = 50; // count a
+    std::int64_t b = 50; // count b
+    std::int64_t c = 50; // count c
 };
 
 struct Result {
-    std::string error;  // non-empty: the report's one line; nothing else is valid
+    std::string error; // non-empty: the report's one line; nothing else is valid
     double r = 0.0;
     std::int64_t N = 0;
-    double paralo = 0, parahi = 0;      // parametric
-    double simplelo = 0, simplehi = 0;  // bootstrap, simple; NaN when not available
-    double perclo = 0, perchi = 0;      // bootstrap, percentile; NaN when not available
+    double paralo = 0, parahi = 0;     // parametric
+    double simplelo = 0, simplehi = 0; // bootstrap, simple; NaN when not available
+    double perclo = 0, perchi = 0;     // bootstrap, percentile; NaN when not available
 };
 
 // The replicate ratios of both methods, drawn from the shared generator:

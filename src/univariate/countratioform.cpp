@@ -61,11 +61,11 @@ std::optional<univariate::countratio::Options> TcountratioForm::readOptions()
 void TcountratioForm::compute()
 {
     // Two passes of 99,999 replicates take a small fraction of a second: no progress display.
-    ui::runOperation(
-        this,
-        [this] {
-            if (const auto options = readOptions())
-                p_HTMLText->setText(univariate::countratio::report(univariate::countratio::compute(*options)));
-        },
-        {.random = true});
+    ui::runOperation(this,
+                     [this] {
+                         if (const auto options = readOptions())
+                             p_HTMLText->setText(
+                                 univariate::countratio::report(univariate::countratio::compute(*options)));
+                     },
+                     {.random = true});
 }

@@ -27,13 +27,13 @@ constexpr int kMaxKeyRows = 6;
 
 // The work of one call: margins, log factorials and the fixed tables.
 struct Work {
-    int nro = 0;                     // length of the node vectors (the smaller dimension)
-    int nco = 0;                     // stages (the larger dimension)
-    std::vector<int> iro;            // [1..nro] row totals, ascending
-    std::vector<int> ico;            // [1..nco] column totals, ascending
-    std::vector<int> csum;           // [0..nco] csum[k] = ico[1] + ... + ico[k]
-    std::vector<std::int32_t> kyy;   // [1..nro] key multipliers
-    std::vector<double> fact;        // fact[k] = ln k!
+    int nro = 0;                   // length of the node vectors (the smaller dimension)
+    int nco = 0;                   // stages (the larger dimension)
+    std::vector<int> iro;          // [1..nro] row totals, ascending
+    std::vector<int> ico;          // [1..nco] column totals, ascending
+    std::vector<int> csum;         // [0..nco] csum[k] = ico[1] + ... + ico[k]
+    std::vector<std::int32_t> kyy; // [1..nro] key multipliers
+    std::vector<double> fact;      // fact[k] = ln k!
 
     // Nodes of the current and the next stage: keys and the first past path of
     // each. The key tables belong to the thread (workTables) and are all empty
@@ -254,8 +254,8 @@ bool nodebounds(Work& w, FexactState& state, std::int32_t kval, const int* r, in
 // Slot of (length bucket q, node slot s) in an index of `size` slots.
 std::int64_t indexslot(std::int64_t q, std::int32_t s, std::int64_t size)
 {
-    std::uint64_t h = static_cast<std::uint64_t>(q) * 0x9E3779B97F4A7C15ull ^
-                      static_cast<std::uint64_t>(s) * 0xC2B2AE3D27D4EB4Full;
+    std::uint64_t h =
+        static_cast<std::uint64_t>(q) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(s) * 0xC2B2AE3D27D4EB4Full;
     h ^= h >> 29;
     return static_cast<std::int64_t>(h % static_cast<std::uint64_t>(size));
 }
@@ -625,9 +625,10 @@ long double f2xact(Work& w, FexactState& state, double obs, double dro, const st
                     pre += static_cast<long double>(d.mult) *
                            std::exp(static_cast<long double>(v0 + d.arc + total - dro)) * prefix[all];
                 // Paths with some completions on either side go on.
-                const auto some = static_cast<std::size_t>(
-                    std::upper_bound(values.begin() + static_cast<std::ptrdiff_t>(all), values.end(), obs - d.arc - lo) -
-                    values.begin());
+                const auto some =
+                    static_cast<std::size_t>(std::upper_bound(values.begin() + static_cast<std::ptrdiff_t>(all),
+                                                              values.end(), obs - d.arc - lo) -
+                                             values.begin());
                 for (std::size_t i = all; i < some; ++i)
                     if (!f5xact(w, state, nxt, d.key, paths[i].first + d.arc, paths[i].second * d.mult))
                         return -1.0L;
@@ -692,7 +693,8 @@ void fexact(std::int32_t nrow, std::int32_t ncol, const TarrayII& table, std::in
         const int n = static_cast<int>(ntot);
         w.fact.assign(static_cast<std::size_t>(n) + 2, 0.0);
         for (int k = 2; k <= n + 1; ++k)
-            w.fact[static_cast<std::size_t>(k)] = w.fact[static_cast<std::size_t>(k) - 1] + std::log(static_cast<double>(k));
+            w.fact[static_cast<std::size_t>(k)] =
+                w.fact[static_cast<std::size_t>(k) - 1] + std::log(static_cast<double>(k));
 
         // Margins; empty rows and columns take no part.
         std::vector<int> rows(1, 0), cols(1, 0);
@@ -749,7 +751,8 @@ void fexact(std::int32_t nrow, std::int32_t ncol, const TarrayII& table, std::in
         prt = std::exp(vobs - dro);
         w.csum.assign(static_cast<std::size_t>(w.nco) + 1, 0);
         for (int k = 1; k <= w.nco; ++k)
-            w.csum[static_cast<std::size_t>(k)] = w.csum[static_cast<std::size_t>(k) - 1] + w.ico[static_cast<std::size_t>(k)];
+            w.csum[static_cast<std::size_t>(k)] =
+                w.csum[static_cast<std::size_t>(k) - 1] + w.ico[static_cast<std::size_t>(k)];
 
         w.kyy.assign(static_cast<std::size_t>(w.nro) + 1, 0);
         std::int64_t mult = 1;

@@ -37,8 +37,8 @@ inline constexpr std::int32_t kLdstp = 30 * kLdkey;
 // Everything one computation keeps besides its results: the failure state and
 // the slot where the push routine last found or put a node.
 struct FexactState {
-    bool exact_err = false;   // set by a failure, never cleared here
-    std::string errmsg;       // the failure's text
+    bool exact_err = false; // set by a failure, never cleared here
+    std::string errmsg;     // the failure's text
     std::int32_t f5xact_itp = 0;
 };
 

@@ -89,8 +89,8 @@ Result compute(const Table& t)
 
     // Model 3.
     const double F3 = ratio(R, E);
-    limitsFromF(ratio(F3, Q(dn - 1.0, (dn - 1.0) * (dk - 1.0))), F3 * Q((dn - 1.0) * (dk - 1.0), dn - 1.0), dk,
-                c[4], c[5]);
+    limitsFromF(ratio(F3, Q(dn - 1.0, (dn - 1.0) * (dk - 1.0))), F3 * Q((dn - 1.0) * (dk - 1.0), dn - 1.0), dk, c[4],
+                c[5]);
     return r;
 }
 

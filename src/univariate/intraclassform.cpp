@@ -11,14 +11,15 @@
 TintraclassForm::TintraclassForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Intraclass correlation", "intraclass.html", QSize(541, 295));
-anova_HTMLText = addClientReport("anova_HTMLText");
+    anova_HTMLText = addClientReport("anova_HTMLText");
 }
 
 void TintraclassForm::execute()
 {
     namespace ic = univariate::intraclass;
-    univariate::twowaynorep::executeTableReport(*this, *anova_HTMLText, [](const univariate::twowaynorep::Table& table) {
-        ic::Result r = ic::compute(table);
-        return std::pair(r.error, r.error.empty() ? ic::report(r) : std::string());
-    });
+    univariate::twowaynorep::executeTableReport(
+        *this, *anova_HTMLText, [](const univariate::twowaynorep::Table& table) {
+            ic::Result r = ic::compute(table);
+            return std::pair(r.error, r.error.empty() ? ic::report(r) : std::string());
+        });
 }

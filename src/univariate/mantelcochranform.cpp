@@ -7,7 +7,7 @@
 TmantelcochranForm::TmantelcochranForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Mantel-Cochran-Haenszel test", "mantelcochran.html", QSize(410, 185));
-HTMLText1 = addClientReport("HTMLText1");
+    HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TmantelcochranForm::execute()

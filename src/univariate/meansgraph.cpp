@@ -11,7 +11,7 @@ namespace {
 std::string nameOf(const std::vector<std::string>& names, int level)
 {
     return level >= 1 && static_cast<std::size_t>(level) <= names.size() ? names[static_cast<std::size_t>(level) - 1]
-                                                                          : std::string();
+                                                                         : std::string();
 }
 
 } // namespace

@@ -24,7 +24,11 @@ public:
 
     QWidget* page() const { return m_page; }
     // The means the next drawing shows.
-    void setMeans(meansgraph::MeansTable means) { m_means = std::move(means); m_hasMeans = true; }
+    void setMeans(meansgraph::MeansTable means)
+    {
+        m_means = std::move(means);
+        m_hasMeans = true;
+    }
     // Rebuilds and draws the graph (the graph's re-plot routine too).
     void columnsplot();
     graph::GraphHandle* graph() const { return m_grc.get(); }

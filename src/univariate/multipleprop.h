@@ -27,10 +27,10 @@ struct Options {
 
 // The selected rows: percentages in the first column, sizes in the second.
 struct Input {
-    int columns = 0;      // selected columns (two expected)
-    StringList rownames;  // entry i - 1 names row i
-    TarrayE percent;      // [1..rows], MISSING for empty cells
-    TarrayE size;         // [1..rows], MISSING for empty cells; empty with fewer than two columns
+    int columns = 0;     // selected columns (two expected)
+    StringList rownames; // entry i - 1 names row i
+    TarrayE percent;     // [1..rows], MISSING for empty cells
+    TarrayE size;        // [1..rows], MISSING for empty cells; empty with fewer than two columns
 };
 Input makeInput(const numlib::Tmyarray& arr);
 

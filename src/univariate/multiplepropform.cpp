@@ -37,9 +37,8 @@ TmultiplepropForm::~TmultiplepropForm() = default;
 
 multipleprop::Options TmultiplepropForm::readOptions() const
 {
-    return multipleprop::Options{.confidence = confidenceCheck->isChecked(),
-                                 .line = fenceCheck->isChecked(),
-                                 .flip = flipCheck->isChecked()};
+    return multipleprop::Options{
+        .confidence = confidenceCheck->isChecked(), .line = fenceCheck->isChecked(), .flip = flipCheck->isChecked()};
 }
 
 void TmultiplepropForm::execute()

@@ -119,9 +119,10 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
                 }
             }
         }
-        base::step(progress, base::progressScaled(0.0, 1.0, static_cast<std::int64_t>(c) + 1,
-                                                  static_cast<std::int64_t>(columns.size())),
-                   base::kProgressWhole);
+        base::step(
+            progress,
+            base::progressScaled(0.0, 1.0, static_cast<std::int64_t>(c) + 1, static_cast<std::int64_t>(columns.size())),
+            base::kProgressWhole);
         result.columns.push_back(std::move(res));
     }
     return result;

@@ -17,17 +17,22 @@ namespace univariate::normality {
 
 inline constexpr int kRows = 13;
 // Column 0 of the grid; the p rows begin with two blanks.
-inline constexpr std::array<const char*, kRows> kRowLabels = {
-    "",                 "N",
-    "Shapiro-Wilk W",   "  p(normal)",
-    "Anderson-Darling A", "  p(normal)",
-    "  p(Monte Carlo)", "Lilliefors L",
-    "  p(normal)",      "  p(Monte Carlo)",
-    "Jarque-Bera JB",   "  p(normal)",
-    "  p(Monte Carlo)"};
+inline constexpr std::array<const char*, kRows> kRowLabels = {"",
+                                                              "N",
+                                                              "Shapiro-Wilk W",
+                                                              "  p(normal)",
+                                                              "Anderson-Darling A",
+                                                              "  p(normal)",
+                                                              "  p(Monte Carlo)",
+                                                              "Lilliefors L",
+                                                              "  p(normal)",
+                                                              "  p(Monte Carlo)",
+                                                              "Jarque-Bera JB",
+                                                              "  p(normal)",
+                                                              "  p(Monte Carlo)"};
 // The rows holding p values, coloured when below 0.05.
-inline constexpr std::array<bool, kRows> kPRow = {false, false, false, true, false, true, true,
-                                                  false, true,  true,  false, true, true};
+inline constexpr std::array<bool, kRows> kPRow = {false, false, false, true,  false, true, true,
+                                                  false, true,  true,  false, true,  true};
 inline constexpr std::uint32_t kSignificantColour = 0xFFFAEBD7u;
 inline constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
@@ -39,7 +44,7 @@ struct Column {
 };
 
 struct Options {
-    int replicates = 9999;  // Monte Carlo samples per test, >= 0
+    int replicates = 9999; // Monte Carlo samples per test, >= 0
 };
 
 // The tested columns in order.
@@ -69,8 +74,8 @@ struct ColumnResult {
 };
 
 struct Result {
-    std::string error;  // non-empty: the message box text; nothing else is valid
-    std::vector<ColumnResult> columns;  // one per tested column, in order
+    std::string error;                 // non-empty: the message box text; nothing else is valid
+    std::vector<ColumnResult> columns; // one per tested column, in order
 };
 
 // Tests every column in order with options.replicates Monte Carlo samples

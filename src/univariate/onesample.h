@@ -27,16 +27,16 @@ struct Input {
 // --- t test -------------------------------------------------------------------------------------
 
 struct TtestOptions {
-    double mean = 0.0;  // the given mean
+    double mean = 0.0; // the given mean
 };
 
 struct TtestResult {
-    std::string error;  // non-empty: the report's one line; nothing else is valid
+    std::string error; // non-empty: the report's one line; nothing else is valid
     std::int32_t df = 0;
-    double mean = 0.0;                        // sample mean
-    double lower = 0.0, upper = 0.0;          // its 95 % interval
-    double difference = 0.0;                  // |sample mean - given mean|
-    double diffLower = 0.0, diffUpper = 0.0;  // its 95 % interval
+    double mean = 0.0;                       // sample mean
+    double lower = 0.0, upper = 0.0;         // its 95 % interval
+    double difference = 0.0;                 // |sample mean - given mean|
+    double diffLower = 0.0, diffUpper = 0.0; // its 95 % interval
     double t = 0.0, p = 0.0;
 };
 
@@ -47,16 +47,16 @@ std::string reportTtest(const TtestResult& result, std::string_view given);
 // --- Wilcoxon signed-rank test ------------------------------------------------------------------
 
 struct WilcoxonOptions {
-    double median = 0.0;  // the given median
+    double median = 0.0; // the given median
 };
 
 struct WilcoxonResult {
     std::string error;
-    std::int32_t n = 0;  // values that differ from the given median
-    double median = 0.0; // sample median (of all values)
-    double W = 0.0;      // the larger signed-rank sum
-    double z = 0.0, p = 0.0;  // normal approximation
-    bool exact = false;       // n <= 12: pExact is the exact p
+    std::int32_t n = 0;      // values that differ from the given median
+    double median = 0.0;     // sample median (of all values)
+    double W = 0.0;          // the larger signed-rank sum
+    double z = 0.0, p = 0.0; // normal approximation
+    bool exact = false;      // n <= 12: pExact is the exact p
     double pExact = 0.0;
 };
 
@@ -66,14 +66,14 @@ std::string reportWilcoxon(const WilcoxonResult& result, std::string_view given)
 // --- Single case --------------------------------------------------------------------------------
 
 struct SingleOptions {
-    double value = 0.0;  // the single case
+    double value = 0.0; // the single case
 };
 
 struct SingleResult {
     std::string error;
-    double mean = 0.0;         // sample mean
-    double Z = 0.0, pZ = 0.0;  // the case as a normal deviate
-    double t = 0.0, pt = 0.0;  // the case against the sample's t distribution
+    double mean = 0.0;        // sample mean
+    double Z = 0.0, pZ = 0.0; // the case as a normal deviate
+    double t = 0.0, pt = 0.0; // the case against the sample's t distribution
 };
 
 SingleResult singletest(const Input& input, const SingleOptions& options);
@@ -82,17 +82,17 @@ std::string reportSingle(const SingleResult& result);
 // --- Binomial proportion ------------------------------------------------------------------------
 
 struct BinomialOptions {
-    double proportion = 0.5;  // hypothetical proportion, strictly between 0 and 1
+    double proportion = 0.5; // hypothetical proportion, strictly between 0 and 1
 };
 
 struct BinomialResult {
     std::string error;
     std::int32_t N = 0;
-    std::int32_t k = 0;  // successes: the values other than 0
-    double P = 0.0;      // k / N
-    double exactLower = 0.0, exactUpper = 0.0;  // Clopper-Pearson 95 % limits
+    std::int32_t k = 0;                        // successes: the values other than 0
+    double P = 0.0;                            // k / N
+    double exactLower = 0.0, exactUpper = 0.0; // Clopper-Pearson 95 % limits
     double normalLower = 0.0, normalUpper = 0.0;
-    double proportion = 0.0;  // hypothetical
+    double proportion = 0.0; // hypothetical
     double z = 0.0, p = 0.0;
 };
 

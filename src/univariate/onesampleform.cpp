@@ -126,7 +126,8 @@ void TonesampleForm::singletest()
 void TonesampleForm::binomtest()
 {
     run([this] {
-        if (const auto proportion = readValue(binomEdit, binom_HTMLText, (std::string(os::kInvalidProportion) + "<br>").c_str()))
+        if (const auto proportion =
+                readValue(binomEdit, binom_HTMLText, (std::string(os::kInvalidProportion) + "<br>").c_str()))
             binom_HTMLText->setText(os::reportBinomial(os::binomtest(m_input, {*proportion})));
     });
 }

@@ -257,8 +257,8 @@ void computeWilcoxon(const Table& t, const base::ProgressCallback& progress, Res
                 }
                 W = wm > wp ? wm : wp;
                 const double dm = m;
-                const double z = (W - dm * (dm + 1.0) / 4.0) /
-                                 std::sqrt(dm * (dm + 1.0) * (2.0 * dm + 1.0) / 24.0 - Td / 48.0);
+                const double z =
+                    (W - dm * (dm + 1.0) / 4.0) / std::sqrt(dm * (dm + 1.0) * (2.0 * dm + 1.0) / 24.0 - Td / 48.0);
                 p = numlib::erfcomp(std::fabs(z) / std::sqrt(2.0));
                 if (m < 20)
                     p = onesample::wilcoxonexact(d, positive, W);
@@ -338,7 +338,10 @@ std::vector<std::pair<double, double>> friedmanDistribution(int k, int n, std::v
     std::vector<std::pair<double, double>> out;
     if (counts)
         counts->clear();
-    if (!bySquares.empty() && 12.0 * static_cast<double>(bySquares.begin()->first) / (static_cast<double>(n) * k * (k + 1)) - 3.0 * n * (k + 1) > 1e-9)
+    if (!bySquares.empty() &&
+        12.0 * static_cast<double>(bySquares.begin()->first) / (static_cast<double>(n) * k * (k + 1)) -
+                3.0 * n * (k + 1) >
+            1e-9)
         out.emplace_back(0.0, 1.0); // the table starts at 0 even when 0 is not attainable
     double upper = total;
     for (const auto& [sq, count] : bySquares) {

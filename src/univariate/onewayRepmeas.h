@@ -54,7 +54,7 @@ struct Result {
     Anova anova;
     Friedman friedman;
     Wilcoxon wilcoxon;
-    std::vector<std::string> names;          // the treatments
+    std::vector<std::string> names; // the treatments
     int k = 0;
 };
 

@@ -30,7 +30,7 @@ void gridLook(ui::ResultGrid* grid)
 TonewayrepmeasForm::TonewayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Several-sample repeated measures tests", "onewayrepmeas.html", QSize(600, 409));
-TabControl1()->setObjectName("TabControl1");
+    TabControl1()->setObjectName("TabControl1");
     anova_HTMLText = addReportPage("Repeated-measures ANOVA", "anova_HTMLText");
     anova_HTMLText->parentWidget()->setObjectName("TabItemANOVA");
     Grid1 = addGridPage("Tukey's pairwise", "Grid1");
@@ -96,5 +96,5 @@ void TonewayrepmeasForm::fillwilcox()
     if (!m_result)
         return;
     pgrid::writeCells(Grid2, owr::wilcoxonCells(m_result->wilcoxon, m_result->k,
-                                            static_cast<numlib::pairwise::Mode>(mannwhitCombo->currentIndex())));
+                                                static_cast<numlib::pairwise::Mode>(mannwhitCombo->currentIndex())));
 }

@@ -42,7 +42,11 @@ Suspect suspectAt(const Sample& s, int position)
 void verdict(numlib::ReportWriter& w, double p, const Suspect& suspect)
 {
     if (p < 0.05)
-        w.text("The value ").num(suspect.value, 15).text(" in row ").plain(suspect.row).text(" is an outlier at p&lt;0.05");
+        w.text("The value ")
+            .num(suspect.value, 15)
+            .text(" in row ")
+            .plain(suspect.row)
+            .text(" is an outlier at p&lt;0.05");
     else
         w.text("No significant outliers");
     w.text("<br><hr>");
@@ -63,7 +67,7 @@ Sample presentsample(const numlib::Tcolumns& columns, const numlib::Tcolumn& col
         s.x.push_back(v);
         const int row = offset + k;
         s.rows.push_back(row >= 1 && row <= static_cast<int>(columns.rownames.size()) ? columns.rownames[at(row - 1)]
-                                                                                       : std::to_string(row));
+                                                                                      : std::to_string(row));
     }
     return s;
 }

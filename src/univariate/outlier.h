@@ -83,14 +83,14 @@ struct Suspect {
 };
 
 struct Result {
-    std::string error;  // non-empty: the message box text; nothing else is valid
+    std::string error; // non-empty: the message box text; nothing else is valid
     // Grubbs' test.
     double G = 0.0;
     double pGrubbs = 0.0;
     Suspect grubbsSuspect;
     // Dixon's test, run for n <= 30; Q and its p NaN when Q is 0/0.
     bool dixon = false;
-    std::string dixonLabel;  // "(r10)" ...
+    std::string dixonLabel; // "(r10)" ...
     double Q = 0.0;
     double pDixon = 0.0;
     Suspect dixonSuspect;

@@ -16,7 +16,7 @@
 ToutlierForm::ToutlierForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Outlier tests", "outliers.html", QSize(520, 420));
-HTMLText1 = addReportPage("Single outlier", "HTMLText1");
+    HTMLText1 = addReportPage("Single outlier", "HTMLText1");
     Grid1 = addGridPage("Multiple outliers", "Grid1");
     Grid1->setDefaultColWidth(80);
     Label1 = ui::named(new QLabel(univariate::outlier::kMultipleLabel, Grid1->parentWidget()), "Label1");
@@ -60,7 +60,8 @@ void ToutlierForm::fillmultiple(const univariate::outlier::Result& result)
     Grid1->setCells(cells);
     for (std::size_t r = 1; r < cells.size(); ++r) {
         const bool marked = result.esd[r - 1].significant;
-        const QColor colour = QColor::fromRgba(marked ? univariate::outlier::kSignificantColour : univariate::outlier::kWhite);
+        const QColor colour =
+            QColor::fromRgba(marked ? univariate::outlier::kSignificantColour : univariate::outlier::kWhite);
         for (int c = 0; c < 5; ++c)
             Grid1->setCellColor(c, static_cast<int>(r), colour);
     }

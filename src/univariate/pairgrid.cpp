@@ -12,9 +12,9 @@ namespace univariate::pairgrid {
 
 namespace {
 
-constexpr std::initializer_list<const char*> kPairGridModes = {
-    "Raw p values, uncorrected significance", "Raw p values, sequential Bonferroni significance",
-    "Bonferroni corrected p values"};
+constexpr std::initializer_list<const char*> kPairGridModes = {"Raw p values, uncorrected significance",
+                                                               "Raw p values, sequential Bonferroni significance",
+                                                               "Bonferroni corrected p values"};
 
 } // namespace
 
@@ -61,6 +61,5 @@ QHBoxLayout* rowAbove(ui::ResultGrid* grid)
     layout->insertLayout(0, row);
     return row;
 }
-
 
 } // namespace univariate::pairgrid

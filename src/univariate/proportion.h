@@ -16,20 +16,20 @@ inline constexpr const char* kInvalidN = "Invalid value for sample size N: enter
 
 // The three boxes, read by the window (its messages name the first bad box).
 struct Options {
-    double observed = 0.0;      // observed proportion, 0 .. 1
-    std::int32_t N = 0;         // total sample size, >= 2
-    double hypothetical = 0.5;  // hypothetical proportion, strictly between 0 and 1
+    double observed = 0.0;     // observed proportion, 0 .. 1
+    std::int32_t N = 0;        // total sample size, >= 2
+    double hypothetical = 0.5; // hypothetical proportion, strictly between 0 and 1
 };
 
 struct Result {
-    std::string error;  // non-empty: the report's one line; nothing else is valid
+    std::string error; // non-empty: the report's one line; nothing else is valid
     double observed = 0.0;
     std::int32_t N = 0;
-    std::int64_t successes = 0;                 // observed N, rounded
-    double exactLower = 0.0, exactUpper = 0.0;  // Clopper-Pearson 95 % limits
+    std::int64_t successes = 0;                // observed N, rounded
+    double exactLower = 0.0, exactUpper = 0.0; // Clopper-Pearson 95 % limits
     double normalLower = 0.0, normalUpper = 0.0;
     double hypothetical = 0.0;
-    double Z = 0.0, p = 0.0;  // normal test against the hypothetical proportion
+    double Z = 0.0, p = 0.0; // normal test against the hypothetical proportion
 };
 
 // The intervals and the test; an error for the first value out of range

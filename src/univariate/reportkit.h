@@ -16,7 +16,10 @@ template <typename Input, typename Compute, typename Report>
 bool startMatrixReport(ui::AnalysisForm& form, ui::ReportView& view, Compute compute, Report report)
 {
     return form.startNow(
-        ui::fetch::array, [](numlib::TmyarrayP& a) { return Input{a->arr, a->numrows, a->numcolumns}; },
+        ui::fetch::array,
+        [](numlib::TmyarrayP& a) {
+            return Input{a->arr, a->numrows, a->numcolumns};
+        },
         [&compute](const Input& input) { return compute(input); },
         [&view, &report](const auto& result) { view.setText(report(result)); });
 }

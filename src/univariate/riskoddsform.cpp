@@ -7,7 +7,7 @@
 TriskoddsForm::TriskoddsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Risk/odds", "riskodds.html", QSize(430, 377));
-HTMLText1 = addClientReport("HTMLText1");
+    HTMLText1 = addClientReport("HTMLText1");
 }
 
 void TriskoddsForm::execute()

@@ -43,14 +43,14 @@ Input makeInput(const numlib::Tcolumns& columns);
 // One group: its complete rows sorted by time and its Kaplan-Meier curve.
 // A code of 1 marks an event, 0 a censored time.
 struct Group {
-    std::string name;      // the time column's name
-    int n = 0;             // complete rows
-    TarrayE times;         // [1..n], ascending
-    TarrayE codes;         // [1..n], moved with their times
-    double maxt = 0.0;     // the largest time (0 without rows)
-    int nt = 0;            // curve points
-    TarrayE t;             // [1..nt]: t[1] = 0, then the distinct event times
-    TarrayE S;             // [1..nt]: S[1] = 1
+    std::string name;           // the time column's name
+    int n = 0;                  // complete rows
+    TarrayE times;              // [1..n], ascending
+    TarrayE codes;              // [1..n], moved with their times
+    double maxt = 0.0;          // the largest time (0 without rows)
+    int nt = 0;                 // curve points
+    TarrayE t;                  // [1..nt]: t[1] = 0, then the distinct event times
+    TarrayE S;                  // [1..nt]: S[1] = 1
     double averagetime = 0.0;   // mean of the times
     double averagehazard = 0.0; // events / sum of the times; NaN when that sum is 0
 };
@@ -67,10 +67,10 @@ struct Tests {
 };
 
 struct Result {
-    std::string error;            // non-empty: the message, nothing else valid
-    std::vector<Group> groups;    // one per column pair
-    std::optional<Tests> tests;   // group 2 against group 1, with two groups or more
-    numlib::TextGrid table;       // "t" and "S" per group, the curve points below in 4 significant digits
+    std::string error;          // non-empty: the message, nothing else valid
+    std::vector<Group> groups;  // one per column pair
+    std::optional<Tests> tests; // group 2 against group 1, with two groups or more
+    numlib::TextGrid table;     // "t" and "S" per group, the curve points below in 4 significant digits
 };
 
 // Checks the columns (an even number of them, at least 2 cells each, equal

@@ -42,8 +42,8 @@ Sides sidesOf(const Twosample& s)
 // stop x, then "N:" with the valid counts at stops a, x and b.
 std::string heading(const Sides& s, int x, int a, int b)
 {
-    return names(s.name1, s.name2, x) + "<b>N:</b>" + ind(a) + std::to_string(s.valid1) + ind(x) + "<b>N:</b>" + ind(b)
-        + std::to_string(s.valid2) + "<br>";
+    return names(s.name1, s.name2, x) + "<b>N:</b>" + ind(a) + std::to_string(s.valid1) + ind(x) + "<b>N:</b>" +
+           ind(b) + std::to_string(s.valid2) + "<br>";
 }
 
 // Bootstrap order statistics lo and hi of B sorted replicates, raised to 1.
@@ -243,8 +243,9 @@ namespace {
 // told of each position that leaves the subset, enter(p) of each that joins
 // it (the first k at the start). Gives the number of subsets visited.
 template <typename Visit, typename Leave = void (*)(std::int32_t), typename Enter = void (*)(std::int32_t)>
-std::int64_t forEachSubset(const TarrayE& z, std::int32_t N, std::int32_t k, const base::ProgressCallback& progress,
-                           Visit visit, Leave leave = [](std::int32_t) {}, Enter enter = [](std::int32_t) {})
+std::int64_t forEachSubset(
+    const TarrayE& z, std::int32_t N, std::int32_t k, const base::ProgressCallback& progress, Visit visit,
+    Leave leave = [](std::int32_t) {}, Enter enter = [](std::int32_t) {})
 {
     const double total = binomial(N, k);
     std::vector<std::int32_t> c(static_cast<std::size_t>(k) + 1);
@@ -279,7 +280,6 @@ std::int64_t forEachSubset(const TarrayE& z, std::int32_t N, std::int32_t k, con
 }
 
 } // namespace
-
 
 std::int64_t exactmeansplits(const TarrayE& z, std::int32_t N, std::int32_t k, double d, std::int64_t& subsets,
                              const base::ProgressCallback& progress)
@@ -451,31 +451,31 @@ std::string report(const TtestResult& r)
     const Sides& s = r.sides;
     std::string out = "<b>t tests for equal means</b><br><br>";
     out += names(s.name1, s.name2, 220);
-    out += "<b>N:</b>" + ind(100) + std::to_string(s.valid1) + ind(220) + "<b>N:</b>" + ind(320)
-        + std::to_string(s.valid2) + "<br>";
+    out += "<b>N:</b>" + ind(100) + std::to_string(s.valid1) + ind(220) + "<b>N:</b>" + ind(320) +
+           std::to_string(s.valid2) + "<br>";
     out += "<b>Mean:</b>" + ind(100) + num(r.mean1) + ind(220) + "<b>Mean:</b>" + ind(320) + num(r.mean2) + "<br>";
-    out += "<b>95% conf.:</b>" + ind(100) + "(" + num(r.conf1.lo) + " " + num(r.conf1.hi) + ")" + ind(220)
-        + "<b>95% conf.:</b>" + ind(320) + "(" + num(r.conf2.lo) + " " + num(r.conf2.hi) + ")<br>";
-    out += "<b>Variance:</b>" + ind(100) + num(r.var1) + ind(220) + "<b>Variance:</b>" + ind(320) + num(r.var2)
-        + "<br><br>";
+    out += "<b>95% conf.:</b>" + ind(100) + "(" + num(r.conf1.lo) + " " + num(r.conf1.hi) + ")" + ind(220) +
+           "<b>95% conf.:</b>" + ind(320) + "(" + num(r.conf2.lo) + " " + num(r.conf2.hi) + ")<br>";
+    out += "<b>Variance:</b>" + ind(100) + num(r.var1) + ind(220) + "<b>Variance:</b>" + ind(320) + num(r.var2) +
+           "<br><br>";
     if (r.zeroVariance)
         return out + "<b>Zero variance, can not perform tests<br>";
     out += "<b>Difference between means:</b>" + ind(220) + num(r.difference) + "<br>";
-    out += "<b>95% conf. interval (parametric):</b>" + ind(220) + "(" + num(r.parametric.lo) + " "
-        + num(r.parametric.hi) + ")<br>";
-    out += "<b>95% conf. interval (bootstrap):</b>" + ind(220) + "(" + num(r.bootstrap.lo) + " " + num(r.bootstrap.hi)
-        + ")<br><br>";
-    out += "<b><i>t</i> :</b>" + ind(100) + num(std::fabs(r.t)) + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320)
-        + num(r.p) + ind(440) + "<b>Critical <i>t</i> value (p=0.05):</b>" + ind(600) + num(r.tcrit) + "<br>";
-    out += "<b>Uneq. var. <i>t</i> :</b>" + ind(100) + num(std::fabs(r.welchT)) + ind(220)
-        + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.welchP) + "<br>";
-    out += "<b>Monte Carlo permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.permP)
-        + "<br>";
+    out += "<b>95% conf. interval (parametric):</b>" + ind(220) + "(" + num(r.parametric.lo) + " " +
+           num(r.parametric.hi) + ")<br>";
+    out += "<b>95% conf. interval (bootstrap):</b>" + ind(220) + "(" + num(r.bootstrap.lo) + " " + num(r.bootstrap.hi) +
+           ")<br><br>";
+    out += "<b><i>t</i> :</b>" + ind(100) + num(std::fabs(r.t)) + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) +
+           num(r.p) + ind(440) + "<b>Critical <i>t</i> value (p=0.05):</b>" + ind(600) + num(r.tcrit) + "<br>";
+    out += "<b>Uneq. var. <i>t</i> :</b>" + ind(100) + num(std::fabs(r.welchT)) + ind(220) +
+           "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.welchP) + "<br>";
+    out += "<b>Monte Carlo permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.permP) +
+           "<br>";
     if (r.exact)
-        out += "<b>Exact permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.exactP)
-            + "<br>";
-    out += "<br><b>Bayes factor:</b>" + ind(220) + numlib::formatfromlog(r.lnBayes, 4) + ind(410)
-        + "<b>Cohen\u00B4s <i>D</i>:</b>" + ind(540) + num(r.cohenD, 4) + "<br>";
+        out +=
+            "<b>Exact permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.exactP) + "<br>";
+    out += "<br><b>Bayes factor:</b>" + ind(220) + numlib::formatfromlog(r.lnBayes, 4) + ind(410) +
+           "<b>Cohen\u00B4s <i>D</i>:</b>" + ind(540) + num(r.cohenD, 4) + "<br>";
     out += bayesverdict(r.lnBayes) + ind(540) + cohenclass(r.cohenD) + " effect size<br>";
     return out;
 }
@@ -507,7 +507,8 @@ FtestResult Ftests(const Twosample& s, const Options& options, const base::Progr
     if (r.exact) {
         const TarrayE z = pooled(s);
         std::int64_t valid = 0;
-        const std::int64_t count = exactvariancesplits(z, N1 + N2, std::min(N1, N2), r.F, valid, enumeration.callback());
+        const std::int64_t count =
+            exactvariancesplits(z, N1 + N2, std::min(N1, N2), r.F, valid, enumeration.callback());
         enumeration.check();
         r.exactP = valid > 0 ? static_cast<double>(count) / static_cast<double>(valid) : 1.0;
     }
@@ -517,15 +518,15 @@ FtestResult Ftests(const Twosample& s, const Options& options, const base::Progr
 std::string report(const FtestResult& r)
 {
     std::string out = "<b>F test for equal variances</b><br><br>" + heading(r.sides, 200, 100, 310);
-    out += "<b>Variance:</b>" + ind(100) + num(r.var1) + ind(200) + "<b>Variance:</b>" + ind(310) + num(r.var2)
-        + "<br><br>";
+    out += "<b>Variance:</b>" + ind(100) + num(r.var1) + ind(200) + "<b>Variance:</b>" + ind(310) + num(r.var2) +
+           "<br><br>";
     if (r.zeroVariance)
         return out + "<b>Zero variance, can not perform tests</b><br>";
-    out += "<b><i>F</i> :</b>" + ind(100) + num(r.F) + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(r.p)
-        + "<br>";
+    out += "<b><i>F</i> :</b>" + ind(100) + num(r.F) + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(r.p) +
+           "<br>";
     out += "<b>Critical <i>F</i> value (p=0.05):</b>" + ind(200) + num(r.Fcrit) + "<br>";
-    out += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(r.permP)
-        + "<br>";
+    out += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(r.permP) +
+           "<br>";
     if (r.exact)
         out += "<b>Exact permutation:</b>" + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(r.exactP);
     return out;
@@ -560,8 +561,8 @@ void MannWhitney::placezeros(const TarrayE& ix, std::int32_t pos, std::int32_t l
     }
 }
 
-bool MannWhitney::countexact(const TarrayE& ix, std::int32_t n1, std::int32_t N, double observed,
-                             double& numexact, double& extreme) const
+bool MannWhitney::countexact(const TarrayE& ix, std::int32_t n1, std::int32_t N, double observed, double& numexact,
+                             double& extreme) const
 {
     if (n1 < 1 || n1 > N)
         return false;
@@ -758,13 +759,13 @@ MannResult manntests(const Twosample& s, const Options& options, const base::Pro
 std::string report(const MannResult& r)
 {
     std::string out = "<b>Mann-Whitney test for \"equal medians\"</b><br><br>" + heading(r.sides, 200, 100, 310);
-    out += "<b>Mean rank:</b>" + ind(100) + num(r.meanRank1) + ind(200) + "<b>Mean rank:</b>" + ind(310)
-        + num(r.meanRank2) + "<br><br>";
+    out += "<b>Mean rank:</b>" + ind(100) + num(r.meanRank1) + ind(200) + "<b>Mean rank:</b>" + ind(310) +
+           num(r.meanRank2) + "<br><br>";
     out += "<b>Mann-Whitn <i>U </i>:</b>" + ind(100) + num(r.U) + "<br>";
-    out += "<b><i>z</i> :</b>" + ind(100) + num(r.z) + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(r.p)
-        + "<br>";
-    out += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(r.permP)
-        + "<br>";
+    out += "<b><i>z</i> :</b>" + ind(100) + num(r.z) + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(r.p) +
+           "<br>";
+    out += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(r.permP) +
+           "<br>";
     if (r.exact)
         out += "<b>Exact permutation:</b>" + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(r.exactP);
     return out;
@@ -806,8 +807,9 @@ MoodResult moodtests(const Twosample& s)
 
 std::string report(const MoodResult& r)
 {
-    return "<b>Mood test for equal medians</b><br><br>" + heading(r.sides, 200, 100, 310) + "<br><b>Chi<sup>2</sup>:</b>"
-        + ind(100) + num(r.chi2) + ind(200) + "<b><i>p</i> (same med.):</b>" + ind(310) + num(r.p) + "<br>";
+    return "<b>Mood test for equal medians</b><br><br>" + heading(r.sides, 200, 100, 310) +
+           "<br><b>Chi<sup>2</sup>:</b>" + ind(100) + num(r.chi2) + ind(200) + "<b><i>p</i> (same med.):</b>" +
+           ind(310) + num(r.p) + "<br>";
 }
 
 // --- Kolmogorov-Smirnov ---------------------------------------------------------------------
@@ -867,10 +869,10 @@ std::string report(const KsResult& r)
 {
     std::string out =
         "<b>Kolmogorov-Smirnov test for equal distributions</b><br><br>" + heading(r.sides, 200, 100, 310) + "<br>";
-    out += "<b><i>D</i> :</b>" + ind(100) + num(r.D) + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310) + num(r.p)
-        + "<br>";
-    out += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310) + num(r.permP)
-        + "<br>";
+    out += "<b><i>D</i> :</b>" + ind(100) + num(r.D) + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310) +
+           num(r.p) + "<br>";
+    out += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310) + num(r.permP) +
+           "<br>";
     return out;
 }
 
@@ -990,8 +992,8 @@ AdResult adtest(const Twosample& s, const base::ProgressCallback& progress)
         else if (Z >= 0.326)
             P = 0.99638 * (1.0 - 0.3461 * std::exp(-1.0332 * Z));
         else if (Z >= -1.1)
-            P = -0.200171 * std::pow(Z, 5) + 0.0132095 * std::pow(Z, 4) + 0.220207 * Z * Z * Z - 0.2269 * Z * Z
-                + 0.380208 * Z + 0.642981;
+            P = -0.200171 * std::pow(Z, 5) + 0.0132095 * std::pow(Z, 4) + 0.220207 * Z * Z * Z - 0.2269 * Z * Z +
+                0.380208 * Z + 0.642981;
         r.p = 1.0 - P;
     }
     r.permuted = N < 4000;
@@ -1007,11 +1009,11 @@ std::string report(const AdResult& r)
     std::string out =
         "<b>Anderson-Darling test for equal distributions</b><br><br>" + heading(r.sides, 230, 100, 330) + "<br>";
     out += "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b>" + ind(100) + num(r.A2) + "<br>";
-    out += "<b><i>Z</i> :</b>" + ind(100) + (r.standardized ? num(r.Z) : "NA") + ind(230)
-        + "<b><i>p</i> (same dist.)</b>:" + ind(330) + (r.standardized ? num(r.p, 4) : "NA") + "<br>";
+    out += "<b><i>Z</i> :</b>" + ind(100) + (r.standardized ? num(r.Z) : "NA") + ind(230) +
+           "<b><i>p</i> (same dist.)</b>:" + ind(330) + (r.standardized ? num(r.p, 4) : "NA") + "<br>";
     if (r.permuted)
-        out += "<b>Monte Carlo permutation, N=999:</b>" + ind(230) + "<b><i>p</i> (same dist.)</b>:" + ind(330)
-            + num(r.permP) + "<br>";
+        out += "<b>Monte Carlo permutation, N=999:</b>" + ind(230) + "<b><i>p</i> (same dist.)</b>:" + ind(330) +
+               num(r.permP) + "<br>";
     else
         out += "<br>Monte Carlo permutation test not executed because of large sample size<br>";
     return out;
@@ -1037,11 +1039,12 @@ std::string report(const EppsResult& r)
         "<b>Epps-Singleton test for equal distributions</b><br><br>" + heading(r.sides, 200, 100, 310) + "<br>";
     if (r.singular)
         return out + "<i>Singular matrix, could not compute the test</i><br>";
-    out += "<b><i>W<sub>2</sub></i> :</b>" + ind(100) + num(r.W2) + ind(200) + "<b><i>p</i> (same dist.)</b>:" + ind(310)
-        + num(r.p) + "<br><br>";
+    out += "<b><i>W<sub>2</sub></i> :</b>" + ind(100) + num(r.W2) + ind(200) +
+           "<b><i>p</i> (same dist.)</b>:" + ind(310) + num(r.p) + "<br><br>";
     if (r.corrected)
         out += "Small sample correction was applied<br><br>";
-    out += r.p < 0.05 ? "Distributions are significantly different<br>" : "Distributions are not significantly different<br>";
+    out += r.p < 0.05 ? "Distributions are significantly different<br>"
+                      : "Distributions are not significantly different<br>";
     return out;
 }
 
@@ -1173,8 +1176,8 @@ std::string report(const CvarResult& r)
     if (r.nonPositive != 0)
         return out + "<b>Zero or negative value in column " + std::to_string(r.nonPositive) + "</b><br>";
     out += "<b>CV:</b>" + ind(100) + num(r.cv1) + ind(220) + "<b>CV:</b>" + ind(330) + num(r.cv2) + "<br>";
-    out += "<b>95% conf.:</b>" + ind(100) + "(" + num(r.boot1.lo) + " " + num(r.boot1.hi) + ")" + ind(220)
-        + "<b>95% conf.:</b>" + ind(330) + "(" + num(r.boot2.lo) + " " + num(r.boot2.hi) + ")<br><br>";
+    out += "<b>95% conf.:</b>" + ind(100) + "(" + num(r.boot1.lo) + " " + num(r.boot1.hi) + ")" + ind(220) +
+           "<b>95% conf.:</b>" + ind(330) + "(" + num(r.boot2.lo) + " " + num(r.boot2.hi) + ")<br><br>";
     out += "<b><i>T </i>:</b>" + ind(100) + num(r.T) + "<br>";
     out += "<b>Expected <i>T </i>:</b>" + ind(100) + num(r.expectedT) + "<br>";
     if (r.zeroStandardError)

@@ -71,40 +71,40 @@ struct Interval {
 struct TtestResult {
     Sides sides;
     double mean1 = 0.0, mean2 = 0.0, var1 = 0.0, var2 = 0.0;
-    Interval conf1, conf2;      // 95% t intervals of the means
-    bool zeroVariance = false;  // a sample is constant: no test below was made
-    double difference = 0.0;    // |mean1 - mean2|
-    Interval parametric;        // 95% interval of the difference from the pooled variance
-    Interval bootstrap;         // 95% bootstrap interval of the difference
-    double t = 0.0, p = 1.0;    // pooled-variance t (signed) and its two-tailed p
-    double tcrit = 0.0;         // two-tailed critical t at p = 0.05
+    Interval conf1, conf2;                            // 95% t intervals of the means
+    bool zeroVariance = false;                        // a sample is constant: no test below was made
+    double difference = 0.0;                          // |mean1 - mean2|
+    Interval parametric;                              // 95% interval of the difference from the pooled variance
+    Interval bootstrap;                               // 95% bootstrap interval of the difference
+    double t = 0.0, p = 1.0;                          // pooled-variance t (signed) and its two-tailed p
+    double tcrit = 0.0;                               // two-tailed critical t at p = 0.05
     double welchT = 0.0, welchDf = 0.0, welchP = 1.0; // unequal-variance t, its degrees of freedom and p
-    double permP = 1.0;         // Monte Carlo permutation p
-    bool exact = false;         // at most kMaxExactTotal values: exactP was computed
-    double exactP = 1.0;        // exact permutation p, (count + 1)/(splits + 1)
-    double lnBayes = 0.0;       // ln of the Bayes factor for unequal means
-    double cohenD = 0.0;        // Cohen's D
+    double permP = 1.0;                               // Monte Carlo permutation p
+    bool exact = false;                               // at most kMaxExactTotal values: exactP was computed
+    double exactP = 1.0;                              // exact permutation p, (count + 1)/(splits + 1)
+    double lnBayes = 0.0;                             // ln of the Bayes factor for unequal means
+    double cohenD = 0.0;                              // Cohen's D
 };
 
 struct FtestResult {
     Sides sides;
     double var1 = 0.0, var2 = 0.0;
-    bool zeroVariance = false;           // a sample is constant: no test below was made
-    double F = 0.0, p = 1.0;             // larger over smaller variance and its two-tailed p
-    double df1 = 0.0, df2 = 0.0;         // F's degrees of freedom
-    double Fcrit = 0.0;                  // critical F at p = 0.05
-    double permP = 1.0;                  // Monte Carlo permutation p
-    bool exact = false;                  // at most kMaxExactTotal values: exactP was computed
+    bool zeroVariance = false;   // a sample is constant: no test below was made
+    double F = 0.0, p = 1.0;     // larger over smaller variance and its two-tailed p
+    double df1 = 0.0, df2 = 0.0; // F's degrees of freedom
+    double Fcrit = 0.0;          // critical F at p = 0.05
+    double permP = 1.0;          // Monte Carlo permutation p
+    bool exact = false;          // at most kMaxExactTotal values: exactP was computed
     double exactP = 1.0;
 };
 
 struct MannResult {
     Sides sides;
     double meanRank1 = 0.0, meanRank2 = 0.0;
-    double U = 0.0;                // the smaller of U and N1 N2 - U
-    double z = 0.0, p = 1.0;       // normal approximation with continuity correction
-    double permP = 1.0;            // Monte Carlo permutation p
-    bool exact = false;            // at most kMaxExactTotal values: exactP was computed
+    double U = 0.0;          // the smaller of U and N1 N2 - U
+    double z = 0.0, p = 1.0; // normal approximation with continuity correction
+    double permP = 1.0;      // Monte Carlo permutation p
+    bool exact = false;      // at most kMaxExactTotal values: exactP was computed
     double exactP = 1.0;
 };
 
@@ -130,18 +130,18 @@ struct AdResult {
 
 struct EppsResult {
     Sides sides;
-    bool singular = false;  // the covariance matrix is singular: no test
+    bool singular = false; // the covariance matrix is singular: no test
     double W2 = 0.0, p = 1.0;
     bool corrected = false; // both samples under 25: small sample correction applied
 };
 
 struct CvarResult {
     Sides sides;
-    int nonPositive = 0;            // 1 or 2: that sample has a value <= 0 and nothing below is set
-    double cv1 = 0.0, cv2 = 0.0;    // 100 sd / mean
-    Interval boot1, boot2;          // 95% bootstrap intervals of the two CVs
-    double T = 0.0, expectedT = 0.0; // Fligner-Killeen score sum and its expectation
-    bool zeroStandardError = false; // T has no spread: no z test
+    int nonPositive = 0;                    // 1 or 2: that sample has a value <= 0 and nothing below is set
+    double cv1 = 0.0, cv2 = 0.0;            // 100 sd / mean
+    Interval boot1, boot2;                  // 95% bootstrap intervals of the two CVs
+    double T = 0.0, expectedT = 0.0;        // Fligner-Killeen score sum and its expectation
+    bool zeroStandardError = false;         // T has no spread: no z test
     double z = 0.0, pOne = 1.0, pTwo = 1.0; // z and its one- and two-tailed p
 };
 
@@ -222,7 +222,7 @@ struct MannWhitney {
     double c1 = 0.0, c2 = 0.0;     // constants of the exact enumeration
     double sum1 = 0.0, sum2 = 0.0; // rank sums of the two samples
     double zz = 0.0, sig = 1.0, u = 0.0, permsig = 1.0, exactsig = 1.0;
-    bool exact = false;            // exactsig was computed (N <= 26)
+    bool exact = false; // exactsig was computed (N <= 26)
 
     // ix1[1..n1], ix2[1..n2]; permn Monte Carlo replicates with the platform
     // generator. All values equal: mean ranks (N + 1)/2, U = n1 n2 / 2, z = 0,

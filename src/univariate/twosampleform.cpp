@@ -48,12 +48,8 @@ std::array<base::ProgressCallback, 7> shares(const base::ProgressCallback& progr
 {
     const double N = s.N1 + s.N2;
     const std::array<double, 7> work = {
-        (o.bootN + o.permN + 1.0) * N,
-        (o.FpermN + 1.0) * N,
-        (2.0 * o.mannpermN + 1.0) * N,
-        (1.5 * o.kspermN + 1.0) * N,
-        N < 4000 ? 999.0 * N : 1.0,
-        1.0,
+        (o.bootN + o.permN + 1.0) * N, (o.FpermN + 1.0) * N,       (2.0 * o.mannpermN + 1.0) * N,
+        (1.5 * o.kspermN + 1.0) * N,   N < 4000 ? 999.0 * N : 1.0, 1.0,
         (o.CVbootN + 1.0) * N,
     };
     double total = 0.0;
@@ -100,7 +96,7 @@ TaskResult allReports(ts::Twosample& s, const ts::Options& o, const base::Progre
 TtwosampleForm::TtwosampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Two-sample tests", "twosample.html", QSize(753, 468));
-const ts::Options defaults;
+    const ts::Options defaults;
     const auto count = [](std::int32_t n) { return QString::number(n); };
 
     // t test
@@ -135,7 +131,8 @@ const ts::Options defaults;
     CV_bootEdit = cvar.addCount("Bootstrap N:", "CV_bootEdit", count(defaults.CVbootN));
     cvar_computeButton = cvar.button();
 
-    for (ui::ReportView* view : {t_HTMLText, F_HTMLText, mann_HTMLText, ks_HTMLText, ad_HTMLText, es_HTMLText, cvar_HTMLText})
+    for (ui::ReportView* view :
+         {t_HTMLText, F_HTMLText, mann_HTMLText, ks_HTMLText, ad_HTMLText, es_HTMLText, cvar_HTMLText})
         view->setText("Computing ...");
     connect(computeButton, &QPushButton::clicked, this, &TtwosampleForm::computeButtonClick);
     connect(F_computeButton, &QPushButton::clicked, this, &TtwosampleForm::F_computeButtonClick);
@@ -209,7 +206,7 @@ void TtwosampleForm::run(std::optional<Tab> only, const ts::Options& options)
             return out;
         },
         [this](TaskResult out) {
-            const std::array<ui::ReportView*, 7> views = {t_HTMLText, F_HTMLText, mann_HTMLText, ks_HTMLText,
+            const std::array<ui::ReportView*, 7> views = {t_HTMLText,  F_HTMLText,  mann_HTMLText, ks_HTMLText,
                                                           ad_HTMLText, es_HTMLText, cvar_HTMLText};
             for (std::size_t k = 0; k < views.size(); ++k)
                 if (out.texts[k])

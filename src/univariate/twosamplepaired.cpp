@@ -263,28 +263,28 @@ std::string ttestSection(const Result& result)
     std::string out = twosample::names(result.name1, result.name2, 200);
     out += "<b>N:</b>" + ind(110) + std::to_string(result.N) + "<br>";
     out += "<b>Mean:</b>" + ind(110) + num(r.mean1) + ind(200) + "<b>Mean:</b>" + ind(320) + num(r.mean2) + "<br>";
-    out += "<b>Median:</b>" + ind(110) + num(r.median1) + ind(200) + "<b>Median:</b>" + ind(320) + num(r.median2)
-        + "<br><br>";
+    out += "<b>Median:</b>" + ind(110) + num(r.median1) + ind(200) + "<b>Median:</b>" + ind(320) + num(r.median2) +
+           "<br><br>";
     if (r.zeroVariance)
         return out + "Zero variance in difference - t test aborted<br><br>";
     out += std::string(kBrownStart) + "t test</font></b><br>";
-    out += "<b>Mean difference:</b>" + ind(110) + num(std::fabs(r.difference)) + ind(200) + "<b>95% conf.:</b>" + ind(320)
-        + "(" + num(r.confLo) + " " + num(r.confHi) + ")<br>";
-    out += "<i><b>t :</b></i>" + ind(110) + num(r.t) + ind(200) + "<b><i>p</i> (same mean):</b>" + ind(320) + num(r.p)
-        + "<br>";
+    out += "<b>Mean difference:</b>" + ind(110) + num(std::fabs(r.difference)) + ind(200) + "<b>95% conf.:</b>" +
+           ind(320) + "(" + num(r.confLo) + " " + num(r.confHi) + ")<br>";
+    out += "<i><b>t :</b></i>" + ind(110) + num(r.t) + ind(200) + "<b><i>p</i> (same mean):</b>" + ind(320) + num(r.p) +
+           "<br>";
     if (r.exact)
         out += "<b>Exact:</b>" + ind(200) + "<b><i>p</i> (same mean):</b>" + ind(320) + num(r.exactP) + "<br><br>";
     else
         out += "Exact test not executed (N>22)<br><br>";
-    out += "<b>Bayes factor:</b>" + ind(110) + numlib::formatfromlog(r.lnBayes, 4) + "<br>"
-        + twosample::bayesverdict(r.lnBayes) + "<br><br>";
+    out += "<b>Bayes factor:</b>" + ind(110) + numlib::formatfromlog(r.lnBayes, 4) + "<br>" +
+           twosample::bayesverdict(r.lnBayes) + "<br><br>";
     return out;
 }
 
 std::string signSection(const SignResult& r)
 {
-    return std::string(kBrownStart) + "Sign test</font></b><br><i><b>r :</b></i>" + ind(110) + std::to_string(r.r)
-        + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320) + num(r.p) + "<br><br>";
+    return std::string(kBrownStart) + "Sign test</font></b><br><i><b>r :</b></i>" + ind(110) + std::to_string(r.r) +
+           ind(200) + "<b><i>p</i> (same median):</b>" + ind(320) + num(r.p) + "<br><br>";
 }
 
 std::string wilcoxonSection(const WilcoxonResult& r)
@@ -294,10 +294,10 @@ std::string wilcoxonSection(const WilcoxonResult& r)
         out += " (normal approximation inaccurate)";
     out += " :</b><br>";
     out += "<b><i>W :</i></b>" + ind(110) + num(r.W) + "<br>";
-    out += "<b>Normal appr. <i>z :</i></b>" + ind(110) + num(r.z) + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320)
-        + num(r.p) + "<br>";
-    out += "<b>Monte Carlo (n=99999):</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320)
-        + num(r.monteCarloP) + "<br>";
+    out += "<b>Normal appr. <i>z :</i></b>" + ind(110) + num(r.z) + ind(200) + "<b><i>p</i> (same median):</b>" +
+           ind(320) + num(r.p) + "<br>";
+    out += "<b>Monte Carlo (n=99999):</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320) +
+           num(r.monteCarloP) + "<br>";
     if (r.exact)
         out += "<b>Exact:</b>" + ind(200) + "<b><i>p</i> (same median):</b>" + ind(320) + num(r.exactP) + "<br>";
     else

@@ -16,9 +16,9 @@ namespace univariate::twosamplepaired {
 
 // The pairs of a run.
 struct Paired {
-    TarrayE vec1, vec2;          // the values of the N complete pairs, 1-based, in row order
-    TarrayE vec;                 // the N differences vec1 - vec2
-    TarrayE vec0;                // the N0 differences that are not 0, in row order
+    TarrayE vec1, vec2; // the values of the N complete pairs, 1-based, in row order
+    TarrayE vec;        // the N differences vec1 - vec2
+    TarrayE vec0;       // the N0 differences that are not 0, in row order
     std::int32_t N = 0, N0 = 0;
     std::string name1, name2;
 };
@@ -42,13 +42,13 @@ Selection pairedsamples(const numlib::Tcolumns* fetched);
 
 struct TtestResult {
     double mean1 = 0.0, mean2 = 0.0, median1 = 0.0, median2 = 0.0;
-    bool zeroVariance = false;       // the differences are all equal: no test below was made
-    double difference = 0.0;         // the mean difference vec1 - vec2
+    bool zeroVariance = false;         // the differences are all equal: no test below was made
+    double difference = 0.0;           // the mean difference vec1 - vec2
     double confLo = 0.0, confHi = 0.0; // 95% interval of |difference|
-    double t = 0.0, p = 1.0;         // t of the differences and its two-tailed p
-    bool exact = false;              // at most kMaxExactPairs pairs: exactP was computed
-    double exactP = 1.0;             // share of sign patterns at least as extreme
-    double lnBayes = 0.0;            // ln of the Bayes factor for unequal means
+    double t = 0.0, p = 1.0;           // t of the differences and its two-tailed p
+    bool exact = false;                // at most kMaxExactPairs pairs: exactP was computed
+    double exactP = 1.0;               // share of sign patterns at least as extreme
+    double lnBayes = 0.0;              // ln of the Bayes factor for unequal means
 };
 
 struct SignResult {
@@ -57,11 +57,11 @@ struct SignResult {
 };
 
 struct WilcoxonResult {
-    std::int32_t N0 = 0;             // non-zero differences ranked
-    double W = 0.0;                  // the larger rank sum
-    double z = 0.0, p = 1.0;         // normal approximation
-    double monteCarloP = 1.0;        // kWilcoxonReplicates random sign patterns
-    bool exact = false;              // at most kMaxExactPairs differences: exactP was computed
+    std::int32_t N0 = 0;      // non-zero differences ranked
+    double W = 0.0;           // the larger rank sum
+    double z = 0.0, p = 1.0;  // normal approximation
+    double monteCarloP = 1.0; // kWilcoxonReplicates random sign patterns
+    bool exact = false;       // at most kMaxExactPairs differences: exactP was computed
     double exactP = 1.0;
 };
 

@@ -9,7 +9,7 @@ namespace tp = univariate::twosamplepaired;
 TtwosamplepairedForm::TtwosamplepairedForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Two-sample paired tests", "twosamplepaired.html", QSize(620, 520));
-HTMLText1 = addClientReport("HTMLText1");
+    HTMLText1 = addClientReport("HTMLText1");
     HTMLText1->setText("Computing ...");
 }
 
@@ -26,5 +26,6 @@ void TtwosamplepairedForm::execute()
     show();
     ui::runTask(
         this, [s = m_pairs](const base::ProgressCallback& progress) mutable { return tp::compute(s, progress); },
-        [this](const tp::Result& result) { HTMLText1->setText(tp::report(result)); }, {.random = true, .progress = true});
+        [this](const tp::Result& result) { HTMLText1->setText(tp::report(result)); },
+        {.random = true, .progress = true});
 }

@@ -115,16 +115,15 @@ bool regressionSS(const std::vector<double>& y, const std::vector<int>& ai, cons
 std::string nameOf(const std::vector<std::string>& names, int level)
 {
     return level >= 1 && static_cast<std::size_t>(level) <= names.size() ? names[static_cast<std::size_t>(level) - 1]
-                                                                          : std::string();
+                                                                         : std::string();
 }
 
 } // namespace
 
 int kprime(int r, int c)
 {
-    static constexpr int table[6][6] = {
-        {3, 5, 6, 8, 9, 10}, {0, 7, 8, 10, 12, 13}, {0, 0, 10, 12, 14, 16},
-        {0, 0, 0, 15, 17, 19}, {0, 0, 0, 0, 19, 22}, {0, 0, 0, 0, 0, 25}};
+    static constexpr int table[6][6] = {{3, 5, 6, 8, 9, 10},   {0, 7, 8, 10, 12, 13}, {0, 0, 10, 12, 14, 16},
+                                        {0, 0, 0, 15, 17, 19}, {0, 0, 0, 0, 19, 22},  {0, 0, 0, 0, 0, 25}};
     const int m = std::min(r, c), L = std::max(r, c);
     if (m < 2 || L > 7)
         return r * c;

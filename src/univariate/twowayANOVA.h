@@ -42,7 +42,7 @@ struct Selection {
 Selection twowaysamples(const numlib::Tmyarray& arr);
 
 struct Options {
-    Model model = Model::Fixed;         // the model of the ANOVA table
+    Model model = Model::Fixed;          // the model of the ANOVA table
     PostHoc posthoc = PostHoc::FactorAP; // what the post hoc grid shows
 };
 
@@ -78,7 +78,7 @@ struct Result {
     FTest fA, fB, fAB;
     bool components = false; // random model, balanced design
     double varA = 0, varB = 0, varAB = 0, varE = 0;
-    std::vector<std::vector<int>> n; // cell counts [1..r][1..c]
+    std::vector<std::vector<int>> n;  // cell counts [1..r][1..c]
     std::vector<double> aMean, bMean; // level means over the other factor [1..r], [1..c]
     std::vector<int> aN, bN;          // and their counts
     meansgraph::MeansTable means;

@@ -41,14 +41,14 @@ void writePostHoc(ui::ResultGrid* grid, const tw::PostHocGrid& g)
 TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Two-way ANOVA", "twowayanova.html", QSize(541, 409));
-TabControl1()->setObjectName("TabControl1");
+    TabControl1()->setObjectName("TabControl1");
     anova_HTMLText = addReportPage("Two-way ANOVA", "anova_HTMLText");
     m_plot = new univariate::MeansPlot(this, "Graph of means");
     Grid2 = addGridPage("Tukey's post-hoc", "Grid2");
-    posthocCombo = ui::comboBox("posthocCombo",
-                                {"Factor A, p values", "Factor A, Q values", "Factor B, p values", "Factor B, Q values",
-                                 "Interactions"},
-                                Grid2->parentWidget());
+    posthocCombo = ui::comboBox(
+        "posthocCombo",
+        {"Factor A, p values", "Factor A, Q values", "Factor B, p values", "Factor B, Q values", "Interactions"},
+        Grid2->parentWidget());
     static_cast<QVBoxLayout*>(Grid2->parentWidget()->layout())->insertWidget(0, posthocCombo, 0, Qt::AlignLeft);
     TabControl1()->setCurrentIndex(2);
 

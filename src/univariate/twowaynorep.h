@@ -19,7 +19,10 @@ struct Table {
     int rows = 0, cols = 0;
     std::vector<double> x;
     std::vector<std::string> colnames;
-    double at(int i, int j) const { return x[static_cast<std::size_t>(i) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(j)]; }
+    double at(int i, int j) const
+    {
+        return x[static_cast<std::size_t>(i) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(j)];
+    }
 };
 
 // The selection's data columns as a table (group columns ignored); the error

@@ -9,7 +9,7 @@
 TtwowaynorepForm::TtwowaynorepForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Two-way ANOVA without replication", "twowaynorep.html", QSize(541, 295));
-anova_HTMLText = addClientReport("anova_HTMLText");
+    anova_HTMLText = addClientReport("anova_HTMLText");
 }
 
 void TtwowaynorepForm::execute()

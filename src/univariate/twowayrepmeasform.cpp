@@ -12,7 +12,7 @@ namespace rm = univariate::twowayrepmeas;
 TtwowayrepmeasForm::TtwowayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Two-way repeated measures ANOVA", "twowayrepmeas.html", QSize(541, 409));
-TabControl1()->setObjectName("TabControl1");
+    TabControl1()->setObjectName("TabControl1");
     anova_HTMLText = addReportPage("Two-way ANOVA", "anova_HTMLText");
     anova_HTMLText->parentWidget()->setObjectName("TabItemANOVA");
     m_plot = new univariate::MeansPlot(this, "Graph of means");

@@ -18,8 +18,8 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The row of each family's statistic.
-constexpr std::array<int, kFamilies> kFamilyRow = {rowMean, rowStdev,   rowVariance, rowMedian, rowP25,
-                                                   rowP75,  rowSkew,    rowKurt,     rowGeomean, rowCV};
+constexpr std::array<int, kFamilies> kFamilyRow = {rowMean, rowStdev, rowVariance, rowMedian,  rowP25,
+                                                   rowP75,  rowSkew,  rowKurt,     rowGeomean, rowCV};
 
 // A sample given as two ascending stretches one after the other (the second
 // empty for a resample; for a leave-one-out sample, the values before and
@@ -111,8 +111,8 @@ std::array<double, kFamilies> statsOf(const Stretches& s)
         if (k <= 3)
             kurt = s4 / n - 3.0;
         else
-            kurt = (n + 1.0) * n / ((n - 1.0) * (n - 2.0) * (n - 3.0)) * s4
-                   - 3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
+            kurt = (n + 1.0) * n / ((n - 1.0) * (n - 2.0) * (n - 3.0)) * s4 -
+                   3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
     }
 
     const double median = k % 2 == 1 ? s.at((k + 1) / 2) : (s.at(k / 2) + s.at(k / 2 + 1)) / 2.0;
@@ -192,8 +192,7 @@ void fillValues(ColumnSummary& col, const TarrayE& x)
 // The power of 2^e each row's statistic carries when the values are divided by 2^e.
 constexpr std::array<int, kSummaryRows> kRowPower = [] {
     std::array<int, kSummaryRows> p{};
-    for (int r : {rowMin, rowMax, rowSum, rowMean, rowStdErr, rowStdev, rowMedian, rowP25, rowP75, rowMode,
-                  rowGeomean})
+    for (int r : {rowMin, rowMax, rowSum, rowMean, rowStdErr, rowStdev, rowMedian, rowP25, rowP75, rowMode, rowGeomean})
         p[static_cast<std::size_t>(r)] = 1;
     p[rowVariance] = 2;
     return p;
@@ -221,9 +220,9 @@ void scaleBack(ColumnSummary& col, const TarrayE& x, int e)
     v[rowMode] = mode == MISSING ? kNaN : mode;
     v[rowGeomean] = x[1] < 0.0 ? kNaN : numlib::geomeanvec(x);
     // A partial sum or a difference of the values may overflow where the scaled one does not.
-    for (const auto& [row, own] : {std::pair{rowSum, numlib::sumvec(x)}, std::pair{rowMedian, numlib::medianvec(x)},
-                                   std::pair{rowP25, numlib::percentilevec(x, 0.25)},
-                                   std::pair{rowP75, numlib::percentilevec(x, 0.75)}})
+    for (const auto& [row, own] :
+         {std::pair{rowSum, numlib::sumvec(x)}, std::pair{rowMedian, numlib::medianvec(x)},
+          std::pair{rowP25, numlib::percentilevec(x, 0.25)}, std::pair{rowP75, numlib::percentilevec(x, 0.75)}})
         if (std::isfinite(own))
             v[static_cast<std::size_t>(row)] = own;
 }

@@ -20,13 +20,27 @@ namespace univariate::unisummary {
 
 // Rows of the table (row 0 holds the column names).
 enum SummaryRow {
-    rowN = 1, rowMin, rowMax, rowSum, rowMean, rowStdErr, rowVariance, rowStdev, rowMedian,
-    rowP25, rowP75, rowMode, rowSkew, rowKurt, rowGeomean, rowCV
+    rowN = 1,
+    rowMin,
+    rowMax,
+    rowSum,
+    rowMean,
+    rowStdErr,
+    rowVariance,
+    rowStdev,
+    rowMedian,
+    rowP25,
+    rowP75,
+    rowMode,
+    rowSkew,
+    rowKurt,
+    rowGeomean,
+    rowCV
 };
 inline constexpr int kSummaryRows = 17;
 inline constexpr std::array<const char*, kSummaryRows> kSummaryLabels = {
-    "", "N", "Min", "Max", "Sum", "Mean", "Std. error", "Variance", "Stand. dev", "Median",
-    "25 prcntil", "75 prcntil", "Mode", "Skewness", "Kurtosis", "Geom. mean", "Coeff. var"};
+    "",       "N",          "Min",        "Max",  "Sum",      "Mean",     "Std. error", "Variance",  "Stand. dev",
+    "Median", "25 prcntil", "75 prcntil", "Mode", "Skewness", "Kurtosis", "Geom. mean", "Coeff. var"};
 
 enum class BootType { Simple = 0, Percentile = 1, BCa = 2 };
 inline constexpr std::array<const char*, 3> kBootTypeNames = {"Simple", "Percentile", "BCa"};
@@ -40,9 +54,9 @@ inline constexpr int kFamilies = 10;
 using FamilyArrays = std::array<TarrayE, kFamilies>;
 
 struct Options {
-    bool bootstrap = false;            // add the bound columns
-    BootType type = BootType::Simple;  // how replicates become bounds
-    std::int32_t B = 9999;             // replicates, 1 .. kMaxBootstrap
+    bool bootstrap = false;           // add the bound columns
+    BootType type = BootType::Simple; // how replicates become bounds
+    std::int32_t B = 9999;            // replicates, 1 .. kMaxBootstrap
 };
 
 // One tested column: its name and its cells (1-based, MISSING for empty ones).
@@ -68,11 +82,10 @@ struct ColumnSummary {
 };
 
 struct Result {
-    std::string error;  // non-empty: the message box text; nothing else is valid
+    std::string error; // non-empty: the message box text; nothing else is valid
     std::vector<ColumnSummary> columns;
     bool bootstrap = false;
 };
-
 
 // Computes the table; an error when there is no column. A column whose
 // values lie beyond 2^250 (or all below 2^-250) in magnitude is summarised

@@ -110,12 +110,11 @@ void TunisummaryForm::compute()
         ui::runOperation(this, [&] { show(unisummary::compute(input, *options)); });
         return;
     }
-    ui::runTask(
-        this,
-        [input = std::move(input), options = *options](const base::ProgressCallback& progress) {
-            return unisummary::compute(input, options, progress);
-        },
-        show, {.random = true, .progress = true});
+    ui::runTask(this,
+                [input = std::move(input), options = *options](const base::ProgressCallback& progress) {
+                    return unisummary::compute(input, options, progress);
+                },
+                show, {.random = true, .progress = true});
 }
 
 void TunisummaryForm::fillgrid(const unisummary::Result& result)

@@ -29,11 +29,11 @@ enum class Sheet { Fives, OneRow, TextOnly, OneColumn, OneColumnTable };
 using Check = std::function<std::string(QWidget*)>;
 
 struct Case {
-    const char* window;  // the window's class
+    const char* window; // the window's class
     Sheet sheet;
-    const char* error;   // the one error box expected; nullptr: none
-    bool visible;        // the window is shown afterwards
-    Check check;         // what the shown window holds
+    const char* error; // the one error box expected; nullptr: none
+    bool visible;      // the window is shown afterwards
+    Check check;       // what the shown window holds
 };
 
 std::string gridCell(QWidget* w, const char* grid, int c, int r)
@@ -48,8 +48,8 @@ Check cellIs(const char* grid, int c, int r, std::string expected)
     return [=](QWidget* w) {
         const std::string got = gridCell(w, grid, c, r);
         return got == expected ? std::string()
-                               : std::string(grid) + " cell " + std::to_string(c) + "," + std::to_string(r) + " is \""
-                                     + got + "\", not \"" + expected + "\"";
+                               : std::string(grid) + " cell " + std::to_string(c) + "," + std::to_string(r) + " is \"" +
+                                     got + "\", not \"" + expected + "\"";
     };
 }
 
@@ -176,7 +176,8 @@ const Case kCases[] = {
      all({cellIs("corrGrid", 1, 2, "NA"), cellIs("corrGrid", 2, 1, "NA"), cellIs("corrGrid", 3, 2, "NA")})},
     {"TnormalityForm", Sheet::Fives, nullptr, true,
      all({cellIs("normGrid", 1, 1, "10"), cellIs("normGrid", 1, 2, "NA"), cellIs("normGrid", 3, 12, "NA")})},
-    {"TnormalityForm", Sheet::OneRow, nullptr, true, all({cellIs("normGrid", 2, 1, "1"), cellIs("normGrid", 2, 4, "NA")})},
+    {"TnormalityForm", Sheet::OneRow, nullptr, true,
+     all({cellIs("normGrid", 2, 1, "1"), cellIs("normGrid", 2, 4, "NA")})},
     // Identical rows: no second cluster, no coordinates; the tree is drawn.
     {"TkmeansForm", Sheet::Fives, "Fewer distinct rows than clusters", false, nullptr},
     {"TpcoForm", Sheet::Fives,

@@ -130,7 +130,8 @@ std::vector<Use> pageNamesInCode()
             if (text.trimmed().startsWith("//"))
                 continue;
             for (auto m = name.globalMatch(text); m.hasNext();)
-                out.push_back({m.next().captured(1), QDir(kSourceDir).relativeFilePath(path) + ":" + QString::number(line)});
+                out.push_back(
+                    {m.next().captured(1), QDir(kSourceDir).relativeFilePath(path) + ":" + QString::number(line)});
         }
     }
     return out;
@@ -145,8 +146,8 @@ TEST(HelpPages, EveryPageNameTheCodeUsesHasAPage)
     for (const Use& use : uses) {
         if (compiled(use.page) || todo.count(use.page) || !reported.insert(use.page).second)
             continue;
-        ADD_FAILURE() << "page " << s(use.page) << " (asked for at " << s(use.where)
-                      << ") is missing: write docs/help/" << s(use.page) << " or list it in a docs/help/todo file";
+        ADD_FAILURE() << "page " << s(use.page) << " (asked for at " << s(use.where) << ") is missing: write docs/help/"
+                      << s(use.page) << " or list it in a docs/help/todo file";
     }
     EXPECT_TRUE(compiled(QString::fromLatin1(ui::kHelpIndexPage))) << "Help > Open Help has no index page";
 }
@@ -185,8 +186,8 @@ QString pageFile(const QString& page)
 
 TEST(HelpPages, EveryLinkInEveryPageResolves)
 {
-    static const QRegularExpression attribute(
-        QStringLiteral("\\b(href|src)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(QStringLiteral("\\b(href|src)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"),
+                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression script(QStringLiteral("<script|\\bon[a-z]+\\s*="),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression external(QStringLiteral("^(https?|mailto):"),
@@ -287,7 +288,9 @@ QStringList captions(QWidget* window)
             out << caption;
     };
     // A result label that still shows its own name holds no caption.
-    auto placeholder = [](QWidget* w, const QString& text) { return !w->objectName().isEmpty() && text == w->objectName(); };
+    auto placeholder = [](QWidget* w, const QString& text) {
+        return !w->objectName().isEmpty() && text == w->objectName();
+    };
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!shownIn(w, window))
             continue;
@@ -524,8 +527,8 @@ TEST(HelpPages, TheSweepKnowsEveryWindowThatWindowsOpen)
     QDirIterator it(kSourceDir + "/src", {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (path.endsWith("registration.cpp") || path.endsWith("/commandregistry.h") || path.endsWith("/windowregistry.h")
-            || path.contains("/src/app/"))
+        if (path.endsWith("registration.cpp") || path.endsWith("/commandregistry.h") ||
+            path.endsWith("/windowregistry.h") || path.contains("/src/app/"))
             continue;
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -568,8 +571,8 @@ TEST(HelpPages, TheIndexListsEveryMenuCommand)
     const QString index = plainText(compiledText(QString::fromLatin1(ui::kHelpIndexPage)));
     for (const shell::MenuRow& row : shell::menuTable()) {
         const QString caption = QString::fromUtf8(row.caption).simplified();
-        EXPECT_TRUE(index.contains(caption)) << "index.html: the menu item \"" << s(caption) << "\" of " << row.top
-                                             << " is missing";
+        EXPECT_TRUE(index.contains(caption))
+            << "index.html: the menu item \"" << s(caption) << "\" of " << row.top << " is missing";
     }
 }
 
@@ -585,8 +588,8 @@ TEST(HelpPages, EveryWindowsHelpShowsItsPageWithItsCaptions)
             continue;
         for (QWidget* window : sweep.open(row)) {
             auto* tool = dynamic_cast<ui::ToolWindow*>(window);
-            const std::string where = "window " + s(windowName(window)) + " (menu " + row.component + ")"
-                                      + (tool ? ", page \"" + s(tool->helpPage()) + "\"" : std::string());
+            const std::string where = "window " + s(windowName(window)) + " (menu " + row.component + ")" +
+                                      (tool ? ", page \"" + s(tool->helpPage()) + "\"" : std::string());
             ++swept;
             if (tool)
                 checkCaptions(tool, where, row.kind == shell::MenuKind::Opener, indexHtml);
@@ -599,8 +602,8 @@ TEST(HelpPages, EveryWindowsHelpShowsItsPageWithItsCaptions)
         WindowSweep::settle();
         ASSERT_NE(window, nullptr) << child.className;
         auto* tool = dynamic_cast<ui::ToolWindow*>(window);
-        const std::string where = std::string("window ") + child.className + " (opened by another window)"
-                                  + (tool ? ", page \"" + s(tool->helpPage()) + "\"" : std::string());
+        const std::string where = std::string("window ") + child.className + " (opened by another window)" +
+                                  (tool ? ", page \"" + s(tool->helpPage()) + "\"" : std::string());
         ++swept;
         if (tool)
             checkCaptions(tool, where, false, indexHtml);

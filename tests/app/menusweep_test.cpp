@@ -278,9 +278,18 @@ std::vector<const shell::MenuRow*> windowItems()
 // something about the data.
 bool failureMessage(const QString& text)
 {
-    static const QStringList marks = {"The computation failed", "Not enough memory for this computation",
-                                      "vector::", "basic_string", "_M_", "std::", "bad_alloc", "bad_function",
-                                      "out_of_range", "invalid_argument", "stoi", "stod"};
+    static const QStringList marks = {"The computation failed",
+                                      "Not enough memory for this computation",
+                                      "vector::",
+                                      "basic_string",
+                                      "_M_",
+                                      "std::",
+                                      "bad_alloc",
+                                      "bad_function",
+                                      "out_of_range",
+                                      "invalid_argument",
+                                      "stoi",
+                                      "stod"};
     for (const QString& mark : marks)
         if (text.contains(mark))
             return true;
@@ -632,7 +641,8 @@ TEST(OnScreenMain, TheMainWindowShowsEveryMenu)
         EXPECT_TRUE(area.contains(sweep.mainWindow()->frameGeometry()));
         for (QAction* action : bar->actions()) {
             const QRect item = bar->actionGeometry(action);
-            EXPECT_TRUE(bar->rect().contains(item)) << action->text().toStdString() << " at " << size.width() << ": " << item.x() << "+" << item.width() << " in " << bar->width();
+            EXPECT_TRUE(bar->rect().contains(item)) << action->text().toStdString() << " at " << size.width() << ": "
+                                                    << item.x() << "+" << item.width() << " in " << bar->width();
         }
     }
 }
@@ -656,8 +666,7 @@ bool checked(graph::TextRole role)
 std::string describe(const graph::DrawnText& t)
 {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "\"%s\" at %.0f,%.0f-%.0f,%.0f", t.text.c_str(), t.left, t.top, t.right,
-                  t.bottom);
+    std::snprintf(buf, sizeof buf, "\"%s\" at %.0f,%.0f-%.0f,%.0f", t.text.c_str(), t.left, t.top, t.right, t.bottom);
     return buf;
 }
 
@@ -689,7 +698,11 @@ QString unescape(QString s)
     QRegularExpressionMatch m;
     while ((m = numeric.match(s)).hasMatch())
         s.replace(m.capturedStart(), m.capturedLength(), QChar(m.captured(1).toInt()));
-    return s.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&amp;", "&");
+    return s.replace("&lt;", "<")
+        .replace("&gt;", ">")
+        .replace("&quot;", "\"")
+        .replace("&apos;", "'")
+        .replace("&amp;", "&");
 }
 
 // The text elements of an SVG document, each boxed with the font's metrics at
@@ -765,7 +778,8 @@ std::string plotTextFault(QWidget* window)
         graph::GraphHandle* g = box->graph();
         if (!g || !g->bitmap || g->bitmap->isNull())
             continue;
-        const std::string where = std::string(window->metaObject()->className()) + " " + box->objectName().toStdString();
+        const std::string where =
+            std::string(window->metaObject()->className()) + " " + box->objectName().toStdString();
         std::vector<graph::DrawnText> texts;
         g->drawntexts = &texts;
         const graph::DrawStatus status = graph::drawgraph(*g);

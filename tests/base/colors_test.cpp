@@ -10,9 +10,9 @@ TEST(Colors, NamesAndHexBothWays)
         const char* text;
         std::uint32_t argb;
     } const cases[] = {
-        {"Black", 0xFF000000u}, {"SkyBlue", 0xFF87CEEBu}, {"skyblue", 0xFF87CEEBu}, {"FUCHSIA", 0xFFFF00FFu},
-        {"Gray", 0xFF808080u},  {"Olive", 0xFF808000u},   {"#80FF0000", 0x80FF0000u}, {"#00000000", 0u},
-        {"#a0b0c0d0", 0xA0B0C0D0u},
+        {"Black", 0xFF000000u},     {"SkyBlue", 0xFF87CEEBu}, {"skyblue", 0xFF87CEEBu},
+        {"FUCHSIA", 0xFFFF00FFu},   {"Gray", 0xFF808080u},    {"Olive", 0xFF808000u},
+        {"#80FF0000", 0x80FF0000u}, {"#00000000", 0u},        {"#a0b0c0d0", 0xA0B0C0D0u},
     };
     for (const auto& c : cases) {
         const auto v = base::tryParseColor(c.text);

@@ -35,10 +35,10 @@ TEST(PlatformRandom, KnownValues)
 {
     auto& r = base::platformRandom();
     r.setSeed(0);
-    EXPECT_EQ(r.random(100), 0);        // state 1
+    EXPECT_EQ(r.random(100), 0); // state 1
     EXPECT_EQ(r.seed(), 1u);
-    EXPECT_EQ(r.random(1000), 31);      // state 134775814
-    r.setSeed(100);                     // the box-plot jitter seed
+    EXPECT_EQ(r.random(1000), 31); // state 134775814
+    r.setSeed(100);                // the box-plot jitter seed
     EXPECT_EQ(r.seed(), 100u);
     EXPECT_EQ(r.random(1 << 30), static_cast<std::int32_t>((13477581301ull % 4294967296ull) >> 2));
 }

@@ -57,8 +57,8 @@ public:
     ~WithoutOverride() { ::syscall(SYS_capset, &m_header, m_saved); }
 
 private:
-    __user_cap_header_struct m_header {};
-    __user_cap_data_struct m_saved[2] {};
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
 };
 
 } // namespace
@@ -78,8 +78,8 @@ TEST(SafeFile, PlantedLinksLinkedDocumentsAndPermissions)
     EXPECT_EQ(readFile(doc), "new");
     EXPECT_EQ(readFile(victim), "victim");
     EXPECT_EQ(modeOf(doc), 0600u);
-    EXPECT_EQ(entries(dir.path), (std::vector<std::string>{".doc.dat.tmp", "doc.dat", "doc.dat.tmp~", "doc.dat~",
-                                      "victim"}));
+    EXPECT_EQ(entries(dir.path),
+              (std::vector<std::string>{".doc.dat.tmp", "doc.dat", "doc.dat.tmp~", "doc.dat~", "victim"}));
 
     // A document that is a (relative) link stays a link; its target gets the bytes.
     fs::create_directory(dir.file("real"));
@@ -160,12 +160,12 @@ TEST(SafeFile, ReadOnlyFilesAreRefusedAndKept)
     writeFile(other, "other");
     struct Case {
         mode_t mode;
-        bool asUser;     // without the superuser's override, as any user runs
+        bool asUser; // without the superuser's override, as any user runs
         bool refused;
     };
     const Case cases[] = {
-        {0444, false, true}, {0444, true, true}, {0400, false, true}, {0400, true, true},
-        {0644, false, false}, {0644, true, false},
+        {0444, false, true}, {0444, true, true},   {0400, false, true},
+        {0400, true, true},  {0644, false, false}, {0644, true, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.mode) + (k.asUser ? " as user" : ""));

@@ -14,8 +14,13 @@ namespace {
 
 TEST(TextCodec, DetectsByByteOrderMarkThenUtf8Validity)
 {
-    EXPECT_EQ(base::detectEncoding("\xEF\xBB\xBF" "abc"), base::TextEncoding::Utf8Bom);
-    EXPECT_EQ(base::detectEncoding(std::string("\xFF\xFE" "a\0", 4)), base::TextEncoding::Utf16LE);
+    EXPECT_EQ(base::detectEncoding("\xEF\xBB\xBF"
+                                   "abc"),
+              base::TextEncoding::Utf8Bom);
+    EXPECT_EQ(base::detectEncoding(std::string("\xFF\xFE"
+                                               "a\0",
+                                               4)),
+              base::TextEncoding::Utf16LE);
     EXPECT_EQ(base::detectEncoding("\xFE\xFF"), base::TextEncoding::Utf16BE);
     EXPECT_EQ(base::detectEncoding("plain"), base::TextEncoding::Utf8);
     EXPECT_EQ(base::detectEncoding("caf\xC3\xA9"), base::TextEncoding::Utf8);
@@ -38,9 +43,13 @@ TEST(TextCodec, DecodesEachEncodingToUtf8)
 
 TEST(TextCodec, DecodingTheTakenBytesGivesTheSameText)
 {
-    const std::string cases[] = {"", "plain\nascii", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", "\xEF\xBB\xBF",
-        std::string("\xFF\xFE\xE9\x00\x3D\xD8\x00\xDE", 8), std::string("\xFE\xFF\x00\x41\x20\xAC", 6),
-        "\x80 \x93q\x94 \x81"};
+    const std::string cases[] = {"",
+                                 "plain\nascii",
+                                 "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9",
+                                 "\xEF\xBB\xBF",
+                                 std::string("\xFF\xFE\xE9\x00\x3D\xD8\x00\xDE", 8),
+                                 std::string("\xFE\xFF\x00\x41\x20\xAC", 6),
+                                 "\x80 \x93q\x94 \x81"};
     for (const std::string& bytes : cases) {
         std::string taken = bytes;
         EXPECT_EQ(base::decodeMoved(std::move(taken)), base::decodeText(bytes)) << bytes;
@@ -80,8 +89,10 @@ TEST(TextCodec, WritingRuleAndRoundTrip)
 
     // Texts whose Windows-1252 bytes would read back as something else (valid
     // UTF-8, or a byte-order mark) are written as UTF-8 with a mark and come back as typed.
-    for (const std::string text : {"\xC3\x83\xC2\xA9", "\xC3\x82\xC2\xB0" "C", "\xC3\xBF\xC3\xBEx",
-             "\xC3\xBE\xC3\xBF", "\xC3\xAF\xC2\xBB\xC2\xBFx"}) {
+    for (const std::string text : {"\xC3\x83\xC2\xA9",
+                                   "\xC3\x82\xC2\xB0"
+                                   "C",
+                                   "\xC3\xBF\xC3\xBEx", "\xC3\xBE\xC3\xBF", "\xC3\xAF\xC2\xBB\xC2\xBFx"}) {
         const std::string bytes = base::encodeForFile(text);
         EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF") << text;
         EXPECT_EQ(base::decodeText(bytes), text);

@@ -15,10 +15,7 @@ public:
     {
         onUnexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
     }
-    ~ScriptedDialogs()
-    {
-        EXPECT_EQ(pending(), 0u) << "scripted dialogs that never came";
-    }
+    ~ScriptedDialogs() { EXPECT_EQ(pending(), 0u) << "scripted dialogs that never came"; }
 };
 
 } // namespace testutil

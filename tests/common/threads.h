@@ -11,7 +11,8 @@
 namespace testutil {
 
 // run() once on one thread and once on eight (the thread count restored).
-inline std::pair<std::vector<double>, std::vector<double>> onOneAndEight(const std::function<std::vector<double>()>& run)
+inline std::pair<std::vector<double>, std::vector<double>> onOneAndEight(
+    const std::function<std::vector<double>()>& run)
 {
     const int threads = base::parallelThreads();
     base::setParallelThreads(1);

@@ -25,8 +25,8 @@ inline ::testing::AssertionResult nearRel(double actual, double expected, double
         return ::testing::AssertionSuccess();
     std::ostringstream os;
     os.precision(17);
-    os << "actual " << actual << " expected " << expected << " relative error "
-       << relError(actual, expected) << " > " << tol;
+    os << "actual " << actual << " expected " << expected << " relative error " << relError(actual, expected) << " > "
+       << tol;
     return ::testing::AssertionFailure() << os.str();
 }
 
@@ -36,8 +36,8 @@ inline ::testing::AssertionResult nearAbs(double actual, double expected, double
         return ::testing::AssertionSuccess();
     std::ostringstream os;
     os.precision(17);
-    os << "actual " << actual << " expected " << expected << " absolute error "
-       << std::fabs(actual - expected) << " > " << tol;
+    os << "actual " << actual << " expected " << expected << " absolute error " << std::fabs(actual - expected) << " > "
+       << tol;
     return ::testing::AssertionFailure() << os.str();
 }
 
@@ -69,8 +69,8 @@ public:
     {
         if (m_rows > 0 && m_worst <= m_tol)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << m_table << ": " << m_rows << " rows, worst error " << m_worst
-                                             << " > " << m_tol << " at " << m_worstRow;
+        return ::testing::AssertionFailure() << m_table << ": " << m_rows << " rows, worst error " << m_worst << " > "
+                                             << m_tol << " at " << m_worstRow;
     }
 
 private:

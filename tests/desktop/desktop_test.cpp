@@ -288,8 +288,8 @@ void expectEveryMenuShown(const Probe& p)
     ASSERT_FALSE(main->menus.empty());
     const Button& last = main->menus.back();
     EXPECT_EQ(last.text, "Help");
-    EXPECT_TRUE(main->client.contains(last.rect)) << "Help at x " << last.rect.x() << ", window width "
-                                                  << main->client.width();
+    EXPECT_TRUE(main->client.contains(last.rect))
+        << "Help at x " << last.rect.x() << ", window width " << main->client.width();
     EXPECT_TRUE(p.screen.contains(main->frame));
 }
 
@@ -320,8 +320,7 @@ bool chooseMenu(const Desktop& desktop, const QStringList& path)
         if (k + 1 < path.size()) {
             QThread::msleep(300);
             desktop.hover(at);
-        }
-        else
+        } else
             desktop.click(at);
     }
     return true;

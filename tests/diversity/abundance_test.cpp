@@ -155,7 +155,8 @@ TEST(AbundanceModels, ExpintAgainstScipyAndItsFailures)
     const base::ScopedMessageSink scope(sink);
     EXPECT_EQ(ab::expint(1.5, 2), -2147483647.0);
     EXPECT_EQ(ab::expint(0.5, 2), -2147483647.0);
-    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"Continued fraction failed in expint", "Series failed in expint"}));
+    EXPECT_EQ(sink.texts(),
+              (std::vector<std::string>{"Continued fraction failed in expint", "Series failed in expint"}));
     // Too few bins.
     TarrayE bins = {0, 5, 3}, ebins = {0, 4, 4};
     EXPECT_FALSE(ab::chsone(bins, ebins, 2, 2).done);
@@ -167,10 +168,10 @@ TEST(AbundanceModels, ThetaTableAndLognormal)
     struct Row {
         double gamma, theta;
     };
-    for (const Row& r : {Row{0.050, 0.0}, Row{0.100, 0.00090}, Row{0.200, 0.02236}, Row{0.278, 0.07507},
-                         Row{0.300, 0.09815}, Row{0.400, 0.2678}, Row{0.490, 0.5555}, Row{0.500, 0.5989},
-                         Row{0.600, 1.228}, Row{0.700, 2.477}, Row{0.706, 2.586}, Row{0.800, 5.33}, Row{0.850, 8.39},
-                         Row{0.859, 9.18}}) {
+    for (const Row& r :
+         {Row{0.050, 0.0}, Row{0.100, 0.00090}, Row{0.200, 0.02236}, Row{0.278, 0.07507}, Row{0.300, 0.09815},
+          Row{0.400, 0.2678}, Row{0.490, 0.5555}, Row{0.500, 0.5989}, Row{0.600, 1.228}, Row{0.700, 2.477},
+          Row{0.706, 2.586}, Row{0.800, 5.33}, Row{0.850, 8.39}, Row{0.859, 9.18}}) {
         const auto a = static_cast<std::size_t>(std::lround(r.gamma * 1000.0) - 49);
         EXPECT_EQ(ab::kThetaTable[a - 1], r.theta) << r.gamma;
     }
@@ -238,8 +239,8 @@ TEST(SpeciesPacking, FitsEqualCurveFitAndTheDegenerateTaxa)
     // One presence: t = (maxx - minx) / 100, no fit; absent: 1, 1, 0; no
     // valid row: NaN; constant abundance: R^2 NaN.
     TarrayDD small(5, 6);
-    const double cells[4][5] = {{1, 0, 0, MISSING, 2}, {3, 7, 0, MISSING, 2}, {5, 0, 0, MISSING, 2},
-                                {11, 0, 0, MISSING, 2}};
+    const double cells[4][5] = {
+        {1, 0, 0, MISSING, 2}, {3, 7, 0, MISSING, 2}, {5, 0, 0, MISSING, 2}, {11, 0, 0, MISSING, 2}};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 5; ++j)
             small[i + 1][j + 1] = cells[i][j];

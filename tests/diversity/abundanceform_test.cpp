@@ -136,8 +136,8 @@ TEST_F(AbundanceWindows, RefusalsKeepTheWindow)
     select(2, 1, 3);
     auto* pack = chooseIt<TspeciespackForm>();
     EXPECT_FALSE(pack->isVisible());
-    EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"More than one positive value must be given in each column", "At least two columns required"}));
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"More than one positive value must be given in each column",
+                                                            "At least two columns required"}));
 }
 
 TEST_F(AbundanceWindows, SpeciesPackingCurvesTaxaListAndFlip)

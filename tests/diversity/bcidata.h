@@ -122,7 +122,8 @@ inline std::vector<TarrayI> duneLevels()
         std::getline(row, cell, ','); // species
         for (std::size_t k = 0; k < 5; ++k) {
             std::getline(row, cell, ',');
-            levels[k].push_back(numbers[k].emplace(cell, static_cast<std::int32_t>(numbers[k].size()) + 1).first->second);
+            levels[k].push_back(
+                numbers[k].emplace(cell, static_cast<std::int32_t>(numbers[k].size()) + 1).first->second);
         }
     }
     return levels;

@@ -24,8 +24,8 @@ TEST(BetaDiversity, PairsEqualBetadiverAndGlobalIndicesEqualAHandComputation)
     const TarrayDD dune = divtest::duneTable();
     // betadiver's codes by our index: Whittaker and Harrison "w", Cody "c",
     // Routledge "I" / ln 10, Wilson-Shmida and Mourelle "t", Harrison 2 "-2", Williams "-3".
-    const std::map<std::string, std::vector<int>> ours = {{"w", {0, 1}}, {"c", {2}}, {"I", {3}}, {"t", {4, 5}},
-                                                          {"-2", {6}},   {"-3", {7}}};
+    const std::map<std::string, std::vector<int>> ours = {{"w", {0, 1}}, {"c", {2}},  {"I", {3}},
+                                                          {"t", {4, 5}}, {"-2", {6}}, {"-3", {7}}};
     std::ifstream in(ORVO_TEST_DATA "/diversity/betadiv.csv");
     std::string line;
     int pairs = 0;
@@ -112,10 +112,10 @@ TEST(SheAnalysis, PooledBciEqualsVeganAndTheEdgeCases)
         std::vector<std::vector<double>> rows;
         const char* error;
     };
-    for (const Case& c : {Case{{{1}, {2}}, diversity::she::kTwoColumns}, Case{{{1, 2}}, base::kTwoRowsSelected},
-                          Case{{{1, MISSING}, {2, 3}}, diversity::she::kMissing},
-                          Case{{{0, 2}, {0, 3}}, diversity::she::kFirstZero},
-                          Case{{{1, 2}, {-1, 3}}, base::kNegativeNotSupported}}) {
+    for (const Case& c :
+         {Case{{{1}, {2}}, diversity::she::kTwoColumns}, Case{{{1, 2}}, base::kTwoRowsSelected},
+          Case{{{1, MISSING}, {2, 3}}, diversity::she::kMissing}, Case{{{0, 2}, {0, 3}}, diversity::she::kFirstZero},
+          Case{{{1, 2}, {-1, 3}}, base::kNegativeNotSupported}}) {
         const auto m = static_cast<std::int32_t>(c.rows.size());
         const auto n = static_cast<std::int32_t>(c.rows[0].size());
         EXPECT_EQ(diversity::she::compute(divtest::matrixOf(c.rows), m, n).error, c.error);

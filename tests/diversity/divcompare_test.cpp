@@ -38,7 +38,10 @@ dp::Result run(const dp::Input& in, dp::Options options = {}, std::uint32_t seed
     return r;
 }
 
-std::vector<std::vector<std::string>> grid(const dp::Result& r) { return dp::cells(r, "A", "B"); }
+std::vector<std::vector<std::string>> grid(const dp::Result& r)
+{
+    return dp::cells(r, "A", "B");
+}
 
 TEST(DiversityPermutation, ObservedStatistics)
 {

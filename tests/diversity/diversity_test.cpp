@@ -77,10 +77,26 @@ TEST(DiversityIndices, MatchTheHandTranscriptionOnEveryCase)
         {"single", sampleOf({7})},
         {"rare10", sampleOf({10, 4, 1, 1, 2, 3})},
         {"abund", sampleOf({10.5, 4, 1, 1, 2, 3})},
-        {"taxa50", [] { TarrayE s(49, 1.0); s[0] = 0; s.push_back(2); s.push_back(2); return s; }()},
-        {"taxa51", [] { TarrayE s(51, 1.0); s[0] = 0; s.push_back(2); return s; }()},
+        {"taxa50",
+         [] {
+             TarrayE s(49, 1.0);
+             s[0] = 0;
+             s.push_back(2);
+             s.push_back(2);
+             return s;
+         }()},
+        {"taxa51",
+         [] {
+             TarrayE s(51, 1.0);
+             s[0] = 0;
+             s.push_back(2);
+             return s;
+         }()},
         {"onecase", sampleOf({1, 2, 2, 5, 9})},
-        {"bci1", bciSample(1)}, {"bci2", bciSample(2)}, {"bci3", bciSample(3)}, {"bci4", bciSample(4)},
+        {"bci1", bciSample(1)},
+        {"bci2", bciSample(2)},
+        {"bci3", bciSample(3)},
+        {"bci4", bciSample(4)},
         {"bci5", bciSample(5)},
     };
     for (const auto& [name, sample] : cases)
@@ -215,8 +231,10 @@ TEST(DiversityBootstrap, RepeatsFromTheSameSeedAndMatchesMultinomialQuantiles)
     ASSERT_TRUE(a.error.empty());
     for (std::size_t c = 0; c < 2; ++c)
         for (int k = 0; k < kBootIndices; ++k) {
-            EXPECT_EQ(a.columns[c].boot[static_cast<std::size_t>(k)].lo, b.columns[c].boot[static_cast<std::size_t>(k)].lo);
-            EXPECT_EQ(a.columns[c].boot[static_cast<std::size_t>(k)].hi, b.columns[c].boot[static_cast<std::size_t>(k)].hi);
+            EXPECT_EQ(a.columns[c].boot[static_cast<std::size_t>(k)].lo,
+                      b.columns[c].boot[static_cast<std::size_t>(k)].lo);
+            EXPECT_EQ(a.columns[c].boot[static_cast<std::size_t>(k)].hi,
+                      b.columns[c].boot[static_cast<std::size_t>(k)].hi);
         }
     // Within 5 % of the interval's width of R's quantiles over 99,999 replicates.
     const auto check = [](Limits ours, const std::vector<double>& q, const char* what) {
@@ -237,8 +255,11 @@ TEST(DiversityBootstrap, OneReplicateAndCentredRules)
     const Result p = run({x}, CiType::BootPercentiles, 1, -3);
     const Result c = run({x}, CiType::BootCentered, 1, -3);
     for (int k = 0; k < kBootIndices; ++k) {
-        EXPECT_EQ(p.columns[0].boot[static_cast<std::size_t>(k)].lo, p.columns[0].boot[static_cast<std::size_t>(k)].hi) << k;
-        EXPECT_DOUBLE_EQ(c.columns[0].boot[static_cast<std::size_t>(k)].lo, c.columns[0].boot[static_cast<std::size_t>(k)].hi) << k;
+        EXPECT_EQ(p.columns[0].boot[static_cast<std::size_t>(k)].lo, p.columns[0].boot[static_cast<std::size_t>(k)].hi)
+            << k;
+        EXPECT_DOUBLE_EQ(c.columns[0].boot[static_cast<std::size_t>(k)].lo,
+                         c.columns[0].boot[static_cast<std::size_t>(k)].hi)
+            << k;
     }
     // The centred S interval is centred on S; D on D.
     const Result cc = run({x}, CiType::BootCentered, 200, -3);

@@ -104,8 +104,8 @@ int main(int argc, char* argv[])
         }
         packMain.doc.sheet.resize(shell::kFirstDataRow + 62, shell::kFirstDataCol + 22);
         for (std::size_t c = 0; c < cols.size(); ++c)
-            testutil::setColumn(packMain.doc, static_cast<int>(c) + 1, c == 0 ? "Gradient" : "Taxon " + std::to_string(c),
-                                cols[c]);
+            testutil::setColumn(packMain.doc, static_cast<int>(c) + 1,
+                                c == 0 ? "Gradient" : "Taxon " + std::to_string(c), cols[c]);
         packMain.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow,
                                            shell::kFirstDataCol + static_cast<int>(cols.size()) - 1,
                                            shell::kFirstDataRow + static_cast<int>(cols[0].size()) - 1);
@@ -168,8 +168,12 @@ int main(int argc, char* argv[])
 
     QTimer::singleShot(seconds * 1000, &app, [&] {
         // The tasks take the generator in turn; grab once all have ended.
-        if (!QTest::qWaitFor([&] { return !div->processing() && !profiles->processing() && !perm->processing()
-                                          && !distinct->processing(); }, 120000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return !div->processing() && !profiles->processing() && !perm->processing() &&
+                           !distinct->processing();
+                },
+                120000))
             qWarning("a task is still running");
         div->grab().save(folder + "/diversitydemo_numbers.png");
         div->TabControl1()->setCurrentIndex(1);

@@ -54,16 +54,17 @@ protected:
     static int count(const TdiversityForm* form, graph::otype kind)
     {
         const auto& objects = form->graph()->grobjects;
-        return static_cast<int>(std::count_if(objects.begin(), objects.end(),
-                                              [kind](const graph::grobject& o) { return o.otyp == kind; }));
+        return static_cast<int>(
+            std::count_if(objects.begin(), objects.end(), [kind](const graph::grobject& o) { return o.otyp == kind; }));
     }
     // The first `ncols` plots of t(BCI) as columns of the sheet.
     void bci(int ncols)
     {
         const auto cols = divtest::bciColumns();
         for (int c = 1; c <= ncols; ++c)
-            column(c, std::to_string(c), std::vector<double>(cols[static_cast<std::size_t>(c - 1)].begin() + 1,
-                                                              cols[static_cast<std::size_t>(c - 1)].end()));
+            column(c, std::to_string(c),
+                   std::vector<double>(cols[static_cast<std::size_t>(c - 1)].begin() + 1,
+                                       cols[static_cast<std::size_t>(c - 1)].end()));
         select(1, ncols, static_cast<int>(cols[0].size()) - 1);
     }
 };
@@ -120,8 +121,8 @@ TEST_F(DiversityWindow, NonintegerAndSingleTaxonColumns)
     EXPECT_TRUE(script.texts(DialogKind::Error).isEmpty());
     EXPECT_EQ(cell(form, 1, 1), "2");
     EXPECT_EQ(cell(form, 1, 2), "5");
-    EXPECT_EQ(cell(form, 2, 10), "");  // J of one taxon
-    EXPECT_EQ(cell(form, 2, 9), "0");  // Margalef of one individual
+    EXPECT_EQ(cell(form, 2, 10), ""); // J of one taxon
+    EXPECT_EQ(cell(form, 2, 9), "0"); // Margalef of one individual
 }
 
 TEST_F(DiversityWindow, GraphSettingsWaitForAGraph)
@@ -279,8 +280,7 @@ TEST_F(DivttestWindow, ReportAndRefusals)
     (*opener)(owner.get(), 0);
     select(2, 2, 4);
     (*opener)(owner.get(), 0);
-    EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{base::kTwoColumns, diversity::divttest::kThreeValues}));
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{base::kTwoColumns, diversity::divttest::kThreeValues}));
     select(1, 2, 4);
     (*opener)(owner.get(), 0);
     auto* form = ui::showform<TdivttestForm>(owner.get());

@@ -71,7 +71,8 @@ TEST(DiversityProfile, HillNumbersEqualVeganOnBci)
 TEST(DiversityProfile, KnownProfilesAndColumnsWithoutOne)
 {
     // Four even taxa, one taxon, all zeros, 2 ? 4 (missing), all missing.
-    TarrayDD arr = table({{1, 1, 1, 1}, {0, 6, 0, 0}, {0, 0, 0, 0}, {2, MISSING, 4, 3}, {MISSING, MISSING, MISSING, MISSING}});
+    TarrayDD arr =
+        table({{1, 1, 1, 1}, {0, 6, 0, 0}, {0, 0, 0, 0}, {2, MISSING, 4, 3}, {MISSING, MISSING, MISSING, MISSING}});
     profile::fillmissing(arr);
     EXPECT_EQ(arr[2][4], 3.0);
     const auto p = profile::compute(arr, 4, 5);
@@ -84,7 +85,8 @@ TEST(DiversityProfile, KnownProfilesAndColumnsWithoutOne)
         EXPECT_TRUE(std::isnan(p.dxy[k][5])) << k;
     }
     // Order 1 is exp(H), order 2 is 1 / sum p^2.
-    const double H = -(2.0 / 12 * std::log(2.0 / 12) + 2 * 3.0 / 12 * std::log(3.0 / 12) + 4.0 / 12 * std::log(4.0 / 12));
+    const double H =
+        -(2.0 / 12 * std::log(2.0 / 12) + 2 * 3.0 / 12 * std::log(3.0 / 12) + 4.0 / 12 * std::log(4.0 / 12));
     EXPECT_NEAR(q.dxy[26][1], std::exp(H), 1e-13);
     EXPECT_NEAR(q.dxy[51][1], 144.0 / 38.0, 1e-13);
 
@@ -121,10 +123,12 @@ TEST(DiversityProfile, BandEqualsTranscriptionWithTheSameGenerator)
     TarrayDD plot1(m + 1, 2);
     for (std::int32_t j = 1; j <= m; ++j)
         plot1[j][1] = bci[j][1];
-    const std::pair<std::string, TarrayDD> cases[] = {
-        {"small", table({{10, 5, 3, 1, 1, 0}, {2.5, 2.5, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 0}, {0, 0, 0, 0, 0, 0},
-                         {0, 0, 7, 0, 0, 0}})},
-        {"bci1", plot1}};
+    const std::pair<std::string, TarrayDD> cases[] = {{"small", table({{10, 5, 3, 1, 1, 0},
+                                                                       {2.5, 2.5, 0, 0, 0, 0},
+                                                                       {1, 1, 1, 1, 0, 0},
+                                                                       {0, 0, 0, 0, 0, 0},
+                                                                       {0, 0, 7, 0, 0, 0}})},
+                                                      {"bci1", plot1}};
     for (const auto& [name, arr] : cases) {
         const auto& rows = ref[name];
         ASSERT_FALSE(rows.empty()) << name;

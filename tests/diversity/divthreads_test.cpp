@@ -33,23 +33,23 @@ std::vector<Case> cases()
     const std::vector<TarrayE> bci = divtest::bciColumns();
     std::vector<Case> out;
     for (const auto type : {da::CiType::BootPercentiles, da::CiType::BootCentered})
-        out.push_back({type == da::CiType::BootPercentiles ? "bootstrap percentiles" : "bootstrap centred",
-                       [bci, type] {
-                           numlib::setrandomseed(-31);
-                           da::Options o;
-                           o.ciType = type;
-                           o.bootN = 999;
-                           const da::Result r = da::compute({{bci[0], bci[1]}}, o);
-                           EXPECT_EQ(r.error, "");
-                           std::vector<double> v;
-                           for (const auto& c : r.columns)
-                               for (const auto& l : c.boot) {
-                                   v.push_back(l.lo);
-                                   v.push_back(l.hi);
-                               }
-                           v.push_back(numlib::randomuniform());
-                           return v;
-                       }});
+        out.push_back(
+            {type == da::CiType::BootPercentiles ? "bootstrap percentiles" : "bootstrap centred", [bci, type] {
+                 numlib::setrandomseed(-31);
+                 da::Options o;
+                 o.ciType = type;
+                 o.bootN = 999;
+                 const da::Result r = da::compute({{bci[0], bci[1]}}, o);
+                 EXPECT_EQ(r.error, "");
+                 std::vector<double> v;
+                 for (const auto& c : r.columns)
+                     for (const auto& l : c.boot) {
+                         v.push_back(l.lo);
+                         v.push_back(l.hi);
+                     }
+                 v.push_back(numlib::randomuniform());
+                 return v;
+             }});
     out.push_back({"diversity permutation", [bci] {
                        namespace dp = diversity::divperm;
                        dp::Input in;

@@ -31,9 +31,9 @@ TEST(DivTtest, BciPlotsOneAndTwoAgreeWithR)
     const struct {
         double ours;
         const char* key;
-    } rows[] = {{r.H.I1, "H1"}, {r.H.I2, "H2"}, {r.H.V1, "VH1"}, {r.H.V2, "VH2"}, {r.H.t, "tH"}, {r.H.df, "dfH"},
-                {r.H.p, "pH"},  {r.D.I1, "D1"}, {r.D.I2, "D2"}, {r.D.V1, "VD1"}, {r.D.V2, "VD2"}, {r.D.t, "tD"},
-                {r.D.df, "dfD"}, {r.D.p, "pD"}};
+    } rows[] = {{r.H.I1, "H1"},  {r.H.I2, "H2"}, {r.H.V1, "VH1"}, {r.H.V2, "VH2"}, {r.H.t, "tH"},
+                {r.H.df, "dfH"}, {r.H.p, "pH"},  {r.D.I1, "D1"},  {r.D.I2, "D2"},  {r.D.V1, "VD1"},
+                {r.D.V2, "VD2"}, {r.D.t, "tD"},  {r.D.df, "dfD"}, {r.D.p, "pD"}};
     for (const auto& row : rows) {
         // p comes from incbeta, whose continued fraction stops at a relative change of 3e-7.
         const bool isP = row.key[0] == 'p';

@@ -48,8 +48,9 @@ protected:
     {
         const auto cols = divtest::bciColumns();
         for (int c = 1; c <= ncols; ++c)
-            column(c, std::to_string(c), std::vector<double>(cols[static_cast<std::size_t>(c - 1)].begin() + 1,
-                                                              cols[static_cast<std::size_t>(c - 1)].end()));
+            column(c, std::to_string(c),
+                   std::vector<double>(cols[static_cast<std::size_t>(c - 1)].begin() + 1,
+                                       cols[static_cast<std::size_t>(c - 1)].end()));
         select(1, ncols, static_cast<int>(cols[0].size()) - 1);
     }
     static std::string cell(const QWidget* form, const char* grid, int c, int r)
@@ -170,9 +171,9 @@ TEST_F(DivWindows, PermutationGridMessagesAndBusyState)
         form->execute();
         select(1, 2, 3);
         form->execute();
-        EXPECT_EQ(script.texts(DialogKind::Error),
-                  (QStringList{"Two columns must be selected", "Two columns must be selected",
-                               base::kNegativeNotSupported}));
+        EXPECT_EQ(
+            script.texts(DialogKind::Error),
+            (QStringList{"Two columns must be selected", "Two columns must be selected", base::kNegativeNotSupported}));
         EXPECT_FALSE(form->isVisible());
     }
     bci(2);
@@ -202,8 +203,7 @@ TEST_F(DivWindows, PermutationGridMessagesAndBusyState)
 
     // Copy gives the grid as text.
     form->copyButtonClick();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
-              control<ui::ResultGrid>(form, "divpermGrid")->toText());
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), control<ui::ResultGrid>(form, "divpermGrid")->toText());
 
     // All individuals in one taxon.
     testutil::ScriptedDialogs script;
@@ -298,7 +298,8 @@ TEST_F(DivWindows, RarefactionGridAndOptions)
     gridc->setCurrentIndex(0);
     conf->setCurrentIndex(2);
     EXPECT_EQ(grid->colCount(), 5);
-    EXPECT_EQ(std::stod(cell(form, "Grid1", 2, 5)), std::stod(diversity::alpha::shown(form->result().sdvopen[5][1], 6)));
+    EXPECT_EQ(std::stod(cell(form, "Grid1", 2, 5)),
+              std::stod(diversity::alpha::shown(form->result().sdvopen[5][1], 6)));
     control<QCheckBox>(form, "CheckBox1")->setChecked(true);
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(grid->rowCount(), 11);

@@ -71,18 +71,21 @@ TEST_F(SqsDistinctWindows, SqsGridMessagesAndBusyState)
     control<QPushButton>(form, "computeButton")->click();
     control<QLineEdit>(form, "quotaEdit")->setText("1");
     control<QPushButton>(form, "computeButton")->click();
-    control<QLineEdit>(form, "quotaEdit")->setText(QString::fromStdString(base::formatFixed(0.4, 2, base::decimalSeparator())));
+    control<QLineEdit>(form, "quotaEdit")
+        ->setText(QString::fromStdString(base::formatFixed(0.4, 2, base::decimalSeparator())));
     control<QLineEdit>(form, "trialsEdit")->setText("0");
     control<QPushButton>(form, "computeButton")->click();
     EXPECT_EQ(more.texts(DialogKind::Error),
-              (QStringList{"Quota must be >0 and <1", "Quota must be >0 and <1", "Invalid value for Trials: enter a whole number from 1 to 1000000"}));
+              (QStringList{"Quota must be >0 and <1", "Quota must be >0 and <1",
+                           "Invalid value for Trials: enter a whole number from 1 to 1000000"}));
 
     // A quorum above the frequencies' sum ends the computation at that sample.
     testutil::ScriptedDialogs large;
     large.expect(DialogKind::Error);
     column(1, "A", std::vector<double>{50, 1, 2, 0, 0, 0});
     select(1, 1, 6);
-    control<QLineEdit>(form, "quotaEdit")->setText(QString::fromStdString(base::formatFixed(0.99, 2, base::decimalSeparator())));
+    control<QLineEdit>(form, "quotaEdit")
+        ->setText(QString::fromStdString(base::formatFixed(0.99, 2, base::decimalSeparator())));
     control<QLineEdit>(form, "trialsEdit")->setText("100");
     form->execute();
     ASSERT_TRUE(idle(form));

@@ -5,6 +5,8 @@
 
 ORVO_FUZZ_TARGET(arlequin)
 {
-    orvofuzz::Reading("fuzz.arp").read(&shell::arlequintnt::isarlequinFile, &shell::arlequintnt::readarlequinFile, orvofuzz::bytesOf(data, size));
+    orvofuzz::Reading("fuzz.arp")
+        .read(&shell::arlequintnt::isarlequinFile, &shell::arlequintnt::readarlequinFile,
+              orvofuzz::bytesOf(data, size));
     return 0;
 }

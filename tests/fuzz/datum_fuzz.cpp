@@ -11,7 +11,7 @@ ORVO_FUZZ_TARGET(datum)
     shell::exchange::MemoryFiles files;
     if (cut < all.size())
         files.files["fuzz.dct"] = std::string(all.substr(cut + 1));
-    orvofuzz::Reading("fuzz.dat", &files).read(&shell::datum::isbgdatumFile, &shell::datum::ReadBgDatumFile,
-        all.substr(0, cut));
+    orvofuzz::Reading("fuzz.dat", &files)
+        .read(&shell::datum::isbgdatumFile, &shell::datum::ReadBgDatumFile, all.substr(0, cut));
     return 0;
 }

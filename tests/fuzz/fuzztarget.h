@@ -19,18 +19,17 @@ bool registerTarget(const char* name, TargetFunction function);
 } // namespace orvofuzz
 
 #ifdef ORVO_LIBFUZZER
-#define ORVO_FUZZ_ENTRY(name)                                                      \
-    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) \
-    {                                                                              \
-        return orvo_fuzz_##name(data, size);                                       \
+#define ORVO_FUZZ_ENTRY(name)                                                                                          \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)                                  \
+    {                                                                                                                  \
+        return orvo_fuzz_##name(data, size);                                                                           \
     }
 #else
-#define ORVO_FUZZ_ENTRY(name)                                                      \
-    [[maybe_unused]] static const bool orvo_fuzz_registered_##name =               \
-        orvofuzz::registerTarget(#name, &orvo_fuzz_##name);
+#define ORVO_FUZZ_ENTRY(name)                                                                                          \
+    [[maybe_unused]] static const bool orvo_fuzz_registered_##name = orvofuzz::registerTarget(#name, &orvo_fuzz_##name);
 #endif
 
-#define ORVO_FUZZ_TARGET(name)                                                     \
-    static int orvo_fuzz_##name(const std::uint8_t* data, std::size_t size);       \
-    ORVO_FUZZ_ENTRY(name)                                                          \
+#define ORVO_FUZZ_TARGET(name)                                                                                         \
+    static int orvo_fuzz_##name(const std::uint8_t* data, std::size_t size);                                           \
+    ORVO_FUZZ_ENTRY(name)                                                                                              \
     static int orvo_fuzz_##name(const std::uint8_t* data, std::size_t size)

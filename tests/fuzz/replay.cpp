@@ -46,9 +46,22 @@ std::vector<std::string> loadCorpus(const std::string& name)
 
 std::string mutate(std::string s, std::mt19937& rng)
 {
-    static const char* kPieces[] = {"\t", "\n", "\r\n", " ", "\"", "<", ">", "(", ")", ":", ".", ",", ";", "=", "0",
-        "7", "-1", "99999999999999999999", "1e400", "2147483647", "-2147483648", "\xef\xbb\xbf", "\xff\xfe", "\xc3",
-        "#NEXUS", "<tree 1 = ", "<image 3>", "<colwidths ", "<polygon ", "<decimals>", "_12x", "'"};
+    static const char* kPieces[] = {"\t",          "\n",
+                                    "\r\n",        " ",
+                                    "\"",          "<",
+                                    ">",           "(",
+                                    ")",           ":",
+                                    ".",           ",",
+                                    ";",           "=",
+                                    "0",           "7",
+                                    "-1",          "99999999999999999999",
+                                    "1e400",       "2147483647",
+                                    "-2147483648", "\xef\xbb\xbf",
+                                    "\xff\xfe",    "\xc3",
+                                    "#NEXUS",      "<tree 1 = ",
+                                    "<image 3>",   "<colwidths ",
+                                    "<polygon ",   "<decimals>",
+                                    "_12x",        "'"};
     auto pick = [&](std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(rng() % n); };
     const int steps = 1 + static_cast<int>(rng() % 4);
     for (int k = 0; k < steps; ++k) {

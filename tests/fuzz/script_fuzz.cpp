@@ -15,8 +15,8 @@ void applyConstants(const scripting::Expr& e)
     for (const auto& o : e.operands)
         applyConstants(*o);
     try {
-        if (e.kind == ExprKind::Binary && e.operands[0]->kind == ExprKind::Literal
-            && e.operands[1]->kind == ExprKind::Literal)
+        if (e.kind == ExprKind::Binary && e.operands[0]->kind == ExprKind::Literal &&
+            e.operands[1]->kind == ExprKind::Literal)
             (void)scripting::binaryOp(e.op, e.operands[0]->value, e.operands[1]->value, ',').toText();
         else if (e.kind == ExprKind::Unary && e.operands[0]->kind == ExprKind::Literal)
             (void)scripting::unaryOp(e.op, e.operands[0]->value, '.').toText('.');

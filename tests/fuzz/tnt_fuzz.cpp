@@ -5,6 +5,7 @@
 
 ORVO_FUZZ_TARGET(tnt)
 {
-    orvofuzz::Reading("fuzz.tnt").read(&shell::arlequintnt::istntfile, &shell::arlequintnt::readtntfile, orvofuzz::bytesOf(data, size));
+    orvofuzz::Reading("fuzz.tnt")
+        .read(&shell::arlequintnt::istntfile, &shell::arlequintnt::readtntfile, orvofuzz::bytesOf(data, size));
     return 0;
 }

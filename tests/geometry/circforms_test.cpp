@@ -106,11 +106,13 @@ TEST_F(CircWindows, TwoSampleAndCorrelationReports)
         "<i><b>two1</b></i><ind x=\"200\"><i><b>two2</b></i><br><br>"
         "<b><i>N</i>:</b><ind x=\"100\">25<ind x=\"200\"><b><i>N</i> :</b><ind x=\"310\">31<br>"
         "<b>Mean:</b><ind x=\"100\">57.487<ind x=\"200\"><b>Mean:</b><ind x=\"310\">101.52<br>"
-        "<b>Rayleigh\u00B4s <i>R</i>:</b><ind x=\"100\">17.501<ind x=\"200\"><b>Rayleigh\u00B4s <i>R</i> :</b><ind x=\"310\">23.343<br><br>"
+        "<b>Rayleigh\u00B4s <i>R</i>:</b><ind x=\"100\">17.501<ind x=\"200\"><b>Rayleigh\u00B4s <i>R</i> :</b><ind "
+        "x=\"310\">23.343<br><br>"
         "<b>Watson-Williams test for equal means</b><br>"
         "<b>Overall <i>kappa</i> :</b><ind x=\"100\">2.2095<br>"
         "<b>Overall <i>R</i> :</b><ind x=\"100\">37.929<br>"
-        "<b><i>U</i> :</b><ind x=\"100\">12.148<ind x=\"200\"><b><i>p</i> (same mean):</b><ind x=\"310\">0.00098375<br><br>"
+        "<b><i>U</i> :</b><ind x=\"100\">12.148<ind x=\"200\"><b><i>p</i> (same mean):</b><ind "
+        "x=\"310\">0.00098375<br><br>"
         "<b>Mardia-Watson-Wheeler test for equal distributions</b><br>"
         "<b><i>W</i> :</b><ind x=\"100\">10.317<ind x=\"200\"><b><i>p</i> (same):</b><ind x=\"310\">0.0057516<br>";
     EXPECT_EQ(text(two->circtwo_HTMLText), golden);
@@ -168,12 +170,15 @@ TEST_F(CircWindows, OneSampleReportPlotAndTask)
         "<b>Bootstrapped 95%:</b><ind x=\"130\">(40, 40)<br>"
         "<b>kappa:</b><ind x=\"130\">0<br><br>"
         "<b>Watson\u00B4s <i>U</i><sup>2</sup> test for von Mises distribution</b><br>"
-        "<b><i>U</i><sup>2</sup>:</b><ind x=\"90\">0.08333<ind x=\"160\"><b><i>p</i> (von Mises):</b><ind x=\"250\">0.005&lt;p&lt;0.01<br><br>"
+        "<b><i>U</i><sup>2</sup>:</b><ind x=\"90\">0.08333<ind x=\"160\"><b><i>p</i> (von Mises):</b><ind "
+        "x=\"250\">0.005&lt;p&lt;0.01<br><br>"
         "<b>Tests for preferred direction</b><br>"
-        "<b>Rayleigh\u00B4s <i>R</i>:</b><ind x=\"90\">1<ind x=\"160\"><b><i>p</i> (uniform):</b><ind x=\"250\">0.51222<br>"
+        "<b>Rayleigh\u00B4s <i>R</i>:</b><ind x=\"90\">1<ind x=\"160\"><b><i>p</i> (uniform):</b><ind "
+        "x=\"250\">0.51222<br>"
         "<b>Rao\u00B4s <i>U</i>:</b><ind x=\"90\">0<ind x=\"160\"><b><i>p</i> (uniform):</b><ind x=\"250\">1<br>"
         "<ind x=\"160\"><b>Monte Carlo <i>p</i>:</b><ind x=\"250\">1<br>"
-        "<b><i>chi</i><sup>2</sup> (df=3):</b><ind x=\"90\">3<ind x=\"160\"><b><i>p</i> (uniform):</b><ind x=\"250\">0.39163<br>";
+        "<b><i>chi</i><sup>2</sup> (df=3):</b><ind x=\"90\">3<ind x=\"160\"><b><i>p</i> (uniform):</b><ind "
+        "x=\"250\">0.39163<br>";
     EXPECT_EQ(text(f->HTMLText1), golden);
     // One value: one ray of length 1.
     f->arrowRadio->setChecked(true);
@@ -258,8 +263,8 @@ TEST_F(CircWindows, RoseIsRoundAtEveryWindowShapeAndGrid)
                 f->layout()->activate();
                 QCoreApplication::processEvents();
                 const graph::grcontext& g = *f->graph();
-                SCOPED_TRACE(plot->text().toStdString() + ", " + grid->text().toStdString() + " at "
-                             + std::to_string(shape.width()) + " x " + std::to_string(shape.height()));
+                SCOPED_TRACE(plot->text().toStdString() + ", " + grid->text().toStdString() + " at " +
+                             std::to_string(shape.width()) + " x " + std::to_string(shape.height()));
                 EXPECT_EQ(g.bitmapwidth, f->PaintBox1->width());
                 EXPECT_DOUBLE_EQ(g.scalex, g.scaley);
             }

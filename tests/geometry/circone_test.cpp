@@ -26,7 +26,8 @@ namespace {
 
 co::Result run(const TarrayE& v, bool axial = false, bool geo = false)
 {
-    return co::compute(v, circdata::positions(static_cast<std::int32_t>(v.size()) - 1), {.axial = axial, .geographic = geo});
+    return co::compute(v, circdata::positions(static_cast<std::int32_t>(v.size()) - 1),
+                       {.axial = axial, .geographic = geo});
 }
 
 TarrayE angles(std::initializer_list<double> list)
@@ -191,13 +192,13 @@ TEST(CircOne, RaoTable)
         double U;
         double expected;
     } cases[] = {
-        {2, 100.0, co::raospacingtable[0][11]},       // samples of 2 read the row of 4
+        {2, 100.0, co::raospacingtable[0][11]}, // samples of 2 read the row of 4
         {3, 47.5, 0.5 * (co::raospacingtable[0][0] + co::raospacingtable[0][1])},
-        {1200, 130.0, 0.804},                         // above 1000: the last row
-        {10, 50.0, co::raospacingtable[row10][1]},    // U = 50 is p(50)
-        {10, 230.0, co::raospacingtable[row10][35]},  // beyond 220: the last column
+        {1200, 130.0, 0.804},                        // above 1000: the last row
+        {10, 50.0, co::raospacingtable[row10][1]},   // U = 50 is p(50)
+        {10, 230.0, co::raospacingtable[row10][35]}, // beyond 220: the last column
         {10, 220.0, co::raospacingtable[row10][35]},
-        {10, 30.0, co::raospacingtable[row10][0]},    // below 45: the first column, f not below 0
+        {10, 30.0, co::raospacingtable[row10][0]}, // below 45: the first column, f not below 0
         {1000, 132.5, 0.5 * (0.804 + 0.171)},
     };
     for (const auto& c : cases)

@@ -63,8 +63,9 @@ TEST(CircTwo, Properties)
     const ct::Result flat = ct::compute({TarrayE{0, 10, 10, 10}, TarrayE{0, 50, 50}, "x", "y"}, {});
     EXPECT_FALSE(flat.Fdefined);
     const std::string text = ct::report(flat);
-    EXPECT_NE(text.find("<b><i>U</i> :</b><ind x=\"100\">NA<ind x=\"200\"><b><i>p</i> (same mean):</b><ind x=\"310\">NA"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("<b><i>U</i> :</b><ind x=\"100\">NA<ind x=\"200\"><b><i>p</i> (same mean):</b><ind x=\"310\">NA"),
+        std::string::npos);
     EXPECT_EQ(ct::compute({TarrayE{0, 1}, b, "", ""}, {}).error, base::kMoreThanOneValue);
 }
 

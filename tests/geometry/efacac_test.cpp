@@ -98,7 +98,8 @@ TEST(EfaCommonAllometricComponent, ScalingAndGroups)
     ASSERT_EQ(b.error, "");
     double sizes = 0, rest = 0;
     for (int i = 1; i <= in.M; ++i) {
-        sizes = std::max(sizes, testutil::relError(b.sizes[static_cast<std::size_t>(i)], 3 * r.sizes[static_cast<std::size_t>(i)]));
+        sizes = std::max(
+            sizes, testutil::relError(b.sizes[static_cast<std::size_t>(i)], 3 * r.sizes[static_cast<std::size_t>(i)]));
         for (int c = 1; c <= 5; ++c)
             rest = std::max(rest, std::fabs(geometry::landcac::score(b.dec, i, c, false) -
                                             geometry::landcac::score(r.dec, i, c, false)));

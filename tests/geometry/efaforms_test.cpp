@@ -285,7 +285,8 @@ TEST_F(EfaWindows, CacRefusalsComputeAndFailure)
     // Copies of one outline at one size: refused, every view as before.
     for (int i = 0; i < 3; ++i)
         for (int j = 1; j <= 128; ++j) {
-            const double v = std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol + j, shell::kFirstDataRow)));
+            const double v =
+                std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol + j, shell::kFirstDataRow)));
             main.doc.sheet.setText(shell::kFirstDataCol + j, shell::kFirstDataRow + n + 2 + i,
                                    base::formatGeneral(v + (j % 2 ? i : 2 * i), 15));
         }

@@ -31,8 +31,8 @@ TEST(EfaPca, MatchesPrcompForEveryModeAndInvariance)
     for (const int H : {10, 20})
         for (const bool rotinv : {false, true})
             for (const int mode : {0, 1, 2}) {
-                const std::string name = "H " + std::to_string(H) + (rotinv ? " invariant" : "") + " mode " +
-                                         std::to_string(mode);
+                const std::string name =
+                    "H " + std::to_string(H) + (rotinv ? " invariant" : "") + " mode " + std::to_string(mode);
                 SCOPED_TRACE(name);
                 const ep::Result r =
                     ep::compute(in, {.H = H, .rotinv = rotinv, .groups = static_cast<ep::GroupMode>(mode)});

@@ -44,8 +44,7 @@ TEST(Eigenshapes, StatesEqualTheScript)
     for (int closed : {0, 1})
         for (int mode : {0, 1, 2}) {
             SCOPED_TRACE(std::to_string(closed) + " " + std::to_string(mode));
-            const es::Result r =
-                es::compute(in, {.closed = closed == 1, .groups = static_cast<es::GroupMode>(mode)});
+            const es::Result r = es::compute(in, {.closed = closed == 1, .groups = static_cast<es::GroupMode>(mode)});
             ASSERT_EQ(r.error, "");
             const auto& ref = reference();
             int e = 0;
@@ -173,8 +172,8 @@ TEST(Eigenshapes, RoutinesAndDeformation)
         p[k][2] = pts[k - 1][1];
     }
     es::computephi(p, ar, 4, 1, 3);
-    EXPECT_DOUBLE_EQ(ar[1][1], std::numbers::pi / 2);   // east, then north
-    EXPECT_DOUBLE_EQ(ar[1][2], -std::numbers::pi);      // north, then "south" (repeated point): -pi after wrapping
+    EXPECT_DOUBLE_EQ(ar[1][1], std::numbers::pi / 2);    // east, then north
+    EXPECT_DOUBLE_EQ(ar[1][2], -std::numbers::pi);       // north, then "south" (repeated point): -pi after wrapping
     EXPECT_NEAR(ar[1][3], -std::numbers::pi / 4, 1e-15); // "south", then south-west back to point 1
     // A zero-length segment adds nothing and is passed over.
     TarrayDD q(5, 3), out(6, 3);

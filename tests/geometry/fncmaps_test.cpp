@@ -105,48 +105,48 @@ TEST(MapIcons, LabelsPiesAndLegend)
     const std::vector<std::uint32_t> c = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF808080};
     // One present value: the whole circle as two half sectors.
     EXPECT_EQ(pieicon({MISSING, 5, MISSING, MISSING}, c, kRowColour, 1, false, "p"),
-              kHead26
-                  + "<path d=\"M 0 0 L -12 1.46958E-15 A 12 12 0 0 0 12 0 L 0 0\" stroke=\"rgb(16,32,48)\" "
-                    "fill=\"rgb(0,255,0)\" stroke-width=\"0.5\" transform=\"scale(1)\" />"
-                    "<path d=\"M 0 0 L 12 -2.93915E-15 A 12 12 0 0 0 -12 1.46958E-15 L 0 0\" "
-                    "stroke=\"rgb(16,32,48)\" fill=\"rgb(0,255,0)\" stroke-width=\"0.5\" transform=\"scale(1)\" />"
-                    "</svg>");
+              kHead26 + "<path d=\"M 0 0 L -12 1.46958E-15 A 12 12 0 0 0 12 0 L 0 0\" stroke=\"rgb(16,32,48)\" "
+                        "fill=\"rgb(0,255,0)\" stroke-width=\"0.5\" transform=\"scale(1)\" />"
+                        "<path d=\"M 0 0 L 12 -2.93915E-15 A 12 12 0 0 0 -12 1.46958E-15 L 0 0\" "
+                        "stroke=\"rgb(16,32,48)\" fill=\"rgb(0,255,0)\" stroke-width=\"0.5\" transform=\"scale(1)\" />"
+                        "</svg>");
     // Two values, the second above half: its large-arc flag is 1.
     EXPECT_EQ(pieicon({1, 3}, c, kRowColour, 0.1, true, "p"),
-              kHead26
-                  + "<path d=\"M 0 0 L 7.34788E-16 12 A 12 12 0 0 0 12 0 L 0 0\" stroke=\"rgb(16,32,48)\" "
-                    "fill=\"rgb(0,0,255)\" stroke-width=\"0.5\" transform=\"scale(0.1)\" />"
-                    "<path d=\"M 0 0 L 12 -2.93915E-15 A 12 12 0 1 0 7.34788E-16 12 L 0 0\" "
-                    "stroke=\"rgb(16,32,48)\" fill=\"rgb(0,255,0)\" stroke-width=\"0.5\" transform=\"scale(0.1)\" />"
-                    "<text x=\"15\" y=\"10\" font-family=\"sans-serif\" font-size=\"12\" "
-                    "fill=\"rgb(16,32,48)\">p</text> </svg>");
+              kHead26 +
+                  "<path d=\"M 0 0 L 7.34788E-16 12 A 12 12 0 0 0 12 0 L 0 0\" stroke=\"rgb(16,32,48)\" "
+                  "fill=\"rgb(0,0,255)\" stroke-width=\"0.5\" transform=\"scale(0.1)\" />"
+                  "<path d=\"M 0 0 L 12 -2.93915E-15 A 12 12 0 1 0 7.34788E-16 12 L 0 0\" "
+                  "stroke=\"rgb(16,32,48)\" fill=\"rgb(0,255,0)\" stroke-width=\"0.5\" transform=\"scale(0.1)\" />"
+                  "<text x=\"15\" y=\"10\" font-family=\"sans-serif\" font-size=\"12\" "
+                  "fill=\"rgb(16,32,48)\">p</text> </svg>");
     // Three present values around a missing one: the missing one neither
     // draws nor advances the angle, so the others close the circle.
     EXPECT_EQ(pieicon({2, MISSING, 1, 1}, c, kRowColour, 1, false, "p"),
-              kHead26
-                  + "<path d=\"M 0 0 L -12 1.46958E-15 A 12 12 0 0 0 12 0 L 0 0\" stroke=\"rgb(16,32,48)\" "
-                    "fill=\"rgb(0,0,255)\" stroke-width=\"0.5\" transform=\"scale(1)\" />"
-                    "<path d=\"M 0 0 L -2.20436E-15 -12 A 12 12 0 0 0 -12 1.46958E-15 L 0 0\" "
-                    "stroke=\"rgb(16,32,48)\" fill=\"rgb(255,0,0)\" stroke-width=\"0.5\" transform=\"scale(1)\" />"
-                    "<path d=\"M 0 0 L 12 -2.93915E-15 A 12 12 0 0 0 -2.20436E-15 -12 L 0 0\" "
-                    "stroke=\"rgb(16,32,48)\" fill=\"rgb(128,128,128)\" stroke-width=\"0.5\" transform=\"scale(1)\" />"
-                    "</svg>");
+              kHead26 +
+                  "<path d=\"M 0 0 L -12 1.46958E-15 A 12 12 0 0 0 12 0 L 0 0\" stroke=\"rgb(16,32,48)\" "
+                  "fill=\"rgb(0,0,255)\" stroke-width=\"0.5\" transform=\"scale(1)\" />"
+                  "<path d=\"M 0 0 L -2.20436E-15 -12 A 12 12 0 0 0 -12 1.46958E-15 L 0 0\" "
+                  "stroke=\"rgb(16,32,48)\" fill=\"rgb(255,0,0)\" stroke-width=\"0.5\" transform=\"scale(1)\" />"
+                  "<path d=\"M 0 0 L 12 -2.93915E-15 A 12 12 0 0 0 -2.20436E-15 -12 L 0 0\" "
+                  "stroke=\"rgb(16,32,48)\" fill=\"rgb(128,128,128)\" stroke-width=\"0.5\" transform=\"scale(1)\" />"
+                  "</svg>");
     // A sum of 0 or a negative value: no sectors, the label stays.
     const std::string labelOnly = kHead26 + "<text x=\"15\" y=\"10\" font-family=\"sans-serif\" font-size=\"12\" "
                                             "fill=\"rgb(16,32,48)\">p</text> </svg>";
     EXPECT_EQ(pieicon({0, 0, MISSING, 0}, c, kRowColour, 1, true, "p"), labelOnly);
     EXPECT_EQ(pieicon({3, -1, 2, 1}, c, kRowColour, 1, true, "p"), labelOnly);
 
-    EXPECT_EQ(legendicon({0xFF0000FF, 0xFF00FF00, 0xFFFF0000}, {"Oak", "Beech", "Pine"}),
-              "data:image/svg+xml;utf8,<svg width=\"240px\" height=\"52px\" viewBox=\"0 0 240 52\" version=\"1.1\" "
-              "xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M 0 0 H 240 V 52 H 0 Z\" fill=\"white\" stroke=\"black\" />"
-              "<rect x=\"128\" y=\"5\" width=\"8\" height=\"8\" fill=\"rgb(0,0,255)\" />"
-              "<text x=\"142\" y=\"14\" font-family=\"sans-serif\" font-size=\"12\" fill=\"black\">Oak</text> "
-              "<rect x=\"128\" y=\"19\" width=\"8\" height=\"8\" fill=\"rgb(0,255,0)\" />"
-              "<text x=\"142\" y=\"28\" font-family=\"sans-serif\" font-size=\"12\" fill=\"black\">Beech</text> "
-              "<rect x=\"128\" y=\"33\" width=\"8\" height=\"8\" fill=\"rgb(255,0,0)\" />"
-              "<text x=\"142\" y=\"42\" font-family=\"sans-serif\" font-size=\"12\" fill=\"black\">Pine</text> "
-              "</svg>");
+    EXPECT_EQ(
+        legendicon({0xFF0000FF, 0xFF00FF00, 0xFFFF0000}, {"Oak", "Beech", "Pine"}),
+        "data:image/svg+xml;utf8,<svg width=\"240px\" height=\"52px\" viewBox=\"0 0 240 52\" version=\"1.1\" "
+        "xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M 0 0 H 240 V 52 H 0 Z\" fill=\"white\" stroke=\"black\" />"
+        "<rect x=\"128\" y=\"5\" width=\"8\" height=\"8\" fill=\"rgb(0,0,255)\" />"
+        "<text x=\"142\" y=\"14\" font-family=\"sans-serif\" font-size=\"12\" fill=\"black\">Oak</text> "
+        "<rect x=\"128\" y=\"19\" width=\"8\" height=\"8\" fill=\"rgb(0,255,0)\" />"
+        "<text x=\"142\" y=\"28\" font-family=\"sans-serif\" font-size=\"12\" fill=\"black\">Beech</text> "
+        "<rect x=\"128\" y=\"33\" width=\"8\" height=\"8\" fill=\"rgb(255,0,0)\" />"
+        "<text x=\"142\" y=\"42\" font-family=\"sans-serif\" font-size=\"12\" fill=\"black\">Pine</text> "
+        "</svg>");
 }
 
 TEST(MapIcons, NamesAreEscapedForXmlAndTheUri)
@@ -286,8 +286,8 @@ numlib::Tmyarray makeArray(const std::vector<std::string>& colnames, const std::
     return a;
 }
 
-const std::vector<std::string> kClears = {"GetBounds", "BeginUpdate", "ClearMarkers", "ClearPolygons",
-                                          "ClearPolylines", "ClearCircles"};
+const std::vector<std::string> kClears = {"GetBounds",     "BeginUpdate",    "ClearMarkers",
+                                          "ClearPolygons", "ClearPolylines", "ClearCircles"};
 
 std::vector<std::string> framed(std::vector<std::string> adds)
 {
@@ -301,26 +301,26 @@ TEST(MapReplot, CallsOfEveryModeInOrder)
 {
     // Four columns; row c lacks a longitude (not drawable), row d lacks column 3.
     const numlib::Tmyarray four = makeArray({"lat", "lon", "size", "w"},
-        {{"a", "Dot", 0xFF0000FF, 1, {10, 20, 0.0125, 1}},
-         {"b", "Square", 0xFF00FF00, 1, {11, 21, 2.5, 2}},
-         {"c", "X", 0xFFFF0000, 1, {12, MISSING, 1, 3}},
-         {"d", "O", 0xFF808080, 1, {13, 23, MISSING, 4}}},
-        1);
+                                            {{"a", "Dot", 0xFF0000FF, 1, {10, 20, 0.0125, 1}},
+                                             {"b", "Square", 0xFF00FF00, 1, {11, 21, 2.5, 2}},
+                                             {"c", "X", 0xFFFF0000, 1, {12, MISSING, 1, 3}},
+                                             {"d", "O", 0xFF808080, 1, {13, 23, MISSING, 4}}},
+                                            1);
     // Two groups for polygons and lines: group 1 has three drawable rows led
     // by an undrawable one; group 2 only two.
     const numlib::Tmyarray grouped = makeArray({"lat", "lon", "width"},
-        {{"u", "Dot", 0xFF111111, 1, {0, MISSING, 9}},
-         {"v", "Dot", 0xFF222222, 1, {1, 1, 3.9}},
-         {"w", "Dot", 0xFF333333, 2, {2, 2, 5}},
-         {"x", "Dot", 0xFF444444, 1, {3, 3, 1}},
-         {"y", "Dot", 0xFF555555, 2, {4, 4, 5}},
-         {"z", "Dot", 0xFF666666, 1, {5, 5, 1}}},
-        2);
+                                               {{"u", "Dot", 0xFF111111, 1, {0, MISSING, 9}},
+                                                {"v", "Dot", 0xFF222222, 1, {1, 1, 3.9}},
+                                                {"w", "Dot", 0xFF333333, 2, {2, 2, 5}},
+                                                {"x", "Dot", 0xFF444444, 1, {3, 3, 1}},
+                                                {"y", "Dot", 0xFF555555, 2, {4, 4, 5}},
+                                                {"z", "Dot", 0xFF666666, 1, {5, 5, 1}}},
+                                               2);
     const numlib::Tmyarray groupedNoWidth = makeArray({"lat", "lon", "width"},
-        {{"v", "Dot", 0xFF222222, 1, {1, 1, MISSING}},
-         {"x", "Dot", 0xFF444444, 1, {3, 3, 7}},
-         {"z", "Dot", 0xFF666666, 1, {5, 5, 1}}},
-        1);
+                                                      {{"v", "Dot", 0xFF222222, 1, {1, 1, MISSING}},
+                                                       {"x", "Dot", 0xFF444444, 1, {3, 3, 7}},
+                                                       {"z", "Dot", 0xFF666666, 1, {5, 5, 1}}},
+                                                      1);
     numlib::Tmyarray two = four;
     two.numcolumns = 2;
 
@@ -334,21 +334,41 @@ TEST(MapReplot, CallsOfEveryModeInOrder)
     };
     const std::vector<Case> cases = {
         {"points", &four, DrawMode::Points, false, 50, {"AddMarker 10,20 a", "AddMarker 11,21 b", "AddMarker 13,23 d"}},
-        {"points, two columns", &two, DrawMode::Points, true, 50,
+        {"points, two columns",
+         &two,
+         DrawMode::Points,
+         true,
+         50,
          {"AddMarker 10,20 a", "AddMarker 11,21 b", "AddMarker 13,23 d"}},
         // trunc(1000 v) x s; a missing size gives 1 x s.
-        {"bubbles", &four, DrawMode::Bubbles, false, 50,
+        {"bubbles",
+         &four,
+         DrawMode::Bubbles,
+         false,
+         50,
          {"AddCircle 10,20 12", "AddCircle 11,21 2500", "AddCircle 13,23 1"}},
-        {"bubbles at size 0 with labels", &four, DrawMode::Bubbles, true, 0,
-         {"AddCircle 10,20 1.2", "AddMarker 10,20 a", "AddCircle 11,21 250", "AddMarker 11,21 b",
-          "AddCircle 13,23 0.1", "AddMarker 13,23 d"}},
+        {"bubbles at size 0 with labels",
+         &four,
+         DrawMode::Bubbles,
+         true,
+         0,
+         {"AddCircle 10,20 1.2", "AddMarker 10,20 a", "AddCircle 11,21 250", "AddMarker 11,21 b", "AddCircle 13,23 0.1",
+          "AddMarker 13,23 d"}},
         {"bubbles need three columns", &two, DrawMode::Bubbles, true, 50, {}},
         {"pies need three columns", &two, DrawMode::Pies, true, 50, {}},
         {"polygons", &grouped, DrawMode::Polygons, false, 50, {"AddPolygon 1,1;3,3;5,5"}},
-        {"lines with labels", &grouped, DrawMode::Lines, true, 50,
+        {"lines with labels",
+         &grouped,
+         DrawMode::Lines,
+         true,
+         50,
          {"AddPolyline 1,1;3,3;5,5", "AddMarker 1,1 v", "AddMarker 3,3 x", "AddMarker 5,5 z"}},
         {"polygon of four", &four, DrawMode::Polygons, false, 50, {"AddPolygon 10,20;11,21;13,23"}},
-        {"pies", &four, DrawMode::Pies, false, 50,
+        {"pies",
+         &four,
+         DrawMode::Pies,
+         false,
+         50,
          {"AddMarker 10,20 a", "AddMarker 11,21 b", "AddMarker 13,23 d", "AddMarker -33.5,151.25 legend"}},
     };
     for (const Case& c : cases) {
@@ -389,13 +409,13 @@ TEST(MapReplot, CallsOfEveryModeInOrder)
     EXPECT_EQ(map.polygons[0].FillOpacity, 0.5);
     EXPECT_EQ(map.polygons[0].FillColor, 0xFF222222u); // the first drawable row, not the first row
     EXPECT_EQ(map.polygons[0].StrokeColor, 0xFF222222u);
-    EXPECT_EQ(map.polygons[0].StrokeWidth, 3);         // trunc(3.9)
+    EXPECT_EQ(map.polygons[0].StrokeWidth, 3); // trunc(3.9)
     replot(map, state, &two, true, o);
     ASSERT_EQ(map.polygons.size(), 1u);
-    EXPECT_EQ(map.polygons[0].StrokeWidth, 2);         // two data columns
+    EXPECT_EQ(map.polygons[0].StrokeWidth, 2); // two data columns
     replot(map, state, &groupedNoWidth, true, o);
     ASSERT_EQ(map.polygons.size(), 1u);
-    EXPECT_EQ(map.polygons[0].StrokeWidth, 2);         // missing width
+    EXPECT_EQ(map.polygons[0].StrokeWidth, 2); // missing width
 
     o.mode = DrawMode::Lines;
     o.labels = true;
@@ -409,9 +429,9 @@ TEST(MapReplot, CallsOfEveryModeInOrder)
 TEST(MapReplot, IconsPieColoursAndTheLegendAtTheReportedCorner)
 {
     const numlib::Tmyarray a = makeArray({"lat", "lon", "Oak", "Beech", "Pine"},
-        {{"r1", "Triangle", 0xFF0000FF, 1, {60, 10, 1, 2, 3}},
-         {"r2", "Fill square", 0xFF00FF00, 1, {61, 11, 4, MISSING, 4}}},
-        1);
+                                         {{"r1", "Triangle", 0xFF0000FF, 1, {60, 10, 1, 2, 3}},
+                                          {"r2", "Fill square", 0xFF00FF00, 1, {61, 11, 4, MISSING, 4}}},
+                                         1);
     RecordingMap map;
     MapState state;
     Options o;
@@ -510,10 +530,10 @@ TEST(WebMercator, PixelsRoundTripsBoundsAndWrapping)
     EXPECT_NEAR(wm::project(89.9, 0, 2).y, 0, 1e-6);
 
     const wm::TileRange r = wm::tilerange({0, 0, 2, 600, 300});
-    EXPECT_EQ(r.x0, 0);   // 512 - 300 = 212 -> column 0
-    EXPECT_EQ(r.x1, 3);   // 812 -> column 3
-    EXPECT_EQ(r.y0, 1);   // 362 -> row 1
-    EXPECT_EQ(r.y1, 2);   // 662 -> row 2
+    EXPECT_EQ(r.x0, 0); // 512 - 300 = 212 -> column 0
+    EXPECT_EQ(r.x1, 3); // 812 -> column 3
+    EXPECT_EQ(r.y0, 1); // 362 -> row 1
+    EXPECT_EQ(r.y1, 2); // 662 -> row 2
     const wm::TileRange wide = wm::tilerange({0, 170, 1, 400, 600});
     EXPECT_EQ(wide.x0, 1); // x 497.8 - 200
     EXPECT_EQ(wide.x1, 2); // 697.8: beyond 180, the world's first column again
@@ -535,9 +555,9 @@ TEST(BaseMap, ReaderChecksEveryCount)
         return s;
     };
     const auto zig = [](std::int64_t d) { return static_cast<std::uint32_t>(d >= 0 ? 2 * d : -2 * d - 1); };
-    std::string file = "ORVOMAP1" + varint(1) + std::string(1, '\0') + std::string(1, char(110)) + varint(1)
-        + varint(1) + varint(2) + varint(zig(100000)) + varint(zig(200000)) + varint(zig(50000))
-        + varint(zig(-100000));
+    std::string file = "ORVOMAP1" + varint(1) + std::string(1, '\0') + std::string(1, char(110)) + varint(1) +
+                       varint(1) + varint(2) + varint(zig(100000)) + varint(zig(200000)) + varint(zig(50000)) +
+                       varint(zig(-100000));
     geometry::basemap::Basemap map;
     std::string error;
     ASSERT_TRUE(geometry::basemap::readbasemap(file, map, error)) << error;
@@ -549,9 +569,9 @@ TEST(BaseMap, ReaderChecksEveryCount)
     EXPECT_NEAR(f.west, 1, 1e-12);
     EXPECT_NEAR(f.north, 2, 1e-12);
 
-    for (const std::string& bad : {file.substr(0, file.size() - 1), file + "x", std::string("ORVOMAP2") + file.substr(8),
-                                   "ORVOMAP1" + varint(1) + std::string(1, '\0') + std::string(1, char(110))
-                                       + varint(4000000000u)}) {
+    for (const std::string& bad :
+         {file.substr(0, file.size() - 1), file + "x", std::string("ORVOMAP2") + file.substr(8),
+          "ORVOMAP1" + varint(1) + std::string(1, '\0') + std::string(1, char(110)) + varint(4000000000u)}) {
         EXPECT_FALSE(geometry::basemap::readbasemap(bad, map, error));
         EXPECT_TRUE(map.layers.empty());
     }

@@ -57,8 +57,7 @@ Prepared prepare(const std::vector<std::array<double, 3>>& rows)
     p.trend = t.trend;
     p.in.points = std::move(read.points);
     const gr::Points& q = p.in.points;
-    gr::boundgridding(q.arrx, q.arry, q.arrM, p.in.region.minx, p.in.region.maxx, p.in.region.miny,
-                      p.in.region.maxy);
+    gr::boundgridding(q.arrx, q.arry, q.arrM, p.in.region.minx, p.in.region.maxx, p.in.region.miny, p.in.region.maxy);
     return p;
 }
 
@@ -165,7 +164,8 @@ TEST(Gridding, ClosedFormLeaveOneOutEqualsRefits)
         ASSERT_TRUE(all.has_value());
         WorstRow worst("closed form, algorithm " + std::to_string(static_cast<int>(algorithm)), 1e-9);
         for (std::int32_t k = 1; k <= p.in.points.arrM; k += 7) {
-            const auto one = algorithm == gr::Algorithm::kriging ? sv::kriging_jack(k, p.in) : gr::gridspline_jack(k, p.in);
+            const auto one =
+                algorithm == gr::Algorithm::kriging ? sv::kriging_jack(k, p.in) : gr::gridspline_jack(k, p.in);
             ASSERT_TRUE(one.has_value());
             worst.addRel(std::to_string(k), (*all)[k], *one);
         }
@@ -319,7 +319,8 @@ TEST(Semivariogram, FitKeepsNuggetAndScaleNonNegative)
     // A steep rise through a negative intercept, a fall, and a rising set
     // with a free positive solution, each checked by the optimality
     // conditions of least squares on the quadrant.
-    for (const auto& gamma : std::vector<std::vector<double>>{{0.0, 0.9, 1.9, 3.0}, {3, 2, 1.5, 0.5}, {1.2, 1.5, 1.7, 1.8}}) {
+    for (const auto& gamma :
+         std::vector<std::vector<double>>{{0.0, 0.9, 1.9, 3.0}, {3, 2, 1.5, 0.5}, {1.2, 1.5, 1.7, 1.8}}) {
         const sv::Bins b = classes(gamma);
         const sv::NonNegative f = sv::fitclasses(b, 1, 4.0);
         EXPECT_GE(f.nugget, 0.0);
@@ -394,9 +395,15 @@ TEST(Gridding, CountsNeighboursAndReading)
         const char* text;
         bool count, neighbours;
     };
-    for (const Case& c : std::vector<Case>{{"0", false, true}, {"1", false, true}, {"2", true, true},
-                                           {"7", true, true}, {"8", true, false}, {"-1", false, false},
-                                           {"2000", true, false}, {"2001", false, false}, {"abc", false, false}}) {
+    for (const Case& c : std::vector<Case>{{"0", false, true},
+                                           {"1", false, true},
+                                           {"2", true, true},
+                                           {"7", true, true},
+                                           {"8", true, false},
+                                           {"-1", false, false},
+                                           {"2000", true, false},
+                                           {"2001", false, false},
+                                           {"abc", false, false}}) {
         EXPECT_EQ(gr::readcount(c.text).has_value(), c.count) << c.text;
         EXPECT_EQ(gr::readneighbours(c.text, 7).has_value(), c.neighbours) << c.text;
     }
@@ -460,7 +467,9 @@ TEST(Gridding, SingularSystemsStop)
 TEST(Gridding, LargeCoordinatesAndValues)
 {
     // UTM in centimetres and values far beyond 99999.
-    Prepared p = prepare({{5.0e7, 6.0e8, 2e5}, {5.0e7 + 4000, 6.0e8, 3e5}, {5.0e7, 6.0e8 + 2000, 2.5e5},
+    Prepared p = prepare({{5.0e7, 6.0e8, 2e5},
+                          {5.0e7 + 4000, 6.0e8, 3e5},
+                          {5.0e7, 6.0e8 + 2000, 2.5e5},
                           {5.0e7 + 3000, 6.0e8 + 1000, 2.2e5}});
     const gr::Region& g = p.in.region;
     EXPECT_DOUBLE_EQ(g.minx, 5.0e7 + 2000 - 2100);

@@ -52,7 +52,8 @@ std::pair<TarrayDD, TarrayDD> tables(const std::vector<std::vector<double>>& row
     TarrayDD re(M + 1, 24), im(M + 1, 24);
     const int index = start >= 2 && start <= 4 ? start : 0;
     for (int i = 1; i <= M; ++i) {
-        const hg::Coefficients c = hg::coefficients(rows[static_cast<std::size_t>(i - 1)], "r", smooth, index, q, flags);
+        const hg::Coefficients c =
+            hg::coefficients(rows[static_cast<std::size_t>(i - 1)], "r", smooth, index, q, flags);
         for (int k = 1; k <= 23; ++k) {
             re[i][k] = c.re[static_cast<std::size_t>(k)];
             im[i][k] = c.im[static_cast<std::size_t>(k)];
@@ -77,7 +78,7 @@ TEST_F(Hangle, StatesEqualTheScript)
     ASSERT_EQ(rows.size(), 42u);
     const auto& ref = reference();
     const std::pair<int, int> combos[] = {{0, 0}, {1, 0}, {5, 0}, {10, 0}, {20, 0}, {30, 0},
-                                          {5, 2}, {5, 3}, {5, 4}, {5, 5}, {5, 6}};
+                                          {5, 2}, {5, 3}, {5, 4}, {5, 5},  {5, 6}};
     for (const auto& [smooth, start] : combos) {
         SCOPED_TRACE(std::to_string(smooth) + " " + std::to_string(start));
         const auto [re, im] = tables(rows, smooth, start);

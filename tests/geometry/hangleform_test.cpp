@@ -93,7 +93,8 @@ TEST_F(HangleWindow, RefusalsWithRowNames)
     select(1, 8, 2);
     script.expect(DialogKind::Error);
     f = choose<ThangleForm>(geometry::registerWindows);
-    EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), "At least 3 distinct points required, row" + rowname);
+    EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(),
+              "At least 3 distinct points required, row" + rowname);
     EXPECT_FALSE(f->isVisible());
 }
 
@@ -153,8 +154,10 @@ TEST_F(HangleWindow, WarningsOncePerComputationAndQuitting)
     // inside: each warning once.
     for (int row = 1; row <= 3; ++row) {
         outline(row, 12, 0.1 * row);
-        cell(25, row, std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol, shell::kFirstDataRow + row - 1))));
-        cell(26, row, std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol + 1, shell::kFirstDataRow + row - 1))));
+        cell(25, row,
+             std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol, shell::kFirstDataRow + row - 1))));
+        cell(26, row,
+             std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol + 1, shell::kFirstDataRow + row - 1))));
     }
     select(1, 26, 3);
     script.expect(DialogKind::Warning);

@@ -30,7 +30,8 @@ TEST_F(KernelWindow, ComputeRadiusAndRedraws)
     select(2, 2, 8);
     script.expect(DialogKind::Error);
     auto* f = open<Tkerneldens2dForm>();
-    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Equal number of values in the two columns required");
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(),
+              "Equal number of values in the two columns required");
     EXPECT_FALSE(f->isVisible());
 
     select(1, 2, 8);
@@ -58,7 +59,8 @@ TEST_F(KernelWindow, ComputeRadiusAndRedraws)
         f->radiusEdit->setText(text);
         script.expect(DialogKind::Error);
         EXPECT_FALSE(f->computeButtonClick());
-        EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for radius: enter a number greater than 0");
+        EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(),
+                  "Invalid value for radius: enter a number greater than 0");
         EXPECT_TRUE(f->computed());
         EXPECT_EQ(f->grid(), grid);
     }

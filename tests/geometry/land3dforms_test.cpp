@@ -118,7 +118,8 @@ TEST_F(Land3dWindows, PcaRefusalsAndTheOneLandmarkCase)
     control<QLineEdit>(form, "bootEdit")->setText("x");
     script.expect(DialogKind::Error);
     choose<Tlandpca3dForm>(geometry::registerWindows);
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Bootstrap N: enter a whole number from 0 to 100000");
+    EXPECT_EQ(script.texts(DialogKind::Error).last(),
+              "Invalid value for Bootstrap N: enter a whole number from 0 to 100000");
     EXPECT_FALSE(form->isVisible());
 
     // Three columns and two rows: one landmark, one component, one sphere,
@@ -273,7 +274,8 @@ TEST_F(Land3dWindows, RegressionOfBrainsOnAgeAgainstR)
     const auto& scene = page->Viewport3D1()->scene();
     for (int i = 1; i <= 6; ++i) {
         const auto& view = *page->view();
-        EXPECT_LT(length(sphere(page, i).position - view.frame.map(view.reference[static_cast<std::size_t>(i - 1)])), 1e-12);
+        EXPECT_LT(length(sphere(page, i).position - view.frame.map(view.reference[static_cast<std::size_t>(i - 1)])),
+                  1e-12);
         EXPECT_FALSE(scene.objects()[view.vector[static_cast<std::size_t>(i - 1)]].visible);
         // The spheres take the vectors' blue material.
         EXPECT_EQ(sphere(page, i).material->diffuse, 0xFF0000FFu);

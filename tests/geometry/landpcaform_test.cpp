@@ -41,11 +41,13 @@ protected:
             ++n;
             cols[0].push_back("g" + std::to_string(static_cast<int>(r[1])));
             for (int j = 1; j <= 16; ++j)
-                cols[static_cast<std::size_t>(j)].push_back(base::formatGeneral(r[static_cast<std::size_t>(j) + 1], 17));
+                cols[static_cast<std::size_t>(j)].push_back(
+                    base::formatGeneral(r[static_cast<std::size_t>(j) + 1], 17));
         }
-                column(1, "group", cols[0], "Group");
+        column(1, "group", cols[0], "Group");
         for (int j = 1; j <= 16; ++j)
-            column(j + 1, std::string(j % 2 ? "x" : "y") + std::to_string((j + 1) / 2), cols[static_cast<std::size_t>(j)]);
+            column(j + 1, std::string(j % 2 ? "x" : "y") + std::to_string((j + 1) / 2),
+                   cols[static_cast<std::size_t>(j)]);
         return n;
     }
 };

@@ -29,8 +29,14 @@ TEST(LandmarkPlots, ScorePlotOrderAndColours)
     const TarrayE x = {0, -2, -1, -1.5, 1, 2, 1.5}, y = {0, 0, 1, -1, 0.5, -0.5, 1};
     const TarrayE bx = {0, 0.5, -0.5}, by = {0, 1, 0.25};
     graph::grcontext g;
-    lpl::ScatterOptions o{.cx = 1, .cy = 3, .biplot = true, .labels = false, .hulls = true, .ellipses = true,
-                          .tree = true, .grouplabels = true};
+    lpl::ScatterOptions o{.cx = 1,
+                          .cy = 3,
+                          .biplot = true,
+                          .labels = false,
+                          .hulls = true,
+                          .ellipses = true,
+                          .tree = true,
+                          .grouplabels = true};
     lpl::columnsplot1(g, x, y, sixRows(), bx, by, {"x1", "y1"}, o);
     EXPECT_EQ(g.xlabeltext, "Component 1");
     EXPECT_EQ(g.ylabeltext, "Component 3");

@@ -204,8 +204,8 @@ int main(int argc, char** argv)
         measure->openImage(file);
         measure->zoom(2);
         app.processEvents();
-        const double clicks[][2] = {{70, 140}, {110, 100}, {190, 40}, {160, 150}, {250, 230}, {220, 170},
-                                    {320, 140}, {300, 60}, {120, 230}};
+        const double clicks[][2] = {{70, 140},  {110, 100}, {190, 40}, {160, 150}, {250, 230},
+                                    {220, 170}, {320, 140}, {300, 60}, {120, 230}};
         for (const auto& xy : clicks) {
             double cx = 0, cy = 0;
             geometry::measure::canvasCoords(measure->viewer()->viewer(), xy[0], xy[1], cx, cy);

@@ -215,7 +215,7 @@ TEST_F(LandRegressionWindows, RegressionNumbersAndRefusedRerun)
     column(9, "c1", std::vector<double>{1, 2, 3, 4, 5});
     column(10, "c2", std::vector<double>{2, 7, 3, 4, 5});
     for (const auto& [first, count, text] : {std::tuple{1, 4, "Odd number of columns required (1 indep. + xy pairs)"},
-                                            std::tuple{8, 3, "Zero variance on X"}}) {
+                                             std::tuple{8, 3, "Zero variance on X"}}) {
         select(first, count, 5);
         script.expect(DialogKind::Error);
         f->execute();

@@ -66,7 +66,10 @@ const std::map<std::tuple<int, int, int, int>, double>& reference()
     }();
     return values;
 }
-double ref(int c, int kind, int i, int j) { return reference().at({c, kind, i, j}); }
+double ref(int c, int kind, int i, int j)
+{
+    return reference().at({c, kind, i, j});
+}
 
 class Messages : public ::testing::Test {
 protected:
@@ -109,7 +112,8 @@ TEST_F(LandmarkRegression, RawVertebraeOnLogSizeEqualR)
     EXPECT_TRUE(nearRel(m.p, ref(1, 2, 5, 0), 1e-6));
     EXPECT_TRUE(nearRel(r.reg.R2, ref(1, 2, 6, 0), 1e-9));
     EXPECT_TRUE(nearRel(r.reg.MSE, ref(1, 2, 7, 0), 1e-9));
-    EXPECT_NE(model::linmultivar::report(r.reg).find("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.002313<br>"), std::string::npos)
+    EXPECT_NE(model::linmultivar::report(r.reg).find("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.002313<br>"),
+              std::string::npos)
         << model::linmultivar::report(r.reg);
     // The reference shape is the prediction at the midrange.
     const double mid = (r.minsco + r.maxsco) / 2;
@@ -129,7 +133,8 @@ TEST_F(LandmarkRegression, SingularAndTooSmallManovaFail)
     llr::Result r = llr::compute(g.arr, g.M, g.N);
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_FALSE(r.reg.manova.reached);
-    EXPECT_NE(model::linmultivar::report(r.reg).find("<b>MANOVA</b><br><b>FAILED</b>"), std::string::npos) << model::linmultivar::report(r.reg);
+    EXPECT_NE(model::linmultivar::report(r.reg).find("<b>MANOVA</b><br><b>FAILED</b>"), std::string::npos)
+        << model::linmultivar::report(r.reg);
     EXPECT_TRUE(shown().empty());
 
     // Three rows, one landmark: df2 = 0.
@@ -170,9 +175,9 @@ TEST(LandmarkRegressionChecks, SelectionAndValueRange)
     const struct {
         double lo, hi, minimum, maximum, step;
     } cases[] = {
-        {0.3, 0.5, 0.0, 0.8, 0.05},  // w = 0.8
-        {100, 3000, -4250, 7350, 500}, // w = 11600
-        {10, 20, -5, 35, 0.5},       // w = 40
+        {0.3, 0.5, 0.0, 0.8, 0.05},     // w = 0.8
+        {100, 3000, -4250, 7350, 500},  // w = 11600
+        {10, 20, -5, 35, 0.5},          // w = 40
         {1, 1.01, 0.985, 1.025, 0.001}, // w = 0.04
     };
     for (const auto& c : cases) {
@@ -303,10 +308,10 @@ TEST_F(CommonAllometricComponent, CountsAndRefusals)
         int M, k, numcomp, listed;
         const char* error;
     } cases[] = {
-        {2, 4, 1, 1, cac::kTotalVarianceZero},  // two specimens: only "CAC"
-        {8, 2, 1, 1, cac::kTotalVarianceZero},  // two landmarks
-        {30, 10, 17, 17, ""},                   // the CAC and RSC 1..16
-        {6, 10, 5, 5, ""},                      // more coordinates than specimens
+        {2, 4, 1, 1, cac::kTotalVarianceZero}, // two specimens: only "CAC"
+        {8, 2, 1, 1, cac::kTotalVarianceZero}, // two landmarks
+        {30, 10, 17, 17, ""},                  // the CAC and RSC 1..16
+        {6, 10, 5, 5, ""},                     // more coordinates than specimens
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.M) + " x " + std::to_string(c.k));

@@ -155,7 +155,8 @@ TEST(ThinPlateSpline, GorfEqualsSciPy)
     EXPECT_TRUE(sc.check());
     // fxx vanishes at the angle; the bisection over [-pi, pi] finds no bracket.
     const double theta = tps::uniformAngle(g.fx, g.fy, 8);
-    EXPECT_NEAR(tps::fxx(theta, g.fx, g.fy, 8), 0, 1e-9 * std::fabs(tps::fxx(theta + std::numbers::pi / 4, g.fx, g.fy, 8)));
+    EXPECT_NEAR(tps::fxx(theta, g.fx, g.fy, 8), 0,
+                1e-9 * std::fabs(tps::fxx(theta + std::numbers::pi / 4, g.fx, g.fy, 8)));
     EXPECT_EQ(tps::rtbis(-std::numbers::pi, std::numbers::pi, 1e-8, g.fx, g.fy, 8), 0);
     EXPECT_NEAR(tps::rtbis(theta - 0.3, theta + 0.3, 1e-12, g.fx, g.fy, 8), theta, 1e-9);
 }
@@ -181,8 +182,10 @@ TEST(ThinPlateSpline, IdentityAffineAndThreeLandmarks)
     EXPECT_EQ(rx, g.fx);
     TarrayE ax(9), ay(9);
     for (int i = 1; i <= 8; ++i) {
-        ax[static_cast<std::size_t>(i)] = 2 * g.fx[static_cast<std::size_t>(i)] - 0.5 * g.fy[static_cast<std::size_t>(i)] + 3;
-        ay[static_cast<std::size_t>(i)] = 0.3 * g.fx[static_cast<std::size_t>(i)] + g.fy[static_cast<std::size_t>(i)] - 1;
+        ax[static_cast<std::size_t>(i)] =
+            2 * g.fx[static_cast<std::size_t>(i)] - 0.5 * g.fy[static_cast<std::size_t>(i)] + 3;
+        ay[static_cast<std::size_t>(i)] =
+            0.3 * g.fx[static_cast<std::size_t>(i)] + g.fy[static_cast<std::size_t>(i)] - 1;
     }
     graph::Ttpspline affine;
     ASSERT_TRUE(graph::tpsfit(g.fx, g.fy, ax, ay, 8, affine));

@@ -110,8 +110,11 @@ TEST_F(TpsWindow, DeformationWarpsAndScores)
     for (int i = 1; i <= 8; ++i) {
         double mean = 0;
         for (int r = 0; r < n; ++r)
-            mean += std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol + 2 * i - 2, shell::kFirstDataRow + r))) / n;
-        const double first = std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol + 2 * i - 2, shell::kFirstDataRow)));
+            mean += std::stod(
+                        std::string(main.doc.sheet.text(shell::kFirstDataCol + 2 * i - 2, shell::kFirstDataRow + r))) /
+                    n;
+        const double first =
+            std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol + 2 * i - 2, shell::kFirstDataRow)));
         xmin = std::min({xmin, mean, first});
         xmax = std::max({xmax, mean, first});
     }
@@ -132,8 +135,9 @@ TEST_F(TpsWindow, DeformationWarpsAndScores)
             dots.push_back(ob.x1);
     ASSERT_EQ(dots.size(), 8u);
     for (int i = 1; i <= 8; ++i)
-        EXPECT_EQ(dots[static_cast<std::size_t>(i - 1)],
-                  std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol + 2 * i - 2, shell::kFirstDataRow + 2))));
+        EXPECT_EQ(
+            dots[static_cast<std::size_t>(i - 1)],
+            std::stod(std::string(main.doc.sheet.text(shell::kFirstDataCol + 2 * i - 2, shell::kFirstDataRow + 2))));
     // With the mean shape every score column sums to 0.
     control<QComboBox>(f, "fromCombo")->setCurrentIndex(0);
     for (int c = 1; c <= 12; ++c) {

@@ -18,7 +18,10 @@ using ui::view3d::Scene;
 using ui::view3d::Shape;
 using ui::view3d::Vec3;
 
-double distance(const Vec3& a, const Vec3& b) { return length(a - b); }
+double distance(const Vec3& a, const Vec3& b)
+{
+    return length(a - b);
+}
 
 // The two ends of a cylinder along its axis.
 std::pair<Vec3, Vec3> ends(const Object& o)
@@ -29,9 +32,8 @@ std::pair<Vec3, Vec3> ends(const Object& o)
 
 std::size_t count(const Scene& s, Shape shape, int tag)
 {
-    return static_cast<std::size_t>(std::count_if(s.objects().begin(), s.objects().end(), [&](const Object& o) {
-        return o.shape == shape && o.tag == tag;
-    }));
+    return static_cast<std::size_t>(std::count_if(s.objects().begin(), s.objects().end(),
+                                                  [&](const Object& o) { return o.shape == shape && o.tag == tag; }));
 }
 
 TEST(Landview3d, BuildTagsSticksConesAndLinks)
@@ -99,8 +101,8 @@ TEST(Landview3d, FrameAxesAndCamera)
     };
     const Case cases[] = {
         {{{0, 0, 0}, {4, 2, 1}}, 2.2},
-        {{{0, 5, 0}, {2, 5, 1}}, 1.1},  // y constant: R from x and z
-        {{{3, 3, 3}, {3, 3, 3}}, 1.0},  // all coincide: R = 1
+        {{{0, 5, 0}, {2, 5, 1}}, 1.1}, // y constant: R from x and z
+        {{{3, 3, 3}, {3, 3, 3}}, 1.0}, // all coincide: R = 1
     };
     for (const Case& c : cases) {
         Scene scene;

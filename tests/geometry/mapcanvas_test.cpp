@@ -290,7 +290,7 @@ TEST_F(MapCanvasTest, EachDistinctIconRenderedOnceAndTheLegendStandsOnItsCorner)
     canvas.AddMarker(b.SouthWest.Latitude, b.SouthWest.Longitude, "legend",
                      fm::legendicon({0xFFFF0000, 0xFF00FF00}, {"one", "two"}));
     const QImage image = canvas.picture();
-    EXPECT_EQ(image.pixel(60, canvas.height() - 20), 0xFFFFFFFFu);  // inside the white box
+    EXPECT_EQ(image.pixel(60, canvas.height() - 20), 0xFFFFFFFFu);      // inside the white box
     EXPECT_EQ(image.pixel(131, canvas.height() - 38 + 8), 0xFFFF0000u); // the first swatch (y 5..13 of 38)
 }
 

@@ -102,8 +102,8 @@ TEST_F(MeasureWindow, RefusedFilesAndClosing)
     const std::string huge = dir.file("huge.png");
     {
         std::ofstream out(huge, std::ios::binary);
-        const unsigned char head[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                      0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 2, 0, 0, 0, 0, 0, 0, 0};
+        const unsigned char head[] = {0x89, 'P',  'N',  'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                      1,    0x86, 0xA0, 0,   1,    0x86, 0xA0, 8,    2, 0, 0, 0,  0,   0,   0,   0};
         out.write(reinterpret_cast<const char*>(head), sizeof head);
     }
     for (const std::string& file : {text, huge}) {

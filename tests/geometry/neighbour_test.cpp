@@ -58,8 +58,7 @@ TEST(NearestNeighbours, HullAreaDirectionsAndVerdicts)
             y.push_back(j);
         }
     EXPECT_DOUBLE_EQ(nb::convexarea(x, y), 81);
-    EXPECT_EQ(nb::compute({0, 0, 1, 2}, {0, 0, 1, 2}, 3, nb::AreaMode::convexHull, nb::Edge::none).error,
-              "Zero area");
+    EXPECT_EQ(nb::compute({0, 0, 1, 2}, {0, 0, 1, 2}, 3, nb::AreaMode::convexHull, nb::Edge::none).error, "Zero area");
     // Left neighbour 0, right 180, above 90; equal neighbours: the first in row order; duplicates 0 and 0.
     TarrayE px{0, 5, 4, 9, 9, 20, 20}, py{0, 5, 5, 0, 1, 20, 20};
     nb::Result r = nb::compute(px, py, 6, nb::AreaMode::rectangle, nb::Edge::none);

@@ -27,8 +27,7 @@ inline std::vector<std::vector<std::string>> csvRows(const std::string& file, co
 // The outlines of a fixture file, one per line after the header (which
 // starts with `header`): the region in cell `regionCell`, the coordinates
 // after it; regions numbered in order of first appearance as groups.
-inline multivariate::pca::Input readOutlines(const std::string& file, const std::string& header,
-                                             std::size_t regionCell)
+inline multivariate::pca::Input readOutlines(const std::string& file, const std::string& header, std::size_t regionCell)
 {
     multivariate::pca::Input input;
     std::vector<std::vector<double>> rows;

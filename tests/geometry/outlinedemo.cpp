@@ -179,7 +179,8 @@ int main(int argc, char** argv)
             const auto cells = testutil::splitCsv(text);
             width = std::max(width, static_cast<int>(cells.size()) - 2);
             if (doc.sheet.colCount() < c + width + 2 || doc.sheet.rowCount() < first + rows + 2)
-                doc.sheet.resize(std::max(doc.sheet.rowCount(), first + rows + 2), std::max(doc.sheet.colCount(), c + width + 2));
+                doc.sheet.resize(std::max(doc.sheet.rowCount(), first + rows + 2),
+                                 std::max(doc.sheet.colCount(), c + width + 2));
             doc.sheet.setText(c - 1, first + rows, cells[0]);
             for (std::size_t k = 2; k < cells.size(); ++k)
                 doc.sheet.setText(c + static_cast<int>(k) - 1, first + rows, cells[k]);

@@ -135,8 +135,8 @@ TEST(Outlines, ChecksInOrderAndARepeatedPoint)
         {{19, 20}, "The outlines must have equal point counts: outline 2 has 9 points where the selection holds 10"},
         {{13, 14, 15, 16, 17, 18, 19, 20},
          "The outlines must have equal point counts: outline 2 has 6 points where the selection holds 10"},
-        {{20}, base::kMissingNotSupported},           // an x without its y
-        {{5, 19, 20}, base::kMissingNotSupported},    // a gap before the end
+        {{20}, base::kMissingNotSupported},        // an x without its y
+        {{5, 19, 20}, base::kMissingNotSupported}, // a gap before the end
         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, base::kMissingNotSupported},
     };
     for (const auto& g : gaps) {

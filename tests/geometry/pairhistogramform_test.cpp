@@ -33,7 +33,7 @@ TEST_F(PairHistogramWindows, RunsLabelsAndRedraws)
         select(2, 2, 12);
         script.expect(DialogKind::Error);
         geometry::PairHistogramKit* f = tree ? static_cast<geometry::PairHistogramKit*>(open<TmstForm>())
-                                    : static_cast<geometry::PairHistogramKit*>(open<TcorrlengthForm>());
+                                             : static_cast<geometry::PairHistogramKit*>(open<TcorrlengthForm>());
         EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Zero area");
         EXPECT_FALSE(f->isVisible());
 

@@ -84,7 +84,7 @@ pa::Points fan(int n, int m, double delta)
 
 TEST(PointAlignments, CriticalValueTableAndRayleighP)
 {
-    const double crit[6][3] = {{0.988, 0.997, 0.9992}, {0.885, 0.941, 0.97},  {0.768, 0.847, 0.905},
+    const double crit[6][3] = {{0.988, 0.997, 0.9992}, {0.885, 0.941, 0.97}, {0.768, 0.847, 0.905},
                                {0.677, 0.754, 0.816},  {0.618, 0.69, 0.753}, {0.572, 0.642, 0.702}};
     for (int n = 2; n <= 8; ++n) {
         const int m = (n + 1) / 2;
@@ -142,12 +142,12 @@ TEST(PointAlignments, ExclusiveBoundsAndCentresWithoutAnAxis)
         int lines;
     };
     const Case cases[] = {
-        {30, 30, true, 0},    // mean exactly 0.6
-        {37, 37, true, 0},    // mean exactly 0.74
+        {30, 30, true, 0},     // mean exactly 0.6
+        {37, 37, true, 0},     // mean exactly 0.74
         {32.5, 32.5, true, 1}, // 0.65
-        {10, 10, true, 0},    // 0.2: dispersed too little
-        {10, 10, false, 3},   // the filter off passes it, and both neighbours too
-        {30, 50, false, 0},   // the second exactly at R: one neighbour only
+        {10, 10, true, 0},     // 0.2: dispersed too little
+        {10, 10, false, 3},    // the filter off passes it, and both neighbours too
+        {30, 50, false, 0},    // the second exactly at R: one neighbour only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.d1 << " " << c.d2 << " " << c.dispersion);
@@ -164,7 +164,7 @@ TEST(PointAlignments, ExclusiveBoundsAndCentresWithoutAnAxis)
     // above half the smaller extent finds none.
     EXPECT_EQ(pa::compute(layout(32.5, 32.5), pa::Options{101, 0.1, false}).numlines, 0);
     const pa::Points p = layout(1, 1);
-    EXPECT_TRUE(pa::insideboundary(p, 5, 100));  // bounds included
+    EXPECT_TRUE(pa::insideboundary(p, 5, 100)); // bounds included
     EXPECT_FALSE(pa::insideboundary(p, 5, 100.5));
 }
 

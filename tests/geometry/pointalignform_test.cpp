@@ -49,10 +49,10 @@ TEST_F(PointalignWindow, DefaultsRefusalsAndAKeptRadius)
     f->execute();
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), "Point alignments");
-    EXPECT_EQ(f->radiusEdit->text(), "20");  // (200 - 0) / 10
+    EXPECT_EQ(f->radiusEdit->text(), "20"); // (200 - 0) / 10
     EXPECT_EQ(f->alphaEdit->text(), "0.1");
     ASSERT_TRUE(f->result().has_value());
-    EXPECT_EQ(f->result()->numlines, 0);     // no neighbours within 20
+    EXPECT_EQ(f->result()->numlines, 0); // no neighbours within 20
     EXPECT_EQ(f->Grid1->rowCount(), 1);
     EXPECT_EQ(f->Grid1->cellText(2, 0), "Angle");
     EXPECT_TRUE(f->graphsetButton->isEnabled());

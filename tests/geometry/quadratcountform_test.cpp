@@ -44,8 +44,8 @@ TEST_F(QuadratWindow, RefusalsAndReport)
     ASSERT_TRUE(idle(f));
     EXPECT_TRUE(f->isVisible());
     const std::string text = f->quadcount_HTMLText->text().toStdString();
-    EXPECT_EQ(text.rfind("<b>Morisita index:</b><ind x=\"150\">1.05263<br><b><i>F</i>:</b><ind x=\"150\">1.33333<br>", 0),
-              0u)
+    EXPECT_EQ(
+        text.rfind("<b>Morisita index:</b><ind x=\"150\">1.05263<br><b><i>F</i>:</b><ind x=\"150\">1.33333<br>", 0), 0u)
         << text;
 }
 

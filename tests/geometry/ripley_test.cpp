@@ -172,8 +172,7 @@ TEST(RipleyK, PairsSkippedOrReorderedGiveEveryPairsKToRounding)
     for (int m = 1; m <= rp::BINS; ++m)
         edge.dist[m] = m * 0.02; // the last distance 2 exactly
     TarrayE kd;
-    rp::computeripley(edge.vec1, edge.vec2, kd, edge.dist, edge.N, edge.A, edge.minx, edge.maxx, edge.miny,
-                      edge.maxy);
+    rp::computeripley(edge.vec1, edge.vec2, kd, edge.dist, edge.N, edge.A, edge.minx, edge.maxx, edge.miny, edge.maxy);
     const TarrayE want = everyPair(edge);
     for (int m = 1; m <= rp::BINS; ++m)
         EXPECT_EQ(kd[m], want[m]) << m;

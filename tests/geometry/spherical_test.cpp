@@ -164,8 +164,8 @@ TEST(SphericalStatistics, MeanAndBinghamAgainstNumpy)
         EXPECT_NEAR(r.bingham.p, row[5], 1e-6);
         EXPECT_EQ(r.sLabel, base::formatGeneral(row[3], 4));
         EXPECT_EQ(r.pLabel, base::formatGeneral(row[5], 4));
-        EXPECT_EQ(r.meanLabel, base::formatFixedSignificant(row[1], 3, 1, '.') + "; "
-                                   + base::formatFixedSignificant(row[2], 3, 1, '.'));
+        EXPECT_EQ(r.meanLabel, base::formatFixedSignificant(row[1], 3, 1, '.') + "; " +
+                                   base::formatFixedSignificant(row[2], 3, 1, '.'));
         if (row[3] > 30)
             EXPECT_EQ(r.ssLabel, "N/A");
         else
@@ -289,7 +289,7 @@ TEST(SphericalKamb, ClippingToTheCircle)
     EXPECT_DOUBLE_EQ(x2, 90);
     x1 = 0, y1 = 0, x2 = 10, y2 = 10;
     ASSERT_TRUE(sp::ClipLineCircle(x1, y1, x2, y2, 90));
-    EXPECT_EQ(x2, 10); // inside: untouched
+    EXPECT_EQ(x2, 10);                  // inside: untouched
     x1 = 80, y1 = 80, x2 = 85, y2 = 70; // inside the square, outside the circle
     EXPECT_FALSE(sp::ClipLineCircle(x1, y1, x2, y2, 90));
     x1 = 100, y1 = 0, x2 = 120, y2 = 5; // both right of r
@@ -323,9 +323,9 @@ TEST(SphericalPlot, DensityMapAndContourColours)
                     EXPECT_EQ(o.matrix.length(), sp::nGrid + 1);
                     // Row 1 holds the top of the grid, column 1 its left.
                     EXPECT_EQ(o.matrix[1][1], grid.value[0][sp::nGrid - 1]);
-                } else if (o.otyp == graph::otype::Line && o.tag == 1
-                           && !(std::abs(o.y1) == 0 && std::abs(std::abs(o.x1) - 90) < 1e-12)
-                           && !(std::abs(o.x1) == 0 && std::abs(std::abs(o.y1) - 90) < 1e-12)) {
+                } else if (o.otyp == graph::otype::Line && o.tag == 1 &&
+                           !(std::abs(o.y1) == 0 && std::abs(std::abs(o.x1) - 90) < 1e-12) &&
+                           !(std::abs(o.x1) == 0 && std::abs(std::abs(o.y1) - 90) < 1e-12)) {
                     ++contours;
                     EXPECT_EQ(o.Color, want);
                     EXPECT_LE(std::hypot(o.x1, o.y1), 90 + 1e-9);

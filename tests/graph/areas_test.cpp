@@ -58,8 +58,8 @@ TEST(Rec, FillsOutlinesAndOpacity)
         const char* name;
         std::uint32_t colour;
         bool filledpoly, transparent, nostroke, colors;
-        const char* svg;   // from fill= to the end
-        const char* pdf;   // between "q 0 0 0 RG " and "1 w"
+        const char* svg; // from fill= to the end
+        const char* pdf; // between "q 0 0 0 RG " and "1 w"
         const char* op;
         const char* bitmapfill;
     };
@@ -70,11 +70,10 @@ TEST(Rec, FillsOutlinesAndOpacity)
          "fill=\"rgb(0,0,0)\" stroke=\"rgb(0,0,0)\" stroke-width=\"1\" fill-opacity=\"1\"", "0 0 0 rg ", "b",
          "#FF000000"},
         {"half transparent", 0xFF00FF00u, false, true, false, true,
-         "fill=\"rgb(0,255,0)\" stroke=\"rgb(0,0,0)\" stroke-width=\"1\" fill-opacity=\"0.5\"",
-         "0 1 0 rg /GS1 gs ", "b", "#8000FF00"},
+         "fill=\"rgb(0,255,0)\" stroke=\"rgb(0,0,0)\" stroke-width=\"1\" fill-opacity=\"0.5\"", "0 1 0 rg /GS1 gs ",
+         "b", "#8000FF00"},
         {"no outline", 0xFF00FF00u, false, false, true, true,
-         "fill=\"rgb(0,255,0)\" stroke=\"none\" stroke-width=\"1\" fill-opacity=\"1\"", "0 1 0 rg ", "f",
-         "#FF00FF00"},
+         "fill=\"rgb(0,255,0)\" stroke=\"none\" stroke-width=\"1\" fill-opacity=\"1\"", "0 1 0 rg ", "f", "#FF00FF00"},
         {"gray", 0xFF3060C0u, false, false, false, false,
          "fill=\"rgb(112,112,112)\" stroke=\"rgb(0,0,0)\" stroke-width=\"1\" fill-opacity=\"1\"",
          "0.439 0.439 0.439 rg ", "b", "#FF707070"},
@@ -133,8 +132,8 @@ TEST(Bubble, FillsAndTheRangeEnd)
 {
     grcontext g = makegraph(220, 240, 0, 10, 0, 10);
     g.filledpoly = true;
-    addbubble(g, 10, 5, 1, 0xFF0000FFu, 0, false, 0, 1, true);         // on the range end, transparent
-    addbubble(g, 10.001, 5, 1, 0xFF0000FFu, 0, false, 0, 1, false);    // just beyond it
+    addbubble(g, 10, 5, 1, 0xFF0000FFu, 0, false, 0, 1, true);      // on the range end, transparent
+    addbubble(g, 10.001, 5, 1, 0xFF0000FFu, 0, false, 0, 1, false); // just beyond it
     g.colorscheme = 1;
     g.colorscalemax = 10;
     addbubble(g, 5, 5, 1, 0xFF0000FFu, 0xFFFF0000u, true, 10, 1, false); // own fill, colour-mapped
@@ -172,15 +171,15 @@ TEST(Sector, LargeArcDigitAndTheThreeLineLayout)
         EXPECT_EQ(lines[0], "<path d=\"M 160 170 L 210 170 A 50 50 0 ");
         EXPECT_EQ(lines[1], k.large) << k.a2;
         const double a = k.a2 * std::numbers::pi / 180;
-        EXPECT_EQ(lines[2], " 0 " + svgnum(160 + 50 * std::cos(a)) + " " + svgnum(170 - 50 * std::sin(a))
-                                + " z\" fill=\"rgb(210,180,140)\" stroke=\"black\" stroke-width=\"1\"/>");
+        EXPECT_EQ(lines[2], " 0 " + svgnum(160 + 50 * std::cos(a)) + " " + svgnum(170 - 50 * std::sin(a)) +
+                                " z\" fill=\"rgb(210,180,140)\" stroke=\"black\" stroke-width=\"1\"/>");
         // Filled and stroked solid, from the end angle clockwise over the sweep.
         const std::string path = "M 160 170 A 160 170 50 50 " + svgnum(-k.a2) + " " + svgnum(k.a2) + " L 160 170 Z ";
         EXPECT_EQ(c.ops[0], "fillPath " + path + "fill=#FFD2B48C op=1");
         EXPECT_EQ(c.ops[1], "drawPath " + path + "stroke=#FF000000 w=1 dash=0 op=1");
         // PDF runs the other way: from the end angle clockwise (y up) back to the start at (210, 170).
-        EXPECT_EQ(w.pdf.rfind("1 w 0.824 0.706 0.549 rg 0 0 0 RG 160 170 m " + pdfnum(160 + 50 * std::cos(a)) + " "
-                                  + pdfnum(170 + 50 * std::sin(a)) + " l ",
+        EXPECT_EQ(w.pdf.rfind("1 w 0.824 0.706 0.549 rg 0 0 0 RG 160 170 m " + pdfnum(160 + 50 * std::cos(a)) + " " +
+                                  pdfnum(170 + 50 * std::sin(a)) + " l ",
                               0),
                   0u)
             << w.pdf;
@@ -242,8 +241,8 @@ TEST(Arc, CentreUnflippedLongArcsAndPdfSegments)
     const auto big = paintwritten(g, 0, c, paintarc);
     EXPECT_EQ(c.ops[0], "drawPath A 160 190 50 50 -270 270 stroke=#FFFF0000 w=1 dash=0 op=1");
     // Three quarters of the circle: the long way from (210, 190) to (160, 240).
-    EXPECT_EQ(big.svg, "<path d=\"M 210 190 A 50 50 0 1 0 " + svgnum(160 + 50 * std::cos(1.5 * std::numbers::pi))
-                           + " 240\" fill=\"none\" stroke=\"rgb(255,0,0)\" stroke-width=\"1\"/>\r\n");
+    EXPECT_EQ(big.svg, "<path d=\"M 210 190 A 50 50 0 1 0 " + svgnum(160 + 50 * std::cos(1.5 * std::numbers::pi)) +
+                           " 240\" fill=\"none\" stroke=\"rgb(255,0,0)\" stroke-width=\"1\"/>\r\n");
     EXPECT_EQ(countof(big.pdf, " c "), 33);
     const auto quarter = paintwritten(g, 1, c, paintarc);
     EXPECT_NE(quarter.svg.find("A 50 50 0 0 0 "), std::string::npos) << quarter.svg;
@@ -276,10 +275,10 @@ TEST(ArcBezier, SegmentsLieOnTheCircle)
                     const auto b = arcbezier(cx - radius, cy - radius, 2 * radius, 2 * radius, start + i * step, step);
                     for (const double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
                         const double u = 1 - t;
-                        const double x = u * u * u * b[0].x + 3 * u * u * t * b[1].x + 3 * u * t * t * b[2].x
-                            + t * t * t * b[3].x;
-                        const double y = u * u * u * b[0].y + 3 * u * u * t * b[1].y + 3 * u * t * t * b[2].y
-                            + t * t * t * b[3].y;
+                        const double x =
+                            u * u * u * b[0].x + 3 * u * u * t * b[1].x + 3 * u * t * t * b[2].x + t * t * t * b[3].x;
+                        const double y =
+                            u * u * u * b[0].y + 3 * u * u * t * b[1].y + 3 * u * t * t * b[2].y + t * t * t * b[3].y;
                         worst = std::max(worst, std::fabs(std::hypot(x - cx, y - cy) - radius) / radius);
                     }
                 }

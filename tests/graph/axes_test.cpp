@@ -56,8 +56,8 @@ Extent rotatedtexts(const RecordingCanvas& c, const StringList& texts)
     for (std::size_t i = 0; i + 1 < c.ops.size(); ++i) {
         if (!std::regex_match(c.ops[i], m, transform))
             continue;
-        const Affine a{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]),
-                       std::stod(m[6])};
+        const Affine a{std::stod(m[1]), std::stod(m[2]), std::stod(m[3]),
+                       std::stod(m[4]), std::stod(m[5]), std::stod(m[6])};
         if (!std::regex_match(c.ops[i + 1], m, text) || std::find(texts.begin(), texts.end(), m[5]) == texts.end())
             continue;
         const double l = std::stod(m[1]), t = std::stod(m[2]), r = std::stod(m[3]), b = std::stod(m[4]);
@@ -104,14 +104,14 @@ TEST(NiceTicks, Table)
     } const cases[] = {
         {0, 1, 11, 0, 0.1, 1, 1, false, false},
         {0, 10, 11, 0, 1, 10, 0, false, false},
-        {0, 3, 11, 0, 0.5, 5, 1, false, false},          // step 0.3 scales to 3: the table gives 5
-        {5, 5, 11, 0, 0.5, 5, 1, false, false},          // one value: widened to 0..5
-        {-5, -5, 11, -5, 0.5, 0, 1, false, false},       // ... or to -5..0
+        {0, 3, 11, 0, 0.5, 5, 1, false, false},    // step 0.3 scales to 3: the table gives 5
+        {5, 5, 11, 0, 0.5, 5, 1, false, false},    // one value: widened to 0..5
+        {-5, -5, 11, -5, 0.5, 0, 1, false, false}, // ... or to -5..0
         {-1, 1, 11, -1, 0.2, 1, 1, false, false},
         {0, 5000, 11, 0, 500, 5000, 0, false, true},
-        {0, 1e6, 11, 0, 1e5, 1e6, 0, true, false},       // 1E5 and above take the exponent
-        {0, 1.5e6, 11, 0, 1.5e5, 1.5e6, 2, true, false}, // 1.05E6 has two decimals
-        {0, 3e5, 11, 0, 5e4, 5e5, 1, true, false},       // 50000 comes before the first exponent
+        {0, 1e6, 11, 0, 1e5, 1e6, 0, true, false},           // 1E5 and above take the exponent
+        {0, 1.5e6, 11, 0, 1.5e5, 1.5e6, 2, true, false},     // 1.05E6 has two decimals
+        {0, 3e5, 11, 0, 5e4, 5e5, 1, true, false},           // 50000 comes before the first exponent
         {-2e5, 2e5, 11, -2.5e5, 5e4, 2.5e5, 1, false, true}, // -50000 follows -1E5: no exponent
         {2.3, 7.9, 6, 1.5, 1.5, 9, 1, false, false},
     };
@@ -135,9 +135,16 @@ TEST(NiceTicks, DegenerateInputsGiveNoTicksAndNeverHang)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::nan("");
-    for (const auto& [mn, mx, n] : {std::tuple{0.0, 1.0, 1}, {0.0, 1.0, 0}, {2.0, 1.0, 11}, {0.0, inf, 11},
-                                    {-inf, 0.0, 11}, {-inf, inf, 11}, {nan, 1.0, 11}, {0.0, nan, 11},
-                                    {-1e308, 1e308, 11}, {0.0, 4.9e-324, 11}})
+    for (const auto& [mn, mx, n] : {std::tuple{0.0, 1.0, 1},
+                                    {0.0, 1.0, 0},
+                                    {2.0, 1.0, 11},
+                                    {0.0, inf, 11},
+                                    {-inf, 0.0, 11},
+                                    {-inf, inf, 11},
+                                    {nan, 1.0, 11},
+                                    {0.0, nan, 11},
+                                    {-1e308, 1e308, 11},
+                                    {0.0, 4.9e-324, 11}})
         EXPECT_TRUE(niceticks(mn, mx, n).degenerate) << mn << " " << mx << " " << n;
     // A range tiny against its magnitude is widened to reach 0, not refined forever.
     const NiceTicks t = niceticks(1e15, 1e15 + 1, 11);
@@ -173,7 +180,12 @@ TEST(Grid, LinesAtRoundValues)
     } const cases[] = {
         {0, 1, -2.5, 2.5, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}, {-2, -1, 0, 1, 2}},
         {-2.5, 2.5, 0, 10, {-2, -1, 0, 1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, // a y line on the top end is left out
-        {0, 1, 0, 1, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}},
+        {0,
+         1,
+         0,
+         1,
+         {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0},
+         {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}},
     };
     for (const Case& k : cases) {
         grcontext g = ranged(k.x0, k.x1, k.y0, k.y1);
@@ -224,9 +236,30 @@ TEST(Axes, GoldenTicksAndTitles)
     EXPECT_TRUE(matchesgolden(svg, "axes_ticks.svg"));
     EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_ticks.pdf"));
     // 0.0 to 1.0 on x, -2.5 to 2.0 on y (2.5 is the last, not drawn), the titles.
-    const std::vector<std::string> expected = {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9",
-                                               "1.0", "Length (mm)", "-2.5", "-2.0", "-1.5", "-1.0", "-0.5", "0.0",
-                                               "0.5", "1.0", "1.5", "2.0", "Depth &#38; &#60;width&#62;", "Ticks"};
+    const std::vector<std::string> expected = {"0.0",
+                                               "0.1",
+                                               "0.2",
+                                               "0.3",
+                                               "0.4",
+                                               "0.5",
+                                               "0.6",
+                                               "0.7",
+                                               "0.8",
+                                               "0.9",
+                                               "1.0",
+                                               "Length (mm)",
+                                               "-2.5",
+                                               "-2.0",
+                                               "-1.5",
+                                               "-1.0",
+                                               "-0.5",
+                                               "0.0",
+                                               "0.5",
+                                               "1.0",
+                                               "1.5",
+                                               "2.0",
+                                               "Depth &#38; &#60;width&#62;",
+                                               "Ticks"};
     EXPECT_EQ(svgtexts(svg), expected);
     // The y title reads upwards, centred on the plot's middle.
     EXPECT_NE(svg.find("<text transform=\"translate(20,195),rotate(-90)\""), std::string::npos);
@@ -250,8 +283,8 @@ TEST(Axes, GoldenCategoryLabels)
     const std::string svg = drawsvg(g, c);
     EXPECT_TRUE(matchesgolden(svg, "axes_categories.svg"));
     EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_categories.pdf"));
-    const std::vector<std::string> expected = {"Alpha", "A label of 25 charac", "C&#38;D", "first", "second", "third",
-                                               "x title under the categories", "y title"};
+    const std::vector<std::string> expected = {"Alpha", "A label of 25 charac",         "C&#38;D", "first", "second",
+                                               "third", "x title under the categories", "y title"};
     EXPECT_EQ(svgtexts(svg), expected);
     // The 20 characters shown of the long label need 120 pixels below the plot
     // and the title 49 under them: the plot keeps 58 of its 160 pixels.
@@ -259,9 +292,11 @@ TEST(Axes, GoldenCategoryLabels)
     // "second" (36 pixels) 3 pixels left of the axis and 2 right of the y
     // title's box (10 + 13) moves the axis to 64.
     EXPECT_EQ(g.leftMargin, 64);
-    EXPECT_NE(svg.find("<text x=\"61\" y=\"87.5\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
-                       "text-anchor=\"end\">first</text>"),
-              std::string::npos);
+    EXPECT_NE(
+        svg.find(
+            "<text x=\"61\" y=\"87.5\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
+            "text-anchor=\"end\">first</text>"),
+        std::string::npos);
     EXPECT_NE(svg.find("fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\" text-anchor=\"end\">third</text>"),
               std::string::npos);
     // Without a frame both axis lines are drawn.
@@ -396,8 +431,14 @@ TEST(Axes, LabellingOptionsChangeOnlyTheTexts)
         std::vector<std::string> x, y; // first three tick texts of each axis
     } const cases[] = {
         {"plain", [](grcontext&) {}, {"-2", "-1", "0"}, {"0", "1", "2"}},
-        {"linearizey below 1", [](grcontext& g) { g.yscalestart = -3; g.linearizey = true; setscale(g); },
-         {"-2", "-1", "0"}, {"0.3", "1", "4"}},
+        {"linearizey below 1",
+         [](grcontext& g) {
+             g.yscalestart = -3;
+             g.linearizey = true;
+             setscale(g);
+         },
+         {"-2", "-1", "0"},
+         {"0.3", "1", "4"}},
         {"negativex", [](grcontext& g) { g.negativex = true; }, {"2", "1", "0"}, {"0", "1", "2"}},
         {"absolutex", [](grcontext& g) { g.absolutex = true; }, {"2", "1", "0"}, {"0", "1", "2"}},
         {"negativey", [](grcontext& g) { g.negativey = true; }, {"-2", "-1", "0"}, {"0", "-1", "-2"}},
@@ -462,19 +503,23 @@ TEST(Axes, FlipAxesExchangesTitlesAndPutsCategoriesOnY)
     EXPECT_NE(svg.find("<text x=\"200\" y=\"265\" font-size=\"11\" text-anchor=\"middle\" fill=\"black\" "
                        "font-family=\"'Segoe UI', sans-serif\">Y title</text>"),
               std::string::npos);
-    EXPECT_NE(svg.find("rotate(-90)\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\">X title</text>"),
-              std::string::npos);
+    EXPECT_NE(
+        svg.find(
+            "rotate(-90)\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\">X title</text>"),
+        std::string::npos);
 
     // x categories stand along the y axis, in black, and replace the y numbers.
     g.xlabels = true;
     g.M = 2;
     g.xlabelstringlist = {"one", "two"};
     svg = drawsvg(g, c);
-    EXPECT_NE(svg.find("<text x=\"57\" y=\"193\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
-                       "text-anchor=\"end\">one</text>"),
-              std::string::npos);
+    EXPECT_NE(
+        svg.find("<text x=\"57\" y=\"193\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"'Segoe UI', sans-serif\" "
+                 "text-anchor=\"end\">one</text>"),
+        std::string::npos);
     const auto texts = svgtexts(svg);
-    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3), (std::vector<std::string>{"one", "two", "0.0"}));
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+              (std::vector<std::string>{"one", "two", "0.0"}));
     // No y numbers, but the title stays beside the category labels.
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "X title"), 1);
 }
@@ -557,8 +602,9 @@ TEST(Axes, GoldenCrowdedNumbersAreThinned)
     EXPECT_EQ(shown.front().second, "10.00");
     EXPECT_EQ(shown[1].second, "10.10");
     for (std::size_t i = 1; i < shown.size(); ++i) {
-        const double gap = (shown[i].first - shown[i - 1].first)
-            - RecordingCanvas::kCharWidth * static_cast<double>(shown[i].second.size() + shown[i - 1].second.size()) / 2;
+        const double gap =
+            (shown[i].first - shown[i - 1].first) -
+            RecordingCanvas::kCharWidth * static_cast<double>(shown[i].second.size() + shown[i - 1].second.size()) / 2;
         EXPECT_GE(gap, 4) << shown[i].second;
     }
     // With room for every number none is left out.

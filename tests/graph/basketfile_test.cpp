@@ -115,8 +115,8 @@ grcontext fullgraph()
     d.width = 1.5;
     d.a1 = 12;
     d.fillValue = -0.25;
-    d.pin = 4;             // not stored
-    d.transparent = true;  // not stored
+    d.pin = 4;            // not stored
+    d.transparent = true; // not stored
     g.grobjects.push_back(polyline({0, 1, 2}, {3, 4, 5}));
     grobject b;
     b.otyp = otype::Bbitmap;
@@ -215,11 +215,11 @@ TEST(BasketFile, RoundTripKeepsEveryStoredField)
                    &grcontext::penwidth, &grcontext::colorscheme})
         EXPECT_EQ(h.*f, g.*f);
     EXPECT_EQ(h.fontsize, g.fontsize);
-    for (auto f : {&grcontext::xlabels, &grcontext::grid, &grcontext::axes, &grcontext::centerAx, &grcontext::colors,
-                   &grcontext::polargrid, &grcontext::colorscale, &grcontext::ternary, &grcontext::legend,
-                   &grcontext::absolutey, &grcontext::negativey, &grcontext::pointsymbols, &grcontext::filledpoly,
-                   &grcontext::frame, &grcontext::blue, &grcontext::nohorizaxis, &grcontext::doublescale,
-                   &grcontext::flipaxes, &grcontext::svg})
+    for (auto f :
+         {&grcontext::xlabels, &grcontext::grid, &grcontext::axes, &grcontext::centerAx, &grcontext::colors,
+          &grcontext::polargrid, &grcontext::colorscale, &grcontext::ternary, &grcontext::legend, &grcontext::absolutey,
+          &grcontext::negativey, &grcontext::pointsymbols, &grcontext::filledpoly, &grcontext::frame, &grcontext::blue,
+          &grcontext::nohorizaxis, &grcontext::doublescale, &grcontext::flipaxes, &grcontext::svg})
         EXPECT_EQ(h.*f, g.*f);
     for (auto f : {&grcontext::xlabeltext, &grcontext::ylabeltext, &grcontext::title, &grcontext::ternarylabel1,
                    &grcontext::ternarylabel2, &grcontext::ternarylabel3, &grcontext::font})
@@ -240,7 +240,7 @@ TEST(BasketFile, RoundTripKeepsEveryStoredField)
                    &grobject::x1r, &grobject::x2r, &grobject::y1r, &grobject::y2r, &grobject::z1r, &grobject::z2r,
                    &grobject::r, &grobject::a1, &grobject::a2, &grobject::fillValue, &grobject::width})
         EXPECT_EQ(d.*f, s.*f);
-    EXPECT_EQ(d.Color, 0x80123456u);     // alpha back in the top byte
+    EXPECT_EQ(d.Color, 0x80123456u); // alpha back in the top byte
     EXPECT_EQ(d.fillColor, 0x00ABCDEFu);
     EXPECT_EQ(d.style, DashStyle::DashDotDot);
     EXPECT_EQ(d.text, "point ü");
@@ -272,8 +272,8 @@ TEST(BasketFile, ReaderTakesEveryAcceptedTag)
     const std::string start = bytes({2, 1});
     ASSERT_EQ(file.substr(0, 2), start);
     std::string alt = bytes({4, 1, 0, 0, 0});
-    alt += bytes({12, 1, 0, 0, 0, 'n'});          // name
-    alt += bytes({19, 0, 0, 0, 0, 0, 0, 0, 0});    // no thumbnail
+    alt += bytes({12, 1, 0, 0, 0, 'n'});        // name
+    alt += bytes({19, 0, 0, 0, 0, 0, 0, 0, 0}); // no thumbnail
     std::string rest = file.substr(2);
     // Skip the writer's own name (18, 0 0 0 0) and thumbnail (2, 0).
     ASSERT_EQ(rest.substr(0, 7), bytes({18, 0, 0, 0, 0, 2, 0}));
@@ -354,13 +354,13 @@ TEST(BasketFile, CorruptFilesGiveTheirMessage)
     const std::string p = "Cannot read the basket file: ";
     const std::vector<Case> cases = {
         {"negative graph count", bytes({2, 0xFF}), p + "negative graph count at byte 0", 0},
-        {"graph count beyond the file", bytes({4, 0, 0, 0, 1}) + good, p + "graph count beyond the end of the file at byte 0", 0},
+        {"graph count beyond the file", bytes({4, 0, 0, 0, 1}) + good,
+         p + "graph count beyond the end of the file at byte 0", 0},
         {"string length 2^31", withCount(2, good + bytes({12, 0, 0, 0, 0x80, 'x'})),
          p + "string length beyond the end of the file at byte " + std::to_string(2 + good.size()), 1},
         {"picture size beyond the file", withCount(2, good + bytes({6, 1, 'a', 3, 0xE8, 3, 1, 2, 3})),
          p + "picture size beyond the end of the file at byte " + std::to_string(2 + good.size() + 3), 1},
-        {"picture size as a huge 64-bit value",
-         withCount(2, good + bytes({6, 0, 19, 0, 0, 0, 0, 0, 0, 0, 0x40})),
+        {"picture size as a huge 64-bit value", withCount(2, good + bytes({6, 0, 19, 0, 0, 0, 0, 0, 0, 0, 0x40})),
          p + "picture size beyond the end of the file at byte " + std::to_string(2 + good.size() + 2), 1},
         {"negative picture size", withCount(2, good + bytes({6, 0, 2, 0xFE})),
          p + "negative picture size at byte " + std::to_string(2 + good.size() + 2), 1},

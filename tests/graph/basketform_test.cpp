@@ -96,7 +96,8 @@ TEST(BasketForm, PutInBasketShowDeleteAndFiles)
     ASSERT_EQ(basket.basket().size(), 1u);
     ASSERT_EQ(basket.BitmapSelector1->count(), 1);
     EXPECT_EQ(basket.BitmapSelector1->item(0)->text(), "Rising line");
-    const QImage icon = basket.BitmapSelector1->item(0)->icon().pixmap(80, 80).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage icon =
+        basket.BitmapSelector1->item(0)->icon().pixmap(80, 80).toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(icon, imageFromPicture(w.grc->thumbnail).convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(basket.basket()[0]->grobjects.size(), 1u);
     // The basket holds a copy: the graph may change and go.

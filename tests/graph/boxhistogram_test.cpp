@@ -64,8 +64,8 @@ TEST(BoxPlot, QuartilesByInterpolationAndByRounding)
     };
     const Case cases[] = {
         {{1, 2, 3, 4}, 1, {1.25, 2.5, 3.75}},
-        {{1, 2, 3, 4}, 0, {1, 2, 4}},   // positions 1.25, 2.5, 3.75 rounded, halves to even
-        {{4, 1, 3, 2}, 2, {1, 2, 4}},   // any method but 1 rounds
+        {{1, 2, 3, 4}, 0, {1, 2, 4}}, // positions 1.25, 2.5, 3.75 rounded, halves to even
+        {{4, 1, 3, 2}, 2, {1, 2, 4}}, // any method but 1 rounds
         {{7}, 0, {7, 7, 7}},
         {{7}, 1, {7, 7, 7}},
         {{1, 2, 3, 4, 100}, 1, {1.5, 3, 52}},
@@ -113,10 +113,10 @@ TEST(BoxPlot, OutliersStarsCirclesAndWhiskers)
     EXPECT_EQ(g.grobjects[0].y1, 100);
     EXPECT_EQ(g.grobjects[0].tag, 1);
     EXPECT_EQ(g.grobjects[0].Color, kBlack);
-    EXPECT_EQ(g.grobjects[2].y1, 4);                          // upper cap
-    EXPECT_EQ(g.grobjects[4].y1, 4);                          // upper whisker from Q3 ...
-    EXPECT_EQ(g.grobjects[4].y2, 4);                          // ... to the whisker end
-    EXPECT_EQ(g.grobjects[1].y1, 1);                          // lower cap
+    EXPECT_EQ(g.grobjects[2].y1, 4); // upper cap
+    EXPECT_EQ(g.grobjects[4].y1, 4); // upper whisker from Q3 ...
+    EXPECT_EQ(g.grobjects[4].y2, 4); // ... to the whisker end
+    EXPECT_EQ(g.grobjects[1].y1, 1); // lower cap
     // Method 1 gives Q3 = 52: no outlier.
     grcontext h;
     addboxplot(h, v, 2, 1, 1, false, true, false, 0);
@@ -149,8 +149,8 @@ TEST(BoxPlot, GeometryNotchAndFlip)
     for (int i = 25; i >= 1; --i)
         v.push_back(i);
     addboxplot(g, v, 3, 2, 1, true, false, true, 0xFF00FF00);
-    ASSERT_EQ(kinds(g), (std::vector<otype>{otype::Line, otype::Line, otype::Line, otype::Line, otype::Line,
-                                            otype::Polygon}));
+    ASSERT_EQ(kinds(g),
+              (std::vector<otype>{otype::Line, otype::Line, otype::Line, otype::Line, otype::Line, otype::Polygon}));
     // Flipped: the category axis is y. Caps 0.1 width either side at the ends.
     const grobject& lowcap = g.grobjects[0];
     EXPECT_EQ(lowcap.x1, 1);
@@ -366,7 +366,7 @@ TEST(Histogram, ConfidenceBarOfAFullBinAndWithMissingEntries)
     ASSERT_EQ(g.grobjects.size(), 3u); // one bar, two confidence bars
     EXPECT_EQ(g.grobjects[1].y2, 3);   // the full bin reaches N
     EXPECT_GT(g.grobjects[1].y1, 0);
-    EXPECT_EQ(g.grobjects[2].y1, 0);   // the empty bin starts at 0
+    EXPECT_EQ(g.grobjects[2].y1, 0); // the empty bin starts at 0
     EXPECT_GT(g.grobjects[2].y2, 0);
 
     // Two missing entries: the three present values fill one bin (c = n < N);

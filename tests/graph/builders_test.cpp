@@ -50,13 +50,22 @@ std::vector<Seg> lines(const grcontext& g)
 
 TEST(AddSymbol, NameTable)
 {
-    const std::pair<const char*, otype> kinds[] = {
-        {"Dot", otype::Dot},           {"Plus", otype::Cross},           {"Square", otype::Square},
-        {"X", otype::Crossx},          {"Triangle", otype::Triangle},     {"O", otype::Circle},
-        {"Diamond", otype::Diamond},   {"Dash", otype::Linesymbol},       {"Bar", otype::Bar},
-        {"Fill square", otype::Filledsq}, {"Star", otype::Star},          {"Oval", otype::Oval},
-        {"Fill triang", otype::Filledtri}, {"Inv. triang", otype::Invtri}, {"Fill inv. tri", otype::Fillinvtri},
-        {"Fill diamond", otype::Filldiamond}};
+    const std::pair<const char*, otype> kinds[] = {{"Dot", otype::Dot},
+                                                   {"Plus", otype::Cross},
+                                                   {"Square", otype::Square},
+                                                   {"X", otype::Crossx},
+                                                   {"Triangle", otype::Triangle},
+                                                   {"O", otype::Circle},
+                                                   {"Diamond", otype::Diamond},
+                                                   {"Dash", otype::Linesymbol},
+                                                   {"Bar", otype::Bar},
+                                                   {"Fill square", otype::Filledsq},
+                                                   {"Star", otype::Star},
+                                                   {"Oval", otype::Oval},
+                                                   {"Fill triang", otype::Filledtri},
+                                                   {"Inv. triang", otype::Invtri},
+                                                   {"Fill inv. tri", otype::Fillinvtri},
+                                                   {"Fill diamond", otype::Filldiamond}};
     for (const auto& [name, kind] : kinds) {
         grcontext g;
         addsymbol(g, 2, 3, 1, name, "label", 0xFF112233u);
@@ -141,7 +150,7 @@ TEST(SeriesBuilders, DotsSymbolsAndLinesAtTheirIndex)
     EXPECT_EQ(g.grobjects[1].x1, 3);
     EXPECT_EQ(g.grobjects[1].y1, 3);
     EXPECT_EQ(g.grobjects[2].otyp, otype::Square);
-    EXPECT_EQ(g.grobjects[2].x1, 1);  // flipped: (value, index)
+    EXPECT_EQ(g.grobjects[2].x1, 1); // flipped: (value, index)
     EXPECT_EQ(g.grobjects[2].y1, 10);
     EXPECT_EQ(g.grobjects[3].otyp, otype::TxtCenter);
     EXPECT_EQ(g.grobjects[3].text, "three");

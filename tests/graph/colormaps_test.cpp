@@ -20,8 +20,8 @@ namespace {
 
 std::uint32_t rgb(int r, int g, int b)
 {
-    return 0xFF000000u | (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8)
-        | static_cast<std::uint32_t>(b);
+    return 0xFF000000u | (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
+           static_cast<std::uint32_t>(b);
 }
 
 std::uint32_t viridisrgb(int row)
@@ -50,18 +50,34 @@ TEST(ColorMap, SchemesEndsAndSpecialValues)
         double lo, hi, v;
         std::uint32_t colour;
     } const cases[] = {
-        {0, 0, 1, 0, rgb(0, 0, 255)},         {0, 0, 3, 1, rgb(0, 255, 255)}, // e = 1/3 takes the second row
-        {0, 0, 1, 0.5, rgb(127, 255, 127)},   {0, 0, 1, 1, rgb(255, 0, 0)},
-        {1, 0, 1, 0, rgb(255, 255, 255)},     {1, 0, 1, 1, rgb(0, 0, 0)},      {1, 5, 5, 7, rgb(127, 127, 127)},
-        {2, 0, 1, 0, rgb(0, 0, 50)},          {2, 0, 1, 0.5, rgb(255, 63, 50)},
+        {0, 0, 1, 0, rgb(0, 0, 255)},
+        {0, 0, 3, 1, rgb(0, 255, 255)}, // e = 1/3 takes the second row
+        {0, 0, 1, 0.5, rgb(127, 255, 127)},
+        {0, 0, 1, 1, rgb(255, 0, 0)},
+        {1, 0, 1, 0, rgb(255, 255, 255)},
+        {1, 0, 1, 1, rgb(0, 0, 0)},
+        {1, 5, 5, 7, rgb(127, 127, 127)},
+        {2, 0, 1, 0, rgb(0, 0, 50)},
+        {2, 0, 1, 0.5, rgb(255, 63, 50)},
         {2, 0, 1, 1, rgb(255, 255, 254)}, // 1 - 0.8 is 0.19999999999999996
-        {3, 0, 1, 0, rgb(155, 0, 0)},         {3, 0, 1, 1, rgb(255, 255, 0)},
-        {4, -1, 1, -1, rgb(127, 0, 0)},       {4, -1, 1, -0.25, rgb(255, 127, 127)}, {4, -1, 1, 0, rgb(255, 255, 255)},
-        {4, -1, 1, 0.5, rgb(0, 0, 255)},      {4, -1, 1, 1, rgb(0, 0, 127)},   {4, 2, 2, 2, rgb(255, 255, 255)},
-        {5, 0, 1, 0, viridisrgb(0)},          {5, 0, 1, 1, viridisrgb(255)},   {5, 0, 1, 0.5, viridisrgb(127)},
-        {4, -1, 1, -7, rgb(127, 0, 0)},       {4, -1, 1, 9, rgb(0, 0, 127)},   // beyond the ends: clamped
-        {0, 0, 1, MISSING, rgb(255, 255, 255)}, {0, 0, 1, std::nan(""), rgb(255, 255, 255)},
-        {0, 0, 1, INFINITY, rgb(255, 0, 0)},  {6, 0, 1, 0.5, rgb(0, 0, 0)},    {-1, 0, 1, 0.5, rgb(0, 0, 0)},
+        {3, 0, 1, 0, rgb(155, 0, 0)},
+        {3, 0, 1, 1, rgb(255, 255, 0)},
+        {4, -1, 1, -1, rgb(127, 0, 0)},
+        {4, -1, 1, -0.25, rgb(255, 127, 127)},
+        {4, -1, 1, 0, rgb(255, 255, 255)},
+        {4, -1, 1, 0.5, rgb(0, 0, 255)},
+        {4, -1, 1, 1, rgb(0, 0, 127)},
+        {4, 2, 2, 2, rgb(255, 255, 255)},
+        {5, 0, 1, 0, viridisrgb(0)},
+        {5, 0, 1, 1, viridisrgb(255)},
+        {5, 0, 1, 0.5, viridisrgb(127)},
+        {4, -1, 1, -7, rgb(127, 0, 0)},
+        {4, -1, 1, 9, rgb(0, 0, 127)}, // beyond the ends: clamped
+        {0, 0, 1, MISSING, rgb(255, 255, 255)},
+        {0, 0, 1, std::nan(""), rgb(255, 255, 255)},
+        {0, 0, 1, INFINITY, rgb(255, 0, 0)},
+        {6, 0, 1, 0.5, rgb(0, 0, 0)},
+        {-1, 0, 1, 0.5, rgb(0, 0, 0)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(colormapvalue(c.scheme, c.lo, c.hi, c.v), c.colour)
@@ -92,7 +108,8 @@ TEST(MakeColors, Schemes)
     makecolors(c, 10, 1);
     for (int k = 0; k < 10; ++k) {
         const auto& r = dark2.rows[static_cast<std::size_t>(k % 8)];
-        EXPECT_EQ(c[static_cast<std::size_t>(k)], rgb(static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3])))
+        EXPECT_EQ(c[static_cast<std::size_t>(k)],
+                  rgb(static_cast<int>(r[1]), static_cast<int>(r[2]), static_cast<int>(r[3])))
             << k;
     }
 
@@ -102,8 +119,9 @@ TEST(MakeColors, Schemes)
     EXPECT_EQ(c[24], c[0]);
 
     makecolors(c, 4, 3);
-    EXPECT_EQ(std::vector<std::uint32_t>(c.begin(), c.begin() + 4),
-              (std::vector<std::uint32_t>{rgb(200, 200, 200), rgb(163, 163, 163), rgb(125, 125, 125), rgb(88, 88, 88)}));
+    EXPECT_EQ(
+        std::vector<std::uint32_t>(c.begin(), c.begin() + 4),
+        (std::vector<std::uint32_t>{rgb(200, 200, 200), rgb(163, 163, 163), rgb(125, 125, 125), rgb(88, 88, 88)}));
     makecolors(c, 15, 3);
     EXPECT_EQ(c[11], rgb(90, 90, 90)); // 200 - (150 * 11) div 15, computed in integers
 
@@ -129,10 +147,11 @@ TEST(Legend, FourEntriesPerColumnInTheTopMargin)
     EXPECT_EQ(marks[3], "drawLine 60 52 70 52 stroke=#FF000000 w=5 dash=0 op=1");
     EXPECT_EQ(marks[4], "drawLine 380 16 390 16 stroke=#FF000000 w=5 dash=0 op=1");
     EXPECT_EQ(c.matching("fillText")[4], "fillText 395 9.5 425 22.5 \"B & C\" h=0 v=1 fill=#FF000000 op=1");
-    EXPECT_NE(w.svg.find("<line x1=\"380\" y1=\"16\" x2=\"390\" y2=\"16\" stroke-width=\"5\" stroke=\"rgb(0,0,0)\"/>\r\n"
-                         "<text x=\"395\" y=\"20\" font-size=\"11\" text-anchor=\"leading\" fill=\"black\" "
-                         "font-family=\"'Segoe UI', sans-serif\">B &#38; C</text>\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        w.svg.find("<line x1=\"380\" y1=\"16\" x2=\"390\" y2=\"16\" stroke-width=\"5\" stroke=\"rgb(0,0,0)\"/>\r\n"
+                   "<text x=\"395\" y=\"20\" font-size=\"11\" text-anchor=\"leading\" fill=\"black\" "
+                   "font-family=\"'Segoe UI', sans-serif\">B &#38; C</text>\r\n"),
+        std::string::npos);
     EXPECT_NE(w.pdf.find("1 0 0 RG 5 w 60 284 m 70 284 l S \r\n0 0 0 rg BT /F1 11 Tf 75 280 Td (one)Tj ET \r\n"),
               std::string::npos);
     // No list: nothing.

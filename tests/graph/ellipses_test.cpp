@@ -228,7 +228,8 @@ TEST(Ellipse, FillTransparencyAndColours)
         // Every style but Solid is dashed on the outline, as on the bitmap.
         EXPECT_NE(w.svg.find(" stroke-dasharray=\"4,2\"/>"), std::string::npos);
         EXPECT_EQ(w.pdf.rfind("q [4 2] 0 d ", 0), 0u) << w.pdf;
-        EXPECT_NE(c.matching("drawPath")[0].find(k.colors ? "stroke=#FF0000FF" : "stroke=#FF000000"), std::string::npos);
+        EXPECT_NE(c.matching("drawPath")[0].find(k.colors ? "stroke=#FF0000FF" : "stroke=#FF000000"),
+                  std::string::npos);
     }
 }
 

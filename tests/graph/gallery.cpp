@@ -57,7 +57,8 @@ void ranges(grcontext& g, double x0, double x1, double y0, double y1)
 TarrayDD volcano(const std::string& datadir)
 {
     const auto rows = readrows(datadir + "/graph/volcano_r.csv");
-    TarrayDD m(static_cast<std::ptrdiff_t>(rows.size()) + 1, rows.empty() ? 0 : static_cast<std::ptrdiff_t>(rows[0].size()) + 1);
+    TarrayDD m(static_cast<std::ptrdiff_t>(rows.size()) + 1,
+               rows.empty() ? 0 : static_cast<std::ptrdiff_t>(rows[0].size()) + 1);
     for (std::size_t i = 0; i < rows.size(); ++i)
         for (std::size_t j = 0; j < rows[i].size(); ++j)
             m[static_cast<std::ptrdiff_t>(i) + 1][static_cast<std::ptrdiff_t>(j) + 1] = rows[i][j];
@@ -80,8 +81,8 @@ void buildgallerypanel(grcontext& g, int panel, int width, int height, const std
         TarrayE x(5001), y(5001);
         for (int i = 1; i <= 5000; ++i) {
             x[static_cast<std::size_t>(i)] = 10.0 * (i - 1) / 4999;
-            y[static_cast<std::size_t>(i)] = 7 + 2.5 * std::exp(-0.2 * x[static_cast<std::size_t>(i)])
-                                                     * std::sin(6 * x[static_cast<std::size_t>(i)]);
+            y[static_cast<std::size_t>(i)] = 7 + 2.5 * std::exp(-0.2 * x[static_cast<std::size_t>(i)]) *
+                                                     std::sin(6 * x[static_cast<std::size_t>(i)]);
         }
         addpolyline(g, x, y, 2, 0xFF8B0000u, DashStyle::Solid, false);
         grobject& poly = g.grobjects.emplace_back();

@@ -115,7 +115,9 @@ TEST(Golden, QpdfFindsNoErrorAndTheTextReadsBack)
     if (!haveTool("qpdf") || !haveTool("pdftotext"))
         GTEST_SKIP() << "qpdf or pdftotext missing (scripts/install-deps installs them)";
     TempDir dir;
-    const std::string titles[] = {"Yield (\xC2\xB5g) & \"A\"", "\xC2\xB5\xC2\xB2 \xC2\xB1 5 \xC2\xB0" "C",
+    const std::string titles[] = {"Yield (\xC2\xB5g) & \"A\"",
+                                  "\xC2\xB5\xC2\xB2 \xC2\xB1 5 \xC2\xB0"
+                                  "C",
                                   "back\\slash ) ("};
     int k = 0;
     for (const std::string& title : titles) {
@@ -166,7 +168,8 @@ TEST(Golden, TextOutsideWindows1252InEmbeddedFontSubsets)
     buildsamplegraph(g);
     g.xlabeltext = xtitle;
     g.ylabeltext = ytitle;
-    g.title = "Caf\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA";
+    g.title = "Caf\xC3\xA9 \xC5\x81\xC3\xB3"
+              "d\xC5\xBA";
     TempDir dir;
     RecordingCanvas c(kSampleWidth, kSampleHeight);
     const std::string file = dir.file("unicode.pdf");

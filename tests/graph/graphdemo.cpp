@@ -43,8 +43,8 @@ int gallery(QApplication& app, const std::string& dir, int first)
         for (int k = first; k < first + graphtest::kGalleryPage; ++k) {
             graph::GraphHandle& g = *graphs[static_cast<std::size_t>(k - first)];
             const std::string stem = dir + "/panel" + std::to_string(k);
-            for (const auto& [ext, format] : {std::pair{".svg", graph::ExportFormat::Svg},
-                                              std::pair{".pdf", graph::ExportFormat::Pdf}})
+            for (const auto& [ext, format] :
+                 {std::pair{".svg", graph::ExportFormat::Svg}, std::pair{".pdf", graph::ExportFormat::Pdf}})
                 if (const auto error = graph::exportgraph(g, stem + ext, format))
                     std::fprintf(stderr, "%s\n", error->c_str());
             g.paintbox->image().save(QString::fromStdString(stem + ".png"));

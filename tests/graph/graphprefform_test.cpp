@@ -108,22 +108,36 @@ TEST_F(PrefFixture, EveryControlWithItsCaptionRangeAndDefault)
     QStringList groups;
     for (QGroupBox* b : fresh.findChildren<QGroupBox*>())
         groups << b->title();
-    EXPECT_EQ(groups, (QStringList{"Appearance", "Viewport", "Axes", "Size (pixels)", "Color gradient",
-                                   "Color scheme", "Export"}));
+    EXPECT_EQ(groups, (QStringList{"Appearance", "Viewport", "Axes", "Size (pixels)", "Color gradient", "Color scheme",
+                                   "Export"}));
 
     struct Check {
         const char* name;
         const char* caption;
     };
-    for (const Check& c : {Check{"colorsCheck", "Colors"}, {"thickCheck", "Thick lines"},
-                           {"filledregionsCheck", "Filled regions"}, {"frameCheck", "Frame"},
-                           {"pointCheck", "Point symbols"}, {"axesCheck", "Axes"}, {"centerAxCheck", "Centered axes"},
-                           {"gridCheck", "Grid"}, {"logxCheck", "Log x"}, {"logyCheck", "Log y"},
-                           {"equalButton", "Equal axes"}, {"expImageButton", "Save as..."},
-                           {"basketButton", "Put in basket"}, {"expEllipsButton", "Save ellipses"},
-                           {"closeButton", "Close"}, {"xstartEdit", "X start:"}, {"xendEdit", "X end:"},
-                           {"ystartEdit", "Y start:"}, {"yendEdit", "Y end:"}, {"xlabelEdit", "X label:"},
-                           {"ylabelEdit", "Y label:"}, {"colorminEdit", "Min:"}, {"colormaxEdit", "Max:"},
+    for (const Check& c : {Check{"colorsCheck", "Colors"},
+                           {"thickCheck", "Thick lines"},
+                           {"filledregionsCheck", "Filled regions"},
+                           {"frameCheck", "Frame"},
+                           {"pointCheck", "Point symbols"},
+                           {"axesCheck", "Axes"},
+                           {"centerAxCheck", "Centered axes"},
+                           {"gridCheck", "Grid"},
+                           {"logxCheck", "Log x"},
+                           {"logyCheck", "Log y"},
+                           {"equalButton", "Equal axes"},
+                           {"expImageButton", "Save as..."},
+                           {"basketButton", "Put in basket"},
+                           {"expEllipsButton", "Save ellipses"},
+                           {"closeButton", "Close"},
+                           {"xstartEdit", "X start:"},
+                           {"xendEdit", "X end:"},
+                           {"ystartEdit", "Y start:"},
+                           {"yendEdit", "Y end:"},
+                           {"xlabelEdit", "X label:"},
+                           {"ylabelEdit", "Y label:"},
+                           {"colorminEdit", "Min:"},
+                           {"colormaxEdit", "Max:"},
                            {"FontNamePicker1", "Font"}}) {
         auto* control = testutil::control<QWidget>(fresh, c.name);
         EXPECT_EQ(caption(&fresh, control), c.caption) << c.name;
@@ -133,10 +147,12 @@ TEST_F(PrefFixture, EveryControlWithItsCaptionRangeAndDefault)
         const char* caption;
         int lo, hi, value;
     };
-    for (const Spin& s : {Spin{"rotationSpin", "Font rotation:", 0, 90, 90}, {"ellipseSpin", "Conc. ellipse %:", 1, 99, 95},
+    for (const Spin& s : {Spin{"rotationSpin", "Font rotation:", 0, 90, 90},
+                          {"ellipseSpin", "Conc. ellipse %:", 1, 99, 95},
                           {"xtickSpinBox", "Minimal tick marks x:", 1, 25, 11},
                           {"ytickSpinBox", "Minimal tick marks y:", 1, 25, 11},
-                          {"widthNumberBox", "Width:", 1, 2000, 150}, {"heightNumberBox", "Height:", 150, 8000, 150}}) {
+                          {"widthNumberBox", "Width:", 1, 2000, 150},
+                          {"heightNumberBox", "Height:", 150, 8000, 150}}) {
         auto* spin = testutil::control<QSpinBox>(fresh, s.name);
         EXPECT_EQ(caption(&fresh, spin), s.caption);
         EXPECT_EQ(spin->minimum(), s.lo) << s.name;
@@ -288,8 +304,14 @@ TEST_F(PrefFixture, RangeEditsTakeOnlyFinishedFiniteNumbers)
         bool taken;
         double value;
     };
-    for (const Case& c : {Case{"1.", false, 0}, {".5", false, 0}, {"", false, 0}, {"-", false, 0},
-                          {"1E400", false, 0}, {"abc", false, 0}, {"1,5", false, 0}, {"1.5", true, 1.5},
+    for (const Case& c : {Case{"1.", false, 0},
+                          {".5", false, 0},
+                          {"", false, 0},
+                          {"-", false, 0},
+                          {"1E400", false, 0},
+                          {"abc", false, 0},
+                          {"1,5", false, 0},
+                          {"1.5", true, 1.5},
                           {"-2e1", true, -20}}) {
         g.xscaleend = 10;
         setscale(g);
@@ -327,10 +349,10 @@ TEST_F(PrefFixture, EqualAxesMatchesThePlotAreaAspect)
         double ex0, ex1, ey0, ey1;
     };
     // The 520 x 340 box has a plot area of 400 x 200, aspect 2.
-    for (const Case& c : {Case{0, 10, 0, 5, 0, 10, 0, 5}, Case{0, 10, 0, 10, -5, 15, 0, 10},
-                          Case{0, 10, 0, 2, 0, 10, -1.5, 3.5},
-                          // An empty range has no aspect: nothing changes.
-                          Case{3, 3, 0, 10, 3, 3, 0, 10}}) {
+    for (const Case& c :
+         {Case{0, 10, 0, 5, 0, 10, 0, 5}, Case{0, 10, 0, 10, -5, 15, 0, 10}, Case{0, 10, 0, 2, 0, 10, -1.5, 3.5},
+          // An empty range has no aspect: nothing changes.
+          Case{3, 3, 0, 10, 3, 3, 0, 10}}) {
         g.xscalestart = c.x0;
         g.xscaleend = c.x1;
         g.yscalestart = c.y0;
@@ -488,8 +510,8 @@ TEST(GraphPrefEllipses, OneLinePerConcentrationEllipse)
     const testutil::RefTable ref = testutil::readRefTable(testutil::dataPath("graph/ellipse_axes_scipy.csv"));
     double A = 0, B = 0;
     for (const auto& row : ref.rows)
-        if (row[ref.col("n")] == 10 && row[ref.col("level")] == 95 && row[ref.col("var1")] == 1
-            && row[ref.col("var2")] == 0.25) {
+        if (row[ref.col("n")] == 10 && row[ref.col("level")] == 95 && row[ref.col("var1")] == 1 &&
+            row[ref.col("var2")] == 0.25) {
             A = row[ref.col("a")];
             B = row[ref.col("b")];
         }

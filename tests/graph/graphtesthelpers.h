@@ -90,8 +90,8 @@ public:
     TempDir()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_path = std::filesystem::temp_directory_path()
-            / ("orvo_graph_" + std::to_string(::getpid()) + "_" + (info ? info->name() : "x"));
+        m_path = std::filesystem::temp_directory_path() /
+                 ("orvo_graph_" + std::to_string(::getpid()) + "_" + (info ? info->name() : "x"));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -146,11 +146,11 @@ inline ::testing::AssertionResult matchesgolden(const std::string& bytes, const 
     for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
         const std::string x = i < a.size() ? a[i] : "<none>", y = i < b.size() ? b[i] : "<none>";
         if (x != y)
-            return ::testing::AssertionFailure() << name << " differs at line " << i + 1 << ":\n  written: " << x
-                                                 << "\n  golden:  " << y;
+            return ::testing::AssertionFailure()
+                   << name << " differs at line " << i + 1 << ":\n  written: " << x << "\n  golden:  " << y;
     }
-    return ::testing::AssertionFailure() << name << " differs (" << bytes.size() << " bytes, golden "
-                                         << golden.size() << ")";
+    return ::testing::AssertionFailure() << name << " differs (" << bytes.size() << " bytes, golden " << golden.size()
+                                         << ")";
 }
 
 } // namespace graphtest

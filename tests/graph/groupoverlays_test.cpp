@@ -138,7 +138,7 @@ TEST(ConvexHulls, GroupsColoursAndMissingRows)
     const TarrayE x = vec({0, 5, 5, 6, 6, 1, 0, 20, 21, 20});
     const TarrayE y = vec({0, MISSING, 5, 5, 6, 0, 1, 20, 20, 21});
     const TarrayI groups = ivec({1, 2, 2, 2, 2, 1, 1, 3, 3, 3});
-    const TarrayCol colours = {0, 0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u, 0xFF000005u,
+    const TarrayCol colours = {0,           0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u, 0xFF000005u,
                                0xFF000006u, 0xFF000007u, 0xFF000008u, 0xFF000009u, 0xFF00000Au};
     grcontext g;
     addconvexhulls(g, x, y, groups, 2, colours, false);
@@ -345,8 +345,7 @@ TEST(SpanningTree, DistanceFunctionGivesTheMatrixTree)
     const TarrayE py = vec({0, MISSING, 0, 9});
     std::vector<std::pair<int, int>> asked;
     grcontext g;
-    addmst(g, px, py, 4,
-           std::function<double(std::int32_t, std::int32_t)>([&](std::int32_t a, std::int32_t b) {
+    addmst(g, px, py, 4, std::function<double(std::int32_t, std::int32_t)>([&](std::int32_t a, std::int32_t b) {
                asked.emplace_back(a, b);
                return a + b == 4 ? 10.0 : a + b == 3 ? 1.0 : 2.0;
            }),
@@ -449,7 +448,8 @@ TEST(SpanningTree, WithoutPairListSameEdgesInKruskalsOrder)
         spanningtreemst(m, dist, tree);
         ASSERT_EQ(tree.size(), kruskal.size()) << m;
         for (std::size_t k = 0; k < tree.size(); ++k)
-            EXPECT_TRUE(tree[k].a == kruskal[k].a && tree[k].b == kruskal[k].b && tree[k].distance == kruskal[k].distance)
+            EXPECT_TRUE(tree[k].a == kruskal[k].a && tree[k].b == kruskal[k].b &&
+                        tree[k].distance == kruskal[k].distance)
                 << m << " edge " << k;
     }
     // Ties and NaN: Kruskal over all pairs sorted by (distance, a, b), NaN last.
@@ -500,9 +500,9 @@ TEST(SpanningTree, HeapsortSortsAscending)
             rows[static_cast<std::size_t>(i)] = {i, i, static_cast<double>(value(gen))};
         std::vector<Tmstpair> before = rows;
         mstheapsort(rows);
-        EXPECT_TRUE(std::is_sorted(rows.begin() + 1, rows.end(),
-                                   [](const Tmstpair& a, const Tmstpair& b) { return a.distance < b.distance; }))
-            << P;
+        EXPECT_TRUE(std::is_sorted(rows.begin() + 1, rows.end(), [](const Tmstpair& a, const Tmstpair& b) {
+            return a.distance < b.distance;
+        })) << P;
         std::multiset<int> ids, idsbefore;
         for (int i = 1; i <= P; ++i) {
             ids.insert(rows[static_cast<std::size_t>(i)].a);

@@ -195,7 +195,8 @@ TEST(Labels, CrowdedLabelsAvoidEachOtherAndThePoints)
         boxes.push_back({x, y - 6.5, x + 6.0 * static_cast<double>(o.text.size()), y + 6.5});
     }
     const auto meets = [](const Box& a, const Box& b) {
-        return std::min(a.right, b.right) > std::max(a.left, b.left) && std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
+        return std::min(a.right, b.right) > std::max(a.left, b.left) &&
+               std::min(a.bottom, b.bottom) > std::max(a.top, b.top);
     };
     for (std::size_t k = 0; k < boxes.size(); ++k) {
         const Box& b = boxes[k];
@@ -228,8 +229,8 @@ TEST(Labels, ACrowdOnOnePointSpreadsUntilNoneOverlaps)
     for (std::size_t k = 0; k < boxes.size(); ++k) {
         EXPECT_TRUE(boxes[k][0] >= 60 && boxes[k][2] <= 340 && boxes[k][1] >= 70 && boxes[k][3] <= 230) << k;
         for (std::size_t i = k + 1; i < boxes.size(); ++i) {
-            const bool meet = std::min(boxes[k][2], boxes[i][2]) > std::max(boxes[k][0], boxes[i][0])
-                              && std::min(boxes[k][3], boxes[i][3]) > std::max(boxes[k][1], boxes[i][1]);
+            const bool meet = std::min(boxes[k][2], boxes[i][2]) > std::max(boxes[k][0], boxes[i][0]) &&
+                              std::min(boxes[k][3], boxes[i][3]) > std::max(boxes[k][1], boxes[i][1]);
             EXPECT_FALSE(meet) << "s" << k + 1 << " and s" << i + 1;
         }
     }

@@ -50,8 +50,8 @@ TEST(Lines, ClippedToTheRangeEndInAllOutputs)
     const auto w = paintwritten(g, 0, c, paintline);
     // (12, 3) clipped to x = 10: y = 1 + 2 * 9 / 11.
     const double y = 230 - 16 * (1 + 2.0 * 9 / 11);
-    EXPECT_EQ(w.svg, "<line x1=\"88\" y1=\"214\" x2=\"340\" y2=\"" + svgnum(y)
-                         + "\" stroke-width=\"1\" stroke=\"rgb(30,144,255)\"\r\n stroke-dasharray=\"4,2\"\r\n/>\r\n");
+    EXPECT_EQ(w.svg, "<line x1=\"88\" y1=\"214\" x2=\"340\" y2=\"" + svgnum(y) +
+                         "\" stroke-width=\"1\" stroke=\"rgb(30,144,255)\"\r\n stroke-dasharray=\"4,2\"\r\n/>\r\n");
     // The dash is reset after the line, so that later strokes are solid again.
     EXPECT_EQ(w.pdf, "[4 2] 0 d 1 w 0.118 0.565 1 RG 88 86 m 340 " + pdfnum(300 - y) + " l S \r\n[] 0 d 1 w \r\n");
     EXPECT_EQ(c.ops[0], "drawLine 88 214 340 " + svgnum(y) + " stroke=#FF1E90FF w=1 dash=1 op=1");
@@ -104,9 +104,10 @@ TEST(Arrows, HeadPointsBackThirtyDegreesOffTheShaft)
     EXPECT_NEAR(by, 145, 1e-9);
     const std::string head = "M " + svgnum(ax) + " " + svgnum(ay) + " L 88 150 " + svgnum(bx) + " " + svgnum(by);
     EXPECT_EQ(w.svg, "<line x1=\"60\" y1=\"150\" x2=\"88\" y2=\"150\" stroke-width=\"1\" stroke=\"rgb(255,0,0)\"/>\r\n"
-                     "<path d=\"" + head + "\" fill=\"none\" stroke=\"rgb(255,0,0)\"/>\r\n");
-    EXPECT_EQ(w.pdf, "[] 0 d 1 w 1 0 0 RG 60 150 m 88 150 l S \r\n" + pdfnum(ax) + " " + pdfnum(300 - ay) + " m 88 150 l "
-                         + pdfnum(bx) + " " + pdfnum(300 - by) + " l S \r\n");
+                     "<path d=\"" +
+                         head + "\" fill=\"none\" stroke=\"rgb(255,0,0)\"/>\r\n");
+    EXPECT_EQ(w.pdf, "[] 0 d 1 w 1 0 0 RG 60 150 m 88 150 l S \r\n" + pdfnum(ax) + " " + pdfnum(300 - ay) +
+                         " m 88 150 l " + pdfnum(bx) + " " + pdfnum(300 - by) + " l S \r\n");
     EXPECT_EQ(c.count("drawLine"), 6); // shaft and two head strokes, twice
 }
 

@@ -39,7 +39,6 @@ TarrayDD grid(int rows, int cols)
     return m;
 }
 
-
 // The image object of a PDF written to memory, from "N 0 obj" to its end.
 std::string imageobject(const std::string& pdf, int number)
 {
@@ -118,8 +117,8 @@ TEST(Matrix, RectangleEqualToTheRanges)
     ASSERT_EQ(c.ops[0], "composeMatrix 4x6 0 0 4 6 60 70 260 170 sharp mask=0");
     const std::string data = base64lines(c.encodePng(c.lastMatrix));
     EXPECT_EQ(w.svg, "<image preserveAspectRatio=\"none\" width=\"200\" height=\"100\" x=\"60\" y=\"70\" "
-                     "image-rendering=\"pixelated\" xlink:href=\"data:image/png;base64,"
-                         + data + "\"/>\r\n");
+                     "image-rendering=\"pixelated\" xlink:href=\"data:image/png;base64," +
+                         data + "\"/>\r\n");
     EXPECT_EQ(w.pdf, "q \r\n200 0 0 100 60 70 cm /Im1 Do Q \r\n");
     // Row 1 is the top row of the picture, column 1 its left column.
     EXPECT_EQ(c.lastMatrix.row(0)[0], colormap(g, 2));
@@ -172,12 +171,12 @@ TEST(Matrix, GapsAndTheVisiblePart)
 TEST(Matrix, NothingToShowDrawsAndWritesNothing)
 {
     grcontext g = colourgraph(220, 240, 0, 10, 0, 10);
-    addmatrix(g, TarrayDD(), 0, 0, 10, 10, 0, 0, false);     // no rows
-    addmatrix(g, grid(3, 3), 5, 0, 5, 10, 0, 0, false);      // x1 = x2
-    addmatrix(g, grid(3, 3), 0, 2, 10, 2, 0, 0, false);      // y1 = y2
-    addmatrix(g, grid(3, 3), 11, 0, 20, 10, 0, 0, false);    // right of the range
-    addmatrix(g, grid(3, 3), 10, 0, 0, 10, 0, 0, false);     // reversed
-    addmatrix(g, grid(3, 3), 0, 0, NAN, 10, 0, 0, false);    // not finite
+    addmatrix(g, TarrayDD(), 0, 0, 10, 10, 0, 0, false);  // no rows
+    addmatrix(g, grid(3, 3), 5, 0, 5, 10, 0, 0, false);   // x1 = x2
+    addmatrix(g, grid(3, 3), 0, 2, 10, 2, 0, 0, false);   // y1 = y2
+    addmatrix(g, grid(3, 3), 11, 0, 20, 10, 0, 0, false); // right of the range
+    addmatrix(g, grid(3, 3), 10, 0, 0, 10, 0, 0, false);  // reversed
+    addmatrix(g, grid(3, 3), 0, 0, NAN, 10, 0, 0, false); // not finite
     RecordingCanvas c(220, 240);
     for (int i = 0; i < 6; ++i) {
         const auto w = paintwritten(g, i, c, paintmatrix);
@@ -209,8 +208,8 @@ TEST(Matrix, ImageObjectsOnePerMatrix)
     const std::string lowhex = "0000FF0000FF0000FF0000FF0000FF0000FF"; // colormap(0) in cold-hot: blue
     EXPECT_EQ(imageobject(pdf, 6), "6 0 obj << /Type /XObject /Subtype /Image\r\n/Width 3\r\n/Height 2\r\n"
                                    "/ColorSpace /DeviceRGB /BitsPerComponent 8\r\n/Length 38 /Filter /ASCIIHexDecode "
-                                   ">>\r\nstream\r\n"
-                                       + lowhex + "> endstream endobj\r\n");
+                                   ">>\r\nstream\r\n" +
+                                       lowhex + "> endstream endobj\r\n");
     const std::string second = imageobject(pdf, 7);
     EXPECT_NE(second.find("/Interpolate true\r\n/Length 38 "), std::string::npos) << second;
     EXPECT_NE(second.find("stream\r\nFF0000FF0000FF0000FF0000FF0000FF0000> endstream"), std::string::npos) << second;
@@ -275,10 +274,10 @@ TEST(Matrix, Masks)
     w = paintwritten(t, 0, d, paintmatrix);
     const std::string y3 = svgnum(100 - std::sqrt(3.0) / 2 * 100 + 70);
     EXPECT_EQ(d.ops[0], "composeMatrix 4x4 0 0 4 4 60 70 160 170 sharp mask=2 3 60 170 160 170 110 " + y3);
-    EXPECT_EQ(crlflines(w.svg)[0], "<clipPath id=\"MYCLIP\"> <path d=\"M 60 170 L 160 170 110 " + y3 +
-                                       "\"/></clipPath>");
-    EXPECT_EQ(crlflines(w.pdf)[1], "60 70 m 160 70 l 110 " + pdfnum(240 - (100 - std::sqrt(3.0) / 2 * 100 + 70)) +
-                                       " l W n ");
+    EXPECT_EQ(crlflines(w.svg)[0],
+              "<clipPath id=\"MYCLIP\"> <path d=\"M 60 170 L 160 170 110 " + y3 + "\"/></clipPath>");
+    EXPECT_EQ(crlflines(w.pdf)[1],
+              "60 70 m 160 70 l 110 " + pdfnum(240 - (100 - std::sqrt(3.0) / 2 * 100 + 70)) + " l W n ");
 }
 
 TEST(Matrix, Base64WithLineBreaks)

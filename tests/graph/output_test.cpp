@@ -26,11 +26,18 @@ TEST(OutputNumbers, PdfNeverWritesAnExponent)
         double x;
         const char* text;
     } cases[] = {
-        {351.655352, "351.655352"}, {0.25, "0.25"},   {-7, "-7"},
-        {4.4e-16, "0"},             {-3e-12, "0"},    {1.5e-5, "0.000015"},
-        {-2.5e-7, "-0.00000025"},   {1e-9, "0.000000001"},
-        {1.2e17, "10000000"},       {-1.2e17, "-10000000"},
-        {12345678.9, "10000000"},   {9999999.5, "9999999.5"},
+        {351.655352, "351.655352"},
+        {0.25, "0.25"},
+        {-7, "-7"},
+        {4.4e-16, "0"},
+        {-3e-12, "0"},
+        {1.5e-5, "0.000015"},
+        {-2.5e-7, "-0.00000025"},
+        {1e-9, "0.000000001"},
+        {1.2e17, "10000000"},
+        {-1.2e17, "-10000000"},
+        {12345678.9, "10000000"},
+        {9999999.5, "9999999.5"},
         {std::nan(""), "0"},
     };
     for (const Case& c : cases)
@@ -55,14 +62,23 @@ TEST(OutputText, XmlEscape)
         const char* out;
     } cases[] = {
         {"A&B <x>", "A&#38;B &#60;x&#62;"},
-        {"\xC3\x85sa", "&#197;sa"},                                  // Åsa
-        {"Stra\xC3\x9F" "e", "Stra\xC3\x9F" "e"},                    // ß stays
-        {"\xD0\x9C\xD0\xB8\xD1\x80", "&#1052;&#1080;&#1088;"},       // Мир
-        {"5 \xC2\xB0" "C \xC2\xB5\xC2\xB2", "5 \xC2\xB0" "C \xC2\xB5\xC2\xB2"}, // ° µ ² stay
+        {"\xC3\x85sa", "&#197;sa"}, // Åsa
+        {"Stra\xC3\x9F"
+         "e",
+         "Stra\xC3\x9F"
+         "e"},                                                 // ß stays
+        {"\xD0\x9C\xD0\xB8\xD1\x80", "&#1052;&#1080;&#1088;"}, // Мир
+        {"5 \xC2\xB0"
+         "C \xC2\xB5\xC2\xB2",
+         "5 \xC2\xB0"
+         "C \xC2\xB5\xC2\xB2"}, // ° µ ² stay
         {"\"q\" 'a'", "\"q\" 'a'"},
         {"a\tb\r\nc", "a\tb\r\nc"},
-        {"a\x01" "b\x1F" "c", "abc"},                                // controls XML forbids are dropped
-        {"\xEF\xBF\xBE", ""},                                        // U+FFFE
+        {"a\x01"
+         "b\x1F"
+         "c",
+         "abc"},              // controls XML forbids are dropped
+        {"\xEF\xBF\xBE", ""}, // U+FFFE
         {"&#38;", "&#38;#38;"},
     };
     for (const Case& c : cases)
@@ -74,8 +90,11 @@ TEST(OutputText, PdfEscapeWritesWindows1252)
 {
     EXPECT_EQ(pdfescape("f(x"), "f\\(x");
     EXPECT_EQ(pdfescape("a\\b)"), "a\\\\b\\)");
-    EXPECT_EQ(pdfescape("\xC2\xB5\xC2\xB2 \xC2\xB1 5 \xC2\xB0" "C"), "\xB5\xB2 \xB1 5 \xB0" "C");
-    EXPECT_EQ(pdfescape("\xE2\x82\xAC"), "\x80");    // euro sign
+    EXPECT_EQ(pdfescape("\xC2\xB5\xC2\xB2 \xC2\xB1 5 \xC2\xB0"
+                        "C"),
+              "\xB5\xB2 \xB1 5 \xB0"
+              "C");
+    EXPECT_EQ(pdfescape("\xE2\x82\xAC"), "\x80");       // euro sign
     EXPECT_EQ(pdfescape("\xC5\x91\xE4\xB8\xAD"), "??"); // outside the code page
 }
 
@@ -94,7 +113,8 @@ TEST(OutputPdf, EllipsePath)
     EXPECT_EQ(pdfellipsepath(100, 350, 3, 3, false, true, false, "", "1 0 0", 1, "", ""),
               "q 1 0 0 rg 97 350 m 97 351.655352 98.344648 353 100 353 c 101.655352 353 103 351.655352 103 350 c "
               "103 348.344648 101.655352 347 100 347 c 98.344648 347 97 348.344648 97 350 c f Q ");
-    const std::string both = pdfellipsepath(0, 0, 1, 2, true, true, false, "0 0 1", "1 0 0", 2, "1 ca", "1 0 0 1 5 5 cm");
+    const std::string both =
+        pdfellipsepath(0, 0, 1, 2, true, true, false, "0 0 1", "1 0 0", 2, "1 ca", "1 0 0 1 5 5 cm");
     EXPECT_EQ(both.rfind("q 1 0 0 1 5 5 cm 2 w 0 0 1 RG 1 0 0 rg -1 0 m ", 0), 0u) << both;
     EXPECT_EQ(both.find("/GS1 gs"), std::string::npos);
     EXPECT_EQ(both.substr(both.size() - 4), "B Q ");
@@ -128,8 +148,7 @@ TEST(OutputFiles, CreateFailureIsReported)
         SvgWriter w("/nonexistent-directory/x.svg");
         FAIL() << "no exception";
     } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("Cannot create file \"/nonexistent-directory/x.svg\""),
-                  std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Cannot create file \"/nonexistent-directory/x.svg\""), std::string::npos);
     }
 }
 

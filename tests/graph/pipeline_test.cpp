@@ -67,8 +67,8 @@ TEST(Pipeline, TooSmallBitmapIsOnlyWhite)
         g.title = "T";
         RecordingCanvas c(size.first, size.second);
         EXPECT_EQ(drawgraph(g, c), DrawStatus::TooSmall);
-        EXPECT_EQ(c.ops, std::vector<std::string>{"fillRect 0 0 " + std::to_string(size.first) + " "
-                                                  + std::to_string(size.second) + " fill=#FFFFFFFF op=1"});
+        EXPECT_EQ(c.ops, std::vector<std::string>{"fillRect 0 0 " + std::to_string(size.first) + " " +
+                                                  std::to_string(size.second) + " fill=#FFFFFFFF op=1"});
         EXPECT_EQ(graphtest::drawsvg(g, c), "");
         EXPECT_EQ(graphtest::drawpdf(g, c), "");
     }
@@ -209,7 +209,8 @@ TEST(Pipeline, FontFamilyIsEscapedInSvg)
     g.title = "t";
     g.font = "A&B \"C\"";
     RecordingCanvas c(400, 300);
-    EXPECT_NE(graphtest::drawsvg(g, c).find("font-family=\"'A&#38;B &#34;C&#34;', sans-serif\">t</text>"), std::string::npos);
+    EXPECT_NE(graphtest::drawsvg(g, c).find("font-family=\"'A&#38;B &#34;C&#34;', sans-serif\">t</text>"),
+              std::string::npos);
     EXPECT_EQ(c.font(), "A&B \"C\" 11");
 }
 

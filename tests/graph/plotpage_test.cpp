@@ -116,7 +116,8 @@ TEST(PlotPage, CopyTakesThePagesBitmap)
     const QImage copied = QApplication::clipboard()->image();
     ASSERT_FALSE(copied.isNull());
     EXPECT_EQ(copied.size(), w.page->box()->image().size());
-    EXPECT_EQ(copied.convertToFormat(QImage::Format_ARGB32), w.page->box()->image().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_ARGB32),
+              w.page->box()->image().convertToFormat(QImage::Format_ARGB32));
     bool drawn = false;
     for (int y = 0; y < copied.height() && !drawn; ++y)
         for (int x = 0; x < copied.width() && !drawn; ++x)

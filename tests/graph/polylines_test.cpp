@@ -165,7 +165,7 @@ TEST(Polygon, FillAndOutlineTable)
         const char* svgstroke;
         const char* svgfill;
         const char* opacity;
-        const char* pdf;       // between "1 w 0 0 1 RG " and the path
+        const char* pdf; // between "1 w 0 0 1 RG " and the path
         const char* op;
         const char* bitmapfill; // fillPolygon's colour, or empty for none
     };
@@ -178,8 +178,8 @@ TEST(Polygon, FillAndOutlineTable)
          "1 0 0 rg /GS1 gs ", "b", "#40FF0000"},
         {"filled in its stroke colour", false, true, 0, false, false, "rgb(0,0,255)", "rgb(0,0,255)", "0.25",
          "0 0 1 rg /GS1 gs ", "b", "#400000FF"},
-        {"fill without outline", false, false, 0xFFFF0000u, false, true, "none", "rgb(255,0,0)", "1", "1 0 0 rg ",
-         "f", "#FFFF0000"},
+        {"fill without outline", false, false, 0xFFFF0000u, false, true, "none", "rgb(255,0,0)", "1", "1 0 0 rg ", "f",
+         "#FFFF0000"},
         {"no fill, no outline", false, false, 0, false, true, "none", "none", "1", "", "s", ""},
     };
     for (const Case& k : cases) {
@@ -192,9 +192,9 @@ TEST(Polygon, FillAndOutlineTable)
         o.nostroke = k.nostroke;
         RecordingCanvas c(400, 300);
         const auto w = paintwritten(g, 0, c, paintpolygon);
-        EXPECT_EQ(w.svg, std::string("<path d=\"M 88 214 L 144 214 116 182 88 214\" stroke=\"") + k.svgstroke
-                             + "\" fill=\"" + k.svgfill + "\" stroke-width=\"1\" fill-opacity=\"" + k.opacity
-                             + "\"/>\r\n")
+        EXPECT_EQ(w.svg, std::string("<path d=\"M 88 214 L 144 214 116 182 88 214\" stroke=\"") + k.svgstroke +
+                             "\" fill=\"" + k.svgfill + "\" stroke-width=\"1\" fill-opacity=\"" + k.opacity +
+                             "\"/>\r\n")
             << k.name;
         EXPECT_EQ(w.pdf, std::string("q 1 w 0 0 1 RG ") + k.pdf + "88 86 m 144 86 l 116 118 l " + k.op + " Q \r\n")
             << k.name;
@@ -202,8 +202,7 @@ TEST(Polygon, FillAndOutlineTable)
         EXPECT_EQ(c.count("fillPolygon 3 88 214 144 214 116 182 fill=" + fill + " op=1"), fill.empty() ? 0 : 2)
             << k.name;
         EXPECT_EQ(c.count("fillPolygon"), fill.empty() ? 0 : 2) << k.name;
-        EXPECT_EQ(c.count("drawPolygon 3 88 214 144 214 116 182 stroke=#FF0000FF w=1 dash=0 op=1"),
-                  k.nostroke ? 0 : 2)
+        EXPECT_EQ(c.count("drawPolygon 3 88 214 144 214 116 182 stroke=#FF0000FF w=1 dash=0 op=1"), k.nostroke ? 0 : 2)
             << k.name;
     }
 }

@@ -37,8 +37,8 @@ std::string path(const graph::Path& p)
         static const char* names[] = {"M", "L", "C", "A", "Z"};
         s += names[static_cast<int>(e.op)];
         const int n = e.op == graph::Path::Op::Move || e.op == graph::Path::Op::Line ? 2
-            : e.op == graph::Path::Op::Close                                          ? 0
-                                                                                      : 6;
+                      : e.op == graph::Path::Op::Close                               ? 0
+                                                                                     : 6;
         for (int i = 0; i < n; ++i)
             s += " " + svgnum(e.v[i]);
         s += " ";
@@ -81,7 +81,8 @@ void RecordingCanvas::record(const std::string& name, const std::string& args)
 
 std::string RecordingCanvas::strokeState() const
 {
-    return "stroke=" + hex(m_stroke) + " w=" + svgnum(m_thickness) + " dash=" + std::to_string(static_cast<int>(m_dash));
+    return "stroke=" + hex(m_stroke) + " w=" + svgnum(m_thickness) +
+           " dash=" + std::to_string(static_cast<int>(m_dash));
 }
 
 std::string RecordingCanvas::fillState() const
@@ -106,8 +107,8 @@ void RecordingCanvas::drawRect(const graph::RectF& r, double opacity)
 
 void RecordingCanvas::drawLine(graph::PointF a, graph::PointF b, double opacity)
 {
-    record("drawLine", svgnum(a.x) + " " + svgnum(a.y) + " " + svgnum(b.x) + " " + svgnum(b.y) + " "
-                           + strokeState() + " op=" + svgnum(opacity));
+    record("drawLine", svgnum(a.x) + " " + svgnum(a.y) + " " + svgnum(b.x) + " " + svgnum(b.y) + " " + strokeState() +
+                           " op=" + svgnum(opacity));
 }
 
 void RecordingCanvas::fillPath(const graph::Path& p, double opacity)
@@ -145,12 +146,11 @@ void RecordingCanvas::drawEllipse(const graph::RectF& r, double opacity)
     record("drawEllipse", rect(r) + " " + strokeState() + " op=" + svgnum(opacity));
 }
 
-void RecordingCanvas::fillText(const graph::RectF& r, std::string_view text, graph::TextAlign h,
-                               graph::TextAlign v, double opacity)
+void RecordingCanvas::fillText(const graph::RectF& r, std::string_view text, graph::TextAlign h, graph::TextAlign v,
+                               double opacity)
 {
-    record("fillText", rect(r) + " \"" + std::string(text) + "\" h=" + std::to_string(static_cast<int>(h))
-                           + " v=" + std::to_string(static_cast<int>(v)) + " " + fillState()
-                           + " op=" + svgnum(opacity));
+    record("fillText", rect(r) + " \"" + std::string(text) + "\" h=" + std::to_string(static_cast<int>(h)) +
+                           " v=" + std::to_string(static_cast<int>(v)) + " " + fillState() + " op=" + svgnum(opacity));
 }
 
 double RecordingCanvas::textWidth(std::string_view text)
@@ -178,8 +178,8 @@ void RecordingCanvas::popClip()
 
 void RecordingCanvas::pushTransform(const graph::Affine& t)
 {
-    record("pushTransform", svgnum(t.m11) + " " + svgnum(t.m12) + " " + svgnum(t.m21) + " " + svgnum(t.m22) + " "
-                                + svgnum(t.dx) + " " + svgnum(t.dy));
+    record("pushTransform", svgnum(t.m11) + " " + svgnum(t.m12) + " " + svgnum(t.m21) + " " + svgnum(t.m22) + " " +
+                                svgnum(t.dx) + " " + svgnum(t.dy));
     m_transforms.push_back(m_transform);
     m_transform = t.followedBy(m_transform);
 }
@@ -197,8 +197,8 @@ void RecordingCanvas::drawPicture(const graph::Picture& picture, const graph::Re
                                   const graph::RectF& destination, bool smooth, double opacity)
 {
     const std::string size = picture ? std::to_string(picture->width) + "x" + std::to_string(picture->height) : "none";
-    record("drawPicture", size + " " + rect(source) + " " + rect(destination) + (smooth ? " smooth" : " sharp")
-                              + " op=" + svgnum(opacity));
+    record("drawPicture", size + " " + rect(source) + " " + rect(destination) + (smooth ? " smooth" : " sharp") +
+                              " op=" + svgnum(opacity));
 }
 
 void RecordingCanvas::composeMatrix(const graph::ArgbPicture& picture, const graph::MatrixComposition& m)
@@ -208,9 +208,9 @@ void RecordingCanvas::composeMatrix(const graph::ArgbPicture& picture, const gra
         mask += " " + rect(m.ellipse);
     else if (m.mask == 2)
         mask += " " + points({m.triangle[0], m.triangle[1], m.triangle[2]});
-    record("composeMatrix", std::to_string(picture.width) + "x" + std::to_string(picture.height) + " "
-                                + rect(m.source) + " " + rect(m.destination) + (m.smooth ? " smooth " : " sharp ")
-                                + mask);
+    record("composeMatrix", std::to_string(picture.width) + "x" + std::to_string(picture.height) + " " +
+                                rect(m.source) + " " + rect(m.destination) + (m.smooth ? " smooth " : " sharp ") +
+                                mask);
     lastMatrix = picture;
 }
 

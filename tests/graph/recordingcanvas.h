@@ -54,8 +54,8 @@ public:
     void drawPolygon(const std::vector<graph::PointF>& points, double opacity) override;
     void fillEllipse(const graph::RectF& r, double opacity) override;
     void drawEllipse(const graph::RectF& r, double opacity) override;
-    void fillText(const graph::RectF& r, std::string_view text, graph::TextAlign horizontal,
-                  graph::TextAlign vertical, double opacity) override;
+    void fillText(const graph::RectF& r, std::string_view text, graph::TextAlign horizontal, graph::TextAlign vertical,
+                  double opacity) override;
     double textWidth(std::string_view text) override;
     double textHeight(std::string_view text) override;
     void pushClip(const graph::RectF& r) override;

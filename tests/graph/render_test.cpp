@@ -91,10 +91,10 @@ TEST(QtCanvasGuard, FarAndNonFiniteGeometryStaysHarmless)
     {
         QtCanvas c(image);
         c.setStroke(0xFF0000FFu, 1, DashStyle::Dash);
-        c.drawLine({10, 10}, {1e300, 5e299}, 1);      // dashed towards a far point
+        c.drawLine({10, 10}, {1e300, 5e299}, 1); // dashed towards a far point
         c.drawLine({10, 290}, {1e15, 290}, 1);
         c.drawPolygon({{200, 20}, {1e200, 30}, {200, 40}}, 1);
-        c.drawLine({std::nan(""), 5}, {20, 20}, 1);   // dropped
+        c.drawLine({std::nan(""), 5}, {20, 20}, 1); // dropped
         c.setFillColor(0xFFFF0000u);
         c.fillEllipse({200 - 1e12, 150 - 1e12, 200 + 1e12, 150 + 1e12}, 1);
         c.fillPolygon({{300, 100}, {1e200, 100}, {300, 1e200}}, 1);
@@ -173,8 +173,9 @@ TEST(QtCanvasText, RepeatedTextsDrawAsQPainterDrawsThem)
 TEST(SvgReaders, EverySampleReadsToItsEnd)
 {
     TempDir dir;
-    const std::string titles[] = {"\xC2\xB5\xC2\xB2\xC2\xB0", "A&B <x>", "\xC3\x85sa", "a\tb", "ctrl\x01\x1F",
-                                  "Yield (\xC2\xB5g) & \"A\"", "\xD0\x9C\xD0\xB8\xD1\x80"};
+    const std::string titles[] = {
+        "\xC2\xB5\xC2\xB2\xC2\xB0", "A&B <x>", "\xC3\x85sa", "a\tb", "ctrl\x01\x1F", "Yield (\xC2\xB5g) & \"A\"",
+        "\xD0\x9C\xD0\xB8\xD1\x80"};
     int k = 0;
     for (const std::string& title : titles) {
         grcontext g;
@@ -333,7 +334,9 @@ TEST(GraphHandleTest, ExportAndTextMetrics)
     EXPECT_EQ(graphtest::readbytes(file).rfind("%PDF-1.4\r\n", 0), 0u);
     EXPECT_FALSE(grc->pdf || grc->pdffile);
     EXPECT_FALSE(isWhite(bitmap, 60, 150)); // the bitmap was drawn in the same pass
-    EXPECT_EQ(exportgraph(*grc, dir.file("missing/h.svg"), ExportFormat::Svg).value_or("").rfind("Cannot create file", 0), 0u);
+    EXPECT_EQ(
+        exportgraph(*grc, dir.file("missing/h.svg"), ExportFormat::Svg).value_or("").rfind("Cannot create file", 0),
+        0u);
 
     const double w1 = graphtextwidth(*grc, "M");
     const double w3 = graphtextwidth(*grc, "MMM");
@@ -346,8 +349,8 @@ TEST(SvgReaders, AxesAndShowcaseSamplesReadToTheirEnd)
 {
     TempDir dir;
     std::vector<std::string> files;
-    for (const char* name : {"axes_ticks.svg", "axes_categories.svg", "axes_centered.svg", "axes_ternary.svg",
-                             "showcase.svg"})
+    for (const char* name :
+         {"axes_ticks.svg", "axes_categories.svg", "axes_centered.svg", "axes_ternary.svg", "showcase.svg"})
         files.push_back(std::string(ORVO_TEST_DATA) + "/graph/" + name);
     for (int k = 0; k < graphtest::kBuilderSamples; ++k)
         files.push_back(std::string(ORVO_TEST_DATA) + "/graph/builders_" + graphtest::buildersamplename(k) + ".svg");

@@ -162,7 +162,7 @@ void buildbuildersample(grcontext& g, int sample)
         break;
     }
     case 1: {
-        const TarrayE v = {0, 2.1, 2.5, 2.9, 3.2, 3.3, 3.6, 3.8, 4.0, 4.1, 4.4,
+        const TarrayE v = {0,   2.1, 2.5, 2.9, 3.2, 3.3, 3.6, 3.8, 4.0, 4.1, 4.4,
                            4.5, 4.7, 5.0, 5.2, 5.6, 6.1, 6.3, 7.0, 7.4, 8.2};
         double start = MISSING, end = MISSING;
         addhistogram(g, v, 0, 1, 0, 6, start, end, true, true, false, true, false);
@@ -176,9 +176,9 @@ void buildbuildersample(grcontext& g, int sample)
         const TarrayE x = {0, 1, 2, 1.5, 2.5, 1.2, 6, 7, 6.5, 7.5, 6.8, 4, 5, 4.5, 3.8, 5.2, 4.4};
         const TarrayE y = {0, 1, 1.5, 3, 2, 2.2, 2, 1, 3, 2.5, 1.8, 6, 7, 8, 7.2, 6.5, 7.6};
         const TarrayI groups = {0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3};
-        const TarrayCol colours = {0, 0xFF1F77B4u, 0xFF1F77B4u, 0xFF1F77B4u, 0xFF1F77B4u, 0xFF1F77B4u,
-                                   0xFFD62728u, 0xFFD62728u, 0xFFD62728u, 0xFFD62728u, 0xFFD62728u,
-                                   0xFF2CA02Cu, 0xFF2CA02Cu, 0xFF2CA02Cu, 0xFF2CA02Cu, 0xFF2CA02Cu, 0xFF2CA02Cu};
+        const TarrayCol colours = {0,           0xFF1F77B4u, 0xFF1F77B4u, 0xFF1F77B4u, 0xFF1F77B4u, 0xFF1F77B4u,
+                                   0xFFD62728u, 0xFFD62728u, 0xFFD62728u, 0xFFD62728u, 0xFFD62728u, 0xFF2CA02Cu,
+                                   0xFF2CA02Cu, 0xFF2CA02Cu, 0xFF2CA02Cu, 0xFF2CA02Cu, 0xFF2CA02Cu};
         addmst(g, x, y, 16, TarrayDD(), false, false);
         addconvexhulls(g, x, y, groups, 3, colours, false);
         addellipses(g, x, y, groups, colours, false);

@@ -31,10 +31,10 @@ TEST(Autoscale, NiceRanges)
     struct Case {
         double a, b, lo, hi;
     } cases[] = {
-        {0.3, 2.7, 0, 3},        // 2.4 >= 1.5: the rounded range
-        {95, 97, 94.8, 97.2},    // 2 < 5: widened by a tenth each side
-        {-3.5, 12, -10, 20},     // exponent raised to 1, m1 -0.35 rounds to -1
-        {2, 2, 2, 2},            // no width: stays empty
+        {0.3, 2.7, 0, 3},     // 2.4 >= 1.5: the rounded range
+        {95, 97, 94.8, 97.2}, // 2 < 5: widened by a tenth each side
+        {-3.5, 12, -10, 20},  // exponent raised to 1, m1 -0.35 rounds to -1
+        {2, 2, 2, 2},         // no width: stays empty
     };
     for (const Case& c : cases) {
         grcontext g = sized(400, 300);
@@ -230,9 +230,9 @@ TEST(RangeTests, EndsAreInside)
     EXPECT_FALSE(outsiderange(g, 1, 0));
     EXPECT_TRUE(outsiderange(g, -1e-12, 0.5));
     EXPECT_TRUE(outsiderange(g, 0.5, 1 + 1e-12));
-    EXPECT_TRUE(segmentoutside(g, -1, 0, -2, 1));     // both left
-    EXPECT_TRUE(segmentoutside(g, 0, 2, 1, 3));       // both above
-    EXPECT_FALSE(segmentoutside(g, -1, -1, 2, 2));    // crosses
+    EXPECT_TRUE(segmentoutside(g, -1, 0, -2, 1));      // both left
+    EXPECT_TRUE(segmentoutside(g, 0, 2, 1, 3));        // both above
+    EXPECT_FALSE(segmentoutside(g, -1, -1, 2, 2));     // crosses
     EXPECT_FALSE(segmentoutside(g, -1, 0.5, 0.5, -1)); // left and below: not one side
 }
 
@@ -270,8 +270,8 @@ TEST(Mantexp, SplitsIntoMantissaAndExponent)
         EXPECT_NEAR(m, c.m, 1e-9) << c.x;
         EXPECT_EQ(e, c.e) << c.x;
     }
-    for (const double x : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                           std::nan("")}) {
+    for (const double x :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan("")}) {
         double m = 1;
         int e = 1;
         mantexp(x, m, e);

@@ -44,7 +44,8 @@ TEST(PointSymbols, CrossAndDotPiecesAsTheyAreKnown)
     addcross(g, kX, kY, 0, 0xFFFF0000u);
     adddot(g, kX, kY, 0, 0xFFFF0000u);
     const auto cross = paintwritten(g, 0, c, paintcross);
-    EXPECT_EQ(cross.svg, "<path d=\"M 97 50 L 103 50 M 100 47 L 100 53\" stroke-width=\"1\" stroke=\"rgb(255,0,0)\"/>\r\n");
+    EXPECT_EQ(cross.svg,
+              "<path d=\"M 97 50 L 103 50 M 100 47 L 100 53\" stroke-width=\"1\" stroke=\"rgb(255,0,0)\"/>\r\n");
     EXPECT_EQ(cross.pdf, "1 0 0 RG 1 w 97 350 m 103 350 l 100 347 m 100 353 l S \r\n");
     const auto dot = paintwritten(g, 1, c, paintdot);
     EXPECT_EQ(dot.svg, "<circle cx=\"100\" cy=\"50\" r=\"3\" fill=\"rgb(255,0,0)\" stroke=\"none\"/>\r\n");
@@ -93,8 +94,9 @@ TEST(PointSymbols, ShapesAtTheDefaultSize)
         std::vector<std::string> ops;
     } cases[] = {
         {otype::Dot, {"fillEllipse 97 47 103 53 fill=#FFFF0000 op=1"}},
-        {otype::Cross, {"drawLine 97 50 103 50 stroke=#FFFF0000 w=1 dash=0 op=1",
-                        "drawLine 100 47 100 53 stroke=#FFFF0000 w=1 dash=0 op=1"}},
+        {otype::Cross,
+         {"drawLine 97 50 103 50 stroke=#FFFF0000 w=1 dash=0 op=1",
+          "drawLine 100 47 100 53 stroke=#FFFF0000 w=1 dash=0 op=1"}},
         {otype::Square, {"drawRect 97 47 103 53 stroke=#FFFF0000 w=1 dash=0 op=1"}},
         {otype::Linesymbol, {"fillRect 97 48.5 103 51.5 fill=#FFFF0000 op=1"}},
         {otype::Bar, {"fillRect 98.5 47 101.5 53 fill=#FFFF0000 op=1"}},
@@ -167,10 +169,12 @@ TEST(PointSymbols, DiamondAndSquarePiecesFollowTheirTables)
     adddiamond(g, kX, kY, 0, 0xFF0000FFu);
     addsquare(g, kX, kY, 0, 0xFF0000FFu);
     const auto diamond = paintwritten(g, 0, c, paintdiamond);
-    EXPECT_EQ(diamond.svg, "<path d=\"M 100 47 L 97 50 100 53 103 50 100 47\" stroke=\"rgb(0,0,255)\" fill=\"none\"/>\r\n");
+    EXPECT_EQ(diamond.svg,
+              "<path d=\"M 100 47 L 97 50 100 53 103 50 100 47\" stroke=\"rgb(0,0,255)\" fill=\"none\"/>\r\n");
     EXPECT_EQ(diamond.pdf, "0 0 1 RG 1.5 w 100 353 m 97 350 l 100 347 l 103 350 l s \r\n");
     const auto square = paintwritten(g, 1, c, paintsquare);
-    EXPECT_EQ(square.svg, "<rect width=\"6\" height=\"6\" x=\"97\" y=\"47\" stroke=\"rgb(0,0,255)\" fill=\"none\"/>\r\n");
+    EXPECT_EQ(square.svg,
+              "<rect width=\"6\" height=\"6\" x=\"97\" y=\"47\" stroke=\"rgb(0,0,255)\" fill=\"none\"/>\r\n");
     EXPECT_EQ(square.pdf, "0 0 1 RG 1 w 97 347 6 6 re S \r\n");
 }
 

@@ -41,7 +41,8 @@ TEST(Texts, AnchoredKindsPlacementAndDocuments)
         const char* pdf;
     } const cases[] = {
         {addtext, painttext, "fillText 200 143.5 242 156.5",
-         "<text x=\"200\" y=\"153.25\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', sans-serif\">A&#38;B "
+         "<text x=\"200\" y=\"153.25\" font-size=\"11\" fill=\"rgb(255,0,0)\" font-family=\"'Segoe UI', "
+         "sans-serif\">A&#38;B "
          "&#60;x&#62;</text>\r\n",
          "1 0 0 rg BT /F1 11 Tf 200 146.75 Td (A&B <x>)Tj ET \r\n"},
         {addtextright, painttextright, "fillText 158 143.5 200 156.5",
@@ -74,8 +75,18 @@ TEST(Texts, AnchoredKindsPlacementAndDocuments)
 TEST(Texts, EscapingInSvgAndPdf)
 {
     grcontext g = sized();
-    const std::string texts[] = {"\xC3\x85sa", "Stra\xC3\x9F" "e", "\xD0\x9C\xD0\xB8\xD1\x80", "20 \xC2\xB0" "C"};
-    const std::string svg[] = {"&#197;sa", "Stra\xC3\x9F" "e", "&#1052;&#1080;&#1088;", "20 \xC2\xB0" "C"};
+    const std::string texts[] = {"\xC3\x85sa",
+                                 "Stra\xC3\x9F"
+                                 "e",
+                                 "\xD0\x9C\xD0\xB8\xD1\x80",
+                                 "20 \xC2\xB0"
+                                 "C"};
+    const std::string svg[] = {"&#197;sa",
+                               "Stra\xC3\x9F"
+                               "e",
+                               "&#1052;&#1080;&#1088;",
+                               "20 \xC2\xB0"
+                               "C"};
     for (int i = 0; i < 4; ++i) {
         g.grobjects.clear();
         addtext(g, 5, 5, 1, 0xFF000000u, texts[i], true);
@@ -179,8 +190,8 @@ TEST(Texts, OnlyTxtFollowsTheLogAxes)
     painttextcenter(g, 1, c);
     const auto texts = c.matching("fillText");
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].rfind("fillText 62.8 ", 0), 0u) << texts[0];  // at log10 100 = 2
-    EXPECT_EQ(texts[1].rfind("fillText 197 ", 0), 0u) << texts[1]; // at 100 itself
+    EXPECT_EQ(texts[0].rfind("fillText 62.8 ", 0), 0u) << texts[0]; // at log10 100 = 2
+    EXPECT_EQ(texts[1].rfind("fillText 197 ", 0), 0u) << texts[1];  // at 100 itself
 }
 
 TEST(Texts, FirstChars)

@@ -90,8 +90,7 @@ TEST_F(ChangepointWindow, RefusalsRunPlotsAndTables)
     EXPECT_EQ(f->Grid1->cellText(0, 12000), "1.1999E5");
     f->modelRadio->setChecked(true);
     EXPECT_EQ(f->Grid1->cellText(1, 0), "Nile");
-    EXPECT_EQ(f->Grid1->cellText(1, 1),
-              base::formatGeneral(r->meanmodel[1][1] * r->colstd[1] + r->colmeans[1], 5));
+    EXPECT_EQ(f->Grid1->cellText(1, 1), base::formatGeneral(r->meanmodel[1][1] * r->colstd[1] + r->colmeans[1], 5));
 
     // A failed execute keeps the earlier data for Compute.
     select(2, 1, 100);

@@ -194,8 +194,7 @@ TEST(Deboor, MonotoneOnRisingFallingAndWavy)
         }
         return s;
     };
-    const Set rising = make({0, 1, 2, 3, 4, 5}), falling = make({5, 4, 3, 2, 1, 0}),
-              wavy = make({0, 2, 1, 3, 1, 4});
+    const Set rising = make({0, 1, 2, 3, 4, 5}), falling = make({5, 4, 3, 2, 1, 0}), wavy = make({0, 2, 1, 3, 1, 4});
     EXPECT_TRUE(db::monotone(rising.x, fit(rising, 0.0).coef, rising.n - 1));
     EXPECT_TRUE(db::monotone(falling.x, fit(falling, 0.0).coef, falling.n - 1));
     EXPECT_FALSE(db::monotone(wavy.x, fit(wavy, 0.0).coef, wavy.n - 1));

@@ -90,7 +90,7 @@ TEST_F(DeboorWindow, FromTheMenuWithBoundsAndBootstrap)
     base::platformRandom().setSeed(5);
     f->bootstrapButton->click();
     ASSERT_TRUE(f->processing());
-    f->execute(); // refused while processing
+    f->execute();                   // refused while processing
     f->flipCheck->setChecked(true); // redraws the last fit
     EXPECT_EQ(count(f, graph::otype::Polyline, 0xFF0000FF), 0u);
     ASSERT_TRUE(idle(f));

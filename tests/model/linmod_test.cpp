@@ -46,8 +46,8 @@ TEST(Linmod, FitsResidualsAndAnovaEqualR)
         ASSERT_EQ(r.pairs.size(), 1u);
         const lm::PairResult& p = r.pairs[0];
         ASSERT_TRUE(p.fitted);
-        const std::string name = "set " + std::to_string(set) + " method " + std::to_string(row[1]) +
-                                 (zero ? " zero" : "");
+        const std::string name =
+            "set " + std::to_string(set) + " method " + std::to_string(row[1]) + (zero ? " zero" : "");
         const auto col = [&](const char* c) { return row[static_cast<std::size_t>(t.col(c))]; };
         fits.addRel(name + " slope", p.B, col("slope"));
         fits.addRel(name + " se slope", p.seB, col("seslope"));
@@ -347,8 +347,8 @@ TEST(Linmod, StagedBootstrapEqualsTheSerialLoop)
             numlib::setrandomseed(-5);
             base::platformRandom().setSeed(4321);
             const lm::Bootstrap b = staged
-                ? lm::bootstrap(x, y, n, 0.0, 10.0, 1.0, 2.0, lm::stagedrefit(method, false))
-                : lm::bootstrap(x, y, n, 0.0, 10.0, 1.0, 2.0, lm::methodrefit(method, false));
+                                        ? lm::bootstrap(x, y, n, 0.0, 10.0, 1.0, 2.0, lm::stagedrefit(method, false))
+                                        : lm::bootstrap(x, y, n, 0.0, 10.0, 1.0, 2.0, lm::methodrefit(method, false));
             return std::tuple(b, numlib::randomuniform(), base::platformRandom().seed());
         };
         const auto [serial, u1, s1] = run(false);

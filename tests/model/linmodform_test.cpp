@@ -66,16 +66,18 @@ TEST_F(LinmodWindow, CarsFromTheMenu)
     EXPECT_EQ(f->slopeLabel->text(), "3.9324");
     EXPECT_EQ(f->intLabel->text(), "-17.579");
     EXPECT_FALSE(f->pairCombo->isVisible());
-    EXPECT_NE(text(f->stat_HTMLText).find("<b>Ordinary Least Squares Regression: speed-dist</b><br><br>"
-                                          "<b>Slope <i>a</i>:</b><ind x=\"100\">3.9324<ind x=\"200\"><b>Std. error "
-                                          "<i>a</i>:</b><ind x=\"300\">0.41551<br>"),
+    EXPECT_NE(text(f->stat_HTMLText)
+                  .find("<b>Ordinary Least Squares Regression: speed-dist</b><br><br>"
+                        "<b>Slope <i>a</i>:</b><ind x=\"100\">3.9324<ind x=\"200\"><b>Std. error "
+                        "<i>a</i>:</b><ind x=\"300\">0.41551<br>"),
               std::string::npos)
         << text(f->stat_HTMLText);
     EXPECT_NE(text(f->stat_HTMLText).find("<b>Permutation <i>p</i>:</b><ind x=\"100\">0.0001<br>"), std::string::npos);
     EXPECT_NE(text(f->anova_HTMLText).find("<b>Regression</b><ind x=\"90\">21185<ind x=\"180\">1"), std::string::npos)
         << text(f->anova_HTMLText);
-    EXPECT_NE(text(f->res_HTMLText).find("<b>Durbin-Watson statistic:</b><br>1.6762<br><b><i>p</i> (no pos. "
-                                         "autocorr.):</b><br>0.095217<br>"),
+    EXPECT_NE(text(f->res_HTMLText)
+                  .find("<b>Durbin-Watson statistic:</b><br>1.6762<br><b><i>p</i> (no pos. "
+                        "autocorr.):</b><br>0.095217<br>"),
               std::string::npos)
         << text(f->res_HTMLText);
     EXPECT_EQ(text(f->compare_HTMLText), "Only one x-y pair given");
@@ -135,7 +137,7 @@ TEST_F(LinmodWindow, DuringATaskComputeControlsWaitAndCombosSwitch)
     // The combos redisplay the results last delivered (ordinary least squares).
     f->pairCombo->setCurrentIndex(1);
     EXPECT_NE(text(f->stat_HTMLText).find("Ordinary Least Squares Regression: x2-y2"), std::string::npos);
-    f->execute(); // refused while processing
+    f->execute();                                // refused while processing
     EXPECT_FALSE(f->cancelButton()->isHidden()); // closing would cancel the task
     ASSERT_TRUE(idle(f));
     EXPECT_TRUE(f->RMAButton->isEnabled());

@@ -41,7 +41,9 @@ TEST(MultivariateMultiple, MtcarsEqualsLmAndAnova)
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(sink.messages.empty());
     const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/multreg_multimulti_r.csv"));
-    const auto cell = [&](int row, int col) { return r.grid.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col)); };
+    const auto cell = [&](int row, int col) {
+        return r.grid.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(col));
+    };
     ASSERT_EQ(r.grid.size(), 19u);
     for (const auto& row : t.rows) {
         const int kind = static_cast<int>(row[0]), k = static_cast<int>(row[1]);

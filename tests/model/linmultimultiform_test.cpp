@@ -71,7 +71,9 @@ TEST_F(LinmultimultiWindow, AnswersThatChangeNothing)
         script.expect(DialogKind::TextInput, true, answer);
         script.expect(DialogKind::Error);
         f->execute();
-        EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Number of dependent vars: enter a whole number from 1 to 4") << answer;
+        EXPECT_EQ(script.texts(DialogKind::Error).last(),
+                  "Invalid value for Number of dependent vars: enter a whole number from 1 to 4")
+            << answer;
     }
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->Grid1->rowCount(), 0);

@@ -23,7 +23,8 @@ TarrayDD columns(const std::string& file, const std::vector<std::string>& order,
     for (std::size_t j = 0; j < order.size(); ++j) {
         const int c = t.col(order[j].c_str());
         for (std::int32_t i = 1; i <= M; ++i)
-            a[i][static_cast<std::ptrdiff_t>(j) + 1] = t.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(c)];
+            a[i][static_cast<std::ptrdiff_t>(j) + 1] =
+                t.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(c)];
     }
     return a;
 }
@@ -47,9 +48,9 @@ TEST(MultivariateRegression, EqualsLmAndManova)
     base::ScopedMessageSink scope(sink);
     for (int set = 1; set <= 2; ++set) {
         std::int32_t M = 0;
-        TarrayDD a = set == 1 ? columns("univariate/iris.csv",
-                                        {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"}, M)
-                              : columns("model/mtcars.csv", {"wt", "mpg", "qsec", "drat"}, M);
+        TarrayDD a =
+            set == 1 ? columns("univariate/iris.csv", {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"}, M)
+                     : columns("model/mtcars.csv", {"wt", "mpg", "qsec", "drat"}, M);
         const mv::Result r = mv::compute(a, M, 4);
         ASSERT_TRUE(r.error.empty()) << r.error;
         const std::string name = "set " + std::to_string(set);
@@ -93,7 +94,9 @@ TEST(MultivariateRegression, EdgeCases)
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
     // A third dependent variable the sum of two others: E singular to rounding.
-    TarrayDD sum = small({{1, 2, 3, 4, 5, 6, 7, 8}, {2, 1, 4, 3, 6, 8, 7, 9}, {0.3, 0.1, 0.7, 0.2, 0.9, 0.4, 1.1, 0.8},
+    TarrayDD sum = small({{1, 2, 3, 4, 5, 6, 7, 8},
+                          {2, 1, 4, 3, 6, 8, 7, 9},
+                          {0.3, 0.1, 0.7, 0.2, 0.9, 0.4, 1.1, 0.8},
                           {2.3, 1.1, 4.7, 3.2, 6.9, 8.4, 8.1, 9.8}});
     const mv::Result rs = mv::compute(sum, 8, 4);
     EXPECT_FALSE(rs.manova.reached);

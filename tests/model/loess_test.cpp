@@ -72,8 +72,8 @@ TEST(Loess, SmoothEqualsLowessWithoutDelta)
         ASSERT_TRUE(r.error.empty());
         for (std::int32_t i = 1; i <= p.n; ++i) {
             const auto& ref = rows[static_cast<std::size_t>(i) - 1];
-            const std::string at = "set " + std::to_string(key.first) + " f " + std::to_string(key.second) +
-                                   " point " + std::to_string(i);
+            const std::string at =
+                "set " + std::to_string(key.first) + " f " + std::to_string(key.second) + " point " + std::to_string(i);
             ASSERT_EQ(p.x[i], ref[3]) << at;
             worst.addRel(at, r.ys[i], ref[4], 1e-12);
             EXPECT_DOUBLE_EQ(r.res[i], p.y[i] - r.ys[i]) << at;

@@ -116,8 +116,9 @@ TEST(Spiral, InwardExtrapolationBySignOfB)
         double b, first, last;
     };
     // th_min 0, th_max pi: b > 0 extends below 0 (the Archimedean spiral from 0), b <= 0 beyond pi.
-    for (const Case c : {Case{ls::Spiral::logarithmic, 0.1, -M_PI, M_PI}, Case{ls::Spiral::archimedean, 0.1, 0, M_PI},
-                         Case{ls::Spiral::logarithmic, -0.1, 0, 2 * M_PI}, Case{ls::Spiral::archimedean, -0.1, 0, 2 * M_PI}}) {
+    for (const Case c :
+         {Case{ls::Spiral::logarithmic, 0.1, -M_PI, M_PI}, Case{ls::Spiral::archimedean, 0.1, 0, M_PI},
+          Case{ls::Spiral::logarithmic, -0.1, 0, 2 * M_PI}, Case{ls::Spiral::archimedean, -0.1, 0, 2 * M_PI}}) {
         ls::Fit f;
         f.type = c.type;
         f.afit = 1;

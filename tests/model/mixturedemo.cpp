@@ -40,8 +40,8 @@ int main(int argc, char** argv)
 
     const int c = shell::kFirstDataCol;
     doc.sheet.setText(c, shell::kNameRow, "waiting");
-    testutil::putRows(doc, "model/mixture.csv", [](const std::vector<double>& row) { return row[0] == 0 && row[1] == 1; },
-                      3, 1);
+    testutil::putRows(
+        doc, "model/mixture.csv", [](const std::vector<double>& row) { return row[0] == 0 && row[1] == 1; }, 3, 1);
     main->showSelection();
 
     auto* f = ui::showform<TmixtureForm>(main);

@@ -23,9 +23,9 @@ using testutil::nearRel;
 
 using testutil::pgls::readTsv;
 using Tree = testutil::trees::Owned;
+using testutil::pgls::dataTable;
 using testutil::pgls::loadTree;
 using testutil::pgls::table;
-using testutil::pgls::dataTable;
 
 class Pgls : public ::testing::Test {
 protected:
@@ -89,8 +89,8 @@ TEST_F(Pgls, FastJointModelEqualsTheKroneckerMatrix)
 {
     const pg::Profiles p = pg::profiles(C, rows);
     for (int i : {0, 1, 250, 777, 1000})
-        EXPECT_TRUE(nearRel(p.profile[2][static_cast<std::size_t>(i)], pg::jointLikelihoodDirect(C, rows, i / 1000.0),
-                            1e-10))
+        EXPECT_TRUE(
+            nearRel(p.profile[2][static_cast<std::size_t>(i)], pg::jointLikelihoodDirect(C, rows, i / 1000.0), 1e-10))
             << i;
 }
 
@@ -165,8 +165,8 @@ TEST(PglsEdges, SmallBranchesAndLargeTaxonNumbers)
         ASSERT_EQ(pg::selectRows(table(x, y), rows), "");
         TarrayDD C;
         ASSERT_EQ(pg::covariance(t.root(), rows, C), "");
-        EXPECT_EQ(C[5][5], 1);  // taxon 602 beside the root's other child
-        EXPECT_EQ(C[3][4], 1);  // 600 and 601 meet one branch below the root's child
+        EXPECT_EQ(C[5][5], 1); // taxon 602 beside the root's other child
+        EXPECT_EQ(C[3][4], 1); // 600 and 601 meet one branch below the root's child
         const pg::Fit f = pg::fit(C, rows, 1);
         EXPECT_EQ(f.error, "");
         EXPECT_TRUE(std::isfinite(f.slope));

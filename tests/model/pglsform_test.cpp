@@ -105,7 +105,8 @@ TEST_F(PglsWindow, FitLambdasAndProfiles)
     EXPECT_TRUE(form->stat_HTMLText->text().contains("<b>Lambda used for PGLS:</b><ind x=\"200\">0<br>"));
     form->lambdaoptimRadio->setChecked(true);
     ASSERT_TRUE(idle(form));
-    const std::string used = "<b>Lambda used for PGLS:</b><ind x=\"200\">" + numlib::num(profiles->lambdamax[3], 4) + "<br>";
+    const std::string used =
+        "<b>Lambda used for PGLS:</b><ind x=\"200\">" + numlib::num(profiles->lambdamax[3], 4) + "<br>";
     EXPECT_TRUE(form->stat_HTMLText->text().contains(QString::fromStdString(used)));
 
     // another tree: lambda 1 again and new profiles
@@ -137,11 +138,23 @@ TEST_F(PglsWindow, Refusals)
     };
     const std::vector<Case> cases = {
         {"no trees", {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, 2, nullptr, "No trees in data collection"},
-        {"one column", {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, 1, tree(1),
+        {"one column",
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         1,
+         tree(1),
          "Two columns (x and y) required"},
-        {"two rows", {0, 1, 2, MISSING, MISSING, MISSING, MISSING, MISSING}, {0, 1, 2, 3, 4, 5, 6, 7}, 2, tree(1),
+        {"two rows",
+         {0, 1, 2, MISSING, MISSING, MISSING, MISSING, MISSING},
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         2,
+         tree(1),
          "At least three rows besides the first with both x and y required"},
-        {"row missing from the tree", {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2, tree(1),
+        {"row missing from the tree",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         2,
+         tree(1),
          "Each row used must be exactly one leaf of the chosen tree"},
     };
     for (const Case& c : cases) {

@@ -77,18 +77,17 @@ TEST(Polynomial, TreesTextsAsShown)
     EXPECT_EQ(r.fit.FLabel, "350.46");
     EXPECT_EQ(r.fit.pLabel, "1.5232E-20");
     EXPECT_EQ(r.fit.equation, "0.2545x2-2.092x+10.79");
-    EXPECT_EQ(pm::report(r),
-              "<b>Polynomial regression, order 2</b><br><br>"
-              "<b>chi<sup>2</sup>:</b><ind x=\"100\">311.38<br>"
-              "<b>Akaike ICc:</b><ind x=\"100\">318.27<br>"
-              "<b>Akaike IC:</b><ind x=\"100\">317.38"
-              "<br><b>R<sup>2</sup>:</b><ind x=\"100\">0.96159<br>"
-              "<b><i>F</i>:</b><ind x=\"100\">350.46<br>"
-              "<b><i>p</i>:</b><ind x=\"100\">1.5232E-20<br><br>"
-              "<b>a<sub>0</sub>:</b><ind x=\"100\">10.7863<br>"
-              "<b>a<sub>1</sub>:</b><ind x=\"100\">-2.09214<br>"
-              "<b>a<sub>2</sub>:</b><ind x=\"100\">0.254538<br>"
-              "<br><b>Equation:</b> 0.2545x2-2.092x+10.79<br>");
+    EXPECT_EQ(pm::report(r), "<b>Polynomial regression, order 2</b><br><br>"
+                             "<b>chi<sup>2</sup>:</b><ind x=\"100\">311.38<br>"
+                             "<b>Akaike ICc:</b><ind x=\"100\">318.27<br>"
+                             "<b>Akaike IC:</b><ind x=\"100\">317.38"
+                             "<br><b>R<sup>2</sup>:</b><ind x=\"100\">0.96159<br>"
+                             "<b><i>F</i>:</b><ind x=\"100\">350.46<br>"
+                             "<b><i>p</i>:</b><ind x=\"100\">1.5232E-20<br><br>"
+                             "<b>a<sub>0</sub>:</b><ind x=\"100\">10.7863<br>"
+                             "<b>a<sub>1</sub>:</b><ind x=\"100\">-2.09214<br>"
+                             "<b>a<sub>2</sub>:</b><ind x=\"100\">0.254538<br>"
+                             "<br><b>Equation:</b> 0.2545x2-2.092x+10.79<br>");
     // The grid writes x and y with 15 digits.
     EXPECT_EQ(r.grid[0][0], "8.3");
     EXPECT_EQ(r.grid[0][1], "10.3");

@@ -90,7 +90,8 @@ TEST(Sinusoidal, PeriodSearchEqualsTheRTranscription)
             sets.emplace(set, setOf(set));
         const sn::Data& d = sets.at(set);
         const auto phase = static_cast<sn::Phase>(static_cast<int>(row[1]));
-        const sn::Result r = sn::compute(d, {.numharms = 1, .phase = phase, .fitPeriods = true}, sn::startPeriods(d.range()));
+        const sn::Result r =
+            sn::compute(d, {.numharms = 1, .phase = phase, .fitPeriods = true}, sn::startPeriods(d.range()));
         ASSERT_TRUE(r.error.empty()) << r.error;
         // Sums from another decomposition may prefer a neighbouring step on a flat minimum.
         EXPECT_NEAR(r.pers[1], row[2], 1.01 * row[3]) << "set " << set << " phase " << row[1];

@@ -52,7 +52,7 @@ TEST(SmoothSpline, SelectionChecksInTheirOrder)
         {{{1, M, 3}, {M, 2, 3}}, ss::kTwoDistinct},
         {{a, b, {1, 0, 1}}, ss::kPositiveSd},
         {{a, b, {M, M, M}}, ss::kPositiveSd}, // the mean of an empty column is 0
-        {{a, {4, 4, 4}}, ss::kPositiveSd},     // 0.1 x the deviation of constant y
+        {{a, {4, 4, 4}}, ss::kPositiveSd},    // 0.1 x the deviation of constant y
         {{a, b}, ""},
         {{a, b, a, {7}}, ""}, // the interpolation column has its own length
     };
@@ -126,8 +126,10 @@ TEST(SmoothSpline, InterpolatingFitListsEveryRow)
 TEST(SmoothSpline, BootstrapOfRepeatedXSucceedsAndRepeats)
 {
     // Repeated x without bounds: each replicate is merged as the data are.
-    const ss::Selection s =
-        ss::selection(*columns({{1, 2, 2, 3, 4, 5, 5, 6}, {1.2, 2.1, 1.9, 3.2, 3.8, 5.1, 5.3, 5.9}, {0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2}, {1.5, 3.5, 5.5}}));
+    const ss::Selection s = ss::selection(*columns({{1, 2, 2, 3, 4, 5, 5, 6},
+                                                    {1.2, 2.1, 1.9, 3.2, 3.8, 5.1, 5.3, 5.9},
+                                                    {0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2, 0.2},
+                                                    {1.5, 3.5, 5.5}}));
     ASSERT_EQ(s.error, "");
     const ss::Fit f = ss::compute(s.data, 1.0);
     base::platformRandom().setSeed(17);
@@ -155,8 +157,10 @@ TEST(SmoothSpline, BootstrapParallelEqualsSerial)
 {
     // x bounds (uniform draws) and normal y; with "monotone" on these wavy
     // data many attempts fail, so the order of taking them matters.
-    const ss::Selection s = ss::selection(*columns({{1, 2, 3, 4, 5, 6, 7, 8}, {1.2, 2.6, 2.1, 3.9, 3.5, 5.3, 5.0, 6.4},
-                                                    {0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3}, {2.5, 4.5},
+    const ss::Selection s = ss::selection(*columns({{1, 2, 3, 4, 5, 6, 7, 8},
+                                                    {1.2, 2.6, 2.1, 3.9, 3.5, 5.3, 5.0, 6.4},
+                                                    {0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3},
+                                                    {2.5, 4.5},
                                                     {0.8, 1.8, 2.8, 3.8, 4.8, 5.8, 6.8, 7.8},
                                                     {1.2, 2.2, 3.2, 4.2, 5.2, 6.2, 7.2, 8.2}}));
     ASSERT_EQ(s.error, "");

@@ -92,8 +92,10 @@ TEST(CabfacTest, TransferFunctionFittedAndLeftOut)
         const TarrayE loo = cabfac::crossvalidate(p, m, cabfac::CrossValidation::LeaveOneOut);
         testutil::WorstRow worst("quadratic transfer function, " + std::to_string(k) + " factors", 1e-8);
         for (int i = 1; i <= 24; ++i) {
-            worst.addRel("fitted " + std::to_string(i), m.yhat[static_cast<std::size_t>(i)], reference().at({k, 3, i, 0}));
-            worst.addRel("left out " + std::to_string(i), loo[static_cast<std::size_t>(i)], reference().at({k, 4, i, 0}));
+            worst.addRel("fitted " + std::to_string(i), m.yhat[static_cast<std::size_t>(i)],
+                         reference().at({k, 3, i, 0}));
+            worst.addRel("left out " + std::to_string(i), loo[static_cast<std::size_t>(i)],
+                         reference().at({k, 4, i, 0}));
         }
         EXPECT_TRUE(worst.check());
         // "None" is the fitted values.
@@ -153,7 +155,8 @@ TEST(CabfacTest, SavedFunctionReconstructsTheTrainingRows)
                 rows[i][k] = i == 24 ? 0.0 : in.arr[i][k + 1];
         const TarrayE r = cabfac::reconstruct(back.tf, rows, 24);
         for (int i = 1; i <= 23; ++i)
-            EXPECT_TRUE(testutil::nearRel(r[static_cast<std::size_t>(i)], m.yhat[static_cast<std::size_t>(i)], 1e-9)) << i;
+            EXPECT_TRUE(testutil::nearRel(r[static_cast<std::size_t>(i)], m.yhat[static_cast<std::size_t>(i)], 1e-9))
+                << i;
         EXPECT_TRUE(std::isnan(r[24]));
     }
 }

@@ -72,7 +72,10 @@ protected:
         EXPECT_EQ(r.value, "No");
         return form;
     }
-    static std::string grid(const QWidget* form, const char* name) { return control<ui::ResultGrid>(form, name)->toText(); }
+    static std::string grid(const QWidget* form, const char* name)
+    {
+        return control<ui::ResultGrid>(form, name)->toText();
+    }
 };
 
 TEST_F(FactorWindow, QuestionNoCancelAndCrossValidation)
@@ -170,7 +173,8 @@ TEST_F(FactorWindow, SavedFunctionReadByTheReconstructionWindow)
     // An unwritable path: its message, nothing else.
     {
         testutil::ScriptedDialogs script;
-        script.expect(DialogKind::SaveFile, true, QString::fromStdString(dir.file("no/such.tf"))).expect(DialogKind::Error);
+        script.expect(DialogKind::SaveFile, true, QString::fromStdString(dir.file("no/such.tf")))
+            .expect(DialogKind::Error);
         control<QPushButton>(form, "saveButton")->click();
         EXPECT_TRUE(script.texts(DialogKind::Error).value(0).startsWith("Cannot write such.tf: "));
     }
@@ -215,7 +219,8 @@ TEST_F(FactorWindow, SavedFunctionReadByTheReconstructionWindow)
     }
     {
         testutil::ScriptedDialogs script;
-        script.expect(DialogKind::OpenFile, true, QString::fromStdString(dir.file("absent.tf"))).expect(DialogKind::Error);
+        script.expect(DialogKind::OpenFile, true, QString::fromStdString(dir.file("absent.tf")))
+            .expect(DialogKind::Error);
         recon->execute();
         EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Cannot open absent.tf: No such file or directory"});
     }

@@ -12,7 +12,7 @@
 namespace mvtest {
 
 struct CalibSheet {
-    TarrayDD arr;             // [1..24][1..45]
+    TarrayDD arr; // [1..24][1..45]
     int rows = 0, cols = 0;
     StringList rownames, colnames;
 };

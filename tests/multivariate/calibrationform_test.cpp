@@ -56,7 +56,10 @@ protected:
         QCoreApplication::processEvents();
         return form;
     }
-    static std::string grid(const QWidget* form, const char* name) { return control<ui::ResultGrid>(form, name)->toText(); }
+    static std::string grid(const QWidget* form, const char* name)
+    {
+        return control<ui::ResultGrid>(form, name)->toText();
+    }
     // Pearson's r of observed against estimates, as "R2:" shows it.
     static std::string pearson(const TarrayE& x, const TarrayE& y, int n)
     {
@@ -71,7 +74,7 @@ TEST_F(CalibrationWindow, LayoutChecksOfBothWindows)
         const char* name;
         int rows;
         void (*edit)(mvtest::CalibSheet&);
-        QString matError;          // MAT's refusal
+        QString matError;           // MAT's refusal
         QString waWarning, waError; // WA's warning and refusal ("" for none)
     };
     const std::vector<Case> cases = {
@@ -81,9 +84,17 @@ TEST_F(CalibrationWindow, LayoutChecksOfBothWindows)
         {"modern after downcore", 24, [](mvtest::CalibSheet& c) { c.arr[22][1] = 3; },
          "Modern and downcore samples must be in contiguous rows", "",
          "Modern and downcore samples must be in contiguous rows"},
-        {"zero-sum downcore row", 24, [](mvtest::CalibSheet& c) { for (int k = 2; k <= c.cols; ++k) c.arr[21][k] = 0; },
+        {"zero-sum downcore row", 24,
+         [](mvtest::CalibSheet& c) {
+             for (int k = 2; k <= c.cols; ++k)
+                 c.arr[21][k] = 0;
+         },
          "Row 21 has sum zero - please remove", "", ""},
-        {"zero-total taxon", 24, [](mvtest::CalibSheet& c) { for (int i = 1; i <= 24; ++i) c.arr[i][3] = 0; },
+        {"zero-total taxon", 24,
+         [](mvtest::CalibSheet& c) {
+             for (int i = 1; i <= 24; ++i)
+                 c.arr[i][3] = 0;
+         },
          "Row 0 has sum zero - please remove", "", "Column Empenigr has zero total"},
     };
     for (const Case& c : cases) {
@@ -91,7 +102,8 @@ TEST_F(CalibrationWindow, LayoutChecksOfBothWindows)
         if (c.edit)
             c.edit(t);
         put(t, c.rows);
-        const QString rowName = QString::fromStdString(std::string(main.doc.sheet.text(shell::kNameCol, shell::kFirstDataRow + 20)));
+        const QString rowName =
+            QString::fromStdString(std::string(main.doc.sheet.text(shell::kNameCol, shell::kFirstDataRow + 20)));
         {
             testutil::ScriptedDialogs script;
             const bool refusedByMat = std::string(c.name) != "zero-total taxon";
@@ -113,8 +125,11 @@ TEST_F(CalibrationWindow, LayoutChecksOfBothWindows)
             if (!c.waError.isEmpty())
                 script.expect(DialogKind::Error);
             auto* form = chooseIdle<TwaForm>();
-            EXPECT_EQ(script.texts(DialogKind::Warning), c.waWarning.isEmpty() ? QStringList{} : QStringList{c.waWarning}) << c.name;
-            EXPECT_EQ(script.texts(DialogKind::Error), c.waError.isEmpty() ? QStringList{} : QStringList{c.waError}) << c.name;
+            EXPECT_EQ(script.texts(DialogKind::Warning),
+                      c.waWarning.isEmpty() ? QStringList{} : QStringList{c.waWarning})
+                << c.name;
+            EXPECT_EQ(script.texts(DialogKind::Error), c.waError.isEmpty() ? QStringList{} : QStringList{c.waError})
+                << c.name;
             EXPECT_EQ(form->isVisible(), c.waError.isEmpty()) << c.name;
             delete form;
         }
@@ -135,7 +150,8 @@ TEST_F(CalibrationWindow, ModernAnalogues)
     TarrayE observed(19, 0.0);
     for (int i = 1; i <= 18; ++i)
         observed[static_cast<std::size_t>(i)] = mvtest::calibVarespec().arr[i][1];
-    EXPECT_EQ(control<QLabel>(form, "r2Label")->text().toStdString(), pearson(observed, form->result()->modreconenv, 18));
+    EXPECT_EQ(control<QLabel>(form, "r2Label")->text().toStdString(),
+              pearson(observed, form->result()->modreconenv, 18));
     EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->rowCount(), 7);
     EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->cellText(1, 0), "pH");
 
@@ -153,7 +169,8 @@ TEST_F(CalibrationWindow, ModernAnalogues)
     // Invalid counts and reals: their messages, nothing recomputed.
     const std::string shown = grid(form, "Grid2");
     const std::pair<const char*, const char*> bad[] = {
-        {"NanaEdit", "Invalid value for N analogs: enter a whole number of at least 1"}, {"jumpEdit", "Invalid value for Jump level: enter a number"},
+        {"NanaEdit", "Invalid value for N analogs: enter a whole number of at least 1"},
+        {"jumpEdit", "Invalid value for Jump level: enter a number"},
         {"distEdit", "Invalid value for Dist. thresh.: enter a number"}};
     for (const auto& [name, message] : bad) {
         auto* edit = control<QLineEdit>(form, name);
@@ -266,7 +283,8 @@ TEST_F(CalibrationWindow, WaplsComponentsFailedFitAndBusyState)
     EXPECT_EQ(optima->colCount(), 2);
     EXPECT_EQ(optima->cellText(1, 0), "u hat");
     EXPECT_EQ(optima->cellText(1, 1), numlib::num(form->result()->uhat[1], 4));
-    EXPECT_EQ(control<QLabel>(form, "r2Label")->text().toStdString(), pearson(form->result()->x, form->result()->xhat, 18));
+    EXPECT_EQ(control<QLabel>(form, "r2Label")->text().toStdString(),
+              pearson(form->result()->x, form->result()->xhat, 18));
 
     // A second component recomputes every tab.
     const std::string one = grid(form, "Grid2") + grid(form, "GridOptima") + grid(form, "Grid1");

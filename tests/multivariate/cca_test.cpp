@@ -33,7 +33,10 @@ cca::Input inputOf(const Sheet& s, int M)
 }
 
 // The varespec sheet with the environmental columns N, P, K, Ca.
-Sheet vare() { return mvtest::varespec(); }
+Sheet vare()
+{
+    return mvtest::varespec();
+}
 
 // Per-axis signs that make the species scores agree with vegan's.
 std::vector<double> axisSigns(const TarrayDD& species, const mvtest::Reference& ref, int what, int P, int K)
@@ -144,7 +147,8 @@ TEST(CcaTest, PartlyMissingRowIsOrdinary)
     const cca::Result b = cca::compute(inputOf(filled, 4));
     ASSERT_EQ(a.error, "");
     for (int k = 1; k <= 4; ++k)
-        EXPECT_TRUE(testutil::nearRel(a.lambda[static_cast<std::size_t>(k)], b.lambda[static_cast<std::size_t>(k)], 1e-12));
+        EXPECT_TRUE(
+            testutil::nearRel(a.lambda[static_cast<std::size_t>(k)], b.lambda[static_cast<std::size_t>(k)], 1e-12));
 }
 
 TEST(CcaTest, SplitOfTheSelection)
@@ -193,16 +197,36 @@ TEST(CcaTest, Failures)
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"zero row total", [](Sheet& s) { for (int j = 5; j <= 20; ++j) s.arr[3][j] = 0; },
+        {"zero row total",
+         [](Sheet& s) {
+             for (int j = 5; j <= 20; ++j)
+                 s.arr[3][j] = 0;
+         },
          std::string(cca::kZeroRowTotal) + base.rownames[2]},
-        {"zero column total", [](Sheet& s) { for (int i = 1; i <= 10; ++i) s.arr[i][6] = 0; },
+        {"zero column total",
+         [](Sheet& s) {
+             for (int i = 1; i <= 10; ++i)
+                 s.arr[i][6] = 0;
+         },
          std::string(cca::kZeroColumnTotal) + "\"" + base.colnames[5] + "\""},
-        {"constant second variable", [](Sheet& s) { for (int i = 1; i <= 10; ++i) s.arr[i][2] = 7; },
+        {"constant second variable",
+         [](Sheet& s) {
+             for (int i = 1; i <= 10; ++i)
+                 s.arr[i][2] = 7;
+         },
          std::string(cca::kZeroEnvironmentSd) + "2"},
-        {"collinear variables", [](Sheet& s) { for (int i = 1; i <= 10; ++i) s.arr[i][4] = s.arr[i][1] + 2 * s.arr[i][2]; },
+        {"collinear variables",
+         [](Sheet& s) {
+             for (int i = 1; i <= 10; ++i)
+                 s.arr[i][4] = s.arr[i][1] + 2 * s.arr[i][2];
+         },
          std::string(cca::kZeroScoreSd) + "4"},
         {"negative count", [](Sheet& s) { s.arr[2][9] = -1; }, cca::kNegative},
-        {"species without values", [](Sheet& s) { for (int i = 1; i <= 10; ++i) s.arr[i][7] = MISSING; },
+        {"species without values",
+         [](Sheet& s) {
+             for (int i = 1; i <= 10; ++i)
+                 s.arr[i][7] = MISSING;
+         },
          std::string(cca::kNoValidData) + base.colnames[6]},
     };
     for (const Case& c : cases) {
@@ -227,12 +251,14 @@ TEST(CcaTest, FastEigenvaluesAgree)
         const TarrayE fast = cca::fastEigenvalues(r, r.X, error);
         ASSERT_EQ(error, "");
         for (int k = 1; k <= r.numaxes; ++k)
-            EXPECT_TRUE(testutil::nearRel(fast[static_cast<std::size_t>(k)], r.lambda[static_cast<std::size_t>(k)], 1e-10))
+            EXPECT_TRUE(
+                testutil::nearRel(fast[static_cast<std::size_t>(k)], r.lambda[static_cast<std::size_t>(k)], 1e-10))
                 << "M " << M << " axis " << k;
         if (M != 5)
             continue;
         for (int k = 1; k <= 5; ++k)
-            EXPECT_TRUE(testutil::nearRel(r.lambda[static_cast<std::size_t>(k)], vegan[static_cast<std::size_t>(k - 1)], 1e-9));
+            EXPECT_TRUE(
+                testutil::nearRel(r.lambda[static_cast<std::size_t>(k)], vegan[static_cast<std::size_t>(k - 1)], 1e-9));
     }
 }
 

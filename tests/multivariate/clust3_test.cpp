@@ -162,8 +162,8 @@ TEST(Clust3Test, KnnRowByRowEqualsTheMatrix)
             EXPECT_EQ(byRow->percent, whole.percent) << K;
         }
     // A row that cannot be made gives no result.
-    const auto failed = classifiers::knn::compute([](std::int32_t i, double*) { return i != 300; }, n, group, 4, 3,
-                                                  W::None);
+    const auto failed =
+        classifiers::knn::compute([](std::int32_t i, double*) { return i != 300; }, n, group, 4, 3, W::None);
     EXPECT_FALSE(failed.has_value());
 }
 
@@ -209,7 +209,8 @@ TEST(Clust3Test, NaiveBayesAgainstRAndEdgeCases)
     for (int i = 1; i <= 150; ++i) {
         for (int k = 1; k <= 4; ++k)
             x[i][k] = t.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(k - 1)];
-        group[static_cast<std::size_t>(i)] = i % 10 == 0 ? 0 : static_cast<int>(t.rows[static_cast<std::size_t>(i - 1)][4]);
+        group[static_cast<std::size_t>(i)] =
+            i % 10 == 0 ? 0 : static_cast<int>(t.rows[static_cast<std::size_t>(i - 1)][4]);
     }
     std::map<std::pair<int, int>, double> ref;
     for (const auto& r : testutil::readRefTable(testutil::dataPath("multivariate/naivebayes_iris_r.csv")).rows)
@@ -290,17 +291,33 @@ TEST(Clust3Similarity, EveryEntryInItsNaturalForm)
         const char* column;
     };
     const Entry entries[] = {
-        {0, "iris", 4, "euclidean"},        {1, "airquality", 4, "gower"},     {2, "dune", 30, "chord"},
-        {3, "iris", 4, "manhattan"},        {4, "dune", 30, "braycurtis"},     {5, "iris", 4, "cosine"},
-        {6, "dune", 30, "morisita"},        {7, "dune", 30, "horn"},           {9, "airquality", 4, "correlation"},
-        {10, "iris", 4, "rho"},             {11, "dune", 30, "dice"},          {12, "dune", 30, "jaccard"},
-        {13, "dune", 30, "ochiai"},         {14, "dune", 30, "kulczynski"},    {15, "dune", 30, "simpson"},
-        {17, "woodmouse", 0, "hamming"},    {18, "woodmouse", 0, "jukescantor"}, {19, "woodmouse", 0, "kimura"},
-        {20, "woodmouse", 0, "tajimanei"},  {21, "woodmouse", 0, "tamura"},    {22, "quakes", 2, "geodist"},
+        {0, "iris", 4, "euclidean"},
+        {1, "airquality", 4, "gower"},
+        {2, "dune", 30, "chord"},
+        {3, "iris", 4, "manhattan"},
+        {4, "dune", 30, "braycurtis"},
+        {5, "iris", 4, "cosine"},
+        {6, "dune", 30, "morisita"},
+        {7, "dune", 30, "horn"},
+        {9, "airquality", 4, "correlation"},
+        {10, "iris", 4, "rho"},
+        {11, "dune", 30, "dice"},
+        {12, "dune", 30, "jaccard"},
+        {13, "dune", 30, "ochiai"},
+        {14, "dune", 30, "kulczynski"},
+        {15, "dune", 30, "simpson"},
+        {17, "woodmouse", 0, "hamming"},
+        {18, "woodmouse", 0, "jukescantor"},
+        {19, "woodmouse", 0, "kimura"},
+        {20, "woodmouse", 0, "tajimanei"},
+        {21, "woodmouse", 0, "tamura"},
+        {22, "quakes", 2, "geodist"},
     };
     for (const Entry& e : entries) {
-        const auto data = testutil::readRefTable(testutil::dataPath(std::string("numlib/distances_data_") + e.data + ".csv"));
-        const auto ref = testutil::readRefTable(testutil::dataPath(std::string("numlib/distances_") + e.data + "_r.csv"));
+        const auto data =
+            testutil::readRefTable(testutil::dataPath(std::string("numlib/distances_data_") + e.data + ".csv"));
+        const auto ref =
+            testutil::readRefTable(testutil::dataPath(std::string("numlib/distances_") + e.data + "_r.csv"));
         const int n = static_cast<int>(data.rows.size());
         const int m = e.cols > 0 ? e.cols : static_cast<int>(data.columns.size());
         TarrayDD x(n + 1, m + 1);
@@ -309,7 +326,8 @@ TEST(Clust3Similarity, EveryEntryInItsNaturalForm)
                 const double v = data.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
                 x[i][j] = std::isnan(v) ? MISSING : v;
             }
-        const auto col = static_cast<std::size_t>(std::find(ref.columns.begin(), ref.columns.end(), e.column) - ref.columns.begin());
+        const auto col =
+            static_cast<std::size_t>(std::find(ref.columns.begin(), ref.columns.end(), e.column) - ref.columns.begin());
         ASSERT_LT(col, ref.columns.size()) << e.column;
         TarrayDD got;
         ASSERT_TRUE(similarity::matrix(e.entry, x, n, m, {}, got)) << e.column;

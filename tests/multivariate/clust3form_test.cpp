@@ -68,9 +68,9 @@ TEST_F(Clust3Window, DbscanProposalsClustersAndGraph)
     ASSERT_TRUE(form && idle(form));
     EXPECT_EQ(form->windowTitle(), "DBSCAN clustering");
     EXPECT_EQ(form->helpPage(), "dbscan.html");
-    EXPECT_EQ(form->minptsNumber->value(), 4);  // 2 n = 4 < 272 div 4
+    EXPECT_EQ(form->minptsNumber->value(), 4); // 2 n = 4 < 272 div 4
     EXPECT_EQ(form->clustersLabel->text(), "-");
-    EXPECT_EQ(form->dbscanGrid->rowCount() <= 1, true);  // nothing clustered yet
+    EXPECT_EQ(form->dbscanGrid->rowCount() <= 1, true); // nothing clustered yet
     const double proposed = form->epsilonNumberBox->value();
     EXPECT_GT(proposed, 4);
     form->epsilonNumberBox->setValue(2);
@@ -121,12 +121,12 @@ TEST_F(Clust3Window, KnnAndNaiveBayesOnIris)
     EXPECT_TRUE(knn->dudaniRadio->isChecked());
     EXPECT_EQ(knn->knnGrid->rowCount(), 16);
     EXPECT_EQ(knn->knnGrid->cellText(0, 0), "Row");
-    EXPECT_EQ(knn->knnGrid->cellText(1, 1), "setosa");   // row 10
+    EXPECT_EQ(knn->knnGrid->cellText(1, 1), "setosa"); // row 10
     EXPECT_EQ(knn->knnGrid->cellText(1, 15), "virginica");
     EXPECT_EQ(knn->jackLabel->text(), QString::fromStdString(numlib::num(knn->result().percent, 4)));
     knn->noneRadio->setChecked(true);
     knn->kSpin->setValue(5);
-    EXPECT_EQ(knn->jackLabel->text(), QString::fromStdString(numlib::num(knn->result().percent, 4)));  // until Recompute
+    EXPECT_EQ(knn->jackLabel->text(), QString::fromStdString(numlib::num(knn->result().percent, 4))); // until Recompute
     knn->computeButton->click();
     ASSERT_TRUE(idle(knn));
 
@@ -150,12 +150,12 @@ TEST_F(Clust3Window, KnnAndNaiveBayesOnIris)
         script.expect(DialogKind::Error);
         nb->execute();
     }
-    EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"Must have at least 4 rows", "Must have at least 4 rows",
-                           "Must have at least two groups, and unknowns", "Must have at least two groups, and unknowns",
-                           "No rows with missing group (\"?\") to classify",
-                           "No rows with missing group (\"?\") to classify", "Too few rows in training set",
-                           "Too few rows in training set"}));
+    EXPECT_EQ(
+        script.texts(DialogKind::Error),
+        (QStringList{"Must have at least 4 rows", "Must have at least 4 rows",
+                     "Must have at least two groups, and unknowns", "Must have at least two groups, and unknowns",
+                     "No rows with missing group (\"?\") to classify", "No rows with missing group (\"?\") to classify",
+                     "Too few rows in training set", "Too few rows in training set"}));
 }
 
 TEST_F(Clust3Window, SimilarityTableForms)
@@ -222,7 +222,7 @@ TEST_F(Clust3Window, QuittingWhileTheKnnRuns)
     auto* form = choose<TknnForm>(multivariate::registerWindows);
     ASSERT_TRUE(form->processing());
     EXPECT_FALSE(form->computeButton->isEnabled());
-    form->execute();  // refused while it runs
+    form->execute(); // refused while it runs
     quitWhileComputing();
 }
 

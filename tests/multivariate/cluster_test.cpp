@@ -65,7 +65,8 @@ std::map<std::set<int>, double> ourMerges(const Tree& t)
             continue;
         }
         below[v] = below[static_cast<std::size_t>(n.left)];
-        below[v].insert(below[static_cast<std::size_t>(n.right)].begin(), below[static_cast<std::size_t>(n.right)].end());
+        below[v].insert(below[static_cast<std::size_t>(n.right)].begin(),
+                        below[static_cast<std::size_t>(n.right)].end());
         out[below[v]] = n.level;
     }
     return out;
@@ -317,8 +318,8 @@ TEST(Cluster, AverageLinkageOnATriangleGivesTheMatrixTree)
         TarrayDD g(81, 5);
         for (int i = 1; i <= 80; ++i)
             for (int j = 1; j <= 4; ++j)
-                g[i][j] = j == 1 + i % 4 && numlib::randomuniform() < 0.3 ? MISSING
-                                                                           : std::floor(numlib::randomuniform() * 6);
+                g[i][j] =
+                    j == 1 + i % 4 && numlib::randomuniform() < 0.3 ? MISSING : std::floor(numlib::randomuniform() * 6);
         fixtures.push_back({"missing cells", g, 80, 4});
     }
     fixtures.push_back({"dune", mvtest::matrixOf(mvtest::table("dune.csv"), 30), 20, 30});
@@ -527,7 +528,8 @@ TEST(ClusterBootstrap, ReplayedSamplesGiveTheCountsOfR)
             continue;
         }
         below[v] = below[static_cast<std::size_t>(n.left)];
-        below[v].insert(below[static_cast<std::size_t>(n.right)].begin(), below[static_cast<std::size_t>(n.right)].end());
+        below[v].insert(below[static_cast<std::size_t>(n.right)].begin(),
+                        below[static_cast<std::size_t>(n.right)].end());
         counts[below[v]] = n.numrep;
     }
     const auto merges = rMerges(1);

@@ -184,7 +184,8 @@ int main(int argc, char** argv)
     for (int k = 0; k < 2; ++k) {
         doc.sheet.setText(fc + k, shell::kNameRow, faithful.columns[static_cast<std::size_t>(k)]);
         for (std::size_t i = 0; i < faithful.rows.size(); ++i)
-            doc.sheet.setText(fc + k, r0 + static_cast<int>(i), base::formatGeneral(faithful.rows[i][static_cast<std::size_t>(k)], 15));
+            doc.sheet.setText(fc + k, r0 + static_cast<int>(i),
+                              base::formatGeneral(faithful.rows[i][static_cast<std::size_t>(k)], 15));
     }
     doc.selection.selectCells(fc, r0, fc + 1, r0 + static_cast<int>(faithful.rows.size()) - 1);
     main->showSelection();

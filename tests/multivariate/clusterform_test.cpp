@@ -169,7 +169,8 @@ TEST_F(ClusterWindow, TwoWayFollowsBothLeafOrders)
     ASSERT_NE(matrix, nullptr);
     for (int j = 1; j <= 4; ++j)
         for (int i = 1; i <= 6; ++i)
-            EXPECT_EQ(matrix->matrix[4 - j + 1][i], v[q[static_cast<std::size_t>(i)] - 1][r[static_cast<std::size_t>(j)] - 1]);
+            EXPECT_EQ(matrix->matrix[4 - j + 1][i],
+                      v[q[static_cast<std::size_t>(i)] - 1][r[static_cast<std::size_t>(j)] - 1]);
     // the column labels lie between the matrix (up to x = M + 0.5) and the column tree
     for (const auto& o : form->graph()->grobjects)
         if (o.otyp == graph::otype::Txt) {

@@ -102,7 +102,9 @@ inline bool plainWard(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree
             }
         means[static_cast<std::size_t>(j)] = s / n;
     }
-    auto value = [&](std::int32_t r, std::int32_t j) { return data[r][j] == MISSING ? means[static_cast<std::size_t>(j)] : data[r][j]; };
+    auto value = [&](std::int32_t r, std::int32_t j) {
+        return data[r][j] == MISSING ? means[static_cast<std::size_t>(j)] : data[r][j];
+    };
     std::vector<std::vector<std::int32_t>> members;
     for (std::int32_t i = 1; i <= M; ++i)
         members.push_back({i});
@@ -112,7 +114,8 @@ inline bool plainWard(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree
     auto wgss = [&](std::int32_t p, std::int32_t q) {
         std::vector<std::int32_t> all = members[static_cast<std::size_t>(p)];
         if (q != p)
-            all.insert(all.end(), members[static_cast<std::size_t>(q)].begin(), members[static_cast<std::size_t>(q)].end());
+            all.insert(all.end(), members[static_cast<std::size_t>(q)].begin(),
+                       members[static_cast<std::size_t>(q)].end());
         double e = 0;
         for (std::int32_t j = 1; j <= N; ++j) {
             double c = 0;
@@ -151,9 +154,11 @@ inline bool plainWard(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree
                     beaten = true;
             if (beaten)
                 continue;
-            const std::int32_t v = multivariate::cluster::joinNodes(t, list[i], list[ju], -std::sqrt(wgss(list[i], list[ju])));
+            const std::int32_t v =
+                multivariate::cluster::joinNodes(t, list[i], list[ju], -std::sqrt(wgss(list[i], list[ju])));
             auto mem = members[static_cast<std::size_t>(list[i])];
-            mem.insert(mem.end(), members[static_cast<std::size_t>(list[ju])].begin(), members[static_cast<std::size_t>(list[ju])].end());
+            mem.insert(mem.end(), members[static_cast<std::size_t>(list[ju])].begin(),
+                       members[static_cast<std::size_t>(list[ju])].end());
             members.resize(static_cast<std::size_t>(v) + 1);
             members[static_cast<std::size_t>(v)] = mem;
             joined[i] = joined[ju] = 1;

@@ -15,7 +15,7 @@
 namespace mvtest {
 
 struct Sheet {
-    TarrayDD arr;             // [1..rows][1..cols]
+    TarrayDD arr; // [1..rows][1..cols]
     int rows = 0, cols = 0;
     StringList rownames, colnames;
 };

@@ -235,7 +235,8 @@ int main(int argc, char** argv)
     doc.sheet.setText(c, shell::kNameRow, "N level");
     doc.sheet.setText(c, shell::kTypeRow, "Group");
     for (int k = 0; k < cols; ++k)
-        doc.sheet.setText(c + 1 + k, shell::kNameRow, t.columns[static_cast<std::size_t>(keep[static_cast<std::size_t>(k)])]);
+        doc.sheet.setText(c + 1 + k, shell::kNameRow,
+                          t.columns[static_cast<std::size_t>(keep[static_cast<std::size_t>(k)])]);
     int r = shell::kFirstDataRow;
     for (std::size_t i = 0; i < t.rows.size(); ++i, ++r) {
         char name[16];
@@ -244,7 +245,8 @@ int main(int argc, char** argv)
         doc.sheet.setText(c, r, t.rows[i][1] < median ? "low N" : "high N");
         for (int k = 0; k < cols; ++k) {
             char buf[32];
-            std::snprintf(buf, sizeof buf, "%.15g", t.rows[i][static_cast<std::size_t>(keep[static_cast<std::size_t>(k)])]);
+            std::snprintf(buf, sizeof buf, "%.15g",
+                          t.rows[i][static_cast<std::size_t>(keep[static_cast<std::size_t>(k)])]);
             doc.sheet.setText(c + 1 + k, r, buf);
         }
     }

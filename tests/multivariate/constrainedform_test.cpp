@@ -62,7 +62,10 @@ protected:
         EXPECT_TRUE(form && idle(form));
         return form;
     }
-    static std::string grid(const QWidget* form, const char* name) { return control<ui::ResultGrid>(form, name)->toText(); }
+    static std::string grid(const QWidget* form, const char* name)
+    {
+        return control<ui::ResultGrid>(form, name)->toText();
+    }
     static int count(const graph::grcontext& g, graph::otype kind, std::uint32_t colour)
     {
         int n = 0;
@@ -148,14 +151,29 @@ TEST_F(ConstrainedWindow, CcaRefusalsAndMessages)
     const std::vector<Case> cases = {
         {"not a number", "x", nullptr, "Invalid value for No. of environ. vars: enter a whole number"},
         {"more than the columns", "25", nullptr, "At least 2 rows, 2 envir. and 2 count data columns required"},
-        {"mystery row above", "4", [](mvtest::Sheet& t) { for (int j = 1; j <= 4; ++j) t.arr[3][j] = MISSING; },
+        {"mystery row above", "4",
+         [](mvtest::Sheet& t) {
+             for (int j = 1; j <= 4; ++j)
+                 t.arr[3][j] = MISSING;
+         },
          "Mystery rows (all ? for environmental variables) must be at the bottom of the matrix"},
-        {"constant second variable", "4", [](mvtest::Sheet& t) { for (int i = 1; i <= 10; ++i) t.arr[i][2] = 3; },
+        {"constant second variable", "4",
+         [](mvtest::Sheet& t) {
+             for (int i = 1; i <= 10; ++i)
+                 t.arr[i][2] = 3;
+         },
          "Zero standard deviation in envir. variable 2"},
-        {"zero column total", "4", [](mvtest::Sheet& t) { for (int i = 1; i <= 10; ++i) t.arr[i][5] = 0; },
+        {"zero column total", "4",
+         [](mvtest::Sheet& t) {
+             for (int i = 1; i <= 10; ++i)
+                 t.arr[i][5] = 0;
+         },
          "Zero column total for column \"Callvulg\""},
         {"collinear variables", "4",
-         [](mvtest::Sheet& t) { for (int i = 1; i <= 10; ++i) t.arr[i][3] = t.arr[i][1] - t.arr[i][2]; },
+         [](mvtest::Sheet& t) {
+             for (int i = 1; i <= 10; ++i)
+                 t.arr[i][3] = t.arr[i][1] - t.arr[i][2];
+         },
          "Zero standard deviation in site scores, axis 4"},
     };
     for (const Case& c : cases) {
@@ -276,15 +294,16 @@ TEST_F(ConstrainedWindow, RdaOnVarespec)
     EXPECT_EQ(control<QComboBox>(form, "pc1Combo")->count(), 3);
     const std::string eig = grid(form, "Grid2");
     EXPECT_EQ(eig.substr(0, eig.find("\r\n2\t")),
-              "Axis\tEigenvalue\t%\tCumulative %\tXY corr. (R)\r\nCanonical\t\t\t\t\r\n1\t" +
-                  numlib::num(r.d[1], 5) + "\t" + numlib::num(100 * r.d[1] / r.sumeig, 4) + "\t" +
-                  numlib::num(100 * r.d[1] / r.sumeig, 4) + "\t" + numlib::num(r.corr[1], 4));
+              "Axis\tEigenvalue\t%\tCumulative %\tXY corr. (R)\r\nCanonical\t\t\t\t\r\n1\t" + numlib::num(r.d[1], 5) +
+                  "\t" + numlib::num(100 * r.d[1] / r.sumeig, 4) + "\t" + numlib::num(100 * r.d[1] / r.sumeig, 4) +
+                  "\t" + numlib::num(r.corr[1], 4));
     const std::string ind = numlib::ind(100);
     const auto* report = control<ui::ReportView>(form, "HTMLText1");
-    EXPECT_EQ(report->text().toStdString(),
-              "<b>Overall test</b><br><br><b>R<sup>2</sup> :</b>" + ind + numlib::num(r.R2, 4) +
-                  "<br><b>R<sup>2</sup><sub>adj</sub> :</b>" + ind + numlib::num(r.R2adj, 4) + "<br><b><i>F</i> :</b>" +
-                  ind + numlib::num(r.Fstat, 4) + "<br><b>Perm <i>p</i>, n=999:</b>" + ind + numlib::num(r.p, 4) + "<br>");
+    EXPECT_EQ(report->text().toStdString(), "<b>Overall test</b><br><br><b>R<sup>2</sup> :</b>" + ind +
+                                                numlib::num(r.R2, 4) + "<br><b>R<sup>2</sup><sub>adj</sub> :</b>" +
+                                                ind + numlib::num(r.R2adj, 4) + "<br><b><i>F</i> :</b>" + ind +
+                                                numlib::num(r.Fstat, 4) + "<br><b>Perm <i>p</i>, n=999:</b>" + ind +
+                                                numlib::num(r.p, 4) + "<br>");
 
     // Rows: 23 ordinary and one mystery row; "Fitted site scores" drops it
     // from the plot and shows "?" in the table.
@@ -343,7 +362,8 @@ TEST_F(ConstrainedWindow, RdaRefusals)
     script.expect(DialogKind::TextInput, true, "three");
     script.expect(DialogKind::Error);
     auto* form = choose<TrdaForm>(multivariate::registerWindows);
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Invalid value for No. of explanatory vars: enter a whole number"});
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              QStringList{"Invalid value for No. of explanatory vars: enter a whole number"});
     EXPECT_FALSE(form->isVisible());
 }
 

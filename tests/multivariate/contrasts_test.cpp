@@ -103,7 +103,10 @@ TEST(Contrasts, DecidedCases)
         // both 0: no contrast, the merged leaf takes the mean
         {"two zero lengths", join(join(leaf(1, 0), leaf(2, 0), 1), leaf(3, 1), 0), {1, 3, 4}, {"NA", "-1.4142"}, ""},
         {"missing value", join(join(leaf(1, 1), leaf(2, 1), 1), leaf(3, 1), 0), {1, MISSING, 4}, {"NA", "NA"}, ""},
-        {"taxon beyond the rows", join(join(leaf(1, 1), leaf(4, 1), 1), leaf(3, 1), 0), {1, 2, 4}, {},
+        {"taxon beyond the rows",
+         join(join(leaf(1, 1), leaf(4, 1), 1), leaf(3, 1), 0),
+         {1, 2, 4},
+         {},
          pic::kTaxaOutside},
         {"taxon 0", join(join(leaf(1, 1), leaf(0, 1), 1), leaf(3, 1), 0), {1, 2, 4}, {}, pic::kTaxaOutside},
     };

@@ -54,9 +54,15 @@ TarrayDD fromRows(const std::vector<std::vector<double>>& rows)
     return a;
 }
 
-ca::Result runCa(const TarrayDD& a, int M, int N) { return ca::compute({ca::prepared(a, M, N), M, N}); }
+ca::Result runCa(const TarrayDD& a, int M, int N)
+{
+    return ca::compute({ca::prepared(a, M, N), M, N});
+}
 
-TarrayDD dune() { return mvtest::matrixOf(mvtest::table("dune.csv"), 30); }
+TarrayDD dune()
+{
+    return mvtest::matrixOf(mvtest::table("dune.csv"), 30);
+}
 
 TEST(CorrespondenceAnalysis, CaithEigenvaluesAndScoresInBothScalings)
 {
@@ -384,7 +390,8 @@ TEST(DetrendedCorrespondence, SmoothStopsAfterThreeCleanPasses)
         expect[1] = 0.75 * o[1] + 0.25 * o[2];
         for (int k = 2; k <= 3; ++k)
             expect[static_cast<std::size_t>(k)] =
-                0.5 * (o[static_cast<std::size_t>(k)] + 0.5 * (o[static_cast<std::size_t>(k - 1)] + o[static_cast<std::size_t>(k + 1)]));
+                0.5 * (o[static_cast<std::size_t>(k)] +
+                       0.5 * (o[static_cast<std::size_t>(k - 1)] + o[static_cast<std::size_t>(k + 1)]));
         expect[4] = 0.25 * o[3] + 0.75 * o[4];
     }
     dca::SMOOTH(z, 4);

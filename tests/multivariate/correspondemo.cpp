@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     mvdemo::fill(demo.doc, t, 30, groups);
     if (demo.which == "seriation") // the group column is not part of a seriation
         demo.doc.selection.selectCells(shell::kFirstDataCol + 1, shell::kFirstDataRow, shell::kFirstDataCol + 30,
-                                  shell::kFirstDataRow + 19);
+                                       shell::kFirstDataRow + 19);
 
     ui::AnalysisForm* form = nullptr;
     // Views: a tab index (-1: the whole window), a name, and what to do first.
@@ -63,7 +63,8 @@ int main(int argc, char** argv)
         form = ca;
         views = {{1, "scatter", [ca] { testutil::control<QCheckBox>(ca, "convexCheck")->setChecked(true); }},
                  {0, "summary", [] {}},
-                 {4, "relay", [ca] {
+                 {4, "relay",
+                  [ca] {
                       QScrollBar* bar = testutil::control<QScrollArea>(ca, "ScrollBox1")->horizontalScrollBar();
                       bar->setValue(bar->maximum() / 2);
                   }},

@@ -367,7 +367,8 @@ TEST_F(CorrespondenceWindow, SeriationSvgFile)
         script.expect(DialogKind::Error);
         form->saveButtonClick();
     }
-    EXPECT_TRUE(script.texts(DialogKind::Error).value(0).startsWith(QString::fromStdString("Could not write " + path + ": ")));
+    EXPECT_TRUE(
+        script.texts(DialogKind::Error).value(0).startsWith(QString::fromStdString("Could not write " + path + ": ")));
     EXPECT_EQ(testutil::readFile(path), before);
     EXPECT_EQ(QDir(QString::fromStdString(dir.path.string())).entryList(QDir::Files).size(), 1);
 }

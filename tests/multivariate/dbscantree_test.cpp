@@ -52,9 +52,12 @@ Points random(const std::string& name, int m, int n, bool grid, unsigned seed)
 
 TEST(DbscanTreeTest, TreeEqualsMatrix)
 {
-    const std::vector<Points> sets = {faithful(),          random("normal 2-D", 700, 2, false, 3),
-                                      random("grid 2-D", 600, 2, true, 5), random("grid 1-D", 300, 1, true, 7),
-                                      random("normal 5-D", 400, 5, false, 11), random("grid 3-D", 400, 3, true, 13)};
+    const std::vector<Points> sets = {faithful(),
+                                      random("normal 2-D", 700, 2, false, 3),
+                                      random("grid 2-D", 600, 2, true, 5),
+                                      random("grid 1-D", 300, 1, true, 7),
+                                      random("normal 5-D", 400, 5, false, 11),
+                                      random("grid 3-D", 400, 3, true, 13)};
     for (const Points& p : sets)
         for (const int index : {numlib::kEuclidean, numlib::kManhattan}) {
             const bool manhattan = index == numlib::kManhattan;

@@ -30,8 +30,8 @@ struct Demo {
     }
     QApplication app;
     bool registered = (ui::installDialogSink(), multivariate::registerWindows(), true);
-    std::string which;   // the first argument
-    QString folder;      // the second, /tmp when not given
+    std::string which; // the first argument
+    QString folder;    // the second, /tmp when not given
     StartupWindows windows;
     TmainForm* main = windows.mainWindow();
     shell::Document& doc = main->document();

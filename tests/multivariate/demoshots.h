@@ -17,8 +17,8 @@
 namespace mvtest {
 
 inline int grabTabs(QApplication& app, TmainForm* main, ui::AnalysisForm* form,
-                    std::vector<std::pair<int, const char*>> tabs, std::function<void()> prepare,
-                    const QString& folder, const QString& prefix)
+                    std::vector<std::pair<int, const char*>> tabs, std::function<void()> prepare, const QString& folder,
+                    const QString& prefix)
 {
     auto* poll = new QTimer(&app);
     QObject::connect(poll, &QTimer::timeout, [&app, main, form, poll, tabs, prepare, folder, prefix] {

@@ -116,7 +116,8 @@ TEST(DiscrimTest, Cases)
     const int U = MISSING_LABEL;
 
     // Two groups: one axis at 100 %, at least 10 bins over the scores' range.
-    discrim::Result r = run(make({{1, 2}, {2, 1}, {3, 4}, {2, 2}, {6, 5}, {7, 7}, {8, 6}, {6, 8}}, {1, 1, 1, 1, 2, 2, 2, 2}, 2));
+    discrim::Result r =
+        run(make({{1, 2}, {2, 1}, {3, 4}, {2, 2}, {6, 5}, {7, 7}, {8, 6}, {6, 8}}, {1, 1, 1, 1, 2, 2, 2, 2}, 2));
     EXPECT_EQ(r.S, 1);
     EXPECT_EQ(r.percent[1], 100.0);
     EXPECT_GE(r.numbins, 10);
@@ -124,8 +125,8 @@ TEST(DiscrimTest, Cases)
 
     // An ungrouped row is centred, scored and classified but jackknifed to
     // nothing and counted in no group.
-    discrim::Input in = make({{1, 2}, {2, 1}, {3, 4}, {2, 2}, {6, 5}, {7, 7}, {8, 6}, {6, 8}, {7, 6}},
-                             {1, 1, 1, 1, 2, 2, 2, 2, U}, 2);
+    discrim::Input in =
+        make({{1, 2}, {2, 1}, {3, 4}, {2, 2}, {6, 5}, {7, 7}, {8, 6}, {6, 8}, {7, 6}}, {1, 1, 1, 1, 2, 2, 2, 2, U}, 2);
     r = run(in);
     EXPECT_EQ(r.nwg[1] + r.nwg[2], 8);
     EXPECT_EQ(r.classified[9], 2);
@@ -134,8 +135,7 @@ TEST(DiscrimTest, Cases)
 
     // A one-row group: its held-out mean is the training mean, and the row
     // can still be assigned to it.
-    r = run(make({{0, 0}, {1, 0.5}, {0.4, 1}, {10, 10}, {11, 10.5}, {10.2, 11}, {5, 5.2}},
-                 {1, 1, 1, 2, 2, 2, 3}, 3));
+    r = run(make({{0, 0}, {1, 0.5}, {0.4, 1}, {10, 10}, {11, 10.5}, {10.2, 11}, {5, 5.2}}, {1, 1, 1, 2, 2, 2, 3}, 3));
     EXPECT_EQ(r.errtype, 0);
     EXPECT_EQ(r.classified[7], 3);
     EXPECT_EQ(r.jackknifed[7], 3);
@@ -176,7 +176,8 @@ TEST(DiscrimTest, Cases)
     EXPECT_EQ(discrim::check(3, 2, 2), discrim::kTooSmall);
     EXPECT_EQ(discrim::check(5, 5, 2), discrim::kNeedMoreCases);
     EXPECT_EQ(discrim::check(5, 2, 1), discrim::kTwoGroups);
-    in.B[1][2] = in.B[2][2] = in.B[3][2] = in.B[4][2] = in.B[5][2] = in.B[6][2] = in.B[7][2] = in.B[8][2] = in.B[9][2] = MISSING;
+    in.B[1][2] = in.B[2][2] = in.B[3][2] = in.B[4][2] = in.B[5][2] = in.B[6][2] = in.B[7][2] = in.B[8][2] = in.B[9][2] =
+        MISSING;
     EXPECT_EQ(run(in).error, std::string(discrim::kNoValidData) + "b");
 }
 

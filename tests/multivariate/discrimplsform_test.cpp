@@ -53,7 +53,10 @@ protected:
             column(k++, t.columns[static_cast<std::size_t>(j)], cols[static_cast<std::size_t>(j)]);
         select(1, k - 1, to - from + 1);
     }
-    static std::string grid(const QWidget* form, const char* name) { return control<ui::ResultGrid>(form, name)->toText(); }
+    static std::string grid(const QWidget* form, const char* name)
+    {
+        return control<ui::ResultGrid>(form, name)->toText();
+    }
     static int count(const graph::grcontext& g, graph::otype kind)
     {
         int n = 0;
@@ -189,7 +192,8 @@ TEST_F(DiscrimPlsWindow, PlsOnIris)
         s.expect(DialogKind::Error);
         control<QLineEdit>(form, "permutEdit")->setText("x");
         control<QPushButton>(form, "recomputeButton")->click();
-        EXPECT_EQ(s.texts(DialogKind::Error), QStringList{"Invalid value for Permutation N: enter a whole number from 0 to 1000000"});
+        EXPECT_EQ(s.texts(DialogKind::Error),
+                  QStringList{"Invalid value for Permutation N: enter a whole number from 0 to 1000000"});
     }
     for (const QString& answer : {QString("1"), QString("y")}) {
         testutil::ScriptedDialogs s;

@@ -125,9 +125,10 @@ TEST(DistancePermutation, MachineryCases)
     ASSERT_TRUE(dp::distances(small.data, {}, d));
     EXPECT_EQ(dp::lowertriangle(d, 4).size(), 6u);
     const an::Result sep = an::compute(small, {99});
-    EXPECT_DOUBLE_EQ(sep.R, 1);                      // ranks 1, 2 within; 3.5 .. 6 between
+    EXPECT_DOUBLE_EQ(sep.R, 1); // ranks 1, 2 within; 3.5 .. 6 between
     EXPECT_DOUBLE_EQ(sep.rW, 1.5);
-    const an::Result inv = an::compute(fromRows<an::Input>({{0, 0}, {10, 0}, {5, 5}, {5, -5}}, {0, 1, 1, 2, 2}, 2), {99});
+    const an::Result inv =
+        an::compute(fromRows<an::Input>({{0, 0}, {10, 0}, {5, 5}, {5, -5}}, {0, 1, 1, 2, 2}, 2), {99});
     EXPECT_DOUBLE_EQ(inv.R, -1);
     const an::Result flat = an::compute(fromRows<an::Input>({{1}, {1}, {1}, {1}, {1}}, {0, 1, 1, 2, 2, 2}, 2), {199});
     EXPECT_DOUBLE_EQ(flat.R, 0);
@@ -207,8 +208,8 @@ TEST(DistancePermutation, RepeatedMeasuresSums)
     const pm::Result single = pm::compute(fromRows<pm::Input>({{1}, {2}, {3}, {5}}, {0, 1, 2, 3, 4}, 4), {99, false});
     EXPECT_EQ(single.error, pm::kZeroWithin);
     // A pair whose rows coincide within groups: F "NA", p 1.
-    const pm::Result pair = pm::compute(
-        fromRows<pm::Input>({{1}, {1}, {5}, {5}, {2}, {9}}, {0, 1, 1, 2, 2, 3, 3}, 3), {99, false});
+    const pm::Result pair =
+        pm::compute(fromRows<pm::Input>({{1}, {1}, {5}, {5}, {2}, {9}}, {0, 1, 1, 2, 2, 3, 3}, 3), {99, false});
     ASSERT_TRUE(pair.error.empty()) << pair.error;
     EXPECT_TRUE(std::isnan(pair.pairwise.stat[2][1]));
     EXPECT_EQ(pair.pairwise.pvals[2][1], 1);

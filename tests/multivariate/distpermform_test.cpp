@@ -82,7 +82,7 @@ TEST_F(PermutationWindow, AnosimOnDuneReportTableAndBoxPlots)
                 }
                 const double shown = m == 2 ? pw.bonfvals[j][i] : m == 3 ? pw.stat[j][i] : pw.pvals[j][i];
                 EXPECT_EQ(grid->cellText(i, j), numlib::num(shown, 4)) << m;
-                const bool tinted = m == 0 ? pw.pvals[j][i] < 0.05
+                const bool tinted = m == 0   ? pw.pvals[j][i] < 0.05
                                     : m == 1 ? static_cast<bool>(pw.marks[j][i])
                                     : m == 2 ? pw.bonfvals[j][i] < 0.05
                                              : false;
@@ -197,8 +197,9 @@ TEST_F(PermutationWindow, RefusalsKeepEarlierResults)
     pm->execute();
     ASSERT_TRUE(idle(pm));
     EXPECT_EQ(script.texts(DialogKind::Error).mid(7),
-              (QStringList{"Invalid value for Permutation N: enter a whole number from 1 to 1000000", "Repeated measures requires equal N in each group",
-                           "Zero within-group sum of squares", "A user-supplied matrix needs at least as many columns as rows",
+              (QStringList{"Invalid value for Permutation N: enter a whole number from 1 to 1000000",
+                           "Repeated measures requires equal N in each group", "Zero within-group sum of squares",
+                           "A user-supplied matrix needs at least as many columns as rows",
                            "Error in distance computation"}));
     EXPECT_EQ(report(pm), shown);
 }

@@ -29,12 +29,19 @@ TEST_F(GenestatWindow, GridFromTheMenu)
     ASSERT_EQ(grid->rowCount(), 13);
     ASSERT_EQ(grid->colCount(), 2);
     EXPECT_EQ(grid->colWidth(0), 160);
-    const std::vector<std::pair<std::string, std::string>> want = {
-        {"Total length", "4"},          {"Polymorphic sites", "2"},    {"Average gap", "0.3333"},
-        {"Average A", "0.6667"},        {"Average T or U", "1"},       {"Average C", "1"},
-        {"Average G", "1"},             {"Average p dist", "0.1944"},  {"Av. Jukes-Cantor d", "0.2483"},
-        {"Max Jukes-Cantor d", "0.4408"}, {"Av. transitions (P)", "0.1944"}, {"Av. transversions (Q)", "0"},
-        {"R=P/Q", "NA"}};
+    const std::vector<std::pair<std::string, std::string>> want = {{"Total length", "4"},
+                                                                   {"Polymorphic sites", "2"},
+                                                                   {"Average gap", "0.3333"},
+                                                                   {"Average A", "0.6667"},
+                                                                   {"Average T or U", "1"},
+                                                                   {"Average C", "1"},
+                                                                   {"Average G", "1"},
+                                                                   {"Average p dist", "0.1944"},
+                                                                   {"Av. Jukes-Cantor d", "0.2483"},
+                                                                   {"Max Jukes-Cantor d", "0.4408"},
+                                                                   {"Av. transitions (P)", "0.1944"},
+                                                                   {"Av. transversions (Q)", "0"},
+                                                                   {"R=P/Q", "NA"}};
     for (int r = 0; r < 13; ++r) {
         EXPECT_EQ(grid->cellText(0, r), want[static_cast<std::size_t>(r)].first);
         EXPECT_EQ(grid->cellText(1, r), want[static_cast<std::size_t>(r)].second) << r;

@@ -228,8 +228,8 @@ TEST(KmeansTest, AssignmentOnAllCoresEqualsThePlainPasses)
         int n, d, k;
     };
     const int threads = base::parallelThreads();
-    for (const Case& c : {Case{&iris.arr, iris.n, iris.d, 3}, Case{&grid, n, d, 6}, Case{&grid, n, d, 1},
-                          Case{&origin, 14, 2, 2}}) {
+    for (const Case& c :
+         {Case{&iris.arr, iris.n, iris.d, 3}, Case{&grid, n, d, 6}, Case{&grid, n, d, 1}, Case{&origin, 14, 2, 2}}) {
         std::vector<std::int32_t> start(static_cast<std::size_t>(c.k) + 1);
         for (int l = 1; l <= c.k; ++l)
             start[static_cast<std::size_t>(l)] = 7 * l;
@@ -270,7 +270,9 @@ TEST(KmeansTest, SilhouettesOnAllCoresEqualThePlainSumsAndCancel)
             if (j != i)
                 sum[static_cast<std::size_t>(c[static_cast<std::size_t>(j)])] += dist(i, j);
         const int own = c[static_cast<std::size_t>(i)];
-        const double a = size[static_cast<std::size_t>(own)] > 1 ? sum[static_cast<std::size_t>(own)] / (size[static_cast<std::size_t>(own)] - 1) : 0.0;
+        const double a = size[static_cast<std::size_t>(own)] > 1
+                             ? sum[static_cast<std::size_t>(own)] / (size[static_cast<std::size_t>(own)] - 1)
+                             : 0.0;
         double b = 1e300;
         for (int k = 1; k <= nc; ++k)
             if (k != own && size[static_cast<std::size_t>(k)] > 0)
@@ -294,8 +296,8 @@ TEST(KmeansTest, SilhouettesOnAllCoresEqualThePlainSumsAndCancel)
         EXPECT_EQ(r.average, total / defined) << th;
         // Cancel after the first report.
         int reports = 0;
-        EXPECT_THROW(multivariate::silhouette::compute(c, n, nc, dist,
-                                                       [&reports](std::int64_t, std::int64_t) { return ++reports < 2; }),
+        EXPECT_THROW(multivariate::silhouette::compute(
+                         c, n, nc, dist, [&reports](std::int64_t, std::int64_t) { return ++reports < 2; }),
                      base::Cancelled);
     }
     base::setParallelThreads(threads);

@@ -111,12 +111,13 @@ TEST(KmedoidsTest, SilhouettesOfPamPartitions)
         const TarrayDD d = euclid(c.x);
         const kmedoids::Result r = kmedoids::pam(d, m, c.k);
         const auto widths = multivariate::silhouette::compute(r.clustering, m, c.k,
-                                                               [&d](std::int32_t i, std::int32_t j) { return d[i][j]; });
+                                                              [&d](std::int32_t i, std::int32_t j) { return d[i][j]; });
         std::map<int, int> sizes;
         for (int i = 1; i <= m; ++i)
             ++sizes[r.clustering[static_cast<std::size_t>(i)]];
         for (int i = 1; i <= m; ++i) {
-            const double want = sizes[r.clustering[static_cast<std::size_t>(i)]] == 1 ? 1.0 : reference().at({c.set, c.k, 4, i});
+            const double want =
+                sizes[r.clustering[static_cast<std::size_t>(i)]] == 1 ? 1.0 : reference().at({c.set, c.k, 4, i});
             EXPECT_NEAR(widths.sil[static_cast<std::size_t>(i)], want, 1e-12) << "set " << c.set << " row " << i;
         }
     }

@@ -96,7 +96,8 @@ TEST(MatTest, DocumentedCases)
     o.threshold = 10;
     const mat::Result twin = mat::compute(d, dist, o);
     for (int i : {2, 3})
-        EXPECT_TRUE(twin.modreconenv[static_cast<std::size_t>(i)] == 30.0 || twin.modreconenv[static_cast<std::size_t>(i)] == 20.0);
+        EXPECT_TRUE(twin.modreconenv[static_cast<std::size_t>(i)] == 30.0 ||
+                    twin.modreconenv[static_cast<std::size_t>(i)] == 20.0);
     // Jump level 0: at most two analogues.
     o.weighting = 0;
     o.jump = true;
@@ -153,7 +154,8 @@ TEST(MatTest, Semivariogram)
     }
     for (int model = 0; model <= 3; ++model) {
         // At x = range every model is C0 + C, and spherical and cubic stay there.
-        EXPECT_NEAR(mat::semimodel(2.0, model, 0.5, 3, 2.0), model == 0 || model == 3 ? 3.5 : 0.5 + 3 * (1 - std::exp(-1.0)), 1e-14);
+        EXPECT_NEAR(mat::semimodel(2.0, model, 0.5, 3, 2.0),
+                    model == 0 || model == 3 ? 3.5 : 0.5 + 3 * (1 - std::exp(-1.0)), 1e-14);
         if (model == 0 || model == 3) {
             EXPECT_EQ(mat::semimodel(5.0, model, 0.5, 3, 2.0), 3.5);
         }

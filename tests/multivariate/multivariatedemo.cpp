@@ -55,7 +55,10 @@ int main(int argc, char** argv)
             doc.sheet.setRowCount(r + 20);
         const int s = static_cast<int>(row[4]);
         doc.sheet.setText(c, r, species[s]);
-        doc.sheet.setText(shell::kColorCol, r, base::colorToText(s == 1 ? 0xFFE41A1C : s == 2 ? 0xFF377EB8 : 0xFF4DAF4A));
+        doc.sheet.setText(shell::kColorCol, r,
+                          base::colorToText(s == 1   ? 0xFFE41A1C
+                                            : s == 2 ? 0xFF377EB8
+                                                     : 0xFF4DAF4A));
         doc.sheet.setText(shell::kSymbolCol, r, s == 1 ? "Dot" : s == 2 ? "Fill square" : "Fill triang");
         for (int k = 0; k < 4; ++k) {
             char buf[32];
@@ -80,7 +83,8 @@ int main(int argc, char** argv)
         form->view3d()->findChild<QCheckBox*>("linesCheck")->setChecked(true);
         form->resize(800, 560);
     };
-    return mvtest::grabTabs(app, main, form,
-                            {{0, "summary"}, {1, "scatter"}, {2, "loadingsplot"}, {3, "scree"}, {6, "sphericity"}, {7, "3d"}},
-                            prepare, folder, "pca");
+    return mvtest::grabTabs(
+        app, main, form,
+        {{0, "summary"}, {1, "scatter"}, {2, "loadingsplot"}, {3, "scree"}, {6, "sphericity"}, {7, "3d"}}, prepare,
+        folder, "pca");
 }

@@ -57,8 +57,8 @@ TEST(Mantel, VarespecAgainstVarechemAgreesWithVegan)
     const auto chem = mvt2data::table("varechem_all.csv");
     const auto ref = mvt2data::table("mantel_r.csv");
     ASSERT_EQ(ref.rows.size(), 2u);
-    const std::size_t pH = static_cast<std::size_t>(
-        std::find(chem.columns.begin(), chem.columns.end(), "pH") - chem.columns.begin());
+    const std::size_t pH =
+        static_cast<std::size_t>(std::find(chem.columns.begin(), chem.columns.end(), "pH") - chem.columns.begin());
     ASSERT_LT(pH, chem.columns.size());
 
     mantel::Input in;
@@ -71,16 +71,17 @@ TEST(Mantel, VarespecAgainstVarechemAgreesWithVegan)
     EXPECT_TRUE(nearRel(r.R, ref.rows[0][1], 1e-9)) << r.R;
     EXPECT_NEAR(r.p, ref.rows[0][2], 0.01);
     EXPECT_EQ(mantel::report(r), "<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"200\">99999<br>"
-                        "<b>Correlation <i>R</i>:</b><ind x=\"200\">0.1821<br>"
-                        "<b><i>p</i> (uncorr; onetailed):</b><ind x=\"200\">" +
-                            numlib::num(r.p, 4) + "<br>");
+                                 "<b>Correlation <i>R</i>:</b><ind x=\"200\">0.1821<br>"
+                                 "<b><i>p</i> (uncorr; onetailed):</b><ind x=\"200\">" +
+                                     numlib::num(r.p, 4) + "<br>");
 
     in.blocks.push_back(block(mvt2data::matrix(chem, pH, 1), 1, 0));
     const mantel::Result partial = mantel::compute(in, {99999});
     ASSERT_TRUE(partial.error.empty()) << partial.error;
     EXPECT_TRUE(nearRel(partial.R, ref.rows[1][1], 1e-9)) << partial.R;
     EXPECT_NEAR(partial.p, ref.rows[1][2], 0.01);
-    EXPECT_NE(mantel::report(partial).find("<b>Partial correlation <i>R</i>:</b><ind x=\"200\">0.213<br>"), std::string::npos);
+    EXPECT_NE(mantel::report(partial).find("<b>Partial correlation <i>R</i>:</b><ind x=\"200\">0.213<br>"),
+              std::string::npos);
 }
 
 // The permutations read matrix 1 through the objects' order; the count equals
@@ -237,7 +238,7 @@ TEST(TwowayAnosim, CrabsAgreeWithVegan)
     const auto crabs = mvt2data::table("crabs.csv");
     const auto ref = mvt2data::table("anosim2_r.csv");
     const twa::Input in = twoway(mvt2data::matrix(crabs, 2, 5), 5, mvt2data::labels(mvt2data::column(crabs, 0)),
-                                      mvt2data::labels(mvt2data::column(crabs, 1)));
+                                 mvt2data::labels(mvt2data::column(crabs, 1)));
     const twa::Result r = twa::compute(in, {999});
     ASSERT_TRUE(r.error.empty()) << r.error;
     // vegan on dist(): without gaps the index's distances are dist()'s to
@@ -249,7 +250,8 @@ TEST(TwowayAnosim, CrabsAgreeWithVegan)
     }
     EXPECT_EQ(r.A.levels.size(), 2u);
     EXPECT_GE(r.A.p, 1.0 / 1000);
-    EXPECT_NE(twa::report(r, in).find("<b>Factor A</b><br><b><i>R</i>:</b><ind x=\"150\">0.10309<br>"), std::string::npos);
+    EXPECT_NE(twa::report(r, in).find("<b>Factor A</b><br><b><i>R</i>:</b><ind x=\"150\">0.10309<br>"),
+              std::string::npos);
 }
 
 TEST(TwowayAnosim, SmallDesignsAndRefusals)
@@ -274,7 +276,7 @@ TEST(TwowayAnosim, SmallDesignsAndRefusals)
     const auto dune = mvt2data::table("dune.csv");
     const auto use = mvt2data::table("dune_use.csv");
     twa::Input duneIn = twoway(mvt2data::matrix(dune, 0, 30), 30, mvt2data::labels(mvt2data::column(dune, 30)),
-                                    mvt2data::labels(mvt2data::column(use, 0)));
+                               mvt2data::labels(mvt2data::column(use, 0)));
     EXPECT_EQ(twa::compute(duneIn, {99}).error, twa::kInsufficient);
 
     // One-row levels: factor B's are met first (A is tested within B's levels).
@@ -282,9 +284,9 @@ TEST(TwowayAnosim, SmallDesignsAndRefusals)
     EXPECT_EQ(twa::compute(twoway(x, 1, a, b3), {9}).error, twa::kOneRowB);
     EXPECT_EQ(twa::compute(twoway(x, 1, b3, a), {9}).error, twa::kOneRowA);
     // A level where all rows share one label of the other factor.
-    EXPECT_EQ(twa::compute(twoway(x, 1, TarrayI{0, 1, 1, 1, 1, 2, 2, 2, 2}, TarrayI{0, 1, 2, 1, 2, 1, 1, 1, 1}),
-                           {9}).error,
-              twa::kInsufficient);
+    EXPECT_EQ(
+        twa::compute(twoway(x, 1, TarrayI{0, 1, 1, 1, 1, 2, 2, 2, 2}, TarrayI{0, 1, 2, 1, 2, 1, 1, 1, 1}), {9}).error,
+        twa::kInsufficient);
 
     twa::Input oneColumn = twoway(x, 1, a, b);
     oneColumn.numgroups = 1;
@@ -292,9 +294,11 @@ TEST(TwowayAnosim, SmallDesignsAndRefusals)
     missing.b[3] = MISSING_LABEL;
     twa::Input oneLevel = twoway(x, 1, TarrayI{0, 1, 1, 1, 1, 1, 1, 1, 1}, b);
     twa::Input twoRows = twoway(x, 1, TarrayI{0, 1, 2}, TarrayI{0, 1, 2});
-    for (const auto& [in, error] : std::vector<std::pair<twa::Input, std::string>>{
-             {twoRows, twa::kTooFewRows}, {oneColumn, twa::kTwoColumns}, {oneLevel, twa::kTwoLevels},
-             {missing, "Group column can not contain unknown values"}})
+    for (const auto& [in, error] :
+         std::vector<std::pair<twa::Input, std::string>>{{twoRows, twa::kTooFewRows},
+                                                         {oneColumn, twa::kTwoColumns},
+                                                         {oneLevel, twa::kTwoLevels},
+                                                         {missing, "Group column can not contain unknown values"}})
         EXPECT_EQ(twa::check(in), error);
 }
 
@@ -360,8 +364,9 @@ TEST(TwowayAnosimNorep, AgreesWithTheTranscription)
     EXPECT_NEAR(r.pA, t.rows[20][3], 0.02);
     EXPECT_NEAR(r.rhoB, t.rows[21][2], 1e-12);
     EXPECT_NEAR(r.pB, t.rows[21][3], 0.02);
-    EXPECT_TRUE(twn::report(r, in).starts_with("<b>Two-way ANOSIM without replicates</b><br><br><b>Permutation <i>N</i>:</b>"
-                                     "<ind x=\"150\">9999<br><br><b>Factor A</b><br><b><i>R</i>:</b><ind x=\"150\">"));
+    EXPECT_TRUE(twn::report(r, in).starts_with(
+        "<b>Two-way ANOSIM without replicates</b><br><br><b>Permutation <i>N</i>:</b>"
+        "<ind x=\"150\">9999<br><br><b>Factor A</b><br><b><i>R</i>:</b><ind x=\"150\">"));
 
     // A missing combination replaced by a repeated one, then the refusals.
     TarrayI repeated = a;
@@ -408,7 +413,7 @@ TEST(TwowayAnosimNorep, ReorderedRanksEqualRecomputedOnes)
         data.index = index;
         std::vector<double> once;
         if (!twn::rankedtriangle(data, rows, once))
-            continue;  // an index the sequences do not suit
+            continue; // an index the sequences do not suit
         TarrayDD square(L + 1, L + 1);
         std::size_t e = 0;
         for (int i = 2; i <= L; ++i)
@@ -454,15 +459,16 @@ TEST(Indval, DuneByManagementAgreesWithLabdsv)
     ASSERT_TRUE(r.error.empty()) << r.error;
     for (int j = 1; j <= 30; ++j)
         for (int k = 1; k <= 4; ++k) {
-            EXPECT_TRUE(nearRel(r.IV[k][j], ref.rows[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(k - 1)],
-                                1e-9) ||
-                        std::abs(r.IV[k][j] - ref.rows[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(k - 1)]) < 1e-12)
+            EXPECT_TRUE(
+                nearRel(r.IV[k][j], ref.rows[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(k - 1)], 1e-9) ||
+                std::abs(r.IV[k][j] - ref.rows[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(k - 1)]) <
+                    1e-12)
                 << dune.columns[static_cast<std::size_t>(j - 1)] << " " << k;
             EXPECT_GE(r.p[k][j], 1.0 / 10000);
             EXPECT_LE(r.p[k][j], 1.0);
         }
-    EXPECT_NEAR(r.IV[2][1], 38.5675, 1e-4);   // Achimill, BF
-    EXPECT_NEAR(r.IV[3][22], 72.4528, 1e-4);  // Rumeacet, HF
+    EXPECT_NEAR(r.IV[2][1], 38.5675, 1e-4);  // Achimill, BF
+    EXPECT_NEAR(r.IV[3][22], 72.4528, 1e-4); // Rumeacet, HF
     EXPECT_EQ(indval::bonferroni(0.01, 30, 4), 1);
     EXPECT_NEAR(indval::bonferroni(0.0001, 30, 4), 0.012, 1e-15);
 }

@@ -95,7 +95,8 @@ int main(int argc, char** argv)
         doc.sheet.setText(c + 1, shell::kNameRow, "Use");
         doc.sheet.setText(c + 1, shell::kTypeRow, "Group");
         for (std::size_t i = 0; i < use.rows.size(); ++i)
-            doc.sheet.setText(c + 1, shell::kFirstDataRow + static_cast<int>(i), uses[static_cast<int>(use.rows[i][0])]);
+            doc.sheet.setText(c + 1, shell::kFirstDataRow + static_cast<int>(i),
+                              uses[static_cast<int>(use.rows[i][0])]);
         doc.selection.selectCells(c, shell::kFirstDataRow, c + 31, last);
         doc.sheet.setText(c, shell::kNameRow, "Management");
         auto* tw = ui::showform<TtwowaypermanovaForm>(main);

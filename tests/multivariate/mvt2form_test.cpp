@@ -58,7 +58,10 @@ protected:
         for (std::size_t i = 0; i < cells.size(); ++i)
             sheet.setText(col, shell::kFirstDataRow + row0 + static_cast<int>(i), cells[i]);
     }
-    void labels(int k, const std::string& name, const std::vector<std::string>& cells) { column(k, name, cells, "Group"); }
+    void labels(int k, const std::string& name, const std::vector<std::string>& cells)
+    {
+        column(k, name, cells, "Group");
+    }
     // vegan's dune with Management (and Use) as group columns in front.
     void dune(bool withUse)
     {
@@ -96,7 +99,7 @@ TEST_F(Mvt2Window, MantelBlocksResultsAndMessages)
     auto* form = choose<TmantelForm>(multivariate::registerWindows);
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->processing());  // execute only loads
+    EXPECT_FALSE(form->processing()); // execute only loads
     EXPECT_EQ(form->windowTitle(), "Mantel test");
     EXPECT_EQ(form->helpPage(), "manteltest.html");
     EXPECT_EQ(form->corrCombo1->count(), 26);
@@ -110,7 +113,7 @@ TEST_F(Mvt2Window, MantelBlocksResultsAndMessages)
     ASSERT_TRUE(form->processing());
     EXPECT_FALSE(form->closeButton()->isEnabled());
     EXPECT_FALSE(form->recomputeButton->isEnabled());
-    form->execute();  // nothing while computing
+    form->execute(); // nothing while computing
     ASSERT_TRUE(idle(form));
     EXPECT_TRUE(testutil::nearRel(form->result().R, ref.rows[0][1], 1e-9));
     EXPECT_TRUE(report(form).contains("<b>Correlation <i>R</i>:</b><ind x=\"200\">0.1821<br>"));
@@ -118,7 +121,8 @@ TEST_F(Mvt2Window, MantelBlocksResultsAndMessages)
     // A third block with pH: the partial correlation.
     block.resize(72, "3");
     labels(1, "Block", block);
-    const auto pH = static_cast<std::size_t>(std::find(chem.columns.begin(), chem.columns.end(), "pH") - chem.columns.begin());
+    const auto pH =
+        static_cast<std::size_t>(std::find(chem.columns.begin(), chem.columns.end(), "pH") - chem.columns.begin());
     tableColumns(chem, pH, 1, 2, 48);
     select(1, 45, 72);
     form->execute();
@@ -198,7 +202,7 @@ TEST_F(Mvt2Window, TwowayAnosimReportMixedAndRepeatedRuns)
     EXPECT_EQ(report(form), "Computing ...");
     EXPECT_TRUE(form->processing());
     EXPECT_FALSE(form->closeButton()->isEnabled());
-    form->NEdit->setText("999");  // for the runs below
+    form->NEdit->setText("999"); // for the runs below
     ASSERT_TRUE(idle(form));
     const QString first = report(form);
     EXPECT_TRUE(first.startsWith("<b>Two-way ANOSIM</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"150\">9999<br><br>"
@@ -239,7 +243,7 @@ TEST_F(Mvt2Window, TwowayAnosimRefusals)
     script.expect(DialogKind::Error);
     auto* form = choose<TtwowayanosimForm>(multivariate::registerWindows);
     ASSERT_TRUE(idle(form));
-    EXPECT_EQ(report(form), "Computing ...");  // nothing shown
+    EXPECT_EQ(report(form), "Computing ..."); // nothing shown
     // dune: Management and Use.
     dune(true);
     script.expect(DialogKind::Error);
@@ -290,7 +294,7 @@ TEST_F(Mvt2Window, TwowayAnosimNorepReportAndRefusals)
                                       QString::fromStdString(numlib::num(t.rows[20][2], 5)) + "<br>"));
 
     testutil::ScriptedDialogs script;
-    a[1] = "a1";  // a1 twice at b1, a2 missing there
+    a[1] = "a1"; // a1 twice at b1, a2 missing there
     labels(1, "A", a);
     script.expect(DialogKind::Error);
     form->execute();
@@ -302,10 +306,9 @@ TEST_F(Mvt2Window, TwowayAnosimNorepReportAndRefusals)
     select(1, 5, 4);
     script.expect(DialogKind::Error);
     form->execute();
-    EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"There must be one row for each group combination",
-                           "There must be one row for each group combination",
-                           "At least 3 levels required for each factor"}));
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"There must be one row for each group combination",
+                                                            "There must be one row for each group combination",
+                                                            "At least 3 levels required for each factor"}));
 }
 
 TEST_F(Mvt2Window, IndvalGridChartAndMessages)

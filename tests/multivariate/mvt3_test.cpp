@@ -110,7 +110,8 @@ TEST(BoxM, IrisAgreesWithTheTranscription)
     EXPECT_GE(r.pmc, 1.0 / 500);
     numlib::setrandomseed(-7);
     EXPECT_EQ(boxm::compute(in, {499}).pmc, r.pmc);
-    EXPECT_TRUE(r.report.starts_with("<b>Box\u00b4s <i>M</i> test</b><br><br><b>Box\u00b4s <i>M</i>:</b><ind x=\"150\">146.66<br>"));
+    EXPECT_TRUE(r.report.starts_with(
+        "<b>Box\u00b4s <i>M</i> test</b><br><br><b>Box\u00b4s <i>M</i>:</b><ind x=\"150\">146.66<br>"));
     EXPECT_NE(r.report.find("<b><i>df1; df2</i>:</b><ind x=\"150\">20; 77567<br>"), std::string::npos);
 }
 
@@ -159,9 +160,10 @@ TEST(Manova, IrisAgreesWithR)
             EXPECT_TRUE(nearRel(r.d2[i][j], ref(5, i, j), 1e-9)) << i << j;
             EXPECT_TRUE(nearRel(r.pvals[i][j], ref(6, i, j), 1e-5)) << i << j;
         }
-    EXPECT_NE(manova::report(r).find("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.02344<ind x=\"200\"><b>Pillai trace:</b>"
-                            "<ind x=\"300\">1.192<br>"),
-              std::string::npos);
+    EXPECT_NE(
+        manova::report(r).find("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.02344<ind x=\"200\"><b>Pillai trace:</b>"
+                               "<ind x=\"300\">1.192<br>"),
+        std::string::npos);
 
     // One constraint: df1 down by q = 2 in both tests, every pairwise p
     // changes, lambda, V and D^2 stay.
@@ -240,7 +242,7 @@ TEST(PairedHotelling, SetosaHalvesAndTheExactTest)
     EXPECT_EQ(r.df1, 4);
     EXPECT_EQ(r.df2, 21);
     EXPECT_TRUE(nearRel(r.p, ref(8, 5), 1e-6));
-    EXPECT_FALSE(r.exact);  // 25 pairs
+    EXPECT_FALSE(r.exact); // 25 pairs
 
     // 16 pairs: rows 1-16 against rows 26-41.
     TarrayI sixteen(151, 3);
@@ -249,7 +251,7 @@ TEST(PairedHotelling, SetosaHalvesAndTheExactTest)
         sixteen[static_cast<std::size_t>(i + 25)] = 2;
     }
     const pairhotel::Result e = pairhotel::compute(pairhotel::Input{iris.x, 50, 4, sixteen, 3});
-    EXPECT_EQ(e.error, pairhotel::kNotMarked);  // a third label
+    EXPECT_EQ(e.error, pairhotel::kNotMarked); // a third label
     const pairhotel::Result ex = pairhotel::compute(pairhotel::Input{iris.x, 41, 4, sixteen, 2});
     ASSERT_TRUE(ex.error.empty()) << ex.error;
     EXPECT_TRUE(nearRel(ex.T2, ref(8, 6), 1e-9));
@@ -300,7 +302,8 @@ TEST(Simper, DuneBfAgainstHfAgreesWithVegan)
     EXPECT_TRUE(nearRel(r.delta, ref(9, 0), 1e-6));
     for (int i = 1; i <= 30; ++i)
         EXPECT_NEAR(r.contribution[static_cast<std::size_t>(i)], ref(9, i, 1), 1e-6 * ref(9, 0)) << i;
-    EXPECT_EQ(r.grid[0], (std::vector<std::string>{"Taxon", "Av. dissim", "Contrib. %", "Cumulative %", "Mean BF", "Mean HF"}));
+    EXPECT_EQ(r.grid[0],
+              (std::vector<std::string>{"Taxon", "Av. dissim", "Contrib. %", "Cumulative %", "Mean BF", "Mean HF"}));
     EXPECT_EQ(r.grid[1][0], "Rumeacet");
     EXPECT_EQ(r.grid[2][0], "Poatriv");
     EXPECT_EQ(r.grid[3][0], "Planlanc");
@@ -323,7 +326,8 @@ TEST(Simper, DuneBfAgainstHfAgreesWithVegan)
     ASSERT_TRUE(pooled.error.empty()) << pooled.error;
     EXPECT_NEAR(pooled.delta, r.delta, 1e-12 * r.delta);
     for (int i = 1; i <= 30; ++i)
-        EXPECT_NEAR(pooled.contribution[static_cast<std::size_t>(i)], r.contribution[static_cast<std::size_t>(i)], 1e-12);
+        EXPECT_NEAR(pooled.contribution[static_cast<std::size_t>(i)], r.contribution[static_cast<std::size_t>(i)],
+                    1e-12);
 
     simper::Options same;
     same.a = same.b = 2;

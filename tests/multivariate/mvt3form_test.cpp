@@ -58,7 +58,8 @@ TEST_F(Mvt3Window, MultinormReportOptionAndMessages)
     EXPECT_TRUE(form->groupCheck->isEnabled());
     const QString overall = text(form->HTMLText);
     EXPECT_TRUE(overall.startsWith("<b>Mardia tests</b><br><br><b>Parameter<ind x=\"100\">Value"));
-    EXPECT_TRUE(overall.contains("<b>Skewness:</b><ind x=\"100\">2.644<ind x=\"200\">66.09<ind x=\"300\">20<ind x=\"350\">"));
+    EXPECT_TRUE(
+        overall.contains("<b>Skewness:</b><ind x=\"100\">2.644<ind x=\"200\">66.09<ind x=\"300\">20<ind x=\"350\">"));
     form->groupCheck->setChecked(true);
     ASSERT_TRUE(idle(form));
     EXPECT_NE(text(form->HTMLText), overall);
@@ -110,7 +111,7 @@ TEST_F(Mvt3Window, BoxMBusyRefusalsAndQuitting)
         EXPECT_FALSE(ui::runOperation(nullptr, [] { numlib::randomuniform(); }, {.random = true}));
         EXPECT_EQ(script.texts(DialogKind::Information).value(0), ui::kRandomBusy);
     }
-    form->execute();  // nothing while computing
+    form->execute(); // nothing while computing
     ASSERT_TRUE(idle(form));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Box's M test for equal var-covar");
@@ -144,7 +145,8 @@ TEST_F(Mvt3Window, ManovaReportTableAndConstraints)
     ASSERT_TRUE(form && form->isVisible());
     EXPECT_EQ(form->windowTitle(), "MANOVA");
     EXPECT_EQ(form->constraintSpin->maximum(), 3);
-    EXPECT_TRUE(text(form->HTMLText1).startsWith(QString::fromUtf8("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.02344")));
+    EXPECT_TRUE(
+        text(form->HTMLText1).startsWith(QString::fromUtf8("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.02344")));
     EXPECT_EQ(form->pairGrid->cellText(1, 0), "setosa");
     form->pairwiseCombo->setCurrentIndex(1);
     const auto& r = form->result();
@@ -156,7 +158,8 @@ TEST_F(Mvt3Window, ManovaReportTableAndConstraints)
     const double p21 = r.pvals[2][1];
     form->constraintSpin->setValue(1);
     EXPECT_NE(form->result().pvals[2][1], p21);
-    EXPECT_TRUE(text(form->HTMLText1).contains("<b>df1:</b><ind x=\"100\">6<ind x=\"200\"><b>df1:</b><ind x=\"300\">6<br>"));
+    EXPECT_TRUE(
+        text(form->HTMLText1).contains("<b>df1:</b><ind x=\"100\">6<ind x=\"200\"><b>df1:</b><ind x=\"300\">6<br>"));
 
     testutil::ScriptedDialogs script;
     select(1, 5, 3);

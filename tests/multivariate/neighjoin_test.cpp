@@ -174,8 +174,8 @@ TEST(NeighjoinTree, WorkedExamples)
 TEST(NeighjoinTree, RerootingByHand)
 {
     // additive distances of the tree ((1:1,2:2):1,(3:1,(4:2,(5:1,6:3):1):1):2)
-    const std::vector<std::vector<double>> d = {{0, 3, 5, 7, 7, 9},   {3, 0, 6, 8, 8, 10}, {5, 6, 0, 4, 4, 6},
-                                                {7, 8, 4, 0, 4, 6},   {7, 8, 4, 4, 0, 4},  {9, 10, 6, 6, 4, 0}};
+    const std::vector<std::vector<double>> d = {{0, 3, 5, 7, 7, 9}, {3, 0, 6, 8, 8, 10}, {5, 6, 0, 4, 4, 6},
+                                                {7, 8, 4, 0, 4, 6}, {7, 8, 4, 4, 0, 4},  {9, 10, 6, 6, 4, 0}};
     const std::vector<std::string> names = {"1", "2", "3", "4", "5", "6"};
     const Tree plain = joined(d, names);
     const auto e0 = edges(plain, 6);
@@ -365,8 +365,19 @@ TEST(Genestat, WoodmouseAsApe)
     const auto r = multivariate::genestat::compute(in.arr, in.M, in.N);
     const auto ref = refRows("stat", "woodmouse");
     ASSERT_EQ(ref.size(), 13u);
-    const double got[] = {static_cast<double>(r.length), static_cast<double>(r.polymorphic), r.gap, r.a, r.t, r.c,
-                          r.g, r.p, r.jc, r.jcMax, r.P, r.Q, r.P / r.Q};
+    const double got[] = {static_cast<double>(r.length),
+                          static_cast<double>(r.polymorphic),
+                          r.gap,
+                          r.a,
+                          r.t,
+                          r.c,
+                          r.g,
+                          r.p,
+                          r.jc,
+                          r.jcMax,
+                          r.P,
+                          r.Q,
+                          r.P / r.Q};
     for (std::size_t k = 0; k < 13; ++k)
         EXPECT_NEAR(got[k], std::stod(ref[k].text), 1e-12 * std::max(1.0, std::fabs(got[k]))) << k;
     EXPECT_EQ(r.values[7], "0.01317");
@@ -469,7 +480,7 @@ TEST(TreeFiles, TwowayMatrix)
     EXPECT_EQ(draft.sheet.text(c, shell::kNameRow), ".r2");
     EXPECT_EQ(draft.sheet.text(c + 1, shell::kNameRow), "r1");
     EXPECT_EQ(draft.sheet.text(shell::kFirstDataCol - 1, r), "c2");
-    EXPECT_EQ(draft.sheet.text(c + 1, r), "2147483647");  // the missing value
+    EXPECT_EQ(draft.sheet.text(c + 1, r), "2147483647"); // the missing value
     EXPECT_EQ(draft.sheet.text(c + 1, r + 1), "1.5");
 }
 

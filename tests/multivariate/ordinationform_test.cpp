@@ -217,8 +217,7 @@ TEST_F(OrdinationWindow, DispersionReportPairwiseTableAndBoxPlot)
     EXPECT_EQ(form->graph()->xscaleend, 4);
     // Copy by tab: the report as text, then the grid.
     form->copyButtonClick();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
-              numlib::htmltotext(report->text().toStdString()));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), numlib::htmltotext(report->text().toStdString()));
     form->TabControl1()->setCurrentIndex(1);
     form->copyButtonClick();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), grid->toText());

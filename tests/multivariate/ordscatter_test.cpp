@@ -21,8 +21,8 @@ struct Sample {
     {
         rows.names = {"a", "b", "c", "d", "e", "f", "g"};
         rows.symbols = StringList(7, "Square");
-        rows.colours = TarrayCol{0, 0xFF112233u, 0xFF112233u, 0xFF112233u, 0xFF112233u, 0xFF445566u, 0xFF445566u,
-                                 0xFF445566u};
+        rows.colours =
+            TarrayCol{0, 0xFF112233u, 0xFF112233u, 0xFF112233u, 0xFF112233u, 0xFF445566u, 0xFF445566u, 0xFF445566u};
         rows.groups = TarrayI{0, 1, 1, 1, 1, 2, 2, 2};
         rows.ngroups = 2;
         rows.groupnames = {"left", "right"};

@@ -125,9 +125,9 @@ numlib::nodeP parseNode(const std::string& s, std::size_t& at)
     if (s[at] == '(') {
         ++at;
         node->left = parseNode(s, at);
-        ++at;  // ','
+        ++at; // ','
         node->right = parseNode(s, at);
-        ++at;  // ')'
+        ++at; // ')'
         node->left->parent = node;
         node->right->parent = node;
     } else {
@@ -206,7 +206,8 @@ std::vector<std::vector<int>> randomMatrix(int taxa, int chars, int states, unsi
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> state(0, states - 1);
     std::uniform_real_distribution<double> u(0.0, 1.0);
-    std::vector<std::vector<int>> rows(static_cast<std::size_t>(taxa), std::vector<int>(static_cast<std::size_t>(chars)));
+    std::vector<std::vector<int>> rows(static_cast<std::size_t>(taxa),
+                                       std::vector<int>(static_cast<std::size_t>(chars)));
     for (auto& row : rows)
         for (auto& v : row)
             v = u(gen) < missing ? -1 : state(gen);
@@ -233,7 +234,7 @@ TEST(ParsimonyIntake, Refusals)
         auto rows = c.rows;
         TarrayDD a = fromRows(rows);
         if (c.text == kStateRange && rows[1][0] == -2)
-            a[2][1] = -1;  // a state of -1, not the missing value
+            a[2][1] = -1; // a state of -1, not the missing value
         EXPECT_FALSE(e.readmatrix(a, static_cast<int>(rows.size()), 1));
         EXPECT_EQ(sink.texts(), std::vector<std::string>{c.text});
     }
@@ -250,12 +251,10 @@ TEST(ParsimonyIntake, ReductionAndSingletons)
     // columns: 0011 retained; a singleton on taxon 1; a singleton 0 -> 5 on
     // taxon 3; constant; all missing; two states with one taxon missing
     Engine e;
-    ASSERT_TRUE(e.readmatrix(fromRows({{0, 1, 0, 7, -1, 2},
-                                       {0, 0, 0, 7, -1, 2},
-                                       {1, 0, 5, 7, -1, 3},
-                                       {1, 0, 0, 7, -1, -1},
-                                       {1, 0, 0, 7, -1, 3}}),
-                             5, 6));
+    ASSERT_TRUE(e.readmatrix(
+        fromRows(
+            {{0, 1, 0, 7, -1, 2}, {0, 0, 0, 7, -1, 2}, {1, 0, 5, 7, -1, 3}, {1, 0, 0, 7, -1, -1}, {1, 0, 0, 7, -1, 3}}),
+        5, 6));
     EXPECT_EQ(e.Nred, 2);
     EXPECT_EQ(e.fulltored, (TarrayI{-1, 1, -1, -1, -1, -1, 2}));
     EXPECT_EQ(e.Nsingletons, 2);
@@ -551,9 +550,9 @@ std::pair<int, std::string> canonicalNewick(const nodeT& node)
 }
 
 struct RearrangeCase {
-    std::string start;  // stored form, the children of the search-form root in their slots
+    std::string start; // stored form, the children of the search-form root in their slots
     std::vector<std::string> nni, spr;
-    std::size_t sprDistinct = 0;  // distinct SPR trees other than the start tree
+    std::size_t sprDistinct = 0; // distinct SPR trees other than the start tree
 };
 
 std::map<int, RearrangeCase> rearrangeCases()
@@ -618,8 +617,8 @@ TEST(ParsimonyHeuristic, RearrangementsAsEnumerated)
                 for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
                     if (got[i] != want[i]) {
                         ADD_FAILURE() << "tree " << c.start << " swap " << swap << " ordered " << model.ordered
-                                      << " joinbybranch " << model.joinbybranch << ": rearrangement " << i
-                                      << " is " << got[i] << ", expected " << want[i];
+                                      << " joinbybranch " << model.joinbybranch << ": rearrangement " << i << " is "
+                                      << got[i] << ", expected " << want[i];
                         break;
                     }
                 if (swap != 1) {
@@ -643,10 +642,10 @@ TEST(ParsimonySearch, BranchSetsAsBuiltTrees)
     const struct {
         const std::vector<std::vector<int>>* rows;
         Search search;
-        int extra;  // longest tree kept: this much above the shortest, -1 for 0
+        int extra; // longest tree kept: this much above the shortest, -1 for 0
     } cases[] = {
         {&eight, Search::Exhaustive, -1}, {&eight, Search::Exhaustive, 3}, {&ten, Search::BranchBound, -1},
-        {&ten, Search::BranchBound, 2},   {&rows, Search::Nni, -1},         {&rows, Search::Spr, -1},
+        {&ten, Search::BranchBound, 2},   {&rows, Search::Nni, -1},        {&rows, Search::Spr, -1},
         {&rows, Search::Spr, 4},
     };
     for (const auto& c : cases) {
@@ -744,7 +743,7 @@ void checkSpans(const pnodeT& node, const std::vector<std::int32_t>& order)
             at.push_back(static_cast<int>(i) + 1);
     ASSERT_FALSE(at.empty());
     const double a = at.front(), b = at.back();
-    EXPECT_EQ(static_cast<double>(at.size()), b - a + 1);  // contiguous
+    EXPECT_EQ(static_cast<double>(at.size()), b - a + 1); // contiguous
     EXPECT_DOUBLE_EQ(node.x, (a + b) / 2);
     EXPECT_DOUBLE_EQ(node.y, (a - b) / 2);
     for (const auto& c : node.children)
@@ -827,8 +826,8 @@ TEST(ParsimonyIndices, CharacterCases)
         int character;
         Indices want;
     } cases[] = {
-        {false, 0, {"", ""}},   {false, 1, {"0.5", "0"}}, {false, 2, {"1", "1"}},
-        {true, 2, {"1", "1"}},  {true, 1, {"0.5", "NA"}}, {true, 3, {"0.6667", "NA"}},
+        {false, 0, {"", ""}},  {false, 1, {"0.5", "0"}}, {false, 2, {"1", "1"}},
+        {true, 2, {"1", "1"}}, {true, 1, {"0.5", "NA"}}, {true, 3, {"0.6667", "NA"}},
     };
     for (const auto& c : cases) {
         e->ordered = c.ordered;

@@ -143,8 +143,9 @@ TEST_F(ParsimonyWindow, SavedFileReadsBackAndAComputeThatStoresNothing)
     shell::nexus::ReadNexusFile(bytes.str(), draft, shell::ReadContext{path, nullptr, {}});
     for (int j = 0; j < 8; ++j)
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(std::string(draft.sheet.text(shell::kFirstDataCol + j, shell::kFirstDataRow + i)),
-                      std::to_string(static_cast<int>(columns[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)])))
+            EXPECT_EQ(
+                std::string(draft.sheet.text(shell::kFirstDataCol + j, shell::kFirstDataRow + i)),
+                std::to_string(static_cast<int>(columns[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)])))
                 << i << " " << j;
     ASSERT_EQ(draft.trees.size(), static_cast<std::size_t>(optimal));
     for (const numlib::treeT* t : draft.trees)
@@ -157,9 +158,9 @@ TEST_F(ParsimonyWindow, SavedFileReadsBackAndAComputeThatStoresNothing)
     EXPECT_EQ(form->treeCount(), 0u);
     EXPECT_EQ(form->nmptLabel->text(), "0");
     EXPECT_EQ(form->sLabel->text().toInt(), best);
-    for (QWidget* w : std::initializer_list<QWidget*>{form->treeSpin, form->branchCheck, form->phyloCheck,
-                                                      form->charCombo, form->addcollectionButton, form->strictRadio,
-                                                      form->majorityRadio})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{form->treeSpin, form->branchCheck, form->phyloCheck, form->charCombo,
+                                         form->addcollectionButton, form->strictRadio, form->majorityRadio})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     main.doc.dirtyflag = false;
     form->addcollectionButton->click();
@@ -279,7 +280,7 @@ TEST_F(ParsimonyBusy, ControlsWaitAndTheSeedRepeats)
     for (QWidget* w : std::initializer_list<QWidget*>{form->computeButton, form->unorderedRadio, form->orderedRadio,
                                                       form->bootNumber, form->treeSpin, form->addcollectionButton})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    form->execute();  // refused while computing
+    form->execute(); // refused while computing
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(form->bootLabel->text(), "100");
     const std::vector<std::string> first = supports(form);
@@ -316,9 +317,9 @@ TEST_F(ParsimonyBusy, CancelKeepsTheEarlierTrees)
     EXPECT_FALSE(form->treeSpin->isEnabled());
     form->cancelRun();
     ASSERT_TRUE(idle(form));
-    for (QWidget* w : std::initializer_list<QWidget*>{form->treeSpin, form->branchCheck, form->phyloCheck,
-                                                      form->charCombo, form->addcollectionButton,
-                                                      form->strictRadio, form->majorityRadio})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{form->treeSpin, form->branchCheck, form->phyloCheck, form->charCombo,
+                                         form->addcollectionButton, form->strictRadio, form->majorityRadio})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(form->treeCount(), trees);
     EXPECT_EQ(form->lengthLabel->text(), length);

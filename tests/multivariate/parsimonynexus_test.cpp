@@ -47,8 +47,8 @@ using testutil::trees::leaf;
 // length is not written, whatever it holds.
 numlib::treeP tree(int sister, double sisterSteps, int pairWith, double pairSteps, int last, double lastSteps)
 {
-    return testutil::trees::tree(
-        join(leaf(1, 0), join(join(leaf(sister, sisterSteps), leaf(pairWith, pairSteps), 2), leaf(last, lastSteps), 1), 7));
+    return testutil::trees::tree(join(
+        leaf(1, 0), join(join(leaf(sister, sisterSteps), leaf(pairWith, pairSteps), 2), leaf(last, lastSteps), 1), 7));
 }
 
 const std::vector<std::vector<double>> kBinary = {

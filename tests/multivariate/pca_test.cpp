@@ -30,9 +30,18 @@ struct Case {
     pca::Options options;
 };
 
-pca::Input irisAll() { return mvtest::iris(); }
-pca::Input irisGroups() { return mvtest::iris({0, 1, 2, 3}, true); }
-pca::Input usa() { return mvtest::usarrests(); }
+pca::Input irisAll()
+{
+    return mvtest::iris();
+}
+pca::Input irisGroups()
+{
+    return mvtest::iris({0, 1, 2, 3}, true);
+}
+pca::Input usa()
+{
+    return mvtest::usarrests();
+}
 
 pca::Options opts(pca::MatrixType m, pca::GroupMode g = pca::GroupMode::Disregard, int envn = 0)
 {
@@ -84,17 +93,21 @@ TEST(Pca, AgreesWithPrcompOnEveryCase)
         testutil::WorstRow eig("eigenvalues", 1e-10), load("loadings", 1e-10), score("scores", 1e-10),
             corr("loadings as correlations", 1e-10);
         for (int k = 1; k <= r.numcomp; ++k) {
-            eig.addRel("k " + std::to_string(k), r.d[static_cast<std::size_t>(k)], ref.at(c.id, mvtest::Eigenvalue, k, 1));
+            eig.addRel("k " + std::to_string(k), r.d[static_cast<std::size_t>(k)],
+                       ref.at(c.id, mvtest::Eigenvalue, k, 1));
             for (int j = 1; j <= p; ++j) {
-                load.addAbs(std::to_string(j) + "," + std::to_string(k), r.V[j][k], ref.at(c.id, mvtest::Loading, j, k));
+                load.addAbs(std::to_string(j) + "," + std::to_string(k), r.V[j][k],
+                            ref.at(c.id, mvtest::Loading, j, k));
                 const double rc = pca::loadingcorrelation(r, j, k);
-                corr.addAbs(std::to_string(j) + "," + std::to_string(k), rc, ref.at(c.id, mvtest::LoadingCorrelation, j, k));
+                corr.addAbs(std::to_string(j) + "," + std::to_string(k), rc,
+                            ref.at(c.id, mvtest::LoadingCorrelation, j, k));
                 EXPECT_LE(std::fabs(rc), 1 + 1e-12);
             }
             for (int i = 1; i <= r.M; ++i) {
                 const double expected = ref.at(c.id, mvtest::Score, i, k);
                 score.add("row " + std::to_string(i) + " k " + std::to_string(k), pca::score(r.arr, r.V, p, i, k),
-                          expected, std::fabs(pca::score(r.arr, r.V, p, i, k) - expected) / std::max(1.0, std::fabs(expected)));
+                          expected,
+                          std::fabs(pca::score(r.arr, r.V, p, i, k) - expected) / std::max(1.0, std::fabs(expected)));
             }
         }
         EXPECT_TRUE(eig.check());
@@ -137,14 +150,13 @@ TEST(Pca, SummaryPercentagesAndSignRule)
 TEST(Pca, SphericityReportsEqualTheWrittenTexts)
 {
     // The report's template filled by hand with psych's values for iris.
-    const std::string correlation =
-        "<b>Bartletts\u00b4s sphericity test</b><br><br>"
-        "<b>Determinant:</b><ind x=\"150\">0.0081096<br>"
-        "<b><i>chi2</i>:</b><ind x=\"150\">706.96<br>"
-        "<b><i>df</i>:</b><ind x=\"150\">6<br>"
-        "<b><i>p</i> (spherical):</b><ind x=\"150\">1.9227E-149<br><br>"
-        "<b>Kaiser-Meyer-Olkin measure</b><br><br>"
-        "<b><i>KMO</i>:</b><ind x=\"150\">0.54008 (\"mediocre\")<br><br>";
+    const std::string correlation = "<b>Bartletts\u00b4s sphericity test</b><br><br>"
+                                    "<b>Determinant:</b><ind x=\"150\">0.0081096<br>"
+                                    "<b><i>chi2</i>:</b><ind x=\"150\">706.96<br>"
+                                    "<b><i>df</i>:</b><ind x=\"150\">6<br>"
+                                    "<b><i>p</i> (spherical):</b><ind x=\"150\">1.9227E-149<br><br>"
+                                    "<b>Kaiser-Meyer-Olkin measure</b><br><br>"
+                                    "<b><i>KMO</i>:</b><ind x=\"150\">0.54008 (\"mediocre\")<br><br>";
     EXPECT_EQ(run(mvtest::iris(), opts(kCor)).sphericity, correlation);
     const std::string covariance =
         "<b>Bartletts\u00b4s sphericity test</b><br><br>"
@@ -249,7 +261,8 @@ TEST(Pca, BootstrapEqualsTheNumPyRunOfTheSameGenerator)
         EXPECT_TRUE(worst.check());
         if (rn.id == 2) {
             for (int j = 1; j <= 2; ++j)
-                EXPECT_GT(r.bootloadlo[j][1] * r.bootloadhi[j][1], 0) << "PC 1's interval of variable " << j << " excludes 0";
+                EXPECT_GT(r.bootloadlo[j][1] * r.bootloadhi[j][1], 0)
+                    << "PC 1's interval of variable " << j << " excludes 0";
         }
     }
 }
@@ -435,8 +448,9 @@ TEST(Pca, IterativeImputationEdgeCases)
     TarrayDD noise(M + 1, p + 1);
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= p; ++j)
-            noise[i][j] = (i * 7 + j * 3) % 5 == 0 ? MISSING : std::sin(i * 12.9898 + j * 78.233) * 43758.5453 -
-                                                                   std::floor(std::sin(i * 12.9898 + j * 78.233) * 43758.5453);
+            noise[i][j] = (i * 7 + j * 3) % 5 == 0 ? MISSING
+                                                   : std::sin(i * 12.9898 + j * 78.233) * 43758.5453 -
+                                                         std::floor(std::sin(i * 12.9898 + j * 78.233) * 43758.5453);
     EXPECT_EQ(pca::iterate_missing(noise, M, p, false, nmiss, err), 101);
 }
 

@@ -15,8 +15,7 @@ namespace mvtest {
 
 // The listed columns (0-based) of a reference table as a selection; the
 // group column, when given, as groups 1..3 named after iris's species.
-inline multivariate::pca::Input inputOf(const testutil::RefTable& t, const std::vector<int>& cols,
-                                        int groupCol = -1)
+inline multivariate::pca::Input inputOf(const testutil::RefTable& t, const std::vector<int>& cols, int groupCol = -1)
 {
     multivariate::pca::Input in;
     in.M = static_cast<std::int32_t>(t.rows.size());

@@ -71,8 +71,8 @@ TEST_F(PcaWindow, MenuItemOpensTheWindowWithItsTabsControlsAndGrids)
         tabs << form->TabControl1()->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Summary", "Scatter plot", "Loadings plot", "Scree plot", "Scores", "Loadings",
                                  "Sphericity", "3D scatter"}));
-    for (const char* name : {"TabItemSummary", "TabItemScatter", "TabItemLoadingsplot", "TabItemScree",
-                             "TabItemScores", "TabItemLoadings", "TabItemSphericity", "TabItem3d"})
+    for (const char* name : {"TabItemSummary", "TabItemScatter", "TabItemLoadingsplot", "TabItemScree", "TabItemScores",
+                             "TabItemLoadings", "TabItemSphericity", "TabItem3d"})
         EXPECT_NO_THROW(control<QWidget>(form, name)) << name;
     EXPECT_EQ(control<QComboBox>(form, "matrixCombo")->itemText(1), "Correlation");
     EXPECT_EQ(control<QComboBox>(form, "groupsCombo")->count(), 3);
@@ -95,9 +95,8 @@ TEST_F(PcaWindow, MenuItemOpensTheWindowWithItsTabsControlsAndGrids)
     EXPECT_NE(gridText(form, "summaryGrid").find("4.22824"), std::string::npos);
     control<QPushButton>(form, "recomputeButton")->click();
     ASSERT_TRUE(idle(form));
-    EXPECT_EQ(gridText(form, "summaryGrid"),
-              "PC\tEigenvalue\t% variance\r\n1\t2.9185\t72.962\r\n2\t0.91403\t22.851\r\n"
-              "3\t0.146757\t3.6689\r\n4\t0.0207148\t0.51787\r\n");
+    EXPECT_EQ(gridText(form, "summaryGrid"), "PC\tEigenvalue\t% variance\r\n1\t2.9185\t72.962\r\n2\t0.91403\t22.851\r\n"
+                                             "3\t0.146757\t3.6689\r\n4\t0.0207148\t0.51787\r\n");
     const ui::ResultGrid* scores = control<ui::ResultGrid>(form, "Grid1");
     EXPECT_EQ(scores->rowCount(), 151);
     EXPECT_EQ(scores->colCount(), 5);
@@ -153,12 +152,13 @@ TEST_F(PcaWindow, RefusalsKeepTheWindowAsItWas)
         const char* bootn;
         const char* text;
     };
-    for (const Refusal& r : std::vector<Refusal>{{"-1", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
-                                                 {"5", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
-                                                 {"x", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
-                                                 {"0", "1000001", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000"},
-                                                 {"0", "-5", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000"},
-                                                 {"4", "0", "Total variance is zero"}}) {
+    for (const Refusal& r :
+         std::vector<Refusal>{{"-1", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
+                              {"5", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
+                              {"x", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
+                              {"0", "1000001", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000"},
+                              {"0", "-5", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000"},
+                              {"4", "0", "Total variance is zero"}}) {
         control<QLineEdit>(form, "envirEdit")->setText(r.envn);
         control<QLineEdit>(form, "bootEdit")->setText(r.bootn);
         script.expect(DialogKind::Error);
@@ -217,7 +217,8 @@ TEST_F(PcaWindow, SupplementaryRowsTriplotAndGroupBootstrapRefusal)
     script.expect(DialogKind::Error);
     control<QPushButton>(form, "recomputeButton")->click();
     ASSERT_TRUE(idle(form));
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Bootstrapping not yet supported for within- or between-group PCA");
+    EXPECT_EQ(script.texts(DialogKind::Error).last(),
+              "Bootstrapping not yet supported for within- or between-group PCA");
     EXPECT_EQ(control<QLineEdit>(form, "bootEdit")->text(), "0");
     const ui::ResultGrid* summary = control<ui::ResultGrid>(form, "summaryGrid");
     EXPECT_EQ(summary->colCount(), 5);
@@ -269,7 +270,8 @@ TEST_F(PcaWindow, BootstrapColumnsAndPlotObjects)
         base::platformRandom().setSeed(42);
         const multivariate::pca::Result plain = multivariate::pca::compute(in, o);
         for (int k = 1; k <= 4; ++k) {
-            EXPECT_EQ(plain.booteiglo[static_cast<std::size_t>(k)], form->result().booteiglo[static_cast<std::size_t>(k)]);
+            EXPECT_EQ(plain.booteiglo[static_cast<std::size_t>(k)],
+                      form->result().booteiglo[static_cast<std::size_t>(k)]);
             EXPECT_EQ(plain.bootloadhi[2][k], form->result().bootloadhi[2][k]);
         }
     }
@@ -280,7 +282,8 @@ TEST_F(PcaWindow, BootstrapColumnsAndPlotObjects)
 
     // Loadings plot: 4 bars and, with coefficients, 4 intervals.
     const auto count = [](const graph::GraphHandle* g, graph::otype kind) {
-        return std::count_if(g->grobjects.begin(), g->grobjects.end(), [kind](const auto& o) { return o.otyp == kind; });
+        return std::count_if(g->grobjects.begin(), g->grobjects.end(),
+                             [kind](const auto& o) { return o.otyp == kind; });
     };
     EXPECT_EQ(count(form->graph2(), graph::otype::Vertbarline), 4);
     control<QRadioButton>(form, "corrRadio")->setChecked(true);
@@ -297,9 +300,8 @@ TEST_F(PcaWindow, BootstrapColumnsAndPlotObjects)
     EXPECT_EQ(reds(form->graph3()), 3);
     // Scatter: row labels are present and hidden until asked for.
     const auto texts = [](const graph::GraphHandle* g, bool visible) {
-        return std::count_if(g->grobjects.begin(), g->grobjects.end(), [visible](const auto& o) {
-            return o.otyp == graph::otype::Txt && o.visible == visible;
-        });
+        return std::count_if(g->grobjects.begin(), g->grobjects.end(),
+                             [visible](const auto& o) { return o.otyp == graph::otype::Txt && o.visible == visible; });
     };
     EXPECT_EQ(texts(form->graph1(), false), 150);
     control<QCheckBox>(form, "labelsCheck")->setChecked(true);
@@ -348,8 +350,8 @@ TEST_F(PcaWindow, MessagesOfTheComputationWithTheirTexts)
     script.expect(DialogKind::Error);
     choose<TpcaForm>(multivariate::registerWindows);
     ASSERT_TRUE(idle(form));
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList({"PCA handles maximum 10,000 columns",
-                                                             "No values for variable empty", "Zero variance"}));
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              QStringList({"PCA handles maximum 10,000 columns", "No values for variable empty", "Zero variance"}));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(std::string(control<ui::ResultGrid>(form, "Grid2")->cellText(1, 1)), "0");
 }
@@ -387,7 +389,8 @@ TEST_F(PcaWindow, ThreeDimensionalScatterOfIrisUnderCorrelation)
     const mvtest::PcaReference ref;
     std::vector<ui::view3d::Vec3> scores;
     for (int i = 1; i <= 150; ++i)
-        scores.push_back({ref.at(2, mvtest::Score, i, 1), ref.at(2, mvtest::Score, i, 2), ref.at(2, mvtest::Score, i, 3)});
+        scores.push_back(
+            {ref.at(2, mvtest::Score, i, 1), ref.at(2, mvtest::Score, i, 2), ref.at(2, mvtest::Score, i, 3)});
     const scatter::Frame f = scatter::frameOf(scores);
     ui::view3d::Scene& scene = form->view3d()->Viewport3D1()->scene();
     double worst = 0;

@@ -86,7 +86,8 @@ TEST(PcaPlots, BiplotScaledWithTheScoresTriplotNot)
         ASSERT_EQ(blue.size(), 1u);
         EXPECT_NEAR(blue[0]->x2, f * r.envcorr[1][1], 1e-12);
         EXPECT_NEAR(blue[0]->y2, f * r.envcorr[1][2], 1e-12);
-        EXPECT_EQ(ofColour(g, graph::otype::Txt, plots::kBlue).front()->text, "Sepal.Length") << "before the row labels";
+        EXPECT_EQ(ofColour(g, graph::otype::Txt, plots::kBlue).front()->text, "Sepal.Length")
+            << "before the row labels";
         EXPECT_EQ(g.xlabeltext, "Component 1");
         EXPECT_EQ(g.ylabeltext, "Component 2");
     }

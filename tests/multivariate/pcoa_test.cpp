@@ -67,8 +67,9 @@ TEST(Pcoa, EurodistAsUserDistanceMatchesCmdscale)
     EXPECT_EQ(r.listed, 12);
     EXPECT_LT(r.d[12], 1e-6);
     for (int k = 1; k <= 4; ++k)
-        expectAxisUpToSign("axis " + std::to_string(k), 21, [&](int i) { return pco::coordinate(r, i, k, true); },
-                           [&](int i) { return ref(1, 2, i, k); }, 1e-8);
+        expectAxisUpToSign(
+            "axis " + std::to_string(k), 21, [&](int i) { return pco::coordinate(r, i, k, true); },
+            [&](int i) { return ref(1, 2, i, k); }, 1e-8);
 }
 
 TEST(Pcoa, DuneBrayCurtisForEachExponent)
@@ -90,8 +91,9 @@ TEST(Pcoa, DuneBrayCurtisForEachExponent)
             EXPECT_EQ(numlib::num(100 * r.d[1] / r.sumabs), "35.106");
             EXPECT_EQ(numlib::num(100 * r.d[4] / r.sumabs), "7.8188");
             for (int k = 1; k <= 4; ++k)
-                expectAxisUpToSign("axis", 20, [&](int i) { return pco::coordinate(r, i, k, true); },
-                                   [&](int i) { return ref(2, 2, i, k); }, 1e-8);
+                expectAxisUpToSign(
+                    "axis", 20, [&](int i) { return pco::coordinate(r, i, k, true); },
+                    [&](int i) { return ref(2, 2, i, k); }, 1e-8);
         }
         if (exponents[c] == 1) {
             EXPECT_EQ(numlib::num(r.d[1]), "1.477");
@@ -208,8 +210,7 @@ TEST(Pcoa, BothEigenPathsAgreeAroundTheSwitch)
             for (int k = 1; k <= n; ++k)
                 EXPECT_EQ(d3[k], d1[k]) << k;
         }
-        EXPECT_THROW(pco::eigenbysize(b4, n, d3, v3, [](std::int64_t, std::int64_t) { return false; }),
-                     base::Cancelled)
+        EXPECT_THROW(pco::eigenbysize(b4, n, d3, v3, [](std::int64_t, std::int64_t) { return false; }), base::Cancelled)
             << n;
     }
 }
@@ -258,8 +259,8 @@ TEST(Isomap, SwissRollMatchesVegan)
     EXPECT_NEAR(r.d[2], ref(6, 1, 2), 1e-8 * ref(6, 1, 1));
     EXPECT_EQ(numlib::num(r.d[1], 7), "29872.64");
     for (int k = 1; k <= 2; ++k)
-        expectAxisUpToSign("axis", 300, [&](int i) { return isomap::plotted(r, i, k); },
-                           [&](int i) { return ref(6, 2, i, k); }, 1e-8);
+        expectAxisUpToSign(
+            "axis", 300, [&](int i) { return isomap::plotted(r, i, k); }, [&](int i) { return ref(6, 2, i, k); }, 1e-8);
 }
 
 TEST(Isomap, AllNeighboursGiveThePrincipalCoordinates)
@@ -275,8 +276,9 @@ TEST(Isomap, AllNeighboursGiveThePrincipalCoordinates)
     ASSERT_TRUE(r.error.empty()) << r.error;
     const auto p = pco::compute(pcoInput(in.arr, 20, 30), {});
     for (int k = 1; k <= 2; ++k)
-        expectAxisUpToSign("axis", 20, [&](int i) { return isomap::plotted(r, i, k); },
-                           [&](int i) { return pco::score(p, i, k, true); }, 1e-9);
+        expectAxisUpToSign(
+            "axis", 20, [&](int i) { return isomap::plotted(r, i, k); },
+            [&](int i) { return pco::score(p, i, k, true); }, 1e-9);
 }
 
 TEST(Isomap, NeighbourGraphTiesAndDisconnection)
@@ -288,7 +290,7 @@ TEST(Isomap, NeighbourGraphTiesAndDisconnection)
     d[2][3] = d[3][2] = 1.5;
     const TarrayDD g = isomap::neighbourgraph(d, 3, 1);
     EXPECT_EQ(g[1][2], 1);
-    EXPECT_EQ(g[3][1], 1);   // row 3's own nearest is row 1
+    EXPECT_EQ(g[3][1], 1); // row 3's own nearest is row 1
     EXPECT_TRUE(std::isinf(g[2][3]));
 
     // Two clusters far apart with k = 3.
@@ -357,7 +359,9 @@ TEST(Permdisp, IrisMatchesBetadisper)
         "<b>Test for equal multivariate dispersions</b><br><br><b><ind x=\"120\">Sum of sqrs<ind x=\"210\">df"
         "<ind x=\"250\">Mean square<ind x=\"350\"><i>F</i><ind x=\"450\"><i>p</i> (same)</b><br>"
         "<b>Between groups:</b><ind x=\"120\">2.95576<ind x=\"210\">2<ind x=\"250\">1.47788<ind x=\"350\">11.35"
-        "<ind x=\"450\">" + numlib::num(r.p, 4) + "<br>"
+        "<ind x=\"450\">" +
+        numlib::num(r.p, 4) +
+        "<br>"
         "<b>Within groups:</b><ind x=\"120\">19.1463<ind x=\"210\">147<ind x=\"250\">0.130247<br>"
         "<b>Total:</b><ind x=\"120\">22.102<ind x=\"210\">149<br><br>";
     EXPECT_EQ(r.report, report);

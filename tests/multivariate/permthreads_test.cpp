@@ -91,43 +91,45 @@ std::vector<Case> cases()
         const int index = holes ? numlib::kEuclidean : numlib::kBrayCurtis;
         out.push_back({"two-way ANOSIM" + tag, [=] {
                            numlib::setrandomseed(-21);
-                           const auto r = multivariate::twowayanosim::compute(
-                               twoway(holes, index, byManagement, halves), {999});
+                           const auto r =
+                               multivariate::twowayanosim::compute(twoway(holes, index, byManagement, halves), {999});
                            EXPECT_EQ(r.error, "");
                            return std::vector<double>{r.A.p, r.B.p, numlib::randomuniform()};
                        }});
-        out.push_back({"two-way ANOSIM without replicates" + tag, [=] {
-                           numlib::setrandomseed(-22);
-                           const auto r = multivariate::twowayanosimnorep::compute(
-                               twoway(holes, index, [](int i) { return 1 + (i - 1) % 4; },
-                                      [](int i) { return 1 + (i - 1) / 4; }),
-                               {999});
-                           EXPECT_EQ(r.error, "");
-                           return std::vector<double>{r.pA, r.pB, numlib::randomuniform()};
-                       }});
+        out.push_back(
+            {"two-way ANOSIM without replicates" + tag, [=] {
+                 numlib::setrandomseed(-22);
+                 const auto r = multivariate::twowayanosimnorep::compute(
+                     twoway(
+                         holes, index, [](int i) { return 1 + (i - 1) % 4; }, [](int i) { return 1 + (i - 1) / 4; }),
+                     {999});
+                 EXPECT_EQ(r.error, "");
+                 return std::vector<double>{r.pA, r.pB, numlib::randomuniform()};
+             }});
         // Indices whose blocks are computed anew for each permutation: on
         // every core, or (Raup-Crick, which draws numbers) drawn in order.
         for (const int slow : {numlib::kMahalanobis, numlib::kRaupCrick}) {
             if (holes)
                 continue;
             const std::string name = slow == numlib::kMahalanobis ? " (Mahalanobis)" : " (Raup-Crick)";
-            out.push_back({"two-way ANOSIM without replicates" + name + tag, [=] {
-                               auto in = twoway(holes, slow, [](int i) { return 1 + (i - 1) % 4; },
-                                                [](int i) { return 1 + (i - 1) / 4; });
-                               if (slow == numlib::kMahalanobis) {
-                                   // two columns, blocks of four rows with a covariance
-                                   in.data.ncols = 2;
-                                   for (int i = 1; i <= 20; ++i) {
-                                       in.data.arr[i][1] = (i * 37) % 11 + 0.3 * i;
-                                       in.data.arr[i][2] = (i * 13) % 7 - 0.1 * i * i;
-                                   }
-                               }
-                               numlib::setrandomseed(-30);
-                               const auto r = multivariate::twowayanosimnorep::compute(
-                                   in, {slow == numlib::kRaupCrick ? 19 : 999});
-                               EXPECT_EQ(r.error, "");
-                               return std::vector<double>{r.pA, r.pB, numlib::randomuniform()};
-                           }});
+            out.push_back(
+                {"two-way ANOSIM without replicates" + name + tag, [=] {
+                     auto in = twoway(
+                         holes, slow, [](int i) { return 1 + (i - 1) % 4; }, [](int i) { return 1 + (i - 1) / 4; });
+                     if (slow == numlib::kMahalanobis) {
+                         // two columns, blocks of four rows with a covariance
+                         in.data.ncols = 2;
+                         for (int i = 1; i <= 20; ++i) {
+                             in.data.arr[i][1] = (i * 37) % 11 + 0.3 * i;
+                             in.data.arr[i][2] = (i * 13) % 7 - 0.1 * i * i;
+                         }
+                     }
+                     numlib::setrandomseed(-30);
+                     const auto r =
+                         multivariate::twowayanosimnorep::compute(in, {slow == numlib::kRaupCrick ? 19 : 999});
+                     EXPECT_EQ(r.error, "");
+                     return std::vector<double>{r.pA, r.pB, numlib::randomuniform()};
+                 }});
         }
         out.push_back({"two-way PERMANOVA" + tag, [=] {
                            numlib::setrandomseed(-23);

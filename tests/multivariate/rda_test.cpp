@@ -102,10 +102,17 @@ TEST(RdaTest, ReportTemplate)
     r.p = 0.038;
     const std::string ind = numlib::ind(100);
     EXPECT_EQ(rda::report(r), "<b>Overall test</b><br><br>"
-                              "<b>R<sup>2</sup> :</b>" + ind + "0.2384<br>"
-                              "<b>R<sup>2</sup><sub>adj</sub> :</b>" + ind + "0.1242<br>"
-                              "<b><i>F</i> :</b>" + ind + "2.087<br>"
-                              "<b>Perm <i>p</i>, n=999:</b>" + ind + "0.038<br>");
+                              "<b>R<sup>2</sup> :</b>" +
+                                  ind +
+                                  "0.2384<br>"
+                                  "<b>R<sup>2</sup><sub>adj</sub> :</b>" +
+                                  ind +
+                                  "0.1242<br>"
+                                  "<b><i>F</i> :</b>" +
+                                  ind +
+                                  "2.087<br>"
+                                  "<b>Perm <i>p</i>, n=999:</b>" +
+                                  ind + "0.038<br>");
 }
 
 // No residual degrees of freedom, or responses without variation: R²adj, F
@@ -141,7 +148,7 @@ TEST(RdaTest, MysteryRowsAndFailures)
     Sheet s = npk();
     for (int j = 1; j <= 3; ++j)
         s.arr[23][j] = s.arr[24][j] = MISSING;
-    s.arr[24][10] = MISSING;  // a response gap in a mystery row
+    s.arr[24][10] = MISSING; // a response gap in a mystery row
     const rda::Input in = inputOf(s, 3);
     EXPECT_EQ(in.layout.Nmyst, 2);
     const rda::Result r = rda::compute(in);

@@ -24,10 +24,10 @@ ser::Input table(const std::vector<std::vector<double>>& rows, StringList rownam
             in.arr[i][j] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
     for (int i = 1; i <= in.M; ++i)
         in.rownames.push_back(i <= static_cast<int>(rownames.size()) ? rownames[static_cast<std::size_t>(i - 1)]
-                                                                    : "r" + std::to_string(i));
+                                                                     : "r" + std::to_string(i));
     for (int j = 1; j <= in.N; ++j)
         in.colnames.push_back(j <= static_cast<int>(colnames.size()) ? colnames[static_cast<std::size_t>(j - 1)]
-                                                                    : "c" + std::to_string(j));
+                                                                     : "c" + std::to_string(j));
     return in;
 }
 
@@ -78,8 +78,8 @@ TEST(Seriation, RowsGatherTheirPresencesIntoOneBlock)
 TEST(Seriation, NamesFollowRowsAndColumnsWhateverTheShape)
 {
     // More columns than rows, and more rows than columns, unconstrained.
-    const ser::Result wide = ser::compute(table({{0, 0, 0, 1, 1}, {1, 1, 0, 0, 0}}, {"a", "b"}, {"p", "q", "r", "s", "t"}),
-                                          {false});
+    const ser::Result wide =
+        ser::compute(table({{0, 0, 0, 1, 1}, {1, 1, 0, 0, 0}}, {"a", "b"}, {"p", "q", "r", "s", "t"}), {false});
     EXPECT_EQ(wide.rownames, (StringList{"b", "a"}));
     EXPECT_EQ(wide.colnames, (StringList{"p", "q", "s", "t", "r"}));
     const ser::Result tall =
@@ -141,7 +141,8 @@ TEST(Seriation, SvgMatchesTheHandWrittenFileAndEscapesNames)
     const ser::Result r = ser::compute(table({{0, 0, 1, 1}, {1, 1, 0, 0}, {0, 1, 1, 0}}), {true});
     EXPECT_EQ(ser::svgText(r), testutil::readFile(testutil::dataPath("multivariate/seriation_3x4.svg")));
 
-    const ser::Result named = ser::compute(table({{1, 0}, {0, 1}}, {"A&B <x>", "\xc3\x85sa"}, {"\xc2\xb5", "q"}), {false});
+    const ser::Result named =
+        ser::compute(table({{1, 0}, {0, 1}}, {"A&B <x>", "\xc3\x85sa"}, {"\xc2\xb5", "q"}), {false});
     const std::string svg = ser::svgText(named);
     EXPECT_NE(svg.find(">A&#38;B &#60;x&#62;</text>"), std::string::npos);
     EXPECT_EQ(svg.find("<x>"), std::string::npos);

@@ -118,16 +118,23 @@ TEST(TfFileTest, MalformedFiles)
          "Error reading t.tf, line 9: 3 values expected, 2 found"},
         {"missing terminator", replaced("1\t0\t0\t\r\n", "1\t0\t0\n"), 3,
          "Error reading t.tf, line 9: Value 3 is not followed by a TAB"},
-        {"file ends early", golden.substr(0, golden.find("-1.25")), 3, "Error reading t.tf, line 14: Unexpected end of file"},
-        {"huge M", replaced("3\r\n4\r\n", "3\r\n2000000000\r\n"), 3, "Error reading t.tf, line 16: Unexpected end of file"},
-        {"k > E", replaced("2\r\n1\r\n", "2\r\n3\r\n"), 3, "Error reading t.tf, line 4: Between 1 and 2 factors expected"},
-        {"E > N", replaced("2\r\n1\r\n", "4\r\n1\r\n"), 3, "Error reading t.tf, line 3: Between 1 and 3 eigenvectors expected"},
-        {"no samples", replaced("3\r\n4\r\n", "3\r\n0\r\n"), 3, "Error reading t.tf, line 2: At least one training sample expected"},
-        {"wrong K", replaced("\r\n3\r\n ", "\r\n4\r\n "), 3, "Error reading t.tf, line 12: 3 coefficients expected for 1 factors"},
+        {"file ends early", golden.substr(0, golden.find("-1.25")), 3,
+         "Error reading t.tf, line 14: Unexpected end of file"},
+        {"huge M", replaced("3\r\n4\r\n", "3\r\n2000000000\r\n"), 3,
+         "Error reading t.tf, line 16: Unexpected end of file"},
+        {"k > E", replaced("2\r\n1\r\n", "2\r\n3\r\n"), 3,
+         "Error reading t.tf, line 4: Between 1 and 2 factors expected"},
+        {"E > N", replaced("2\r\n1\r\n", "4\r\n1\r\n"), 3,
+         "Error reading t.tf, line 3: Between 1 and 3 eigenvectors expected"},
+        {"no samples", replaced("3\r\n4\r\n", "3\r\n0\r\n"), 3,
+         "Error reading t.tf, line 2: At least one training sample expected"},
+        {"wrong K", replaced("\r\n3\r\n ", "\r\n4\r\n "), 3,
+         "Error reading t.tf, line 12: 3 coefficients expected for 1 factors"},
         {"token x", replaced("0.125", "x"), 3, "Error reading t.tf, line 6: 'x' is not a valid floating point value"},
         {"bad coefficient", replaced(" 1.50000000000000E+0000", " 1.5Q"), 3,
          "Error reading t.tf, line 13: ' 1.5Q' is not a valid floating point value"},
-        {"no integer", replaced("3\r\n4\r\n", "x\r\n4\r\n"), 3, "Error reading t.tf, line 1: '' is not a valid integer value"},
+        {"no integer", replaced("3\r\n4\r\n", "x\r\n4\r\n"), 3,
+         "Error reading t.tf, line 1: '' is not a valid integer value"},
         {"empty", "", 3, "Error reading t.tf, line 1: Unexpected end of file"},
     };
     for (const auto& c : cases) {
@@ -142,7 +149,8 @@ TEST(TfFileTest, FilesOnDisk)
 {
     testutil::TempDir dir("orvo_tffile");
     const auto openFiles = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{});
     };
     const auto before = openFiles();
     const std::string path = dir.file("model.tf");

@@ -19,7 +19,10 @@ using testutil::control;
 
 using testutil::trees::join;
 
-numlib::nodeP leaf(const std::string& name, double length) { return testutil::trees::leaf(0, length, name); }
+numlib::nodeP leaf(const std::string& name, double length)
+{
+    return testutil::trees::leaf(0, length, name);
+}
 
 // ((tag:0.1234, b:0):0.5, c:1): the first leaf names the tree.
 numlib::treeP tree(const std::string& tag)
@@ -115,7 +118,7 @@ TEST_F(TreecollWindow, CollectionReplacedWhileShown)
     auto* form = run();
     auto* spin = control<QSpinBox>(form, "treeSpin");
     spin->setValue(4);
-    fill(2);  // a Nexus file opened: the collection replaced
+    fill(2); // a Nexus file opened: the collection replaced
     EXPECT_EQ(spin->maximum(), 2);
     EXPECT_EQ(spin->value(), 2);
     EXPECT_EQ(shown(form), "t2");

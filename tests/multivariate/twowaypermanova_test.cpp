@@ -88,7 +88,8 @@ TEST(TwowayPermanova, CrabsAgreeWithAdonis2)
             EXPECT_NEAR(p[k], std::stod(want[k][4]), 0.01) << want[k][0];
         }
     }
-    EXPECT_NE(tw::report(r, data).find("<b>sex</b><ind x=\"100\">314.881<ind x=\"180\">1<ind x=\"220\">314.88"), std::string::npos);
+    EXPECT_NE(tw::report(r, data).find("<b>sex</b><ind x=\"100\">314.881<ind x=\"180\">1<ind x=\"220\">314.88"),
+              std::string::npos);
 }
 
 TEST(TwowayPermanova, SmallDesignsAndRefusals)

@@ -36,7 +36,7 @@ TEST_F(TwowayPermanovaWindow, ReportAndBusyWindow)
     EXPECT_EQ(form->NEdit->text(), "9999");
     EXPECT_TRUE(form->processing());
     EXPECT_FALSE(form->recomputeButton->isEnabled());
-    form->execute();  // nothing while computing
+    form->execute(); // nothing while computing
     ASSERT_TRUE(idle(form));
     const QString report = form->HTMLText1->text();
     EXPECT_TRUE(report.startsWith("<b>Two-way PERMANOVA</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"100\">9999"));

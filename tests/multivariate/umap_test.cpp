@@ -283,7 +283,8 @@ TarrayDD clustered(int n, int dims, int groups, unsigned seed)
     for (int i = 1; i < n; ++i)
         for (int k = 1; k <= dims; ++k)
             x[i][k] = std::round(10 * (centre[static_cast<std::size_t>((i % groups) * dims + k - 1)] +
-                                       2 * (uniform() - 0.5))) / 10;
+                                       2 * (uniform() - 0.5))) /
+                      10;
     for (int k = 1; k <= dims; ++k)
         x[n][k] = x[1][k];
     return x;
@@ -308,8 +309,19 @@ TEST(Umap, OwnLogExpAndPowAgreeWithTheLibrary)
     std::mt19937_64 gen(5);
     std::uniform_real_distribution<double> unit(0, 1);
     double worstLog = 0, worstExp = 0, worstPow = 0;
-    std::vector<double> xs = {std::numeric_limits<double>::denorm_min(), 1e-310, std::numeric_limits<double>::min(),
-                              1e-8, 0.01, 0.5, 1 - 1e-16, 1, 1 + 2e-16, std::sqrt(2.0), 2, 1e100, 1e308};
+    std::vector<double> xs = {std::numeric_limits<double>::denorm_min(),
+                              1e-310,
+                              std::numeric_limits<double>::min(),
+                              1e-8,
+                              0.01,
+                              0.5,
+                              1 - 1e-16,
+                              1,
+                              1 + 2e-16,
+                              std::sqrt(2.0),
+                              2,
+                              1e100,
+                              1e308};
     for (int decade = -320; decade <= 300; decade += 4)
         for (int k = 0; k < 40; ++k)
             xs.push_back(std::pow(10.0, decade + 4 * unit(gen)));
@@ -456,7 +468,8 @@ TEST(Umap, BandwidthsAndMembershipsEqualTheFormulasTermByTerm)
         std::size_t e = 0;
         for (int i = 1; i <= n; ++i)
             for (int j = 1; j <= n; ++j) {
-                const double p = (R(i, j, sigma[static_cast<std::size_t>(i)]) + R(j, i, sigma[static_cast<std::size_t>(j)])) / 2;
+                const double p =
+                    (R(i, j, sigma[static_cast<std::size_t>(i)]) + R(j, i, sigma[static_cast<std::size_t>(j)])) / 2;
                 if (p < um::kKeep)
                     continue;
                 ASSERT_LT(e, m.size());
@@ -491,7 +504,8 @@ TEST(Umap, GradientAndCostEqualTheDenseFormulas)
     for (int i = 1; i <= n; ++i)
         sigma[static_cast<std::size_t>(i)] = um::sigma_binary_search(d, rho, n, i, 15);
     const auto R = [&](int i, int j) {
-        return std::exp(-std::max(0.0, d[i][j] - rho[static_cast<std::size_t>(i)]) / sigma[static_cast<std::size_t>(i)]);
+        return std::exp(-std::max(0.0, d[i][j] - rho[static_cast<std::size_t>(i)]) /
+                        sigma[static_cast<std::size_t>(i)]);
     };
     for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= n; ++j) {
@@ -611,7 +625,8 @@ TEST(Umap, EmbeddingFollowsTheDenseSteps)
         }
         EXPECT_LT(relativeGap(y, r.y, n), 1e-9) << c.name;
         for (int it = 1; it <= o.iterations; ++it)
-            EXPECT_TRUE(testutil::nearRel(r.costs[static_cast<std::size_t>(it)], costs[static_cast<std::size_t>(it - 1)], 1e-9))
+            EXPECT_TRUE(
+                testutil::nearRel(r.costs[static_cast<std::size_t>(it)], costs[static_cast<std::size_t>(it - 1)], 1e-9))
                 << c.name << " " << it;
     }
 }

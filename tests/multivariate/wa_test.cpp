@@ -20,7 +20,10 @@ namespace wa_test {
 
 namespace wa = multivariate::wa;
 
-wa::Input inputOf(const mvtest::CalibSheet& s) { return mvtest::inputOf<wa::Input>(s); }
+wa::Input inputOf(const mvtest::CalibSheet& s)
+{
+    return mvtest::inputOf<wa::Input>(s);
+}
 
 TEST(WaTest, EqualsHandTranscription)
 {
@@ -89,10 +92,19 @@ TEST(WaTest, CasesAndRefusals)
     };
     const Case cases[] = {
         {"no modern row", [](mvtest::CalibSheet& c) { c.arr[1][1] = MISSING; }, multivariate::calibration::kNoModern},
-        {"modern after downcore", [](mvtest::CalibSheet& c) { c.arr[22][1] = 5; }, multivariate::calibration::kNotContiguous},
-        {"zero-sum modern row", [](mvtest::CalibSheet& c) { for (int k = 2; k <= c.cols; ++k) c.arr[3][k] = 0; },
+        {"modern after downcore", [](mvtest::CalibSheet& c) { c.arr[22][1] = 5; },
+         multivariate::calibration::kNotContiguous},
+        {"zero-sum modern row",
+         [](mvtest::CalibSheet& c) {
+             for (int k = 2; k <= c.cols; ++k)
+                 c.arr[3][k] = 0;
+         },
          "Row " + base.rownames[2] + " has zero total"},
-        {"zero-total taxon", [](mvtest::CalibSheet& c) { for (int i = 1; i <= 18; ++i) c.arr[i][5] = 0; },
+        {"zero-total taxon",
+         [](mvtest::CalibSheet& c) {
+             for (int i = 1; i <= 18; ++i)
+                 c.arr[i][5] = 0;
+         },
          "Column " + base.colnames[4] + " has zero total"},
         {"missing cell", [](mvtest::CalibSheet& c) { c.arr[4][7] = MISSING; }, wa::kMissing},
     };

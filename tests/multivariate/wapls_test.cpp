@@ -19,7 +19,10 @@ namespace wapls_test {
 
 namespace wapls = multivariate::wapls;
 
-wapls::Input inputOf(const mvtest::CalibSheet& s) { return mvtest::inputOf<wapls::Input>(s); }
+wapls::Input inputOf(const mvtest::CalibSheet& s)
+{
+    return mvtest::inputOf<wapls::Input>(s);
+}
 
 wapls::Result run(const mvtest::CalibSheet& s, int ncomp)
 {

@@ -97,9 +97,9 @@ TarrayDD plainPairs(const TarrayDD& x, int n, int m, int index)
                 den += x[i][c] + x[j][c];
             }
             const double dm = m;
-            d[i][j] = index == 0 ? (k == m ? std::sqrt(s) : std::sqrt(dm * s / k))
-                    : index == 1 ? dm * s / k
-                                 : (den == 0.0 ? 0.0 : std::min(s / den, 1.0));
+            d[i][j] = index == 0   ? (k == m ? std::sqrt(s) : std::sqrt(dm * s / k))
+                      : index == 1 ? dm * s / k
+                                   : (den == 0.0 ? 0.0 : std::min(s / den, 1.0));
         }
     return d;
 }
@@ -323,10 +323,25 @@ TEST(Distances, DiagonalValues)
         Plain routine;
         std::vector<double> diagonal;
     } cases[] = {
-        {"Euclidean", [](auto& a, auto& d, int n, int m) { int e = 0; euclideandist(a, d, n, m, e); }, {0, 0, 0, 0}},
-        {"Gower", [](auto& a, auto& d, int n, int m) { int e = 0; gowerdist(a, d, n, m, e, true); }, {0, 0, 0, 0}},
+        {"Euclidean",
+         [](auto& a, auto& d, int n, int m) {
+             int e = 0;
+             euclideandist(a, d, n, m, e);
+         },
+         {0, 0, 0, 0}},
+        {"Gower",
+         [](auto& a, auto& d, int n, int m) {
+             int e = 0;
+             gowerdist(a, d, n, m, e, true);
+         },
+         {0, 0, 0, 0}},
         {"Chord", chorddist, {0, 1, 0, 0}},
-        {"Manhattan", [](auto& a, auto& d, int n, int m) { int e = 0; manhattandist(a, d, n, m, e); }, {0, 0, 0, 0}},
+        {"Manhattan",
+         [](auto& a, auto& d, int n, int m) {
+             int e = 0;
+             manhattandist(a, d, n, m, e);
+         },
+         {0, 0, 0, 0}},
         {"Bray-Curtis", braycurtisdist, {0, 0, 0, 0}},
         {"Cosine", cosinedist, {0, 1, 0, 0}},
         {"Morisita", morisitadist, {0, 1, 0, 0}},
@@ -340,8 +355,18 @@ TEST(Distances, DiagonalValues)
         {"Kulczynski", kulczynskidist, {0, 1, 0, 0}},
         {"Simpson", simpsondist, {0, 1, 0, 0}},
         {"Raup-Crick", raupcrickdist, {0, 0, 0, 0}},
-        {"Hamming", [](auto& a, auto& d, int n, int m) { int e = 0; hammingdist(a, d, n, m, e, true); }, {0, 0, 0, 0}},
-        {"Kimura", [](auto& a, auto& d, int n, int m) { int e = 0; kimuradist(a, d, n, m, e, true); }, {0, 0, 0, 0}},
+        {"Hamming",
+         [](auto& a, auto& d, int n, int m) {
+             int e = 0;
+             hammingdist(a, d, n, m, e, true);
+         },
+         {0, 0, 0, 0}},
+        {"Kimura",
+         [](auto& a, auto& d, int n, int m) {
+             int e = 0;
+             kimuradist(a, d, n, m, e, true);
+         },
+         {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         TarrayDD d;
@@ -407,7 +432,8 @@ TEST(Distances, EdgeCases)
 
     // Rows without presences: every presence-absence index 1.
     const TarrayDD empty = rowsOf({{0, 0, 0}, {0, 0, 0}});
-    for (Plain f : {Plain(dicedist), Plain(jaccarddist), Plain(ochiaidist), Plain(kulczynskidist), Plain(simpsondist)}) {
+    for (Plain f :
+         {Plain(dicedist), Plain(jaccarddist), Plain(ochiaidist), Plain(kulczynskidist), Plain(simpsondist)}) {
         f(empty, d, 2, 3);
         EXPECT_EQ(d[1][2], 1.0);
     }
@@ -613,7 +639,8 @@ TarrayDD raupCrickByLinearScan(const TarrayDD& x, int n, int m)
             }
     std::vector<double> F(static_cast<std::size_t>(m + 1));
     for (int c = 1; c <= m; ++c)
-        F[static_cast<std::size_t>(c)] = F[static_cast<std::size_t>(c - 1)] + static_cast<double>(occ[static_cast<std::size_t>(c)]) / total;
+        F[static_cast<std::size_t>(c)] =
+            F[static_cast<std::size_t>(c - 1)] + static_cast<double>(occ[static_cast<std::size_t>(c)]) / total;
     auto draw = [&] {
         const double u = randomuniform();
         for (int c = 1; c <= m; ++c)

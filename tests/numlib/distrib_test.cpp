@@ -16,11 +16,11 @@
 namespace {
 
 using namespace numlib;
+using numlibtest::cell;
+using numlibtest::rowName;
 using testutil::dataPath;
 using testutil::readRefTable;
 using testutil::WorstRow;
-using numlibtest::cell;
-using numlibtest::rowName;
 
 // The standard normal distribution function of the C library, an
 // implementation independent of ours.
@@ -190,9 +190,9 @@ TEST(StudentizedRange, TukeyprobMatchesR)
         EXPECT_NE(tukeyprob(q, 1, 4, 25000), studrangewprob(q, 1, 4));
     }
     // Bad arguments give 0, so that callers show p = 1.
-    for (const auto& args : {std::array<double, 4>{3, 1, 4, 1}, std::array<double, 4>{3, 1, 4, 1.9},
-                             std::array<double, 4>{3, 0, 4, 10}, std::array<double, 4>{3, 1, 1, 10},
-                             std::array<double, 4>{0, 1, 4, 10}, std::array<double, 4>{-1, 1, 4, 10}})
+    for (const auto& args :
+         {std::array<double, 4>{3, 1, 4, 1}, std::array<double, 4>{3, 1, 4, 1.9}, std::array<double, 4>{3, 0, 4, 10},
+          std::array<double, 4>{3, 1, 1, 10}, std::array<double, 4>{0, 1, 4, 10}, std::array<double, 4>{-1, 1, 4, 10}})
         EXPECT_EQ(tukeyprob(args[0], args[1], args[2], args[3]), 0.0);
     EXPECT_EQ(studrangewprob(16, 1, 3), 1.0);
 }

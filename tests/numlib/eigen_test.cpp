@@ -31,8 +31,8 @@ const RefMatrices& eigenCases()
 // residuals to residualTol relative to the largest eigenvalue, vectors to 1e-8
 // where the eigenvalue is at least separation times the largest from its neighbours.
 void checkAgainstR(const std::string& name, const TarrayDD& a, const TarrayE& d, const TarrayDD& v,
-                   const testutil::RefMatrix& rValues, const testutil::RefMatrix& rVectors, int n,
-                   double residualTol, double separation)
+                   const testutil::RefMatrix& rValues, const testutil::RefMatrix& rVectors, int n, double residualTol,
+                   double separation)
 {
     const TarrayE lambda = rValues.vec();
     const double largest = std::max(std::fabs(lambda[1]), std::fabs(lambda[n]));
@@ -56,8 +56,8 @@ void checkAgainstR(const std::string& name, const TarrayDD& a, const TarrayE& d,
             orthogonal.addAbs(std::to_string(j) + "," + std::to_string(k), dot, j == k ? 1.0 : 0.0);
         }
         // Vectors are unique up to sign only where the eigenvalue is separated.
-        const double gap = std::min(j > 1 ? lambda[j - 1] - lambda[j] : INFINITY,
-                                    j < n ? lambda[j] - lambda[j + 1] : INFINITY);
+        const double gap =
+            std::min(j > 1 ? lambda[j - 1] - lambda[j] : INFINITY, j < n ? lambda[j] - lambda[j + 1] : INFINITY);
         if (gap > separation * largest) {
             const double sign = testutil::columnSign(v, j, rVectors.m, j, n);
             for (int i = 1; i <= n; ++i)
@@ -119,9 +119,8 @@ TEST(EigenSym, DegenerateMatricesAgreeWithR)
         int ref;
         double scale;
     };
-    const Case table[] = {{1, 1.0},  {2, 1.0},  {3, 1.0},   {4, 1.0},    {5, 1.0},
-                          {6, 1.0},  {7, 1.0},  {8, 1.0},   {9, 1.0},    {10, 1.0},
-                          {3, 1e200}, {3, 1e-200}, {3, 0x1p-1000}};
+    const Case table[] = {{1, 1.0}, {2, 1.0}, {3, 1.0},  {4, 1.0},   {5, 1.0},    {6, 1.0},      {7, 1.0},
+                          {8, 1.0}, {9, 1.0}, {10, 1.0}, {3, 1e200}, {3, 1e-200}, {3, 0x1p-1000}};
     for (const Case& c : table) {
         const testutil::RefMatrix& values = cases.at({c.ref, 2});
         const int n = values.rows;
@@ -220,8 +219,8 @@ TEST(JacobiEigen, AgreesWithRAndKeepsTheLowerTriangle)
         eigensort(d, v, n);
         // Jacobi drops off-diagonal elements below 6e-10 of the diagonal (the 6e-8
         // rule), so its vectors are accurate to about that over the eigenvalue gap.
-        checkAgainstR("jacobieigen case " + std::to_string(c), ref.m, d, v, cases.at({c, 2}), cases.at({c, 3}), n,
-                      1e-9, 0.02);
+        checkAgainstR("jacobieigen case " + std::to_string(c), ref.m, d, v, cases.at({c, 2}), cases.at({c, 3}), n, 1e-9,
+                      0.02);
     }
 }
 
@@ -306,8 +305,8 @@ TEST(JacobiEigen, ConstantMatrices)
         int n;
         double value;
         bool message;
-    } const cases[] = {{1, 7.5, false}, {1, 0.0, false}, {2, 1.0, false}, {3, -2.0, false}, {2, 0.0, true},
-                       {4, 0.0, true}};
+    } const cases[] = {{1, 7.5, false},  {1, 0.0, false}, {2, 1.0, false},
+                       {3, -2.0, false}, {2, 0.0, true},  {4, 0.0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE("order " + std::to_string(c.n) + ", value " + std::to_string(c.value));
         TarrayDD a(c.n + 1, c.n + 1);

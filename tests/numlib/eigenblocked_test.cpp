@@ -255,8 +255,8 @@ TEST(EigenSymBlocked, SpecialMatrices)
     for (int n : {5, 33, 65, 130}) {
         const TarrayDD r = randomSymmetric(n, 99u + static_cast<std::uint64_t>(n));
         // Every third row and column zero: the reduction's zero-scale steps.
-        compareWithPlain("zero rows", matrixFrom(n, [&](int i, int j) { return i % 3 == 0 || j % 3 == 0 ? 0.0 : r[i][j]; }),
-                         n);
+        compareWithPlain("zero rows",
+                         matrixFrom(n, [&](int i, int j) { return i % 3 == 0 || j % 3 == 0 ? 0.0 : r[i][j]; }), n);
         compareWithPlain("diagonal", matrixFrom(n, [&](int i, int j) { return i == j ? r[i][1] : 0.0; }), n);
         compareWithPlain("tridiagonal", matrixFrom(n, [&](int i, int j) { return i - j <= 1 ? r[i][j] : 0.0; }), n);
         // H diag(1, 1, 1, 2, 2, 3, ...) H with H a reflection: repeated eigenvalues
@@ -268,18 +268,22 @@ TEST(EigenSymBlocked, SpecialMatrices)
             uu += u[static_cast<std::size_t>(i)] * u[static_cast<std::size_t>(i)];
         }
         const auto lambda = [](int k) { return k <= 3 ? 1.0 : k <= 5 ? 2.0 : static_cast<double>(k); };
-        compareWithPlain("repeated", matrixFrom(n, [&](int i, int j) {
-                             // (H D H)[i][j] = sum over k of H[i][k] lambda_k H[k][j].
-                             double sum = 0.0;
-                             for (int k = 1; k <= n; ++k) {
-                                 const double hik = (i == k ? 1.0 : 0.0) -
-                                                    2.0 * u[static_cast<std::size_t>(i)] * u[static_cast<std::size_t>(k)] / uu;
-                                 const double hkj = (k == j ? 1.0 : 0.0) -
-                                                    2.0 * u[static_cast<std::size_t>(k)] * u[static_cast<std::size_t>(j)] / uu;
-                                 sum += hik * lambda(k) * hkj;
-                             }
-                             return sum;
-                         }),
+        compareWithPlain("repeated",
+                         matrixFrom(n,
+                                    [&](int i, int j) {
+                                        // (H D H)[i][j] = sum over k of H[i][k] lambda_k H[k][j].
+                                        double sum = 0.0;
+                                        for (int k = 1; k <= n; ++k) {
+                                            const double hik =
+                                                (i == k ? 1.0 : 0.0) - 2.0 * u[static_cast<std::size_t>(i)] *
+                                                                           u[static_cast<std::size_t>(k)] / uu;
+                                            const double hkj =
+                                                (k == j ? 1.0 : 0.0) - 2.0 * u[static_cast<std::size_t>(k)] *
+                                                                           u[static_cast<std::size_t>(j)] / uu;
+                                            sum += hik * lambda(k) * hkj;
+                                        }
+                                        return sum;
+                                    }),
                          n);
     }
 }
@@ -293,7 +297,6 @@ TEST(EigenSymBlocked, FixturesKeepTheirSigns)
         compareWithPlain("fixture case " + std::to_string(c), ref.m, ref.rows);
     }
 }
-
 
 // One run of eigensym on a copy of a with the pool at the given size: values,
 // vectors, iteration count and the number of pump calls.
@@ -360,7 +363,8 @@ TEST(EigenSymBlocked, PoolGivesTheSerialBits)
         {"repeated eigenvalues", repeated, 300},
         {"diagonal", matrixFrom(400, [&](int i, int j) { return i == j ? r300[i % 300 + 1][1] : 0.0; }), 400},
         {"zero row",
-         matrixFrom(350, [&](int i, int j) { return i == 200 || j == 200 ? 0.0 : r300[i % 300 + 1][j % 300 + 1]; }), 350},
+         matrixFrom(350, [&](int i, int j) { return i == 200 || j == 200 ? 0.0 : r300[i % 300 + 1][j % 300 + 1]; }),
+         350},
         // Ones off the diagonal: the reduction's remainder runs down to
         // underflow, where the threads must flush as the caller does.
         {"constant", matrixFrom(260, [](int i, int j) { return i == j ? 2.0 : 1.0; }), 260},

@@ -55,8 +55,7 @@ Coefficients coefficients(const Outline& o, int nh = kHarmonics)
     outlinedeltas(n, o.x, o.y, dx, dy, r.cx, r.cy, x1, y1);
     for (TarrayE* v : {&r.a, &r.b, &r.c, &r.d})
         v->assign(static_cast<std::size_t>(nh) + 1, 0.0);
-    efacoefficients(7, n, dx, dy, nh, x1 - r.cx, y1 - r.cy, r.a, r.b, r.c, r.d, r.A0, r.C0, r.T, dxdt, dydt, dt,
-                    r.err);
+    efacoefficients(7, n, dx, dy, nh, x1 - r.cx, y1 - r.cy, r.a, r.b, r.c, r.d, r.A0, r.C0, r.T, dxdt, dydt, dt, r.err);
     return r;
 }
 
@@ -72,8 +71,8 @@ TEST(EllipticFourier, CoefficientsAreTheArcLengthFourierSeries)
             if (cell(ref, row, "set") == set)
                 rows[static_cast<int>(cell(ref, row, "k"))] = row;
         const auto& first = rows.at(1);
-        const double top = std::max({std::fabs(first[2]), std::fabs(first[3]), std::fabs(first[4]),
-                                     std::fabs(first[5])});
+        const double top =
+            std::max({std::fabs(first[2]), std::fabs(first[3]), std::fabs(first[4]), std::fabs(first[5])});
         testutil::WorstRow table("set " + std::to_string(set), 1e-6);
         for (int k = 1; k <= kHarmonics; ++k) {
             const auto& row = rows.at(k);
@@ -171,7 +170,8 @@ TEST(EllipticFourier, InverseRetracesTheOutline)
             double best = INFINITY;
             for (int p = 1; p <= n; ++p) {
                 const double ex = o.x[next(p)] - o.x[p], ey = o.y[next(p)] - o.y[p];
-                const double f = std::clamp(((x[i] - o.x[p]) * ex + (y[i] - o.y[p]) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+                const double f =
+                    std::clamp(((x[i] - o.x[p]) * ex + (y[i] - o.y[p]) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
                 best = std::min(best, std::hypot(x[i] - o.x[p] - f * ex, y[i] - o.y[p] - f * ey));
             }
             nearest = std::max(nearest, best);

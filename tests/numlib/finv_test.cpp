@@ -42,9 +42,8 @@ TEST(FQuantile, ValuesAndDomain)
     struct Case {
         double df1, df2, p, x;
     } const cases[] = {
-        {2, 10, 0.05, 4.1028210}, {2, 8, 0.05, 4.4589701},   {2, 1, 0.05, 199.5},
-        {1, 1, 0.05, 161.44764},  {5, 20, 0.01, 4.1026846},  {10, 10, 0.5, 1},
-        {2, 10, 0.0005, 17.865253}, // below 0.001 the first branch is always taken
+        {2, 10, 0.05, 4.1028210}, {2, 8, 0.05, 4.4589701}, {2, 1, 0.05, 199.5},        {1, 1, 0.05, 161.44764},
+        {5, 20, 0.01, 4.1026846}, {10, 10, 0.5, 1},        {2, 10, 0.0005, 17.865253}, // below 0.001 the first branch is always taken
     };
     for (const Case& c : cases)
         EXPECT_TRUE(nearRel(finv(c.df1, c.df2, c.p), c.x, 5e-8)) << row3(c.df1, c.df2, c.p);
@@ -54,9 +53,16 @@ TEST(FQuantile, ValuesAndDomain)
             EXPECT_TRUE(nearRel(finv(2, df2, p), df2 / 2 * (std::pow(p, -2 / df2) - 1), 1e-9)) << df2 << " " << p;
     const double nan = std::nan("");
     const double inf = std::numeric_limits<double>::infinity();
-    for (const auto& [df1, df2, p] : {std::tuple{2.0, 10.0, 1.0}, {0.5, 10.0, 0.05}, {2.0, 0.9, 0.05},
-                                      {2.0, 10.0, 0.0}, {2.0, 10.0, -0.1}, {2.0, 10.0, 1.5}, {nan, 10.0, 0.05},
-                                      {2.0, inf, 0.05}, {inf, 10.0, 0.05}, {2.0, 10.0, nan}})
+    for (const auto& [df1, df2, p] : {std::tuple{2.0, 10.0, 1.0},
+                                      {0.5, 10.0, 0.05},
+                                      {2.0, 0.9, 0.05},
+                                      {2.0, 10.0, 0.0},
+                                      {2.0, 10.0, -0.1},
+                                      {2.0, 10.0, 1.5},
+                                      {nan, 10.0, 0.05},
+                                      {2.0, inf, 0.05},
+                                      {inf, 10.0, 0.05},
+                                      {2.0, 10.0, nan}})
         EXPECT_EQ(finv(df1, df2, p), 0.0) << row3(df1, df2, p);
     // A quantile beyond the doubles is the largest double, not infinity.
     EXPECT_EQ(finv(1, 1, 1e-300), std::numeric_limits<double>::max());
@@ -78,8 +84,13 @@ TEST(IncompleteBeta, DomainAndInverse)
     const double nan = std::nan("");
     EXPECT_EQ(regincbeta(2, 3, 1), 1.0);
     EXPECT_EQ(regincbeta(2, 3, 0), 0.0);
-    for (const auto& [a, b, x] : {std::tuple{2.0, 3.0, 1.5}, {2.0, 3.0, -0.5}, {0.0, 3.0, 0.5}, {2.0, -1.0, 0.5},
-                                  {nan, 3.0, 0.5}, {2.0, 3.0, nan}, {INFINITY, 3.0, 0.5}})
+    for (const auto& [a, b, x] : {std::tuple{2.0, 3.0, 1.5},
+                                  {2.0, 3.0, -0.5},
+                                  {0.0, 3.0, 0.5},
+                                  {2.0, -1.0, 0.5},
+                                  {nan, 3.0, 0.5},
+                                  {2.0, 3.0, nan},
+                                  {INFINITY, 3.0, 0.5}})
         EXPECT_EQ(regincbeta(a, b, x), 0.0) << row3(a, b, x);
     for (const auto& [a, b] : {std::pair{0.5, 0.5}, {2.0, 3.0}, {40.0, 7.0}}) {
         EXPECT_EQ(invregincbeta(a, b, 0), 0.0);

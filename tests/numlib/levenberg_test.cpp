@@ -20,7 +20,7 @@ using testutil::nearRel;
 using testutil::readRefTable;
 
 struct Points {
-    TarrayE x{0.0}, y{0.0};  // 1-based
+    TarrayE x{0.0}, y{0.0}; // 1-based
     int m() const { return static_cast<int>(x.size()) - 1; }
 };
 
@@ -233,7 +233,7 @@ TEST(Levenberg, InvalidModelValuesEndTheFitWithTheStartKept)
 
     // An overflow inside the first Jacobian: the start stays, not the
     // perturbed point.
-    TarrayE xe = {0.0, 709.78271, 1.0, 2.0};  // exp just below its overflow
+    TarrayE xe = {0.0, 709.78271, 1.0, 2.0}; // exp just below its overflow
     TarrayE ye = {0.0, 1.0, 1.0, 1.0};
     TarrayE q = {1.0, 1.0, 0.0};
     try {

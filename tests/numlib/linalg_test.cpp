@@ -58,7 +58,8 @@ TEST(Svd, AgreesWithR)
         TarrayDD v(n + 1, n + 1);
         int err = 0;
         int pumps = 0;
-        svdecomp(a, m, n, w, v, err, [&] { ++pumps; }, false);
+        svdecomp(
+            a, m, n, w, v, err, [&] { ++pumps; }, false);
         ASSERT_EQ(err, 0);
         EXPECT_EQ(pumps, 3 * n + r);
 
@@ -306,7 +307,8 @@ TEST(Svd, NaNInputFailsAfterTheSplitScan)
         base::RecordingSink sink;
         {
             base::ScopedMessageSink scope(sink);
-            svdecomp(a, 4, 3, w, v, err, [&] { ++pumps; }, silent);
+            svdecomp(
+                a, 4, 3, w, v, err, [&] { ++pumps; }, silent);
         }
         EXPECT_EQ(err, 1);
         EXPECT_EQ(sink.texts(), silent ? std::vector<std::string>{} : std::vector<std::string>{kSvdNotConverged});
@@ -442,37 +444,37 @@ TEST(LongRoutines, PumpOncePerRowSameResultsAndAThrowEndsThem)
     struct Stop {};
     const struct {
         const char* name;
-        int minimumCalls;  // per row of the matrix
+        int minimumCalls; // per row of the matrix
         // runs the routine on a copy of a; returns the results side by side
         std::function<std::vector<double>(TarrayDD a, int n, const base::PumpCallback& pump)> run;
     } routines[] = {
         {"gaussjordan", 1,
-            [](TarrayDD a, int n, const base::PumpCallback& pump) {
-                TarrayDD b(n + 1, 2);
-                for (int i = 1; i <= n; ++i)
-                    b[i][1] = i;
-                int err = 0;
-                gaussjordan(a, n, b, 1, err, true, pump);
-                EXPECT_EQ(err, 0);
-                std::vector<double> out;
-                for (int i = 1; i <= n; ++i) {
-                    out.insert(out.end(), a.row(i) + 1, a.row(i) + n + 1);
-                    out.push_back(b[i][1]);
-                }
-                return out;
-            }},
-        {"eigensym", 2,  // the reduction and the iteration
-            [](TarrayDD a, int n, const base::PumpCallback& pump) {
-                TarrayE d;
-                TarrayDD v(n + 1, n + 1);
-                int iterations = 0;
-                eigensym(a, n, d, v, iterations, true, pump);
-                EXPECT_EQ(iterations, 0);
-                std::vector<double> out(d.begin() + 1, d.end());
-                for (int i = 1; i <= n; ++i)
-                    out.insert(out.end(), v.row(i) + 1, v.row(i) + n + 1);
-                return out;
-            }},
+         [](TarrayDD a, int n, const base::PumpCallback& pump) {
+             TarrayDD b(n + 1, 2);
+             for (int i = 1; i <= n; ++i)
+                 b[i][1] = i;
+             int err = 0;
+             gaussjordan(a, n, b, 1, err, true, pump);
+             EXPECT_EQ(err, 0);
+             std::vector<double> out;
+             for (int i = 1; i <= n; ++i) {
+                 out.insert(out.end(), a.row(i) + 1, a.row(i) + n + 1);
+                 out.push_back(b[i][1]);
+             }
+             return out;
+         }},
+        {"eigensym", 2, // the reduction and the iteration
+         [](TarrayDD a, int n, const base::PumpCallback& pump) {
+             TarrayE d;
+             TarrayDD v(n + 1, n + 1);
+             int iterations = 0;
+             eigensym(a, n, d, v, iterations, true, pump);
+             EXPECT_EQ(iterations, 0);
+             std::vector<double> out(d.begin() + 1, d.end());
+             for (int i = 1; i <= n; ++i)
+                 out.insert(out.end(), v.row(i) + 1, v.row(i) + n + 1);
+             return out;
+         }},
     };
     for (const int n : {3, 40, 150}) {
         // symmetric, diagonally dominant
@@ -489,11 +491,11 @@ TEST(LongRoutines, PumpOncePerRowSameResultsAndAThrowEndsThem)
             for (const int stopAt : {1, n}) {
                 int made = 0;
                 EXPECT_THROW(r.run(a, n,
-                                 [&] {
-                                     if (++made == stopAt)
-                                         throw Stop{};
-                                 }),
-                    Stop);
+                                   [&] {
+                                       if (++made == stopAt)
+                                           throw Stop{};
+                                   }),
+                             Stop);
                 EXPECT_EQ(made, stopAt);
             }
         }

@@ -95,10 +95,8 @@ TEST(MixedDistance, GivenChoicesPickEachKindsIndex)
 {
     // Two continuous, one ordinal, one nominal, one binary column; one column of
     // another type takes no part.
-    const TarrayDD x = rowsOf({{1.0, 5.0, 3, 1, 1, 99},
-                               {2.0, 1.0, 1, 2, 0, 98},
-                               {4.0, 2.0, 2, 2, 1, 97},
-                               {0.5, 4.0, 3, 4, 0, 96}});
+    const TarrayDD x =
+        rowsOf({{1.0, 5.0, 3, 1, 1, 99}, {2.0, 1.0, 1, 2, 0, 98}, {4.0, 2.0, 2, 2, 1, 97}, {0.5, 4.0, 3, 4, 0, 96}});
     const StringList types = {"-", "Ordinal", "-", "Nominal", "Binary", "Group"};
     ScriptedChooser chooser;
     TarrayDD d;
@@ -108,7 +106,7 @@ TEST(MixedDistance, GivenChoicesPickEachKindsIndex)
     EXPECT_TRUE(chooser.calls.empty());
     ASSERT_EQ(err, 0);
     TarrayDD cont, ord, nom, bin;
-    braycurtisdist(rowsOf({{1.0, 3}, {2.0, 1}, {4.0, 2}, {0.5, 3}}), cont, 4, 2);  // columns 1 and 3
+    braycurtisdist(rowsOf({{1.0, 3}, {2.0, 1}, {4.0, 2}, {0.5, 3}}), cont, 4, 2); // columns 1 and 3
     correlationdist(columnsOf(x, 4, 2, 2), ord, 4, 1);
     int f = 0;
     hammingdist(columnsOf(x, 4, 4, 4), nom, 4, 1, f, true);

@@ -132,7 +132,7 @@ TEST(Multitaper, HighResolutionSpectrumMatchesNumpy)
             EXPECT_EQ(s.dof[static_cast<std::size_t>(f + 1)], 4.0);
         }
         EXPECT_TRUE(worst.check());
-        EXPECT_EQ(s.spec[0], -7.0);  // results are 1-based
+        EXPECT_EQ(s.spec[0], -7.0); // results are 1-based
     }
 }
 
@@ -145,7 +145,7 @@ TEST(Multitaper, SinusoidPeaksAtItsBin)
     for (int i = 0; i < n; ++i)
         x[static_cast<std::size_t>(i)] = std::sin(2.0 * 3.141592653589793 * 0.125 * i) + 0.5 * randomnormal();
     const Tapers t = makeTapers(n, 5);
-    const int bin = static_cast<int>(0.125 * klen) + 1;  // 1-based index of 0.125 cycles per sample
+    const int bin = static_cast<int>(0.125 * klen) + 1; // 1-based index of 0.125 cycles per sample
     for (int kind : {1, 2}) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         const Spectrum s = spectrum(x, t, kind, klen);

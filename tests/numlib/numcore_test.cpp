@@ -14,13 +14,22 @@ TEST(RealPower, Values)
     struct Case {
         double x, y, expected;
     } const cases[] = {
-        {2, 10, 1024},   {2, -2, 0.25},   {-2, 3, -8},      {-2, 2, 4},     {0, 3, 0},
-        {0, 0, 1},       {5, 0, 1},       {-3, 0, 1},       {4, 0.5, 2},    {0, 0.5, 0},
-        {1.5, 2, 2.25},  {10, -3, 0.001}, {0.9, 10, 0.3486784401},
+        {2, 10, 1024},
+        {2, -2, 0.25},
+        {-2, 3, -8},
+        {-2, 2, 4},
+        {0, 3, 0},
+        {0, 0, 1},
+        {5, 0, 1},
+        {-3, 0, 1},
+        {4, 0.5, 2},
+        {0, 0.5, 0},
+        {1.5, 2, 2.25},
+        {10, -3, 0.001},
+        {0.9, 10, 0.3486784401},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(realpower(c.x, c.y), c.expected, 1e-15 * std::max(1.0, std::fabs(c.expected)))
-            << c.x << "^" << c.y;
+        EXPECT_NEAR(realpower(c.x, c.y), c.expected, 1e-15 * std::max(1.0, std::fabs(c.expected))) << c.x << "^" << c.y;
     EXPECT_DOUBLE_EQ(realpower(3, 2.5), std::exp(2.5 * std::log(3.0)));
 }
 

@@ -195,8 +195,8 @@ TEST(SharedRandom, BtpeFollowsTheBinomialShape)
         count[static_cast<std::size_t>(randombinomial(n, 0.5))] += 1;
     std::vector<double> expect(n + 1);
     for (int k = 0; k <= n; ++k)
-        expect[k] = reps * std::exp(std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0)
-                                    + n * std::log(0.5));
+        expect[k] =
+            reps * std::exp(std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0) + n * std::log(0.5));
     double chi2 = 0, poolO = 0, poolE = 0;
     int cells = 0;
     for (int k = 0; k <= n; ++k) {

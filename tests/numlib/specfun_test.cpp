@@ -14,11 +14,11 @@
 namespace {
 
 using namespace numlib;
+using numlibtest::cell;
+using numlibtest::rowName;
 using testutil::dataPath;
 using testutil::readRefTable;
 using testutil::WorstRow;
-using numlibtest::cell;
-using numlibtest::rowName;
 
 // Runs f and returns the text of the NumericError it throws ("" if none).
 std::string thrownText(const std::function<void()>& f)

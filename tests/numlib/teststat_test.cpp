@@ -301,8 +301,8 @@ TEST_F(PermutationTests, AgreeWithAPermutationLoopInR)
     double pm, pv;
     permtestmeans(x, y, cell(r, row, "obs_means"), pm, perms);
     permtestvariances(x, y, cell(r, row, "obs_f"), pv, perms);
-    for (auto [name, ours, ref] : {std::tuple{"means", pm, cell(r, row, "p_means")},
-                                   std::tuple{"variances", pv, cell(r, row, "p_var")}}) {
+    for (auto [name, ours, ref] :
+         {std::tuple{"means", pm, cell(r, row, "p_means")}, std::tuple{"variances", pv, cell(r, row, "p_var")}}) {
         const double se = std::sqrt(ref * (1 - ref) / perms + ref * (1 - ref) / cell(r, row, "perms"));
         EXPECT_LT(std::fabs(ours - ref), 4 * se) << name << ": " << ours << " against " << ref;
     }

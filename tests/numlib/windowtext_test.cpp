@@ -23,8 +23,8 @@ TEST(WindowText, HtmlToText)
         {"1 &LT; 2", "1 < 2"},
         {"p &lt; 0.05 &amp; q", "p < 0.05 &amp; q"},
         {"<font color=\"#FF0000\">red</font><BR>", "red"},
-        {"a<>b>c", "ac"},            // the character after "<" belongs to the tag
-        {"x < y", "x < y"},          // no ">" follows: the rest is copied
+        {"a<>b>c", "ac"},   // the character after "<" belongs to the tag
+        {"x < y", "x < y"}, // no ">" follows: the rest is copied
         {"<b>p</b> < 0.05", "p < 0.05"},
         {"end<", "end<"},
         {"&l<i>t;", "<"},

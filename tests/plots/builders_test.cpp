@@ -343,7 +343,8 @@ TEST(Bubble, ColourMode)
 // its group's complete rows alone.
 TEST(Bubble, EllipsesKeepEachRowsGroup)
 {
-    numlib::Tmyarray a = matrix({{0, 0, MISSING}, {1, 2, 1}, {2, 1, 1}, {3, 5, 1}, {10, 10, 1}, {12, 11, 1}, {11, 14, 1}});
+    numlib::Tmyarray a =
+        matrix({{0, 0, MISSING}, {1, 2, 1}, {2, 1, 1}, {3, 5, 1}, {10, 10, 1}, {12, 11, 1}, {11, 14, 1}});
     a.group1nums = {0, 1, 1, 1, 1, 2, 2, 2};
     a.rowcolors = {0, 0xFF000001, 0xFF000001, 0xFF000001, 0xFF000001, 0xFF000002, 0xFF000002, 0xFF000002};
     graph::grcontext g = sizedGraph();
@@ -351,8 +352,10 @@ TEST(Bubble, EllipsesKeepEachRowsGroup)
     const auto got = objectsOf(g, otype::Ellipse);
 
     graph::grcontext expected;
-    graph::addellipses(expected, {0, 1, 2, 3}, {0, 2, 1, 5}, {0, 1, 1, 1}, {0, 0xFF000001, 0xFF000001, 0xFF000001}, false);
-    graph::addellipses(expected, {0, 10, 12, 11}, {0, 10, 11, 14}, {0, 1, 1, 1}, {0, 0xFF000002, 0xFF000002, 0xFF000002}, false);
+    graph::addellipses(expected, {0, 1, 2, 3}, {0, 2, 1, 5}, {0, 1, 1, 1}, {0, 0xFF000001, 0xFF000001, 0xFF000001},
+                       false);
+    graph::addellipses(expected, {0, 10, 12, 11}, {0, 10, 11, 14}, {0, 1, 1, 1},
+                       {0, 0xFF000002, 0xFF000002, 0xFF000002}, false);
     ASSERT_EQ(got.size(), 2u);
     ASSERT_EQ(expected.grobjects.size(), 2u);
     for (std::size_t k = 0; k < 2; ++k) {

@@ -31,7 +31,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-
 using testutil::control;
 using ui::DialogKind;
 

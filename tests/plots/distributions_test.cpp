@@ -175,7 +175,8 @@ std::vector<BoxParts> boxes(const graph::grcontext& g)
     const auto rects = objectsOf(g, otype::Rec);
     const auto lines = objectsOf(g, otype::Line);
     for (std::size_t b = 0; b < rects.size(); ++b)
-        found.push_back({std::min(rects[b]->y1, rects[b]->y2), lines[5 * b + 2]->y1, std::max(rects[b]->y1, rects[b]->y2)});
+        found.push_back(
+            {std::min(rects[b]->y1, rects[b]->y2), lines[5 * b + 2]->y1, std::max(rects[b]->y1, rects[b]->y2)});
     return found;
 }
 
@@ -294,10 +295,13 @@ TEST(BoxPlot, DoubleWidthDoublesEveryFigureAndEqualValuesHaveNoViolin)
 {
     using plots::boxplot::Type;
     const numlib::Tcolumns columns = columnsOf({{"a", {1, 2, 2.5, 3, 4, 9, 5}}});
-    for (Type type : {Type::Bar, Type::Box, Type::MeanWhisker, Type::Jitter, Type::BoxJitter, Type::Violin, Type::ViolinBox}) {
+    for (Type type :
+         {Type::Bar, Type::Box, Type::MeanWhisker, Type::Jitter, Type::BoxJitter, Type::Violin, Type::ViolinBox}) {
         graph::grcontext narrow = sizedGraph(), wide = sizedGraph();
-        plots::boxplot::build(narrow, columns, true, {.type = type, .stdDev = true, .outliers = true, .jitter = 40, .width = 100});
-        plots::boxplot::build(wide, columns, true, {.type = type, .stdDev = true, .outliers = true, .jitter = 40, .width = 200});
+        plots::boxplot::build(narrow, columns, true,
+                              {.type = type, .stdDev = true, .outliers = true, .jitter = 40, .width = 100});
+        plots::boxplot::build(wide, columns, true,
+                              {.type = type, .stdDev = true, .outliers = true, .jitter = 40, .width = 200});
         const auto a = offsets(narrow), b = offsets(wide);
         ASSERT_EQ(a.size(), b.size()) << static_cast<int>(type);
         for (std::size_t i = 0; i < a.size(); ++i)
@@ -503,7 +507,8 @@ TEST(Percentiles, GridLinesAndChecks)
     EXPECT_EQ(g.yscaleend, 100);
     EXPECT_TRUE(g.legend);
 
-    EXPECT_EQ(plots::percentiles::check(columnsOf({{"a", {1, MISSING}}, {"b", {1, 2}}})), "More than one value must be given");
+    EXPECT_EQ(plots::percentiles::check(columnsOf({{"a", {1, MISSING}}, {"b", {1, 2}}})),
+              "More than one value must be given");
     EXPECT_EQ(plots::percentiles::check(numlib::Tcolumns{}), "No data selected");
 }
 

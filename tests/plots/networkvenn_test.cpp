@@ -29,7 +29,8 @@ numlib::Tmyarray fixtureMatrix(const std::string& file, int rows, int cols)
     const auto t = testutil::readRefTable(testutil::dataPath(file));
     std::vector<std::vector<double>> data;
     for (int r = 0; r < rows; ++r)
-        data.emplace_back(t.rows[static_cast<std::size_t>(r)].begin(), t.rows[static_cast<std::size_t>(r)].begin() + cols);
+        data.emplace_back(t.rows[static_cast<std::size_t>(r)].begin(),
+                          t.rows[static_cast<std::size_t>(r)].begin() + cols);
     return matrix(data);
 }
 
@@ -83,7 +84,8 @@ TEST(NetworkSimilarity, RescaledMatricesAndDegreesMatchR)
 
     // Identical rows: every value 100.
     plots::network::Net same;
-    ASSERT_TRUE(plots::network::compute(same, matrix({{1, 2}, {1, 2}, {1, 2}}), 0, plots::network::Layout::Circular, 50));
+    ASSERT_TRUE(
+        plots::network::compute(same, matrix({{1, 2}, {1, 2}, {1, 2}}), 0, plots::network::Layout::Circular, 50));
     for (int i = 1; i <= 3; ++i)
         for (int j = 1; j <= 3; ++j)
             EXPECT_EQ(same.carr[i][j], 100);
@@ -113,11 +115,14 @@ TEST(NetworkLayout, CircularArcsAreOrthogonalAndBulgeInwards)
         for (int j = 1; j < i; ++j) {
             if (2 * (i - j) == 6)
                 continue;
-            const auto a = plots::network::orthogonalArc(net.x[static_cast<std::size_t>(i)], net.y[static_cast<std::size_t>(i)],
-                                                         net.x[static_cast<std::size_t>(j)], net.y[static_cast<std::size_t>(j)]);
+            const auto a =
+                plots::network::orthogonalArc(net.x[static_cast<std::size_t>(i)], net.y[static_cast<std::size_t>(i)],
+                                              net.x[static_cast<std::size_t>(j)], net.y[static_cast<std::size_t>(j)]);
             EXPECT_NEAR(a.cx * a.cx + a.cy * a.cy, a.r * a.r + 1, 1e-12);
             for (int k : {i, j})
-                EXPECT_NEAR(std::hypot(net.x[static_cast<std::size_t>(k)] - a.cx, net.y[static_cast<std::size_t>(k)] - a.cy), a.r, 1e-12);
+                EXPECT_NEAR(
+                    std::hypot(net.x[static_cast<std::size_t>(k)] - a.cx, net.y[static_cast<std::size_t>(k)] - a.cy),
+                    a.r, 1e-12);
             const double mid = (a.a1 + a.a2) / 2;
             EXPECT_LT(std::hypot(a.cx + a.r * std::cos(mid), a.cy + a.r * std::sin(mid)), 1);
             EXPECT_LT(a.a2 - a.a1, std::numbers::pi);
@@ -182,7 +187,8 @@ TEST(NetworkEdges, CutoffsWidthsAndRadii)
     EXPECT_DOUBLE_EQ(plots::network::edgeWidth(100, 100), 2.1);
     using plots::network::Layout;
     EXPECT_DOUBLE_EQ(plots::network::nodeRadius(Layout::Circular, 8, 100, true, 0, 1), 0.01);
-    EXPECT_DOUBLE_EQ(plots::network::nodeRadius(Layout::ForceDirected, 8, 100, true, 0, 1), 0.1 * 0.05 / std::sqrt(8.0));
+    EXPECT_DOUBLE_EQ(plots::network::nodeRadius(Layout::ForceDirected, 8, 100, true, 0, 1),
+                     0.1 * 0.05 / std::sqrt(8.0));
     EXPECT_DOUBLE_EQ(plots::network::nodeRadius(Layout::Circular, 25, 50, false, 3, 4), 0.5 / 25);
 
     // A user-supplied matrix narrower than its rows is refused with its message.
@@ -276,8 +282,8 @@ TEST(VennThree, AreasPlacementCasesAndCentreOfMass)
         int k;
     };
     for (const Case& c : {Case{"k = 3", {3, 2, 1, 4, 1, 1, 1}, 3}, Case{"k = 2 (no A and B)", {3, 2, 0, 4, 1, 1, 0}, 2},
-                          Case{"k = 1 (only A and B)", {3, 2, 1, 4, 0, 0, 0}, 1}, Case{"k = 0", {3, 2, 0, 4, 0, 0, 0}, 0},
-                          Case{"all zero", {0, 0, 0, 0, 0, 0, 0}, 0}}) {
+                          Case{"k = 1 (only A and B)", {3, 2, 1, 4, 0, 0, 0}, 1},
+                          Case{"k = 0", {3, 2, 0, 4, 0, 0, 0}, 0}, Case{"all zero", {0, 0, 0, 0, 0, 0, 0}, 0}}) {
         const auto a = plots::venn::compute_venn3_areas(c.counts, true);
         double x[3], y[3], r[3];
         plots::venn::solve_venn3_circles(x, y, r, a);
@@ -297,7 +303,8 @@ TEST(VennThree, AreasPlacementCasesAndCentreOfMass)
             if (a[static_cast<std::size_t>(3 + p)] < 1e-10) {
                 EXPECT_GE(d, r[i] + r[j] - 1e-9) << c.what << " pair " << p;
             } else if (c.k > 0) {
-                EXPECT_NEAR(plots::venn::fx(d, r[i], r[j], a[static_cast<std::size_t>(3 + p)]), 0, 1e-3) << c.what << " pair " << p;
+                EXPECT_NEAR(plots::venn::fx(d, r[i], r[j], a[static_cast<std::size_t>(3 + p)]), 0, 1e-3)
+                    << c.what << " pair " << p;
             }
         }
     }
@@ -326,7 +333,8 @@ TEST(VennGeometry, RegionsMatchShapelyAndLabelsLieInTheirRegions)
     testutil::WorstRow w("shapely region area", 1e-3);
     for (std::size_t n = 0; n < table.rows.size(); ++n) {
         const auto& row = table.rows[n];
-        const double cx[3] = {row[0], row[3], row[6]}, cy[3] = {row[1], row[4], row[7]}, r[3] = {row[2], row[5], row[8]};
+        const double cx[3] = {row[0], row[3], row[6]}, cy[3] = {row[1], row[4], row[7]},
+                     r[3] = {row[2], row[5], row[8]};
         geo::Regions regions;
         geo::compute_venn3_regions(cx, cy, r, regions);
         const auto labels = geo::venn3_labels(cx, cy, r);
@@ -346,7 +354,8 @@ TEST(VennGeometry, RegionsMatchShapelyAndLabelsLieInTheirRegions)
             }
             ASSERT_NE(lx, MISSING) << at;
             for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(geo::point_in_circle(lx, ly, cx[i], cy[i], r[i]), ((k + 1) >> i & 1) == 1) << at << " circle " << i;
+                EXPECT_EQ(geo::point_in_circle(lx, ly, cx[i], cy[i], r[i]), ((k + 1) >> i & 1) == 1)
+                    << at << " circle " << i;
         }
     }
     EXPECT_TRUE(w.check());

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QSlider>
 
-
 using testutil::control;
 using ui::DialogKind;
 
@@ -129,9 +128,10 @@ TEST_F(NetworkVennWindow, VennShapesBoxAndColourScheme)
     select(1, 1, 2);
     script.expect(DialogKind::Error);
     auto* form = run<TvennForm>();
-    EXPECT_EQ(script.texts(DialogKind::Error).last(),
-              "Venn requires either 2 rows and 2 columns (for two sets); or 1 column and 3 or 4 rows (two sets), or 7 or 8 "
-              "rows (three sets)");
+    EXPECT_EQ(
+        script.texts(DialogKind::Error).last(),
+        "Venn requires either 2 rows and 2 columns (for two sets); or 1 column and 3 or 4 rows (two sets), or 7 or 8 "
+        "rows (three sets)");
     column(1, "n", std::vector<double>{10, -1, 5});
     select(1, 1, 3);
     script.expect(DialogKind::Error);

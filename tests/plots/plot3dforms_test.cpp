@@ -101,7 +101,8 @@ TEST_F(Plot3dWindow, RefusalsPointsLinesAndTypes)
     select(1, 5, 3);
     script.expect(DialogKind::Error);
     auto* form = run<Tplot3dForm>();
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Need at least 2 rows, and either a multiple of 3 or exactly 4 columns");
+    EXPECT_EQ(script.texts(DialogKind::Error).last(),
+              "Need at least 2 rows, and either a multiple of 3 or exactly 4 columns");
     EXPECT_FALSE(form->isVisible());
 
     // No complete row: refused, nothing drawn.
@@ -256,7 +257,8 @@ TEST_F(Plot3dWindow, SaveCopyAndPrintTheViewport)
                 break;
             EXPECT_EQ(std::system(("qpdf --check '" + pdf.toStdString() + "' > /dev/null 2>&1").c_str()), 0);
             const std::string png = dir.file("page");
-            ASSERT_EQ(std::system(("pdftoppm -png -r 100 -singlefile '" + pdf.toStdString() + "' '" + png + "'").c_str()), 0);
+            ASSERT_EQ(
+                std::system(("pdftoppm -png -r 100 -singlefile '" + pdf.toStdString() + "' '" + png + "'").c_str()), 0);
             ink[pass] = inked(QImage(QString::fromStdString(png + ".png")));
             form->Viewport3D1()->scene().clear();
             form->Viewport3D1()->changed();

@@ -27,7 +27,8 @@ TEST(Plot3dScene, SelectionShapesAndPoints)
 {
     EXPECT_EQ(plot3d::check(matrix({{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}})),
               "Need at least 2 rows, and either a multiple of 3 or exactly 4 columns");
-    EXPECT_EQ(plot3d::check(matrix({{1, 2, 3}})), "Need at least 2 rows, and either a multiple of 3 or exactly 4 columns");
+    EXPECT_EQ(plot3d::check(matrix({{1, 2, 3}})),
+              "Need at least 2 rows, and either a multiple of 3 or exactly 4 columns");
     EXPECT_EQ(plot3d::check(matrix({{1, 2, 3, 4}, {1, 2, 3, 4}})), "");
     // Six columns: two points per row, row by row; an incomplete triplet is skipped.
     const numlib::Tmyarray six = matrix({{1, 2, 3, 4, 5, 6}, {7, 8, 9, MISSING, 11, 12}, {13, 14, 15, 16, 17, 18}});
@@ -110,7 +111,8 @@ TEST(SurfaceScene, MeshSizesAndBox)
         std::size_t vertices, indices;
         double xExtent, zExtent;
     };
-    const Case cases[] = {{2, 2, 4, 6, 40, 40}, {10, 20, 4 * 9 * 19, 6 * 9 * 19, 20, 40}, {20, 10, 4 * 19 * 9, 6 * 19 * 9, 40, 20}};
+    const Case cases[] = {
+        {2, 2, 4, 6, 40, 40}, {10, 20, 4 * 9 * 19, 6 * 9 * 19, 20, 40}, {20, 10, 4 * 19 * 9, 6 * 19 * 9, 40, 20}};
     for (const Case& c : cases) {
         std::vector<std::vector<double>> rows(static_cast<std::size_t>(c.rows));
         for (int r = 0; r < c.rows; ++r)

@@ -91,8 +91,9 @@ void fill(shell::Document& doc, const testutil::RefTable& table, const std::vect
         doc.sheet.setText(c, shell::kNameRow, groupName);
         doc.sheet.setText(c, shell::kTypeRow, "Group");
         for (std::size_t i = 0; i < table.rows.size(); ++i)
-            doc.sheet.setText(c, shell::kFirstDataRow + static_cast<int>(i),
-                              groupTexts[static_cast<std::size_t>(table.rows[i][static_cast<std::size_t>(groupColumn)])]);
+            doc.sheet.setText(
+                c, shell::kFirstDataRow + static_cast<int>(i),
+                groupTexts[static_cast<std::size_t>(table.rows[i][static_cast<std::size_t>(groupColumn)])]);
         ++c;
     }
     for (int k : columns) {
@@ -151,7 +152,9 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < iris.rows.size(); ++i) {
         const int s = static_cast<int>(iris.rows[i][4]);
         doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + static_cast<int>(i),
-                          base::colorToText(s == 1 ? 0xFFE41A1C : s == 2 ? 0xFF377EB8 : 0xFF4DAF4A));
+                          base::colorToText(s == 1   ? 0xFFE41A1C
+                                            : s == 2 ? 0xFF377EB8
+                                                     : 0xFF4DAF4A));
     }
     menu("XYGraph");
     auto* xy = ui::showform<TgraphxyForm>(main);
@@ -198,7 +201,8 @@ int main(int argc, char** argv)
     fill(doc, states, {0, 1, 2, 3}, {"Alabama", "Alaska", "Arizona", "Vermont"});
     for (int i = 0; i < 4; ++i)
         doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + i,
-                          base::colorToText(std::array<std::uint32_t, 4>{0xFFE41A1C, 0xFF377EB8, 0xFF4DAF4A, 0xFF984EA3}[static_cast<std::size_t>(i)]));
+                          base::colorToText(std::array<std::uint32_t, 4>{0xFFE41A1C, 0xFF377EB8, 0xFF4DAF4A,
+                                                                         0xFF984EA3}[static_cast<std::size_t>(i)]));
     menu("MenuItemRadar");
     auto* radarForm = ui::showform<TradarForm>(main);
     shot(radarForm, "radar");
@@ -243,7 +247,8 @@ int main(int argc, char** argv)
     // A small composition table as percentage areas.
     testutil::RefTable composition;
     composition.columns = {"Depth", "Sand", "Silt", "Clay"};
-    composition.rows = {{0, 40, 35, 25}, {1, 32, 40, 20}, {2.5, 20, 45, 30}, {3, 28, 30, 30}, {4.5, 45, 25, 20}, {6, 50, 30, 12}};
+    composition.rows = {{0, 40, 35, 25}, {1, 32, 40, 20},   {2.5, 20, 45, 30},
+                        {3, 28, 30, 30}, {4.5, 45, 25, 20}, {6, 50, 30, 12}};
     fill(doc, composition, {0, 1, 2, 3});
     menu("Stackedchart");
     auto* stacked = ui::showform<TstackedchartForm>(main);
@@ -267,7 +272,9 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < iris.rows.size(); ++i) {
         const int sp = static_cast<int>(iris.rows[i][4]);
         doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + static_cast<int>(i),
-                          base::colorToText(sp == 1 ? 0xFFE41A1C : sp == 2 ? 0xFF377EB8 : 0xFF4DAF4A));
+                          base::colorToText(sp == 1   ? 0xFFE41A1C
+                                            : sp == 2 ? 0xFF377EB8
+                                                      : 0xFF4DAF4A));
     }
     menu("Ternary");
     auto* ternary = ui::showform<TternaryForm>(main);
@@ -298,9 +305,8 @@ int main(int argc, char** argv)
 
     // HairEyeColor: Hair by Eye (summed over Sex), then Hair, Eye and Sex.
     const auto hair = testutil::readRefTable(ORVO_TEST_DATA "/plots/haireyecolor.csv");
-    const std::vector<std::vector<std::string>> levels{{"Black", "Brown", "Red", "Blond"},
-                                                       {"Brown", "Blue", "Hazel", "Green"},
-                                                       {"Male", "Female"}};
+    const std::vector<std::vector<std::string>> levels{
+        {"Black", "Brown", "Red", "Blond"}, {"Brown", "Blue", "Hazel", "Green"}, {"Male", "Female"}};
     const auto table = [&](int groups) {
         fill(doc, testutil::RefTable{}, {});
         std::vector<std::vector<double>> rows;
@@ -319,12 +325,14 @@ int main(int argc, char** argv)
             doc.sheet.setText(col, shell::kTypeRow, "Group");
             for (std::size_t i = 0; i < rows.size(); ++i)
                 doc.sheet.setText(col, shell::kFirstDataRow + static_cast<int>(i),
-                                  levels[static_cast<std::size_t>(g)][static_cast<std::size_t>(rows[i][static_cast<std::size_t>(g)]) - 1]);
+                                  levels[static_cast<std::size_t>(g)]
+                                        [static_cast<std::size_t>(rows[i][static_cast<std::size_t>(g)]) - 1]);
         }
         const int countCol = shell::kFirstDataCol + groups;
         doc.sheet.setText(countCol, shell::kNameRow, "Freq");
         for (std::size_t i = 0; i < rows.size(); ++i)
-            doc.sheet.setText(countCol, shell::kFirstDataRow + static_cast<int>(i), std::to_string(static_cast<int>(rows[i][3])));
+            doc.sheet.setText(countCol, shell::kFirstDataRow + static_cast<int>(i),
+                              std::to_string(static_cast<int>(rows[i][3])));
         doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, countCol,
                                   shell::kFirstDataRow + static_cast<int>(rows.size()) - 1);
     };
@@ -350,7 +358,8 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < dune.rows.size(); ++i) {
         const int m = static_cast<int>(dune.rows[i][30]);
         doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + static_cast<int>(i),
-                          base::colorToText(std::array<std::uint32_t, 4>{0xFFE41A1C, 0xFF377EB8, 0xFF4DAF4A, 0xFF984EA3}[static_cast<std::size_t>(m - 1)]));
+                          base::colorToText(std::array<std::uint32_t, 4>{0xFFE41A1C, 0xFF377EB8, 0xFF4DAF4A,
+                                                                         0xFF984EA3}[static_cast<std::size_t>(m - 1)]));
     }
     menu("MenuItemNetwork");
     auto* network = ui::showform<TnetworkForm>(main);
@@ -382,9 +391,13 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < iris.rows.size(); ++i) {
         const int s = static_cast<int>(iris.rows[i][4]);
         doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + static_cast<int>(i),
-                          base::colorToText(s == 1 ? 0xFFE41A1C : s == 2 ? 0xFF377EB8 : 0xFF4DAF4A));
+                          base::colorToText(s == 1   ? 0xFFE41A1C
+                                            : s == 2 ? 0xFF377EB8
+                                                     : 0xFF4DAF4A));
         doc.sheet.setText(shell::kSymbolCol, shell::kFirstDataRow + static_cast<int>(i),
-                          s == 1 ? "Dot" : s == 2 ? "Fill square" : "Fill triang");
+                          s == 1   ? "Dot"
+                          : s == 2 ? "Fill square"
+                                   : "Fill triang");
     }
     menu("MenuItem3dPlot");
     auto* plot3d = ui::showform<Tplot3dForm>(main);

@@ -94,7 +94,8 @@ TEST(Ternary, PlacementGridAndBubbles)
     // A fourth value of 100: radius 0.001 at slider 0 and 10 at slider 100;
     // with "Subtract minimum" the smallest gets 0 and keeps its label.
     const numlib::Tmyarray four = matrix({{1, 1, 1, 100}, {1, 2, 1, 40}});
-    for (const auto& [size, subtract, radius] : {std::tuple{0, false, 0.001}, std::tuple{100, false, 10.0}, std::tuple{100, true, 6.0}}) {
+    for (const auto& [size, subtract, radius] :
+         {std::tuple{0, false, 0.001}, std::tuple{100, false, 10.0}, std::tuple{100, true, 6.0}}) {
         graph::grcontext g = sizedGraph();
         plots::ternary::build(g, four, {.size = size, .subtract = subtract}, nullptr);
         const auto bubbles = objectsOf(g, otype::Bubble);
@@ -197,7 +198,8 @@ TEST(TernaryMaps, PlaneTooFewPositionsCollinearAndOnePointDensity)
 
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
-    const plots::ternary::GridMap two = plots::ternary::trigrid(matrix({{1, 1, 1, 1}, {2, 2, 2, 3}, {1, 0, 1, 2}, {2, 0, 2, 4}}));
+    const plots::ternary::GridMap two =
+        plots::ternary::trigrid(matrix({{1, 1, 1, 1}, {2, 2, 2, 3}, {1, 0, 1, 2}, {2, 0, 2, 4}}));
     EXPECT_EQ(two.error, "Need at least 3 unique points for gridding");
     // Positions on the left side are collinear: the solver's message, no map,
     // the rest of the plot.
@@ -277,8 +279,8 @@ TEST(MatrixPlot, ImageLabelsContoursAndRanges)
     graph::grcontext c = sizedGraph();
     plots::matrixplot::build(c, volcano, {.contours = true});
     graph::grcontext expected = sizedGraph();
-    graph::addcontours(expected, volcano.arr, 0, -volcano.numrows, volcano.numcolumns, 0, false, TarrayE(), TarrayE(), 10,
-                       94, 195, graph::kBlack);
+    graph::addcontours(expected, volcano.arr, 0, -volcano.numrows, volcano.numcolumns, 0, false, TarrayE(), TarrayE(),
+                       10, 94, 195, graph::kBlack);
     const auto lines = objectsOf(c, otype::Polyline), want = objectsOf(expected, otype::Polyline);
     ASSERT_EQ(lines.size(), want.size());
     ASSERT_GT(lines.size(), 10u);

@@ -37,9 +37,10 @@ struct Host {
 
     Host()
     {
-        engine.registerRoutine("textout", 1, ResultKind::String, [this](CallContext& c) { lines.push_back(c.string(0)); });
+        engine.registerRoutine("textout", 1, ResultKind::String,
+                               [this](CallContext& c) { lines.push_back(c.string(0)); });
         engine.registerRoutine("failhere", 0, ResultKind::None,
-            [](CallContext&) { throw std::runtime_error("handler failed"); });
+                               [](CallContext&) { throw std::runtime_error("handler failed"); });
         engine.registerRoutine("drawline", 5, ResultKind::None, [](CallContext&) {});
         engine.onError = [this](const ScriptError&) { ++errorEvents; };
     }
@@ -55,8 +56,8 @@ struct Host {
             out += (out.empty() ? "" : "|") + l;
         if (!ok) {
             const ScriptError& e = *engine.lastError();
-            out += (out.empty() ? "" : "|") + std::string("error: ") + e.message + " @" + std::to_string(e.line) + ":"
-                + std::to_string(e.column);
+            out += (out.empty() ? "" : "|") + std::string("error: ") + e.message + " @" + std::to_string(e.line) + ":" +
+                   std::to_string(e.column);
         }
         return out;
     }
@@ -73,103 +74,104 @@ TEST(ScriptEngine, ScriptsPrintWhatTheyCompute)
         // arithmetic and comparisons across the kinds
         {"textout(7 div 2); textout(-7 div 2); textout(7 mod 3); textout(-7 mod 3); textout(1 shl 4); "
          "textout(256 shr 2); textout(7 / 2); textout(2 * 3 + 4); textout(1 + 2.5); textout('a' + 'b')",
-            "3|-3|1|-1|16|64|3.5|10|3.5|ab"},
+         "3|-3|1|-1|16|64|3.5|10|3.5|ab"},
         {"textout(3 < 4); textout('abc' < 'abd'); textout(2.5 = 2.5); textout(true and not false); "
          "textout(2 <> 2.0); textout(5 and 3); textout(5 or 3); textout(5 xor 3); textout('10' + 5)",
-            "True|True|True|True|False|1|7|6|15"},
+         "True|True|True|True|False|1|7|6|15"},
         {"textout(9223372036854775807 + 1)", "error: Integer overflow @1:29"},
         {"x := 1;\n  y := x div 0", "error: Division by zero @2:10"},
         // for loops: bounds taken once, up and down
         {"n := 3; for i := 1 to n do begin n := 10; textout(i) end; for i := 3 downto 1 do textout(i); "
          "for i := 2 to 1 do textout('never')",
-            "1|2|3|3|2|1"},
+         "1|2|3|3|2|1"},
         // break, continue and exit in nested loops and routines
         {"procedure p; var i, j;\nbegin\n for i := 1 to 3 do begin\n  for j := 1 to 3 do begin\n"
          "   if j = 2 then continue;\n   if i = 2 then break;\n   textout(i * 10 + j);\n  end;\n"
          "  if i = 3 then exit;\n end;\n textout('not reached');\nend;\nbegin p; textout('after') end.",
-            "11|13|31|33|after"},
+         "11|13|31|33|after"},
         {"k := 0; while true do begin k := k + 1; if k > 4 then break end; textout(k); "
          "repeat k := k - 1; if k = 3 then continue; textout(k) until k = 1",
-            "5|4|2|1"},
+         "5|4|2|1"},
         // case with lists, ranges and strings
         {"procedure c(x);\nbegin\n case x of\n  1, 2: textout('small');\n  3..5: textout('mid');\n"
          "  'a': textout('letter');\n  'm'..'p': textout('m to p')\n else textout('other')\n end\nend;\n"
          "begin c(1); c(4); c('a'); c('n'); c(9); c('z') end.",
-            "small|mid|letter|m to p|other|other"},
+         "small|mid|letter|m to p|other|other"},
         // var parameters on variables and array elements
         {"var arr: array[1..3] of integer;\nprocedure swap(var a, b); var t; begin t := a; a := b; b := t end;\n"
          "procedure bump(var v: integer); begin v := v + 100 end;\n"
          "begin x := 1; y := 2; swap(x, y); textout(x); textout(y);\n"
          " arr[1] := 5; arr[3] := 7; swap(arr[1], arr[3]); bump(arr[2]);\n"
          " textout(arr[1]); textout(arr[2]); textout(arr[3]) end.",
-            "2|1|7|100|5"},
+         "2|1|7|100|5"},
         // recursion; Result and the function's name
         {"function fact(n: integer): integer; begin if n <= 1 then Result := 1 else Result := n * fact(n - 1) end;\n"
          "function fib(n); begin if n < 2 then fib := n else fib := fib(n - 1) + fib(n - 2) end;\n"
          "function f: integer; begin f := 3; Result := Result + 1 end;\n"
          "begin textout(fact(20)); textout(fib(25)); textout(f) end.",
-            "2432902008176640000|75025|4"},
+         "2432902008176640000|75025|4"},
         // undeclared variables: in the main block global, in a routine local
         // unless a global has the name
         {"procedure p; begin total := total + 1; if VarIsEmpty(loc) then textout('fresh'); loc := 7 end;\n"
          "begin total := 0; p; p; textout(total) end.",
-            "fresh|fresh|2"},
+         "fresh|fresh|2"},
         {"procedure p; begin loc := 7 end;\nbegin p;\n textout(loc) end.", "error: Unknown identifier: loc @3:10"},
         // try ... except with ExceptionMessage; try ... finally on an error; raise
         {"try x := 1 div 0 except textout(ExceptionMessage) end;\n"
          "a := VarArrayCreate([1, 3], varInteger); try a[4] := 1 except textout(ExceptionMessage) end;\n"
          "s := 'abc'; try textout(s[5]) except textout(ExceptionMessage) end;\n"
          "m := VarArrayCreate([0, 1, 1, 2], varDouble); try textout(m[1, 3]) except textout(ExceptionMessage) end",
-            "Division by zero|Index out of bounds: 4 is outside 1..3|Index out of bounds: 5 is outside 1..3|"
-            "Index out of bounds: 3 is outside 1..2"},
+         "Division by zero|Index out of bounds: 4 is outside 1..3|Index out of bounds: 5 is outside 1..3|"
+         "Index out of bounds: 3 is outside 1..2"},
         // an element read in place (right of an operator) and by copy (left)
         // behave alike, and a shared array still splits on write
         {"a := VarArrayCreate([1, 2, 1, 2], varDouble); a[2, 1] := 1.5; i := 2; b := a; b[i, 1] := 7;\n"
          "textout(10 + a[i, 1]); textout(a[i, 1] + b[i, 1]); textout(b[i, 1] * 2);\n"
          "x := 1 + a[i, 3]",
-            "11.5|8.5|14|error: Index out of bounds: 3 is outside 1..2 @3:11"},
+         "11.5|8.5|14|error: Index out of bounds: 3 is outside 1..2 @3:11"},
         {"a := VarArrayCreate([1, 2, 1, 2], varDouble); i := 2;\nx := a[i, 3] + 1",
-            "error: Index out of bounds: 3 is outside 1..2 @2:7"},
+         "error: Index out of bounds: 3 is outside 1..2 @2:7"},
         {"try\n try x := 1 div 0 finally textout('cleanup') end\nexcept textout('caught ' + ExceptionMessage) end;\n"
          "textout(ExceptionMessage = '')",
-            "cleanup|caught Division by zero|True"},
+         "cleanup|caught Division by zero|True"},
         {"try textout('body') finally textout('finally') end;\n  raise Exception.Create('x')",
-            "body|finally|error: x @2:3"},
+         "body|finally|error: x @2:3"},
         {"try raise Exception.Create('inner') except try raise except textout('again ' + ExceptionMessage) end end",
-            "again inner"},
-        {"for i := 1 to 3 do try if i = 2 then break; textout(i) finally textout('f' + IntToStr(i)) end",
-            "1|f1|f2"},
+         "again inner"},
+        {"for i := 1 to 3 do try if i = 2 then break; textout(i) finally textout('f' + IntToStr(i)) end", "1|f1|f2"},
         // arrays are copied on assignment
         {"var p, q: array[1..2] of integer;\nbegin a := VarArrayCreate([1, 2], varInteger); a[1] := 1; b := a;\n"
          " b[1] := 2; textout(a[1]); textout(b[1]); p[1] := 5; q := p; q[1] := 6; textout(p[1]); textout(q[1]) end.",
-            "1|2|5|6"},
+         "1|2|5|6"},
         // short-circuit and, or
         {"function boom: boolean; begin textout('evaluated'); Result := true end;\n"
          "begin if false and boom then textout('no'); if true or boom then textout('ok'); "
          "if true and boom then textout('both') end.",
-            "ok|evaluated|both"},
+         "ok|evaluated|both"},
         // declared types convert what is assigned
         {"var i: integer; r: real; s: string; begin i := 2.5; r := 3; s := 4; textout(i + 1); textout(r / 2); "
          "textout(s + 'x') end.",
-            "3|1.5|4x"},
+         "3|1.5|4x"},
         // the built-ins
         {"textout(Copy('hello', 2, 3)); textout(Pos('ll', 'hello')); textout(UpperCase('aBc') + LowerCase('DeF'));"
          "textout(Trim('  t  ') + '|'); textout(Chr(65) + IntToStr(Ord('a'))); textout(Length('h\xC3\xA9llo'));"
          "textout(StrToInt('-42') + 1); textout(FloatToStr(2.5)); textout(StrToFloat('0.25') * 4);"
          "textout(Ord(Chr(8364))); textout(Length(Chr(8364) + Chr(66376)))",
-            "ell|3|ABCdef|t||A97|5|-41|2.5|1|8364|2"},
+         "ell|3|ABCdef|t||A97|5|-41|2.5|1|8364|2"},
         {"textout(Round(2.5)); textout(Round(3.5)); textout(Trunc(-2.7)); textout(Int(2.7)); textout(Frac(2.5));"
          "textout(Sqr(5)); textout(Sqr(1.5)); textout(Abs(-3)); textout(Sqrt(16)); textout(Exp(0)); textout(Ln(1));"
          "textout(Sin(0) + Cos(0) + ArcTan(0)); i := 5; Inc(i); Inc(i, 10); Dec(i, 2); textout(i)",
-            "2|4|-2|2|0.5|25|2.25|3|4|1|0|1|14"},
-        {"var x;\nm := VarArrayCreate([0, 2, 1, 4], varString); textout(VarArrayDimCount(m)); textout(VarArrayLowBound(m, 1));"
+         "2|4|-2|2|0.5|25|2.25|3|4|1|0|1|14"},
+        {"var x;\nm := VarArrayCreate([0, 2, 1, 4], varString); textout(VarArrayDimCount(m)); "
+         "textout(VarArrayLowBound(m, 1));"
          "textout(VarArrayHighBound(m, 2)); textout(VarIsArray(m)); textout(VarIsEmpty(x)); textout(VarIsNull(Null));"
          "textout(Length([1, 2, 3])); textout(VarToStr(Null) + VarToStr(1.5)); textout(Length(m))",
-            "2|0|4|True|True|True|3|1.5|3"},
+         "2|0|4|True|True|True|3|1.5|3"},
         {"try x := StrToInt('1.5') except textout(ExceptionMessage) end; x := Sqrt(-1)",
-            "'1.5' is not a valid integer value|error: Invalid floating point operation @1:69"},
-        {"s := 'abc'; s[2] := 'X'; textout(s); a := [[1, 2], [3]]; a[1][2] := 9; textout(a[1][2]); textout(Length(a[2]))",
-            "aXc|9|1"},
+         "'1.5' is not a valid integer value|error: Invalid floating point operation @1:69"},
+        {"s := 'abc'; s[2] := 'X'; textout(s); a := [[1, 2], [3]]; a[1][2] := 9; textout(a[1][2]); "
+         "textout(Length(a[2]))",
+         "aXc|9|1"},
     };
     Host host;
     for (const Case& c : cases)
@@ -186,7 +188,7 @@ TEST(ScriptEngine, ErrorsCarryTheirPositionAndComeOnce)
         {"textout('ran');\n  drawline(1, 2, 3, 4)", "error: Wrong number of parameters for drawline @2:3"},
         {"textout('ran'); x := Copy('a', 1)", "error: Wrong number of parameters for Copy @1:22"},
         {"procedure beep; external 'kernel32.dll';\nbegin textout('ran') end.",
-            "error: External routines are not supported @1:1"},
+         "error: External routines are not supported @1:1"},
         {"x := 1 +", "error: Expression expected @1:9"},
         {"textout('ran'); break", "error: 'break' outside a loop @1:17"},
         {"textout('ran'); x := mrNone", "error: Unknown identifier: mrNone @1:22"},
@@ -215,8 +217,9 @@ TEST(ScriptEngine, HostRegistersRoutinesConstantsAndClasses)
     ASSERT_TRUE(engine.registerConstant("mrOk", Value(1)));
     ClassDef counterClass;
     counterClass.name = "TCounter";
-    counterClass.properties.push_back({"Value", [](scripting::HostObject& o) { return Value(static_cast<Counter&>(o).count); },
-        [](scripting::HostObject& o, const Value& v) { static_cast<Counter&>(o).count = v.toInteger(); }});
+    counterClass.properties.push_back(
+        {"Value", [](scripting::HostObject& o) { return Value(static_cast<Counter&>(o).count); },
+         [](scripting::HostObject& o, const Value& v) { static_cast<Counter&>(o).count = v.toInteger(); }});
     counterClass.methods.push_back({"Add", 1, ResultKind::Integer, [](scripting::HostObject& o, CallContext& c) {
                                         static_cast<Counter&>(o).count += c.integer(0);
                                         c.setResult(static_cast<Counter&>(o).count);
@@ -224,29 +227,32 @@ TEST(ScriptEngine, HostRegistersRoutinesConstantsAndClasses)
     ASSERT_TRUE(engine.registerClass(counterClass));
     const auto counter = std::make_shared<Counter>();
     ASSERT_TRUE(engine.registerConstant("counter", Value(std::shared_ptr<scripting::HostObject>(counter))));
-    ASSERT_TRUE(engine.registerRoutine("textout", 1, ResultKind::String,
-        [&](CallContext& c) { seen.push_back(c.string(0)); }));
+    ASSERT_TRUE(
+        engine.registerRoutine("textout", 1, ResultKind::String, [&](CallContext& c) { seen.push_back(c.string(0)); }));
     // Each reader on one argument: value kind, real, integer, Boolean, text.
     ASSERT_TRUE(engine.registerRoutine("probe", 1, ResultKind::Variant, [&](CallContext& c) {
-        seen.push_back(std::to_string(c.real(0)) + " " + std::to_string(c.integer(0)) + " "
-            + (c.boolean(0) ? "T" : "F") + " " + c.string(0));
+        seen.push_back(std::to_string(c.real(0)) + " " + std::to_string(c.integer(0)) + " " +
+                       (c.boolean(0) ? "T" : "F") + " " + c.string(0));
     }));
-    ASSERT_TRUE(engine.registerRoutine("rounded", 1, ResultKind::Integer, [](CallContext& c) { c.setResult(c.value(0)); }));
-    ASSERT_TRUE(engine.registerRoutine("same", 1, ResultKind::Variant, [](CallContext& c) { c.setResult(c.value(0)); }));
+    ASSERT_TRUE(
+        engine.registerRoutine("rounded", 1, ResultKind::Integer, [](CallContext& c) { c.setResult(c.value(0)); }));
+    ASSERT_TRUE(
+        engine.registerRoutine("same", 1, ResultKind::Variant, [](CallContext& c) { c.setResult(c.value(0)); }));
     // Taken names are refused, whatever their case, as are the built-ins'.
     EXPECT_FALSE(engine.registerRoutine("TEXTOUT", 0, ResultKind::None, {}));
     EXPECT_FALSE(engine.registerConstant("mrok", Value(2)));
     EXPECT_FALSE(engine.registerRoutine("Sqrt", 1, ResultKind::Real, {}));
     EXPECT_FALSE(engine.registerConstant("varDouble", Value(2)));
     EXPECT_EQ(engine.registeredNames(),
-        (std::vector<std::string>{"mrOk", "TCounter", "counter", "textout", "probe", "rounded", "same"}));
+              (std::vector<std::string>{"mrOk", "TCounter", "counter", "textout", "probe", "rounded", "same"}));
 
     engine.setSource("probe(2.5); probe(3.5); probe('1.5'); probe(true); textout(VarIsEmpty(probe(1)));\n"
                      "textout(rounded(2.6)); textout(same('s') + 't'); textout(mrOk);\n"
                      "counter.Value := 5; textout(counter.Add(2)); textout(counter.Value)");
     ASSERT_TRUE(engine.run()) << engine.lastError()->message;
-    EXPECT_EQ(seen, (std::vector<std::string>{"2.500000 2 T 2.5", "3.500000 4 T 3.5", "1.500000 2 T 1.5",
-                        "1.000000 1 T True", "1.000000 1 T 1", "True", "3", "st", "1", "7", "7"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"2.500000 2 T 2.5", "3.500000 4 T 3.5", "1.500000 2 T 1.5", "1.000000 1 T True",
+                                        "1.000000 1 T 1", "True", "3", "st", "1", "7", "7"}));
     EXPECT_EQ(counter->count, 7);
 
     engine.setSource("counter.Missing := 1");
@@ -288,7 +294,7 @@ TEST(ScriptEngine, LimitsEndRunsWithClearErrors)
         Host host;
         EXPECT_EQ(host.run(recursion + "begin textout(d(1000)) end."), "1000");
         EXPECT_EQ(host.run(recursion + "begin try textout(d(1001)) except textout('caught') end end."),
-            "error: Stack overflow @4:17");
+                  "error: Stack overflow @4:17");
         // A deep expression at every level still fits.
         std::string deep = "function e(n): integer;\nbegin\n if n <= 1 then Result := 1 else Result := e(n - 1)";
         for (int i = 0; i < 150; ++i)
@@ -328,7 +334,7 @@ TEST(ScriptEngine, PollStopsARunThatTheScriptCannotCatch)
     polls = 0;
     host.engine.poll = [&] { return ++polls > 3; };
     EXPECT_EQ(host.run("procedure spin;\nbegin\n  repeat x := 1 until false\nend;\nbegin spin end."),
-        "error: Script stopped @3:10");
+              "error: Script stopped @3:10");
 }
 
 // A routine that takes longer than the poll's 20 ms: the run asks the host
@@ -363,9 +369,9 @@ TEST(ScriptEngine, LongOperationsStopAtStop)
         {"m := array(400, 400);\narm;\nd := svd(m)", "singular value decomposition"},
         {"m := array(400, 400);\nfor i := 1 to 400 do for j := 1 to 400 do m[i, j] := 1 / (i + j);\n"
          "for i := 1 to 400 do m[i, i] := 400;\narm;\nd := inv(m)",
-            "inverse"},
+         "inverse"},
         {"m := array(400, 400);\nfor i := 1 to 400 do for j := 1 to 400 do m[i, j] := 1 / (i + j);\narm;\nd := eig(m)",
-            "symmetric eigenanalysis"},
+         "symmetric eigenanalysis"},
     };
     for (const Case& c : cases) {
         Host host;
@@ -416,7 +422,7 @@ TEST(ScriptEngine, MatrixRoutinesPollAsTheyWork)
         EXPECT_EQ(host.run("m := array(300, 300);\n"
                            "for i := 1 to 300 do for j := 1 to 300 do m[i, j] := 1 / (i + j);\n"
                            "for i := 1 to 300 do m[i, i] := 300;\nd := routine(m); textout('done')"),
-            "done")
+                  "done")
             << r.name;
         EXPECT_GE(polls, 300 / 6) << r.name;
     }
@@ -433,16 +439,16 @@ TEST(ScriptEngine, OneMemoryBudgetForTheWholeRun)
     const Case cases[] = {
         {"a := VarArrayCreate([1, 3000000], varDouble);\nb := VarArrayCreate([1, 3000000], varDouble);\n"
          "c := VarArrayCreate([1, 3000000], varDouble)",
-            "error: Out of memory @3:6"},
+         "error: Out of memory @3:6"},
         {"a := VarArrayCreate([1, 3000000], varDouble); a := 0;\nb := VarArrayCreate([1, 3000000], varDouble);\n"
          "c := VarArrayCreate([1, 3000000], varDouble); textout('fits')",
-            "fits"},
+         "fits"},
         {"a := VarArrayCreate([1, 3000000], varDouble); b := a; c := a;\nb[1] := 1;\nc[1] := 1",
-            "error: Out of memory @3:1"},
+         "error: Out of memory @3:1"},
         {"a := VarArrayCreate([1, 3000000], varDouble); b := VarArrayCreate([1, 3000000], varDouble);\n"
          "try c := VarArrayCreate([1, 3000000], varDouble) except textout('caught') end; b := 0;\n"
          "c := VarArrayCreate([1, 3000000], varDouble); textout('then fits')",
-            "caught|then fits"},
+         "caught|then fits"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(host.run(c.script), c.expected) << c.script;
@@ -465,17 +471,17 @@ TEST(ScriptEngine, StringsShareTheRunsBudget)
         // 48 MB of array beside: 32 MiB held, 64 MiB refused
         {"a := VarArrayCreate([1, 3000000], varDouble);\n"
          "s := 'x'; try while true do s := s + s except textout(Length(s)) end",
-            "33554432"},
+         "33554432"},
         // copies share the text until one is changed
         {"s := 'x'; for i := 1 to 25 do s := s + s;\nt := s; u := s; v := s; textout(Length(v));\n"
          "t[1] := 'y'; u[1] := 'y';\nv[1] := 'y'",
-            "33554432|error: Out of memory @4:1"},
+         "33554432|error: Out of memory @4:1"},
         // a string given up returns its share
         {"s := 'x'; for i := 1 to 26 do s := s + s; s := '';\n"
          "a := VarArrayCreate([1, 6000000], varDouble); textout('fits')",
-            "fits"},
+         "fits"},
         {"a := VarArrayCreate([1, 6000000], varDouble);\ns := 'x'; for i := 1 to 24 do s := s + s",
-            "error: Out of memory @2:38"},
+         "error: Out of memory @2:38"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(host.run(c.script), c.expected) << c.script;
@@ -516,7 +522,7 @@ TEST(ScriptEngine, RandomDrawsThePlatformSequenceOrRefusesWhenLeased)
     // Refused at once: waiting for the generator would take it only after the
     // worker's ten seconds, and the run would then draw.
     EXPECT_EQ(host.run("textout('a');\n x := Random(10)"),
-        "a|error: Another computation is using the random number generator; try again when it has finished @2:7");
+              "a|error: Another computation is using the random number generator; try again when it has finished @2:7");
     {
         std::lock_guard lock(m);
         done = true;

@@ -93,9 +93,8 @@ TEST(OutputValues, DataVectorsAndMatrices)
 TEST(OutputValues, ColourNumbers)
 {
     const std::vector<std::pair<std::int64_t, std::uint32_t>> cases = {
-        {0, 0xFF000000u}, {1, 0xFFFF0000u}, {2, 0xFF0000FFu}, {3, 0xFF008000u}, {4, 0xFF800080u},
-        {5, 0xFFFFFF00u}, {6, 0xFF808080u}, {7, 0xFFA52A2Au}, {8, 0xFF000000u}, {9, 0xFF000000u},
-        {-1, 0xFF000000u}};
+        {0, 0xFF000000u}, {1, 0xFFFF0000u}, {2, 0xFF0000FFu}, {3, 0xFF008000u}, {4, 0xFF800080u}, {5, 0xFFFFFF00u},
+        {6, 0xFF808080u}, {7, 0xFFA52A2Au}, {8, 0xFF000000u}, {9, 0xFF000000u}, {-1, 0xFF000000u}};
     for (const auto& [k, argb] : cases)
         EXPECT_EQ(scripting::inttocolor(k), argb) << k;
 }

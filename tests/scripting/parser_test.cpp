@@ -56,7 +56,8 @@ TEST(ScriptParser, PrintsTheTreeOfEveryForm)
         {"s := #$41#66; t := ''", "(main (:= s 'AB') (:= t ''))"},
         {"s := #233", "(main (:= s '\xc3\xa9'))"},
         {"n := $FF + $0d", "(main (:= n (+ 255 13)))"},
-        {"r := 1.5E3; q := 2.5e-3; p := 7.25; o := 1e100", "(main (:= r 1500.0) (:= q 0.0025) (:= p 7.25) (:= o 1E100))"},
+        {"r := 1.5E3; q := 2.5e-3; p := 7.25; o := 1e100",
+         "(main (:= r 1500.0) (:= q 0.0025) (:= p 7.25) (:= o 1E100))"},
         {"r := .5", "error: Expression expected @1:6"},
         // case-insensitive keywords, names kept as written
         {"BEGIN If A tHeN B ELSE c END", "(main (begin (if A B else c)))"},
@@ -64,28 +65,28 @@ TEST(ScriptParser, PrintsTheTreeOfEveryForm)
         {"x := 1; // note\n{ block\n comment } y := 2; (* old\n *) z := 3", "(main (:= x 1) (:= y 2) (:= z 3))"},
         // calls, members, indexing, the array constructor
         {"f; g(); h(1, 'a'); obj.method; obj.method(2); ShowMessage('x')",
-            "(main f (call g) (call h 1 'a') (. obj method) (call (. obj method) 2) (call ShowMessage 'x'))"},
+         "(main f (call g) (call h 1 'a') (. obj method) (call (. obj method) 2) (call ShowMessage 'x'))"},
         {"a[i, j] := a[i][j] + 1", "(main (:= (index a i j) (+ (index (index a i) j) 1)))"},
         {"s[1] := 'x'; Button1.Caption := 'Run'; x := f(1)[2]",
-            "(main (:= (index s 1) 'x') (:= (. Button1 Caption) 'Run') (:= x (index (call f 1) 2)))"},
+         "(main (:= (index s 1) 'x') (:= (. Button1 Caption) 'Run') (:= x (index (call f 1) 2)))"},
         {"v := [1, 2.5, 'x']; e := []; textout([a, [b]])",
-            "(main (:= v [1 2.5 'x']) (:= e []) (call textout [a [b]]))"},
+         "(main (:= v [1 2.5 'x']) (:= e []) (call textout [a [b]]))"},
         // statements
         {"if a then b := 1 else if c then b := 2", "(main (if a (:= b 1) else (if c (:= b 2))))"},
         {"if a then else b; if c then", "(main (if a () else b) (if c ()))"},
         {"case n of 1: a; 2, 3: b; 4..6, 8: c; else d; e end",
-            "(main (case n (1: a) (2 3: b) ((.. 4 6) 8: c) (else d e)))"},
+         "(main (case n (1: a) (2 3: b) ((.. 4 6) 8: c) (else d e)))"},
         {"case s of 'a': x := 1; 'b'..'c': ; -1: y := 2; end",
-            "(main (case s ('a': (:= x 1)) ((.. 'b' 'c'): ()) ((- 1): (:= y 2))))"},
+         "(main (case s ('a': (:= x 1)) ((.. 'b' 'c'): ()) ((- 1): (:= y 2))))"},
         {"for i := 1 to 10 do s := s + i; for j := n downto 1 do begin end",
-            "(main (for i 1 to 10 (:= s (+ s i))) (for j n downto 1 (begin)))"},
+         "(main (for i 1 to 10 (:= s (+ s i))) (for j n downto 1 (begin)))"},
         {"while i < 3 do i := i + 1; repeat i := i - 1; j := 0 until i = 0",
-            "(main (while (< i 3) (:= i (+ i 1))) (repeat (:= i (- i 1)) (:= j 0) until (= i 0)))"},
+         "(main (while (< i 3) (:= i (+ i 1))) (repeat (:= i (- i 1)) (:= j 0) until (= i 0)))"},
         {"try x := 1; except raise end; try f finally g; end",
-            "(main (try (:= x 1) except (raise)) (try f finally g))"},
+         "(main (try (:= x 1) except (raise)) (try f finally g))"},
         {"raise Exception.Create('bad')", "(main (raise (call (. Exception Create) 'bad')))"},
         {"while true do begin if a then break; if b then continue; exit end",
-            "(main (while true (begin (if a (break)) (if b (continue)) (exit))))"},
+         "(main (while true (begin (if a (break)) (if b (continue)) (exit))))"},
         // declarations and the shapes of a script
         {"", "(main)"},
         {"begin end.", "(main)"},
@@ -96,8 +97,8 @@ TEST(ScriptParser, PrintsTheTreeOfEveryForm)
         {"var a; b: real; c; x := 1", "(var a)\n(var b: real)\n(var c)\n(main (:= x 1))"},
         {"const n = 3; m: integer = 4; f(n)", "(const n 3)\n(const m: integer 4)\n(main (call f n))"},
         {"var a: array of real; b: array[1..3, 0..n - 1] of Integer; c; d: TButton; e: array of array of string;",
-            "(var a: (array of real))\n(var b: (array (.. 1 3) (.. 0 (- n 1)) of Integer))\n(var c)\n(var d: TButton)\n"
-            "(var e: (array of (array of string)))\n(main)"},
+         "(var a: (array of real))\n(var b: (array (.. 1 3) (.. 0 (- n 1)) of Integer))\n(var c)\n(var d: TButton)\n"
+         "(var e: (array of (array of string)))\n(main)"},
         {"program Demo;\n"
          "uses Classes, SysUtils;\n"
          "const Limit: integer = 10;\n"
@@ -118,16 +119,16 @@ TEST(ScriptParser, PrintsTheTreeOfEveryForm)
          "  total := Twice(Limit);\n"
          "  Add(total, 0.5, 4);\n"
          "end.\n",
-            "(program Demo)\n(uses Classes SysUtils)\n(const Limit: integer 10)\n(var total: real)\n"
-            "(function Twice ((x: real)): real (begin (:= Result (* 2 x))))\n"
-            "(procedure Add ((var acc: real) (const step) (const n)) (const k 1) (var i: integer) "
-            "(begin (for i k to n (:= acc (+ acc step)))))\n"
-            "(function Half ((a)): real (begin (:= Half (/ a 2))))\n"
-            "(procedure Nothing () (begin))\n"
-            "(main (:= total (call Twice Limit)) (call Add total 0.5 4))"},
+         "(program Demo)\n(uses Classes SysUtils)\n(const Limit: integer 10)\n(var total: real)\n"
+         "(function Twice ((x: real)): real (begin (:= Result (* 2 x))))\n"
+         "(procedure Add ((var acc: real) (const step) (const n)) (const k 1) (var i: integer) "
+         "(begin (for i k to n (:= acc (+ acc step)))))\n"
+         "(function Half ((a)): real (begin (:= Half (/ a 2))))\n"
+         "(procedure Nothing () (begin))\n"
+         "(main (:= total (call Twice Limit)) (call Add total 0.5 4))"},
         {"function Beep(f, d: integer): boolean; stdcall; external 'kernel32.dll' name 'Beep';\nBeep(1, 2)",
-            "(function Beep ((f: integer) (d: integer)): boolean external 'kernel32.dll' name 'Beep')\n"
-            "(main (call Beep 1 2))"},
+         "(function Beep ((f: integer) (d: integer)): boolean external 'kernel32.dll' name 'Beep')\n"
+         "(main (call Beep 1 2))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parsed(c.source), c.tree) << c.source;
@@ -182,7 +183,7 @@ TEST(ScriptParser, CompileErrorsGiveTheirLineAndColumn)
         {"s := #1114112", "error: Invalid character code @1:6"},
         {"procedure p; x := 1;", "error: 'begin' expected @1:14"},
         {"var a: array[1..1, 1..1, 1..1, 1..1, 1..1, 1..1, 1..1, 1..1, 1..1] of real;",
-            "error: An array has 1 to 8 dimensions @1:62"},
+         "error: An array has 1 to 8 dimensions @1:62"},
         {"program ;", "error: Identifier expected @1:9"},
         {"begin end. ", "(main)"},
     };
@@ -196,8 +197,7 @@ TEST(ScriptParser, HostileTextsGiveCompileErrorsNotCrashes)
     // limit without walking the stack down.
     EXPECT_EQ(parsed("x := " + repeated("(", 200) + "1" + repeated(")", 200)), "(main (:= x 1))");
     EXPECT_EQ(parsed("x := " + repeated("(", 201) + "1" + repeated(")", 201)), "error: Nesting too deep @1:206");
-    EXPECT_EQ(parsed("x := " + repeated("(", 100000) + "1" + repeated(")", 100000)),
-        "error: Nesting too deep @1:206");
+    EXPECT_EQ(parsed("x := " + repeated("(", 100000) + "1" + repeated(")", 100000)), "error: Nesting too deep @1:206");
     EXPECT_EQ(parsed("x := " + repeated("-", 100000) + "1"), "error: Nesting too deep @1:206");
     EXPECT_EQ(parsed("x := " + repeated("f(", 100000)), "error: Nesting too deep @1:407");
     EXPECT_EQ(parsed("x := " + repeated("[", 100000)), "error: Nesting too deep @1:206");

@@ -70,8 +70,8 @@ TEST_F(ScriptRun, ErrorsAreReportedAtTheirLineAndMarked)
     EXPECT_EQ(form->lasterrorline, 4);
 
     // A routine's error on line 3 is reported at line 3; the dots before it stay.
-    const QStringList host = run("x := [1, 2, 3, 4, 5];\ny := [1, 2, 3];\ndrawpoints(x, y, 0);\ntextout('after');",
-                                 true);
+    const QStringList host =
+        run("x := [1, 2, 3, 4, 5];\ny := [1, 2, 3];\ndrawpoints(x, y, 0);\ntextout('after');", true);
     ASSERT_EQ(host.size(), 1);
     EXPECT_TRUE(host[0].contains("index out of bounds")) << host[0].toStdString();
     EXPECT_TRUE(host[0].endsWith("; Line 3")) << host[0].toStdString();
@@ -297,8 +297,7 @@ TEST_F(ScriptRun, TextoutAndTable)
                     "textout(m);\ntextout('a text');\ntextout(2147483647.0);\n"
                     "x := textout(1);\nif VarIsEmpty(x) then textout('unassigned'); end.")
                     .isEmpty());
-    EXPECT_EQ(lines(), (QStringList{"1.5", "2", "3", "1\t2\t", "3\t4.5\t", "a text", "2147483647", "1",
-                                    "unassigned"}));
+    EXPECT_EQ(lines(), (QStringList{"1.5", "2", "3", "1\t2\t", "3\t4.5\t", "a text", "2147483647", "1", "unassigned"}));
     EXPECT_TRUE(run("cleartext; textout('x');").isEmpty());
     EXPECT_EQ(lines(), QStringList{"x"});
 
@@ -417,7 +416,8 @@ TEST_F(ScriptRun, ARoseStaysRoundAtEveryWindowShape)
     // The rose's own ranges, before one was widened for equal units: every
     // shape shows at least these.
     const graph::grcontext::Ranges asked =
-        g.aspectwidened ? g.aspectasked : graph::grcontext::Ranges{g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend};
+        g.aspectwidened ? g.aspectasked
+                        : graph::grcontext::Ranges{g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend};
     const double x0 = asked.xs, x1 = asked.xe, y0 = asked.ys, y1 = asked.ye;
     const QSize shapes[] = {{900, 450}, {450, 900}, {640, 640}, {1200, 420}};
     for (const QSize& shape : shapes) {
@@ -531,7 +531,8 @@ TEST_F(ScriptRun, SavegraphicWritesEveryFormat)
         EXPECT_FALSE(image.isNull()) << ext << ": " << reader.errorString().toStdString();
         EXPECT_EQ(image.size(), size) << ext;
     }
-    const QStringList capitals = run(QString("savegraphic('%1');").arg(QString::fromStdString(dir.file("G.SVG"))), true);
+    const QStringList capitals =
+        run(QString("savegraphic('%1');").arg(QString::fromStdString(dir.file("G.SVG"))), true);
     ASSERT_EQ(capitals.size(), 1);
     EXPECT_TRUE(capitals[0].contains(".SVG")) << capitals[0].toStdString();
     EXPECT_TRUE(capitals[0].endsWith("; Line 1"));
@@ -593,11 +594,13 @@ TEST_F(ScriptRun, DialogRoutinesAndRegistrations)
 
     // The registrations in the table's order: the first 22 routines.
     const auto names = form->Scripter->registeredNames();
-    const std::vector<std::string> expected = {"TscriptForm", "TButton", "TEdit", "TLabel", "TCheckBox", "mrOk",
-        "mrCancel", "black", "red", "blue", "green", "purple", "yellow", "gray", "brown", "pi", "textout",
-        "cleartext", "sleep", "cleargraphic", "redraw", "savegraphic", "setaxes", "drawline", "drawpolyline",
-        "drawtext", "drawpoints", "drawconvexhull", "drawsymbols", "drawmatrix", "drawhistogram", "drawbars",
-        "drawboxplot", "drawrose", "drawellipse", "drawrectangle", "tablesize", "tableout"};
+    const std::vector<std::string> expected = {
+        "TscriptForm",   "TButton",    "TEdit",         "TLabel",       "TCheckBox",   "mrOk",         "mrCancel",
+        "black",         "red",        "blue",          "green",        "purple",      "yellow",       "gray",
+        "brown",         "pi",         "textout",       "cleartext",    "sleep",       "cleargraphic", "redraw",
+        "savegraphic",   "setaxes",    "drawline",      "drawpolyline", "drawtext",    "drawpoints",   "drawconvexhull",
+        "drawsymbols",   "drawmatrix", "drawhistogram", "drawbars",     "drawboxplot", "drawrose",     "drawellipse",
+        "drawrectangle", "tablesize",  "tableout"};
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(expected.size())), expected);
 }
 
@@ -613,14 +616,14 @@ TEST_F(ScriptRun, EditorColoursAndHints)
         return QTextCharFormat();
     };
     auto* styler = form->MemoPascalStyler1;
-    EXPECT_EQ(formatAt(0, 0), styler->keywordFormat);      // begin
-    EXPECT_EQ(formatAt(0, 11), styler->numberFormat);      // $FF
-    EXPECT_EQ(formatAt(0, 17), styler->numberFormat);      // 12.5
-    EXPECT_EQ(formatAt(0, 8), styler->symbolFormat);       // :=
-    EXPECT_EQ(formatAt(0, 25), styler->commentFormat);     // // note
-    EXPECT_EQ(formatAt(1, 3), styler->commentFormat);      // { block
-    EXPECT_EQ(formatAt(2, 2), styler->commentFormat);      //  still }
-    EXPECT_EQ(formatAt(2, 16), styler->stringFormat);      // 'txt'
+    EXPECT_EQ(formatAt(0, 0), styler->keywordFormat);  // begin
+    EXPECT_EQ(formatAt(0, 11), styler->numberFormat);  // $FF
+    EXPECT_EQ(formatAt(0, 17), styler->numberFormat);  // 12.5
+    EXPECT_EQ(formatAt(0, 8), styler->symbolFormat);   // :=
+    EXPECT_EQ(formatAt(0, 25), styler->commentFormat); // // note
+    EXPECT_EQ(formatAt(1, 3), styler->commentFormat);  // { block
+    EXPECT_EQ(formatAt(2, 2), styler->commentFormat);  //  still }
+    EXPECT_EQ(formatAt(2, 16), styler->stringFormat);  // 'txt'
     EXPECT_EQ(styler->commentFormat.foreground().color(), QColor(0, 0, 128));
     EXPECT_TRUE(styler->commentFormat.fontItalic());
     EXPECT_EQ(styler->numberFormat.foreground().color(), QColor(255, 0, 255));
@@ -651,8 +654,7 @@ TEST(ScriptStartup, OpenScriptingAndARunThatNothingInterrupts)
 
     shell::Document& doc = main->document();
     doc.sheet.setText(shell::kFirstDataCol, shell::kFirstDataRow, "1");
-    doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol,
-                              shell::kFirstDataRow);
+    doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol, shell::kFirstDataRow);
     main->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
     QMenuBar* bar = main->menuBar();

@@ -91,7 +91,7 @@ TEST_F(ScriptRun, OutOfMemoryLeavesTheSheetAlone)
     form->runBudget = 1u << 20;
     // 512 KiB held, 1 MiB more asked for
     EXPECT_EQ(run("s := 'x'; for i := 1 to 19 do s := s + s;\nspreadsheet_set(1, 1, s + s);", true),
-        QStringList{"Out of memory; Line 2"});
+              QStringList{"Out of memory; Line 2"});
     EXPECT_EQ(std::string(main.doc.sheet.text(shell::kFirstDataCol, shell::kFirstDataRow)), "1");
     EXPECT_FALSE(main.doc.dirtyflag);
     EXPECT_EQ(main.doc.undopt(), undoBefore);
@@ -134,8 +134,8 @@ TEST_F(ScriptRun, SpreadsheetColumnReadsTheGrid)
                     "textout(spreadsheet_column(3));\n"
                     "textout(spreadsheet_column(500));")
                     .isEmpty());
-    EXPECT_EQ(lines(), (QStringList{"1", "2.5", "2147483647", "2147483647", "7", "0", "2147483647", "2147483647",
-                                    "4", "0"}));
+    EXPECT_EQ(lines(),
+              (QStringList{"1", "2.5", "2147483647", "2147483647", "7", "0", "2147483647", "2147483647", "4", "0"}));
 }
 
 TEST_F(ScriptRun, NumericalErrorsAndMessagesInARun)
@@ -184,8 +184,11 @@ TEST(ScriptMenuKeys, EveryKeyNamesItsCommand)
         return s;
     };
     const std::map<std::string, std::string> special = {{"NONLINEAR ORDINATION", "MenuItemUMAP"},
-        {"LANDMARKS TRANSFORM", "MenuItemLMtrans"}, {"XY GRAPH WITH ERROR BARS", "XYGraphError"},
-        {"NEIGHBOUR JOINING", "MenuItemNeighbourJoin"}, {"BOX M", "MenuItemBoxM"}, {"RIPLEYS K", "MenuItemRipley"}};
+                                                        {"LANDMARKS TRANSFORM", "MenuItemLMtrans"},
+                                                        {"XY GRAPH WITH ERROR BARS", "XYGraphError"},
+                                                        {"NEIGHBOUR JOINING", "MenuItemNeighbourJoin"},
+                                                        {"BOX M", "MenuItemBoxM"},
+                                                        {"RIPLEYS K", "MenuItemRipley"}};
     int equal = 0, shortened = 0, others = 0;
     std::set<std::string> keys;
     for (const auto& [key, component] : scripting::kMenuKeys) {
@@ -210,8 +213,8 @@ TEST(ScriptMenuKeys, EveryKeyNamesItsCommand)
     EXPECT_EQ(scripting::kMenuKeys.back().key, "OPEN STREET MAPS");
     EXPECT_EQ(scripting::menuComponent("transpose"), "MenuItemTranspose");
     EXPECT_EQ(scripting::menuComponent("Box-Cox"), "MenuItemBoxcox");
-    for (const char* none : {" TRANSPOSE", "TRANSPOSE ", "ISOMAP", "Vector plot", "NONLINEAR ORDINATION (UMAP)",
-                             "Undo", "OPEN SCRIPTING", "Ä"})
+    for (const char* none : {" TRANSPOSE", "TRANSPOSE ", "ISOMAP", "Vector plot", "NONLINEAR ORDINATION (UMAP)", "Undo",
+                             "OPEN SCRIPTING", "Ä"})
         EXPECT_TRUE(scripting::menuComponent(none).empty()) << none;
 }
 
@@ -242,7 +245,9 @@ TEST(ScriptMenuCommands, ClickmenuRunsCommandsAndDefersExit)
     doc.sheet.setText(shell::kFirstDataCol, shell::kFirstDataRow, "1");
     doc.sheet.setText(shell::kFirstDataCol + 1, shell::kFirstDataRow, "2");
     doc.sheet.setText(shell::kFirstDataCol, shell::kFirstDataRow + 1, "3");
-    const auto cell = [&](int c, int r) { return std::string(doc.sheet.text(shell::kFirstDataCol + c, shell::kFirstDataRow + r)); };
+    const auto cell = [&](int c, int r) {
+        return std::string(doc.sheet.text(shell::kFirstDataCol + c, shell::kFirstDataRow + r));
+    };
 
     const auto runScript = [&](const char* script) {
         form->Memo1->setPlainText(script);

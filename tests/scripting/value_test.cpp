@@ -39,14 +39,22 @@ std::string realText(double x)
 std::string described(const Value& v)
 {
     switch (v.kind()) {
-    case ValueKind::Unassigned: return "Unassigned";
-    case ValueKind::Null: return "Null";
-    case ValueKind::Integer: return "Integer " + std::to_string(v.integer());
-    case ValueKind::Real: return "Real " + realText(v.real());
-    case ValueKind::Boolean: return v.boolean() ? "Boolean True" : "Boolean False";
-    case ValueKind::String: return "String '" + v.string() + "'";
-    case ValueKind::Array: return "Array";
-    case ValueKind::Object: return "Object";
+    case ValueKind::Unassigned:
+        return "Unassigned";
+    case ValueKind::Null:
+        return "Null";
+    case ValueKind::Integer:
+        return "Integer " + std::to_string(v.integer());
+    case ValueKind::Real:
+        return "Real " + realText(v.real());
+    case ValueKind::Boolean:
+        return v.boolean() ? "Boolean True" : "Boolean False";
+    case ValueKind::String:
+        return "String '" + v.string() + "'";
+    case ValueKind::Array:
+        return "Array";
+    case ValueKind::Object:
+        return "Object";
     }
     return "?";
 }
@@ -79,7 +87,7 @@ TEST(ScriptValue, ConvertsEveryKindToEveryOther)
         {Value(-7), ',', "-7", "-7", "-7", "True"},
         {Value(0), '.', "0", "0", "0", "False"},
         {Value(std::numeric_limits<std::int64_t>::min()), '.', "-9223372036854775808", "-9.2233720368547758e+18",
-            "-9223372036854775808", "True"},
+         "-9223372036854775808", "True"},
         {Value(2.5), '.', "2.5", "2.5", "2", "True"},
         {Value(2.5), ',', "2,5", "2.5", "2", "True"},
         {Value(-0.125), ',', "-0,125", "-0.125", "0", "True"},
@@ -93,18 +101,18 @@ TEST(ScriptValue, ConvertsEveryKindToEveryOther)
         {Value("3.25"), '.', "3.25", "3.25", "3", "True"},
         {Value("3,25"), ',', "3,25", "3.25", "3", "True"},
         {Value("3,25"), '.', "3,25", "error: '3,25' is not a valid number", "error: '3,25' is not a valid number",
-            "error: '3,25' is not a valid number"},
+         "error: '3,25' is not a valid number"},
         {Value(" -12 "), '.', " -12 ", "-12", "-12", "True"},
         {Value("2.5E2"), '.', "2.5E2", "250", "250", "True"},
         {Value("0"), '.', "0", "0", "0", "False"},
         {Value("abc"), '.', "abc", "error: 'abc' is not a valid number", "error: 'abc' is not a valid number",
-            "error: 'abc' is not a valid number"},
+         "error: 'abc' is not a valid number"},
         {Value(""), '.', "", "error: '' is not a valid number", "error: '' is not a valid number",
-            "error: '' is not a valid number"},
+         "error: '' is not a valid number"},
         {Value("tRUE"), '.', "tRUE", "error: 'tRUE' is not a valid number", "error: 'tRUE' is not a valid number",
-            "True"},
-        {Value("False"), ',', "False", "error: 'False' is not a valid number",
-            "error: 'False' is not a valid number", "False"},
+         "True"},
+        {Value("False"), ',', "False", "error: 'False' is not a valid number", "error: 'False' is not a valid number",
+         "False"},
         {anArray(), '.', mismatch, mismatch, mismatch, mismatch},
         {Value(std::make_shared<Thing>()), '.', mismatch, mismatch, mismatch, mismatch},
     };
@@ -113,28 +121,39 @@ TEST(ScriptValue, ConvertsEveryKindToEveryOther)
         EXPECT_EQ(attempt([&] { return r.value.toText(r.separator); }), r.text) << where;
         EXPECT_EQ(attempt([&] { return realText(r.value.toReal(r.separator)); }), r.real) << where;
         EXPECT_EQ(attempt([&] { return std::to_string(r.value.toInteger(r.separator)); }), r.integer) << where;
-        EXPECT_EQ(attempt([&] { return std::string(r.value.toBoolean(r.separator) ? "True" : "False"); }),
-            r.boolean)
+        EXPECT_EQ(attempt([&] { return std::string(r.value.toBoolean(r.separator) ? "True" : "False"); }), r.boolean)
             << where;
     }
 }
 
 TEST(ScriptValue, RoundsRealsHalfToEven)
 {
-    const std::pair<double, const char*> rows[] = {{2.5, "2"}, {3.5, "4"}, {2.6, "3"}, {0.5, "0"}, {1.5, "2"},
-        {-0.5, "0"}, {-2.5, "-2"}, {-3.5, "-4"}, {-2.6, "-3"}, {4.499999999999999, "4"}, {1e15 + 0.5, "1000000000000000"},
-        {4503599627370497.0, "4503599627370497"}, {9.2e18, "9200000000000000000"},
-        {9.3e18, "error: Integer overflow"}, {-9.3e18, "error: Integer overflow"}};
+    const std::pair<double, const char*> rows[] = {{2.5, "2"},
+                                                   {3.5, "4"},
+                                                   {2.6, "3"},
+                                                   {0.5, "0"},
+                                                   {1.5, "2"},
+                                                   {-0.5, "0"},
+                                                   {-2.5, "-2"},
+                                                   {-3.5, "-4"},
+                                                   {-2.6, "-3"},
+                                                   {4.499999999999999, "4"},
+                                                   {1e15 + 0.5, "1000000000000000"},
+                                                   {4503599627370497.0, "4503599627370497"},
+                                                   {9.2e18, "9200000000000000000"},
+                                                   {9.3e18, "error: Integer overflow"},
+                                                   {-9.3e18, "error: Integer overflow"}};
     for (const auto& [x, expected] : rows)
         EXPECT_EQ(attempt([&] { return std::to_string(scripting::roundToInteger(x)); }), expected) << realText(x);
 }
 
 TEST(ScriptValue, DeclaredTypesGiveTheirZeroValues)
 {
-    const std::pair<const char*, const char*> rows[] = {{"Integer", "Integer 0"}, {"int64", "Integer 0"},
-        {"CARDINAL", "Integer 0"}, {"byte", "Integer 0"}, {"word", "Integer 0"}, {"real", "Real 0"},
-        {"Double", "Real 0"}, {"single", "Real 0"}, {"extended", "Real 0"}, {"string", "String ''"},
-        {"char", "String ''"}, {"Boolean", "Boolean False"}, {"variant", "Unassigned"}, {"TButton", "Unassigned"}};
+    const std::pair<const char*, const char*> rows[] = {
+        {"Integer", "Integer 0"},  {"int64", "Integer 0"},   {"CARDINAL", "Integer 0"}, {"byte", "Integer 0"},
+        {"word", "Integer 0"},     {"real", "Real 0"},       {"Double", "Real 0"},      {"single", "Real 0"},
+        {"extended", "Real 0"},    {"string", "String ''"},  {"char", "String ''"},     {"Boolean", "Boolean False"},
+        {"variant", "Unassigned"}, {"TButton", "Unassigned"}};
     for (const auto& [name, zero] : rows)
         EXPECT_EQ(described(scripting::zeroValue(scripting::baseTypeFromName(name))), zero) << name;
 }
@@ -179,12 +198,16 @@ TEST(ScriptValue, ArraysHaveTheirBounds)
     EXPECT_EQ(attempt([&] { return described(cube.element(two)); }), "error: Wrong number of array indices");
     EXPECT_EQ(attempt([&] { return std::to_string(Value(3).dimensions()); }), "error: Array expected");
     EXPECT_EQ(attempt([&] { return std::to_string(cube.bound(4).low); }), "error: Invalid array dimension");
-    EXPECT_EQ(attempt([] { return described(Value::makeArray(std::vector<Bound>(9, Bound{1, 1}))); }),
-        "error: An array has 1 to 8 dimensions");
+    EXPECT_EQ(attempt([] {
+                  return described(Value::makeArray(std::vector<Bound>(9, Bound{1, 1})));
+              }),
+              "error: An array has 1 to 8 dimensions");
     EXPECT_EQ(attempt([] { return described(Value::makeArray(std::vector<Bound>(8, Bound{1, 1}))); }), "Array");
     EXPECT_EQ(attempt([] { return described(Value::makeArray({{1, -1}})); }), "error: Invalid array bounds");
-    EXPECT_EQ(attempt([] { return described(Value::makeArray({{1, 1LL << 40}, {1, 1LL << 40}})); }),
-        "error: Out of memory");
+    EXPECT_EQ(attempt([] {
+                  return described(Value::makeArray({{1, 1LL << 40}, {1, 1LL << 40}}));
+              }),
+              "error: Out of memory");
 }
 
 TEST(ScriptValue, ArraysAreCopiedOnlyWhenWritten)
@@ -300,18 +323,20 @@ TEST(ScriptValue, OperatorsGiveValuesOrTheirErrors)
 
     const auto object = std::make_shared<Thing>();
     EXPECT_EQ(described(scripting::binaryOp(Op::Equal, Value(object), Value(object), '.')), "Boolean True");
-    EXPECT_EQ(
-        described(scripting::binaryOp(Op::Equal, Value(object), Value(std::make_shared<Thing>()), '.')), "Boolean False");
+    EXPECT_EQ(described(scripting::binaryOp(Op::Equal, Value(object), Value(std::make_shared<Thing>()), '.')),
+              "Boolean False");
     EXPECT_EQ(described(scripting::binaryOp(Op::Add, Value("1,5"), Value(1), ',')), "Real 2.5");
 
-    const std::pair<Op, Value> unary[] = {{Op::Negate, Value(3)}, {Op::Negate, Value(2.5)}, {Op::Negate, Value()},
-        {Op::Negate, Value(minInt)}, {Op::Negate, Value::null()}, {Op::Not, Value(true)}, {Op::Not, Value(0)},
-        {Op::Plus, Value("4")}, {Op::Not, Value("x")}};
-    const char* expected[] = {"Integer -3", "Real -2.5", "Integer 0", "error: Integer overflow",
-        "error: Invalid use of Null", "Boolean False", "Integer -1", "Real 4", "error: 'x' is not a valid number"};
+    const std::pair<Op, Value> unary[] = {
+        {Op::Negate, Value(3)},      {Op::Negate, Value(2.5)},    {Op::Negate, Value()},
+        {Op::Negate, Value(minInt)}, {Op::Negate, Value::null()}, {Op::Not, Value(true)},
+        {Op::Not, Value(0)},         {Op::Plus, Value("4")},      {Op::Not, Value("x")}};
+    const char* expected[] = {
+        "Integer -3",    "Real -2.5",  "Integer 0", "error: Integer overflow",         "error: Invalid use of Null",
+        "Boolean False", "Integer -1", "Real 4",    "error: 'x' is not a valid number"};
     for (std::size_t i = 0; i < std::size(unary); ++i)
         EXPECT_EQ(attempt([&] { return described(scripting::unaryOp(unary[i].first, unary[i].second, '.')); }),
-            expected[i]);
+                  expected[i]);
 }
 
 TEST(ScriptValue, StringsAreIndexedByCharacterFromOne)
@@ -323,7 +348,8 @@ TEST(ScriptValue, StringsAreIndexedByCharacterFromOne)
     scripting::setCharacterAt(s, 2, "e");
     EXPECT_EQ(s, "hello");
     scripting::setCharacterAt(s, 1, "\xe2\x82\xac");
-    EXPECT_EQ(s, "\xe2\x82\xac" "ello");
+    EXPECT_EQ(s, "\xe2\x82\xac"
+                 "ello");
     for (std::int64_t bad : {0, 6, -1})
         EXPECT_EQ(attempt([&] { return scripting::characterAt(s, bad); }), "error: Index out of bounds") << bad;
 }

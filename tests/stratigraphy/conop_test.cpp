@@ -24,7 +24,10 @@ namespace conop_test {
 using stratigraphy::conop::Conop;
 namespace conop = stratigraphy::conop;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i); }
+std::size_t ix(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // Levels as sections (rows) by FAD, LAD columns per taxon.
 TarrayDD levels(const std::vector<std::vector<double>>& rows)
@@ -291,7 +294,8 @@ TEST(ConopTables, AnEmptySectionIsReportedOnceAndTheOthersStillCount)
     EXPECT_EQ(gaps.NSE[3], 0);
     EXPECT_EQ(gaps.NSE[4], plain.NSE[2]);
     EXPECT_EQ(gaps.NSE[5], plain.NSE[3]);
-    for (const TarrayI& perm : {sequence({1, 2, 3, 4, 5, 6}), sequence({3, 1, 2, 6, 4, 5}), sequence({1, 4, 2, 5, 3, 6})}) {
+    for (const TarrayI& perm :
+         {sequence({1, 2, 3, 4, 5, 6}), sequence({3, 1, 2, 6, 4, 5}), sequence({1, 4, 2, 5, 3, 6})}) {
         double a = -1, b = -2;
         plain.FNABR(perm, a);
         gaps.FNABR(perm, b);
@@ -303,7 +307,8 @@ TEST(ConopTables, AnEmptySectionIsReportedOnceAndTheOthersStillCount)
 TEST(ConopSelection, RefusalsAndWarnings)
 {
     EXPECT_EQ(conop::checkSelection(selection({{1, 2, 3}})), "Two columns (FAD and LAD) required per taxon");
-    EXPECT_EQ(conop::checkSelection(selection({{1, 2, 3, 0}, {1, 2, 4, MISSING}})), "Taxon T2 has no observed FAD or LAD");
+    EXPECT_EQ(conop::checkSelection(selection({{1, 2, 3, 0}, {1, 2, 4, MISSING}})),
+              "Taxon T2 has no observed FAD or LAD");
     EXPECT_EQ(conop::checkSelection(selection({{1, 2, 0, 4}, {1, 2, 3, 0}})), "");
     EXPECT_EQ(conop::sizeWarnings(20, 75), std::vector<std::string>{});
     EXPECT_EQ(conop::sizeWarnings(21, 76),
@@ -321,11 +326,15 @@ TEST(ConopSelection, ParameterFallbacks)
     const std::vector<Case> cases = {
         {{"300", "20", "400", "95.00"}, '.', {300, 20, 400, 0.95}, {}},
         {{"300", "20", "400", "95,00"}, ',', {300, 20, 400, 0.95}, {}},
-        {{"1", "0", "0", "0"}, '.', {300, 100, 400, 0.95},
+        {{"1", "0", "0", "0"},
+         '.',
+         {300, 100, 400, 0.95},
          {"Invalid cooling steps, using 300", "Invalid trials per step, using 100",
           "Invalid initial temperature, using 400", "Invalid cooling ratio, using 95"}},
         {{"2", "1", "0.5", "150"}, '.', {2, 1, 0.5, 0.95}, {"Invalid cooling ratio, using 95"}},
-        {{"x", "2.5", "1e3", "100"}, '.', {300, 100, 1000, 1.0},
+        {{"x", "2.5", "1e3", "100"},
+         '.',
+         {300, 100, 1000, 1.0},
          {"Invalid cooling steps, using 300", "Invalid trials per step, using 100"}},
         {{"300", "20", "400", "95,00"}, '.', {300, 20, 400, 0.95}, {"Invalid cooling ratio, using 95"}},
     };
@@ -344,9 +353,8 @@ TEST(ConopSelection, ParameterFallbacks)
 DataSet largest()
 {
     std::vector<DataSet> sets = readPenalties();
-    return *std::max_element(sets.begin(), sets.end(), [](const DataSet& a, const DataSet& b) {
-        return a.nspc * a.nsct < b.nspc * b.nsct;
-    });
+    return *std::max_element(sets.begin(), sets.end(),
+                             [](const DataSet& a, const DataSet& b) { return a.nspc * a.nsct < b.nspc * b.nsct; });
 }
 
 TEST(ConopSearch, SeededComputesRepeat)
@@ -626,8 +634,9 @@ TEST(ConopSearch, ProgressAndStatusEveryTenSteps)
     EXPECT_EQ(texts[2].second, "0.001907       ");
     EXPECT_DOUBLE_EQ(r.Thistory[25], 1000 * std::pow(0.5, 25));
     // A cancel at the first report ends the search.
-    EXPECT_THROW(conop::simana(arr, conop::Parameters{25, 2, 1000, 0.5}, [](std::int64_t, std::int64_t) { return false; }),
-                 base::Cancelled);
+    EXPECT_THROW(
+        conop::simana(arr, conop::Parameters{25, 2, 1000, 0.5}, [](std::int64_t, std::int64_t) { return false; }),
+        base::Cancelled);
 }
 
 } // namespace conop_test

@@ -17,8 +17,8 @@ namespace conopdata {
 
 struct Data {
     std::vector<std::string> sections;
-    std::vector<std::string> columns;                // 2 per taxon
-    std::vector<std::vector<std::string>> cells;     // [section][column]
+    std::vector<std::string> columns;            // 2 per taxon
+    std::vector<std::vector<std::string>> cells; // [section][column]
 };
 
 inline Data synthetic(int sections, int taxa, unsigned seed)
@@ -42,12 +42,15 @@ inline Data synthetic(int sections, int taxa, unsigned seed)
         const double rate = uniform(0.3, 1.2);
         if (i == 0)
             firstRate = rate;
-        const auto level = [&](double time) { return std::to_string(static_cast<int>(std::lround((time - from) * rate)) + 1); };
+        const auto level = [&](double time) {
+            return std::to_string(static_cast<int>(std::lround((time - from) * rate)) + 1);
+        };
         std::vector<std::string> row(static_cast<std::size_t>(2 * taxa));
         for (int k = 0; k < taxa; ++k) {
             if (uniform(0, 1) < 0.2)
                 continue;
-            const double f = std::max(std::min(fad[static_cast<std::size_t>(k)] + uniform(0, 8), lad[static_cast<std::size_t>(k)]), from);
+            const double f = std::max(
+                std::min(fad[static_cast<std::size_t>(k)] + uniform(0, 8), lad[static_cast<std::size_t>(k)]), from);
             const double l = std::min(lad[static_cast<std::size_t>(k)] - uniform(0, 8), to);
             if (f > to || l < from)
                 continue;

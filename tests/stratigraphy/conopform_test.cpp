@@ -209,8 +209,7 @@ TEST_F(ConopWindow, LargeSelectionsWarnAndStillCompute)
 {
     script.expect(DialogKind::Error).expect(DialogKind::Error);
     TconopForm* form = opened(conopdata::synthetic(21, 38, 5));
-    EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"21 sections - will be slow!", "76 taxa - will be slow!"}));
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"21 sections - will be slow!", "76 taxa - will be slow!"}));
     ASSERT_TRUE(form->isVisible());
     form->coolstepsEdit->setText("20");
     form->trialsEdit->setText("5");
@@ -274,7 +273,8 @@ TEST_F(ConopWindow, ALongRunMovesItsProgressRefusesExecuteAndClosingAndEndsOnQui
     ASSERT_TRUE(form->processing());
     EXPECT_FALSE(form->goButton->isEnabled());
     EXPECT_TRUE(form->progressBar()->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([form] { return form->tempLabel->text() != "-" && form->penaltyLabel->text() != "-"; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([form] { return form->tempLabel->text() != "-" && form->penaltyLabel->text() != "-"; }, 20000));
     const QString t1 = form->tempLabel->text();
     ASSERT_TRUE(QTest::qWaitFor([form, t1] { return form->tempLabel->text() != t1; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([form] { return form->progressBar()->value() >= 1; }, 60000));

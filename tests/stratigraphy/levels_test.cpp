@@ -51,8 +51,12 @@ struct MarkerCase {
 TEST(UaLevels, MarkerMessagesInTheirOrder)
 {
     // Section A: a1, a2; section B: b1, dup; section C (not selected): c1, dup.
-    const auto arr = makeArray({{"A", "a1", "11"}, {"A", "a2", "11"}, {"B", "b1", "11"}, {"B", "dup", "11"},
-                                {"C", "c1", "11"}, {"A2", "dup", "11"}});
+    const auto arr = makeArray({{"A", "a1", "11"},
+                                {"A", "a2", "11"},
+                                {"B", "b1", "11"},
+                                {"B", "dup", "11"},
+                                {"C", "c1", "11"},
+                                {"A2", "dup", "11"}});
     const std::vector<MarkerCase> cases{
         {{{"", "c1", "M"}}, {"Marker bed sample c1 not found"}},
         {{{"zz", "", "M"}}, {"Marker bed sample zz not found"}},
@@ -97,8 +101,14 @@ TEST(UaLevels, CompletionWithinSectionsAndAcrossAMarkerBed)
 {
     // Taxon 1 above bed M in section A (at a1), below it in section B (at b4);
     // taxon 2 at the top and bottom of section A.
-    const auto arr = makeArray({{"A", "a1", "11"}, {"A", "a2", "00"}, {"A", "a3", "00"}, {"A", "a4", "01"},
-                                {"B", "b1", "00"}, {"B", "b2", "00"}, {"B", "b3", "00"}, {"B", "b4", "10"}});
+    const auto arr = makeArray({{"A", "a1", "11"},
+                                {"A", "a2", "00"},
+                                {"A", "a3", "00"},
+                                {"A", "a4", "01"},
+                                {"B", "b1", "00"},
+                                {"B", "b2", "00"},
+                                {"B", "b3", "00"},
+                                {"B", "b4", "10"}});
     ua::UaState s;
     ua::buildlevels(s, arr, {true, true});
     ua::setupmarkers(s, {{"", "a2", "M"}, {"b3", "", "M"}});
@@ -118,8 +128,12 @@ TEST(UaLevels, CompletionWithinSectionsAndAcrossAMarkerBed)
 
 TEST(UaLevels, MarkersInOppositeOrdersAreACycleReportedOnce)
 {
-    const auto arr = makeArray({{"A", "x1", "10"}, {"A", "x2", "00"}, {"A", "x3", "00"},
-                                {"B", "y1", "00"}, {"B", "y2", "00"}, {"B", "y3", "00"}});
+    const auto arr = makeArray({{"A", "x1", "10"},
+                                {"A", "x2", "00"},
+                                {"A", "x3", "00"},
+                                {"B", "y1", "00"},
+                                {"B", "y2", "00"},
+                                {"B", "y3", "00"}});
     ua::UaState s;
     ua::buildlevels(s, arr, {true, true});
     ua::setupmarkers(s, {{"", "x1", "P"}, {"y3", "", "P"}, {"x3", "", "Q"}, {"", "y1", "Q"}});
@@ -135,8 +149,8 @@ TEST(UaLevels, MarkersInOppositeOrdersAreACycleReportedOnce)
 TEST(UaLevels, EndemicTaxaAndMaximalHorizons)
 {
     // Taxon 3 only in section A; a2 and a3 hold equal taxa.
-    const auto arr = makeArray({{"A", "a1", "101"}, {"A", "a2", "110"}, {"A", "a3", "110"},
-                                {"B", "b1", "110"}, {"B", "b2", "010"}});
+    const auto arr =
+        makeArray({{"A", "a1", "101"}, {"A", "a2", "110"}, {"A", "a3", "110"}, {"B", "b1", "110"}, {"B", "b2", "010"}});
     ua::UaState s;
     ua::buildlevels(s, arr, {true, true});
     ua::removeendemic(s, 3);

@@ -64,14 +64,18 @@ TEST(Radiocarbon, TheIntCalExampleInEveryFormat)
     };
     const std::vector<Case> cases = {
         {rc::Format::BP1950, rc::Ci::Percentile, {"S1", "3000", "3205", "3188", "3078", "3321"}},
-        {rc::Format::BP1950, rc::Ci::LevelSet,
+        {rc::Format::BP1950,
+         rc::Ci::LevelSet,
          {"S1", "3000", "3205", "3188", "3103", "3254", "77.63", "3294", "3330", "9.433", "3074", "3099", "7.987"}},
         {rc::Format::BP2000, rc::Ci::Percentile, {"S1", "3000", "3255", "3238", "3128", "3371"}},
-        {rc::Format::BP2000, rc::Ci::LevelSet,
+        {rc::Format::BP2000,
+         rc::Ci::LevelSet,
          {"S1", "3000", "3255", "3238", "3153", "3304", "77.63", "3344", "3380", "9.433", "3124", "3149", "7.987"}},
         {rc::Format::CE, rc::Ci::Percentile, {"S1", "3000", "-1255", "-1238", "-1128", "-1371"}},
-        {rc::Format::CE, rc::Ci::LevelSet,
-         {"S1", "3000", "-1255", "-1238", "-1153", "-1304", "77.63", "-1344", "-1380", "9.433", "-1124", "-1149", "7.987"}},
+        {rc::Format::CE,
+         rc::Ci::LevelSet,
+         {"S1", "3000", "-1255", "-1238", "-1153", "-1304", "77.63", "-1344", "-1380", "9.433", "-1124", "-1149",
+          "7.987"}},
     };
     for (const Case& k : cases) {
         const rc::Result r = rc::compute(arr, {rc::Curve::IntCal20, k.format, k.ci, 0, 0});
@@ -89,7 +93,8 @@ TEST(Radiocarbon, TheMarineExampleWithDeltaR)
     const rc::Result p = rc::compute(arr, {rc::Curve::Marine20, rc::Format::BP1950, rc::Ci::Percentile, 100, 50});
     EXPECT_EQ(p.grid[1], (std::vector<std::string>{"S1", "5000", "4976", "4999", "4805", "5242"}));
     const rc::Result l = rc::compute(arr, {rc::Curve::Marine20, rc::Format::BP1950, rc::Ci::LevelSet, 100, 50});
-    EXPECT_EQ(l.grid[1], (std::vector<std::string>{"S1", "5000", "4976", "4999", "4811", "5247", "95", "", "", "", "", "", ""}));
+    EXPECT_EQ(l.grid[1],
+              (std::vector<std::string>{"S1", "5000", "4976", "4999", "4811", "5247", "95", "", "", "", "", "", ""}));
     // Delta R is ignored on IntCal20.
     EXPECT_EQ(rc::compute(arr, {rc::Curve::IntCal20, rc::Format::BP1950, rc::Ci::Percentile, 100, 50}).grid,
               rc::compute(arr, {rc::Curve::IntCal20, rc::Format::BP1950, rc::Ci::Percentile, 0, 0}).grid);
@@ -153,7 +158,8 @@ TEST(Radiocarbon, FortySamplesAgainstR)
         std::istringstream ls(line);
         double age = 0, err = 0, dr = 0, sdr = 0;
         ls >> tag >> curve >> age >> err >> dr >> sdr;
-        const std::string row = curve + " " + std::to_string(age) + " +- " + std::to_string(err) + " dR " + std::to_string(dr);
+        const std::string row =
+            curve + " " + std::to_string(age) + " +- " + std::to_string(err) + " dR " + std::to_string(dr);
         const rc::Curve c = curve == "marine" ? rc::Curve::Marine20 : rc::Curve::IntCal20;
         const rc::Sample s = rc::calibrate(c, age, err, dr, sdr, rc::Format::BP1950);
         int tlo = 0, thi = 0, n = 0;

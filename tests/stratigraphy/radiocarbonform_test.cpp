@@ -28,7 +28,8 @@ protected:
         column(1, "Age", ages);
         column(2, "Sigma", errors);
         for (std::size_t i = 0; i < ages.size(); ++i)
-            main.doc.sheet.setText(shell::kNameCol, shell::kFirstDataRow + static_cast<int>(i), "R" + std::to_string(i + 1));
+            main.doc.sheet.setText(shell::kNameCol, shell::kFirstDataRow + static_cast<int>(i),
+                                   "R" + std::to_string(i + 1));
         select(1, 2, static_cast<int>(ages.size()));
         return choose<TradiocarbonForm>(stratigraphy::registerWindows);
     }

@@ -47,7 +47,8 @@ TEST_F(RangeconfWindow, ComputesBothTabsAndCopiesTheActiveReport)
     EXPECT_EQ(form->p_HTMLText->text(), "Invalid value for number of horizons: enter a whole number of at least 2<br>");
     form->TabControl1()->setCurrentIndex(0);
     form->copyButtonClick();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Invalid value for number of horizons: enter a whole number of at least 2\r\n");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "Invalid value for number of horizons: enter a whole number of at least 2\r\n");
 }
 
 } // namespace rangeconfform_test

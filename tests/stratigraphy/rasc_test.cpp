@@ -80,9 +80,9 @@ TEST(Rasc, ThresholdFallbacksAndNoEventKept)
     std::vector<int> order;
     const numlib::Tmyarray a = synthetic(order);
     const rs::Result r = rs::compute(a, {.well = "x", .tolerance = "abc", .pair = "-2", .scaling = "1.5"});
-    EXPECT_EQ(r.messages, (std::vector<std::string>{"Invalid well threshold, using 1", "Invalid pair threshold, using 1",
-                                                    "Invalid scaling pair threshold, using 1",
-                                                    "Invalid tolerance value, using 0"}));
+    EXPECT_EQ(r.messages, (std::vector<std::string>{
+                              "Invalid well threshold, using 1", "Invalid pair threshold, using 1",
+                              "Invalid scaling pair threshold, using 1", "Invalid tolerance value, using 0"}));
     EXPECT_EQ(r.kc, 1);
     EXPECT_EQ(r.tol, 0.0);
     const rs::Result none = rs::compute(a, {.well = "16"});
@@ -105,7 +105,8 @@ TEST(Rasc, LineOfCorrelationAgainstR)
         h >> word >> id >> n >> kind;
         TarrayE x(static_cast<std::size_t>(n + 1), 0.0), y = x, fitted = x;
         for (int i = 1; i <= n; ++i)
-            in >> x[static_cast<std::size_t>(i)] >> y[static_cast<std::size_t>(i)] >> fitted[static_cast<std::size_t>(i)];
+            in >> x[static_cast<std::size_t>(i)] >> y[static_cast<std::size_t>(i)] >>
+                fitted[static_cast<std::size_t>(i)];
         const auto a = rs::fitquad(x, y, n);
         ASSERT_TRUE(a) << id;
         EXPECT_EQ((*a)[3] == 0, kind == "line") << id;

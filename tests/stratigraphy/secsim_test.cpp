@@ -30,10 +30,10 @@ TEST(SectionSimilarities, FourSectionsInDescendingOrderWithEmptyCellsAbsent)
     //   A {1,2,3}  B {1,2,3,4} (two rows)  C {5}  D {1,5}; empty cells are absences.
     //   A-B 3/4 = 75, A-C 0/4 = 0, A-D 1/4 = 25, B-C 0/5 = 0, B-D 1/5 = 20, C-D 1/2 = 50
     const auto pairs = secsim::sectionSimilarities(makeArray({{"A", "a1", "111.."},
-                                                             {"B", "b1", "11..."},
-                                                             {"B", "b2", "00110"},
-                                                             {"C", "c1", "....1"},
-                                                             {"D", "d1", "1...1"}}));
+                                                              {"B", "b1", "11..."},
+                                                              {"B", "b2", "00110"},
+                                                              {"C", "c1", "....1"},
+                                                              {"D", "d1", "1...1"}}));
     ASSERT_EQ(pairs.size(), 6u);
     const std::vector<std::pair<std::string, int>> expected{{"AB", 75}, {"CD", 50}, {"AD", 25}, {"BD", 20}};
     for (std::size_t k = 0; k < expected.size(); ++k) {

@@ -59,11 +59,11 @@ TEST(StratChartScale, TicksFromTheStepTable)
         int decimals;
     };
     const Case cases[] = {
-        {0, 375, 11, 0, 50, 500, 0},      // t = 3.75 takes the unit 5
+        {0, 375, 11, 0, 50, 500, 0}, // t = 3.75 takes the unit 5
         {0, 100, 5, 0, 25, 100, 0},
-        {5, 5, 11, 0, 0.5, 5, 0},         // empty range: a becomes 0; the tick 5 itself is not reached
-        {-3, -3, 11, -5, 0.5, 0, 0},      // empty range: b becomes 0; no tick inside -3..-3 is a decimal one
-        {0, 1, 5, 0, 0.25, 1, 2},         // 0.25 and 0.75 have two decimals
+        {5, 5, 11, 0, 0.5, 5, 0},    // empty range: a becomes 0; the tick 5 itself is not reached
+        {-3, -3, 11, -5, 0.5, 0, 0}, // empty range: b becomes 0; no tick inside -3..-3 is a decimal one
+        {0, 1, 5, 0, 0.25, 1, 2},    // 0.25 and 0.75 have two decimals
         {-7, 13, 6, -10, 5, 15, 0},
         {0.1, 0.35, 6, 0.1, 0.05, 0.35, 2},
     };
@@ -167,16 +167,16 @@ TEST_F(ChartFrame, FrameOnTheCanvasForHeightsAndDepths)
         EXPECT_TRUE(has(lines, "drawLine 130 40 130 160 "));
         // Left labels end at startx - 7, right labels start at startx + w - 13.
         EXPECT_TRUE(has(lines, "drawLine 45 " + y0 + " 50 " + y0 + " "));
-        EXPECT_TRUE(has(texts, "fillText 37 " + std::to_string(std::stoi(y0) - 7) + ".5 43 "
-                                   + std::to_string(std::stoi(y0) + 6) + ".5 \"0\" h=2 v=1"));
+        EXPECT_TRUE(has(texts, "fillText 37 " + std::to_string(std::stoi(y0) - 7) + ".5 43 " +
+                                   std::to_string(std::stoi(y0) + 6) + ".5 \"0\" h=2 v=1"));
         EXPECT_TRUE(has(lines, "drawLine 130 " + y5 + " 135 " + y5 + " "));
         EXPECT_TRUE(has(texts, "fillText 137 93.5 143 106.5 \"5\" h=0 v=1"));
         // Value axis and the ticks 0..3 of the range 0..4, labels centred below.
         EXPECT_TRUE(has(lines, "drawLine 50 160 130 160 "));
         for (const auto& [p, label] : {std::pair{"50", "0"}, {"70", "1"}, {"90", "2"}, {"110", "3"}}) {
             EXPECT_TRUE(has(lines, std::string("drawLine ") + p + " 160 " + p + " 165 "));
-            EXPECT_TRUE(has(texts, "fillText " + std::to_string(std::stoi(p) - 3) + " 167 "
-                                       + std::to_string(std::stoi(p) + 3) + " 180 \"" + label + "\" h=1 v=0"));
+            EXPECT_TRUE(has(texts, "fillText " + std::to_string(std::stoi(p) - 3) + " 167 " +
+                                       std::to_string(std::stoi(p) + 3) + " 180 \"" + label + "\" h=1 v=0"));
         }
         // The bad panel: title and level axis at 150, no value axis.
         EXPECT_TRUE(has(texts, "fillText 150 2 230 15 \"Bad\""));
@@ -257,8 +257,8 @@ TEST_F(ChartFrame, PdfDocumentFrame)
         const std::size_t offset = std::stoul(entry.substr(0, 10));
         EXPECT_EQ(t.substr(offset, std::to_string(k).size() + 6), std::to_string(k) + " 0 obj");
     }
-    EXPECT_EQ(t.substr(entries + 140), "trailer <</Size 7/Root 1 0 R>>\r\nstartxref\r\n" + std::to_string(xref)
-                                           + "\r\n%%EOF\r\n");
+    EXPECT_EQ(t.substr(entries + 140),
+              "trailer <</Size 7/Root 1 0 R>>\r\nstartxref\r\n" + std::to_string(xref) + "\r\n%%EOF\r\n");
     // The stream's length is its data up to the CR LF before "endstream".
     const auto length = std::stoul(t.substr(t.find("<< /Length ") + 11));
     const auto data = t.find("stream\r\n") + 8;
@@ -288,8 +288,8 @@ TEST_F(ChartFrame, CommaSeparatorAndReservedCharacters)
         const std::string* t = &plain;
         for (std::size_t k = 1; k + 1 < t->size(); ++k)
             if ((*t)[k] == ',') {
-                EXPECT_FALSE(std::isdigit(static_cast<unsigned char>((*t)[k - 1]))
-                             && std::isdigit(static_cast<unsigned char>((*t)[k + 1])))
+                EXPECT_FALSE(std::isdigit(static_cast<unsigned char>((*t)[k - 1])) &&
+                             std::isdigit(static_cast<unsigned char>((*t)[k + 1])))
                     << t->substr(k - 10, 20);
             }
     }
@@ -313,12 +313,11 @@ TEST(StratChartPath, PiecesStylesAndWidenedPoints)
         r.path(two, PathStyle::Line, 0xFF000000u, 1);
         r.path({{1, 2}}, PathStyle::Silhouette, 0x40000000u, 1);
         r.path(two, PathStyle::Band, 0xFFFFA500u, 1);
-        EXPECT_EQ(svg.text(),
-                  "<path d=\"M 60.5 100.25 L 73.3333358764648 10\" stroke=\"rgb(0,0,0)\" fill=\"none\" "
-                  "stroke-width=\"1\"/>\r\n"
-                  "<path d=\"M 1 2 L\" stroke=\"none\" fill=\"rgb(0,0,0)\" fill-opacity=\"0.25\"/>\r\n"
-                  "<path d=\"M 60.5 100.25 L 73.3333358764648 10\" stroke=\"none\" fill=\"rgb(255,165,0)\" "
-                  "fill-opacity=\"1.0\"/>\r\n");
+        EXPECT_EQ(svg.text(), "<path d=\"M 60.5 100.25 L 73.3333358764648 10\" stroke=\"rgb(0,0,0)\" fill=\"none\" "
+                              "stroke-width=\"1\"/>\r\n"
+                              "<path d=\"M 1 2 L\" stroke=\"none\" fill=\"rgb(0,0,0)\" fill-opacity=\"0.25\"/>\r\n"
+                              "<path d=\"M 60.5 100.25 L 73.3333358764648 10\" stroke=\"none\" fill=\"rgb(255,165,0)\" "
+                              "fill-opacity=\"1.0\"/>\r\n");
     }
     {
         graph::PdfWriter pdf;

@@ -40,8 +40,8 @@ int main(int argc, char** argv)
         doc.sheet.setText(shell::kFirstDataCol + c, shell::kNameRow, names[c]);
     doc.sheet.setText(shell::kFirstDataCol + 3, shell::kTypeRow, "String");
     doc.sheet.setText(shell::kFirstDataCol + 4, shell::kTypeRow, "String");
-    const char* stages[] = {"Hettangian", "Sinemurian", "Pliensbachian", "Toarcian", "Aalenian", "Bajocian",
-                            "Bathonian", "Callovian", "Oxfordian", "Kimmeridgian", "Tithonian", "Berriasian"};
+    const char* stages[] = {"Hettangian", "Sinemurian", "Pliensbachian", "Toarcian",     "Aalenian",  "Bajocian",
+                            "Bathonian",  "Callovian",  "Oxfordian",     "Kimmeridgian", "Tithonian", "Berriasian"};
     const char* rocks[] = {"SST", "SLT", "SLS", "CST", "CGL", "SHA", "LST", "IGN", "MIS"};
     const int rows = 38;
     for (int i = 0; i < rows; ++i) {

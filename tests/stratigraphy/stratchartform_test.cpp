@@ -108,7 +108,8 @@ TEST_F(StratChartWindow, ExecuteAddAndPanelOperations)
     EXPECT_EQ(form->chartwidth(), 60 + 100 + 150 + 100);
     // A width that does not read keeps the old one.
     type(p1->widthEdit, "wide");
-    EXPECT_EQ(script.texts(DialogKind::Error).value(0), "Invalid value for Width: enter a whole number from 0 to 32507");
+    EXPECT_EQ(script.texts(DialogKind::Error).value(0),
+              "Invalid value for Width: enter a whole number from 0 to 32507");
     EXPECT_EQ(p1->graphwidth, 150);
     EXPECT_EQ(p1->widthEdit->text(), "150");
 
@@ -137,7 +138,8 @@ TEST_F(StratChartWindow, ExecuteAddAndPanelOperations)
     EXPECT_EQ(form->chartheight(), 375);
     EXPECT_EQ(form->bottomlevelEdit->text(), "0");
     EXPECT_EQ(script.texts(DialogKind::Error).mid(1),
-              QStringList({"Invalid value for Chart height: enter a whole number from 1 to 32767", "Invalid value for Bottom level: enter a number"}));
+              QStringList({"Invalid value for Chart height: enter a whole number from 1 to 32767",
+                           "Invalid value for Bottom level: enter a number"}));
     type(form->heightEdit, "300");
     EXPECT_EQ(form->bitmap().height(), 300);
 
@@ -288,8 +290,7 @@ TEST_F(StratChartWindow, CommaSeparatorAndReservedTextInTheDocuments)
     type(p->titleEdit, "a<b (c)\\");
     testutil::TempDir dir("stratchartcomma");
     for (int k = 0; k <= 1; ++k) {
-        const QByteArray bytes =
-            exportAs(k, QString::fromStdString(dir.file("c")) + (k == 0 ? ".svg" : ".pdf"));
+        const QByteArray bytes = exportAs(k, QString::fromStdString(dir.file("c")) + (k == 0 ? ".svg" : ".pdf"));
         expectPointDecimals(QString::fromUtf8(bytes));
         if (k == 0) {
             QXmlStreamReader xml(bytes);
@@ -371,7 +372,7 @@ TEST_F(StratChartWindow, NativeFileRoundTrip)
     Tspanel* p = form->graphs()[1];
     type(p->widthEdit, "130");
     type(p->titleEdit, "Panel b");
-    p->depthCombo->setCurrentIndex(1);  // levels from column a: 1..5
+    p->depthCombo->setCurrentIndex(1); // levels from column a: 1..5
     p->dataCombo->setCurrentIndex(2);
     p->typecombo->setCurrentIndex(4);
     p->levelsCheck->setChecked(true);

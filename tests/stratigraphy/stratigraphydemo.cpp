@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     TmainForm* main = demo.main;
     shell::Document& doc = demo.doc();
 
-    const std::vector<std::string> taxa = {"G. menardii", "O. universa", "G. ruber", "G. sacculifer",
+    const std::vector<std::string> taxa = {"G. menardii",  "O. universa",        "G. ruber",  "G. sacculifer",
                                            "N. dutertrei", "P. obliquiloculata", "G. tumida", "S. dehiscens"};
     struct Level {
         const char* section;

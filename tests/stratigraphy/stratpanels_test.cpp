@@ -119,23 +119,23 @@ TEST_F(Panels, ValuePanelsOnThreeSamples)
     const std::string linePdf = "0 0 0 RG 1 w 70 40 m \r\n100 100 l \r\n130 160 l \r\nS \r\n";
     std::string dots, dotsPdf;
     for (const auto& [x, y] : {std::pair{70, 160}, {100, 100}, {130, 40}}) {
-        dots += "<circle cx=\"" + std::to_string(x) + "\" cy=\"" + std::to_string(y)
-                + "\" r=\"2\" fill=\"rgb(0,0,0)\" stroke=\"none\"/>\r\n";
+        dots += "<circle cx=\"" + std::to_string(x) + "\" cy=\"" + std::to_string(y) +
+                "\" r=\"2\" fill=\"rgb(0,0,0)\" stroke=\"none\"/>\r\n";
         const double px = x, py = 200 - y, k = 1.103568;
-        dotsPdf += "q 0 0 0 rg " + graph::svgnum(px - 2) + " " + graph::svgnum(py) + " m " + graph::svgnum(px - 2) + " "
-                   + graph::svgnum(py + k) + " " + graph::svgnum(px - k) + " " + graph::svgnum(py + 2) + " "
-                   + graph::svgnum(px) + " " + graph::svgnum(py + 2) + " c " + graph::svgnum(px + k) + " "
-                   + graph::svgnum(py + 2) + " " + graph::svgnum(px + 2) + " " + graph::svgnum(py + k) + " "
-                   + graph::svgnum(px + 2) + " " + graph::svgnum(py) + " c " + graph::svgnum(px + 2) + " "
-                   + graph::svgnum(py - k) + " " + graph::svgnum(px + k) + " " + graph::svgnum(py - 2) + " "
-                   + graph::svgnum(px) + " " + graph::svgnum(py - 2) + " c " + graph::svgnum(px - k) + " "
-                   + graph::svgnum(py - 2) + " " + graph::svgnum(px - 2) + " " + graph::svgnum(py - k) + " "
-                   + graph::svgnum(px - 2) + " " + graph::svgnum(py) + " c f Q \r\n";
+        dotsPdf += "q 0 0 0 rg " + graph::svgnum(px - 2) + " " + graph::svgnum(py) + " m " + graph::svgnum(px - 2) +
+                   " " + graph::svgnum(py + k) + " " + graph::svgnum(px - k) + " " + graph::svgnum(py + 2) + " " +
+                   graph::svgnum(px) + " " + graph::svgnum(py + 2) + " c " + graph::svgnum(px + k) + " " +
+                   graph::svgnum(py + 2) + " " + graph::svgnum(px + 2) + " " + graph::svgnum(py + k) + " " +
+                   graph::svgnum(px + 2) + " " + graph::svgnum(py) + " c " + graph::svgnum(px + 2) + " " +
+                   graph::svgnum(py - k) + " " + graph::svgnum(px + k) + " " + graph::svgnum(py - 2) + " " +
+                   graph::svgnum(px) + " " + graph::svgnum(py - 2) + " c " + graph::svgnum(px - k) + " " +
+                   graph::svgnum(py - 2) + " " + graph::svgnum(px - 2) + " " + graph::svgnum(py - k) + " " +
+                   graph::svgnum(px - 2) + " " + graph::svgnum(py) + " c f Q \r\n";
     }
     // The first dot's command, as the template gives it.
-    EXPECT_EQ(dotsPdf.rfind("q 0 0 0 rg 68 40 m 68 41.103568 68.896432 42 70 42 c 71.103568 42 72 41.103568 72 40 c ",
-                            0),
-              0u);
+    EXPECT_EQ(
+        dotsPdf.rfind("q 0 0 0 rg 68 40 m 68 41.103568 68.896432 42 70 42 c 71.103568 42 72 41.103568 72 40 c ", 0),
+        0u);
     struct Case {
         Drawer drawer;
         int type;
@@ -210,19 +210,17 @@ TEST_F(Panels, StackedBands)
     panel.xend = 100;
     const Out out = run(&drawstack, Stacked, 1, 2);
     // 30 and 10 give 0..75 and 75..100; all zeros give boundaries at 0.
-    EXPECT_EQ(out.svg,
-              "<path d=\"M 50 160 L 50 100 50 40 50 40 100 100 125 160 50 160\" stroke=\"none\" "
-              "fill=\"rgb(128,128,128)\" fill-opacity=\"1.0\"/>\r\n"
-              "<path d=\"M 125 160 L 100 100 50 40 50 40 150 100 150 160 125 160\" stroke=\"none\" "
-              "fill=\"rgb(0,0,255)\" fill-opacity=\"1.0\"/>\r\n");
+    EXPECT_EQ(out.svg, "<path d=\"M 50 160 L 50 100 50 40 50 40 100 100 125 160 50 160\" stroke=\"none\" "
+                       "fill=\"rgb(128,128,128)\" fill-opacity=\"1.0\"/>\r\n"
+                       "<path d=\"M 125 160 L 100 100 50 40 50 40 150 100 150 160 125 160\" stroke=\"none\" "
+                       "fill=\"rgb(0,0,255)\" fill-opacity=\"1.0\"/>\r\n");
     EXPECT_EQ(out.pdf.rfind("0.502 0.502 0.502 rg 50 40 m \r\n50 100 l \r\n", 0), 0u);
     EXPECT_EQ(out.ops[1].rfind("fillPolygon 7 125 160 100 100 50 40 50 40 150 100 150 160 125 160 fill=#FF0000FF", 0),
               0u);
     // A missing value: its band has zero width and the others share 100.
     columns.columnlist.push_back(numbers({2147483647.0, 50, 0}));
     const Out missing = run(&drawstack, Stacked, 2, 3);
-    EXPECT_NE(missing.svg.find("<path d=\"M 50 160 L 50 100 50 40 50 40 100 100 150 160 50 160\""),
-              std::string::npos)
+    EXPECT_NE(missing.svg.find("<path d=\"M 50 160 L 50 100 50 40 50 40 100 100 150 160 50 160\""), std::string::npos)
         << missing.svg;
     EXPECT_NE(missing.svg.find("<path d=\"M 150 160 L 100 100 50 40 50 40 150 100 150 160 150 160\""),
               std::string::npos)
@@ -244,11 +242,10 @@ TEST_F(Panels, SpindleBars)
     panel.xend = 100;
     columns.columnlist.push_back(numbers({5, 3, 8}));
     const Out out = run(&drawspindle, Spindle, 1, 1);
-    EXPECT_EQ(out.svg,
-              "<rect width=\"62.5\" height=\"60\" x=\"68.75\" y=\"100\" fill=\"rgb(0,0,0)\" stroke=\"black\" "
-              "stroke-width=\"1\" fill-opacity=\"1.0\"/>\r\n"
-              "<rect width=\"37.5\" height=\"60\" x=\"81.25\" y=\"40\" fill=\"rgb(0,0,0)\" stroke=\"black\" "
-              "stroke-width=\"1\" fill-opacity=\"1.0\"/>\r\n");
+    EXPECT_EQ(out.svg, "<rect width=\"62.5\" height=\"60\" x=\"68.75\" y=\"100\" fill=\"rgb(0,0,0)\" stroke=\"black\" "
+                       "stroke-width=\"1\" fill-opacity=\"1.0\"/>\r\n"
+                       "<rect width=\"37.5\" height=\"60\" x=\"81.25\" y=\"40\" fill=\"rgb(0,0,0)\" stroke=\"black\" "
+                       "stroke-width=\"1\" fill-opacity=\"1.0\"/>\r\n");
     EXPECT_EQ(out.pdf, "q 0 0 0 RG 0 0 0 rg 1 w 68.75 40 62.5 60 re b Q \r\n"
                        "q 0 0 0 RG 0 0 0 rg 1 w 81.25 100 37.5 60 re b Q \r\n");
     EXPECT_EQ(out.ops[0].rfind("fillRect 68.75 100 131.25 160 fill=#FF000000", 0), 0u);
@@ -290,15 +287,14 @@ TEST_F(Panels, ZonesByName)
     columns.columnlist.push_back(texts({"jurassic", "Jurassic", "Holocene"}));
     const Out out = run(&drawzones, Zones);
     // Descending rows: each interval takes the text of its smaller level's row.
-    EXPECT_EQ(out.svg,
-              "<rect width=\"100\" height=\"60\" x=\"50\" y=\"100\" fill=\"rgb(52,178,201)\" stroke=\"black\" "
-              "stroke-width=\"1\" fill-opacity=\"1.0\"/>\r\n"
-              "<text transform=\"translate(103.5,154),rotate(-90)\" font-size=\"9\" fill=\"rgb(0,0,0)\" "
-              "font-family=\"Arial\">Jurassic</text>\r\n"
-              "<rect width=\"100\" height=\"60\" x=\"50\" y=\"40\" fill=\"rgb(255,255,255)\" stroke=\"black\" "
-              "stroke-width=\"1\" fill-opacity=\"1.0\"/>\r\n"
-              "<text transform=\"translate(103.5,94),rotate(-90)\" font-size=\"9\" fill=\"rgb(0,0,0)\" "
-              "font-family=\"Arial\">jurassic</text>\r\n");
+    EXPECT_EQ(out.svg, "<rect width=\"100\" height=\"60\" x=\"50\" y=\"100\" fill=\"rgb(52,178,201)\" stroke=\"black\" "
+                       "stroke-width=\"1\" fill-opacity=\"1.0\"/>\r\n"
+                       "<text transform=\"translate(103.5,154),rotate(-90)\" font-size=\"9\" fill=\"rgb(0,0,0)\" "
+                       "font-family=\"Arial\">Jurassic</text>\r\n"
+                       "<rect width=\"100\" height=\"60\" x=\"50\" y=\"40\" fill=\"rgb(255,255,255)\" stroke=\"black\" "
+                       "stroke-width=\"1\" fill-opacity=\"1.0\"/>\r\n"
+                       "<text transform=\"translate(103.5,94),rotate(-90)\" font-size=\"9\" fill=\"rgb(0,0,0)\" "
+                       "font-family=\"Arial\">jurassic</text>\r\n");
     EXPECT_EQ(out.pdf, "q 0 0 0 RG 0.204 0.698 0.788 rg 1 w 50 40 100 60 re b Q \r\n"
                        "0 0 0 rg BT /F1 9 Tf 0 1 -1 0 103.5 46 Tm 0 0 Td (Jurassic)Tj ET \r\n"
                        "q 0 0 0 RG 1 1 1 rg 1 w 50 100 100 60 re b Q \r\n"
@@ -323,9 +319,9 @@ TEST_F(Panels, LithologyPatterns)
               9 * 16);
     // Limestone from y 40 to 100: rows 42, 47, ..., 92, each with 12 joints,
     // and the closing line at 97.
-    EXPECT_EQ(std::count_if(out.ops.begin(), out.ops.end(),
-                            [](const std::string& s) { return s.rfind("drawLine", 0) == 0; }),
-              11 * 13 + 1);
+    EXPECT_EQ(
+        std::count_if(out.ops.begin(), out.ops.end(), [](const std::string& s) { return s.rfind("drawLine", 0) == 0; }),
+        11 * 13 + 1);
     EXPECT_EQ(out.ops[0].rfind("fillRect 50 100 150 160 fill=#FFF0F0F0", 0), 0u);
     // The files hold the same elements.
     EXPECT_EQ(std::count(out.svg.begin(), out.svg.end(), '\n'), 2 + 9 * 16 + 11 * 13 + 1);
@@ -338,8 +334,8 @@ TEST_F(Panels, LithologyPatterns)
     base::PlatformRandom g;
     g.setSeed(1);
     const double u1 = g.randomReal(), u2 = g.randomReal();
-    const std::string first = "fillEllipse " + graph::svgnum(50 + 6 - 3 + 4 * u1 - 2 - 1) + " "
-                              + graph::svgnum(101 + 4 * u2 - 1) + " ";
+    const std::string first =
+        "fillEllipse " + graph::svgnum(50 + 6 - 3 + 4 * u1 - 2 - 1) + " " + graph::svgnum(101 + 4 * u2 - 1) + " ";
     EXPECT_EQ(out.ops[2].rfind(first, 0), 0u) << out.ops[2] << " / " << first;
 
     // A width column of 50 in a panel 100 wide: the pattern is 40 pixels.

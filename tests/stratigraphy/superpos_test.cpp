@@ -28,7 +28,8 @@ void expectMatrices(const Fixture& f, const ua::UaState& s, const char* variant)
             const auto a = static_cast<std::size_t>(i - 1), b = static_cast<std::size_t>(j - 1);
             ASSERT_EQ(s.BGD[i][j], f.bgd[a][b]) << variant << " fixture " << f.id << " BGD " << i << "," << j;
             ASSERT_EQ(s.BGDOrig[i][j], f.orig[a][b]) << variant << " fixture " << f.id << " BGDOrig " << i << "," << j;
-            ASSERT_EQ(s.revers[i][j] != 0, f.revers[a][b] != 0) << variant << " fixture " << f.id << " revers " << i << "," << j;
+            ASSERT_EQ(s.revers[i][j] != 0, f.revers[a][b] != 0)
+                << variant << " fixture " << f.id << " revers " << i << "," << j;
         }
 }
 

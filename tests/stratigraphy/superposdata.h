@@ -24,7 +24,8 @@ struct Fixture {
 
 inline std::vector<std::vector<long long>> readMatrix(std::istream& in, int n)
 {
-    std::vector<std::vector<long long>> m(static_cast<std::size_t>(n), std::vector<long long>(static_cast<std::size_t>(n)));
+    std::vector<std::vector<long long>> m(static_cast<std::size_t>(n),
+                                          std::vector<long long>(static_cast<std::size_t>(n)));
     for (auto& row : m)
         for (auto& v : row)
             in >> v;

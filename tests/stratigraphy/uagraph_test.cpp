@@ -252,8 +252,10 @@ TEST(UaCliques, LongestPathAndMergingOfTheOtherCliques)
         bool unmerged = false;
         for (const auto& q : s.BGE)
             unmerged = unmerged || q.notmerged;
-        EXPECT_EQ(sink.texts(), unmerged ? std::vector<std::string>{"Some cliques left unconnected - compositing of sections recommended"}
-                                         : std::vector<std::string>{});
+        EXPECT_EQ(sink.texts(),
+                  unmerged
+                      ? std::vector<std::string>{"Some cliques left unconnected - compositing of sections recommended"}
+                      : std::vector<std::string>{});
     }
 
     // No arc at all: the message, no path.
@@ -263,7 +265,8 @@ TEST(UaCliques, LongestPathAndMergingOfTheOtherCliques)
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
     EXPECT_EQ(ua::maximumpath(none, 4, 0), 1);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{"No superpositions between cliques - no stratigraphic information"});
+    EXPECT_EQ(sink.texts(),
+              std::vector<std::string>{"No superpositions between cliques - no stratigraphic information"});
 }
 
 // ---- Orders and distances against the plain loops ----
@@ -622,7 +625,8 @@ TEST(UaGraphs, RandomFixturesAgainstTheGraphFacts)
         ua::residualarcs(s, N);
         // Every association lies within a row, and every taxon of a row is in an association.
         for (const auto& a : s.BGI)
-            EXPECT_TRUE(std::any_of(s.BGM.begin(), s.BGM.end(), [&](const ua::levelT& r) { return ua::setsetin(a.taxa, r.taxa); }));
+            EXPECT_TRUE(std::any_of(s.BGM.begin(), s.BGM.end(),
+                                    [&](const ua::levelT& r) { return ua::setsetin(a.taxa, r.taxa); }));
         ua::setofbyte16 rows, associations;
         for (const auto& r : s.BGM)
             ua::addtoset(rows, r.taxa);
@@ -662,7 +666,8 @@ std::vector<std::array<std::int32_t, 4>> plainZ4(const ua::IntMatrix& D, int N)
                 for (int k : list[ix(j)])
                     if (k > i && k != j)
                         for (int l : list[ix(k)])
-                            if (l > i && l > j && l != k && (D[l][i] == -1 || D[i][l] == -1) && D[i][k] >= 0 && D[j][l] >= 0)
+                            if (l > i && l > j && l != k && (D[l][i] == -1 || D[i][l] == -1) && D[i][k] >= 0 &&
+                                D[j][l] >= 0)
                                 out.push_back({i, j, k, l});
     return out;
 }

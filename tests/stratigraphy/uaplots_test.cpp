@@ -94,7 +94,7 @@ TEST(UaPlots, CliqueGraphLabelsArcsAndOptions)
         {{.contradictory = false}, 2, 6, 0, 0},
         {{.hard = false, .simple = false}, 0, 0, 2, 0},
         {{.cycles = true}, 2, 6, 2, 6}, // 1 -> 2 -> 4 -> 1
-        {{.only = 2}, 2, 4, 0, 0},       // arcs at clique 2 only
+        {{.only = 2}, 2, 4, 0, 0},      // arcs at clique 2 only
         {{.cycles = true, .only = 3}, 0, 2, 2, 0},
     };
     for (const Case& c : cases) {
@@ -131,7 +131,8 @@ TEST(UaPlots, BiostratigraphicGraph)
     EXPECT_EQ(labels, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 
     graph::grcontext h;
-    up::graphbioplot(h, s, N, names, {.names = true, .cooccurrences = false, .superpositions = true, .cycles = true, .s3 = true});
+    up::graphbioplot(h, s, N, names,
+                     {.names = true, .cooccurrences = false, .superpositions = true, .cycles = true, .s3 = true});
     EXPECT_EQ(h.grobjects.front().text, "a");
     EXPECT_TRUE(lines(h, up::kBlue).empty());
     const auto red = lines(h, up::kRed);
@@ -280,11 +281,10 @@ TEST(UaContradictionDetails, GraphAndTable)
             texts.push_back(o.text + "@" + std::to_string(o.tag));
     EXPECT_EQ(texts, (std::vector<std::string>{"N3@1", "N5@1", "N7@1", "N9@1", "2@2", "1@2", "1@2"}));
 
-    EXPECT_EQ(cd::table(c, names),
-              (numlib::TextGrid{{"4: x", "7: y", "Over/under", "Reproducibility"},
-                                {"N5", "N9", "under", "2"},
-                                {"N3", "N9", "over", "1"},
-                                {"N5", "N7", "under", "1"}}));
+    EXPECT_EQ(cd::table(c, names), (numlib::TextGrid{{"4: x", "7: y", "Over/under", "Reproducibility"},
+                                                     {"N5", "N9", "under", "2"},
+                                                     {"N3", "N9", "over", "1"},
+                                                     {"N5", "N7", "under", "1"}}));
 
     // A single taxon on a row stands in the middle.
     c.arcs = {{2, 6, 1}};

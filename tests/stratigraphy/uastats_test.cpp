@@ -96,9 +96,9 @@ TEST(UaStats, DiachronismAndLocalities)
         EXPECT_EQ(d[1].fadMax.ua2, 5);
         EXPECT_EQ(d[1].fadMax.section, 1);
         EXPECT_EQ(d[1].ladMax.ua1, 6);
-        EXPECT_EQ(d[1].da, 0);               // 3 - 4 is negative
+        EXPECT_EQ(d[1].da, 0); // 3 - 4 is negative
         EXPECT_EQ(d[1].ladMin.ua1, 5);
-        EXPECT_EQ(d[1].dd, 6 - 5);           // LADmax (6, 7) against LADmin (5, 5)
+        EXPECT_EQ(d[1].dd, 6 - 5); // LADmax (6, 7) against LADmin (5, 5)
         EXPECT_FALSE(d[3].present);
         // The uncorrelated level takes no part: taxon 2's section 3 pair is (2, 2).
         EXPECT_EQ(d[2].fadMin.ua1, 2);
@@ -267,9 +267,10 @@ TEST(UaStats, RandomStatesMatchReference)
                 continue;
             }
             ASSERT_TRUE(x.present) << t;
-            const std::vector<int> ours = {x.fadMin.ua1, x.fadMin.ua2, x.fadMin.section, x.fadMax.ua1, x.fadMax.ua2,
-                                           x.fadMax.section, x.da, x.ladMin.ua1, x.ladMin.ua2, x.ladMin.section,
-                                           x.ladMax.ua1, x.ladMax.ua2, x.ladMax.section, x.dd, x.da + x.dd};
+            const std::vector<int> ours = {
+                x.fadMin.ua1,     x.fadMin.ua2, x.fadMin.section, x.fadMax.ua1, x.fadMax.ua2,
+                x.fadMax.section, x.da,         x.ladMin.ua1,     x.ladMin.ua2, x.ladMin.section,
+                x.ladMax.ua1,     x.ladMax.ua2, x.ladMax.section, x.dd,         x.da + x.dd};
             EXPECT_EQ(ours, readInts(line)) << t;
         }
 

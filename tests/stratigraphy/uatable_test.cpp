@@ -50,9 +50,10 @@ std::vector<std::vector<std::string>> elements(const std::string& svg, const std
         std::vector<std::string> values;
         for (const std::string& a : attributes) {
             const std::size_t k = element.find(' ' + a + "=\"");
-            values.push_back(k == std::string::npos
-                                 ? std::string()
-                                 : element.substr(k + a.size() + 3, element.find('"', k + a.size() + 3) - k - a.size() - 3));
+            values.push_back(
+                k == std::string::npos
+                    ? std::string()
+                    : element.substr(k + a.size() + 3, element.find('"', k + a.size() + 3) - k - a.size() - 3));
         }
         found.push_back(values);
     }
@@ -106,10 +107,10 @@ TEST(UaTable, CountsAndTheAppearanceMeasure)
     EXPECT_EQ(stratigraphy::uatable::presentCount(t, 3, 3), 3);
     EXPECT_EQ(stratigraphy::uatable::presentCount(t, 4, 3), 2); // value 1 is not present
     EXPECT_EQ(stratigraphy::uatable::appearanceText(t, 2, 3), "0");
-    EXPECT_EQ(stratigraphy::uatable::appearanceText(t, 3, 3), "0.3333");   // 1/3 + 0/2
-    EXPECT_EQ(stratigraphy::uatable::appearanceText(t, 4, 3), "0");        // 3 -> 1 neither way
-    EXPECT_EQ(stratigraphy::uatable::appearanceText(t, 5, 3), "0.5");      // 0/2 + 1/2
-    EXPECT_EQ(stratigraphy::uatable::appearanceText(t, 6, 3), "NA");       // no present taxon
+    EXPECT_EQ(stratigraphy::uatable::appearanceText(t, 3, 3), "0.3333"); // 1/3 + 0/2
+    EXPECT_EQ(stratigraphy::uatable::appearanceText(t, 4, 3), "0");      // 3 -> 1 neither way
+    EXPECT_EQ(stratigraphy::uatable::appearanceText(t, 5, 3), "0.5");    // 0/2 + 1/2
+    EXPECT_EQ(stratigraphy::uatable::appearanceText(t, 6, 3), "NA");     // no present taxon
 }
 
 } // namespace uatable_test

@@ -77,7 +77,8 @@ protected:
             sheet.setText(shell::kFirstDataCol, r, rows[i].section);
             sheet.setText(shell::kNameCol, r, rows[i].name);
             for (int j = 1; j <= n; ++j) {
-                const char c = j <= static_cast<int>(rows[i].cells.size()) ? rows[i].cells[static_cast<std::size_t>(j - 1)] : '1';
+                const char c =
+                    j <= static_cast<int>(rows[i].cells.size()) ? rows[i].cells[static_cast<std::size_t>(j - 1)] : '1';
                 if (c != '.')
                     sheet.setText(shell::kFirstDataCol + j, r, c == '1' ? "1" : "0");
             }
@@ -89,7 +90,8 @@ protected:
             for (std::size_t i = 0; i < rows.size(); ++i)
                 sheet.setText(shell::kFirstDataCol + n + 1, shell::kFirstDataRow + static_cast<int>(i), "all");
         }
-        dictMain.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + n + (secondGroup ? 1 : 0),
+        dictMain.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow,
+                                           shell::kFirstDataCol + n + (secondGroup ? 1 : 0),
                                            shell::kFirstDataRow + static_cast<int>(rows.size()) - 1);
     }
     static std::vector<std::string> column(const ui::ResultGrid* grid, int c)
@@ -128,7 +130,10 @@ TEST_F(UnitaryWindow, ChecksRefuseTheSelectionAndKeepTheWindowHidden)
         {"4096 taxa", {{"A", "a", ""}, {"B", "b", ""}}, 4096, true, "Too many taxa (max 4095)"},
         {"one taxon", {{"A", "a", "1"}, {"B", "b", "1"}}, 1, true, "Too few taxa (min 2)"},
         {"no group column", {{"1", "a", "11"}, {"2", "b", "11"}}, 2, false, "Need one group column (sections)"},
-        {"section returning", {{"A", "a", "11"}, {"B", "b", "11"}, {"A", "c", "11"}}, 2, true,
+        {"section returning",
+         {{"A", "a", "11"}, {"B", "b", "11"}, {"A", "c", "11"}},
+         2,
+         true,
          "The rows of section A are not consecutive"},
     };
     for (const Case& c : cases) {
@@ -167,8 +172,8 @@ TEST_F(UnitaryWindow, OpensFromTheMenuWithItsSectionsAndTheirSimilarities)
         EXPECT_EQ(list->item(k)->text(), QString(QChar('A' + k)));
         EXPECT_TRUE(list->item(k)->isSelected());
     }
-    for (const char* name : {"reshorLabel", "maxcliqLabel", "contraLabel", "cyclesLabel", "virtuaLabel", "uaLabel",
-                             "statusLabel"})
+    for (const char* name :
+         {"reshorLabel", "maxcliqLabel", "contraLabel", "cyclesLabel", "virtuaLabel", "uaLabel", "statusLabel"})
         EXPECT_EQ(control<QLabel>(form, name)->text(), "") << name;
     EXPECT_EQ(control<QPushButton>(form, "goButton")->text(), "Compute");
 
@@ -332,7 +337,8 @@ TEST_F(UnitaryWindow, CopyTakesTheGridOfTheInnerTabShowing)
 
 // Two sections with taxon 1 below 2 below 3, one taxon a level.
 const std::vector<Level> kStack = {
-    {"A", "a1", "001"}, {"A", "a2", "010"}, {"A", "a3", "100"}, {"B", "b1", "001"}, {"B", "b2", "010"}, {"B", "b3", "100"},
+    {"A", "a1", "001"}, {"A", "a2", "010"}, {"A", "a3", "100"},
+    {"B", "b1", "001"}, {"B", "b2", "010"}, {"B", "b3", "100"},
 };
 
 class UnitaryCompute : public UnitaryWindow {
@@ -422,8 +428,8 @@ TEST_F(UnitaryCompute, AStackOfThreeTaxaEndToEnd)
 
     // The statistics: no co-occurrence, contradiction or virtual edge (headers
     // only); both sections hold every taxon at association 1..3 alone.
-    EXPECT_EQ(row(form->cooccurGrid, 0), (std::vector<std::string>{"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions",
-                                                                   "Ratio", "FAD tax 1 (sol)"}));
+    EXPECT_EQ(row(form->cooccurGrid, 0), (std::vector<std::string>{"Taxon 1", "Taxon 2", "Cooccurrences",
+                                                                   "Superpositions", "Ratio", "FAD tax 1 (sol)"}));
     EXPECT_EQ(form->cooccurGrid->rowCount(), 1);
     EXPECT_EQ(form->contrasGrid->rowCount(), 1);
     EXPECT_EQ(row(form->virtualedgesGrid, 0), (std::vector<std::string>{"Taxon 1", "Taxon 2", "Frequency"}));
@@ -431,12 +437,13 @@ TEST_F(UnitaryCompute, AStackOfThreeTaxaEndToEnd)
     EXPECT_EQ(row(form->taxfreqGrid, 0), (std::vector<std::string>{"Taxon", "Localities"}));
     EXPECT_EQ(row(form->taxfreqGrid, 3), (std::vector<std::string>{"T3", "2"}));
     EXPECT_EQ(row(form->diachronGrid, 0),
-              (std::vector<std::string>{"Taxon", "", "FADmin", "", "Section", "FADmax", "", "Section", "Da", "LADmin", "",
-                                        "Section", "LADmax", "", "Section", "Dd", "Dt"}));
-    EXPECT_EQ(row(form->diachronGrid, 2),
-              (std::vector<std::string>{"2", "T2", "2", "2", "1", "2", "2", "1", "0", "2", "2", "1", "2", "2", "1", "0", "0"}));
+              (std::vector<std::string>{"Taxon", "", "FADmin", "", "Section", "FADmax", "", "Section", "Da", "LADmin",
+                                        "", "Section", "LADmax", "", "Section", "Dd", "Dt"}));
+    EXPECT_EQ(row(form->diachronGrid, 2), (std::vector<std::string>{"2", "T2", "2", "2", "1", "2", "2", "1", "0", "2",
+                                                                    "2", "1", "2", "2", "1", "0", "0"}));
     EXPECT_EQ(form->diachronGrid->colWidth(1), 96);
-    EXPECT_EQ(row(form->statsGrid, 0), (std::vector<std::string>{"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"}));
+    EXPECT_EQ(row(form->statsGrid, 0),
+              (std::vector<std::string>{"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"}));
     EXPECT_EQ(row(form->statsGrid, 3), (std::vector<std::string>{"b1", "0", "0", "0", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(form->maxcliqCombo->count(), 4);
     EXPECT_EQ(form->biostratCombo->count(), 4);
@@ -543,7 +550,8 @@ TEST_F(UnitaryCompute, ThreeSectionsWithAMarkerBedAndAHardPairEndToEnd)
             const auto* grid = control<ui::ResultGrid>(form, b.grid.c_str());
             ASSERT_EQ(grid->rowCount(), b.first + static_cast<int>(b.rows.size()));
             for (std::size_t r = 0; r < b.rows.size(); ++r)
-                EXPECT_EQ(row(grid, b.first + static_cast<int>(r)), b.rows[r]) << "row " << b.first + static_cast<int>(r);
+                EXPECT_EQ(row(grid, b.first + static_cast<int>(r)), b.rows[r])
+                    << "row " << b.first + static_cast<int>(r);
             all += grid->toText();
         }
         EXPECT_EQ((std::vector<std::string>{form->reproGrid->cellText(1, 0), form->reproGrid->cellText(2, 0),
@@ -589,14 +597,25 @@ TEST_F(UnitaryCompute, EarlyEndsLeaveComputeEnabledAndThePagesCleared)
     };
     const Case cases[] = {
         {"marker cycle",
-         {{"A", "x1", "10"}, {"A", "x2", "00"}, {"A", "x3", "00"}, {"B", "y1", "00"}, {"B", "y2", "00"}, {"B", "y3", "00"}},
+         {{"A", "x1", "10"},
+          {"A", "x2", "00"},
+          {"A", "x3", "00"},
+          {"B", "y1", "00"},
+          {"B", "y2", "00"},
+          {"B", "y3", "00"}},
          {{{"", "x1", "P"}}, {{"y3", "", "P"}}, {{"x3", "", "Q"}}, {{"", "y1", "Q"}}},
          "Cycle in section superpositions",
          {"", "", "", "", "", ""}},
-        {"one residual horizon", {{"A", "a1", "11"}, {"B", "b1", "11"}}, {}, "Only one residual horizon - no stratigraphic information",
+        {"one residual horizon",
+         {{"A", "a1", "11"}, {"B", "b1", "11"}},
+         {},
+         "Only one residual horizon - no stratigraphic information",
          {"1", "", "", "", "", ""}},
-        {"no superpositions", {{"A", "a1", "1100"}, {"B", "b1", "0011"}}, {},
-         "No superpositions between cliques - no stratigraphic information", {"2", "2", "0", "0", "", ""}},
+        {"no superpositions",
+         {{"A", "a1", "1100"}, {"B", "b1", "0011"}},
+         {},
+         "No superpositions between cliques - no stratigraphic information",
+         {"2", "2", "0", "0", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -810,8 +829,7 @@ TEST_F(UnitaryCompute, ManyZ4CyclesAskWhetherToListThemAll)
         int cycles;
     };
     const std::vector<Case> cases = {
-        {{{16, 16}}, 14400},
-        {{{2, 14}, {5, 11}, {13, 16}}, 91 + 550 + 9360}, // one above the limit
+        {{{16, 16}}, 14400}, {{{2, 14}, {5, 11}, {13, 16}}, 91 + 550 + 9360}, // one above the limit
     };
     for (const Case& c : cases) {
         const std::string count = std::to_string(c.cycles);
@@ -843,9 +861,12 @@ TEST_F(UnitaryCompute, ManyZ4CyclesAskWhetherToListThemAll)
             script.expect(DialogKind::Confirmation, truncate);
             script.expect(DialogKind::Error);
             form->goButton->click();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !form->processing() && form->z4Label->text() == QString::fromStdString(count); }, 20000));
-            EXPECT_EQ(script.texts(DialogKind::Confirmation).last(), "Truncate list after 10000 cycles, to save memory?");
-            EXPECT_EQ(script.texts(DialogKind::Error).last(), "Some cliques left unconnected - compositing of sections recommended");
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return !form->processing() && form->z4Label->text() == QString::fromStdString(count); }, 20000));
+            EXPECT_EQ(script.texts(DialogKind::Confirmation).last(),
+                      "Truncate list after 10000 cycles, to save memory?");
+            EXPECT_EQ(script.texts(DialogKind::Error).last(),
+                      "Some cliques left unconnected - compositing of sections recommended");
             EXPECT_EQ(form->Z4Grid->rowCount(), truncate ? 10000 : c.cycles);
             form->z4Label->clear();
             EXPECT_EQ(form->Z4Grid->cellText(0, 0), "T1");
@@ -880,7 +901,7 @@ TEST_F(UnitaryCompute, PlotsAreDrawnAfterAComputationOnly)
     form->cycleCheck->setChecked(true);
     EXPECT_EQ(form->grc1->fontsize, 17);
     EXPECT_EQ(form->grc1->grobjects.size(), before); // no cycle: the same objects
-    form->noncontraCheck->setChecked(false); // every arc here is a simple one
+    form->noncontraCheck->setChecked(false);         // every arc here is a simple one
     EXPECT_EQ(form->grc1->grobjects.size(), 3u);
     form->noncontraCheck->setChecked(true);
     // "Show cliques" at clique 2 keeps the arcs at clique 2: 3 -> 2 and 2 -> 1.

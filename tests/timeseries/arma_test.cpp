@@ -120,8 +120,8 @@ TEST(Arma, FitsAgainstR)
             continue;
         const TarrayE y = demeaned(r.set);
         const auto n = static_cast<std::int32_t>(y.size()) - 1;
-        const arma::Fit fit = arma::dtarma(TarrayE(static_cast<std::size_t>(r.p + r.q) + 1, 0.0), 0.001, 1000000, y,
-                                           n, r.p, r.q);
+        const arma::Fit fit =
+            arma::dtarma(TarrayE(static_cast<std::size_t>(r.p + r.q) + 1, 0.0), 0.001, 1000000, y, n, r.p, r.q);
         ASSERT_LE(fit.ier, 0);
         EXPECT_NEAR(-0.5 * fit.am2ll, r.value, 0.01) << r.set << " " << r.p << " " << r.q;
         for (const RRow& c : rows)

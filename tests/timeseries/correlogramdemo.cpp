@@ -53,7 +53,8 @@ int main(int argc, char** argv)
     shell::Document& doc = main->document();
     const int c = shell::kFirstDataCol;
     const auto selectColumns = [&](int first, int count, int rows) {
-        doc.selection.selectCells(c + first, shell::kFirstDataRow, c + first + count - 1, shell::kFirstDataRow + rows - 1);
+        doc.selection.selectCells(c + first, shell::kFirstDataRow, c + first + count - 1,
+                                  shell::kFirstDataRow + rows - 1);
         main->showSelection();
     };
     const auto open = [&](ui::AnalysisForm* form, const char* item) {
@@ -79,8 +80,8 @@ int main(int argc, char** argv)
     open(xc, "MenuItemCrosscorr");
     xc->grab().save(folder + "/ts1-crosscorr.png");
 
-    const int ns = tsdemo::putColumn(doc, 4, "states",
-                                     {3, 1, 1, 2, 2, 2, 3, 1, 2, 2, 3, 3, 1, 2, 1, 1, 2, 3, 3, 3, 2, 1, 1, 3});
+    const int ns =
+        tsdemo::putColumn(doc, 4, "states", {3, 1, 1, 2, 2, 2, 3, 1, 2, 2, 3, 3, 1, 2, 1, 1, 2, 3, 3, 3, 2, 1, 1, 3});
     selectColumns(4, 1, ns);
     auto* aa = ui::showform<TautoassocForm>(main);
     aa->confCheck->setChecked(true);

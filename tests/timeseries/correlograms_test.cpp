@@ -164,7 +164,10 @@ TEST(CrossCorrelation, EdgeCases)
     };
     const std::vector<Case> cases = {
         {"identical", ten, ten, 5, {{0, 1, 0}}},
-        {"lengths 5 and 40", five, forty, 20,
+        {"lengths 5 and 40",
+         five,
+         forty,
+         20,
          // One pair has constant members: "NA"; no pair: r 0, p 1.
          {{3, NAN, 1}, {4, MISSING, MISSING}, {5, 0, 1}, {20, 0, 1}, {-20, NAN, NAN}}},
         {"a lead of three", lead, forty, 20, {{3, 1, 0}}},

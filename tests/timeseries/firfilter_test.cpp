@@ -193,7 +193,8 @@ TEST(FirFilter, EveryBandLayoutIsValid)
                         const remez::Result r = remez::remez(taps, bands.edges, bands.gains, bands.weights);
                         ASSERT_EQ(r.h.size(), static_cast<std::size_t>(taps));
                         for (double v : r.h)
-                            ASSERT_TRUE(std::isfinite(v)) << static_cast<int>(type) << " " << a << " " << b << " " << t << " " << taps;
+                            ASSERT_TRUE(std::isfinite(v))
+                                << static_cast<int>(type) << " " << a << " " << b << " " << t << " " << taps;
                         // Every band has its points inside its edges.
                         for (std::int32_t i = 0; i < r.grid.size(); ++i)
                             ASSERT_LE(r.grid.f[static_cast<std::size_t>(i)], 0.5);

@@ -116,8 +116,14 @@ TEST(Insolation, PresentDayValuesAndSpecialCases)
 // Polynomials of degree 7 in time (kyr) for e, obliquity and, through varpi,
 // nothing: cos and sin of varpi are not polynomials, so the synthetic file
 // holds a varpi whose cosine and sine the test recomputes at the records.
-double polyE(double t) { return 0.02 + 1e-6 * t - 3e-12 * t * t * t + 1e-25 * std::pow(t, 7); }
-double polyEps(double t) { return 0.41 - 2e-7 * t + 5e-13 * t * t * t * t; }
+double polyE(double t)
+{
+    return 0.02 + 1e-6 * t - 3e-12 * t * t * t + 1e-25 * std::pow(t, 7);
+}
+double polyEps(double t)
+{
+    return 0.41 - 2e-7 * t + 5e-13 * t * t * t * t;
+}
 
 // Writes a file in the layout of the orbital parameters file: a header line,
 // then records 0, -1, ... -(count-1) kyr.

@@ -191,8 +191,9 @@ TEST_F(InsolationWindow, FileProblemsAndModeTable)
             const char* button;
             bool lon, meanlon, list, dates;
         };
-        for (const Mode& m : {Mode{"RadioButton1", true, false, false, false}, Mode{"RadioButton2", false, true, true, false},
-                              Mode{"RadioButton3", false, false, false, true}, Mode{"RadioButton4", false, false, false, false}}) {
+        for (const Mode& m :
+             {Mode{"RadioButton1", true, false, false, false}, Mode{"RadioButton2", false, true, true, false},
+              Mode{"RadioButton3", false, false, false, true}, Mode{"RadioButton4", false, false, false, false}}) {
             control<QRadioButton>(form, m.button)->setChecked(true);
             EXPECT_EQ(control<QLineEdit>(form, "longEdit")->isEnabled(), m.lon) << m.button;
             EXPECT_EQ(control<QLabel>(form, "Label5")->isEnabled(), m.lon) << m.button;

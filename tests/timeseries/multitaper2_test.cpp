@@ -118,7 +118,7 @@ TEST(MultitaperSizes, FftLengthsFrequenciesAndInterval)
         double dt;
         int L, M;
     };
-    const Case cases[] = {{4, 1.0, 1024, 512},  {10, 1.0, 1024, 512},   {100, 1.0, 1024, 512},
+    const Case cases[] = {{4, 1.0, 1024, 512},    {10, 1.0, 1024, 512},    {100, 1.0, 1024, 512},
                           {1024, 1.0, 1024, 512}, {1025, 1.0, 2048, 1024}, {5000, 1.0, 8192, 4096},
                           {100, 0.5, 1024, 512},  {100, 4.0, 1024, 512}};
     for (const Case& c : cases) {
@@ -141,8 +141,8 @@ TEST(MultitaperSizes, FftLengthsFrequenciesAndInterval)
     const auto one = estimate(x, 5, false, 3, 1.0), half = estimate(x, 5, false, 3, 0.5);
     EXPECT_DOUBLE_EQ(half.df, 2.0 * one.df);
     for (int j = 1; j <= one.nf0; ++j)
-        EXPECT_TRUE(nearRel(half.specraw0[static_cast<std::size_t>(j)], one.specraw0[static_cast<std::size_t>(j)],
-                            1e-12));
+        EXPECT_TRUE(
+            nearRel(half.specraw0[static_cast<std::size_t>(j)], one.specraw0[static_cast<std::size_t>(j)], 1e-12));
 }
 
 TEST(MultitaperSpectra, MatchNumpyTranscription)

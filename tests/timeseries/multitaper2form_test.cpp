@@ -158,10 +158,10 @@ TEST_F(MultitaperWindow, RefusalsLeaveTheWindowAsItWas)
     form->execute();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), nullptr);
-    EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"At most 50000 values can be analysed", "Too few values for this number of tapers",
-                           "Zero variance in column", "More than one value must be given",
-                           "One column must be selected"}));
+    EXPECT_EQ(
+        script.texts(DialogKind::Error),
+        (QStringList{"At most 50000 values can be analysed", "Too few values for this number of tapers",
+                     "Zero variance in column", "More than one value must be given", "One column must be selected"}));
 
     // Four values compute with three tapers; five tapers are then refused
     // and the three-taper result stays.

@@ -329,8 +329,8 @@ TEST(RedfitCompute, RefusesShortSegmentsAndOversizedTables)
         const char* text;
     };
     for (const Case& c : {Case{10000, 2, 2, ""}, Case{10000, 64, 1, "Too many points for REDFIT with these settings"},
-                          Case{6000, 64, 1, "Too many points for REDFIT with these settings"},
-                          Case{6000, 2, 2, ""}, Case{5, 2, 2, "Too few points in each segment"},
+                          Case{6000, 64, 1, "Too many points for REDFIT with these settings"}, Case{6000, 2, 2, ""},
+                          Case{5, 2, 2, "Too few points in each segment"},
                           Case{20, 2, 10, "Too few points in each segment"}, Case{6, 2, 1, ""}}) {
         redfit::Input in;
         for (int i = 1; i <= c.np; ++i) {

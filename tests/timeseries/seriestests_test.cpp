@@ -108,7 +108,8 @@ TEST(RunsTest, CasesAndRReference)
 
     const Keyed& r = rSeries();
     const std::vector<double>& nile = r.values.at("x").at(1);
-    const runs::Result rn = runs::compute(oneBased(nile), static_cast<std::int32_t>(nile.size()), runs::Preprocessing::Mean);
+    const runs::Result rn =
+        runs::compute(oneBased(nile), static_cast<std::int32_t>(nile.size()), runs::Preprocessing::Mean);
     EXPECT_EQ(rn.counts.n1, 57);
     EXPECT_EQ(rn.counts.n2, 43);
     EXPECT_EQ(rn.counts.runs, 30);
@@ -177,7 +178,10 @@ TEST(MannKendall, CasesTablesAndRReference)
         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 55, "4.2039", "2.6236E-05", up},
         {std::vector<double>(12, 3.0), 0, "0", "1", none},
         // Six pairs of ties: G = 6 * 2 * 1 * 9.
-        {{5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0}, -60, "-4.1041", "4.0591E-05",
+        {{5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0},
+         -60,
+         "-4.1041",
+         "4.0591E-05",
          "There is a statistically significant decreasing trend"},
     };
     for (const Case& c : cases) {
@@ -274,9 +278,8 @@ TEST(PointEvents, EvenSpacingCoalAndMonteCarlo)
     const TarrayE t = oneBased(coal);
     ASSERT_EQ(pointevents::check(t, n), "");
     const pointevents::Statistics c = pointevents::statistics(t, n);
-    const std::pair<double, const char*> values[] = {{c.tau, "tau"}, {c.m, "M"}, {c.expectedM, "EM"},
-                                                     {c.sdM, "sM"}, {c.z, "Z"},  {c.span, "T"},
-                                                     {c.u, "U"}};
+    const std::pair<double, const char*> values[] = {{c.tau, "tau"}, {c.m, "M"},    {c.expectedM, "EM"}, {c.sdM, "sM"},
+                                                     {c.z, "Z"},     {c.span, "T"}, {c.u, "U"}};
     for (const auto& [v, key] : values)
         EXPECT_TRUE(nearRel(v, ref.scalar(key, 5), 1e-12)) << key;
     EXPECT_TRUE(nearRel(c.pPoisson, ref.scalar("pPoisson", 5), kErfcomp));
@@ -344,7 +347,8 @@ TEST(MarkovChain, CasesAndRTranscription)
     // Two states embedded leave no degrees of freedom.
     EXPECT_FALSE(markov::compute(chain, true).pDefined);
 
-    EXPECT_EQ(markov::build(columns({{1, 2, 3, 1, 2, 1, 2, 3, 4}}), chain), "Found states without successors - exiting");
+    EXPECT_EQ(markov::build(columns({{1, 2, 3, 1, 2, 1, 2, 3, 4}}), chain),
+              "Found states without successors - exiting");
     ASSERT_EQ(markov::build(columns({{1, 2, 1}, {2, 1, 2}}), chain), "");
     EXPECT_EQ(chain.obsgrandtot, 4);
     ASSERT_EQ(markov::build(columns({{3, 3, 3}}), chain), "");

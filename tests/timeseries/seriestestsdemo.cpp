@@ -51,8 +51,8 @@ int main(int argc, char** argv)
     const int nhtemp = put(1, "nhtemp", tstest::rTestSeries(4));
     const int coal = put(2, "coal", tstest::rTestSeries(5));
     // Facies codes of a section: sand 1, silt 2, clay 3, limestone 4.
-    const int facies = put(3, "facies", {1, 2, 3, 2, 1, 2, 3, 4, 3, 2, 1, 2, 3, 3, 4, 3, 2, 1, 1, 2, 3, 4, 4,
-                                          3, 2, 3, 4, 3, 2, 1, 2, 1, 2, 3, 4, 3, 2, 1});
+    const int facies = put(3, "facies", {1, 2, 3, 2, 1, 2, 3, 4, 3, 2, 1, 2, 3, 3, 4, 3, 2, 1, 1,
+                                         2, 3, 4, 4, 3, 2, 3, 4, 3, 2, 1, 2, 1, 2, 3, 4, 3, 2, 1});
     const auto open = [&](int col, int rows, const char* item) {
         doc.selection.selectCells(c + col, shell::kFirstDataRow, c + col, shell::kFirstDataRow + rows - 1);
         main->showSelection();

@@ -64,17 +64,18 @@ TEST_F(SmoothWindow, RefusalsProposalsAndTable)
     EXPECT_EQ(grid->cellText(0, 10), base::formatGeneral(form->smoothed()[11], 5));
 
     // Controls per filter: Points, Search, Alpha, Lambda.
-    const std::vector<std::array<bool, 4>> enabled = {
-        {true, false, false, false}, {true, false, false, false}, {true, false, false, false},
-        {false, false, true, false}, {true, false, false, false}, {true, false, false, false},
-        {true, true, false, true}};
+    const std::vector<std::array<bool, 4>> enabled = {{true, false, false, false}, {true, false, false, false},
+                                                      {true, false, false, false}, {false, false, true, false},
+                                                      {true, false, false, false}, {true, false, false, false},
+                                                      {true, true, false, true}};
     auto* type = control<QComboBox>(form, "filtertypeCombo");
     for (int item = 0; item < 7; ++item) {
         type->setCurrentIndex(item);
         ASSERT_TRUE(idle(form));
-        const char* names[4][2] = {
-            {"avnSpin", "avnLabel"}, {"searchSpin", "searchLabel"}, {"alphaSpin", "alphaLabel"},
-            {"lambdaEdit", "lambdaLabel"}};
+        const char* names[4][2] = {{"avnSpin", "avnLabel"},
+                                   {"searchSpin", "searchLabel"},
+                                   {"alphaSpin", "alphaLabel"},
+                                   {"lambdaEdit", "lambdaLabel"}};
         for (int k = 0; k < 4; ++k)
             for (const char* name : names[k])
                 EXPECT_EQ(control<QWidget>(form, name)->isEnabled(), enabled[item][k]) << item << " " << name;

@@ -150,7 +150,12 @@ TEST(Stft, EdgeCases)
     const std::vector<Refusal> refusals = {
         {std::vector<double>(31, 1.5), "At least 32 values must be given"},
         {std::vector<double>(50, 3.0), "Zero variance in column"},
-        {[] { std::vector<double> v(50); for (int i = 0; i < 50; ++i) v[i] = 2.5 * i - 7; return v; }(),
+        {[] {
+             std::vector<double> v(50);
+             for (int i = 0; i < 50; ++i)
+                 v[i] = 2.5 * i - 7;
+             return v;
+         }(),
          "Zero variance in column"},
     };
     for (const Refusal& c : refusals) {

@@ -60,8 +60,8 @@ int main(int argc, char** argv)
     const int nsun = tsdemo::putColumn(doc, 1, "sunspot.month", sun);
     const int nyear = tsdemo::putColumn(doc, 2, "sunspot.year", tstest::caseValues(1));
     const int nnile = tsdemo::putColumn(doc, 3, "Nile", tstest::rTestSeries(1));
-    const char* stamps[][2] = {{"2014/8/14", "23:00:00"}, {"2014/8/15", "01:00:00"}, {"2014/8/15", "16:45:32.76"},
-                               {"2014/9/1", "08:30:00"}};
+    const char* stamps[][2] = {
+        {"2014/8/14", "23:00:00"}, {"2014/8/15", "01:00:00"}, {"2014/8/15", "16:45:32.76"}, {"2014/9/1", "08:30:00"}};
     const int c = shell::kFirstDataCol;
     doc.sheet.setText(c + 4, shell::kNameRow, "date");
     doc.sheet.setText(c + 5, shell::kNameRow, "time");

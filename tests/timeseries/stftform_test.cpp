@@ -86,8 +86,8 @@ TEST_F(StftWindows, RefusalsWindowSizeFallbackAndTable)
     EXPECT_EQ(form->result()->winsize, 32);
     EXPECT_EQ(form->result()->item, 6);
     EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"One column must be selected", "At least 32 values must be given",
-                           "Zero variance in column", "Window size must be <= N"}));
+              (QStringList{"One column must be selected", "At least 32 values must be given", "Zero variance in column",
+                           "Window size must be <= N"}));
 
     // One row per sample, one column per bin headed by its frequency.
     const auto* grid = control<ui::ResultGrid>(form, "Grid1");

@@ -26,20 +26,28 @@ TEST(TimeTrans, SplitErrorCodesAndDayNumbers)
         int code;
     };
     const std::vector<Split> cases = {
-        {0, "2014/8/14", 0}, {0, "2014-8-14", 1}, {0, "2014/8", 2}, {0, "x/8/14", 3}, {0, "2014/x/14", 4},
+        {0, "2014/8/14", 0},  {0, "2014-8-14", 1}, {0, "2014/8", 2},   {0, "x/8/14", 3},    {0, "2014/x/14", 4},
         {0, "2014/8/1.5", 5}, {1, "14/8/2014", 0}, {1, "x/8/2014", 5}, {1, "14/x/2014", 4}, {1, "14/8/y", 3},
-        {2, "16:45", 0},     {2, "1645", 1},      {2, "x:45", 2},     {2, "16:4.5", 3},   {3, "16:45:32.76", 0},
-        {3, "16-45", 1},     {3, "16:45", 2},     {3, "x:45:1", 3},   {3, "16:x:1", 4},   {3, "16:45:s", 5},
+        {2, "16:45", 0},      {2, "1645", 1},      {2, "x:45", 2},     {2, "16:4.5", 3},    {3, "16:45:32.76", 0},
+        {3, "16-45", 1},      {3, "16:45", 2},     {3, "x:45:1", 3},   {3, "16:x:1", 4},    {3, "16:45:s", 5},
     };
     for (const Split& c : cases) {
         Date d;
         Clock k;
         int code = 0;
         switch (c.routine) {
-        case 0: code = split_year_month_day(c.text, d); break;
-        case 1: code = split_day_month_year(c.text, d); break;
-        case 2: code = split_hour_min(c.text, k); break;
-        default: code = split_hour_min_sec(c.text, k); break;
+        case 0:
+            code = split_year_month_day(c.text, d);
+            break;
+        case 1:
+            code = split_day_month_year(c.text, d);
+            break;
+        case 2:
+            code = split_hour_min(c.text, k);
+            break;
+        default:
+            code = split_hour_min_sec(c.text, k);
+            break;
         }
         EXPECT_EQ(code, c.code) << c.text;
     }
@@ -71,7 +79,11 @@ TEST(TimeTrans, EdgeCases)
         {{"2014/8/14", "2014/8/15"}, {"23:00:00", "01:00:00"}, hours, {0, 2}, ""},
         {{"24:00", "0:00"}, {}, minutes, {1440, 0}, ""},
         {{"2014/2/31", "2014/3/3"}, {}, days, {0, 0}, ""},
-        {{"2014/8/14", "2014/8/15"}, {"14/8/2014", "15/8/2014"}, bothDates, {}, "Can not have days in both columns or time in both columns"},
+        {{"2014/8/14", "2014/8/15"},
+         {"14/8/2014", "15/8/2014"},
+         bothDates,
+         {},
+         "Can not have days in both columns or time in both columns"},
         {{"2014/13/1"}, {}, days, {}, "Illegal date"},
         {{"2014/8/14", ""}, {}, days, {}, "Illegal date"},
         {{"16:60"}, {}, minutes, {}, "Illegal time"},

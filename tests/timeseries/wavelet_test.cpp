@@ -61,7 +61,8 @@ TEST(WaveletTransform, MatchesNumpyTranscription)
 {
     const auto ref = testutil::readRefTable(testutil::dataPath("timeseries/wavelet_numpy.csv"));
     std::map<int, std::vector<double>> series{
-        {1, tstest::caseValues(1)}, {2, [] {
+        {1, tstest::caseValues(1)},
+        {2, [] {
              std::vector<double> v;
              for (const auto& row : testutil::readRefTable(testutil::dataPath("timeseries/nottem.csv")).rows)
                  v.push_back(row[0]);
@@ -108,7 +109,9 @@ TEST(WaveletTransform, MatchesNumpyTranscription)
                 EXPECT_TRUE(nearRel(p.signif[j] / q, row[5], 1e-12));
             }
             break;
-        case 2: EXPECT_TRUE(nearRel(p.coi[t], row[5], 1e-12)); break;
+        case 2:
+            EXPECT_TRUE(nearRel(p.coi[t], row[5], 1e-12));
+            break;
         default: {
             const auto col = static_cast<std::size_t>(p.nscale) - j + 1;
             EXPECT_NEAR(p.all[t][col], row[5], 1e-10 * std::max(row[5], 1e-6 * largest[key]));
@@ -214,7 +217,6 @@ TEST(WeightedWaveletZ, GridsConeAndNumpyTranscription)
             ++compared;
         }
     EXPECT_EQ(compared, 21 * 41);
-
 }
 
 TEST(WeightedWaveletZ, RidgeOfASinusoid)

@@ -58,12 +58,12 @@ TEST(AnalysisForm, HasTheCommonFrame)
     form->show();
     EXPECT_TRUE(form->isWindow());
     EXPECT_TRUE(form->testAttribute(Qt::WA_DeleteOnClose));
-    for (const char* name : {"Layout1", "closeButton", "copyButton", "printButton", "helpButton", "AniIndicator1", "ProgressBar1"})
+    for (const char* name :
+         {"Layout1", "closeButton", "copyButton", "printButton", "helpButton", "AniIndicator1", "ProgressBar1"})
         EXPECT_NO_THROW(testutil::control<QWidget>(form, name)) << name;
     EXPECT_EQ(form->closeButton()->text(), "Close");
-    EXPECT_EQ(panelOrder(*form),
-              (QStringList{"closeButton", "copyButton", "printButton", "helpButton", "computingLabel", "AniIndicator1",
-                           "ProgressBar1", "cancelButton"}));
+    EXPECT_EQ(panelOrder(*form), (QStringList{"closeButton", "copyButton", "printButton", "helpButton",
+                                              "computingLabel", "AniIndicator1", "ProgressBar1", "cancelButton"}));
     EXPECT_EQ(form->cancelButton()->text(), "Cancel");
     EXPECT_FALSE(form->cancelButton()->isVisible());
     for (QPushButton* b : {form->closeButton(), form->copyButton(), form->printButton(), form->helpButton()})

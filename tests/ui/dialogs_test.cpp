@@ -20,7 +20,10 @@ namespace {
 TEST(Dialogs, MessagesAreRecordedWithKindCaptionAndButtons)
 {
     testutil::ScriptedDialogs script;
-    script.expect(DialogKind::Error).expect(DialogKind::Warning).expect(DialogKind::Information).expect(DialogKind::Message);
+    script.expect(DialogKind::Error)
+        .expect(DialogKind::Warning)
+        .expect(DialogKind::Information)
+        .expect(DialogKind::Message);
     Dialogs::error("No data selected");
     Dialogs::warning("Careful");
     Dialogs::information("Done");
@@ -60,7 +63,11 @@ TEST(Dialogs, QuestionIsRecordedWithButtonsAndDefaultAndAnswersByName)
     ui::DialogAnswer yes{DialogKind::Confirmation, true, {}, 1, "Yes"};
     ui::DialogAnswer no{DialogKind::Confirmation, true, {}, 1, "No"};
     ui::DialogAnswer cancel{DialogKind::Confirmation, false, {}, 1, "Cancel"};
-    script.expect(yes).expect(no).expect(cancel).expect(DialogKind::Confirmation, false).expect(DialogKind::Confirmation, true);
+    script.expect(yes)
+        .expect(no)
+        .expect(cancel)
+        .expect(DialogKind::Confirmation, false)
+        .expect(DialogKind::Confirmation, true);
     const QString text = "Does first column contain environmental data?";
     EXPECT_EQ(Dialogs::question(text, three, DialogButton::No), DialogButton::Yes);
     EXPECT_EQ(Dialogs::question(text, three, DialogButton::No), DialogButton::No);
@@ -130,7 +137,7 @@ TEST(Dialogs, AnUnscriptedDialogIsReportedAndAnsweredNo)
     QStringList failures;
     script.onUnexpected = [&](const QString& what) { failures << what; };
     script.expect(DialogKind::Error);
-    EXPECT_FALSE(Dialogs::confirm("Quit?"));      // the script waits for an error, not a question
+    EXPECT_FALSE(Dialogs::confirm("Quit?")); // the script waits for an error, not a question
     EXPECT_EQ(Dialogs::inputText("c", "p", "d"), std::nullopt);
     ASSERT_EQ(failures.size(), 2);
     EXPECT_TRUE(failures[0].contains("Quit?"));

@@ -30,8 +30,8 @@ int main(int argc, char* argv[])
     ui::ThelpForm::setExternalOpener(
         [](const QUrl& url) { std::printf("outside: %s\n", url.toString().toLocal8Bit().constData()); });
     const bool click = argc >= 5;
-    const QPoint at = click ? QPoint(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt())
-                            : QPoint();
+    const QPoint at =
+        click ? QPoint(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt()) : QPoint();
     QWidget owner;
     auto* help = new ui::ThelpForm(&owner);
     help->move(0, 0);

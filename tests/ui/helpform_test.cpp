@@ -22,7 +22,10 @@ struct Help {
     {
         ui::ThelpForm::setExternalOpener([this](const QUrl& url) { outside.push_back(url); });
     }
-    ~Help() { ui::ThelpForm::setExternalOpener([](const QUrl&) {}); }
+    ~Help()
+    {
+        ui::ThelpForm::setExternalOpener([](const QUrl&) {});
+    }
     QTextBrowser* view() const { return qobject_cast<QTextBrowser*>(form->WebBrowser1()); }
     void click(const QString& link) { emit view()->anchorClicked(QUrl(link)); }
 };
@@ -122,7 +125,8 @@ TEST(HelpForm, TheKeysReachAnyBrowserTheProgramRegisters)
         auto* inner = new QWidget(page);
         inner->setObjectName("inner");
         inner->setFocusPolicy(Qt::StrongFocus);
-        return ui::HelpBrowser{page, [&calls](const QString& address) { calls.push_back("open " + address.toStdString()); },
+        return ui::HelpBrowser{page,
+                               [&calls](const QString& address) { calls.push_back("open " + address.toStdString()); },
                                [&calls] { calls.push_back("back"); }, [&calls] { calls.push_back("forward"); }};
     });
     QWidget owner;

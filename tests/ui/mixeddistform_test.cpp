@@ -76,7 +76,7 @@ TEST(MixeddistForm, ShowsTheDocumentedControls)
         EXPECT_EQ(list->width(), 201);
         EXPECT_EQ(list->isEnabled(), r.enabled);
         EXPECT_EQ(list->currentIndex(), 0);
-        EXPECT_LE(label->geometry().bottom(), list->y());  // the label stands above its list
+        EXPECT_LE(label->geometry().bottom(), list->y()); // the label stands above its list
         if (previousTop >= 0) {
             EXPECT_EQ(list->y() - previousTop, 56);
         }
@@ -86,9 +86,10 @@ TEST(MixeddistForm, ShowsTheDocumentedControls)
     EXPECT_EQ(entries(form.contCombo()).first(), "Gower");
     EXPECT_EQ(entries(form.contCombo()).last(), "Tajima-Nei");
     EXPECT_EQ(entries(form.ordinalCombo()), QStringList({"Gower", "Correlation", "Rho", "Hamming", "Chord"}));
-    EXPECT_EQ(entries(form.nominalCombo()), QStringList({"Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei"}));
-    EXPECT_EQ(entries(form.binaryCombo()), QStringList({"Jaccard", "Dice", "Ochiai", "Kulczynski", "Simpson",
-                                                        "Raup-Crick", "Hamming/p-distance"}));
+    EXPECT_EQ(entries(form.nominalCombo()),
+              QStringList({"Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei"}));
+    EXPECT_EQ(entries(form.binaryCombo()),
+              QStringList({"Jaccard", "Dice", "Ochiai", "Kulczynski", "Simpson", "Raup-Crick", "Hamming/p-distance"}));
     EXPECT_EQ(form.numcont(), 2);
     EXPECT_EQ(form.numbin(), 1);
     auto* close = testutil::control<QPushButton>(form, "closeButton");
@@ -150,9 +151,9 @@ TEST(MixeddistForm, AnOperationAsksOnceThroughTheWindow)
         EXPECT_TRUE(form->contCombo()->isEnabled());
         EXPECT_FALSE(form->ordinalCombo()->isEnabled());
         EXPECT_EQ(form->contCombo()->currentIndex(), 0);
-        form->contCombo()->setCurrentIndex(2);  // Bray-Curtis
-        form->binaryCombo()->setCurrentIndex(1);  // Dice
-        form->close();  // the window's own close control: the lists are read all the same
+        form->contCombo()->setCurrentIndex(2);   // Bray-Curtis
+        form->binaryCombo()->setCurrentIndex(1); // Dice
+        form->close();                           // the window's own close control: the lists are read all the same
         ++opened;
     });
     std::vector<int> seen;

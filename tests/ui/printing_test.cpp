@@ -47,9 +47,19 @@ TEST(ReadCount, AcceptsWholeNumbersInRangeOnly)
         const char* text;
         std::optional<int> value;
     } cases[] = {
-        {"9999", 9999}, {" 12 ", 12}, {"+5", 5}, {"1", 1}, {"100000", 100000},
-        {"0", std::nullopt}, {"100001", std::nullopt}, {"", std::nullopt}, {"9.5", std::nullopt},
-        {"1e3", std::nullopt}, {"12a", std::nullopt}, {"-", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"9999", 9999},
+        {" 12 ", 12},
+        {"+5", 5},
+        {"1", 1},
+        {"100000", 100000},
+        {"0", std::nullopt},
+        {"100001", std::nullopt},
+        {"", std::nullopt},
+        {"9.5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"12a", std::nullopt},
+        {"-", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     testutil::ScriptedDialogs script;
     int errors = 0;
@@ -62,11 +72,13 @@ TEST(ReadCount, AcceptsWholeNumbersInRangeOnly)
         EXPECT_EQ(ui::readCount(&edit, 1, 100000, "Bootstrap N"), c.value) << c.text;
     }
     EXPECT_EQ(script.texts(ui::DialogKind::Error).size(), errors);
-    EXPECT_EQ(script.texts(ui::DialogKind::Error).value(0), "Invalid value for Bootstrap N: enter a whole number from 1 to 100000");
+    EXPECT_EQ(script.texts(ui::DialogKind::Error).value(0),
+              "Invalid value for Bootstrap N: enter a whole number from 1 to 100000");
     script.expect(ui::DialogKind::Error);
     EXPECT_EQ(ui::readCount("-3", -5, -1, "shift"), -3);
     EXPECT_EQ(ui::readCount("-6", -5, -1, "shift"), std::nullopt);
-    EXPECT_EQ(script.texts(ui::DialogKind::Error).last(), "Invalid value for shift: enter a whole number from -5 to -1");
+    EXPECT_EQ(script.texts(ui::DialogKind::Error).last(),
+              "Invalid value for shift: enter a whole number from -5 to -1");
 }
 
 // The refusal names the range the box takes; a bound at the type's limit is left unsaid.

@@ -42,8 +42,7 @@ TEST(ProgressWindow, FinishedCancelledAndFailedWork)
     EXPECT_EQ(shown.texts().size(), 1u);
 
     // Failed: its text is shown.
-    EXPECT_FALSE(ui::runWithProgress(nullptr, "Work", [](const base::ProgressCallback&) {
-        throw std::runtime_error("The work broke");
-    }));
+    EXPECT_FALSE(ui::runWithProgress(
+        nullptr, "Work", [](const base::ProgressCallback&) { throw std::runtime_error("The work broke"); }));
     EXPECT_EQ(shown.texts().back(), "The work broke");
 }

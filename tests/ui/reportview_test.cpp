@@ -71,9 +71,10 @@ TEST(ReportView, ALinePastItsStopContinuesAfterOneBlank)
 TEST(ReportView, TagsRenderAsSpecified)
 {
     ui::ReportView view;
-    const QString mini = "<b>bold</b> <i>italic</i> <u>under</u> H<sub>two</sub> x<sup>sq</sup> "
-                         "<font color=\"claBrown\">brown</font> <font color=\"clRed\" size=\"18\" face=\"Courier\">big</font> "
-                         "<font color=\"#80102030\">argb</font> <a href=\"https://example.org/\">link</a> plain";
+    const QString mini =
+        "<b>bold</b> <i>italic</i> <u>under</u> H<sub>two</sub> x<sup>sq</sup> "
+        "<font color=\"claBrown\">brown</font> <font color=\"clRed\" size=\"18\" face=\"Courier\">big</font> "
+        "<font color=\"#80102030\">argb</font> <a href=\"https://example.org/\">link</a> plain";
     view.setText(mini);
     QTextDocument& doc = *view.document();
     EXPECT_EQ(view.text(), mini);

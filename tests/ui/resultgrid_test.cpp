@@ -175,9 +175,9 @@ TEST(ResultGrid, FixedRowAndColumnCanBeOrdinaryCells)
     struct Case {
         bool fixedColumn, fixedRow;
         int modelCols, modelRows;
-        const char* item00;   // model item (0, 0)
-        const char* across0;  // horizontal header section 0
-        const char* down0;    // vertical header section 0
+        const char* item00;  // model item (0, 0)
+        const char* across0; // horizontal header section 0
+        const char* down0;   // vertical header section 0
     };
     const Case cases[] = {
         {true, true, 2, 2, "1,1", "1,0", "0,1"},
@@ -259,7 +259,8 @@ TEST(ResultGrid, CellSourceFormatsCellsWhenDrawnOrCopied)
     EXPECT_TRUE(asked.count({0, 0})); // the corner is drawn
 
     ui::ResultGrid small;
-    small.setCellSource(3, 2, [](int c, int r) { return c == 1 && r == 1 ? std::string("\u00b5") : std::to_string(10 * r + c); });
+    small.setCellSource(
+        3, 2, [](int c, int r) { return c == 1 && r == 1 ? std::string("\u00b5") : std::to_string(10 * r + c); });
     EXPECT_EQ(small.toText(), "0\t1\t2\r\n10\t\u00b5\t12\r\n");
     small.setCell(0, 0, "ignored");
     EXPECT_EQ(small.cell(0, 0), "0");
@@ -353,8 +354,8 @@ TEST(ResultGrid, RowZeroHeightTurnedTextsAndCellPainter)
 TEST(ResultGrid, LinkCellsShowTheirTextAndReportClicks)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"<a href=\"3\">Click</a>", "3"}, {"<a href=\"12\">Here</a>", "12"}, {"<a href=\"3\">", nullptr},
-        {"a href=\"3\">Click</a>", nullptr}, {"<a href=3>Click</a>", nullptr}, {"Click", nullptr}};
+        {"<a href=\"3\">Click</a>", "3"},    {"<a href=\"12\">Here</a>", "12"}, {"<a href=\"3\">", nullptr},
+        {"a href=\"3\">Click</a>", nullptr}, {"<a href=3>Click</a>", nullptr},  {"Click", nullptr}};
     for (const auto& [text, target] : cases) {
         const auto link = ui::ResultGrid::parseLink(text);
         ASSERT_EQ(link.has_value(), target != nullptr) << text;
@@ -401,7 +402,8 @@ TEST(StringTable, OverwritesKeepEveryCellAndReuseSpace)
                 t.setCell(c, r, std::string(static_cast<std::size_t>((round * 7 + c + r) % 50), char('a' + c + 3 * r)));
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(t.cell(c, r), std::string(static_cast<std::size_t>((199 * 7 + c + r) % 50), char('a' + c + 3 * r)));
+            EXPECT_EQ(t.cell(c, r),
+                      std::string(static_cast<std::size_t>((199 * 7 + c + r) % 50), char('a' + c + 3 * r)));
     EXPECT_EQ(t.cell(3, 0), "");
     EXPECT_EQ(t.cell(-1, 0), "");
     t.setCell(5, 5, "ignored");

@@ -24,7 +24,10 @@ using ui::DialogKind;
 
 namespace runpath {
 
-bool waitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+bool waitUntil(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 10000);
+}
 
 // What a check hands to the computation: the selected number, or a refusal.
 struct Input {
@@ -90,7 +93,8 @@ public:
             return *fetched < 0 ? Input{0, "No data selected"} : Input{*fetched, {}};
         };
         if (onGuiThread)
-            return form->startNow(fetch, check, [](const Input& in) { return compute(in.value); }, show());
+            return form->startNow(
+                fetch, check, [](const Input& in) { return compute(in.value); }, show());
         return form->start(fetch, check, gated(), show(), {.progress = true});
     }
     // A recompute whose input is the count box, read (and refused) only
@@ -108,7 +112,10 @@ public:
             },
             gated(), show());
     }
-    bool finished() { return waitUntil([this] { return !form->processing(); }); }
+    bool finished()
+    {
+        return waitUntil([this] { return !form->processing(); });
+    }
 };
 
 } // namespace runpath

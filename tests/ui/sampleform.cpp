@@ -140,17 +140,16 @@ void TsampleForm::loopButtonClick()
     const auto repeats = ui::readCount(repeatEdit, 1, 1'000'000'000, "Repetitions");
     if (!repeats)
         return;
-    ui::runOperation(
-        this,
-        [this, n = *repeats] {
-            const auto progress = [this](std::int64_t done, std::int64_t total) {
-                setProgress(static_cast<int>(done * 100 / total));
-                return true;
-            };
-            m_sums = sumSquares(values(), n, progress, ui::pump);
-            fill();
-        },
-        {.progress = true});
+    ui::runOperation(this,
+                     [this, n = *repeats] {
+                         const auto progress = [this](std::int64_t done, std::int64_t total) {
+                             setProgress(static_cast<int>(done * 100 / total));
+                             return true;
+                         };
+                         m_sums = sumSquares(values(), n, progress, ui::pump);
+                         fill();
+                     },
+                     {.progress = true});
 }
 
 void TsampleForm::fill()

@@ -59,8 +59,8 @@ protected:
     }
     void selectColumns(int count, int rows = 4)
     {
-        main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow,
-                                       shell::kFirstDataCol + count - 1, shell::kFirstDataRow + rows - 1);
+        main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + count - 1,
+                                       shell::kFirstDataRow + rows - 1);
     }
     // Chooses the window as the menu's opener does.
     TsampleForm* open()
@@ -139,8 +139,7 @@ TEST_F(SampleForm, CopyGivesTheReportAndGridTextsExactly)
     form->TabControl1()->setCurrentIndex(0);
     form->copyButton()->click();
     EXPECT_EQ(clipboard->text().toStdString(), numlib::htmltotext(form->HTMLText1->text().toStdString()));
-    EXPECT_EQ(clipboard->text(),
-              "Sample\r\n\tN\tMean\tSum of squares\r\nLeft\t2\t2\t8.5\r\nRight\t3\t20\t1400\r\n");
+    EXPECT_EQ(clipboard->text(), "Sample\r\n\tN\tMean\tSum of squares\r\nLeft\t2\t2\t8.5\r\nRight\t3\t20\t1400\r\n");
     form->TabControl1()->setCurrentIndex(1);
     form->copyButton()->click();
     EXPECT_EQ(clipboard->text(), "\tN\tMean\tSum of squares\r\nLeft\t2\t2\t8.5\r\nRight\t3\t20\t1400\r\n");
@@ -156,7 +155,8 @@ TEST_F(SampleForm, PrintAndHelp)
 
     QTemporaryDir dir;
     testutil::ScriptedDialogs script;
-    script.expect(DialogKind::Print, true, dir.filePath("sample.pdf")).expect(DialogKind::Print, false, dir.filePath("no.pdf"));
+    script.expect(DialogKind::Print, true, dir.filePath("sample.pdf"))
+        .expect(DialogKind::Print, false, dir.filePath("no.pdf"));
     form->printButton()->click();
     form->printButton()->click();
     QFile pdf(dir.filePath("sample.pdf"));
@@ -227,7 +227,8 @@ TEST_F(SampleForm, AnOverflowInsideTheTaskGivesOneErrorBox)
     script.expect(DialogKind::Error);
     form->repeatEdit->setText("many");
     form->recomputeButton->click();
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Repetitions: enter a whole number from 1 to 1000000000");
+    EXPECT_EQ(script.texts(DialogKind::Error).last(),
+              "Invalid value for Repetitions: enter a whole number from 1 to 1000000000");
     EXPECT_FALSE(form->processing());
 }
 

@@ -26,9 +26,9 @@ TEST(ScreenArea, FitInsideMovesAndShrinksOnlyAsFarAsNeeded)
     const FitCase cases[] = {
         {QRect(100, 100, 600, 400), QRect(100, 100, 600, 400)}, // inside: unchanged
         {QRect(980, 100, 734, 600), QRect(546, 100, 734, 600)}, // past the right edge
-        {QRect(200, 473, 600, 734), QRect(200, 66, 600, 734)}, // past the bottom
-        {QRect(-50, -20, 300, 200), QRect(0, 0, 300, 200)}, // above and left
-        {QRect(500, 300, 1500, 900), QRect(0, 0, 1280, 800)}, // larger than the screen
+        {QRect(200, 473, 600, 734), QRect(200, 66, 600, 734)},  // past the bottom
+        {QRect(-50, -20, 300, 200), QRect(0, 0, 300, 200)},     // above and left
+        {QRect(500, 300, 1500, 900), QRect(0, 0, 1280, 800)},   // larger than the screen
     };
     for (const FitCase& c : cases)
         EXPECT_EQ(ui::fitInside(c.frame, area), c.expected) << c.frame.x() << "," << c.frame.y();

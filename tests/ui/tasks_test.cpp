@@ -69,13 +69,12 @@ TEST(Tasks, TheResultReachesTheWindowOnTheGuiThreadWithProgress)
     auto gate = std::make_shared<Gate>();
     int got = 0;
     std::thread::id doneThread;
-    ASSERT_TRUE(ui::runTask(
-        f.form, gatedWork(gate, 42),
-        [&](int r) {
-            got = r;
-            doneThread = std::this_thread::get_id();
-        },
-        {.progress = true}));
+    ASSERT_TRUE(ui::runTask(f.form, gatedWork(gate, 42),
+                            [&](int r) {
+                                got = r;
+                                doneThread = std::this_thread::get_id();
+                            },
+                            {.progress = true}));
 
     EXPECT_TRUE(f.form->processing());
     EXPECT_FALSE(f.recompute->isEnabled());
@@ -86,7 +85,8 @@ TEST(Tasks, TheResultReachesTheWindowOnTheGuiThreadWithProgress)
     EXPECT_TRUE(f.form->cancelButton()->isVisible());
     EXPECT_TRUE(f.form->findChild<QLabel*>("computingLabel")->isVisible());
     bool second = false;
-    EXPECT_FALSE(ui::runTask(f.form, [](const base::ProgressCallback&) { return 1; }, [&](int) { second = true; }));
+    EXPECT_FALSE(ui::runTask(
+        f.form, [](const base::ProgressCallback&) { return 1; }, [&](int) { second = true; }));
     EXPECT_FALSE(ui::runOperation(f.form, [&] { second = true; }));
 
     gate->open = true;
@@ -116,8 +116,8 @@ TEST(Tasks, CancelAndClosingEndTheTaskAndKeepThePreviousResults)
     auto runThrough = [&](int result) {
         auto gate = std::make_shared<Gate>();
         gate->open = true;
-        return ui::runTask(form.data(), gatedWork(gate, result), show)
-               && waitUntil([&] { return !form->processing(); });
+        return ui::runTask(form.data(), gatedWork(gate, result), show) &&
+               waitUntil([&] { return !form->processing(); });
     };
     ASSERT_TRUE(runThrough(7));
     ASSERT_EQ(shown, 7);
@@ -175,11 +175,11 @@ TEST(Tasks, AFailureInsideTheTaskShowsOneBoxAfterItsMessages)
 
     // Any exception: its own text; a failure of the final step too.
     script.expect(DialogKind::Error).expect(DialogKind::Error);
-    ui::runTask(f.form, [](const base::ProgressCallback&) -> int { throw std::runtime_error("Singular matrix"); },
-                [](int) {});
+    ui::runTask(
+        f.form, [](const base::ProgressCallback&) -> int { throw std::runtime_error("Singular matrix"); }, [](int) {});
     ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
-    ui::runTask(f.form, [](const base::ProgressCallback&) { return 1; },
-                [](int) { throw std::out_of_range("Bad index"); });
+    ui::runTask(
+        f.form, [](const base::ProgressCallback&) { return 1; }, [](int) { throw std::out_of_range("Bad index"); });
     ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
     EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Division by zero", "Singular matrix", "Bad index"}));
 }
@@ -288,7 +288,8 @@ TEST(Tasks, AnOperationShowsEachMessageOnceAndCatchesEveryFailure)
     EXPECT_TRUE(busyInside);
     EXPECT_FALSE(f.form->processing());
     EXPECT_TRUE(f.recompute->isEnabled());
-    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"SVD did not converge", "Invalid floating point operation"}));
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              (QStringList{"SVD did not converge", "Invalid floating point operation"}));
 
     // A new operation shows its messages again.
     script.expect(DialogKind::Error);
@@ -303,20 +304,22 @@ TEST(Tasks, AGuiLoopPumpsWithoutLettingASecondComputationStart)
     int started = 0;
     bool timerRan = false;
     QObject::connect(f.recompute, &QPushButton::clicked, f.form, [&] {
-        ui::runOperation(f.form, [&] {
-            ++started;
-            QTimer::singleShot(0, f.form, [&] { timerRan = true; });
-            for (int i = 1; i <= 10; ++i) {
-                f.form->setProgress(i * 10);
-                if (i == 5) {
-                    // A click that reaches the window during the loop, and one
-                    // queued as an event: neither starts anything.
-                    QTest::mouseClick(f.recompute, Qt::LeftButton);
-                    QMetaObject::invokeMethod(f.recompute, &QPushButton::click, Qt::QueuedConnection);
-                }
-                ui::pump();
-            }
-        }, {.progress = true});
+        ui::runOperation(f.form,
+                         [&] {
+                             ++started;
+                             QTimer::singleShot(0, f.form, [&] { timerRan = true; });
+                             for (int i = 1; i <= 10; ++i) {
+                                 f.form->setProgress(i * 10);
+                                 if (i == 5) {
+                                     // A click that reaches the window during the loop, and one
+                                     // queued as an event: neither starts anything.
+                                     QTest::mouseClick(f.recompute, Qt::LeftButton);
+                                     QMetaObject::invokeMethod(f.recompute, &QPushButton::click, Qt::QueuedConnection);
+                                 }
+                                 ui::pump();
+                             }
+                         },
+                         {.progress = true});
     });
     f.recompute->click();
     EXPECT_EQ(started, 1);

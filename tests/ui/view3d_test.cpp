@@ -169,7 +169,7 @@ TEST(View3dRender, LitFacesShowAmbientPlusDiffuseOrAmbientAlone)
     };
     // A cube face towards the camera (normal -Z), ambient (40, 20, 10), diffuse (100, 200, 240).
     const Case cases[] = {
-        {{0, 0, 1}, argb(255, 140, 220, 250)},  // light travels into the face
+        {{0, 0, 1}, argb(255, 140, 220, 250)}, // light travels into the face
         {{0, 0, -1}, argb(255, 40, 20, 10)},   // light from behind
         {{0, 1, 0}, argb(255, 40, 20, 10)},    // grazing
     };
@@ -229,7 +229,8 @@ TEST(View3dRender, SameSceneGivesTheSamePixels)
     Scene scene;
     std::vector<scatter::Point> pts;
     for (int k = 0; k < 50; ++k)
-        pts.push_back({{std::sin(k * 1.0), std::cos(k * 0.7), k * 0.1}, argb(255, k * 5, 100, 200 - k), k % 2 ? "Dot" : "Star"});
+        pts.push_back(
+            {{std::sin(k * 1.0), std::cos(k * 0.7), k * 0.1}, argb(255, k * 5, 100, 200 - k), k % 2 ? "Dot" : "Star"});
     std::vector<Vec3> data;
     for (const auto& p : pts)
         data.push_back(p.data);
@@ -254,7 +255,7 @@ TEST(View3dScatter, FrameTicksAndTitles)
     const Case cases[] = {
         {{{0, 0, 0}, {10, 4, 2}}, 5.5, {5, 2, 1}},
         {{{1, 1, 1}, {1, 1, 1}}, 0.55, {1, 1, 1}}, // all coincide: each axis widened to +-0.5
-        {{{0, 5, -1}, {2, 5, 3}}, 2.2, {1, 5, 1}},  // constant y
+        {{{0, 5, -1}, {2, 5, 3}}, 2.2, {1, 5, 1}}, // constant y
     };
     for (const Case& c : cases) {
         const scatter::Frame f = scatter::frameOf(c.points);

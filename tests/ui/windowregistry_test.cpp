@@ -89,7 +89,6 @@ TEST(WindowRegistry, ListsLiveWindowsInCreationOrder)
 
 } // namespace
 
-
 namespace {
 
 class TcountingForm : public QWidget {

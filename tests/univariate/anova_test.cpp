@@ -289,9 +289,8 @@ TEST(Anova, LargeEffectBayesFactorInLogs)
 TEST(Anova, FastBayesMatchesPlainIntegral)
 {
     const std::vector<an::Input> fixtures = {
-        referenceSet(1), referenceSet(3),
-        inputOf({{1, 2, 2, 3}, {2, 2, 4, 5, 5}, {3, 3, 3, 6}}), // ties
-        inputOf({{10, 10.5, 11}, {10, 10.5, 11}}),              // no effect: B below 1
+        referenceSet(1), referenceSet(3), inputOf({{1, 2, 2, 3}, {2, 2, 4, 5, 5}, {3, 3, 3, 6}}), // ties
+        inputOf({{10, 10.5, 11}, {10, 10.5, 11}}), // no effect: B below 1
     };
     for (const an::Input& in : fixtures) {
         const an::Oneway r = an::oneway(in, {.permutations = 0});
@@ -463,9 +462,9 @@ TEST(Pairwise, HolmMarking)
     } cases[] = {
         {{0.020, 0.021, 0.022}, {false, false, false}}, // 0.020 is not below 0.05 / 3
         {{0.010, 0.020, 0.030}, {true, true, true}},
-        {{0.010, 0.030, 0.024}, {true, true, true}},    // 0.024 < 0.025, then 0.030 < 0.05
-        {{0.010, 0.040, 0.026}, {true, false, false}},  // stops at 0.026, 0.040 never tried
-        {{0.016, 0.016, 0.9}, {true, true, false}},     // a tie: both below their thresholds
+        {{0.010, 0.030, 0.024}, {true, true, true}},   // 0.024 < 0.025, then 0.030 < 0.05
+        {{0.010, 0.040, 0.026}, {true, false, false}}, // stops at 0.026, 0.040 never tried
+        {{0.016, 0.016, 0.9}, {true, true, false}},    // a tie: both below their thresholds
         {{0.05, 0.05, 0.05}, {false, false, false}},
         // A pair not computed is never marked and takes no step: m stays 3.
         {{pw::kNotComputed, 0.012, 0.024}, {false, true, true}},

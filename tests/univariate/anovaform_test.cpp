@@ -77,16 +77,18 @@ TEST_F(AnovaWindow, PlantGrowthByColumnsAndByGroupsGivesTheSameResults)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), "Several-sample tests");
     EXPECT_EQ(f->helpPage(), "anova.html");
-    const QStringList captions = {"One-way ANOVA", "Effects", "Tukey's pairwise", "Residuals", "Kruskal-Wallis",
-                                  "Mann-Whitney pairwise", "Dunn's post hoc"};
+    const QStringList captions = {"One-way ANOVA",  "Effects",        "Tukey's pairwise",
+                                  "Residuals",      "Kruskal-Wallis", "Mann-Whitney pairwise",
+                                  "Dunn's post hoc"};
     ASSERT_EQ(f->TabControl1()->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i)
         EXPECT_EQ(f->TabControl1()->tabText(i), captions[i]);
     EXPECT_EQ(f->TabControl1()->currentIndex(), 0);
-    for (const char* name : {"TabControl1", "anova_HTMLText", "Grid1", "Grid2", "Grid3", "Grid4", "Label7", "Label8",
-                             "ComboBox1", "ComboBox2", "mannwhitCombo", "dunnsCombo", "kruskal_HTMLText", "PaintBox1",
-                             "binsSpin", "startEdit", "endEdit", "normalCheck", "kernelCheck", "flipCheck", "WLabel",
-                             "pLabel", "graphsetButton"})
+    for (const char* name :
+         {"TabControl1",      "anova_HTMLText", "Grid1",     "Grid2",     "Grid3",         "Grid4",
+          "Label7",           "Label8",         "ComboBox1", "ComboBox2", "mannwhitCombo", "dunnsCombo",
+          "kruskal_HTMLText", "PaintBox1",      "binsSpin",  "startEdit", "endEdit",       "normalCheck",
+          "kernelCheck",      "flipCheck",      "WLabel",    "pLabel",    "graphsetButton"})
         EXPECT_NE(f->findChild<QWidget*>(name), nullptr) << name;
 
     const std::string columns = text(f->anova_HTMLText), kw = text(f->kruskal_HTMLText);
@@ -177,8 +179,8 @@ TEST_F(AnovaWindow, UnusableSamplesFailTheAnovaOnly)
     const struct {
         int first;
         const char* message;
-    } cases[] = {{5, "More than one value must be given in each sample"},  // trt2, one
-                 {7, "Sample contains all equal values (no variance)"}}; // sevens, more
+    } cases[] = {{5, "More than one value must be given in each sample"}, // trt2, one
+                 {7, "Sample contains all equal values (no variance)"}};  // sevens, more
     for (const auto& c : cases) {
         testutil::ScriptedDialogs script;
         select(c.first, 2, 10);

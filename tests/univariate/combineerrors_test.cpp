@@ -199,7 +199,7 @@ TEST(CombineErrors, BinsAndEdgesFromTheOptions)
     const Result d = computed(x, s);
     EXPECT_TRUE(edgefits(Edge::Start, 5, d));
     EXPECT_TRUE(edgefits(Edge::Start, 19.5, d));
-    EXPECT_FALSE(edgefits(Edge::Start, 20, d)); // at the end
+    EXPECT_FALSE(edgefits(Edge::Start, 20, d));                           // at the end
     EXPECT_FALSE(edgefits(Edge::Start, 25, computed(x, s, {.end = 22}))); // above the typed end
     EXPECT_TRUE(edgefits(Edge::End, 10.5, d));
     EXPECT_FALSE(edgefits(Edge::End, 10, d));

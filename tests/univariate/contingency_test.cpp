@@ -99,16 +99,17 @@ TEST(ContingencyReport, TwoByTwoReportPiecesExactly)
     ct::Result tests = ct::computeTests(table(t, 2, 2), {.expected = false, .permutations = 0});
     ct::FisherResult fisher;
     fisher.pre = 34.0 / 70.0;
-    EXPECT_EQ(ct::report(tests, fisher),
-              "<p align=\"center\"><b>Chi squared</b></p><br><p align=\"left\"><b>Rows, columns:</b><ind x=\"110\">2, 2"
-              "<ind x=\"200\"><b>Degrees freedom:</b><ind x=\"310\">1<br>"
-              "<b>Chi<sup>2</sup>:</b><ind x=\"110\">2<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind x=\"310\">0.1573<br>"
-              "<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">1</p><br><hr><br>"
-              "<p align=\"center\"><b>Fisher\xc2\xb4s exact</b></p><br>"
-              "<p align=\"left\"><b><i>p</i> (no assoc.):</b><ind x=\"110\">0.48571</p><hr><br>"
-              "<p align=\"center\"><b>Other statistics</b></p><br>"
-              "<p align=\"left\"><b>Cramer\xc2\xb4s <i>V</i> :</b><ind x=\"110\">0.5"
-              "<ind x=\"200\"><b>Contingency <i>C</i> :</b><ind x=\"310\">0.44721</p>");
+    EXPECT_EQ(
+        ct::report(tests, fisher),
+        "<p align=\"center\"><b>Chi squared</b></p><br><p align=\"left\"><b>Rows, columns:</b><ind x=\"110\">2, 2"
+        "<ind x=\"200\"><b>Degrees freedom:</b><ind x=\"310\">1<br>"
+        "<b>Chi<sup>2</sup>:</b><ind x=\"110\">2<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind x=\"310\">0.1573<br>"
+        "<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">1</p><br><hr><br>"
+        "<p align=\"center\"><b>Fisher\xc2\xb4s exact</b></p><br>"
+        "<p align=\"left\"><b><i>p</i> (no assoc.):</b><ind x=\"110\">0.48571</p><hr><br>"
+        "<p align=\"center\"><b>Other statistics</b></p><br>"
+        "<p align=\"left\"><b>Cramer\xc2\xb4s <i>V</i> :</b><ind x=\"110\">0.5"
+        "<ind x=\"200\"><b>Contingency <i>C</i> :</b><ind x=\"310\">0.44721</p>");
 
     // Not available, a tiny p, an all-zero table and a failed Monte Carlo test.
     fisher.error = "the table is too large for Fisher\xc2\xb4s exact test";
@@ -139,10 +140,12 @@ TEST(Residuals, MtcarsItemsEqualChisqTest)
     ASSERT_EQ(ref.rows.size(), 9u);
     const TarrayII t = counts(3, 3, kMtcars);
     const TarrayDD v = values(t, 3, 3);
-    const std::vector<std::pair<ResidualItem, std::string>> items = {
-        {ResidualItem::Raw, "raw"},         {ResidualItem::Standardized, "standardized"},
-        {ResidualItem::Adjusted, "adjusted"}, {ResidualItem::PValues, "p"},
-        {ResidualItem::Bonferroni, "bonferroni"}, {ResidualItem::Expected, "expected"}};
+    const std::vector<std::pair<ResidualItem, std::string>> items = {{ResidualItem::Raw, "raw"},
+                                                                     {ResidualItem::Standardized, "standardized"},
+                                                                     {ResidualItem::Adjusted, "adjusted"},
+                                                                     {ResidualItem::PValues, "p"},
+                                                                     {ResidualItem::Bonferroni, "bonferroni"},
+                                                                     {ResidualItem::Expected, "expected"}};
     for (const auto& [item, column] : items) {
         const auto residuals = ct::residualtable({v, t, 3, 3}, false, item);
         for (const auto& row : ref.rows) {

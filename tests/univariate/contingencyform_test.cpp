@@ -88,10 +88,7 @@ protected:
             texts[k].append(std::to_string(cells[k]));
         table(rows, cols, texts);
     }
-    TcontingencyForm* form()
-    {
-        return ui::showform<TcontingencyForm>(owner.get());
-    }
+    TcontingencyForm* form() { return ui::showform<TcontingencyForm>(owner.get()); }
     TcontingencyForm* open()
     {
         TcontingencyForm* f = form();
@@ -102,7 +99,10 @@ protected:
     {
         return QTest::qWaitFor([f] { return !f->processing(); }, ms);
     }
-    static std::string report(TcontingencyForm* f) { return testutil::control<ui::ReportView>(f, "contingency_HTMLText")->text().toStdString(); }
+    static std::string report(TcontingencyForm* f)
+    {
+        return testutil::control<ui::ReportView>(f, "contingency_HTMLText")->text().toStdString();
+    }
     static bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
     DocumentMain main;
@@ -117,7 +117,8 @@ TEST_F(ContingencyWindow, MtcarsTableReportsTheTestsAndResiduals)
     EXPECT_TRUE(f->isVisible());
     ASSERT_TRUE(idle(f));
     const std::string r = report(f);
-    EXPECT_TRUE(has(r, "<b>Rows, columns:</b><ind x=\"110\">3, 3<ind x=\"200\"><b>Degrees freedom:</b><ind x=\"310\">4<br>"));
+    EXPECT_TRUE(
+        has(r, "<b>Rows, columns:</b><ind x=\"110\">3, 3<ind x=\"200\"><b>Degrees freedom:</b><ind x=\"310\">4<br>"));
     EXPECT_TRUE(has(r, "<b>Chi<sup>2</sup>:</b><ind x=\"110\">18.036<ind x=\"200\">"));
     EXPECT_TRUE(has(r, "<ind x=\"310\">0.0012141<br>"));
     EXPECT_TRUE(has(r, "<p align=\"left\"><b><i>p</i> (no assoc.):</b><ind x=\"110\">8.2597E-5</p>"));
@@ -145,12 +146,14 @@ TEST_F(ContingencyWindow, MtcarsTableReportsTheTestsAndResiduals)
     EXPECT_GT(coloured, 0);
     // Another item resets the colours.
     testutil::control<QComboBox>(f, "residCombo")->setCurrentIndex(5);
-    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1).toStdString(), base::formatGeneral(ref.rows[0][7], 5));
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1).toStdString(),
+              base::formatGeneral(ref.rows[0][7], 5));
     EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cellColor(1, 3), QColor::fromRgba(0xFFFFFFFFu));
 
     // Copy takes the active tab.
     f->copyButton()->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), testutil::control<ui::ResultGrid>(f, "Grid1")->toText());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              testutil::control<ui::ResultGrid>(f, "Grid1")->toText());
     f->TabControl1()->setCurrentIndex(0);
     f->copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), numlib::htmltotext(r));
@@ -297,7 +300,8 @@ TEST_F(ContingencyWindow, ExactTestFailuresAreSaidInTheReportAndTheWindowLeavesI
     const QStringList more = script.texts(DialogKind::Error);
     ASSERT_EQ(more.size(), 2);
     EXPECT_EQ(more[1], univariate::contingency::kMonteCarloTooLarge);
-    EXPECT_TRUE(has(report(f), "<p align=\"left\">Not available: the table is too large for Fisher\xc2\xb4s exact test</p>"));
+    EXPECT_TRUE(
+        has(report(f), "<p align=\"left\">Not available: the table is too large for Fisher\xc2\xb4s exact test</p>"));
     EXPECT_TRUE(has(report(f), "<b>Chi<sup>2</sup>:</b><ind x=\"110\">0<ind"));
     EXPECT_TRUE(f->closeButton()->isEnabled());
 }
@@ -311,7 +315,9 @@ TEST_F(ContingencyWindow, PermutationCountIsCheckedWhenARunStarts)
         testutil::control<QLineEdit>(f, "permEdit")->setText(text);
         script.expect(DialogKind::Error);
         f->execute();
-        EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Permutation N: enter a whole number of at least 0") << text;
+        EXPECT_EQ(script.texts(DialogKind::Error).last(),
+                  "Invalid value for Permutation N: enter a whole number of at least 0")
+            << text;
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(f->arr(), nullptr);
     }

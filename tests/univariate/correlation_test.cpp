@@ -230,7 +230,8 @@ double plainperm(const TarrayE& x, TarrayE y, int n, int perms, Stat stat, std::
     std::int64_t count = 0;
     for (int p = 0; p < perms; ++p) {
         for (int k = n; k >= 2; --k)
-            std::swap(y[static_cast<std::size_t>(k)], y[static_cast<std::size_t>(1 + static_cast<int>(numlib::randomuniform() * k))]);
+            std::swap(y[static_cast<std::size_t>(k)],
+                      y[static_cast<std::size_t>(1 + static_cast<int>(numlib::randomuniform() * k))]);
         if (counts(stat(x, y)))
             ++count;
     }
@@ -269,63 +270,78 @@ TEST(Correlation, PermutationEnginesEqualThePlainLoops)
         double r, p, sxy;
         linearr(x, y, n, r, p, sxy);
         numlib::setrandomseed(-3);
-        const double plainLinear = plainperm(x, y, n, perms, [n](const TarrayE& a, const TarrayE& b) {
-            double mx = 0, my = 0;
-            for (int i = 1; i <= n; ++i) {
-                mx += a[static_cast<std::size_t>(i)];
-                my += b[static_cast<std::size_t>(i)];
-            }
-            mx /= n;
-            my /= n;
-            double s = 0;
-            for (int i = 1; i <= n; ++i)
-                s += (a[static_cast<std::size_t>(i)] - mx) * (b[static_cast<std::size_t>(i)] - my);
-            return s;
-        }, [sxy](double s) { return std::fabs(s) >= std::fabs(sxy); });
+        const double plainLinear = plainperm(
+            x, y, n, perms,
+            [n](const TarrayE& a, const TarrayE& b) {
+                double mx = 0, my = 0;
+                for (int i = 1; i <= n; ++i) {
+                    mx += a[static_cast<std::size_t>(i)];
+                    my += b[static_cast<std::size_t>(i)];
+                }
+                mx /= n;
+                my /= n;
+                double s = 0;
+                for (int i = 1; i <= n; ++i)
+                    s += (a[static_cast<std::size_t>(i)] - mx) * (b[static_cast<std::size_t>(i)] - my);
+                return s;
+            },
+            [sxy](double s) { return std::fabs(s) >= std::fabs(sxy); });
         numlib::setrandomseed(-3);
         EXPECT_EQ(permlinear(x, y, n, perms, {}), plainLinear);
 
         double d0, zd, pd, rs0, prs;
         numlib::spearmancorr(x, y, n, d0, zd, pd, rs0, prs);
         numlib::setrandomseed(-4);
-        const double plainRs = plainperm(x, y, n, perms, [n](const TarrayE& a, const TarrayE& b) {
-            double d, zd, pd, rs, prs;
-            numlib::spearmancorr(a, b, n, d, zd, pd, rs, prs);
-            return rs;
-        }, [rs0](double rs) { return std::fabs(rs) >= std::fabs(rs0); });
+        const double plainRs = plainperm(
+            x, y, n, perms,
+            [n](const TarrayE& a, const TarrayE& b) {
+                double d, zd, pd, rs, prs;
+                numlib::spearmancorr(a, b, n, d, zd, pd, rs, prs);
+                return rs;
+            },
+            [rs0](double rs) { return std::fabs(rs) >= std::fabs(rs0); });
         numlib::setrandomseed(-4);
         EXPECT_EQ(permspearman(x, y, n, false, perms, {}), plainRs);
 
         // Spearman's D on the observed side of (n^3 - n)/6, doubled and capped at 1.
         const double mean = (static_cast<double>(n) * n * n - n) / 6.0;
         numlib::setrandomseed(-5);
-        const double plainD = plainperm(x, y, n, perms, [n](const TarrayE& a, const TarrayE& b) {
-            double d, zd, pd, rs, prs;
-            numlib::spearmancorr(a, b, n, d, zd, pd, rs, prs);
-            return d;
-        }, [d0, mean](double d) { return d0 < mean ? d <= d0 : d >= d0; });
+        const double plainD = plainperm(
+            x, y, n, perms,
+            [n](const TarrayE& a, const TarrayE& b) {
+                double d, zd, pd, rs, prs;
+                numlib::spearmancorr(a, b, n, d, zd, pd, rs, prs);
+                return d;
+            },
+            [d0, mean](double d) { return d0 < mean ? d <= d0 : d >= d0; });
         numlib::setrandomseed(-5);
         EXPECT_EQ(permspearman(x, y, n, true, perms, {}), std::min(1.0, 2.0 * plainD));
 
         double tau0, z0, p0;
         numlib::kendalltau(x, y, n, tau0, z0, p0);
         numlib::setrandomseed(-6);
-        const double plainTau = plainperm(x, y, n, perms, [n](const TarrayE& a, const TarrayE& b) {
-            double tau, z, p;
-            numlib::kendalltau(a, b, n, tau, z, p);
-            return tau;
-        }, [tau0](double tau) { return std::fabs(tau) >= std::fabs(tau0); });
+        const double plainTau = plainperm(
+            x, y, n, perms,
+            [n](const TarrayE& a, const TarrayE& b) {
+                double tau, z, p;
+                numlib::kendalltau(a, b, n, tau, z, p);
+                return tau;
+            },
+            [tau0](double tau) { return std::fabs(tau) >= std::fabs(tau0); });
         numlib::setrandomseed(-6);
         EXPECT_EQ(permkendall(x, y, n, perms, {}), plainTau);
 
         double t0, tp;
         tetrachoric(x, y, n, t0, tp);
         numlib::setrandomseed(-7);
-        const double plainTetra = plainperm(x, y, n, perms, [n](const TarrayE& a, const TarrayE& b) {
-            double r, p;
-            tetrachoric(a, b, n, r, p);
-            return r;
-        }, [t0](double r) { return std::fabs(r) >= std::fabs(t0); });
+        const double plainTetra = plainperm(
+            x, y, n, perms,
+            [n](const TarrayE& a, const TarrayE& b) {
+                double r, p;
+                tetrachoric(a, b, n, r, p);
+                return r;
+            },
+            [t0](double r) { return std::fabs(r) >= std::fabs(t0); });
         numlib::setrandomseed(-7);
         EXPECT_EQ(permtetrachoric(x, y, n, perms, {}), plainTetra);
     }
@@ -371,7 +387,8 @@ TEST(Correlation, PermutationFormatsAndMissingValues)
     const Result phi = run(arr, Statistic::Phi, true);
     EXPECT_FALSE(phi.haveperm);
     for (bool bonf : {false, true})
-        EXPECT_EQ(paircells(phi, 2, 1, TableFormat::Permutation, bonf), std::make_pair(std::string("NA"), std::string("NA")));
+        EXPECT_EQ(paircells(phi, 2, 1, TableFormat::Permutation, bonf),
+                  std::make_pair(std::string("NA"), std::string("NA")));
 
     // Bonferroni: N(N-1)/2 = 3 times, capped at 1.
     EXPECT_EQ(bonferroni(0.01, 3), 0.03);
@@ -382,8 +399,10 @@ TEST(Correlation, PermutationFormatsAndMissingValues)
     EXPECT_EQ(plain.first, bonf.first);
     EXPECT_EQ(bonf.second, "0.45569");
     EXPECT_EQ(plain.second, "0.1519");
-    EXPECT_EQ(paircells(lin, 2, 1, TableFormat::Statistic, false), std::make_pair(std::string("-0.11757"), std::string("-0.11757")));
-    EXPECT_EQ(paircells(lin, 2, 1, TableFormat::P, false), std::make_pair(std::string("0.1519"), std::string("0.1519")));
+    EXPECT_EQ(paircells(lin, 2, 1, TableFormat::Statistic, false),
+              std::make_pair(std::string("-0.11757"), std::string("-0.11757")));
+    EXPECT_EQ(paircells(lin, 2, 1, TableFormat::P, false),
+              std::make_pair(std::string("0.1519"), std::string("0.1519")));
     // The window's table: names on both edges, a blank diagonal, the lower cell first.
     const numlib::TextGrid grid = table(lin, {"a", "b", "c"}, TableFormat::StatAndP, false);
     ASSERT_EQ(grid.size(), 4u);
@@ -541,7 +560,8 @@ TEST(Correlation, TetrachoricAgainstClosedForm)
 TEST(Correlation, PartialRegressionsThatCannotBeFormedGiveNa)
 {
     // Identical controlling columns 3 and 4: the pair (2, 1) controlled by both is NA.
-    const TarrayDD same = fromRows({{1, 2, 5, 5}, {2, 1, 3, 3}, {3, 5, 4, 4}, {4, 3, 8, 8}, {5, 6, 1, 1}, {6, 4, 2, 2}});
+    const TarrayDD same =
+        fromRows({{1, 2, 5, 5}, {2, 1, 3, 3}, {3, 5, 4, 4}, {4, 3, 8, 8}, {5, 6, 1, 1}, {6, 4, 2, 2}});
     Result m = run(same, Statistic::Partial);
     EXPECT_EQ(m.rvals[2][1], MISSING);
     EXPECT_EQ(paircells(m, 2, 1, TableFormat::StatAndP, false).first, "NA");
@@ -575,13 +595,17 @@ TEST(Correlation, ChecksAndTheirMessages)
         const char* message;
     };
     const Case cases[] = {
-        {"two complete rows", fromRows({{1, 2}, {2, MISSING}, {3, 4}, {MISSING, 1}}), Statistic::Linear, kTooManyMissing},
+        {"two complete rows", fromRows({{1, 2}, {2, MISSING}, {3, 4}, {MISSING, 1}}), Statistic::Linear,
+         kTooManyMissing},
         {"two complete rows, Kendall", fromRows({{1, 2}, {2, MISSING}, {3, 4}}), Statistic::Kendall, kTooManyMissing},
-        {"two complete rows, tetrachoric", fromRows({{1, 0}, {0, MISSING}, {1, 1}}), Statistic::Tetrachoric, kTooManyMissing},
+        {"two complete rows, tetrachoric", fromRows({{1, 0}, {0, MISSING}, {1, 1}}), Statistic::Tetrachoric,
+         kTooManyMissing},
         {"a zero value", fromRows({{1, 2}, {2, 0}, {3, 4}}), Statistic::Phi, kNotPositive},
         {"a negative value", fromRows({{1, 2, 3}, {2, 1, -4}, {3, 4, 1}}), Statistic::Phi, kNotPositive},
-        {"polyserial, three columns", fromRows({{1, 2, 3}, {2, 1, 4}, {3, 4, 1}}), Statistic::Polyserial, kPolyserialTwoColumns},
-        {"polyserial, two complete rows", fromRows({{1, 2}, {2, MISSING}, {3, 1}}), Statistic::Polyserial, kPolyserialTooFew},
+        {"polyserial, three columns", fromRows({{1, 2, 3}, {2, 1, 4}, {3, 4, 1}}), Statistic::Polyserial,
+         kPolyserialTwoColumns},
+        {"polyserial, two complete rows", fromRows({{1, 2}, {2, MISSING}, {3, 1}}), Statistic::Polyserial,
+         kPolyserialTooFew},
     };
     for (const Case& c : cases) {
         Result m;
@@ -622,7 +646,8 @@ TEST(Correlation, PlotCells)
     const Result m = run(arr, Statistic::Linear);
     const StringList names = {"A", "B", "C"};
     const auto count = [](const graph::grcontext& g, graph::otype k) {
-        return std::count_if(g.grobjects.begin(), g.grobjects.end(), [k](const graph::grobject& o) { return o.otyp == k; });
+        return std::count_if(g.grobjects.begin(), g.grobjects.end(),
+                             [k](const graph::grobject& o) { return o.otyp == k; });
     };
 
     graph::grcontext g;

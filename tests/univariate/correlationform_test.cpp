@@ -33,7 +33,10 @@ protected:
         EXPECT_TRUE(idle(form));
         return form;
     }
-    std::string cell(TcorrelationForm* f, int c, int r) { return std::string(testutil::control<ui::ResultGrid>(f, "corrGrid")->cellText(c, r)); }
+    std::string cell(TcorrelationForm* f, int c, int r)
+    {
+        return std::string(testutil::control<ui::ResultGrid>(f, "corrGrid")->cellText(c, r));
+    }
 
     unitest::Dataset iris = unitest::loadDataset("iris.csv");
 };
@@ -136,11 +139,16 @@ TEST_F(CorrelationForm, PermutationTaskBusyStateAndThePlainLoop)
     testutil::control<QRadioButton>(form, "permutRadio")->click();
     // The task runs: the statistic and table options wait, the plot options do not.
     ASSERT_TRUE(form->processing());
-    for (QWidget* w : std::initializer_list<QWidget*>{testutil::control<QRadioButton>(form, "pearsonRadio"), testutil::control<QRadioButton>(form, "kendallRadio"), testutil::control<QRadioButton>(form, "tetraRadio"),
-                                                       testutil::control<QRadioButton>(form, "stat_and_pRadio"), testutil::control<QRadioButton>(form, "permutRadio"), testutil::control<QRadioButton>(form, "BayesRadio"),
-                                                       testutil::control<QCheckBox>(form, "bonfCheck"), form->closeButton()})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             testutil::control<QRadioButton>(form, "pearsonRadio"),
+             testutil::control<QRadioButton>(form, "kendallRadio"), testutil::control<QRadioButton>(form, "tetraRadio"),
+             testutil::control<QRadioButton>(form, "stat_and_pRadio"),
+             testutil::control<QRadioButton>(form, "permutRadio"), testutil::control<QRadioButton>(form, "BayesRadio"),
+             testutil::control<QCheckBox>(form, "bonfCheck"), form->closeButton()})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    for (QWidget* w : std::initializer_list<QWidget*>{testutil::control<QCheckBox>(form, "ellipseCheck"), testutil::control<QCheckBox>(form, "numbersCheck"), testutil::control<QRadioButton>(form, "ppinkRadio")})
+    for (QWidget* w : std::initializer_list<QWidget*>{testutil::control<QCheckBox>(form, "ellipseCheck"),
+                                                      testutil::control<QCheckBox>(form, "numbersCheck"),
+                                                      testutil::control<QRadioButton>(form, "ppinkRadio")})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     testutil::control<QCheckBox>(form, "ellipseCheck")->click(); // redraws the results shown so far
     select(1, 2, iris.rows());
@@ -243,7 +251,11 @@ TEST_F(CorrelationForm, PlotOfIdenticalColumns)
     EXPECT_EQ(line->width, 2);
     EXPECT_EQ(line->y2, 3 - 1 + 0.8);
     // The bitmap took the paint box's size and holds a drawing.
-    EXPECT_EQ(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image().size(), testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->size());
-    EXPECT_NE(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image().pixel(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->width() / 2, testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->height() / 2),
+    EXPECT_EQ(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image().size(),
+              testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->size());
+    EXPECT_NE(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")
+                  ->image()
+                  .pixel(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->width() / 2,
+                         testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->height() / 2),
               QColor(Qt::white).rgba());
 }

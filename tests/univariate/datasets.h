@@ -39,7 +39,8 @@ inline TarrayDD matrixOf(const Dataset& d, const std::vector<int>& cols, int fir
     TarrayDD m(count + 1, static_cast<std::ptrdiff_t>(cols.size()) + 1);
     for (int r = 0; r < count; ++r)
         for (std::size_t c = 0; c < cols.size(); ++c)
-            m[r + 1][static_cast<std::ptrdiff_t>(c) + 1] = d.columns[static_cast<std::size_t>(cols[c])][static_cast<std::size_t>(first + r)];
+            m[r + 1][static_cast<std::ptrdiff_t>(c) + 1] =
+                d.columns[static_cast<std::size_t>(cols[c])][static_cast<std::size_t>(first + r)];
     return m;
 }
 

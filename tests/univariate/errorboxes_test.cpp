@@ -22,8 +22,8 @@ struct Case {
     int selected;                                  // columns selected from column 1
     int rows;
     const char* message;
-    bool shown; // the window shows before the failing computation
-    std::vector<std::string> groups = {};         // a group column after the data, when given
+    bool shown;                           // the window shows before the failing computation
+    std::vector<std::string> groups = {}; // a group column after the data, when given
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -49,9 +49,9 @@ TEST_P(ErrorBoxes, Message)
     switch (c.window) {
     case Window::Correlation: {
         auto* f = ui::showform<TcorrelationForm>(owner.get());
-        const auto stat = std::string(c.what).find("phi") != std::string::npos   ? f->phiRadio
+        const auto stat = std::string(c.what).find("phi") != std::string::npos          ? f->phiRadio
                           : std::string(c.what).find("polyserial") != std::string::npos ? f->polyserialRadio
-                                                                                   : f->pearsonRadio;
+                                                                                        : f->pearsonRadio;
         {
             const QSignalBlocker block(stat);
             stat->setChecked(true);
@@ -75,16 +75,48 @@ TEST_P(ErrorBoxes, Message)
 INSTANTIATE_TEST_SUITE_P(
     UnivariateWindows, ErrorBoxes,
     ::testing::Values(
-        Case{"two rows", Window::Correlation, {{"1", "2"}, {"3", "4"}}, 2, 2, univariate::correlation::kTooFewRowsColumns, false},
-        Case{"one column", Window::Correlation, {{"1", "2", "3"}}, 1, 3, univariate::correlation::kTooFewRowsColumns, false},
-        Case{"two complete rows", Window::Correlation, {{"1", "2", "3", ""}, {"3", "", "5", "6"}}, 2, 4,
-             univariate::correlation::kTooManyMissing, true},
-        Case{"phi with a zero", Window::Correlation, {{"1", "2", "3"}, {"3", "0", "5"}}, 2, 3, univariate::correlation::kNotPositive,
+        Case{"two rows",
+             Window::Correlation,
+             {{"1", "2"}, {"3", "4"}},
+             2,
+             2,
+             univariate::correlation::kTooFewRowsColumns,
+             false},
+        Case{"one column",
+             Window::Correlation,
+             {{"1", "2", "3"}},
+             1,
+             3,
+             univariate::correlation::kTooFewRowsColumns,
+             false},
+        Case{"two complete rows",
+             Window::Correlation,
+             {{"1", "2", "3", ""}, {"3", "", "5", "6"}},
+             2,
+             4,
+             univariate::correlation::kTooManyMissing,
              true},
-        Case{"polyserial of three columns", Window::Correlation, {{"1", "2", "3"}, {"3", "1", "5"}, {"1", "2", "2"}}, 3, 3,
-             univariate::correlation::kPolyserialTwoColumns, true},
-        Case{"polyserial of two complete rows", Window::Correlation, {{"1", "2", "3"}, {"1", "", "2"}}, 2, 3,
-             univariate::correlation::kPolyserialTooFew, true},
+        Case{"phi with a zero",
+             Window::Correlation,
+             {{"1", "2", "3"}, {"3", "0", "5"}},
+             2,
+             3,
+             univariate::correlation::kNotPositive,
+             true},
+        Case{"polyserial of three columns",
+             Window::Correlation,
+             {{"1", "2", "3"}, {"3", "1", "5"}, {"1", "2", "2"}},
+             3,
+             3,
+             univariate::correlation::kPolyserialTwoColumns,
+             true},
+        Case{"polyserial of two complete rows",
+             Window::Correlation,
+             {{"1", "2", "3"}, {"1", "", "2"}},
+             2,
+             3,
+             univariate::correlation::kPolyserialTooFew,
+             true},
         Case{"a group column only", Window::Normality, {}, 1, 3, base::kNoDataSelected, false, {"a", "b", "a"}},
         Case{"two columns", Window::Outliers, {{"1", "2", "3"}, {"3", "1", "5"}}, 2, 3, base::kOneColumn, false},
         Case{"two values", Window::Outliers, {{"1", "", "3"}}, 1, 3, univariate::outlier::kAtLeastThree, false},

@@ -127,7 +127,8 @@ TEST(Fexact, EntryChecksGiveTheirTextsInOrder)
         EXPECT_TRUE(o.state.exact_err) << c.name;
         EXPECT_EQ(o.state.errmsg, c.text) << c.name;
     }
-    EXPECT_EQ(std::string(univariate::fexact::kExactTooLargeForFisher), "Table too large for Fisher\xc2\xb4s exact test");
+    EXPECT_EQ(std::string(univariate::fexact::kExactTooLargeForFisher),
+              "Table too large for Fisher\xc2\xb4s exact test");
 }
 
 TEST(Fexact, SixCellsAreAlwaysAcceptedAndFortyCellsUpToTotal120)

@@ -46,8 +46,8 @@ TEST(MantelCochran, UCBAdmissionsEqualMantelhaenTest)
     EXPECT_TRUE(testutil::nearRel(result.p, ref.rows[0][5], 1e-6));
     EXPECT_TRUE(testutil::nearRel(result.oddsratio, ref.rows[0][6], 1e-9));
     EXPECT_EQ(mc::report(result), "<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">1.4269<br>"
-                             "<b><i>p</i> (same)</b>:<ind x=\"150\">0.23226<br>"
-                             "<b>Common odds ratio</b>:<ind x=\"150\">0.9047<br>");
+                                  "<b><i>p</i> (same)</b>:<ind x=\"150\">0.23226<br>"
+                                  "<b>Common odds ratio</b>:<ind x=\"150\">0.9047<br>");
 }
 
 TEST(MantelCochran, OneAndTwoStrataAndStrataTooSmallToCount)
@@ -72,8 +72,8 @@ TEST(MantelCochran, OneAndTwoStrataAndStrataTooSmallToCount)
     const auto empty = run(stack({{0, 1, 0, 0}}), 2, 2);
     EXPECT_TRUE(std::isnan(empty.chi2) && std::isnan(empty.p) && std::isnan(empty.oddsratio));
     EXPECT_EQ(mc::report(empty), "<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">NA<br>"
-                            "<b><i>p</i> (same)</b>:<ind x=\"150\">NA<br>"
-                            "<b>Common odds ratio</b>:<ind x=\"150\">NA<br>");
+                                 "<b><i>p</i> (same)</b>:<ind x=\"150\">NA<br>"
+                                 "<b>Common odds ratio</b>:<ind x=\"150\">NA<br>");
     // b c = 0 in every stratum: no odds ratio, the test stands.
     const auto noBC = run(stack({{5, 0, 3, 4}, {2, 3, 0, 6}}), 4, 2);
     EXPECT_TRUE(std::isnan(noBC.oddsratio));

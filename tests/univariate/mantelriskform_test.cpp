@@ -60,9 +60,9 @@ protected:
 };
 
 // UCBAdmissions: per department Male, Female x Admitted, Rejected.
-const std::vector<std::string> kUCB = {"512", "313", "89", "19",   "353", "207", "17", "8",
+const std::vector<std::string> kUCB = {"512", "313", "89",  "19",  "353", "207", "17",  "8",
                                        "120", "205", "202", "391", "138", "279", "131", "244",
-                                       "53",  "138", "94", "299",  "22",  "351", "24", "317"};
+                                       "53",  "138", "94",  "299", "22",  "351", "24",  "317"};
 
 TEST_F(TwoByTwoWindows, MantelHaenszelOnUCBAdmissions)
 {
@@ -71,9 +71,10 @@ TEST_F(TwoByTwoWindows, MantelHaenszelOnUCBAdmissions)
     f->execute();
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), "Mantel-Cochran-Haenszel test");
-    EXPECT_EQ(testutil::control<ui::ReportView>(f, "HTMLText1")->text().toStdString(), "<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">1.4269<br>"
-                                                  "<b><i>p</i> (same)</b>:<ind x=\"150\">0.23226<br>"
-                                                  "<b>Common odds ratio</b>:<ind x=\"150\">0.9047<br>");
+    EXPECT_EQ(testutil::control<ui::ReportView>(f, "HTMLText1")->text().toStdString(),
+              "<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">1.4269<br>"
+              "<b><i>p</i> (same)</b>:<ind x=\"150\">0.23226<br>"
+              "<b>Common odds ratio</b>:<ind x=\"150\">0.9047<br>");
     f->copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "chi2MH:\t1.4269\r\np (same):\t0.23226\r\nCommon odds ratio:\t0.9047\r\n");

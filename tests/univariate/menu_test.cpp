@@ -44,8 +44,9 @@ std::string normalityRun()
     for (int c = 0; c < 2; ++c) {
         sheet.setText(shell::kFirstDataCol + c, shell::kNameRow, faithful.names[static_cast<std::size_t>(c)]);
         for (int r = 0; r < faithful.rows(); ++r)
-            sheet.setText(shell::kFirstDataCol + c, shell::kFirstDataRow + r,
-                          base::formatGeneral(faithful.columns[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)], 15));
+            sheet.setText(
+                shell::kFirstDataCol + c, shell::kFirstDataRow + r,
+                base::formatGeneral(faithful.columns[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)], 15));
     }
     main.document().selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
                                           shell::kFirstDataRow + faithful.rows() - 1);

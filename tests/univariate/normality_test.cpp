@@ -66,7 +66,7 @@ TEST(Normality, FaithfulAndIrisBySpeciesAgainstR)
             std::size_t col;
             const char* name;
             double tol;
-        } checks[] = {{r.W, 2, "W", 1e-8},  {r.pW, 3, "pW", 1e-5}, {r.A, 4, "A", 1e-6},     {r.pA, 5, "pA", 1e-5},
+        } checks[] = {{r.W, 2, "W", 1e-8}, {r.pW, 3, "pW", 1e-5},  {r.A, 4, "A", 1e-6},    {r.pA, 5, "pA", 1e-5},
                       {r.L, 6, "L", 1e-6}, {r.JB, 7, "JB", 1e-12}, {r.pJB, 8, "pJB", 1e-6}};
         for (const auto& c : checks) {
             EXPECT_TRUE(testutil::nearRel(c.ours, row[c.col], c.tol)) << c.name;
@@ -124,9 +124,9 @@ TEST(Normality, OneContinuingStreamAndRepeatableRuns)
 TEST(Normality, ColumnsThatCannotBeTested)
 {
     numlib::setrandomseed(-2);
-    const auto res = run({column("equal", {3, 3, 3, 3}), column("empty", {}), column("two", {1.5, 2.5}),
-                          column("three", {1, 2, 4})},
-                         19);
+    const auto res =
+        run({column("equal", {3, 3, 3, 3}), column("empty", {}), column("two", {1.5, 2.5}), column("three", {1, 2, 4})},
+            19);
     // All equal: the name, N and NA for every statistic (none is defined).
     const auto untested = [](const char* name, const char* n) {
         std::array<std::string, kRows> c;

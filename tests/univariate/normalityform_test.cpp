@@ -134,7 +134,8 @@ TEST_F(NormalityForm, AnInvalidCountChangesNothing)
         EXPECT_FALSE(form->processing()) << bad;
         EXPECT_EQ(form->normGrid->toText(), before) << bad;
     }
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList(5, "Invalid value for Monte Carlo N: enter a whole number of at least 0"));
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              QStringList(5, "Invalid value for Monte Carlo N: enter a whole number of at least 0"));
     form->permEdit->setText("0");
     form->Button1->click();
     ASSERT_TRUE(idle(form));

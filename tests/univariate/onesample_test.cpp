@@ -69,13 +69,21 @@ TEST(OneSample, SleepGroupOneEqualsR)
     const std::regex interval("\\(([-0-9.E]+) ([-0-9.E]+)\\)");
     EXPECT_EQ(std::regex_replace(os::reportTtest(t, "0"), interval, "(lo hi)"),
               "<b>Given mean:</b><ind x=\"130\">0<br>"
-              "<b>Sample mean:</b><ind x=\"130\">" + g5(R("mean")) + "<br>"
-              "<b>95% conf. interval:</b><ind x=\"130\">(lo hi)<br>"
-              "<b>Difference:</b><ind x=\"130\">" + g5(R("mean")) + "<br>"
-              "<b>95% conf. interval:</b><ind x=\"130\">(lo hi)<br><br>"
-              "<b><i>t</i> :</b><ind x=\"130\">" + g5(R("t")) + "<br>"
-              "<b><i>p</i> (same mean)</b>:<ind x=\"130\">" + g5(R("t_p")) + "<br><br>"
-              "Means are not significantly different</br>");
+              "<b>Sample mean:</b><ind x=\"130\">" +
+                  g5(R("mean")) +
+                  "<br>"
+                  "<b>95% conf. interval:</b><ind x=\"130\">(lo hi)<br>"
+                  "<b>Difference:</b><ind x=\"130\">" +
+                  g5(R("mean")) +
+                  "<br>"
+                  "<b>95% conf. interval:</b><ind x=\"130\">(lo hi)<br><br>"
+                  "<b><i>t</i> :</b><ind x=\"130\">" +
+                  g5(R("t")) +
+                  "<br>"
+                  "<b><i>p</i> (same mean)</b>:<ind x=\"130\">" +
+                  g5(R("t_p")) +
+                  "<br><br>"
+                  "Means are not significantly different</br>");
 
     // The zero difference is dropped: 9 differences, exact p over 512 patterns.
     const os::WilcoxonResult w = os::wilcoxontest(input(x), {0.0});
@@ -88,14 +96,23 @@ TEST(OneSample, SleepGroupOneEqualsR)
     EXPECT_TRUE(testutil::nearRel(w.p, R("w_p"), 1e-6));
     ASSERT_TRUE(w.exact);
     EXPECT_TRUE(testutil::nearRel(w.pExact, R("w_exact"), 1e-14));
-    EXPECT_EQ(os::reportWilcoxon(w, "0"),
-              "<b>Given median:</b><ind x=\"120\">0<br>"
-              "<b>Sample median:</b><ind x=\"120\">" + g5(R("w_median")) + "<br>"
-              "<b><i>W</i> :</b><ind x=\"120\">" + g5(R("w_W")) + "<br>"
-              "<b>Normal appr. <i>z :</i></b><ind x=\"120\">" + g5(R("w_z")) + "<br>"
-              "<b><i>p</i> (same median)</b>:<ind x=\"120\">" + g5(R("w_p")) + "<br>"
-              "<b><i>p</i> (exact)</b>:<ind x=\"120\">" + g5(R("w_exact")) + "<br><br>"
-              "Medians are not significantly different</br>");
+    EXPECT_EQ(os::reportWilcoxon(w, "0"), "<b>Given median:</b><ind x=\"120\">0<br>"
+                                          "<b>Sample median:</b><ind x=\"120\">" +
+                                              g5(R("w_median")) +
+                                              "<br>"
+                                              "<b><i>W</i> :</b><ind x=\"120\">" +
+                                              g5(R("w_W")) +
+                                              "<br>"
+                                              "<b>Normal appr. <i>z :</i></b><ind x=\"120\">" +
+                                              g5(R("w_z")) +
+                                              "<br>"
+                                              "<b><i>p</i> (same median)</b>:<ind x=\"120\">" +
+                                              g5(R("w_p")) +
+                                              "<br>"
+                                              "<b><i>p</i> (exact)</b>:<ind x=\"120\">" +
+                                              g5(R("w_exact")) +
+                                              "<br><br>"
+                                              "Medians are not significantly different</br>");
 
     const os::SingleResult single = os::singletest(input(x), {3.5});
     ASSERT_EQ(single.error, "");
@@ -103,13 +120,21 @@ TEST(OneSample, SleepGroupOneEqualsR)
     EXPECT_TRUE(testutil::nearRel(single.pZ, R("single_pZ"), 1e-10));
     EXPECT_TRUE(testutil::nearRel(single.t, R("single_t"), 1e-12));
     EXPECT_TRUE(testutil::nearRel(single.pt, R("single_pt"), 1e-10));
-    EXPECT_EQ(os::reportSingle(single),
-              "<b>Sample mean:</b><ind x=\"120\">" + g5(R("mean")) + "<br><br>"
-              "<b>Z:</b><ind x=\"120\">" + g5(R("single_Z")) + "<br>"
-              "<b>p(two tailed):</b><ind x=\"120\">" + g5(R("single_pZ")) + "<br><br>"
-              "<b>t:</b><ind x=\"120\">" + g5(R("single_t")) + "<br>"
-              "<b>p(two tailed):</b><ind x=\"120\">" + g5(R("single_pt")) + "<br><br>"
-              "Single case is not significantly different from sample");
+    EXPECT_EQ(os::reportSingle(single), "<b>Sample mean:</b><ind x=\"120\">" + g5(R("mean")) +
+                                            "<br><br>"
+                                            "<b>Z:</b><ind x=\"120\">" +
+                                            g5(R("single_Z")) +
+                                            "<br>"
+                                            "<b>p(two tailed):</b><ind x=\"120\">" +
+                                            g5(R("single_pZ")) +
+                                            "<br><br>"
+                                            "<b>t:</b><ind x=\"120\">" +
+                                            g5(R("single_t")) +
+                                            "<br>"
+                                            "<b>p(two tailed):</b><ind x=\"120\">" +
+                                            g5(R("single_pt")) +
+                                            "<br><br>"
+                                            "Single case is not significantly different from sample");
 }
 
 TEST(OneSample, BinomialOnMtcarsAmEqualsR)
@@ -133,29 +158,35 @@ TEST(OneSample, BinomialOnMtcarsAmEqualsR)
     // z is negative here (13 of 32 below one half); z squared is prop.test's statistic.
     EXPECT_TRUE(testutil::nearRel(b.z, -std::sqrt(R("binom_z2")), 1e-12));
     EXPECT_TRUE(testutil::nearRel(b.p, R("binom_p"), 1e-6)); // complementary error function, about 1e-7
-    EXPECT_EQ(os::reportBinomial(b),
-              "<b>Sample proportion:</b><ind x=\"160\">" + g5(P) + "<br>"
-              "<b><i>N</i> </b>:<ind x=\"160\">32<br>"
-              "<b>95% conf. (exact):</b><ind x=\"160\">(" + g4(R("binom_lo")) + " " + g4(R("binom_hi")) + ")<br>"
-              "<b>95% conf. (normal):</b><ind x=\"160\">(" + g4(P - half) + " " + g4(P + half) + ")<br><br>"
-              "<b>Hypothetical proportion:</b><ind x=\"160\">0.5<br><br>"
-              "<b><i>Z</i> </b>:<ind x=\"160\">" + g5(-std::sqrt(R("binom_z2"))) + "<br>"
-              "<b><i>p</i> (same)</b>:<ind x=\"160\">" + g5(R("binom_p")) + "<br><br>");
+    EXPECT_EQ(os::reportBinomial(b), "<b>Sample proportion:</b><ind x=\"160\">" + g5(P) +
+                                         "<br>"
+                                         "<b><i>N</i> </b>:<ind x=\"160\">32<br>"
+                                         "<b>95% conf. (exact):</b><ind x=\"160\">(" +
+                                         g4(R("binom_lo")) + " " + g4(R("binom_hi")) +
+                                         ")<br>"
+                                         "<b>95% conf. (normal):</b><ind x=\"160\">(" +
+                                         g4(P - half) + " " + g4(P + half) +
+                                         ")<br><br>"
+                                         "<b>Hypothetical proportion:</b><ind x=\"160\">0.5<br><br>"
+                                         "<b><i>Z</i> </b>:<ind x=\"160\">" +
+                                         g5(-std::sqrt(R("binom_z2"))) +
+                                         "<br>"
+                                         "<b><i>p</i> (same)</b>:<ind x=\"160\">" +
+                                         g5(R("binom_p")) + "<br><br>");
 }
 
 TEST(OneSample, WilcoxonSmallCases)
 {
     // 1..5 against 0: two of the 32 patterns reach W = 15.
     const std::string r = os::reportWilcoxon(os::wilcoxontest(input(vec({1, 2, 3, 4, 5})), {0.0}), "0");
-    EXPECT_EQ(r,
-              "Normal approximation inaccurate (N&lt;6)</br><br>"
-              "<b>Given median:</b><ind x=\"120\">0<br>"
-              "<b>Sample median:</b><ind x=\"120\">3<br>"
-              "<b><i>W</i> :</b><ind x=\"120\">15<br>"
-              "<b>Normal appr. <i>z :</i></b><ind x=\"120\">2.0226<br>"
-              "<b><i>p</i> (same median)</b>:<ind x=\"120\">0.043114<br>"
-              "<b><i>p</i> (exact)</b>:<ind x=\"120\">0.0625<br><br>"
-              "Medians are not significantly different</br>");
+    EXPECT_EQ(r, "Normal approximation inaccurate (N&lt;6)</br><br>"
+                 "<b>Given median:</b><ind x=\"120\">0<br>"
+                 "<b>Sample median:</b><ind x=\"120\">3<br>"
+                 "<b><i>W</i> :</b><ind x=\"120\">15<br>"
+                 "<b>Normal appr. <i>z :</i></b><ind x=\"120\">2.0226<br>"
+                 "<b><i>p</i> (same median)</b>:<ind x=\"120\">0.043114<br>"
+                 "<b><i>p</i> (exact)</b>:<ind x=\"120\">0.0625<br><br>"
+                 "Medians are not significantly different</br>");
     // Copy keeps the "(N<6)".
     EXPECT_EQ(numlib::htmltotext(r).substr(0, 34), "Normal approximation inaccurate (N");
     EXPECT_NE(numlib::htmltotext(r).find("(N<6)"), std::string::npos);
@@ -167,9 +198,11 @@ TEST(OneSample, WilcoxonSmallCases)
     EXPECT_NE(dropped.find("(N&lt;6)"), std::string::npos);
 
     // Thirteen differences: no exact test, the verdict follows the normal p.
-    const std::string many = os::reportWilcoxon(os::wilcoxontest(input(vec({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})), {0.0}), "0");
+    const std::string many =
+        os::reportWilcoxon(os::wilcoxontest(input(vec({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})), {0.0}), "0");
     EXPECT_NE(many.find("Exact test not executed (N>12)<br><br>Medians are significantly different<br>"),
-              std::string::npos) << many;
+              std::string::npos)
+        << many;
     EXPECT_EQ(many.find("N&lt;6"), std::string::npos);
 
     // Exact p counted by hand: ranks 1, 2, 3 all positive; W = 6 is reached
@@ -196,10 +229,10 @@ TEST(OneSample, WilcoxonExactCountsEveryPatternWithTies)
         return static_cast<double>(count) / static_cast<double>(std::uint32_t{1} << n);
     };
     const std::vector<std::vector<double>> cases = {
-        {1, -1, 2, 2, -2, 3, 5, 5},                                         // ties across signs
-        {-0.5, 0.5, 0.5, 1.5, -1.5, 1.5, 2, 4, 4, -4, 7},                   // halves in the midranks
-        {3, 1, -4, 1, -5, 9, 2, -6, 5, 3, -5, 8, 9, 7, -9, 3, 2, 3, 8},     // m = 19
-        {2, 4, 6, 8, 10},                                                   // all positive
+        {1, -1, 2, 2, -2, 3, 5, 5},                                     // ties across signs
+        {-0.5, 0.5, 0.5, 1.5, -1.5, 1.5, 2, 4, 4, -4, 7},               // halves in the midranks
+        {3, 1, -4, 1, -5, 9, 2, -6, 5, 3, -5, 8, 9, 7, -9, 3, 2, 3, 8}, // m = 19
+        {2, 4, 6, 8, 10},                                               // all positive
     };
     for (const auto& d : cases) {
         const std::size_t n = d.size();
@@ -254,10 +287,14 @@ TEST(OneSample, OneLineReports)
         // Equal values whose mean does not round back to them exactly.
         {os::reportTtest(os::ttest(sevens, {0.7}), "0.7"), "Zero variance in data, can not compute<br>"},
         {os::reportSingle(os::singletest(sevens, {0.7})), "Zero variance in data, can not compute<br>"},
-        {os::reportBinomial(os::binomtest(x, {0.0})), "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
-        {os::reportBinomial(os::binomtest(x, {1.0})), "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
-        {os::reportBinomial(os::binomtest(x, {1.5})), "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
-        {os::reportBinomial(os::binomtest(x, {-0.2})), "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+        {os::reportBinomial(os::binomtest(x, {0.0})),
+         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+        {os::reportBinomial(os::binomtest(x, {1.0})),
+         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+        {os::reportBinomial(os::binomtest(x, {1.5})),
+         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+        {os::reportBinomial(os::binomtest(x, {-0.2})),
+         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.report, c.expected);

@@ -79,7 +79,8 @@ TEST_F(OneSampleWindow, MenuItemOpensOneWindowWhoseTabsComputeOnTheirButtons)
     form->wilcox_computeButton->click();
     form->TabControl1()->setCurrentIndex(1);
     form->copyButton()->click();
-    EXPECT_TRUE(clipboard->text().startsWith("Normal approximation inaccurate (N<6)\r\n")) << clipboard->text().toStdString();
+    EXPECT_TRUE(clipboard->text().startsWith("Normal approximation inaccurate (N<6)\r\n"))
+        << clipboard->text().toStdString();
 }
 
 TEST_F(OneSampleWindow, AFailedExecuteLeavesThePreviousDataInUse)

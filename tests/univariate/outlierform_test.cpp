@@ -21,8 +21,9 @@ class OutlierForm : public unitest::WindowTest {};
 TEST_F(OutlierForm, MorleyWithEmptyCells)
 {
     // Experiment 1 of morley with two empty cells: the rows keep their own names.
-    const std::vector<std::string> speeds = {"850", "740", "", "900", "1070", "930", "850", "950", "980", "980",
-                                             "880", "1000", "980", "?", "930", "650", "760", "810", "1000", "1000", "960", "960"};
+    const std::vector<std::string> speeds = {"850", "740", "",     "900",  "1070", "930", "850", "950",
+                                             "980", "980", "880",  "1000", "980",  "?",   "930", "650",
+                                             "760", "810", "1000", "1000", "960",  "960"};
     column(1, "Speed", speeds);
     for (int r = 0; r < 22; ++r)
         main.doc.sheet.setText(shell::kNameCol, shell::kFirstDataRow + r, "run" + std::to_string(r + 1));
@@ -33,8 +34,9 @@ TEST_F(OutlierForm, MorleyWithEmptyCells)
     EXPECT_EQ(form->windowTitle(), "Outlier tests");
     EXPECT_EQ(form->helpPage(), "outliers.html");
     const std::string report = form->HTMLText1->text().toStdString();
-    EXPECT_TRUE(report.starts_with("<b>Grubbs test</b><br><br><b><i>G</i>:</b><ind x=\"100\">2.468<br>"
-                                   "<b><i>p(no outlier)</i>:</b><ind x=\"100\">0.1444<br><br>No significant outliers<br><hr>"));
+    EXPECT_TRUE(
+        report.starts_with("<b>Grubbs test</b><br><br><b><i>G</i>:</b><ind x=\"100\">2.468<br>"
+                           "<b><i>p(no outlier)</i>:</b><ind x=\"100\">0.1444<br><br>No significant outliers<br><hr>"));
     EXPECT_NE(report.find("<b><i>Q (r22)</i>:</b><ind x=\"100\">0.3143<br>"), std::string::npos);
 
     // k = 20 div 5 = 4 steps; the suspects are named by their own rows.

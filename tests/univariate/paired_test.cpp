@@ -138,7 +138,8 @@ TEST(PairedTests, TheReportHasItsPiecesExactly)
               "<ind x=\"200\"><b><i>p</i> (same median):</b><ind x=\"320\">#<br><br>"
               "<b><font color=\"claBrown\">Wilcoxon test</font> :</b><br>"
               "<b><i>W :</i></b><ind x=\"110\">#<br>"
-              "<b>Normal appr. <i>z :</i></b><ind x=\"110\">#<ind x=\"200\"><b><i>p</i> (same median):</b><ind x=\"320\">#<br>"
+              "<b>Normal appr. <i>z :</i></b><ind x=\"110\">#<ind x=\"200\"><b><i>p</i> (same median):</b><ind "
+              "x=\"320\">#<br>"
               "<b>Monte Carlo (n=99999):</b><ind x=\"200\"><b><i>p</i> (same median):</b><ind x=\"320\">#<br>"
               "<b>Exact:</b><ind x=\"200\"><b><i>p</i> (same median):</b><ind x=\"320\">#<br>");
 }
@@ -161,8 +162,9 @@ TEST(PairedTests, WorkedExamples)
     // the difference): the t test stops, the other two follow.
     Paired same = pairs({1.1, 1.1, 1.1, 1.1}, {1.0, 1.0, 1.0, 1.0});
     const std::string z = written(same);
-    EXPECT_NE(z.find("<br><br>Zero variance in difference - t test aborted<br><br><b><font color=\"claBrown\">Sign test"),
-              std::string::npos);
+    EXPECT_NE(
+        z.find("<br><br>Zero variance in difference - t test aborted<br><br><b><font color=\"claBrown\">Sign test"),
+        std::string::npos);
     EXPECT_NE(z.find("Wilcoxon test"), std::string::npos);
 
     // r = N0 / 2: p = 1 - P(X = r) = 1 - C(4, 2) / 16.

@@ -202,15 +202,15 @@ TEST(CountRatio, ReportPiecesAndLargeCounts)
     const std::string r = univariate::countratio::report(result);
     // Every number after a tab stop or a "; " written as "#".
     const std::string skeleton = std::regex_replace(r, std::regex(R"((">|; )-?[0-9][0-9.E-]*)"), "$1#");
-    EXPECT_EQ(skeleton,
-              "<b><i>r</i> :</b><ind x=\"40\">#<ind x=\"150\"><b><i>N</i> :</b><ind x=\"190\">#<br><br>"
-              "<b>95% CI, parametric:</b><ind x=\"200\">#; #<br>"
-              "<b>95% CI, bootstrap (simple):</b><ind x=\"200\">#; #<br>"
-              "<b>95% CI, bootstrap (percentile):</b><ind x=\"200\">#; #<br>");
+    EXPECT_EQ(skeleton, "<b><i>r</i> :</b><ind x=\"40\">#<ind x=\"150\"><b><i>N</i> :</b><ind x=\"190\">#<br><br>"
+                        "<b>95% CI, parametric:</b><ind x=\"200\">#; #<br>"
+                        "<b>95% CI, bootstrap (simple):</b><ind x=\"200\">#; #<br>"
+                        "<b>95% CI, bootstrap (percentile):</b><ind x=\"200\">#; #<br>");
     EXPECT_EQ(testutil::fieldAfter(r, "r :"), "1.25");
     EXPECT_EQ(testutil::fieldAfter(r, "N :"), "90");
     // N beyond the 32-bit range.
-    const std::string big = univariate::countratio::report(univariate::countratio::compute({2000000000, 2000000000, 1}));
+    const std::string big =
+        univariate::countratio::report(univariate::countratio::compute({2000000000, 2000000000, 1}));
     EXPECT_EQ(testutil::fieldAfter(big, "N :"), "4000000001");
     EXPECT_EQ(testutil::fieldAfter(big, "r :"), "1");
     // b + c so small against a that no resample can hold b or c: the bootstrap is not available.

@@ -192,8 +192,8 @@ TEST(ProportionsMenu, EachItemOpensItsWindowOnce)
     trigger("MenuItemErrors", 2, 2);
     EXPECT_EQ(countOf<TcombineErrorsForm>(), 1);
     for (QWidget* w : ui::WindowRegistry::instance().windows()) {
-        if (dynamic_cast<TsurvivalForm*>(w) || dynamic_cast<TmultiplepropForm*>(w) || dynamic_cast<TcountratioForm*>(w)
-            || dynamic_cast<TcombineErrorsForm*>(w)) {
+        if (dynamic_cast<TsurvivalForm*>(w) || dynamic_cast<TmultiplepropForm*>(w) ||
+            dynamic_cast<TcountratioForm*>(w) || dynamic_cast<TcombineErrorsForm*>(w)) {
             EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
         }
     }

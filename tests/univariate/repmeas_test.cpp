@@ -184,7 +184,10 @@ TEST(Repmeas, FriedmanExactDistributions)
     const struct {
         int k, n;
         double stat, p;
-    } cases[] = {{3, 5, 6.4, 0.039352}, {4, 4, 12, 7.2338e-5}, {4, 6, 14.4, 0.00023723}, {4, 7, 21, 5.2328e-9},
+    } cases[] = {{3, 5, 6.4, 0.039352},
+                 {4, 4, 12, 7.2338e-5},
+                 {4, 6, 14.4, 0.00023723},
+                 {4, 7, 21, 5.2328e-9},
                  {3, 9, 128.0 / 9.0, 9.7046e-5}};
     for (const auto& c : cases)
         EXPECT_NEAR(*owr::friedmanExact(c.k, c.n, c.stat), c.p, 5e-5 * c.p) << c.k << " " << c.n;

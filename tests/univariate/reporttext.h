@@ -75,12 +75,12 @@ inline std::string skeleton(const std::string& report)
         return k > 0 && (report[k - 1] == '>' || report[k - 1] == '(' || report[k - 1] == ' ');
     };
     while (i < n) {
-        const bool start = std::isdigit(static_cast<unsigned char>(report[i]))
-            || (report[i] == '-' && i + 1 < n && std::isdigit(static_cast<unsigned char>(report[i + 1])));
+        const bool start = std::isdigit(static_cast<unsigned char>(report[i])) ||
+                           (report[i] == '-' && i + 1 < n && std::isdigit(static_cast<unsigned char>(report[i + 1])));
         if (start && boundaryBefore(i)) {
             std::size_t j = i + 1;
-            while (j < n && (std::isdigit(static_cast<unsigned char>(report[j])) || report[j] == '.' || report[j] == 'E'
-                             || (report[j] == '-' && report[j - 1] == 'E')))
+            while (j < n && (std::isdigit(static_cast<unsigned char>(report[j])) || report[j] == '.' ||
+                             report[j] == 'E' || (report[j] == '-' && report[j - 1] == 'E')))
                 ++j;
             if (j == n || report[j] == '<' || report[j] == ')' || report[j] == ' ') {
                 out += '#';

@@ -59,22 +59,21 @@ TEST(RiskOdds, EqualsEpitoolsAndPropTest)
 TEST(RiskOdds, ReportOfTheTenNinetyTable)
 {
     const auto res = run(table(10, 90, 20, 80), 2, 2);
-    EXPECT_EQ(ro::report(res),
-              "<b>Risk difference:</b><ind x=\"150\">-0.1<br>"
-              "<b>95% confidence:</b><ind x=\"150\">[-0.198 .. -0.002]<br>"
-              "<b><i>z pooled:</i></b><ind x=\"150\">-1.9803<br>"
-              "<b><i>p</i> (same):</b><ind x=\"150\">0.04767<br>"
-              "<b><i>z unpooled:</i></b><ind x=\"150\">-2<br>"
-              "<b><i>p</i> (same):</b><ind x=\"150\">0.0455<br>"
-              "<hr><br>"
-              "<b>Risk ratio:</b><ind x=\"150\">0.5<br>"
-              "<b>95% confidence:</b><ind x=\"150\">[0.2466 .. 1.014]<br>"
-              "<b><i>z:</i></b><ind x=\"150\">-1.9224<br>"
-              "<b><i>p</i> (ratio=1):</b><ind x=\"150\">0.05455<br><hr><br>"
-              "<b>Odds ratio:</b><ind x=\"150\">0.44444<br>"
-              "<b>95% confidence:</b><ind x=\"150\">[0.1964 .. 1.006]<br>"
-              "<b><i>z:</i></b><ind x=\"150\">-1.9462<br>"
-              "<b><i>p</i> (ratio=1):</b><ind x=\"150\">0.051627<br>");
+    EXPECT_EQ(ro::report(res), "<b>Risk difference:</b><ind x=\"150\">-0.1<br>"
+                               "<b>95% confidence:</b><ind x=\"150\">[-0.198 .. -0.002]<br>"
+                               "<b><i>z pooled:</i></b><ind x=\"150\">-1.9803<br>"
+                               "<b><i>p</i> (same):</b><ind x=\"150\">0.04767<br>"
+                               "<b><i>z unpooled:</i></b><ind x=\"150\">-2<br>"
+                               "<b><i>p</i> (same):</b><ind x=\"150\">0.0455<br>"
+                               "<hr><br>"
+                               "<b>Risk ratio:</b><ind x=\"150\">0.5<br>"
+                               "<b>95% confidence:</b><ind x=\"150\">[0.2466 .. 1.014]<br>"
+                               "<b><i>z:</i></b><ind x=\"150\">-1.9224<br>"
+                               "<b><i>p</i> (ratio=1):</b><ind x=\"150\">0.05455<br><hr><br>"
+                               "<b>Odds ratio:</b><ind x=\"150\">0.44444<br>"
+                               "<b>95% confidence:</b><ind x=\"150\">[0.1964 .. 1.006]<br>"
+                               "<b><i>z:</i></b><ind x=\"150\">-1.9462<br>"
+                               "<b><i>p</i> (ratio=1):</b><ind x=\"150\">0.051627<br>");
 }
 
 TEST(RiskOdds, SwappingRowsFlipsSignsAndInvertsRatios)

@@ -159,7 +159,8 @@ int main(int argc, char** argv)
             return;
         poll->stop();
         if (busy)
-            form->grab().save((picture.isEmpty() ? QString("/tmp/summarydemo_busy") : picture.chopped(4)) + "_cancelled.png");
+            form->grab().save((picture.isEmpty() ? QString("/tmp/summarydemo_busy") : picture.chopped(4)) +
+                              "_cancelled.png");
         else if (!picture.isEmpty())
             form->grab().save(picture);
         QTimer::singleShot(4000, &app, [main] { main->close(); });

@@ -123,17 +123,18 @@ TEST(Survival, AmlReportAsWritten)
     pairs[0].name = "Maintained";
     pairs[1].name = "Nonmaintained";
     const std::string r = report(estimated(pairs));
-    EXPECT_EQ(r,
-              "<b>Maintained</b><br><b>Average time:</b><ind x=\"100\">38.455<ind x=\"200\"><b>Average hazard:</b>"
-              "<ind x=\"320\">0.016548<br><br>"
-              "<b>Nonmaintained</b><br><b>Average time:</b><ind x=\"100\">21.25<ind x=\"200\"><b>Average hazard:</b>"
-              "<ind x=\"320\">0.043137<br><br>"
-              "<b>Log rank test</b><br><b>chi<sup>2</sup>:</b><ind x=\"100\">3.3964<ind x=\"200\"><b><i>p</i> (same):</b>"
-              "<ind x=\"320\">0.065339<br><br>"
-              "<b>Wilcoxon test</b><br><b>chi<sup>2</sup>:</b><ind x=\"100\">2.7233<ind x=\"200\"><b><i>p</i> (same):</b>"
-              "<ind x=\"320\">0.098893<br><br>"
-              "<b>Tarone-Ware test</b><br><b>chi<sup>2</sup>:</b><ind x=\"100\">2.9816<ind x=\"200\"><b><i>p</i> (same):</b>"
-              "<ind x=\"320\">0.084216<br><br>");
+    EXPECT_EQ(
+        r,
+        "<b>Maintained</b><br><b>Average time:</b><ind x=\"100\">38.455<ind x=\"200\"><b>Average hazard:</b>"
+        "<ind x=\"320\">0.016548<br><br>"
+        "<b>Nonmaintained</b><br><b>Average time:</b><ind x=\"100\">21.25<ind x=\"200\"><b>Average hazard:</b>"
+        "<ind x=\"320\">0.043137<br><br>"
+        "<b>Log rank test</b><br><b>chi<sup>2</sup>:</b><ind x=\"100\">3.3964<ind x=\"200\"><b><i>p</i> (same):</b>"
+        "<ind x=\"320\">0.065339<br><br>"
+        "<b>Wilcoxon test</b><br><b>chi<sup>2</sup>:</b><ind x=\"100\">2.7233<ind x=\"200\"><b><i>p</i> (same):</b>"
+        "<ind x=\"320\">0.098893<br><br>"
+        "<b>Tarone-Ware test</b><br><b>chi<sup>2</sup>:</b><ind x=\"100\">2.9816<ind x=\"200\"><b><i>p</i> (same):</b>"
+        "<ind x=\"320\">0.084216<br><br>");
 }
 
 TEST(Survival, Checks)
@@ -152,7 +153,9 @@ TEST(Survival, Checks)
         // lung's own coding, 1 censored and 2 dead.
         {"codes 1 and 2", {{"a", times, {2, 1, 2}}}, false, kBadCodes},
         {"negative time", {{"a", {5, -1, 3}, codes}}, false, kNegativeTimes},
-        {"no complete row in group 2", {{"a", times, codes}, {"b", {4, MISSING}, {MISSING, 1}}}, false,
+        {"no complete row in group 2",
+         {{"a", times, codes}, {"b", {4, MISSING}, {MISSING, 1}}},
+         false,
          std::string(kGroupError) + "2"},
     };
     for (const Case& c : cases) {

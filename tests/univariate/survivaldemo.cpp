@@ -82,8 +82,10 @@ int main(int argc, char* argv[])
                 time[static_cast<int>(row[1]) - 1].push_back(row[2]);
                 status[static_cast<int>(row[1]) - 1].push_back(row[3]);
             }
-        aml.load({{"Maintained", texts(time[0])}, {"status", texts(status[0])},
-                  {"Nonmaintained", texts(time[1])}, {"status", texts(status[1])}});
+        aml.load({{"Maintained", texts(time[0])},
+                  {"status", texts(status[0])},
+                  {"Nonmaintained", texts(time[1])},
+                  {"status", texts(status[1])}});
     }
     // The smokers among the patients of four studies (R's smokers and patients).
     DocumentMain smokers;
@@ -142,8 +144,8 @@ int main(int argc, char* argv[])
         prop->grab().save("/tmp/survivaldemo_multipleprop_table.png");
         ratio->grab().save("/tmp/survivaldemo_countratio.png");
         // Enlarged: the plots and tables follow the window's size.
-        for (auto [window, name] : {std::pair<QWidget*, const char*>{comb, "combineerrors"}, {surv, "survival"},
-                 {prop, "multipleprop"}}) {
+        for (auto [window, name] :
+             {std::pair<QWidget*, const char*>{comb, "combineerrors"}, {surv, "survival"}, {prop, "multipleprop"}}) {
             window->resize(window->size() * 3 / 2);
             QCoreApplication::processEvents();
             window->grab().save(QString("/tmp/survivaldemo_%1_large.png").arg(name));

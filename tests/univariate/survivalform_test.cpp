@@ -156,7 +156,10 @@ TEST_F(SurvivalWindow, ErrorBoxesLeaveAnEarlierRunAsItWas)
         {"codes 1 and 2", {{"5", "8", "9"}, {"2", "1", "2"}}, 2, 3, survival::kBadCodes},
         {"negative time", {{"5", "-8", "9"}, {"1", "1", "0"}}, 2, 3, survival::kNegativeTimes},
         // Group 2's times fill rows 3 and 4, its codes rows 1 and 2.
-        {"no complete row", {{"1", "2", "3"}, {"0", "0", "1"}, {"", "", "4", "5"}, {"1", "0", "", ""}}, 4, 4,
+        {"no complete row",
+         {{"1", "2", "3"}, {"0", "0", "1"}, {"", "", "4", "5"}, {"1", "0", "", ""}},
+         4,
+         4,
          std::string(survival::kGroupError) + "2"},
     };
     for (const Case& c : cases) {

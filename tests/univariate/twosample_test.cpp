@@ -37,7 +37,8 @@ std::string fmt(double x, int digits = 5)
     return base::formatGeneral(x, digits);
 }
 
-Twosample samples(const std::vector<double>& a, const std::vector<double>& b, std::string n1 = "A", std::string n2 = "B")
+Twosample samples(const std::vector<double>& a, const std::vector<double>& b, std::string n1 = "A",
+                  std::string n2 = "B")
 {
     Twosample s;
     s.vec1.assign(1, 0.0);
@@ -145,7 +146,8 @@ TEST(TwosampleReports, SleepAndToothGrowthAgreeWithR)
         Twosample s = referenceSet(set);
         auto r = referenceRow("univariate/twosample_r.csv", set);
         const auto es = referenceRow("univariate/twosample_scipy.csv", set);
-        const ts::Options counts{.bootN = 199, .permN = 99, .FpermN = 99, .mannpermN = 99, .kspermN = 99, .CVbootN = 99};
+        const ts::Options counts{
+            .bootN = 199, .permN = 99, .FpermN = 99, .mannpermN = 99, .kspermN = 99, .CVbootN = 99};
 
         const ts::TtestResult t = ts::ttests(s, counts);
         EXPECT_TRUE(testutil::nearRel(std::fabs(t.t), r["t"], 1e-12));
@@ -225,22 +227,23 @@ TEST(TwosampleReports, EveryReportHasItsPiecesExactly)
 {
     seed();
     Twosample sleep = referenceSet(1);
-    EXPECT_EQ(skeleton(written::ttests(sleep, 99, 99)),
-              "<b>t tests for equal means</b><br><br><i><b>#</b></i><ind x=\"220\"><i><b>#</b></i><br>"
-              "<b>N:</b><ind x=\"100\">#<ind x=\"220\"><b>N:</b><ind x=\"320\">#<br>"
-              "<b>Mean:</b><ind x=\"100\">#<ind x=\"220\"><b>Mean:</b><ind x=\"320\">#<br>"
-              "<b>95% conf.:</b><ind x=\"100\">(# #)<ind x=\"220\"><b>95% conf.:</b><ind x=\"320\">(# #)<br>"
-              "<b>Variance:</b><ind x=\"100\">#<ind x=\"220\"><b>Variance:</b><ind x=\"320\">#<br><br>"
-              "<b>Difference between means:</b><ind x=\"220\">#<br>"
-              "<b>95% conf. interval (parametric):</b><ind x=\"220\">(# #)<br>"
-              "<b>95% conf. interval (bootstrap):</b><ind x=\"220\">(# #)<br><br>"
-              "<b><i>t</i> :</b><ind x=\"100\">#<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">#"
-              "<ind x=\"440\"><b>Critical <i>t</i> value (p=0.05):</b><ind x=\"600\">#<br>"
-              "<b>Uneq. var. <i>t</i> :</b><ind x=\"100\">#<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">#<br>"
-              "<b>Monte Carlo permutation:</b><ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">#<br>"
-              "<b>Exact permutation:</b><ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">#<br>"
-              "<br><b>Bayes factor:</b><ind x=\"220\">#<ind x=\"410\"><b>Cohen\u00B4s <i>D</i>:</b><ind x=\"540\">#<br>"
-              "No evidence for either equal or unequal means<ind x=\"540\">Large effect size<br>");
+    EXPECT_EQ(
+        skeleton(written::ttests(sleep, 99, 99)),
+        "<b>t tests for equal means</b><br><br><i><b>#</b></i><ind x=\"220\"><i><b>#</b></i><br>"
+        "<b>N:</b><ind x=\"100\">#<ind x=\"220\"><b>N:</b><ind x=\"320\">#<br>"
+        "<b>Mean:</b><ind x=\"100\">#<ind x=\"220\"><b>Mean:</b><ind x=\"320\">#<br>"
+        "<b>95% conf.:</b><ind x=\"100\">(# #)<ind x=\"220\"><b>95% conf.:</b><ind x=\"320\">(# #)<br>"
+        "<b>Variance:</b><ind x=\"100\">#<ind x=\"220\"><b>Variance:</b><ind x=\"320\">#<br><br>"
+        "<b>Difference between means:</b><ind x=\"220\">#<br>"
+        "<b>95% conf. interval (parametric):</b><ind x=\"220\">(# #)<br>"
+        "<b>95% conf. interval (bootstrap):</b><ind x=\"220\">(# #)<br><br>"
+        "<b><i>t</i> :</b><ind x=\"100\">#<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">#"
+        "<ind x=\"440\"><b>Critical <i>t</i> value (p=0.05):</b><ind x=\"600\">#<br>"
+        "<b>Uneq. var. <i>t</i> :</b><ind x=\"100\">#<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">#<br>"
+        "<b>Monte Carlo permutation:</b><ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">#<br>"
+        "<b>Exact permutation:</b><ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">#<br>"
+        "<br><b>Bayes factor:</b><ind x=\"220\">#<ind x=\"410\"><b>Cohen\u00B4s <i>D</i>:</b><ind x=\"540\">#<br>"
+        "No evidence for either equal or unequal means<ind x=\"540\">Large effect size<br>");
     EXPECT_EQ(skeleton(written::Ftests(sleep, 99)),
               "<b>F test for equal variances</b><br><br><i><b>#</b></i><ind x=\"200\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"200\"><b>N:</b><ind x=\"310\">#<br>"
@@ -260,26 +263,32 @@ TEST(TwosampleReports, EveryReportHasItsPiecesExactly)
     EXPECT_EQ(written::moodtests(sleep),
               "<b>Mood test for equal medians</b><br><br><i><b>1</b></i><ind x=\"200\"><i><b>2</b></i><br>"
               "<b>N:</b><ind x=\"100\">10<ind x=\"200\"><b>N:</b><ind x=\"310\">10<br><br>"
-              "<b>Chi<sup>2</sup>:</b><ind x=\"100\">3.2<ind x=\"200\"><b><i>p</i> (same med.):</b><ind x=\"310\">0.073638<br>");
+              "<b>Chi<sup>2</sup>:</b><ind x=\"100\">3.2<ind x=\"200\"><b><i>p</i> (same med.):</b><ind "
+              "x=\"310\">0.073638<br>");
     EXPECT_EQ(skeleton(written::kstests(sleep, 99)),
-              "<b>Kolmogorov-Smirnov test for equal distributions</b><br><br><i><b>#</b></i><ind x=\"200\"><i><b>#</b></i><br>"
+              "<b>Kolmogorov-Smirnov test for equal distributions</b><br><br><i><b>#</b></i><ind "
+              "x=\"200\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"200\"><b>N:</b><ind x=\"310\">#<br><br>"
               "<b><i>D</i> :</b><ind x=\"100\">#<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">#<br>"
               "<b>Monte Carlo permutation:</b><ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">#<br>");
-    EXPECT_EQ(skeleton(written::adtest(sleep)),
-              "<b>Anderson-Darling test for equal distributions</b><br><br><i><b>#</b></i><ind x=\"230\"><i><b>#</b></i><br>"
-              "<b>N:</b><ind x=\"100\">#<ind x=\"230\"><b>N:</b><ind x=\"330\">#<br><br>"
-              "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b><ind x=\"100\">#<br>"
-              "<b><i>Z</i> :</b><ind x=\"100\">#<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">#<br>"
-              "<b>Monte Carlo permutation, N=999:</b><ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">#<br>");
-    EXPECT_EQ(skeleton(written::eppstest(sleep)),
-              "<b>Epps-Singleton test for equal distributions</b><br><br><i><b>#</b></i><ind x=\"200\"><i><b>#</b></i><br>"
-              "<b>N:</b><ind x=\"100\">#<ind x=\"200\"><b>N:</b><ind x=\"310\">#<br><br>"
-              "<b><i>W<sub>2</sub></i> :</b><ind x=\"100\">#<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">#<br><br>"
-              "Small sample correction was applied<br><br>Distributions are not significantly different<br>");
+    EXPECT_EQ(
+        skeleton(written::adtest(sleep)),
+        "<b>Anderson-Darling test for equal distributions</b><br><br><i><b>#</b></i><ind x=\"230\"><i><b>#</b></i><br>"
+        "<b>N:</b><ind x=\"100\">#<ind x=\"230\"><b>N:</b><ind x=\"330\">#<br><br>"
+        "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b><ind x=\"100\">#<br>"
+        "<b><i>Z</i> :</b><ind x=\"100\">#<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">#<br>"
+        "<b>Monte Carlo permutation, N=999:</b><ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">#<br>");
+    EXPECT_EQ(
+        skeleton(written::eppstest(sleep)),
+        "<b>Epps-Singleton test for equal distributions</b><br><br><i><b>#</b></i><ind x=\"200\"><i><b>#</b></i><br>"
+        "<b>N:</b><ind x=\"100\">#<ind x=\"200\"><b>N:</b><ind x=\"310\">#<br><br>"
+        "<b><i>W<sub>2</sub></i> :</b><ind x=\"100\">#<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind "
+        "x=\"310\">#<br><br>"
+        "Small sample correction was applied<br><br>Distributions are not significantly different<br>");
     Twosample tooth = referenceSet(2);
     EXPECT_EQ(skeleton(written::cvartests(tooth, 99)),
-              "<b>Fligner-Kileen test for equal coefficients of variation</b><br><br><i><b>#</b></i><ind x=\"220\"><i><b>#</b></i><br>"
+              "<b>Fligner-Kileen test for equal coefficients of variation</b><br><br><i><b>#</b></i><ind "
+              "x=\"220\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"220\"><b>N:</b><ind x=\"330\">#<br>"
               "<b>CV:</b><ind x=\"100\">#<ind x=\"220\"><b>CV:</b><ind x=\"330\">#<br>"
               "<b>95% conf.:</b><ind x=\"100\">(# #)<ind x=\"220\"><b>95% conf.:</b><ind x=\"330\">(# #)<br><br>"
@@ -288,7 +297,8 @@ TEST(TwosampleReports, EveryReportHasItsPiecesExactly)
               "<b><i>p</i> (two-tailed):</b><ind x=\"100\">#<br>");
     // Sleep has negative values.
     EXPECT_EQ(skeleton(written::cvartests(sleep, 99)),
-              "<b>Fligner-Kileen test for equal coefficients of variation</b><br><br><i><b>#</b></i><ind x=\"220\"><i><b>#</b></i><br>"
+              "<b>Fligner-Kileen test for equal coefficients of variation</b><br><br><i><b>#</b></i><ind "
+              "x=\"220\"><i><b>#</b></i><br>"
               "<b>N:</b><ind x=\"100\">#<ind x=\"220\"><b>N:</b><ind x=\"330\">#<br>"
               "<b>Zero or negative value in column 1</b><br>");
 }
@@ -297,7 +307,8 @@ TEST(TwosampleReports, WorkedExamples)
 {
     seed();
     // Exact t: only the observed split and its mirror reach d = 9: (2 + 1)/(20 + 1).
-    EXPECT_EQ(fieldAfter(written::ttests(samples({1, 2, 3}, {10, 11, 12}), 99, 99), "Exact permutation:", 1), "0.14286");
+    EXPECT_EQ(fieldAfter(written::ttests(samples({1, 2, 3}, {10, 11, 12}), 99, 99), "Exact permutation:", 1),
+              "0.14286");
     // Mann-Whitney.
     const std::string m = written::manntests(samples({1, 2, 3}, {4, 5, 6}), 99);
     EXPECT_EQ(fieldAfter(m, "Mean rank:"), "2");
@@ -419,8 +430,8 @@ TEST(TwosampleReports, EppsSingletonCorrectionAndAndersonDarlingLimits)
     }
     const std::vector<double> y1999(y.begin(), y.begin() + 1999);
     EXPECT_NE(written::adtest(samples(x, y1999)).find("<b>Monte Carlo permutation, N=999:</b>"), std::string::npos);
-    EXPECT_NE(written::adtest(samples(x, y)).find(
-                  "<br>Monte Carlo permutation test not executed because of large sample size<br>"),
+    EXPECT_NE(written::adtest(samples(x, y))
+                  .find("<br>Monte Carlo permutation test not executed because of large sample size<br>"),
               std::string::npos);
 }
 
@@ -438,8 +449,9 @@ TEST(TwosampleReports, CoefficientOfVariationTestTakesTheSecondSampleAtEqualSize
     // The two score sums add up to twice the expectation at equal sizes.
     EXPECT_TRUE(testutil::nearRel(T + Tswapped, 2.0 * E, 1e-4));
     EXPECT_LT(T, E);
-    EXPECT_NE(written::cvartests(samples({1, 2, 3}, {4, 0, 6}), 9).find("<b>Zero or negative value in column 2</b><br>"),
-              std::string::npos);
+    EXPECT_NE(
+        written::cvartests(samples({1, 2, 3}, {4, 0, 6}), 9).find("<b>Zero or negative value in column 2</b><br>"),
+        std::string::npos);
 }
 
 TEST(TwosampleReports, KolmogorovSmirnovLeavesTheSamplesSorted)
@@ -506,8 +518,9 @@ TEST(TwosampleReports, MannWhitneyOfIdenticalSamples)
 {
     seed();
     const std::string r = written::manntests(samples({1, 1, 2}, {1, 1, 2}), 99);
-    EXPECT_NE(r.find("<b><i>z</i> :</b><ind x=\"100\">0<ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">1<br>"),
-              std::string::npos)
+    EXPECT_NE(
+        r.find("<b><i>z</i> :</b><ind x=\"100\">0<ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">1<br>"),
+        std::string::npos)
         << r;
 }
 
@@ -677,8 +690,7 @@ TEST(TwosampleFastPaths, ExactEnumerationsEqualThePlainLoops)
         z.insert(z.end(), b.begin(), b.end());
         const double d = std::fabs(numlib::meanvec(s.vec1) - numlib::meanvec(s.vec2));
         std::int64_t subsets = 0;
-        EXPECT_EQ(ts::exactmeansplits(z, N, k, d, subsets),
-                  plainMeanSplits(z, N, k, d, ts::kExtremeTolerance));
+        EXPECT_EQ(ts::exactmeansplits(z, N, k, d, subsets), plainMeanSplits(z, N, k, d, ts::kExtremeTolerance));
         std::int64_t plainSubsets = 0;
         forSubsets(N, k, [&](const auto&) { ++plainSubsets; });
         EXPECT_EQ(subsets, plainSubsets);

@@ -89,11 +89,26 @@ TEST_F(TwosampleWindow, SleepSplitByItsGroupColumnFillsEveryTab)
     f->TabControl1()->setCurrentIndex(3);
     f->copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), numlib::htmltotext(text(f->mood_HTMLText)));
-    for (const char* name : {"bootEdit", "permEdit", "F_permEdit", "mann_permEdit", "ks_permEdit", "CV_bootEdit",
-                             "computeButton", "F_computeButton", "mann_computeButton", "ks_computeButton",
-                             "cvar_computeButton", "computeButtonPanel", "F_computeButtonPanel", "mann_computeButtonPanel",
-                             "ks_computeButtonPanel", "cvar_computeButtonPanel", "t_HTMLText", "cvar_HTMLText",
-                             "AniIndicator1", "closeButton"})
+    for (const char* name : {"bootEdit",
+                             "permEdit",
+                             "F_permEdit",
+                             "mann_permEdit",
+                             "ks_permEdit",
+                             "CV_bootEdit",
+                             "computeButton",
+                             "F_computeButton",
+                             "mann_computeButton",
+                             "ks_computeButton",
+                             "cvar_computeButton",
+                             "computeButtonPanel",
+                             "F_computeButtonPanel",
+                             "mann_computeButtonPanel",
+                             "ks_computeButtonPanel",
+                             "cvar_computeButtonPanel",
+                             "t_HTMLText",
+                             "cvar_HTMLText",
+                             "AniIndicator1",
+                             "closeButton"})
         EXPECT_NE(f->findChild<QWidget*>(name), nullptr) << name;
 }
 
@@ -108,9 +123,9 @@ TEST_F(TwosampleWindow, SelectionChecksKeepTheWindowAsItWas)
         int first, count, rows;
         const char* message;
     } failures[] = {
-        {1, 3, 4, "Two columns or groups must be selected"},    // three columns
-        {1, 1, 4, "Two columns or groups must be selected"},    // one column, no group column
-        {3, 2, 4, "Two columns or groups must be selected"},    // split into three groups
+        {1, 3, 4, "Two columns or groups must be selected"},     // three columns
+        {1, 1, 4, "Two columns or groups must be selected"},     // one column, no group column
+        {3, 2, 4, "Two columns or groups must be selected"},     // split into three groups
         {2, 2, 4, "At least 3 values required for each sample"}, // b has 3 values, c 2
     };
     TtwosampleForm* f = ui::showform<TtwosampleForm>(owner.get());
@@ -191,12 +206,18 @@ TEST_F(TwosampleWindow, BadCountsGiveTheirBoxAndNoTask)
         const char* text;
         const char* message;
     } cases[] = {
-        {box(f, "permEdit"), button(f, "computeButton"), "", "Invalid value for Permutation N: enter a whole number of at least 0"},
-        {box(f, "bootEdit"), button(f, "computeButton"), "0", "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000"},
-        {box(f, "F_permEdit"), button(f, "F_computeButton"), "-1", "Invalid value for Permutation N: enter a whole number of at least 0"},
-        {box(f, "mann_permEdit"), button(f, "mann_computeButton"), "12.5", "Invalid value for Permutation N: enter a whole number of at least 0"},
-        {box(f, "ks_permEdit"), button(f, "ks_computeButton"), "2147483648", "Invalid value for Permutation N: enter a whole number of at least 0"},
-        {box(f, "CV_bootEdit"), button(f, "cvar_computeButton"), "1000001", "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000"},
+        {box(f, "permEdit"), button(f, "computeButton"), "",
+         "Invalid value for Permutation N: enter a whole number of at least 0"},
+        {box(f, "bootEdit"), button(f, "computeButton"), "0",
+         "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000"},
+        {box(f, "F_permEdit"), button(f, "F_computeButton"), "-1",
+         "Invalid value for Permutation N: enter a whole number of at least 0"},
+        {box(f, "mann_permEdit"), button(f, "mann_computeButton"), "12.5",
+         "Invalid value for Permutation N: enter a whole number of at least 0"},
+        {box(f, "ks_permEdit"), button(f, "ks_computeButton"), "2147483648",
+         "Invalid value for Permutation N: enter a whole number of at least 0"},
+        {box(f, "CV_bootEdit"), button(f, "cvar_computeButton"), "1000001",
+         "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000"},
     };
     for (const auto& c : cases) {
         const QString old = c.edit->text();

@@ -20,8 +20,8 @@ namespace {
 namespace tw = univariate::twowayanova;
 namespace rm = univariate::twowayrepmeas;
 namespace ac = univariate::ancova;
-using twowaytest::ref;
 using testutil::nearRel;
+using twowaytest::ref;
 
 tw::Input twowayInput(const twowaytest::Rows& rows, const std::string& aTitle = "wool",
                       const std::string& bTitle = "tension")
@@ -259,9 +259,9 @@ TEST(TwowayAnova, PostHocGrids)
     const tw::PostHocGrid inter = tw::posthocgrid(r, tw::PostHoc::Interactions);
     EXPECT_FALSE(inter.fixedColumn);
     EXPECT_EQ(inter.kprime, 5);
-    const std::vector<std::pair<std::string, std::string>> order = {
-        {"A-L", "A-M"}, {"A-L", "A-H"}, {"A-L", "B-L"}, {"A-M", "A-H"}, {"A-M", "B-M"},
-        {"A-H", "B-H"}, {"B-L", "B-M"}, {"B-L", "B-H"}, {"B-M", "B-H"}};
+    const std::vector<std::pair<std::string, std::string>> order = {{"A-L", "A-M"}, {"A-L", "A-H"}, {"A-L", "B-L"},
+                                                                    {"A-M", "A-H"}, {"A-M", "B-M"}, {"A-H", "B-H"},
+                                                                    {"B-L", "B-M"}, {"B-L", "B-H"}, {"B-M", "B-H"}};
     ASSERT_EQ(inter.cells.size(), order.size() + 1);
     EXPECT_EQ(inter.cells[0][2].text, "Q");
     EXPECT_EQ(inter.cells[0][3].text, "p");
@@ -345,7 +345,8 @@ TEST(TwowayRepeatedMeasures, MatchesRWithinSubjectStrata)
     // No title, no break after the last line.
     const std::string text = rm::report(r);
     EXPECT_EQ(text.find("<b>" + numlib::ind(100) + "Sum of sqrs"), 0u);
-    EXPECT_TRUE(text.ends_with("<b>Total:</b>" + numlib::ind(100) + numlib::num(r.ssTotal, 6) + numlib::ind(200) + "239"));
+    EXPECT_TRUE(
+        text.ends_with("<b>Total:</b>" + numlib::ind(100) + numlib::num(r.ssTotal, 6) + numlib::ind(200) + "239"));
     EXPECT_EQ(r.means.r, 3);
     EXPECT_EQ(r.means.c, 5);
 }

@@ -59,7 +59,8 @@ inline double ref(const std::string& setName, const std::string& quantity)
 {
     static const std::map<std::string, double> values = [] {
         std::map<std::string, double> m;
-        readFixture("twoway_r.csv", [&m](const std::vector<std::string>& f) { m[f[0] + "/" + f[1]] = std::stod(f[2]); });
+        readFixture("twoway_r.csv",
+                    [&m](const std::vector<std::string>& f) { m[f[0] + "/" + f[1]] = std::stod(f[2]); });
         return m;
     }();
     const auto it = values.find(setName + "/" + quantity);

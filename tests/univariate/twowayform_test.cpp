@@ -59,7 +59,8 @@ TEST_F(TwowayWindows, TwowayAnovaFromTheMenu)
     EXPECT_NE(text.find("wool:\t450.667\t1\t450.667\t3.765\t0.05821"), std::string::npos) << text;
     EXPECT_EQ(f->Grid2->colCount(), 3);
     EXPECT_TRUE(f->Grid2->fixedColumn());
-    for (const char* name : {"PaintBox1", "ARadio", "BRadio", "flipCheck", "graphsetButton", "posthocCombo", "anovaCombo"})
+    for (const char* name :
+         {"PaintBox1", "ARadio", "BRadio", "flipCheck", "graphsetButton", "posthocCombo", "anovaCombo"})
         EXPECT_NE(f->findChild<QWidget*>(name), nullptr) << name;
 
     // Copy by tab.
@@ -127,8 +128,8 @@ TEST_F(TwowayWindows, TwowayAnovaFailuresLeaveTheWindow)
         int first, count, rows;
         const char* message;
     };
-    for (const Case& c : {Case{2, 2, 54, univariate::twowayanova::kLayout},
-                          Case{5, 3, 4, univariate::twowayanova::kNoReplication}}) {
+    for (const Case& c :
+         {Case{2, 2, 54, univariate::twowayanova::kLayout}, Case{5, 3, 4, univariate::twowayanova::kNoReplication}}) {
         testutil::ScriptedDialogs script;
         script.expect(DialogKind::Error);
         select(c.first, c.count, c.rows);
@@ -181,11 +182,11 @@ TEST_F(TwowayWindows, RepeatedMeasuresWindow)
         int count;
         const char* message;
     };
-    for (const Case& c : {Case{&missing, 240, univariate::twowayrepmeas::kMissingValue},
-                          Case{&moved, 240, univariate::twowayrepmeas::kDesign},
-                          Case{&obk, 239, univariate::twowayrepmeas::kDesign},
-                          Case{&unknown, 240, univariate::twowayrepmeas::kUnknownLabel},
-                          Case{&obk, 3, univariate::twowayrepmeas::kLayout}}) {
+    for (const Case& c :
+         {Case{&missing, 240, univariate::twowayrepmeas::kMissingValue},
+          Case{&moved, 240, univariate::twowayrepmeas::kDesign}, Case{&obk, 239, univariate::twowayrepmeas::kDesign},
+          Case{&unknown, 240, univariate::twowayrepmeas::kUnknownLabel},
+          Case{&obk, 3, univariate::twowayrepmeas::kLayout}}) {
         sheetOf(*c.rows, {"phase", "hour", "id", "value"}, 3);
         if (c.rows == &missing)
             column(4, "value", [&] {
@@ -240,11 +241,10 @@ TEST_F(TwowayWindows, AncovaWindow)
         int first, count, rows;
         const char* message;
     };
-    for (const Case& c : {Case{1, 2, 26, univariate::ancova::kFourColumns},
-                          Case{1, 3, 26, univariate::ancova::kEvenColumns},
-                          Case{2, 4, 30, univariate::ancova::kUnequalPoints}, // 26 and 30 rows
-                          Case{1, 4, 2, univariate::ancova::kThreePoints},
-                          Case{3, 4, 7, univariate::ancova::kEqualX}}) {
+    for (const Case& c :
+         {Case{1, 2, 26, univariate::ancova::kFourColumns}, Case{1, 3, 26, univariate::ancova::kEvenColumns},
+          Case{2, 4, 30, univariate::ancova::kUnequalPoints}, // 26 and 30 rows
+          Case{1, 4, 2, univariate::ancova::kThreePoints}, Case{3, 4, 7, univariate::ancova::kEqualX}}) {
         if (c.message == univariate::ancova::kEqualX) {
             column(3, "sevens", std::vector<double>(7, 0.7));
             column(4, "y", std::vector<double>{1, 2, 3, 4, 5, 6, 7});

@@ -71,7 +71,8 @@ TEST_F(TypedWindows, ProportionWindowStartsEmptyAndComputes)
     form->obsEdit->setText("0.3");
     form->nEdit->setText("10");
     form->tcomputeButton->click();
-    EXPECT_EQ(form->p_HTMLText->text().toStdString(), univariate::proportion::report(univariate::proportion::compute({0.3, 10, 0.5})));
+    EXPECT_EQ(form->p_HTMLText->text().toStdString(),
+              univariate::proportion::report(univariate::proportion::compute({0.3, 10, 0.5})));
     // A new choice of the menu item empties the report.
     choose<TproportionForm>();
     EXPECT_TRUE(form->p_HTMLText->text().isEmpty());
@@ -87,7 +88,7 @@ TEST_F(TypedWindows, ErrorTextsOfTheFourWindows)
 
     struct Case {
         const char* what;
-        std::function<QString()> act;   // returns the report line, or nothing for a box
+        std::function<QString()> act; // returns the report line, or nothing for a box
         DialogKind kind;
         QString text;
     };
@@ -132,8 +133,11 @@ TEST_F(TypedWindows, ErrorTextsOfTheFourWindows)
         };
     };
     const std::vector<Case> cases = {
-        {"summary: group column only", box([this] { select(4, 1, 3); choose<TunisummaryForm>(); }), DialogKind::Error,
-         "No data selected"},
+        {"summary: group column only", box([this] {
+             select(4, 1, 3);
+             choose<TunisummaryForm>();
+         }),
+         DialogKind::Error, "No data selected"},
         {"summary: count 0", box([this] {
              select(1, 1, 3);
              TunisummaryForm* f = choose<TunisummaryForm>();
@@ -142,10 +146,16 @@ TEST_F(TypedWindows, ErrorTextsOfTheFourWindows)
              f->bootCheck->setChecked(false);
          }),
          DialogKind::Error, "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000"},
-        {"one-sample: two columns", box([this] { select(1, 2, 3); choose<TonesampleForm>(); }), DialogKind::Error,
-         "One column must be selected"},
-        {"one-sample: one value", box([this] { select(2, 1, 3); choose<TonesampleForm>(); }), DialogKind::Error,
-         "More than one value must be given"},
+        {"one-sample: two columns", box([this] {
+             select(1, 2, 3);
+             choose<TonesampleForm>();
+         }),
+         DialogKind::Error, "One column must be selected"},
+        {"one-sample: one value", box([this] {
+             select(2, 1, 3);
+             choose<TonesampleForm>();
+         }),
+         DialogKind::Error, "More than one value must be given"},
         {"t: bad mean", one(1, 0, "1..5"), DialogKind::Message, "Invalid value for mean: enter a number<br>"},
         {"t: words", one(1, 0, "abc"), DialogKind::Message, "Invalid value for mean: enter a number<br>"},
         {"t: overflow", one(1, 0, "1E999"), DialogKind::Message, "Invalid value for mean: enter a number<br>"},
@@ -157,36 +167,64 @@ TEST_F(TypedWindows, ErrorTextsOfTheFourWindows)
         {"single: bad value", one(1, 2, ""), DialogKind::Message, "Invalid value for mean: enter a number<br>"},
         {"single: word", one(1, 2, "x"), DialogKind::Message, "Invalid value for mean: enter a number<br>"},
         {"single: zero variance", one(3, 2, "1"), DialogKind::Message, "Zero variance in data, can not compute<br>"},
-        {"binomial: bad", one(1, 3, "p"), DialogKind::Message, "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
-        {"binomial: word", one(1, 3, "half"), DialogKind::Message, "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
-        {"binomial: 0", one(1, 3, "0"), DialogKind::Message, "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
-        {"binomial: 1", one(1, 3, "1"), DialogKind::Message, "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
-        {"F and t: mean 1", fandt({"1E999", "4", "10", "12", "4", "10"}), DialogKind::Message, "Invalid value for mean 1: enter a number<br>"},
-        {"F and t: variance 1", fandt({"10", "", "10", "12", "4", "10"}), DialogKind::Message, "Invalid value for variance 1: enter a number greater than 0<br>"},
-        {"F and t: N 1", fandt({"10", "4", "ten", "12", "4", "10"}), DialogKind::Message, "Invalid value for sample 1 size N: enter a whole number of at least 2<br>"},
-        {"F and t: mean 2", fandt({"10", "4", "10", "1,2", "4", "10"}), DialogKind::Message, "Invalid value for mean 2: enter a number<br>"},
-        {"F and t: variance 2", fandt({"10", "4", "10", "12", "v", "10"}), DialogKind::Message, "Invalid value for variance 2: enter a number greater than 0<br>"},
-        {"F and t: N 2", fandt({"10", "4", "10", "12", "4", ""}), DialogKind::Message, "Invalid value for sample 2 size: enter a whole number of at least 2<br>"},
-        {"F and t: empty mean 1", fandt({"", "4", "10", "12", "4", "10"}), DialogKind::Message, "Invalid value for mean 1: enter a number<br>"},
-        {"F and t: comma mean 1", fandt({"10,5", "4", "10", "12", "4", "10"}), DialogKind::Message, "Invalid value for mean 1: enter a number<br>"},
-        {"F and t: N 1 not whole", fandt({"10", "4", "10.5", "12", "4", "10"}), DialogKind::Message, "Invalid value for sample 1 size N: enter a whole number of at least 2<br>"},
-        {"F and t: N 1 too large", fandt({"10", "4", "3000000000", "12", "4", "10"}), DialogKind::Message, "Invalid value for sample 1 size N: enter a whole number of at least 2<br>"},
-        {"F and t: mean 2 sign only", fandt({"10", "4", "10", "-", "4", "10"}), DialogKind::Message, "Invalid value for mean 2: enter a number<br>"},
-        {"F and t: variance 2 overflows", fandt({"10", "4", "10", "12", "1E999", "10"}), DialogKind::Message, "Invalid value for variance 2: enter a number greater than 0<br>"},
-        {"F and t: bad box before a bad variance", fandt({"10", "0", "10", "12", "4", "x"}), DialogKind::Message, "Invalid value for sample 2 size: enter a whole number of at least 2<br>"},
+        {"binomial: bad", one(1, 3, "p"), DialogKind::Message,
+         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+        {"binomial: word", one(1, 3, "half"), DialogKind::Message,
+         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+        {"binomial: 0", one(1, 3, "0"), DialogKind::Message,
+         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+        {"binomial: 1", one(1, 3, "1"), DialogKind::Message,
+         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+        {"F and t: mean 1", fandt({"1E999", "4", "10", "12", "4", "10"}), DialogKind::Message,
+         "Invalid value for mean 1: enter a number<br>"},
+        {"F and t: variance 1", fandt({"10", "", "10", "12", "4", "10"}), DialogKind::Message,
+         "Invalid value for variance 1: enter a number greater than 0<br>"},
+        {"F and t: N 1", fandt({"10", "4", "ten", "12", "4", "10"}), DialogKind::Message,
+         "Invalid value for sample 1 size N: enter a whole number of at least 2<br>"},
+        {"F and t: mean 2", fandt({"10", "4", "10", "1,2", "4", "10"}), DialogKind::Message,
+         "Invalid value for mean 2: enter a number<br>"},
+        {"F and t: variance 2", fandt({"10", "4", "10", "12", "v", "10"}), DialogKind::Message,
+         "Invalid value for variance 2: enter a number greater than 0<br>"},
+        {"F and t: N 2", fandt({"10", "4", "10", "12", "4", ""}), DialogKind::Message,
+         "Invalid value for sample 2 size: enter a whole number of at least 2<br>"},
+        {"F and t: empty mean 1", fandt({"", "4", "10", "12", "4", "10"}), DialogKind::Message,
+         "Invalid value for mean 1: enter a number<br>"},
+        {"F and t: comma mean 1", fandt({"10,5", "4", "10", "12", "4", "10"}), DialogKind::Message,
+         "Invalid value for mean 1: enter a number<br>"},
+        {"F and t: N 1 not whole", fandt({"10", "4", "10.5", "12", "4", "10"}), DialogKind::Message,
+         "Invalid value for sample 1 size N: enter a whole number of at least 2<br>"},
+        {"F and t: N 1 too large", fandt({"10", "4", "3000000000", "12", "4", "10"}), DialogKind::Message,
+         "Invalid value for sample 1 size N: enter a whole number of at least 2<br>"},
+        {"F and t: mean 2 sign only", fandt({"10", "4", "10", "-", "4", "10"}), DialogKind::Message,
+         "Invalid value for mean 2: enter a number<br>"},
+        {"F and t: variance 2 overflows", fandt({"10", "4", "10", "12", "1E999", "10"}), DialogKind::Message,
+         "Invalid value for variance 2: enter a number greater than 0<br>"},
+        {"F and t: bad box before a bad variance", fandt({"10", "0", "10", "12", "4", "x"}), DialogKind::Message,
+         "Invalid value for sample 2 size: enter a whole number of at least 2<br>"},
         {"F and t: variance 0", fandt({"10", "4", "10", "12", "0", "10"}), DialogKind::Message,
          "Invalid value (negative or zero) for variance<br>"},
-        {"F and t: N 1", fandt({"10", "4", "1", "12", "4", "10"}), DialogKind::Message, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
-        {"proportion: observed", prop("x", "10", "0.5"), DialogKind::Message, "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
-        {"proportion: observed overflows", prop("1E999", "10", "0.5"), DialogKind::Message, "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
-        {"proportion: empty hypothetical", prop("0.3", "10", ""), DialogKind::Message, "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
-        {"proportion: N in words", prop("0.3", "ten", "0.5"), DialogKind::Message, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
-        {"proportion: N too large", prop("0.3", "99999999999", "0.5"), DialogKind::Message, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
-        {"proportion: bad hypothetical before a bad observed", prop("1.2", "10", "h"), DialogKind::Message, "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
-        {"proportion: observed 1.2", prop("1.2", "10", "0.5"), DialogKind::Message, "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
-        {"proportion: hypothetical", prop("0.3", "10", "1"), DialogKind::Message, "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
-        {"proportion: N", prop("0.3", "1", "0.5"), DialogKind::Message, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
-        {"proportion: initial N", prop("0", "0", "0.5"), DialogKind::Message, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
+        {"F and t: N 1", fandt({"10", "4", "1", "12", "4", "10"}), DialogKind::Message,
+         "Invalid value for sample size N: enter a whole number of at least 2<br>"},
+        {"proportion: observed", prop("x", "10", "0.5"), DialogKind::Message,
+         "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
+        {"proportion: observed overflows", prop("1E999", "10", "0.5"), DialogKind::Message,
+         "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
+        {"proportion: empty hypothetical", prop("0.3", "10", ""), DialogKind::Message,
+         "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
+        {"proportion: N in words", prop("0.3", "ten", "0.5"), DialogKind::Message,
+         "Invalid value for sample size N: enter a whole number of at least 2<br>"},
+        {"proportion: N too large", prop("0.3", "99999999999", "0.5"), DialogKind::Message,
+         "Invalid value for sample size N: enter a whole number of at least 2<br>"},
+        {"proportion: bad hypothetical before a bad observed", prop("1.2", "10", "h"), DialogKind::Message,
+         "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
+        {"proportion: observed 1.2", prop("1.2", "10", "0.5"), DialogKind::Message,
+         "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
+        {"proportion: hypothetical", prop("0.3", "10", "1"), DialogKind::Message,
+         "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
+        {"proportion: N", prop("0.3", "1", "0.5"), DialogKind::Message,
+         "Invalid value for sample size N: enter a whole number of at least 2<br>"},
+        {"proportion: initial N", prop("0", "0", "0.5"), DialogKind::Message,
+         "Invalid value for sample size N: enter a whole number of at least 2<br>"},
     };
     for (const Case& c : cases) {
         testutil::ScriptedDialogs script;

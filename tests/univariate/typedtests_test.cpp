@@ -24,11 +24,11 @@ std::string g5(double x)
 std::string fandtReport(const std::string& F, const std::string& pF, const std::string& t, const std::string& pt,
                         const std::string& tw, const std::string& pw)
 {
-    return "<b><i>F</i> :</b><ind x=\"100\">" + F + "<ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">" + pF
-           + "<br>" + "<b><i>t</i> :</b><ind x=\"100\">" + t
-           + "<ind x=\"200\"><b><i>p</i> (same mean)</b>:<ind x=\"310\">" + pt + "<br>"
-           + "<b>Uneq. var. <i>t</i> :</b><ind x=\"100\">" + tw
-           + "<ind x=\"200\"><b><i>p</i> (same mean)</b>:<ind x=\"310\">" + pw + "<br>";
+    return "<b><i>F</i> :</b><ind x=\"100\">" + F + "<ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">" + pF +
+           "<br>" + "<b><i>t</i> :</b><ind x=\"100\">" + t +
+           "<ind x=\"200\"><b><i>p</i> (same mean)</b>:<ind x=\"310\">" + pt + "<br>" +
+           "<b>Uneq. var. <i>t</i> :</b><ind x=\"100\">" + tw +
+           "<ind x=\"200\"><b><i>p</i> (same mean)</b>:<ind x=\"310\">" + pw + "<br>";
 }
 
 TEST(Fandt, SleepGroupParametersEqualRTestsOnTheRawData)
@@ -36,15 +36,15 @@ TEST(Fandt, SleepGroupParametersEqualRTestsOnTheRawData)
     const testutil::RefTable ref = testutil::readRefTable(testutil::dataPath("univariate/fandt_r.csv"));
     const auto& r = ref.rows.at(0);
     auto v = [&](const char* name) { return r.at(static_cast<std::size_t>(ref.col(name))); };
-    const auto result = univariate::fandt::compute({v("mean1"), v("var1"), static_cast<std::int32_t>(v("n1")), v("mean2"),
-                                                    v("var2"), static_cast<std::int32_t>(v("n2"))});
+    const auto result = univariate::fandt::compute({v("mean1"), v("var1"), static_cast<std::int32_t>(v("n1")),
+                                                    v("mean2"), v("var2"), static_cast<std::int32_t>(v("n2"))});
     ASSERT_EQ(result.error, "");
     // The p values are good to about 1e-7: the library's distribution tails.
     const struct {
         double ours;
         const char* name;
         double tol;
-    } checks[] = {{result.F, "F", 1e-12},  {result.pF, "F_p", 1e-6},  {result.t, "t", 1e-12},
+    } checks[] = {{result.F, "F", 1e-12},   {result.pF, "F_p", 1e-6}, {result.t, "t", 1e-12},
                   {result.pt, "t_p", 1e-6}, {result.tw, "tw", 1e-12}, {result.pw, "tw_p", 1e-6}};
     for (const auto& c : checks)
         EXPECT_TRUE(testutil::nearRel(c.ours, v(c.name), c.tol)) << c.name;
@@ -58,7 +58,8 @@ TEST(Fandt, DocumentedExampleAndErrorLines)
 {
     using univariate::fandt::compute;
     using univariate::fandt::report;
-    EXPECT_EQ(report(compute({10, 4, 10, 12, 4, 10})), fandtReport("1", "1", "-2.2361", "0.03825", "-2.2361", "0.03825"));
+    EXPECT_EQ(report(compute({10, 4, 10, 12, 4, 10})),
+              fandtReport("1", "1", "-2.2361", "0.03825", "-2.2361", "0.03825"));
     // Unreadable boxes are the window's (its tests); these are the values out of range.
     const struct {
         univariate::fandt::Options in;
@@ -70,8 +71,8 @@ TEST(Fandt, DocumentedExampleAndErrorLines)
         {{10, 4, 10, 12, 4, -5}, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(report(compute(c.in)), c.line) << c.in.mean1 << " " << c.in.var1 << " " << c.in.n1 << " " << c.in.mean2
-                                                 << " " << c.in.var2 << " " << c.in.n2;
+        EXPECT_EQ(report(compute(c.in)), c.line) << c.in.mean1 << " " << c.in.var1 << " " << c.in.n1 << " "
+                                                 << c.in.mean2 << " " << c.in.var2 << " " << c.in.n2;
     // The largest sizes: N1 + N2 - 2 does not wrap around.
     const auto bigResult = compute({10, 4, 2147483647, 12, 4, 2147483647});
     EXPECT_EQ(bigResult.F, 1.0);
@@ -94,19 +95,29 @@ TEST(Proportion, DocumentedExampleEqualsR)
     const struct {
         double ours;
         const char* name;
-    } checks[] = {{result.exactLower, "exact_lo"}, {result.exactUpper, "exact_hi"}, {result.normalLower, "normal_lo"},
-                  {result.normalUpper, "normal_hi"}, {result.Z, "z"}, {result.p, "p"}};
+    } checks[] = {{result.exactLower, "exact_lo"},
+                  {result.exactUpper, "exact_hi"},
+                  {result.normalLower, "normal_lo"},
+                  {result.normalUpper, "normal_hi"},
+                  {result.Z, "z"},
+                  {result.p, "p"}};
     // p comes from the library's complementary error function, good to about 1e-7.
     for (const auto& c : checks)
         EXPECT_TRUE(testutil::nearRel(c.ours, v(c.name), c.name == std::string("p") ? 1e-6 : 1e-10)) << c.name;
-    const std::string expected =
-        "<b>Observed proportion:</b><ind x=\"170\">0.3<br>"
-        "<b><i>N</i> </b>:<ind x=\"170\">10<br>"
-        "<b>95% conf. interval (exact):</b><ind x=\"170\">(" + g4(v("exact_lo")) + " " + g4(v("exact_hi")) + ")<br>"
-        "<b>95% conf. interval (normal):</b><ind x=\"170\">(" + g4(v("normal_lo")) + " " + g4(v("normal_hi")) + ")<br><br>"
-        "<b>Hypothetical proportion:</b><ind x=\"170\">0.5<br><br>"
-        "<b><i>Z</i> </b>:<ind x=\"170\">" + g5(v("z")) + "<br>"
-        "<b><i>p</i> (same)</b>:<ind x=\"170\">" + g5(v("p")) + "<br><br>";
+    const std::string expected = "<b>Observed proportion:</b><ind x=\"170\">0.3<br>"
+                                 "<b><i>N</i> </b>:<ind x=\"170\">10<br>"
+                                 "<b>95% conf. interval (exact):</b><ind x=\"170\">(" +
+                                 g4(v("exact_lo")) + " " + g4(v("exact_hi")) +
+                                 ")<br>"
+                                 "<b>95% conf. interval (normal):</b><ind x=\"170\">(" +
+                                 g4(v("normal_lo")) + " " + g4(v("normal_hi")) +
+                                 ")<br><br>"
+                                 "<b>Hypothetical proportion:</b><ind x=\"170\">0.5<br><br>"
+                                 "<b><i>Z</i> </b>:<ind x=\"170\">" +
+                                 g5(v("z")) +
+                                 "<br>"
+                                 "<b><i>p</i> (same)</b>:<ind x=\"170\">" +
+                                 g5(v("p")) + "<br><br>";
     EXPECT_EQ(univariate::proportion::report(result), expected);
     // The documented figures.
     EXPECT_NE(expected.find("(0.06674 0.6525)"), std::string::npos);

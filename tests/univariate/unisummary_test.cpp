@@ -96,17 +96,17 @@ TEST(Unisummary, TableEqualsRWrittenWithSevenDigits)
         EXPECT_EQ(cells[r][0], kSummaryLabels[r]);
     // Fixture columns in table row order (Mode is not in R's table).
     const std::pair<int, const char*> rows[] = {
-        {rowMin, "min"},   {rowMax, "max"},   {rowSum, "sum"},           {rowMean, "mean"},
-        {rowStdErr, "se"}, {rowVariance, "var"}, {rowStdev, "sd"},       {rowMedian, "median"},
-        {rowP25, "p25"},   {rowP75, "p75"},   {rowSkew, "skew"},         {rowKurt, "kurt"},
-        {rowGeomean, "geomean"}, {rowCV, "cv"}};
+        {rowMin, "min"},      {rowMax, "max"},   {rowSum, "sum"},         {rowMean, "mean"}, {rowStdErr, "se"},
+        {rowVariance, "var"}, {rowStdev, "sd"},  {rowMedian, "median"},   {rowP25, "p25"},   {rowP75, "p75"},
+        {rowSkew, "skew"},    {rowKurt, "kurt"}, {rowGeomean, "geomean"}, {rowCV, "cv"}};
     for (std::size_t c = 0; c < 4; ++c) {
         const auto& r = ref.rows[c];
         EXPECT_EQ(cells[0][c + 1], names[c]);
         EXPECT_EQ(cells[rowN][c + 1], std::to_string(static_cast<int>(r[ref.col("n")])));
         EXPECT_EQ(result.columns[c].n, static_cast<int>(r[ref.col("n")]));
         for (const auto& [row, name] : rows) {
-            EXPECT_TRUE(testutil::nearRel(result.columns[c].value[static_cast<std::size_t>(row)], r[ref.col(name)], 1e-12))
+            EXPECT_TRUE(
+                testutil::nearRel(result.columns[c].value[static_cast<std::size_t>(row)], r[ref.col(name)], 1e-12))
                 << names[c] << " " << name;
             EXPECT_EQ(cells[row][c + 1], g7(r[ref.col(name)])) << names[c] << " " << name;
         }
@@ -129,12 +129,12 @@ TEST(Unisummary, ModeAndSmallSamples)
             v.push_back(cells[r][c]);
         return v;
     };
-    EXPECT_EQ(col(1), (std::vector<std::string>{"4", "1", "4", "10", "2.5", "0.6454972", "1.666667", "1.290994",
-                                                 "2.5", "1.25", "3.75", "NA", "0", "-1.2", g7(std::pow(24.0, 0.25)),
-                                                 "51.63978"}));
+    EXPECT_EQ(col(1),
+              (std::vector<std::string>{"4", "1", "4", "10", "2.5", "0.6454972", "1.666667", "1.290994", "2.5", "1.25",
+                                        "3.75", "NA", "0", "-1.2", g7(std::pow(24.0, 0.25)), "51.63978"}));
     // A single value: no spread or shape (NA), both percentiles the value, no mode.
-    EXPECT_EQ(col(2), (std::vector<std::string>{"1", "7.5", "7.5", "7.5", "7.5", "NA", "NA", "NA", "7.5", "7.5",
-                                                 "7.5", "NA", "NA", "NA", "7.5", "NA"}));
+    EXPECT_EQ(col(2), (std::vector<std::string>{"1", "7.5", "7.5", "7.5", "7.5", "NA", "NA", "NA", "7.5", "7.5", "7.5",
+                                                "NA", "NA", "NA", "7.5", "NA"}));
     // Equal values whose mean does not round back to them: no spread either.
     const auto tenths = grid(run({{"t", vec({0.1, 0.1, 0.1})}}));
     for (int row : {rowStdErr, rowVariance, rowStdev, rowSkew, rowKurt, rowCV})
@@ -153,9 +153,9 @@ TEST(Unisummary, ModeAndSmallSamples)
 TEST(Unisummary, ValuesBeyondTheRangeOfSquares)
 {
     const auto rows = testutil::readRefTable(testutil::dataPath("univariate/overflow_summary.csv")).rows;
-    const std::pair<int, int> checked[] = {{rowSum, 3},   {rowMean, 4},    {rowStdErr, 5}, {rowVariance, 6},
-                                           {rowStdev, 7}, {rowMedian, 8},  {rowP25, 9},    {rowP75, 10},
-                                           {rowSkew, 11}, {rowKurt, 12},   {rowGeomean, 13}, {rowCV, 14}};
+    const std::pair<int, int> checked[] = {{rowSum, 3},   {rowMean, 4},   {rowStdErr, 5},   {rowVariance, 6},
+                                           {rowStdev, 7}, {rowMedian, 8}, {rowP25, 9},      {rowP75, 10},
+                                           {rowSkew, 11}, {rowKurt, 12},  {rowGeomean, 13}, {rowCV, 14}};
     for (int set = 1; set <= 6; ++set) {
         Column c{"x", TarrayE(1, 0.0)};
         for (const auto& r : rows)
@@ -236,9 +236,11 @@ TEST(Unisummary, ValuesThatCannotBeFormedAreNA)
 TEST(Unisummary, BoundColumnsLayout)
 {
     numlib::setrandomseed(-2);
-    const auto cells = grid(run({{"a", vec({1, 2, 3, 4, 5, 6})}, {"b", vec({2, 2, 8})}}, true, BootType::Percentile, 99));
+    const auto cells =
+        grid(run({{"a", vec({1, 2, 3, 4, 5, 6})}, {"b", vec({2, 2, 8})}}, true, BootType::Percentile, 99));
     ASSERT_EQ(cells[0].size(), 7u);
-    EXPECT_EQ(cells[0], (std::vector<std::string>{"", "a", "Lower conf.", "Upper conf.", "b", "Lower conf.", "Upper conf."}));
+    EXPECT_EQ(cells[0],
+              (std::vector<std::string>{"", "a", "Lower conf.", "Upper conf.", "b", "Lower conf.", "Upper conf."}));
     for (int c : {2, 3, 5, 6}) {
         EXPECT_EQ(cells[rowN][c], c < 4 ? "6" : "3");
         EXPECT_EQ(cells[rowMin][c], "");
@@ -327,7 +329,8 @@ void plainBounds(const TarrayE& x, BootType type, int B, FamilyArrays reps, cons
                  std::array<double, kSummaryRows>& lo, std::array<double, kSummaryRows>& hi)
 {
     const int n = static_cast<int>(x.size() - 1);
-    const int rowOf[kFamilies] = {rowMean, rowStdev, rowVariance, rowMedian, rowP25, rowP75, rowSkew, rowKurt, rowGeomean, rowCV};
+    const int rowOf[kFamilies] = {rowMean, rowStdev, rowVariance, rowMedian,  rowP25,
+                                  rowP75,  rowSkew,  rowKurt,     rowGeomean, rowCV};
     double T[kFamilies];
     T[famMean] = numlib::sumvec(x) / n;
     T[famStdev] = numlib::stdevvec(x);
@@ -431,8 +434,8 @@ TEST(Unisummary, FastBootstrapEqualsTheDocumentedLoopBitForBit)
         bootstrapreplicates(x, B, fast);
         for (int f = 0; f < kFamilies; ++f)
             for (int P = 1; P <= B; ++P)
-                ASSERT_TRUE(sameBits(fast[f][P], plain[f][P])) << "family " << f << " replicate " << P << ": "
-                                                               << fast[f][P] << " " << plain[f][P];
+                ASSERT_TRUE(sameBits(fast[f][P], plain[f][P]))
+                    << "family " << f << " replicate " << P << ": " << fast[f][P] << " " << plain[f][P];
         const FamilyArrays jackPlain = x.size() > 2 ? plainJackknife(x) : FamilyArrays{};
         if (x.size() > 2) {
             FamilyArrays jack;
@@ -453,9 +456,11 @@ TEST(Unisummary, FastBootstrapEqualsTheDocumentedLoopBitForBit)
                 if (row == rowMode)
                     continue;
                 EXPECT_TRUE(sameBits(col.lower[row], lo[row]))
-                    << "type " << int(type) << " n " << x.size() - 1 << " row " << row << ": " << col.lower[row] << " " << lo[row];
+                    << "type " << int(type) << " n " << x.size() - 1 << " row " << row << ": " << col.lower[row] << " "
+                    << lo[row];
                 EXPECT_TRUE(sameBits(col.upper[row], hi[row]))
-                    << "type " << int(type) << " n " << x.size() - 1 << " row " << row << ": " << col.upper[row] << " " << hi[row];
+                    << "type " << int(type) << " n " << x.size() - 1 << " row " << row << ": " << col.upper[row] << " "
+                    << hi[row];
             }
         }
     }
@@ -472,7 +477,8 @@ TEST(Unisummary, AccelerationEqualsRJackknife)
         const int f = static_cast<int>(row[1]);
         // R's 0 / 0 where every jackknife value is the same: the acceleration is 0.
         const double expected = std::isnan(row[2]) ? 0.0 : row[2];
-        worst.addAbs("set " + std::to_string(int(row[0])) + " family " + std::to_string(f), bcavalue(jack[f]), expected);
+        worst.addAbs("set " + std::to_string(int(row[0])) + " family " + std::to_string(f), bcavalue(jack[f]),
+                     expected);
     }
     EXPECT_TRUE(worst.check());
 }

@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-
 using ui::DialogKind;
 
 namespace {
@@ -69,7 +68,8 @@ TEST_F(UnisummaryWindow, MenuItemOpensOneWindowThatSplitsBySpecies)
     // Copy: the whole grid as tab-separated lines.
     form->copyButton()->click();
     const QString copied = QGuiApplication::clipboard()->text();
-    EXPECT_TRUE(copied.startsWith("\tsetosa\tversicolor\tvirginica\r\nN\t50\t50\t50\r\nMin\t4.3\t4.9\t4.9\r\n")) << copied.toStdString();
+    EXPECT_TRUE(copied.startsWith("\tsetosa\tversicolor\tvirginica\r\nN\t50\t50\t50\r\nMin\t4.3\t4.9\t4.9\r\n"))
+        << copied.toStdString();
     EXPECT_EQ(copied.count("\r\n"), 17);
 
     // One column without a group column: "All".
@@ -93,8 +93,9 @@ TEST_F(UnisummaryWindow, BcaBoundsPerSpeciesAsTheDocumentedRun)
     ASSERT_TRUE(idle(form));
     const ui::ResultGrid* g = form->univarGrid;
     ASSERT_EQ(g->colCount(), 10);
-    EXPECT_EQ(row(g, 0), (std::vector<std::string>{"", "setosa", "Lower conf.", "Upper conf.", "versicolor", "Lower conf.",
-                                                   "Upper conf.", "virginica", "Lower conf.", "Upper conf."}));
+    EXPECT_EQ(row(g, 0),
+              (std::vector<std::string>{"", "setosa", "Lower conf.", "Upper conf.", "versicolor", "Lower conf.",
+                                        "Upper conf.", "virginica", "Lower conf.", "Upper conf."}));
     for (int c : {2, 3, 5, 6, 8, 9}) {
         EXPECT_EQ(g->cellText(c, univariate::unisummary::rowN), "50");
         for (int r : {univariate::unisummary::rowMin, univariate::unisummary::rowMax, univariate::unisummary::rowMode})
@@ -112,7 +113,8 @@ TEST_F(UnisummaryWindow, BcaBoundsPerSpeciesAsTheDocumentedRun)
         cols.push_back({"", v});
     }
     numlib::setrandomseed(-2);
-    const auto expected = univariate::unisummary::grid(univariate::unisummary::compute({cols}, {true, univariate::unisummary::BootType::BCa, 999}));
+    const auto expected = univariate::unisummary::grid(
+        univariate::unisummary::compute({cols}, {true, univariate::unisummary::BootType::BCa, 999}));
     for (int r = 1; r < 17; ++r)
         for (int c = 1; c < 10; ++c)
             EXPECT_EQ(g->cellText(c, r), expected[r][c]) << "row " << r << " col " << c;
@@ -188,7 +190,9 @@ TEST_F(UnisummaryWindow, AFailedExecuteOrCountKeepsTheTable)
         form->bootnEdit->setText(count);
         script.expect(DialogKind::Error);
         form->bootCheck->setChecked(true);
-        EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000") << count;
+        EXPECT_EQ(script.texts(DialogKind::Error).last(),
+                  "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000")
+            << count;
         EXPECT_FALSE(form->processing());
         EXPECT_EQ(form->univarGrid->toText(), before);
         form->bootCheck->setChecked(false);
@@ -254,5 +258,6 @@ TEST_F(UnisummaryWindow, ALongBootstrapEndsAfterCancelOrClosingAndTheNextRunStar
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     // The bound only catches a bootstrap that goes on after its window closed.
-    EXPECT_TRUE(QTest::qWaitFor([] { return ui::runningTasks() == 0; }, kHangMs)) << "the summary's bootstrap still runs";
+    EXPECT_TRUE(QTest::qWaitFor([] { return ui::runningTasks() == 0; }, kHangMs))
+        << "the summary's bootstrap still runs";
 }

@@ -33,7 +33,8 @@ public:
 
     void load(const unitest::Dataset& d, const std::vector<int>& which)
     {
-        doc.sheet.resize(shell::kFirstDataRow + d.rows() + 2, shell::kFirstDataCol + static_cast<int>(which.size()) + 2);
+        doc.sheet.resize(shell::kFirstDataRow + d.rows() + 2,
+                         shell::kFirstDataCol + static_cast<int>(which.size()) + 2);
         for (std::size_t k = 0; k < which.size(); ++k) {
             const int col = shell::kFirstDataCol + static_cast<int>(k);
             const auto& values = d.columns[static_cast<std::size_t>(which[k])];

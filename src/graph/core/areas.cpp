@@ -53,8 +53,8 @@ void addbubble(grcontext& g, double x, double y, double r, std::uint32_t colour,
 namespace {
 
 // A new round object of `kind` about (cx, cy): radius r from angle a1 to a2.
-grobject& addround(grcontext& g, otype kind, double cx, double cy, double r, double a1, double a2,
-                   std::int32_t layer, std::uint32_t colour, DashStyle style)
+grobject& addround(grcontext& g, otype kind, double cx, double cy, double r, double a1, double a2, std::int32_t layer,
+                   std::uint32_t colour, DashStyle style)
 {
     grobject& o = addobject(g, kind, 0, 0, 0, 0, layer, colour);
     o.x1r = cx;
@@ -138,9 +138,9 @@ void paintrect(grcontext& g, int index, Canvas& c)
         appendsvgnum(e, X1);
         e += "\" y=\"";
         appendsvgnum(e, Y1);
-        e += "\" fill=\"" + (filled ? svgrgb(fill) : std::string("none")) + "\" stroke=\""
-            + (o.nostroke ? std::string("none") : svgrgb(kBlack)) + "\" stroke-width=\"" + std::to_string(g.penwidth)
-            + "\" fill-opacity=\"" + opacity + "\"/>";
+        e += "\" fill=\"" + (filled ? svgrgb(fill) : std::string("none")) + "\" stroke=\"" +
+             (o.nostroke ? std::string("none") : svgrgb(kBlack)) + "\" stroke-width=\"" + std::to_string(g.penwidth) +
+             "\" fill-opacity=\"" + opacity + "\"/>";
         s->writeln(e);
     }
     if (PdfWriter* p = pdfout(g)) {
@@ -176,8 +176,8 @@ void paintbubble(grcontext& g, int index, Canvas& c)
     const std::uint32_t stroke = !g.colors ? kBlack : o.colormapped ? colormap(g, o.z1) : o.Color;
 
     std::string opacity = "1";
-    std::uint32_t fill = 0;          // bitmap fill colour, 0: none
-    std::uint32_t written = 0;       // SVG and PDF fill colour
+    std::uint32_t fill = 0;    // bitmap fill colour, 0: none
+    std::uint32_t written = 0; // SVG and PDF fill colour
     double fillopacity = 1;
     if (o.fillColor != 0) {
         // The documents take the object's own fill colour, also when the bitmap maps it.
@@ -210,9 +210,9 @@ void paintbubble(grcontext& g, int index, Canvas& c)
     if (SvgWriter* s = svgout(g)) {
         std::string e = "<circle";
         appendsvgattrs(e, {{"cx", X}, {"cy", Y}, {"r", R}});
-        e += " stroke=\"" + svgrgb(stroke) + "\" fill=\"" + (filled ? svgrgb(written) : std::string("none"))
-            + "\" stroke-width=\"" + std::to_string(g.penwidth) + "\" fill-opacity=\"" + opacity + "\""
-            + svgdasharray(o.style, P) + "/>";
+        e += " stroke=\"" + svgrgb(stroke) + "\" fill=\"" + (filled ? svgrgb(written) : std::string("none")) +
+             "\" stroke-width=\"" + std::to_string(g.penwidth) + "\" fill-opacity=\"" + opacity + "\"" +
+             svgdasharray(o.style, P) + "/>";
         // The next element continues on the same line.
         s->write(e);
     }
@@ -264,8 +264,8 @@ void appendcurves(std::string& s, double left, double bottom, double w, double h
 
 } // namespace
 
-std::string pdfarcpath(double T, const std::string& K, double left, double bottom, double w, double h,
-                       double start, double sweep)
+std::string pdfarcpath(double T, const std::string& K, double left, double bottom, double w, double h, double start,
+                       double sweep)
 {
     std::string s;
     const auto first = arcbezier(left, bottom, w, h, start, sweep / arcsegments(sweep));
@@ -275,8 +275,8 @@ std::string pdfarcpath(double T, const std::string& K, double left, double botto
     return s;
 }
 
-std::string pdfsectorpath(double P, const std::string& Kf, double cx, double cy, double left, double bottom,
-                          double w, double h, double start, double sweep)
+std::string pdfsectorpath(double P, const std::string& Kf, double cx, double cy, double left, double bottom, double w,
+                          double h, double start, double sweep)
 {
     std::string s;
     const auto first = arcbezier(left, bottom, w, h, start, sweep / arcsegments(sweep));
@@ -322,8 +322,8 @@ void paintsector(grcontext& g, int index, Canvas& c)
         s->writeln(o.a2 - o.a1 >= 180 ? "1" : "0");
         e = " ";
         svgtokens(e, "0", Ex, Ey, "z");
-        s->writeln(e + "\" fill=\"" + svgrgb(fill) + "\" stroke=\"black\" stroke-width=\"" + std::to_string(g.penwidth)
-                   + "\"/>");
+        s->writeln(e + "\" fill=\"" + svgrgb(fill) + "\" stroke=\"black\" stroke-width=\"" +
+                   std::to_string(g.penwidth) + "\"/>");
     }
     if (pdfout(g) != nullptr) {
         // The same ellipse as on the bitmap, also when the two scales differ.

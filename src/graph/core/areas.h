@@ -52,11 +52,11 @@ int arcsegments(double sweep);
 
 // The PDF piece of an arc: line width T, stroke colour K (pdfrgb text), the
 // curve in segments of arcsegments(sweep), stroked.
-std::string pdfarcpath(double T, const std::string& K, double left, double bottom, double w, double h,
-                       double start, double sweep);
+std::string pdfarcpath(double T, const std::string& K, double left, double bottom, double w, double h, double start,
+                       double sweep);
 // The PDF piece of a sector about (cx, cy): pen width P, fill colour Kf, black
 // outline, closed, filled and stroked.
-std::string pdfsectorpath(double P, const std::string& Kf, double cx, double cy, double left, double bottom,
-                          double w, double h, double start, double sweep);
+std::string pdfsectorpath(double P, const std::string& Kf, double cx, double cy, double left, double bottom, double w,
+                          double h, double start, double sweep);
 
 } // namespace graph

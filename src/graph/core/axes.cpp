@@ -255,8 +255,8 @@ void ycategory(grcontext& g, Canvas& c, const std::string& text, double py, std:
     const double th = c.textHeight(text);
     const double L = g.leftMargin;
     axistext(g, c, {L - tw - 3, py - 7, L - 3, py - 7 + th}, TextAlign::Leading, TextAlign::Leading, text,
-             svgtextelement(g, L - 3, py + 3, fillattr(colour), " text-anchor=\"end\"", xmlescape(text)),
-             L - tw - 3, c.height() - py + 9 - th, colour);
+             svgtextelement(g, L - 3, py + 3, fillattr(colour), " text-anchor=\"end\"", xmlescape(text)), L - tw - 3,
+             c.height() - py + 9 - th, colour);
 }
 
 void ternarylabels(grcontext& g, Canvas& c)
@@ -268,8 +268,8 @@ void ternarylabels(grcontext& g, Canvas& c)
         const std::string& t = g.ternarylabel1;
         const double tw = c.textWidth(t), th = c.textHeight(t);
         const double bottom = 74 + 0.1 * g.scaley;
-        axistext(g, c, {W / 2 - tw / 2, bottom - th, W / 2 + tw / 2, bottom}, TextAlign::Center, TextAlign::Center,
-                 t, svgtextelement(g, W / 2, bottom, black, " text-anchor=\"middle\"", xmlescape(t)), W / 2 - tw / 2,
+        axistext(g, c, {W / 2 - tw / 2, bottom - th, W / 2 + tw / 2, bottom}, TextAlign::Center, TextAlign::Center, t,
+                 svgtextelement(g, W / 2, bottom, black, " text-anchor=\"middle\"", xmlescape(t)), W / 2 - tw / 2,
                  H - 74 - 0.1 * g.scaley);
     }
     {
@@ -623,8 +623,8 @@ void drawaxes(grcontext& g, Canvas& c)
         for (int i = 1; i <= g.M; ++i) {
             const std::string text = categorytext(g.xlabelstringlist, i);
             const double position = (i < static_cast<int>(g.xlabelpos.size()) ? g.xlabelpos[static_cast<std::size_t>(i)]
-                                                                              : static_cast<double>(i))
-                + g.xlabeloffset;
+                                                                              : static_cast<double>(i)) +
+                                    g.xlabeloffset;
             if (g.flipaxes) {
                 const double py = H - (position - g.yscalestart) * g.scaley - B;
                 if (std::isfinite(py))
@@ -699,8 +699,8 @@ void drawaxes(grcontext& g, Canvas& c)
                     const double py = H - g.scaley * (y.v - g.yscalestart) - B;
                     const double right = L - kYTickTextOffset, left = right - c.textWidth(y.text);
                     if (ticks[index].px - half < right && left < ticks[index].px + half)
-                        drop = std::max(drop, std::ceil(py + c.textHeight(y.text) / 2 - kBoxSlack
-                                                        - (H - B + kXTickTextOffset)));
+                        drop = std::max(
+                            drop, std::ceil(py + c.textHeight(y.text) / 2 - kBoxSlack - (H - B + kXTickTextOffset)));
                 }
             }
         }
@@ -747,20 +747,18 @@ void drawaxes(grcontext& g, Canvas& c)
         if (!g.centerAx) {
             axisline(g, c, L - 5, py, L, py);
             if (number)
-                axistext(g, c, {L - 7 - tw, py - th / 2, L - 7, py + th / 2}, TextAlign::Trailing,
-                         TextAlign::Center, text, svgtextelement(g, L - 8, py + 4, kEndBlack, "", text), L - 7 - tw,
-                         H - py - 4);
+                axistext(g, c, {L - 7 - tw, py - th / 2, L - 7, py + th / 2}, TextAlign::Trailing, TextAlign::Center,
+                         text, svgtextelement(g, L - 8, py + 4, kEndBlack, "", text), L - 7 - tw, H - py - 4);
         } else if (tick.u != 0) {
             axisline(g, c, x0 - 5, py, x0, py);
             const RectF box{x0 - 7 - tw, py - th / 2, x0 - 7, py + th / 2};
             const bool free = std::none_of(centred.begin(), centred.end(), [&](const RectF& r) {
-                return std::min(r.right, box.right) - std::max(r.left, box.left) > kBoxSlack
-                    && std::min(r.bottom, box.bottom) - std::max(r.top, box.top) > kBoxSlack;
+                return std::min(r.right, box.right) - std::max(r.left, box.left) > kBoxSlack &&
+                       std::min(r.bottom, box.bottom) - std::max(r.top, box.top) > kBoxSlack;
             });
             if (number && free)
-                axistext(g, c, {x0 - 7 - tw, py - th / 2, x0 - 7, py + th / 2}, TextAlign::Trailing,
-                         TextAlign::Center, text, svgtextelement(g, x0 - 8, py + 4, kEndBlack, "", text),
-                         x0 - 7 - tw, H - py - 4);
+                axistext(g, c, {x0 - 7 - tw, py - th / 2, x0 - 7, py + th / 2}, TextAlign::Trailing, TextAlign::Center,
+                         text, svgtextelement(g, x0 - 8, py + 4, kEndBlack, "", text), x0 - 7 - tw, H - py - 4);
         }
     }
     if (const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext; yticks || !title.empty())

@@ -59,8 +59,8 @@ void writelist(std::string& out, const std::vector<double>& list)
 
 void writeobject(std::string& out, const grobject& o)
 {
-    for (double v : {o.x1, o.y1, o.z1, o.x2, o.y2, o.z2, o.x1r, o.x2r, o.y1r, o.y2r, o.z1r, o.z2r, o.r, o.a1, o.a2,
-                     o.fillValue})
+    for (double v :
+         {o.x1, o.y1, o.z1, o.x2, o.y2, o.z2, o.x1r, o.x2r, o.y1r, o.y2r, o.z1r, o.z2r, o.r, o.a1, o.a2, o.fillValue})
         writedouble(out, v);
     writebasketinteger(out, o.Color & 0xFFFFFFu);
     writebasketinteger(out, o.Color >> 24);
@@ -103,19 +103,19 @@ void writegraph(std::string& out, const grcontext& g)
     writebasketinteger(out, static_cast<std::int64_t>(g.grobjects.size()));
     for (const grobject& o : g.grobjects)
         writeobject(out, o);
-    for (double v : {g.height, g.width, g.xscalestart, g.yscalestart, g.ellipselevel, g.symbolsize, g.xscaleend,
-                     g.yscaleend, g.doublescalefact, g.colorscalemin, g.colorscalemax, g.scalex, g.scaley,
-                     g.xlabeloffset})
+    for (double v :
+         {g.height, g.width, g.xscalestart, g.yscalestart, g.ellipselevel, g.symbolsize, g.xscaleend, g.yscaleend,
+          g.doublescalefact, g.colorscalemin, g.colorscalemax, g.scalex, g.scaley, g.xlabeloffset})
         writedouble(out, v);
     for (std::int32_t v : {g.M, g.vertfontrotation, g.mintick, g.mintick2, g.penwidth, g.colorscheme})
         writebasketinteger(out, v);
     writesingle(out, g.fontsize);
-    for (bool v : {g.xlabels, g.grid, g.axes, g.centerAx, g.colors, g.polargrid, g.colorscale, g.ternary, g.legend,
-                   g.absolutey, g.negativey, g.pointsymbols, g.filledpoly, g.frame, g.blue, g.nohorizaxis,
-                   g.doublescale, g.flipaxes, g.svg})
+    for (bool v :
+         {g.xlabels, g.grid, g.axes, g.centerAx, g.colors, g.polargrid, g.colorscale, g.ternary, g.legend, g.absolutey,
+          g.negativey, g.pointsymbols, g.filledpoly, g.frame, g.blue, g.nohorizaxis, g.doublescale, g.flipaxes, g.svg})
         writebool(out, v);
-    for (const std::string* s : {&g.xlabeltext, &g.ylabeltext, &g.title, &g.ternarylabel1, &g.ternarylabel2,
-                                 &g.ternarylabel3, &g.font})
+    for (const std::string* s :
+         {&g.xlabeltext, &g.ylabeltext, &g.title, &g.ternarylabel1, &g.ternarylabel2, &g.ternarylabel3, &g.font})
         writebasketstring(out, *s);
 }
 
@@ -126,10 +126,10 @@ void writegraph(std::string& out, const grcontext& g)
 constexpr std::size_t kMinNumber = 2;
 constexpr std::size_t kMinBool = 1;
 constexpr std::size_t kMinString = 2;
-constexpr std::size_t kMinObject = 16 * kMinNumber + 5 * kMinNumber + kMinString + 3 * kMinNumber + kMinBool
-                                   + kMinNumber + 2 * kMinBool + kMinNumber + 2 * kMinNumber + kMinBool;
-constexpr std::size_t kMinGraph =
-    kMinString + kMinNumber + kMinNumber + 14 * kMinNumber + 6 * kMinNumber + kMinNumber + 19 * kMinBool + 7 * kMinString;
+constexpr std::size_t kMinObject = 16 * kMinNumber + 5 * kMinNumber + kMinString + 3 * kMinNumber + kMinBool +
+                                   kMinNumber + 2 * kMinBool + kMinNumber + 2 * kMinNumber + kMinBool;
+constexpr std::size_t kMinGraph = kMinString + kMinNumber + kMinNumber + 14 * kMinNumber + 6 * kMinNumber + kMinNumber +
+                                  19 * kMinBool + 7 * kMinString;
 
 struct ReadFailure {
     std::string problem;
@@ -143,10 +143,7 @@ public:
     std::size_t pos() const { return m_pos; }
     std::size_t left() const { return m_b.size() - m_pos; }
 
-    [[noreturn]] void fail(const std::string& problem, std::size_t offset) const
-    {
-        throw ReadFailure{problem, offset};
-    }
+    [[noreturn]] void fail(const std::string& problem, std::size_t offset) const { throw ReadFailure{problem, offset}; }
 
     std::uint8_t tag(const char* what)
     {
@@ -279,11 +276,11 @@ public:
         if (wide) {
             out.reserve(n);
             for (std::size_t k = 0; k < n; ++k) {
-                char32_t c = static_cast<std::uint8_t>(bytes[2 * k])
-                             | (static_cast<char32_t>(static_cast<std::uint8_t>(bytes[2 * k + 1])) << 8);
+                char32_t c = static_cast<std::uint8_t>(bytes[2 * k]) |
+                             (static_cast<char32_t>(static_cast<std::uint8_t>(bytes[2 * k + 1])) << 8);
                 if (c >= 0xD800 && c <= 0xDBFF && k + 1 < n) {
-                    const char32_t d = static_cast<std::uint8_t>(bytes[2 * k + 2])
-                                       | (static_cast<char32_t>(static_cast<std::uint8_t>(bytes[2 * k + 3])) << 8);
+                    const char32_t d = static_cast<std::uint8_t>(bytes[2 * k + 2]) |
+                                       (static_cast<char32_t>(static_cast<std::uint8_t>(bytes[2 * k + 3])) << 8);
                     if (d >= 0xDC00 && d <= 0xDFFF) {
                         c = 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00);
                         ++k;
@@ -324,8 +321,8 @@ public:
         static constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         if (n >= 24 && std::memcmp(p->png.data(), kSignature.data(), kSignature.size()) == 0) {
             auto be32 = [&](std::size_t at) {
-                return static_cast<std::uint32_t>(p->png[at]) << 24 | static_cast<std::uint32_t>(p->png[at + 1]) << 16
-                       | static_cast<std::uint32_t>(p->png[at + 2]) << 8 | p->png[at + 3];
+                return static_cast<std::uint32_t>(p->png[at]) << 24 | static_cast<std::uint32_t>(p->png[at + 1]) << 16 |
+                       static_cast<std::uint32_t>(p->png[at + 2]) << 8 | p->png[at + 3];
             };
             const std::uint32_t w = be32(16), h = be32(20);
             if (w <= 0x7FFFFFFFu && h <= 0x7FFFFFFFu) {
@@ -397,9 +394,9 @@ void readobject(Reader& r, grobject& o)
             r.fail("negative matrix size", start);
         // Both sizes stay within 32 bits, so the product cannot overflow.
         const std::int64_t cells = R * C;
-        if (R > std::numeric_limits<std::int32_t>::max() || C > std::numeric_limits<std::int32_t>::max()
-            || static_cast<std::uint64_t>(cells) > r.left() / kMinNumber
-            || (cells == 0 && std::max(R, C) > static_cast<std::int64_t>(r.left())))
+        if (R > std::numeric_limits<std::int32_t>::max() || C > std::numeric_limits<std::int32_t>::max() ||
+            static_cast<std::uint64_t>(cells) > r.left() / kMinNumber ||
+            (cells == 0 && std::max(R, C) > static_cast<std::int64_t>(r.left())))
             r.fail("matrix size beyond the end of the file", start);
         o.matrix.setlength(R, C);
         if (cells > 0)
@@ -432,11 +429,11 @@ std::unique_ptr<grcontext> readgraph(Reader& r)
         *v = r.integer();
     g->fontsize = r.single();
     for (bool* v : {&g->xlabels, &g->grid, &g->axes, &g->centerAx, &g->colors, &g->polargrid, &g->colorscale,
-                    &g->ternary, &g->legend, &g->absolutey, &g->negativey, &g->pointsymbols, &g->filledpoly,
-                    &g->frame, &g->blue, &g->nohorizaxis, &g->doublescale, &g->flipaxes, &g->svg})
+                    &g->ternary, &g->legend, &g->absolutey, &g->negativey, &g->pointsymbols, &g->filledpoly, &g->frame,
+                    &g->blue, &g->nohorizaxis, &g->doublescale, &g->flipaxes, &g->svg})
         *v = r.boolean();
-    for (std::string* s : {&g->xlabeltext, &g->ylabeltext, &g->title, &g->ternarylabel1, &g->ternarylabel2,
-                           &g->ternarylabel3, &g->font})
+    for (std::string* s :
+         {&g->xlabeltext, &g->ylabeltext, &g->title, &g->ternarylabel1, &g->ternarylabel2, &g->ternarylabel3, &g->font})
         *s = r.string();
     return g;
 }

@@ -65,8 +65,8 @@ double boxquartile(const TarrayE& x, std::int32_t n, double p, std::int32_t meth
     return x[static_cast<std::size_t>(k)];
 }
 
-void addboxplot(grcontext& g, TarrayE& values, double x, double width, std::int32_t method, bool notched,
-                bool outliers, bool flip, std::uint32_t fillcolour)
+void addboxplot(grcontext& g, TarrayE& values, double x, double width, std::int32_t method, bool notched, bool outliers,
+                bool flip, std::uint32_t fillcolour)
 {
     if (values.size() < 2)
         return;
@@ -139,8 +139,7 @@ void addboxplot(grcontext& g, TarrayE& values, double x, double width, std::int3
     const double d = 1.58 * iqr / std::sqrt(static_cast<double>(n));
     const double nlo = std::max(q1, q2 - d);
     const double nhi = std::min(q3, q2 + d);
-    grobject& o = addpolygonobject(g,
-                                   {x - w4, x + w4, x + w4, x + w8, x + w4, x + w4, x - w4, x - w4, x - w8, x - w4},
+    grobject& o = addpolygonobject(g, {x - w4, x + w4, x + w4, x + w8, x + w4, x + w4, x - w4, x - w4, x - w8, x - w4},
                                    {q3, q3, nhi, q2, nlo, q1, q1, nlo, q2, nhi}, flip);
     o.tag = 0;
     o.Color = kBlack;
@@ -175,9 +174,9 @@ CountLimits countlimits(double c, double n, double scale)
     return limits;
 }
 
-void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::int32_t groups,
-                  std::uint32_t colour, std::int32_t bins, double& start, double& end, bool normalfit, bool kernel,
-                  bool horizontal, bool confidence, bool mirrored)
+void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::int32_t groups, std::uint32_t colour,
+                  std::int32_t bins, double& start, double& end, bool normalfit, bool kernel, bool horizontal,
+                  bool confidence, bool mirrored)
 {
     // NaN and infinite entries count as missing.
     const auto nonfinite = [](double v) { return !std::isfinite(v); };
@@ -208,9 +207,9 @@ void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::
 
     std::vector<std::uint32_t> colours;
     makecolors(colours, std::max(groups, 0), g.discretecolorscheme);
-    const std::uint32_t groupcolour =
-        group >= 0 && static_cast<std::size_t>(group) < colours.size() ? colours[static_cast<std::size_t>(group)]
-                                                                       : kBlack;
+    const std::uint32_t groupcolour = group >= 0 && static_cast<std::size_t>(group) < colours.size()
+                                          ? colours[static_cast<std::size_t>(group)]
+                                          : kBlack;
     const std::uint32_t barcolour = colour != 0 ? colour : groupcolour;
 
     if (start >= MISSING)
@@ -239,9 +238,7 @@ void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::
             ++counts[static_cast<std::size_t>(bin)];
     }
 
-    const auto place = [horizontal](double a, double b) {
-        return horizontal ? std::pair{b, a} : std::pair{a, b};
-    };
+    const auto place = [horizontal](double a, double b) { return horizontal ? std::pair{b, a} : std::pair{a, b}; };
     for (std::int32_t j = 1; j <= bins; ++j) {
         const double c = static_cast<double>(counts[static_cast<std::size_t>(j)]);
         if (c <= 0)

@@ -27,8 +27,8 @@ double boxquartile(const TarrayE& x, std::int32_t n, double p, std::int32_t meth
 // `outliers` the whiskers stop at the last values within 1.5 IQR of the box,
 // and every value beyond gets a black symbol in layer 1 (a Star beyond 3 IQR,
 // else a Circle). flip places every object at (y, x). Nothing without values.
-void addboxplot(grcontext& g, TarrayE& values, double x, double width, std::int32_t method, bool notched,
-                bool outliers, bool flip, std::uint32_t fillcolour);
+void addboxplot(grcontext& g, TarrayE& values, double x, double width, std::int32_t method, bool notched, bool outliers,
+                bool flip, std::uint32_t fillcolour);
 
 // A histogram of `bins` equal bins from start to end, histogram `group`
 // (0-based) of `groups` drawn side by side, shifted by group / groups of a
@@ -44,9 +44,9 @@ void addboxplot(grcontext& g, TarrayE& values, double x, double width, std::int3
 // draws them downward (or leftward) without the group shift.
 // Shows "No spread in data" and adds nothing when start equals end; adds
 // nothing when start is above end, with bins < 1, or without a present value.
-void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::int32_t groups,
-                  std::uint32_t colour, std::int32_t bins, double& start, double& end, bool normalfit, bool kernel,
-                  bool horizontal, bool confidence, bool mirrored);
+void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::int32_t groups, std::uint32_t colour,
+                  std::int32_t bins, double& start, double& end, bool normalfit, bool kernel, bool horizontal,
+                  bool confidence, bool mirrored);
 
 // The bin (1..bins) that counts the value v among `bins` equal bins from start
 // to end, or 0: k = bins (v - start) / (end - start) truncated toward zero,

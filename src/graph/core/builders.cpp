@@ -53,8 +53,8 @@ void seriespoint(double index, double value, bool flip, double& px, double& py)
 
 } // namespace
 
-void addsymbol(grcontext& g, double x, double y, std::int32_t layer, const std::string& name,
-               const std::string& label, std::uint32_t colour)
+void addsymbol(grcontext& g, double x, double y, std::int32_t layer, const std::string& name, const std::string& label,
+               std::uint32_t colour)
 {
     for (int k = 0; k < kPointSymbolCount; ++k) {
         if (name == symbolname(k)) {
@@ -110,8 +110,8 @@ void addlabels(grcontext& g, const TarrayE& x, const TarrayE& y, std::uint32_t c
     addlabelseries(g, x, y, colour, names, 0, movable, flip);
 }
 
-void addlabelseries(grcontext& g, const TarrayE& x, const TarrayE& y, std::uint32_t colour,
-                    const StringList& names, std::int32_t offset, bool movable, bool flip)
+void addlabelseries(grcontext& g, const TarrayE& x, const TarrayE& y, std::uint32_t colour, const StringList& names,
+                    std::int32_t offset, bool movable, bool flip)
 {
     for (std::size_t i = 1; i <= rows(x); ++i) {
         double px, py;
@@ -134,8 +134,7 @@ void addsymbolseries(grcontext& g, const TarrayE& values, const StringList& name
     }
 }
 
-void addseriesline(grcontext& g, const TarrayE& values, double start, std::uint32_t colour, DashStyle style,
-                   bool flip)
+void addseriesline(grcontext& g, const TarrayE& values, double start, std::uint32_t colour, DashStyle style, bool flip)
 {
     bool have = false;
     double lastx = 0, lasty = 0;

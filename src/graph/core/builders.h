@@ -19,8 +19,8 @@ namespace graph {
 // One object chosen by the symbol name, exactly and case-sensitively: the 16
 // point-symbol names, "Label text" (a movable centred text showing `label`),
 // "Image 1" .. "Image 8"; any other name adds nothing.
-void addsymbol(grcontext& g, double x, double y, std::int32_t layer, const std::string& name,
-               const std::string& label, std::uint32_t colour);
+void addsymbol(grcontext& g, double x, double y, std::int32_t layer, const std::string& name, const std::string& label,
+               std::uint32_t colour);
 // addsymbol for each valid row with its symbol name, label and colour.
 void addpoints(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t layer, const StringList& names,
                const StringList& labels, const TarrayCol& colours, bool flip);
@@ -33,16 +33,15 @@ void adddotseries(grcontext& g, const TarrayE& values, double start, std::uint32
 void addlabels(grcontext& g, const TarrayE& x, const TarrayE& y, std::uint32_t colour, const StringList& names,
                bool movable, bool flip);
 // As addlabels, showing names[offset + i - 1].
-void addlabelseries(grcontext& g, const TarrayE& x, const TarrayE& y, std::uint32_t colour,
-                    const StringList& names, std::int32_t offset, bool movable, bool flip);
+void addlabelseries(grcontext& g, const TarrayE& x, const TarrayE& y, std::uint32_t colour, const StringList& names,
+                    std::int32_t offset, bool movable, bool flip);
 // addsymbol in layer 2 at (start + i - 1, value) for each present value, with
 // names[i - 1] and labels[i - 1].
 void addsymbolseries(grcontext& g, const TarrayE& values, const StringList& names, const StringList& labels,
                      double start, std::uint32_t colour, bool flip);
 // A Line in layer 1 (width -1) between each two consecutive present values; a
 // missing value does not break the line.
-void addseriesline(grcontext& g, const TarrayE& values, double start, std::uint32_t colour, DashStyle style,
-                   bool flip);
+void addseriesline(grcontext& g, const TarrayE& values, double start, std::uint32_t colour, DashStyle style, bool flip);
 // One Polyline through the valid rows in row order (empty when there are none).
 void addpolyline(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t layer, std::uint32_t colour,
                  DashStyle style, bool flip);

@@ -40,8 +40,8 @@ struct Affine {
     // This map followed by `then`.
     Affine followedBy(const Affine& then) const
     {
-        return {m11 * then.m11 + m12 * then.m21, m11 * then.m12 + m12 * then.m22,
-                m21 * then.m11 + m22 * then.m21, m21 * then.m12 + m22 * then.m22,
+        return {m11 * then.m11 + m12 * then.m21,         m11 * then.m12 + m12 * then.m22,
+                m21 * then.m11 + m22 * then.m21,         m21 * then.m12 + m22 * then.m22,
                 dx * then.m11 + dy * then.m21 + then.dx, dx * then.m12 + dy * then.m22 + then.dy};
     }
     static Affine translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
@@ -117,8 +117,7 @@ struct ArgbPicture {
     int height = 0;
     std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> pixels;
     ArgbPicture() = default;
-    ArgbPicture(int w, int h)
-        : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+    ArgbPicture(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
     {
     }
     std::uint32_t* row(int i) { return pixels.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width); }
@@ -130,12 +129,12 @@ struct ArgbPicture {
 
 // How a Matrix picture is composed onto the canvas (see paintmatrix).
 struct MatrixComposition {
-    RectF source;                       // part of the picture, in picture pixels
-    RectF destination;                  // where it is stretched to, in canvas pixels
-    bool smooth = false;                // interpolate when stretching
-    int mask = 0;                       // 0 none, 1 the ellipse, 2 the triangle
-    RectF ellipse;                      // box of the mask ellipse
-    std::array<PointF, 3> triangle{};   // corners of the mask triangle
+    RectF source;                     // part of the picture, in picture pixels
+    RectF destination;                // where it is stretched to, in canvas pixels
+    bool smooth = false;              // interpolate when stretching
+    int mask = 0;                     // 0 none, 1 the ellipse, 2 the triangle
+    RectF ellipse;                    // box of the mask ellipse
+    std::array<PointF, 3> triangle{}; // corners of the mask triangle
 };
 
 struct SizeI {

@@ -27,13 +27,13 @@ enum class TMoveLocation : std::uint8_t { tmlInner, tmlBorder };
 struct TMoveRecord {
     TMoveLocation Location = TMoveLocation::tmlInner;
     std::uint8_t MoveDir = 0;
-    double FloatPosX = 0;     // the walker's mask position halved, minus 1
+    double FloatPosX = 0; // the walker's mask position halved, minus 1
     double FloatPosY = 0;
     std::int32_t MovePosX = 0; // the walker's data cell
     std::int32_t MovePosY = 0;
     std::int32_t DestPosX = 0; // the neighbouring data cell above the level
     std::int32_t DestPosY = 0;
-    double MoveHeight = 0;    // the walker's value, or the level for a border cell
+    double MoveHeight = 0; // the walker's value, or the level for a border cell
     double DestHeight = 0;
 
     // The crossing of the level IsectHeight between the two cells, in data

@@ -24,41 +24,110 @@ namespace graph {
 void drawobject(grcontext& g, int index, Canvas& c)
 {
     switch (g.grobjects[static_cast<std::size_t>(index)].otyp) {
-    case otype::Line: paintline(g, index, c); break;
-    case otype::Arrow: paintarrow(g, index, c); break;
-    case otype::Horibarline: painthoribarline(g, index, c); break;
-    case otype::Vertbarline: paintvertbarline(g, index, c); break;
-    case otype::Dot: paintdot(g, index, c); break;
-    case otype::Cross: paintcross(g, index, c); break;
-    case otype::Square: paintsquare(g, index, c); break;
-    case otype::Crossx: paintcrossx(g, index, c); break;
-    case otype::Triangle: painttriangle(g, index, c); break;
-    case otype::Circle: paintcircle(g, index, c); break;
-    case otype::Diamond: paintdiamond(g, index, c); break;
-    case otype::Linesymbol: paintlinesymbol(g, index, c); break;
-    case otype::Bar: paintbar(g, index, c); break;
-    case otype::Filledsq: paintfilledsq(g, index, c); break;
-    case otype::Star: paintstar(g, index, c); break;
-    case otype::Oval: paintoval(g, index, c); break;
-    case otype::Filledtri: paintfilledtri(g, index, c); break;
-    case otype::Invtri: paintinvtri(g, index, c); break;
-    case otype::Fillinvtri: paintfillinvtri(g, index, c); break;
-    case otype::Filldiamond: paintfilldiamond(g, index, c); break;
-    case otype::Image: drawimagesymbol(g, index, c); break;
-    case otype::Txt: painttext(g, index, c); break;
-    case otype::TxtRight: painttextright(g, index, c); break;
-    case otype::TxtCenter: painttextcenter(g, index, c); break;
-    case otype::TxtRot: painttextrot(g, index, c); break;
-    case otype::Ellipse: paintellipse(g, index, c); break;
-    case otype::Colcircle: paintcolcircle(g, index, c); break;
-    case otype::Polyline: paintpolyline(g, index, c); break;
-    case otype::Polygon: paintpolygon(g, index, c); break;
-    case otype::Rec: paintrect(g, index, c); break;
-    case otype::Bubble: paintbubble(g, index, c); break;
-    case otype::Sector: paintsector(g, index, c); break;
-    case otype::Arc: paintarc(g, index, c); break;
-    case otype::Matrix: paintmatrix(g, index, c); break;
-    default: break;
+    case otype::Line:
+        paintline(g, index, c);
+        break;
+    case otype::Arrow:
+        paintarrow(g, index, c);
+        break;
+    case otype::Horibarline:
+        painthoribarline(g, index, c);
+        break;
+    case otype::Vertbarline:
+        paintvertbarline(g, index, c);
+        break;
+    case otype::Dot:
+        paintdot(g, index, c);
+        break;
+    case otype::Cross:
+        paintcross(g, index, c);
+        break;
+    case otype::Square:
+        paintsquare(g, index, c);
+        break;
+    case otype::Crossx:
+        paintcrossx(g, index, c);
+        break;
+    case otype::Triangle:
+        painttriangle(g, index, c);
+        break;
+    case otype::Circle:
+        paintcircle(g, index, c);
+        break;
+    case otype::Diamond:
+        paintdiamond(g, index, c);
+        break;
+    case otype::Linesymbol:
+        paintlinesymbol(g, index, c);
+        break;
+    case otype::Bar:
+        paintbar(g, index, c);
+        break;
+    case otype::Filledsq:
+        paintfilledsq(g, index, c);
+        break;
+    case otype::Star:
+        paintstar(g, index, c);
+        break;
+    case otype::Oval:
+        paintoval(g, index, c);
+        break;
+    case otype::Filledtri:
+        paintfilledtri(g, index, c);
+        break;
+    case otype::Invtri:
+        paintinvtri(g, index, c);
+        break;
+    case otype::Fillinvtri:
+        paintfillinvtri(g, index, c);
+        break;
+    case otype::Filldiamond:
+        paintfilldiamond(g, index, c);
+        break;
+    case otype::Image:
+        drawimagesymbol(g, index, c);
+        break;
+    case otype::Txt:
+        painttext(g, index, c);
+        break;
+    case otype::TxtRight:
+        painttextright(g, index, c);
+        break;
+    case otype::TxtCenter:
+        painttextcenter(g, index, c);
+        break;
+    case otype::TxtRot:
+        painttextrot(g, index, c);
+        break;
+    case otype::Ellipse:
+        paintellipse(g, index, c);
+        break;
+    case otype::Colcircle:
+        paintcolcircle(g, index, c);
+        break;
+    case otype::Polyline:
+        paintpolyline(g, index, c);
+        break;
+    case otype::Polygon:
+        paintpolygon(g, index, c);
+        break;
+    case otype::Rec:
+        paintrect(g, index, c);
+        break;
+    case otype::Bubble:
+        paintbubble(g, index, c);
+        break;
+    case otype::Sector:
+        paintsector(g, index, c);
+        break;
+    case otype::Arc:
+        paintarc(g, index, c);
+        break;
+    case otype::Matrix:
+        paintmatrix(g, index, c);
+        break;
+    default:
+        break;
     }
 }
 
@@ -69,9 +138,14 @@ namespace {
 void drawoutside(grcontext& g, int index, Canvas& c)
 {
     switch (g.grobjects[static_cast<std::size_t>(index)].otyp) {
-    case otype::Toplabel: painttoplabel(g, index, c); break;
-    case otype::Rightlabel: paintrightlabel(g, index, c); break;
-    default: break;
+    case otype::Toplabel:
+        painttoplabel(g, index, c);
+        break;
+    case otype::Rightlabel:
+        paintrightlabel(g, index, c);
+        break;
+    default:
+        break;
     }
 }
 
@@ -148,8 +222,8 @@ private:
 
 bool finiteScale(const grcontext& g)
 {
-    return std::isfinite(g.xscalestart) && std::isfinite(g.xscaleend) && std::isfinite(g.yscalestart)
-        && std::isfinite(g.yscaleend) && std::isfinite(g.scalex) && std::isfinite(g.scaley);
+    return std::isfinite(g.xscalestart) && std::isfinite(g.xscaleend) && std::isfinite(g.yscalestart) &&
+           std::isfinite(g.yscaleend) && std::isfinite(g.scalex) && std::isfinite(g.scaley);
 }
 
 DrawStatus drawon(grcontext& g, Canvas& c, TextLogCanvas* log);
@@ -274,8 +348,7 @@ DrawStatus drawon(grcontext& g, Canvas& c, TextLogCanvas* log)
 
 // ---------------------------------------------------------------- label placement
 
-void labelconflict(int x, int y, int k, int& c, int n, const LabelTable& t, int canvaswidth, int canvasheight,
-                   int th)
+void labelconflict(int x, int y, int k, int& c, int n, const LabelTable& t, int canvaswidth, int canvasheight, int th)
 {
     const int wk = t.w[static_cast<std::size_t>(k)];
     if (x < 1 || x + wk - 1 > canvaswidth || y > canvasheight || y < 1)
@@ -295,8 +368,8 @@ void labelconflict(int x, int y, int k, int& c, int n, const LabelTable& t, int 
         if (i == k)
             continue;
         const int lx = t.lx[static_cast<std::size_t>(i)];
-        if (std::abs(t.ly[static_cast<std::size_t>(i)] - y) <= th / 2 && x + wk - 1 >= lx
-            && x <= lx + t.w[static_cast<std::size_t>(i)]) {
+        if (std::abs(t.ly[static_cast<std::size_t>(i)] - y) <= th / 2 && x + wk - 1 >= lx &&
+            x <= lx + t.w[static_cast<std::size_t>(i)]) {
             if (++count > 1)
                 return;
             hit = i;
@@ -436,8 +509,8 @@ void placelabels(grcontext& g, Canvas& c)
     std::vector<int> crowd(n, 0);
     for (std::size_t k = 0; k < n; ++k)
         for (std::size_t i = 0; i < n; ++i)
-            if (i != k && std::fabs(anchors[i].x - anchors[k].x) < 3 * th
-                && std::fabs(anchors[i].y - anchors[k].y) < 3 * th)
+            if (i != k && std::fabs(anchors[i].x - anchors[k].x) < 3 * th &&
+                std::fabs(anchors[i].y - anchors[k].y) < 3 * th)
                 ++crowd[k];
     std::vector<std::size_t> order(n);
     for (std::size_t k = 0; k < n; ++k)
@@ -451,14 +524,10 @@ void placelabels(grcontext& g, Canvas& c)
         for (int ring = 0; ring < kRings && bestcost > 0; ++ring) {
             const double d = kGap + ring * th * 0.75;
             const RectF candidates[] = {
-                {a.x + d, a.y - th / 2, a.x + d + w, a.y + th / 2},
-                {a.x - d - w, a.y - th / 2, a.x - d, a.y + th / 2},
-                {a.x - w / 2, a.y - d - th, a.x + w / 2, a.y - d},
-                {a.x - w / 2, a.y + d, a.x + w / 2, a.y + d + th},
-                {a.x + d, a.y - d - th, a.x + d + w, a.y - d},
-                {a.x + d, a.y + d, a.x + d + w, a.y + d + th},
-                {a.x - d - w, a.y - d - th, a.x - d, a.y - d},
-                {a.x - d - w, a.y + d, a.x - d, a.y + d + th},
+                {a.x + d, a.y - th / 2, a.x + d + w, a.y + th / 2}, {a.x - d - w, a.y - th / 2, a.x - d, a.y + th / 2},
+                {a.x - w / 2, a.y - d - th, a.x + w / 2, a.y - d},  {a.x - w / 2, a.y + d, a.x + w / 2, a.y + d + th},
+                {a.x + d, a.y - d - th, a.x + d + w, a.y - d},      {a.x + d, a.y + d, a.x + d + w, a.y + d + th},
+                {a.x - d - w, a.y - d - th, a.x - d, a.y - d},      {a.x - d - w, a.y + d, a.x - d, a.y + d + th},
             };
             for (const RectF& box : candidates) {
                 // Leaving the plot area weighs more than covering another text.
@@ -491,8 +560,8 @@ void placelabels(grcontext& g, Canvas& c)
 
 // ---------------------------------------------------------------- export
 
-std::optional<std::string> exportgraph(grcontext& g, Canvas& canvas, const std::string& filename,
-                                       ExportFormat format, DrawStatus* status)
+std::optional<std::string> exportgraph(grcontext& g, Canvas& canvas, const std::string& filename, ExportFormat format,
+                                       DrawStatus* status)
 {
     std::unique_ptr<SvgWriter> svg;
     std::unique_ptr<PdfWriter> pdf;

@@ -17,9 +17,9 @@
 namespace graph {
 
 enum class DrawStatus {
-    Complete,   // everything drawn (and written)
-    TooSmall,   // bitmap below 120 x 140: white only, no document text
-    EmptyRange  // a range empty or not finite: white only, no document text
+    Complete,  // everything drawn (and written)
+    TooSmall,  // bitmap below 120 x 140: white only, no document text
+    EmptyRange // a range empty or not finite: white only, no document text
 };
 
 // Draws the graph completely; the caller has called setscale after the last
@@ -58,8 +58,7 @@ struct LabelTable {
 void arrangelabels(int n, LabelTable& t, int canvaswidth, int canvasheight, int th);
 // Tests the candidate (x, y) for label k: c = 0 when free, c = i when only
 // label i is in the way and may be pushed; c unchanged when refused.
-void labelconflict(int x, int y, int k, int& c, int n, const LabelTable& t, int canvaswidth, int canvasheight,
-                   int th);
+void labelconflict(int x, int y, int k, int& c, int n, const LabelTable& t, int canvaswidth, int canvasheight, int th);
 
 enum class ExportFormat { Svg, Pdf };
 
@@ -69,7 +68,7 @@ inline constexpr const char* kNothingToExport =
 // Writes the graph to a new SVG or PDF file by drawing it once on the canvas
 // with a writer attached. Returns the error text, or nothing on success. A
 // drawing that exits early removes the file and returns kNothingToExport.
-std::optional<std::string> exportgraph(grcontext& g, Canvas& canvas, const std::string& filename,
-                                       ExportFormat format, DrawStatus* status = nullptr);
+std::optional<std::string> exportgraph(grcontext& g, Canvas& canvas, const std::string& filename, ExportFormat format,
+                                       DrawStatus* status = nullptr);
 
 } // namespace graph

@@ -92,10 +92,9 @@ std::uint32_t paintrotellipse(grcontext& g, Canvas& c, double xl, double xr, dou
     return fill;
 }
 
-std::string pdfrotellipsepath(const grcontext& g, double rx, double ry, double angle, double xl, double xr,
-                              double yt, double yb, bool stroke, bool fill, bool clip,
-                              const std::string& strokecolour, const std::string& fillcolour, double width,
-                              const std::string& opacity)
+std::string pdfrotellipsepath(const grcontext& g, double rx, double ry, double angle, double xl, double xr, double yt,
+                              double yb, bool stroke, bool fill, bool clip, const std::string& strokecolour,
+                              const std::string& fillcolour, double width, const std::string& opacity)
 {
     const double CX = ((xl + xr) / 2 - g.xscalestart) * g.scalex + g.leftMargin;
     const double CY = ((yt + yb) / 2 - g.yscalestart) * g.scaley + g.bottomMargin;
@@ -114,8 +113,8 @@ namespace {
 // True when the box lies wholly beyond one side of the ranges.
 bool boxoutside(const grcontext& g, double xl, double xr, double yt, double yb)
 {
-    return (g.xscalestart > xl && g.xscalestart > xr) || (xl > g.xscaleend && xr > g.xscaleend)
-        || (yt > g.yscaleend && yb > g.yscaleend) || (g.yscalestart > yt && g.yscalestart > yb);
+    return (g.xscalestart > xl && g.xscalestart > xr) || (xl > g.xscaleend && xr > g.xscaleend) ||
+           (yt > g.yscaleend && yb > g.yscaleend) || (g.yscalestart > yt && g.yscalestart > yb);
 }
 
 // The SVG ellipse element over several lines, world units mapped to pixels by
@@ -192,9 +191,9 @@ void paintellipse(grcontext& g, int index, Canvas& c)
     c.setStrokeDash(DashStyle::Solid);
     svgellipse(g, cx, cy, a, std::fabs(b), M, stroke, o.transparent, fill, o.style, outline);
     if (pdfout(g) != nullptr) {
-        std::string path = pdfrotellipsepath(g, a, std::fabs(b), M, xl, xr, yt, yb, true, fill != 0, false,
-                                             pdfrgb(stroke), fill != 0 ? pdfrgb(fill) : "", g.penwidth,
-                                             o.transparent ? "0.25" : "");
+        std::string path =
+            pdfrotellipsepath(g, a, std::fabs(b), M, xl, xr, yt, yb, true, fill != 0, false, pdfrgb(stroke),
+                              fill != 0 ? pdfrgb(fill) : "", g.penwidth, o.transparent ? "0.25" : "");
         // The dash goes inside the path's own q ... Q.
         if (o.style != DashStyle::Solid && path.starts_with("q "))
             path.insert(2, pdfdash(o.style, g.penwidth));

@@ -44,9 +44,8 @@ void paintcolcircle(grcontext& g, int index, Canvas& canvas);
 // stroke colour (its gray when colors is off; alpha 64 when transparent).
 // Returns the fill colour, or 0 when not filled; the pixel path into `outline`
 // when given (empty when the ellipse could not be placed).
-std::uint32_t paintrotellipse(grcontext& g, Canvas& canvas, double xl, double xr, double yt, double yb,
-                              double angle, bool transparent, bool nofill, std::uint32_t strokecolour,
-                              Path* outline = nullptr);
+std::uint32_t paintrotellipse(grcontext& g, Canvas& canvas, double xl, double xr, double yt, double yb, double angle,
+                              bool transparent, bool nofill, std::uint32_t strokecolour, Path* outline = nullptr);
 
 // Rotates the points in place about (cx, cy) by `angle` radians.
 void rotateabout(std::vector<double>& x, std::vector<double>& y, double cx, double cy, double angle);
@@ -54,9 +53,8 @@ void rotateabout(std::vector<double>& x, std::vector<double>& y, double cx, doub
 // The PDF text of the ellipse with semi-axes rx, ry (world units) rotated by
 // `angle` degrees about the centre of the world box; the painting operator as
 // pdfellipsepath chooses it; any opacity text selects the 0.25 graphics state.
-std::string pdfrotellipsepath(const grcontext& g, double rx, double ry, double angle, double xl, double xr,
-                              double yt, double yb, bool stroke, bool fill, bool clip,
-                              const std::string& strokecolour, const std::string& fillcolour, double width,
-                              const std::string& opacity);
+std::string pdfrotellipsepath(const grcontext& g, double rx, double ry, double angle, double xl, double xr, double yt,
+                              double yb, bool stroke, bool fill, bool clip, const std::string& strokecolour,
+                              const std::string& fillcolour, double width, const std::string& opacity);
 
 } // namespace graph

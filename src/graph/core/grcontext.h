@@ -33,17 +33,68 @@ enum class DashStyle : std::int32_t { Solid, Dash, Dot, DashDot, DashDotDot, Cus
 
 // The 57 object kinds; the ordinals are stored in basket files and scripts.
 enum class otype : std::int32_t {
-    Line, Dot, Cross, Square, Crossx, Triangle, Circle, Diamond, Linesymbol, Bar, Filledsq, Star, Oval,
-    Txt, TxtRot, Rec, Sector, Ellipse, Toplabel, Rightlabel, Bbitmap, Horibarline, Vertbarline, Bubble,
-    Filledtri, Invtri, Fillinvtri, Filldiamond,
-    Line3D, Txt3D, Dot3D, Cross3D, Square3D, Crossx3D, Triangle3D, Circle3D, Diamond3D, Linesymbol3D,
-    Bar3D, Filledsq3D, Star3D, Oval3D, Filledtri3D, Invtri3D, Fillinvtri3D, Filldiamond3D,
-    Polybez, Polygon, Arc, Polyline, PolyCard, Matrix, TxtRight, Image, Colcircle, TxtCenter, Arrow
+    Line,
+    Dot,
+    Cross,
+    Square,
+    Crossx,
+    Triangle,
+    Circle,
+    Diamond,
+    Linesymbol,
+    Bar,
+    Filledsq,
+    Star,
+    Oval,
+    Txt,
+    TxtRot,
+    Rec,
+    Sector,
+    Ellipse,
+    Toplabel,
+    Rightlabel,
+    Bbitmap,
+    Horibarline,
+    Vertbarline,
+    Bubble,
+    Filledtri,
+    Invtri,
+    Fillinvtri,
+    Filldiamond,
+    Line3D,
+    Txt3D,
+    Dot3D,
+    Cross3D,
+    Square3D,
+    Crossx3D,
+    Triangle3D,
+    Circle3D,
+    Diamond3D,
+    Linesymbol3D,
+    Bar3D,
+    Filledsq3D,
+    Star3D,
+    Oval3D,
+    Filledtri3D,
+    Invtri3D,
+    Fillinvtri3D,
+    Filldiamond3D,
+    Polybez,
+    Polygon,
+    Arc,
+    Polyline,
+    PolyCard,
+    Matrix,
+    TxtRight,
+    Image,
+    Colcircle,
+    TxtCenter,
+    Arrow
 };
-static_assert(static_cast<int>(otype::Txt) == 13 && static_cast<int>(otype::Horibarline) == 21
-              && static_cast<int>(otype::Filledtri) == 24 && static_cast<int>(otype::Line3D) == 28
-              && static_cast<int>(otype::Polybez) == 46 && static_cast<int>(otype::Image) == 53
-              && static_cast<int>(otype::Arrow) == 56);
+static_assert(static_cast<int>(otype::Txt) == 13 && static_cast<int>(otype::Horibarline) == 21 &&
+              static_cast<int>(otype::Filledtri) == 24 && static_cast<int>(otype::Line3D) == 28 &&
+              static_cast<int>(otype::Polybez) == 46 && static_cast<int>(otype::Image) == 53 &&
+              static_cast<int>(otype::Arrow) == 56);
 inline constexpr int kObjectKinds = 57;
 
 // The re-plot routine a window stores with its graph.
@@ -81,15 +132,15 @@ struct grobject {
     double r = 0;
     double a1 = 0, a2 = 0;
     double fillValue = 0;
-    double width = 0;           // line width; -1 takes the graph's penwidth where the kind says so
-    std::uint32_t Color = 0;    // ARGB stroke and text colour
+    double width = 0;        // line width; -1 takes the graph's penwidth where the kind says so
+    std::uint32_t Color = 0; // ARGB stroke and text colour
     std::uint32_t fillColor = 0;
     DashStyle style = DashStyle::Solid;
     std::string text;
-    std::int32_t tag = 0;       // layer 0..3; 10 for labels outside the plot area
+    std::int32_t tag = 0; // layer 0..3; 10 for labels outside the plot area
     std::int32_t pin = 0;
     otype otyp = otype::Line;
-    Picture bitmap;             // picture of a Bbitmap object
+    Picture bitmap; // picture of a Bbitmap object
     std::int32_t symbol = 0;
     bool visible = false;
     bool colormapped = false;
@@ -98,17 +149,17 @@ struct grobject {
     bool force_nofill = false;
     std::vector<double> pointlistx; // vertices, from index 0
     std::vector<double> pointlisty;
-    TarrayDD matrix;                // value grid, 1-based
+    TarrayDD matrix; // value grid, 1-based
 };
 
 // One graph. A default-constructed context has the settings of a new graph.
 struct grcontext {
     std::string name;
-    Picture thumbnail;                  // 80 x 80 copy of the last complete drawing
-    std::vector<grobject> grobjects;    // drawn in layer order, insertion order within a layer
-    double height = 0;                  // plot-area size in pixels (setscale)
+    Picture thumbnail;               // 80 x 80 copy of the last complete drawing
+    std::vector<grobject> grobjects; // drawn in layer order, insertion order within a layer
+    double height = 0;               // plot-area size in pixels (setscale)
     double width = 0;
-    double xscalestart = 0;             // ranges; log10 values on a log axis
+    double xscalestart = 0; // ranges; log10 values on a log axis
     double yscalestart = 0;
     double ellipselevel = 95;
     double symbolsize = 1.5;
@@ -117,10 +168,10 @@ struct grcontext {
     double doublescalefact = 0;
     double colorscalemin = 0;
     double colorscalemax = 0;
-    double scalex = 0;                  // pixels per unit (setscale)
+    double scalex = 0; // pixels per unit (setscale)
     double scaley = 0;
     double xlabeloffset = 0;
-    std::int32_t M = 0;                 // x and y category labels drawn
+    std::int32_t M = 0; // x and y category labels drawn
     std::int32_t N = 0;
     std::int32_t vertfontrotation = 90;
     std::int32_t mintick = 11;
@@ -167,13 +218,13 @@ struct grcontext {
     bool novertaxis = false;
     bool doublescale = false;
     bool flipaxes = false;
-    bool svg = false;                   // an SVG export is under way (svgfile attached)
-    bool pdf = false;                   // a PDF export is under way (pdffile attached)
+    bool svg = false; // an SVG export is under way (svgfile attached)
+    bool pdf = false; // a PDF export is under way (pdffile attached)
     bool logx = false;
     bool logy = false;
     bool fixedlabels = false;
     bool scrollbox = false;
-    StringList xlabelstringlist;        // entry i-1 for category i
+    StringList xlabelstringlist; // entry i-1 for category i
     StringList ylabelstringlist;
     StringList legendstringlist;
     std::string xlabeltext;
@@ -182,12 +233,12 @@ struct grcontext {
     std::string ternarylabel1, ternarylabel2, ternarylabel3;
     std::string font = "Segoe UI";
     std::uint32_t framecol = kDefaultFrameColor;
-    TarrayCol legendcolors;             // from index 1
-    TarrayCol ylabelcolors;             // from index 1
+    TarrayCol legendcolors; // from index 1
+    TarrayCol ylabelcolors; // from index 1
     TarrayE xlabelpos;
-    SvgWriter* svgfile = nullptr;       // attached by the exporter for one drawing, not owned
+    SvgWriter* svgfile = nullptr; // attached by the exporter for one drawing, not owned
     PdfWriter* pdffile = nullptr;
-    int bitmapwidth = 0;                // size W x H of the bitmap drawn into
+    int bitmapwidth = 0; // size W x H of the bitmap drawn into
     int bitmapheight = 0;
     // Bottom margin of the plot area in pixels: kBottomMargin, or the room the
     // x category labels need (set by drawgraph, used by setscale).

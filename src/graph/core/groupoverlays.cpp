@@ -224,8 +224,8 @@ void addellipses(grcontext& g, const TarrayE& x, const TarrayE& y, const TarrayI
     }
 }
 
-void addgrouplabels(grcontext& g, const TarrayE& x, const TarrayE& y, const TarrayI& groups,
-                    const StringList& names, bool flip)
+void addgrouplabels(grcontext& g, const TarrayE& x, const TarrayE& y, const TarrayI& groups, const StringList& names,
+                    bool flip)
 {
     const auto last = static_cast<std::int64_t>(groups.size()) - 1;
     const Grouped grouped = bygroup(x, y, groups, last, flip);
@@ -304,8 +304,7 @@ bool pairlist(std::int32_t m, const Distance& distance, std::vector<Tmstpair>& r
 // Union-find over rows first..last in order: each row joining two trees is
 // taken, the larger root getting the smaller as parent (no path compression).
 // Returns the position of the row that completed the tree, or 0.
-std::size_t takeedges(std::int32_t m, const std::vector<Tmstpair>& rows, std::size_t last,
-                      std::vector<Tmstpair>& edges)
+std::size_t takeedges(std::int32_t m, const std::vector<Tmstpair>& rows, std::size_t last, std::vector<Tmstpair>& edges)
 {
     std::vector<std::int32_t> parent(static_cast<std::size_t>(m));
     for (std::int32_t i = 0; i < m; ++i)
@@ -446,8 +445,8 @@ void prim(std::int32_t m, const Distance& distance, std::vector<Tmstpair>& edges
             const auto ip = static_cast<std::size_t>(p);
             if (intree[ip])
                 continue;
-            const EdgeKey key = current < p ? EdgeKey{distance(current, p), current, p}
-                                            : EdgeKey{distance(p, current), p, current};
+            const EdgeKey key =
+                current < p ? EdgeKey{distance(current, p), current, p} : EdgeKey{distance(p, current), p, current};
             if (before(key, best[ip])) {
                 best[ip] = key;
                 from[ip] = current;
@@ -520,8 +519,8 @@ void addtree(grcontext& g, const std::vector<Pt>& points, const Distance& distan
 
 } // namespace
 
-void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayDD& distance,
-            bool usematrix, bool flip)
+void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayDD& distance, bool usematrix,
+            bool flip)
 {
     const std::vector<Pt> points = validpoints(x, y, n, flip);
     const auto m = static_cast<std::int32_t>(points.size());

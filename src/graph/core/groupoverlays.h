@@ -37,8 +37,8 @@ void addellipses(grcontext& g, const TarrayE& x, const TarrayE& y, const TarrayI
 
 // The name names[g - 1] of each group 1..L-1 with a valid row: a movable red
 // centred text in layer 3 at the group mean.
-void addgrouplabels(grcontext& g, const TarrayE& x, const TarrayE& y, const TarrayI& groups,
-                    const StringList& names, bool flip);
+void addgrouplabels(grcontext& g, const TarrayE& x, const TarrayE& y, const TarrayI& groups, const StringList& names,
+                    bool flip);
 
 // The minimum spanning tree of the valid rows among rows 1..n: grey Lines in
 // layer 1, width -1, in the order Kruskal's method takes the edges. Distances
@@ -46,8 +46,8 @@ void addgrouplabels(grcontext& g, const TarrayE& x, const TarrayE& y, const Tarr
 // a, b = 1..m of the points among the valid rows; a matrix that does not
 // cover m points adds nothing. Fewer than two points add nothing. Built by
 // spanningtreemst at every size.
-void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayDD& distance,
-            bool usematrix, bool flip);
+void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayDD& distance, bool usematrix,
+            bool flip);
 // The same with distance(a, b) between the points at positions a, b = 1..m
 // among the valid rows: the tree the matrix of those distances gives,
 // without building it.

@@ -66,23 +66,22 @@ void drawlegend(grcontext& g, Canvas& c)
         const int k = i - 1;
         const double x = (k / 4) * column + 60;
         const double y = (k % 4) * 12 + 10;
-        const std::uint32_t colour = i < static_cast<int>(g.legendcolors.size())
-            ? g.legendcolors[static_cast<std::size_t>(i)]
-            : kBlack;
+        const std::uint32_t colour =
+            i < static_cast<int>(g.legendcolors.size()) ? g.legendcolors[static_cast<std::size_t>(i)] : kBlack;
         c.setStrokeColor(colour);
         c.drawLine({x, y + 6}, {x + 10, y + 6}, 1);
         const std::string& text = g.legendstringlist[static_cast<std::size_t>(k)];
         const double tw = c.textWidth(text);
         const double th = c.textHeight(text);
         c.setFillColor(kBlack);
-        c.fillText({x + 15, y + 6 - th / 2, x + 15 + tw, y + 6 + th / 2}, text, TextAlign::Leading,
-                   TextAlign::Center, 1);
+        c.fillText({x + 15, y + 6 - th / 2, x + 15 + tw, y + 6 + th / 2}, text, TextAlign::Leading, TextAlign::Center,
+                   1);
         if (SvgWriter* s = svgout(g)) {
             std::string e = svglinestart(x, y + 6, x + 10, y + 6);
             e += " stroke-width=\"5\" stroke=\"" + svgrgb(colour) + "\"/>";
             s->writeln(e);
-            s->writeln(svgtextelement(g, x + 15, y + 10, "text-anchor=\"leading\" fill=\"black\" ", "",
-                                      xmlescape(text)));
+            s->writeln(
+                svgtextelement(g, x + 15, y + 10, "text-anchor=\"leading\" fill=\"black\" ", "", xmlescape(text)));
         }
         if (PdfWriter* p = pdfout(g)) {
             std::string piece = pdfrgb(colour) + " RG 5 w ";

@@ -208,8 +208,8 @@ void paintbar(grcontext& g, int index, Canvas& c, bool vertical)
             svgtokens(e, "M", X1, Y1, "L", X2, Y1, "M", X1, Y1 - 3, "L", X1, Y1 + 3, "M", X2, Y1 - 3, "L", X2, Y1 + 3);
         else
             svgtokens(e, "M", X1, Y1, "L", X1, Y2, "M", X1 - 3, Y1, "L", X1 + 3, Y1, "M", X1 - 3, Y2, "L", X1 + 3, Y2);
-        e += "\" stroke=\"" + svgrgb(s.colour) + "\" fill=\"none\" stroke-width=\"" + std::to_string(g.penwidth)
-            + "\"" + svgdasharray(o.style, P) + "/>";
+        e += "\" stroke=\"" + svgrgb(s.colour) + "\" fill=\"none\" stroke-width=\"" + std::to_string(g.penwidth) +
+             "\"" + svgdasharray(o.style, P) + "/>";
         w->writeln(e);
     }
     if (PdfWriter* p = pdfout(g)) {
@@ -219,8 +219,8 @@ void paintbar(grcontext& g, int index, Canvas& c, bool vertical)
             pdftokens(piece, X1, pY1, "m", X2, pY1, "l", X1, pY1 + 3, "m", X1, pY1 - 3, "l", X2, pY1 + 3, "m", X2,
                       pY1 - 3, "l", "S");
         else
-            pdftokens(piece, X1, pY1, "m", X1, pY2, "l", X1 - 3, pY1, "m", X1 + 3, pY1, "l", X1 - 3, pY2, "m",
-                      X1 + 3, pY2, "l", "S");
+            pdftokens(piece, X1, pY1, "m", X1, pY2, "l", X1 - 3, pY1, "m", X1 + 3, pY1, "l", X1 - 3, pY2, "m", X1 + 3,
+                      pY2, "l", "S");
         p->add(piece);
         if (P != 1 || o.style != DashStyle::Solid)
             p->add(kPdfStrokeReset);

@@ -8,8 +8,8 @@
 
 namespace graph {
 
-void addmatrix(grcontext& g, const TarrayDD& matrix, double x1, double y1, double x2, double y2,
-               std::int32_t layer, std::int32_t mask, bool smooth)
+void addmatrix(grcontext& g, const TarrayDD& matrix, double x1, double y1, double x2, double y2, std::int32_t layer,
+               std::int32_t mask, bool smooth)
 {
     grobject& o = addobject(g, otype::Matrix, x1, y1, x2, y2, layer, 0);
     o.symbol = mask;
@@ -71,7 +71,8 @@ RectF maskellipse(const grcontext& g)
 
 std::array<PointF, 3> masktriangle(const grcontext& g)
 {
-    return {PointF{static_cast<double>(g.leftMargin), g.height + kTopMargin}, PointF{g.scalex + g.leftMargin, g.height + kTopMargin},
+    return {PointF{static_cast<double>(g.leftMargin), g.height + kTopMargin},
+            PointF{g.scalex + g.leftMargin, g.height + kTopMargin},
             PointF{0.5 * g.scalex + g.leftMargin, g.height - std::sqrt(3.0) / 2 * g.scaley + kTopMargin}};
 }
 
@@ -96,8 +97,7 @@ bool matrixgeometry(const grcontext& g, const grobject& o, int W, int H, MatrixG
     if (m.nr < 1 || m.nc < 1)
         return false;
     const double x1 = o.x1, y1 = o.y1, x2 = o.x2, y2 = o.y2;
-    for (const double v : {x1, y1, x2, y2, g.scalex, g.scaley, g.xscalestart, g.xscaleend, g.yscalestart,
-                           g.yscaleend})
+    for (const double v : {x1, y1, x2, y2, g.scalex, g.scaley, g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend})
         if (!std::isfinite(v))
             return false;
     if (x1 == x2 || y1 == y2)
@@ -295,15 +295,15 @@ void paintmatrix(grcontext& g, int index, Canvas& c)
         pdfadd(g, "q ");
         if (mask == 1) {
             // The path of the ellipse without its save and restore, so that the clip holds.
-            std::string path = pdfellipsepath((ellipse.left + ellipse.right) / 2,
-                                              H - (ellipse.top + ellipse.bottom) / 2,
-                                              (ellipse.right - ellipse.left) / 2, (ellipse.bottom - ellipse.top) / 2,
-                                              false, false, true, "", "", 1, "", "");
+            std::string path =
+                pdfellipsepath((ellipse.left + ellipse.right) / 2, H - (ellipse.top + ellipse.bottom) / 2,
+                               (ellipse.right - ellipse.left) / 2, (ellipse.bottom - ellipse.top) / 2, false, false,
+                               true, "", "", 1, "", "");
             pdfadd(g, path.substr(2, path.size() - 4));
         } else if (mask == 2) {
             std::string path;
-            pdftokens(path, triangle[0].x, H - triangle[0].y, "m", triangle[1].x, H - triangle[1].y, "l",
-                      triangle[2].x, H - triangle[2].y, "l", "W", "n");
+            pdftokens(path, triangle[0].x, H - triangle[0].y, "m", triangle[1].x, H - triangle[1].y, "l", triangle[2].x,
+                      H - triangle[2].y, "l", "W", "n");
             pdfadd(g, path);
         }
         std::string place;

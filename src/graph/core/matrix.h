@@ -25,8 +25,8 @@ class PdfWriter;
 // Appends a Matrix with its own copy of the values (rows 1..nr at y2 down to
 // y1, columns 1..nc from x1 to x2; row 0 and column 0 of the copy are zero).
 // mask: 0 none, 1 circle, 2 triangle; smooth interpolates the stretched picture.
-void addmatrix(grcontext& g, const TarrayDD& matrix, double x1, double y1, double x2, double y2,
-               std::int32_t layer, std::int32_t mask, bool smooth);
+void addmatrix(grcontext& g, const TarrayDD& matrix, double x1, double y1, double x2, double y2, std::int32_t layer,
+               std::int32_t mask, bool smooth);
 
 void paintmatrix(grcontext& g, int index, Canvas& canvas);
 
@@ -38,15 +38,15 @@ inline constexpr int kMaxPictureSide = 8192;
 
 // Where the picture of a Matrix goes on a canvas of W x H pixels.
 struct MatrixGeometry {
-    int nr = 0, nc = 0;          // rows and columns of the matrix
-    int h = 0, w = 0;            // height and width of the screen picture
-    double L = 0, T = 0;         // visible part of the screen picture: left and top,
-    double R = 0, B = 0;         // right and bottom (may reach beyond w and h)
-    int dL = 0, dT = 0;          // gaps in pixels between the plot-area edges and
-    int dR = 0, dB = 0;          // the matrix, where it does not reach them
-    RectF destination;           // the visible rectangle on the canvas
-    int x0 = 0, y0 = 0;          // the written picture: a part of the screen
-    int pw = 0, ph = 0;          // picture from (x0, y0), pw x ph pixels
+    int nr = 0, nc = 0;  // rows and columns of the matrix
+    int h = 0, w = 0;    // height and width of the screen picture
+    double L = 0, T = 0; // visible part of the screen picture: left and top,
+    double R = 0, B = 0; // right and bottom (may reach beyond w and h)
+    int dL = 0, dT = 0;  // gaps in pixels between the plot-area edges and
+    int dR = 0, dB = 0;  // the matrix, where it does not reach them
+    RectF destination;   // the visible rectangle on the canvas
+    int x0 = 0, y0 = 0;  // the written picture: a part of the screen
+    int pw = 0, ph = 0;  // picture from (x0, y0), pw x ph pixels
 };
 
 // False when the Matrix has nothing to show: no rows or columns, an empty

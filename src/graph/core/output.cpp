@@ -262,12 +262,21 @@ std::vector<double> dashpattern(DashStyle style, double width)
     // Multiples of the stroke width, at least one pixel, with flat caps.
     std::vector<double> units;
     switch (style) {
-    case DashStyle::Solid: return {};
-    case DashStyle::Dot: units = {1, 2}; break;
-    case DashStyle::DashDot: units = {4, 2, 1, 2}; break;
-    case DashStyle::DashDotDot: units = {4, 2, 1, 2, 1, 2}; break;
+    case DashStyle::Solid:
+        return {};
+    case DashStyle::Dot:
+        units = {1, 2};
+        break;
+    case DashStyle::DashDot:
+        units = {4, 2, 1, 2};
+        break;
+    case DashStyle::DashDotDot:
+        units = {4, 2, 1, 2, 1, 2};
+        break;
     case DashStyle::Dash:
-    case DashStyle::Custom: units = {4, 2}; break;
+    case DashStyle::Custom:
+        units = {4, 2};
+        break;
     }
     const double w = std::isfinite(width) && width > 1 ? width : 1;
     for (double& u : units)
@@ -317,8 +326,8 @@ std::string svgfontfamily(std::string_view font)
 
 std::string svgrgb(std::uint32_t argb)
 {
-    return "rgb(" + std::to_string((argb >> 16) & 0xFF) + "," + std::to_string((argb >> 8) & 0xFF) + ","
-        + std::to_string(argb & 0xFF) + ")";
+    return "rgb(" + std::to_string((argb >> 16) & 0xFF) + "," + std::to_string((argb >> 8) & 0xFF) + "," +
+           std::to_string(argb & 0xFF) + ")";
 }
 
 std::string pdfrgb(std::uint32_t argb)
@@ -400,8 +409,8 @@ std::string pdfescape(std::string_view text)
 
 std::vector<std::string_view> graphtexts(const grcontext& g)
 {
-    std::vector<std::string_view> texts = {g.xlabeltext, g.ylabeltext, g.title, g.ternarylabel1, g.ternarylabel2,
-                                           g.ternarylabel3};
+    std::vector<std::string_view> texts = {g.xlabeltext,    g.ylabeltext,    g.title,
+                                           g.ternarylabel1, g.ternarylabel2, g.ternarylabel3};
     for (const StringList* list : {&g.xlabelstringlist, &g.ylabelstringlist, &g.legendstringlist})
         texts.insert(texts.end(), list->begin(), list->end());
     for (const grobject& o : g.grobjects)
@@ -522,8 +531,8 @@ namespace {
 // The plot area as "x y width height" in PDF units, y up from the bottom.
 std::string plotRectNumbers(const grcontext& g, int W, int H)
 {
-    return std::to_string(g.leftMargin) + " " + std::to_string(g.bottomMargin) + " "
-        + std::to_string(W - g.leftMargin - kRightMargin) + " " + std::to_string(H - kTopMargin - g.bottomMargin);
+    return std::to_string(g.leftMargin) + " " + std::to_string(g.bottomMargin) + " " +
+           std::to_string(W - g.leftMargin - kRightMargin) + " " + std::to_string(H - kTopMargin - g.bottomMargin);
 }
 
 } // namespace
@@ -535,13 +544,13 @@ void svgbegin(grcontext& g, int W, int H)
         return;
     s->write("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" ");
     s->write("xmlns:xlink=\"http://www.w3.org/1999/xlink\" ");
-    s->writeln("viewBox=\"0 0 " + std::to_string(W) + " " + std::to_string(H) + "\" width=\"" + std::to_string(W)
-               + "\" height=\"" + std::to_string(H) + "\">");
+    s->writeln("viewBox=\"0 0 " + std::to_string(W) + " " + std::to_string(H) + "\" width=\"" + std::to_string(W) +
+               "\" height=\"" + std::to_string(H) + "\">");
     s->writeln("<defs>");
     s->writeln("  <clipPath id=\"cliprect\">");
-    s->writeln("    <rect x=\"" + std::to_string(g.leftMargin) + "\" y=\"" + std::to_string(kTopMargin)
-               + "\" width=\"" + std::to_string(W - g.leftMargin - kRightMargin) + "\" height=\""
-               + std::to_string(H - kTopMargin - g.bottomMargin) + "\" />");
+    s->writeln("    <rect x=\"" + std::to_string(g.leftMargin) + "\" y=\"" + std::to_string(kTopMargin) +
+               "\" width=\"" + std::to_string(W - g.leftMargin - kRightMargin) + "\" height=\"" +
+               std::to_string(H - kTopMargin - g.bottomMargin) + "\" />");
     s->writeln("  </clipPath>");
     s->writeln("</defs>");
 }
@@ -551,10 +560,10 @@ void svgframe(grcontext& g, int W, int H)
     SvgWriter* s = svgout(g);
     if (s == nullptr)
         return;
-    s->writeln("<rect width=\"" + std::to_string(W - g.leftMargin - kRightMargin) + "\" height=\""
-               + std::to_string(H - kTopMargin - g.bottomMargin) + "\" x=\"" + std::to_string(g.leftMargin)
-               + "\" y=\"" + std::to_string(kTopMargin) + "\" stroke=\"black\" fill=\""
-               + (g.blue ? svgrgb(g.framecol) : std::string("none")) + "\"/>");
+    s->writeln("<rect width=\"" + std::to_string(W - g.leftMargin - kRightMargin) + "\" height=\"" +
+               std::to_string(H - kTopMargin - g.bottomMargin) + "\" x=\"" + std::to_string(g.leftMargin) + "\" y=\"" +
+               std::to_string(kTopMargin) + "\" stroke=\"black\" fill=\"" +
+               (g.blue ? svgrgb(g.framecol) : std::string("none")) + "\"/>");
 }
 
 void svgclipbegin(grcontext& g)
@@ -609,15 +618,15 @@ void pdfbegin(grcontext& g, int W, int H, int matrices)
     p->writeln("2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>>");
     p->writeln("endobj");
     p->beginobject(3);
-    p->writeln("3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + std::to_string(W) + " "
-               + std::to_string(H) + "] /Contents " + std::to_string(C) + " 0 R>>");
+    p->writeln("3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + std::to_string(W) + " " +
+               std::to_string(H) + "] /Contents " + std::to_string(C) + " 0 R>>");
     p->writeln("endobj");
     if (graphneedsunicode(g))
         p->unicode = pdffont::UnicodeFonts::load(graphtexts(g));
     std::string fonts = "/F1 5 0 R";
     for (int k = 0; p->unicode && k < p->unicode->count(); ++k)
-        fonts += " /F" + std::to_string(k + 2) + " " + std::to_string(C + 1 + k * pdffont::UnicodeFonts::kObjectsPerFont)
-            + " 0 R";
+        fonts += " /F" + std::to_string(k + 2) + " " +
+                 std::to_string(C + 1 + k * pdffont::UnicodeFonts::kObjectsPerFont) + " 0 R";
     p->beginobject(4);
     p->writeln("4 0 obj<</Font <<" + fonts + ">> /ExtGState << /GS1 <</ca 0.25>> >>");
     if (matrices > 0) {

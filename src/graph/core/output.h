@@ -29,7 +29,7 @@ namespace graph {
 // Bytes going to a file (or kept in memory when no file is given), buffered.
 class ByteSink {
 public:
-    ByteSink() = default; // memory only
+    ByteSink() = default;                       // memory only
     explicit ByteSink(const std::string& path); // creates the file; throws on failure
     ~ByteSink();
     ByteSink(const ByteSink&) = delete;
@@ -163,7 +163,10 @@ std::string svglinestart(double x1, double y1, double x2, double y2);
 // Token lists: numbers and literal tokens separated by single blanks. The SVG
 // form has no trailing blank (path data); the PDF form ends every token with one
 // blank, as every content piece does. svgtokens(s, "M", 97.0, 50) gives "M 97 50".
-inline void appendtoken(std::string& s, std::string_view t, bool) { s += t; }
+inline void appendtoken(std::string& s, std::string_view t, bool)
+{
+    s += t;
+}
 inline void appendtoken(std::string& s, double v, bool pdf)
 {
     if (pdf)

@@ -281,7 +281,8 @@ std::string TrueTypeFont::subset(const std::vector<std::uint16_t>& old,
         while (glyf.size() % 4 != 0)
             glyf += '\0';
         put16(hmtx, g < m_advance.size() ? m_advance[g] : 0);
-        const std::size_t lsb = g < metrics ? 4 * std::size_t{g} + 2 : 4 * static_cast<std::size_t>(metrics) + 2 * (g - metrics);
+        const std::size_t lsb =
+            g < metrics ? 4 * std::size_t{g} + 2 : 4 * static_cast<std::size_t>(metrics) + 2 * (g - metrics);
         put16(hmtx, u16(oldHmtx, lsb));
     }
     put32(loca, static_cast<std::uint32_t>(glyf.size()));
@@ -297,13 +298,17 @@ std::string TrueTypeFont::subset(const std::vector<std::uint16_t>& old,
     post += std::string_view(table("post")).substr(4, 28);
     post.resize(32, '\0');
 
-    std::vector<std::pair<std::string, std::string>> tables = {
-        {"OS/2", std::string(table("OS/2"))}, {"cvt ", std::string(table("cvt "))},
-        {"fpgm", std::string(table("fpgm"))}, {"glyf", glyf},
-        {"head", head},                        {"hhea", hhea},
-        {"hmtx", hmtx},                        {"loca", loca},
-        {"maxp", maxp},                        {"post", post},
-        {"prep", std::string(table("prep"))}};
+    std::vector<std::pair<std::string, std::string>> tables = {{"OS/2", std::string(table("OS/2"))},
+                                                               {"cvt ", std::string(table("cvt "))},
+                                                               {"fpgm", std::string(table("fpgm"))},
+                                                               {"glyf", glyf},
+                                                               {"head", head},
+                                                               {"hhea", hhea},
+                                                               {"hmtx", hmtx},
+                                                               {"loca", loca},
+                                                               {"maxp", maxp},
+                                                               {"post", post},
+                                                               {"prep", std::string(table("prep"))}};
     std::erase_if(tables, [](const auto& t) { return t.second.empty(); });
 
     const auto count = static_cast<std::uint16_t>(tables.size());
@@ -362,7 +367,8 @@ std::unique_ptr<UnicodeFonts> UnicodeFonts::load(const std::vector<std::string_v
         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
          "/usr/share/fonts/dejavu/DejaVuSans.ttf"},
         {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-         "/usr/share/fonts/truetype/droid/DroidSansFallback.ttf", "/usr/share/fonts/google-droid/DroidSansFallback.ttf"},
+         "/usr/share/fonts/truetype/droid/DroidSansFallback.ttf",
+         "/usr/share/fonts/google-droid/DroidSansFallback.ttf"},
     }};
     auto fonts = std::make_unique<UnicodeFonts>();
     for (const auto& candidates : kPaths) {
@@ -460,8 +466,8 @@ std::vector<std::string> UnicodeFonts::objects(int k, int first) const
     const auto obj = [&](int i) { return std::to_string(first + i) + " 0 obj"; };
 
     std::vector<std::string> out;
-    out.push_back(obj(0) + "<</Type /Font /Subtype /Type0 /BaseFont /" + name
-                  + " /Encoding /Identity-H /DescendantFonts [" + ref(1) + "] /ToUnicode " + ref(4) + ">>\r\nendobj");
+    out.push_back(obj(0) + "<</Type /Font /Subtype /Type0 /BaseFont /" + name +
+                  " /Encoding /Identity-H /DescendantFonts [" + ref(1) + "] /ToUnicode " + ref(4) + ">>\r\nendobj");
     std::string widths = "[";
     for (std::size_t code = 0; code < u.glyphs.size(); ++code) {
         char b[48];
@@ -469,17 +475,17 @@ std::vector<std::string> UnicodeFonts::objects(int k, int first) const
         widths += b;
     }
     widths += "]";
-    out.push_back(obj(1) + "<</Type /Font /Subtype /CIDFontType2 /BaseFont /" + name
-                  + " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> /FontDescriptor "
-                  + ref(2) + " /CIDToGIDMap /Identity /W " + widths + ">>\r\nendobj");
+    out.push_back(obj(1) + "<</Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+                  " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> /FontDescriptor " + ref(2) +
+                  " /CIDToGIDMap /Identity /W " + widths + ">>\r\nendobj");
     const std::vector<int> box = f.bbox();
-    out.push_back(obj(2) + "<</Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox ["
-                  + std::to_string(box[0]) + " " + std::to_string(box[1]) + " " + std::to_string(box[2]) + " "
-                  + std::to_string(box[3]) + "] /ItalicAngle 0 /Ascent " + std::to_string(f.ascent()) + " /Descent "
-                  + std::to_string(f.descent()) + " /CapHeight " + std::to_string(f.capHeight())
-                  + " /StemV 80 /FontFile2 " + ref(3) + ">>\r\nendobj");
-    out.push_back(obj(3) + "<</Length " + std::to_string(program.size()) + " /Length1 "
-                  + std::to_string(program.size()) + ">>\r\nstream\r\n" + program + "\r\nendstream\r\nendobj");
+    out.push_back(obj(2) + "<</Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" +
+                  std::to_string(box[0]) + " " + std::to_string(box[1]) + " " + std::to_string(box[2]) + " " +
+                  std::to_string(box[3]) + "] /ItalicAngle 0 /Ascent " + std::to_string(f.ascent()) + " /Descent " +
+                  std::to_string(f.descent()) + " /CapHeight " + std::to_string(f.capHeight()) +
+                  " /StemV 80 /FontFile2 " + ref(3) + ">>\r\nendobj");
+    out.push_back(obj(3) + "<</Length " + std::to_string(program.size()) + " /Length1 " +
+                  std::to_string(program.size()) + ">>\r\nstream\r\n" + program + "\r\nendstream\r\nendobj");
     std::string cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                        "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
                        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
@@ -503,8 +509,8 @@ std::vector<std::string> UnicodeFonts::objects(int k, int first) const
         cmap += "endbfchar\n";
     }
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    out.push_back(obj(4) + "<</Length " + std::to_string(cmap.size()) + ">>\r\nstream\r\n" + cmap
-                  + "\r\nendstream\r\nendobj");
+    out.push_back(obj(4) + "<</Length " + std::to_string(cmap.size()) + ">>\r\nstream\r\n" + cmap +
+                  "\r\nendstream\r\nendobj");
     return out;
 }
 

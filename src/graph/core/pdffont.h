@@ -35,7 +35,8 @@ public:
     // (old[0] must be 0, the missing-glyph outline); references inside
     // composite glyphs are renumbered with `renumber`, which must hold every
     // component of every listed glyph.
-    std::string subset(const std::vector<std::uint16_t>& old, const std::map<std::uint16_t, std::uint16_t>& renumber) const;
+    std::string subset(const std::vector<std::uint16_t>& old,
+                       const std::map<std::uint16_t, std::uint16_t>& renumber) const;
 
     const std::string& postscriptName() const { return m_name; }
     int unitsPerEm() const { return m_unitsPerEm; }
@@ -88,8 +89,8 @@ public:
 private:
     struct Used {
         std::unique_ptr<TrueTypeFont> font;
-        std::map<std::uint16_t, std::uint16_t> code; // glyph -> code
-        std::vector<std::uint16_t> glyphs;           // code -> glyph
+        std::map<std::uint16_t, std::uint16_t> code;  // glyph -> code
+        std::vector<std::uint16_t> glyphs;            // code -> glyph
         std::map<std::uint16_t, std::u32string> text; // code -> characters
     };
     std::uint16_t codeOf(Used& u, std::uint16_t gid, char32_t c);

@@ -18,10 +18,10 @@ void addpointsymbol(grcontext& g, otype kind, double x, double y, std::int32_t t
     addobject(g, kind, x, y, x, y, tag, colour);
 }
 
-#define ORVO_POINT_ADDER(name, kind)                                                          \
-    void name(grcontext& g, double x, double y, std::int32_t tag, std::uint32_t colour)      \
-    {                                                                                         \
-        addpointsymbol(g, otype::kind, x, y, tag, colour);                                    \
+#define ORVO_POINT_ADDER(name, kind)                                                                                   \
+    void name(grcontext& g, double x, double y, std::int32_t tag, std::uint32_t colour)                                \
+    {                                                                                                                  \
+        addpointsymbol(g, otype::kind, x, y, tag, colour);                                                             \
     }
 ORVO_POINT_ADDER(adddot, Dot)
 ORVO_POINT_ADDER(addcross, Cross)
@@ -274,8 +274,8 @@ void ellipseSymbol(grcontext& g, Canvas& c, const Mark& m, double rx, double ry,
     }
     if (PdfWriter* p = pdfout(g)) {
         const std::string rgb = pdfrgb(m.colour);
-        p->add(pdfellipsepath(m.X, m.pY, rx, ry, !filled, filled, false, filled ? "" : rgb, filled ? rgb : "", 1, "",
-                              ""));
+        p->add(
+            pdfellipsepath(m.X, m.pY, rx, ry, !filled, filled, false, filled ? "" : rgb, filled ? rgb : "", 1, "", ""));
     }
 }
 
@@ -358,8 +358,7 @@ void paintstar(grcontext& g, int index, Canvas& c)
 {
     paintShown(g, index, c, [&](const Mark& m) {
         const double s = m.s, d = 1.414 * s;
-        segmentSymbol(g, c, m,
-                      {{-d, -d}, {d, d}, {-d, d}, {d, -d}, {0, -2 * s}, {0, 2 * s}, {-2 * s, 0}, {2 * s, 0}});
+        segmentSymbol(g, c, m, {{-d, -d}, {d, d}, {-d, d}, {d, -d}, {0, -2 * s}, {0, 2 * s}, {-2 * s, 0}, {2 * s, 0}});
     });
 }
 

@@ -15,9 +15,9 @@ namespace graph {
 
 // The kinds selected by the point-symbol numbers 0..15 (see symbolnames.h).
 inline constexpr std::array<otype, 16> kPointSymbolKinds = {
-    otype::Dot,      otype::Cross,     otype::Square, otype::Crossx, otype::Triangle,   otype::Circle,
-    otype::Diamond,  otype::Linesymbol, otype::Bar,   otype::Filledsq, otype::Star,     otype::Oval,
-    otype::Filledtri, otype::Invtri,   otype::Fillinvtri, otype::Filldiamond};
+    otype::Dot,       otype::Cross,      otype::Square,     otype::Crossx,     otype::Triangle, otype::Circle,
+    otype::Diamond,   otype::Linesymbol, otype::Bar,        otype::Filledsq,   otype::Star,     otype::Oval,
+    otype::Filledtri, otype::Invtri,     otype::Fillinvtri, otype::Filldiamond};
 
 // True for the 16 point-symbol kinds.
 bool ispointsymbol(otype k);

@@ -63,8 +63,8 @@ void paintpolyline(grcontext& g, int index, Canvas& c)
 
     const int last = static_cast<int>(v.size()) - 1;
     if (SvgWriter* s = svgout(g)) {
-        const std::string tail = "\" stroke=\"" + svgrgb(colour) + "\" fill=\"none\" stroke-width=\""
-            + std::to_string(g.penwidth) + "\"" + svgdasharray(o.style, P) + "/>";
+        const std::string tail = "\" stroke=\"" + svgrgb(colour) + "\" fill=\"none\" stroke-width=\"" +
+                                 std::to_string(g.penwidth) + "\"" + svgdasharray(o.style, P) + "/>";
         std::string e;
         // Elements of at most 30000 segments, each starting at the last vertex of the one before.
         int first = 0;
@@ -157,9 +157,9 @@ void paintpolygon(grcontext& g, int index, Canvas& c)
         }
         e += ' ';
         svgtokens(e, v[0].x, v[0].y);
-        e += "\" stroke=\"" + (o.nostroke ? std::string("none") : svgrgb(stroke)) + "\" fill=\""
-            + (filled ? svgrgb(fill) : std::string("none")) + "\" stroke-width=\"" + std::to_string(g.penwidth)
-            + "\" fill-opacity=\"" + opacity + "\"" + (o.nostroke ? std::string() : svgdasharray(o.style, P)) + "/>";
+        e += "\" stroke=\"" + (o.nostroke ? std::string("none") : svgrgb(stroke)) + "\" fill=\"" +
+             (filled ? svgrgb(fill) : std::string("none")) + "\" stroke-width=\"" + std::to_string(g.penwidth) +
+             "\" fill-opacity=\"" + opacity + "\"" + (o.nostroke ? std::string() : svgdasharray(o.style, P)) + "/>";
         s->writeln(e);
     }
     if (PdfWriter* p = pdfout(g)) {

@@ -118,8 +118,8 @@ void autoscale(grcontext& g, bool nicex, bool nicey)
             widen(o.x1 + dx, xmin, xmax);
             widen(o.y1 - dy, ymin, ymax);
             widen(o.y1 + dy, ymin, ymax);
-        } else if (o.otyp == otype::Polybez || o.otyp == otype::Polygon || o.otyp == otype::Polyline
-                   || o.otyp == otype::PolyCard) {
+        } else if (o.otyp == otype::Polybez || o.otyp == otype::Polygon || o.otyp == otype::Polyline ||
+                   o.otyp == otype::PolyCard) {
             const std::size_t n = o.pointlistx.size();
             for (std::size_t i = 0; i < n; ++i) {
                 widen(o.pointlistx[i], xmin, xmax);
@@ -197,8 +197,8 @@ bool outsiderange(const grcontext& g, double x, double y)
 
 bool segmentoutside(const grcontext& g, double x1, double y1, double x2, double y2)
 {
-    return (x1 < g.xscalestart && x2 < g.xscalestart) || (x1 > g.xscaleend && x2 > g.xscaleend)
-        || (y1 < g.yscalestart && y2 < g.yscalestart) || (y1 > g.yscaleend && y2 > g.yscaleend);
+    return (x1 < g.xscalestart && x2 < g.xscalestart) || (x1 > g.xscaleend && x2 > g.xscaleend) ||
+           (y1 < g.yscalestart && y2 < g.yscalestart) || (y1 > g.yscaleend && y2 > g.yscaleend);
 }
 
 int outcode(double x, double y, const ClipRect& r)

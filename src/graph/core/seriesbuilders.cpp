@@ -163,8 +163,8 @@ TarrayE rosekernel(const TarrayE& angles, std::int32_t bins, bool equalarea)
     return rho;
 }
 
-std::int32_t addrose(grcontext& g, const TarrayE& angles, std::int32_t bins, bool equalarea, bool axial,
-                     bool draw, bool sectors, bool kernel, bool counts)
+std::int32_t addrose(grcontext& g, const TarrayE& angles, std::int32_t bins, bool equalarea, bool axial, bool draw,
+                     bool sectors, bool kernel, bool counts)
 {
     if (bins < 1)
         return 0;

@@ -36,8 +36,8 @@ void addseriespolygon(grcontext& g, const TarrayE& values, std::int32_t layer, s
 // their counts when counts is set, only the first half of the bins when axial)
 // and the circular kernel curve of 50 points (left out when the bandwidth is 0
 // or not finite).
-std::int32_t addrose(grcontext& g, const TarrayE& angles, std::int32_t bins, bool equalarea, bool axial,
-                     bool draw, bool sectors, bool kernel, bool counts);
+std::int32_t addrose(grcontext& g, const TarrayE& angles, std::int32_t bins, bool equalarea, bool axial, bool draw,
+                     bool sectors, bool kernel, bool counts);
 
 // The 50 radii of the rose's kernel curve at t[k] = (k - 1) 2 pi / 49,
 // k = 1..50 (1-based, entry 0 unused); empty when the bandwidth is 0 or not finite.

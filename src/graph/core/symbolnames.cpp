@@ -7,8 +7,8 @@ namespace graph {
 namespace {
 
 constexpr std::array<std::string_view, kPointSymbolCount> kNames = {
-    "Dot", "Plus", "Square", "X", "Triangle", "O", "Diamond", "Dash", "Bar", "Fill square", "Star", "Oval",
-    "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond"};
+    "Dot", "Plus",        "Square", "X",    "Triangle",    "O",           "Diamond",       "Dash",
+    "Bar", "Fill square", "Star",   "Oval", "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond"};
 
 } // namespace
 

@@ -74,8 +74,9 @@ void paintanchored(grcontext& g, int index, Canvas& c, Anchor anchor)
     c.fillText({left, Y - h / 2, left + w, Y + h / 2}, o.text, TextAlign::Center, TextAlign::Center, 1);
     const double svgdy = anchor == Anchor::Left ? h / 4 : anchor == Anchor::Right ? 10 : 5;
     if (SvgWriter* s = svgout(g)) {
-        const char* tail = anchor == Anchor::Left ? "" : anchor == Anchor::Right ? " text-anchor=\"end\""
-                                                                                  : " text-anchor=\"middle\"";
+        const char* tail = anchor == Anchor::Left    ? ""
+                           : anchor == Anchor::Right ? " text-anchor=\"end\""
+                                                     : " text-anchor=\"middle\"";
         s->writeln(svgtextelement(g, X, Y + svgdy, "fill=\"" + svgrgb(colour) + "\" ", tail, xmlescape(o.text)));
     }
     pdfputtext(g, o.text, left, c.height() - Y - svgdy, colour, g.fontsize);
@@ -111,14 +112,14 @@ void addtext(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t
     addanchored(g, otype::Txt, x, y, layer, colour, text, visible);
 }
 
-void addtextright(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour,
-                  const std::string& text, bool visible)
+void addtextright(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour, const std::string& text,
+                  bool visible)
 {
     addanchored(g, otype::TxtRight, x, y, layer, colour, text, visible);
 }
 
-void addtextcenter(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour,
-                   const std::string& text, bool visible)
+void addtextcenter(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour, const std::string& text,
+                   bool visible)
 {
     addanchored(g, otype::TxtCenter, x, y, layer, colour, text, visible);
 }
@@ -129,14 +130,12 @@ void addtextrot(grcontext& g, double x, double y, std::int32_t layer, std::int32
     addplain(g, otype::TxtRot, x, y, layer, colour, text).pin = pin;
 }
 
-void addtoplabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour,
-                 const std::string& text)
+void addtoplabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour, const std::string& text)
 {
     addcategory(g, otype::Toplabel, i, n, layer, colour, text);
 }
 
-void addrightlabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour,
-                   const std::string& text)
+void addrightlabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour, const std::string& text)
 {
     addcategory(g, otype::Rightlabel, i, n, layer, colour, text);
 }
@@ -184,8 +183,7 @@ void paintrightlabel(grcontext& g, int index, Canvas& c)
         paintcategory(g, index, c, false);
 }
 
-void rotatedtext(grcontext& g, Canvas& c, double x, double y, double angle, std::string_view text,
-                 std::uint32_t colour)
+void rotatedtext(grcontext& g, Canvas& c, double x, double y, double angle, std::string_view text, std::uint32_t colour)
 {
     c.setFillColor(colour);
     {

@@ -20,20 +20,18 @@ namespace graph {
 // also takes part in label placement. Nothing is tested.
 void addtext(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour, const std::string& text,
              bool visible);
-void addtextright(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour,
-                  const std::string& text, bool visible);
-void addtextcenter(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour,
-                   const std::string& text, bool visible);
+void addtextright(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour, const std::string& text,
+                  bool visible);
+void addtextcenter(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour, const std::string& text,
+                   bool visible);
 // A text turned by vertfontrotation, ending 2 pixels above (x, y); pin 0 anchors
 // it by its height, any other pin by half its width. Drawn whatever `visible` says.
 void addtextrot(grcontext& g, double x, double y, std::int32_t layer, std::int32_t pin, std::uint32_t colour,
                 const std::string& text);
 // Category label i of n above, or right of, the plot area: drawn only with
 // layer 10, cut to 18 characters.
-void addtoplabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour,
-                 const std::string& text);
-void addrightlabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour,
-                   const std::string& text);
+void addtoplabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour, const std::string& text);
+void addrightlabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour, const std::string& text);
 
 // Drawers of object `index`. Txt follows the log axes; the others stand at
 // their stored coordinates.

@@ -20,8 +20,8 @@ namespace graph {
 struct Ttpspline {
     std::int32_t n = 0;
     double ox = 0, oy = 0, scale = 1;
-    TarrayE sx, sy;         // source landmarks 1..n, normalised
-    TarrayE wx, wy;         // weights 1..n of the two output coordinates
+    TarrayE sx, sy;                  // source landmarks 1..n, normalised
+    TarrayE wx, wy;                  // weights 1..n of the two output coordinates
     double cx = 0, axx = 0, ayx = 0; // x' = cx + axx u + ayx v + sum wx U, (u, v) normalised
     double cy = 0, axy = 0, ayy = 0; // y' = cy + axy u + ayy v + sum wy U
 };

@@ -142,9 +142,8 @@ std::optional<QString> writeGif(const QImage& image, const QString& path)
         return "Cannot save " + fileName + ": " + gifError(error);
     std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(mapSize, colours.data()),
                                                                    GifFreeMapObject);
-    bool ok = map != nullptr
-              && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map.get()) == GIF_OK
-              && EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
+    bool ok = map != nullptr && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map.get()) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
     std::vector<GifPixelType> line(static_cast<std::size_t>(indexed.width()));
     for (int y = 0; ok && y < indexed.height(); ++y) {
         const uchar* row = indexed.constScanLine(y);

@@ -44,14 +44,13 @@ bool inside(PointF p, const RectF& g)
 
 bool inside(const RectF& r, const RectF& g)
 {
-    return std::min(r.left, r.right) >= g.left && std::max(r.left, r.right) <= g.right
-        && std::min(r.top, r.bottom) >= g.top && std::max(r.top, r.bottom) <= g.bottom;
+    return std::min(r.left, r.right) >= g.left && std::max(r.left, r.right) <= g.right &&
+           std::min(r.top, r.bottom) >= g.top && std::max(r.top, r.bottom) <= g.bottom;
 }
 
 RectF normalized(const RectF& r)
 {
-    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-            std::max(r.top, r.bottom)};
+    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
 }
 
 QRectF toQ(const RectF& r)
@@ -67,10 +66,14 @@ std::vector<PointF> clipPolygon(const std::vector<PointF>& in, const RectF& g)
     for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
         const auto keep = [&](PointF p) {
             switch (edge) {
-            case 0: return p.x >= g.left;
-            case 1: return p.x <= g.right;
-            case 2: return p.y >= g.top;
-            default: return p.y <= g.bottom;
+            case 0:
+                return p.x >= g.left;
+            case 1:
+                return p.x <= g.right;
+            case 2:
+                return p.y >= g.top;
+            default:
+                return p.y <= g.bottom;
             }
         };
         const auto cross = [&](PointF a, PointF b) {
@@ -124,8 +127,9 @@ std::vector<PointF> ellipsePolygon(const RectF& r)
 // code point from the right-to-left blocks on.
 bool plainLeftToRight(const QString& text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar ch) { return (ch.unicode() >= 0x20 && ch.unicode() < 0x7F)
-                                                                 || (ch.unicode() >= 0xA0 && ch.unicode() < 0x0590); });
+    return std::all_of(text.begin(), text.end(), [](QChar ch) {
+        return (ch.unicode() >= 0x20 && ch.unicode() < 0x7F) || (ch.unicode() >= 0xA0 && ch.unicode() < 0x0590);
+    });
 }
 
 } // namespace
@@ -195,8 +199,7 @@ void QtCanvas::setFillColor(std::uint32_t argb)
 
 RectF QtCanvas::guardRect() const
 {
-    const RectF device{-kGuardMargin, -kGuardMargin, m_image.width() + kGuardMargin,
-                       m_image.height() + kGuardMargin};
+    const RectF device{-kGuardMargin, -kGuardMargin, m_image.width() + kGuardMargin, m_image.height() + kGuardMargin};
     if (m_transform.m11 == 1 && m_transform.m12 == 0 && m_transform.m21 == 0 && m_transform.m22 == 1)
         return {device.left - m_transform.dx, device.top - m_transform.dy, device.right - m_transform.dx,
                 device.bottom - m_transform.dy};
@@ -217,12 +220,22 @@ void QtCanvas::applyPen(double opacity)
 {
     Qt::PenStyle style = Qt::SolidLine;
     switch (m_dash) {
-    case DashStyle::Solid: style = Qt::SolidLine; break;
-    case DashStyle::Dot: style = Qt::DotLine; break;
-    case DashStyle::DashDot: style = Qt::DashDotLine; break;
-    case DashStyle::DashDotDot: style = Qt::DashDotDotLine; break;
+    case DashStyle::Solid:
+        style = Qt::SolidLine;
+        break;
+    case DashStyle::Dot:
+        style = Qt::DotLine;
+        break;
+    case DashStyle::DashDot:
+        style = Qt::DashDotLine;
+        break;
+    case DashStyle::DashDotDot:
+        style = Qt::DashDotDotLine;
+        break;
     case DashStyle::Dash:
-    case DashStyle::Custom: style = Qt::DashLine; break;
+    case DashStyle::Custom:
+        style = Qt::DashLine;
+        break;
     }
     m_painter.setPen(QPen(QBrush(m_stroke), std::min(m_thickness, kGuardMargin), style, Qt::FlatCap, Qt::MiterJoin));
     m_painter.setBrush(Qt::NoBrush);
@@ -389,19 +402,24 @@ std::vector<QtCanvas::Polyline> QtCanvas::flatten(const Path& path, std::vector<
             out.push_back({{e.v[0], e.v[1]}});
             closed.push_back(false);
             break;
-        case Path::Op::Line: current().push_back({e.v[0], e.v[1]}); break;
+        case Path::Op::Line:
+            current().push_back({e.v[0], e.v[1]});
+            break;
         case Path::Op::Cubic: {
             Polyline& line = current();
             const PointF p0 = line.empty() ? PointF{e.v[0], e.v[1]} : line.back();
             constexpr int kSteps = 64;
             for (int i = 1; i <= kSteps; ++i) {
                 const double t = static_cast<double>(i) / kSteps, u = 1 - t;
-                line.push_back({u * u * u * p0.x + 3 * u * u * t * e.v[0] + 3 * u * t * t * e.v[2] + t * t * t * e.v[4],
-                                u * u * u * p0.y + 3 * u * u * t * e.v[1] + 3 * u * t * t * e.v[3] + t * t * t * e.v[5]});
+                line.push_back(
+                    {u * u * u * p0.x + 3 * u * u * t * e.v[0] + 3 * u * t * t * e.v[2] + t * t * t * e.v[4],
+                     u * u * u * p0.y + 3 * u * u * t * e.v[1] + 3 * u * t * t * e.v[3] + t * t * t * e.v[5]});
             }
             break;
         }
-        case Path::Op::Arc: arcPoints(e.v[0], e.v[1], e.v[2], e.v[3], e.v[4], e.v[5], current()); break;
+        case Path::Op::Arc:
+            arcPoints(e.v[0], e.v[1], e.v[2], e.v[3], e.v[4], e.v[5], current());
+            break;
         case Path::Op::Close:
             if (!out.empty()) {
                 closed.back() = true;
@@ -439,7 +457,9 @@ bool pathBounds(const Path& path, RectF& b)
                 return false;
         switch (e.op) {
         case Path::Op::Move:
-        case Path::Op::Line: add(e.v[0], e.v[1]); break;
+        case Path::Op::Line:
+            add(e.v[0], e.v[1]);
+            break;
         case Path::Op::Cubic:
             add(e.v[0], e.v[1]);
             add(e.v[2], e.v[3]);
@@ -449,7 +469,8 @@ bool pathBounds(const Path& path, RectF& b)
             add(e.v[0] - std::fabs(e.v[2]), e.v[1] - std::fabs(e.v[3]));
             add(e.v[0] + std::fabs(e.v[2]), e.v[1] + std::fabs(e.v[3]));
             break;
-        case Path::Op::Close: break;
+        case Path::Op::Close:
+            break;
         }
     }
     return any;
@@ -482,7 +503,9 @@ QPainterPath toQ(const Path& path)
             open = true;
             break;
         }
-        case Path::Op::Close: q.closeSubpath(); break;
+        case Path::Op::Close:
+            q.closeSubpath();
+            break;
         }
     }
     return q;
@@ -540,8 +563,7 @@ void QtCanvas::drawEllipse(const RectF& r, double opacity)
                 [&r] { return ellipsePolygon(r); });
 }
 
-void QtCanvas::fillText(const RectF& r, std::string_view text, TextAlign horizontal, TextAlign vertical,
-                        double opacity)
+void QtCanvas::fillText(const RectF& r, std::string_view text, TextAlign horizontal, TextAlign vertical, double opacity)
 {
     if (!finite(r) || text.empty())
         return;
@@ -550,11 +572,12 @@ void QtCanvas::fillText(const RectF& r, std::string_view text, TextAlign horizon
     if (n.right < g.left || n.left > g.right || n.bottom < g.top || n.top > g.bottom)
         return;
     int flags = Qt::TextSingleLine | Qt::TextDontClip;
-    flags |= horizontal == TextAlign::Leading ? Qt::AlignLeft
-        : horizontal == TextAlign::Center     ? Qt::AlignHCenter
-                                              : Qt::AlignRight;
-    flags |= vertical == TextAlign::Leading ? Qt::AlignTop : vertical == TextAlign::Center ? Qt::AlignVCenter
-                                                                                          : Qt::AlignBottom;
+    flags |= horizontal == TextAlign::Leading  ? Qt::AlignLeft
+             : horizontal == TextAlign::Center ? Qt::AlignHCenter
+                                               : Qt::AlignRight;
+    flags |= vertical == TextAlign::Leading  ? Qt::AlignTop
+             : vertical == TextAlign::Center ? Qt::AlignVCenter
+                                             : Qt::AlignBottom;
     m_painter.setPen(m_fill);
     m_painter.setOpacity(opacity);
     const QString q = qs(text);

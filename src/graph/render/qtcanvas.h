@@ -98,8 +98,8 @@ private:
     DashStyle m_dash = DashStyle::Solid;
     QColor m_fill{Qt::black};
     QFont m_font;
-    std::vector<QRectF> m_clips;        // device coordinates, innermost last
-    std::vector<Affine> m_transforms;   // saved transforms
+    std::vector<QRectF> m_clips;      // device coordinates, innermost last
+    std::vector<Affine> m_transforms; // saved transforms
     Affine m_transform;
 };
 

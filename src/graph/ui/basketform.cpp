@@ -167,9 +167,9 @@ void TbasketForm::saveButtonClick()
         graphs.push_back(g.get());
     const std::string bytes = writebasket(graphs);
     QSaveFile file(answer->path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !file.commit())
         ui::Dialogs::error("Cannot write " + QFileInfo(answer->path).fileName() + ": " + file.errorString());
 }
 

@@ -21,8 +21,8 @@ PrefFormFactory& prefFormFactory()
 
 void assertGuiThread()
 {
-    Q_ASSERT(QCoreApplication::instance() == nullptr
-             || QThread::currentThread() == QCoreApplication::instance()->thread());
+    Q_ASSERT(QCoreApplication::instance() == nullptr ||
+             QThread::currentThread() == QCoreApplication::instance()->thread());
 }
 
 void syncSize(GraphHandle& g)

@@ -30,10 +30,10 @@ struct GraphHandle : grcontext {
     GraphHandle(const GraphHandle&) = delete;
     GraphHandle& operator=(const GraphHandle&) = delete;
 
-    QImage* bitmap = nullptr;       // the window's bitmap, not owned
-    QPointer<PlotBox> paintbox;     // shows the bitmap, not owned
-    QPointer<QWidget> prefForm;     // the graph's preferences window, owned
-    Tprocedure plotcallback;        // the window's re-plot routine, or empty
+    QImage* bitmap = nullptr;   // the window's bitmap, not owned
+    QPointer<PlotBox> paintbox; // shows the bitmap, not owned
+    QPointer<QWidget> prefForm; // the graph's preferences window, owned
+    Tprocedure plotcallback;    // the window's re-plot routine, or empty
 };
 
 using grcontextP = std::unique_ptr<GraphHandle>;

@@ -38,8 +38,8 @@ namespace graph {
 
 namespace {
 
-constexpr std::array<const char*, 6> kColorSchemeNames = {"Cold-hot", "Grayscale", "Flame",
-                                                          "Autumn", "Correlation", "Blue-yellow"};
+constexpr std::array<const char*, 6> kColorSchemeNames = {"Cold-hot", "Grayscale",   "Flame",
+                                                          "Autumn",   "Correlation", "Blue-yellow"};
 constexpr std::array<const char*, 4> kDiscreteSchemeNames = {"Blue-yellow", "Pastels", "Primaries", "Grays"};
 constexpr std::array<const char*, 7> kExportNames = {"SVG", "PDF", "JPG", "TIF", "GIF", "PNG", "BMP"};
 constexpr std::array<const char*, 7> kExportExtensions = {"svg", "pdf", "jpg", "tif", "gif", "png", "bmp"};
@@ -620,8 +620,7 @@ void TgraphprefForm::expImageButtonClick()
         return;
     const QString path = answer->path;
     if (format == 0 || format == 1) {
-        const auto error =
-            exportgraph(*mygrc, path.toStdString(), format == 0 ? ExportFormat::Svg : ExportFormat::Pdf);
+        const auto error = exportgraph(*mygrc, path.toStdString(), format == 0 ? ExportFormat::Svg : ExportFormat::Pdf);
         if (error)
             ui::Dialogs::message(QString::fromStdString(*error));
         return;
@@ -658,15 +657,14 @@ void TgraphprefForm::expEllipsButtonClick()
         // Two points give no ellipse (its size is not finite): no line.
         if (!ellipseaxes(g, o, A, B))
             continue;
-        text += base::formatGeneral(o.x1, 15) + ' ' + base::formatGeneral(o.y1, 15) + ' '
-                + base::formatGeneral(A, 6) + ' ' + base::formatGeneral(B, 6) + ' ' + base::formatGeneral(o.r, 15)
-                + '\n';
+        text += base::formatGeneral(o.x1, 15) + ' ' + base::formatGeneral(o.y1, 15) + ' ' + base::formatGeneral(A, 6) +
+                ' ' + base::formatGeneral(B, 6) + ' ' + base::formatGeneral(o.r, 15) + '\n';
     }
     const std::string bytes = base::encodeForFile(text);
     QSaveFile file(answer->path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size()))
-                                                 != static_cast<qint64>(bytes.size())
-        || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !file.commit())
         ui::Dialogs::message("Cannot write " + QFileInfo(answer->path).fileName() + ": " + file.errorString());
 }
 
@@ -674,8 +672,7 @@ void TgraphprefForm::basketButtonClick()
 {
     if (!mygrc)
         return;
-    const auto name =
-        ui::Dialogs::inputText("Add to basket", "Name of graphic:", QString::fromStdString(mygrc->name));
+    const auto name = ui::Dialogs::inputText("Add to basket", "Name of graphic:", QString::fromStdString(mygrc->name));
     if (!name)
         return;
     mygrc->name = name->toStdString();

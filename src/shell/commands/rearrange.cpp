@@ -39,15 +39,17 @@ std::vector<std::vector<std::string>> copyUsedArea(const Sheet& sheet, int n, in
     for (int l = 1; l <= m; ++l) {
         auto& col = cols[static_cast<std::size_t>(l - 1)];
         col.resize(static_cast<std::size_t>(n));
-        sheet.forEachText(dataColToSheet(l), kFirstDataRow, dataRowToSheet(n),
-            [&](int row, std::string_view t) { col[static_cast<std::size_t>(sheetRowToData(row) - 1)] = t; });
+        sheet.forEachText(dataColToSheet(l), kFirstDataRow, dataRowToSheet(n), [&](int row, std::string_view t) {
+            col[static_cast<std::size_t>(sheetRowToData(row) - 1)] = t;
+        });
     }
     return cols;
 }
 
 bool fitsOrSays(const Sheet& sheet, std::int64_t rows, std::int64_t cols)
 {
-    if (sizeWithinLimits(std::max<std::int64_t>(sheet.rowCount(), rows), std::max<std::int64_t>(sheet.colCount(), cols)))
+    if (sizeWithinLimits(std::max<std::int64_t>(sheet.rowCount(), rows),
+                         std::max<std::int64_t>(sheet.colCount(), cols)))
         return true;
     base::showError(cols > kMaxColCount || rows <= kMaxRowCount ? kTooManyColumns : kTooManyRows);
     return false;
@@ -140,7 +142,8 @@ bool stackGroups(Document& doc)
             sheet.setText(c, kTypeRow, kTypeDefault);
         for (int b = 1; b <= g; ++b)
             for (int c = 1; c <= p; ++c)
-                sheet.setText(dataColToSheet((b - 1) * p + c), kNameRow, arr->colnames[static_cast<std::size_t>(c - 1)]);
+                sheet.setText(dataColToSheet((b - 1) * p + c), kNameRow,
+                              arr->colnames[static_cast<std::size_t>(c - 1)]);
         clearArea(sheet, kFirstDataCol, kFirstDataRow);
         for (std::size_t t = 0; t < out.size(); ++t)
             writeColumn(sheet, dataColToSheet(static_cast<int>(t) + 1), kFirstDataRow, out[t]);

@@ -113,7 +113,7 @@ std::size_t findText(std::string_view text, std::string_view what, std::size_t p
     if (pos > text.size())
         return std::string_view::npos;
     const auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), what.begin(), what.end(),
-        [](char x, char y) { return upper(x) == upper(y); });
+                                [](char x, char y) { return upper(x) == upper(y); });
     return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
 }
 

@@ -130,8 +130,7 @@ double optimizelambda(const TarrayE& vec, double& loglike)
     return xmin;
 }
 
-std::vector<shell::CellText> transform(const numlib::Tcolumns& columns, double lambda, double shift,
-                                       std::string& error)
+std::vector<shell::CellText> transform(const numlib::Tcolumns& columns, double lambda, double shift, std::string& error)
 {
     std::vector<shell::CellText> cells;
     const bool finite = eachValue(columns, [&](const numlib::Tcolumn& c, int i, double v) {

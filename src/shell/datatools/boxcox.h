@@ -21,12 +21,12 @@ inline constexpr double kWall = 1e100;
 
 // The pooled sample.
 struct Sample {
-    TarrayE vec;          // [1..N]: the present values, column after column, shifted by `shift`
+    TarrayE vec; // [1..N]: the present values, column after column, shifted by `shift`
     int N = 0;
     double minval = MISSING; // the smallest present value before the shift
-    double shift = 0.0;   // 1 - minval when minval <= 0, else 0
-    std::string warning;  // "Adding <x> to avoid zero or negative input values", or empty
-    std::string error;    // set when the sample cannot be fitted; nothing else is then set
+    double shift = 0.0;      // 1 - minval when minval <= 0, else 0
+    std::string warning;     // "Adding <x> to avoid zero or negative input values", or empty
+    std::string error;       // set when the sample cannot be fitted; nothing else is then set
 };
 
 // Pools the present values of every numeric column (text columns aside).
@@ -70,7 +70,8 @@ double optimizelambda(const TarrayE& vec, double& loglike);
 // lambda 0, else (c^lambda - 1) / lambda, in general format with 15 digits;
 // missing cells stay as they are. A result that is not finite sets `error`
 // and gives no texts.
-std::vector<shell::CellText> transform(const numlib::Tcolumns& columns, double lambda, double shift, std::string& error);
+std::vector<shell::CellText> transform(const numlib::Tcolumns& columns, double lambda, double shift,
+                                       std::string& error);
 
 // Lambda and the log likelihood as the window shows them (6 digits).
 std::string shortText(double x);

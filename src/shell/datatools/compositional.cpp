@@ -87,8 +87,8 @@ Result compute(const numlib::Tmyarray& arr, bool haszero, double zeroval, Transf
             const double v = z[static_cast<std::size_t>(j)];
             if (!std::isfinite(v))
                 return {{}, numlib::kInvalidOperation};
-            result.cells.push_back({arr.datacolnums[static_cast<std::size_t>(j)], arr.firstrow + i - 1,
-                                    base::formatGeneral(v, 6, 2)});
+            result.cells.push_back(
+                {arr.datacolnums[static_cast<std::size_t>(j)], arr.firstrow + i - 1, base::formatGeneral(v, 6, 2)});
         }
     }
     return result;

@@ -41,7 +41,7 @@ void transformrow(const TarrayE& y, int D, Transform transform, TarrayE& z);
 
 struct Result {
     std::vector<shell::CellText> cells; // general format, 6 digits, 2 exponent digits
-    std::string error;     // kThresholdTooLarge or "Invalid floating point operation"; no cells then
+    std::string error;                  // kThresholdTooLarge or "Invalid floating point operation"; no cells then
 };
 
 // The whole block after check has passed.

@@ -24,14 +24,14 @@ inline constexpr int kCounterPitchY = 145;
 inline constexpr int kCounterBeepMs = 130;
 
 struct CounterSetup {
-    std::string error;             // the refusal; the rest is then unset
-    int row = 0;                   // grid row counted
-    int colstart = 0;              // grid column of counter 1
-    int N = 0;                     // counters
+    std::string error;              // the refusal; the rest is then unset
+    int row = 0;                    // grid row counted
+    int colstart = 0;               // grid column of counter 1
+    int N = 0;                      // counters
     std::vector<std::string> names; // [0..N-1]: the columns' names
     std::vector<int> counts;        // [0..N-1]: starting counts
     int totalcount = 0;
-    std::string caption;            // "Counter, row " + the row's header text
+    std::string caption; // "Counter, row " + the row's header text
 };
 
 // Reads the counters of the selection rectangle (grid cells): one row from

@@ -243,8 +243,8 @@ void TcounterForm::writeBack()
     shell::Document& doc = main->document();
     if (doc.sheet.revision() != m_revision) {
         const std::string name(doc.sheet.text(shell::kNameCol, row));
-        if (!ui::Dialogs::confirm(ui::toQString("The sheet has changed since the counter was opened. Write the counts into row "
-                                     + name + "?")))
+        if (!ui::Dialogs::confirm(ui::toQString(
+                "The sheet has changed since the counter was opened. Write the counts into row " + name + "?")))
             return;
     }
     shell::commitCellTexts(doc, std::move(cells));

@@ -41,13 +41,13 @@ public:
     void FormKeyDown(char32_t keyChar);
 
     QScrollArea* ScrollBox1 = nullptr;
-    QWidget* Rectangle1 = nullptr;      // the panels' area
-    QPlainTextEdit* Memo1 = nullptr;    // the log of clicks
-    QCheckBox* beepCheck = nullptr;     // "Beep each"
-    QCheckBox* beep10Check = nullptr;   // "Beep every 10"
-    QLineEdit* Edit1 = nullptr;         // the total
+    QWidget* Rectangle1 = nullptr;    // the panels' area
+    QPlainTextEdit* Memo1 = nullptr;  // the log of clicks
+    QCheckBox* beepCheck = nullptr;   // "Beep each"
+    QCheckBox* beep10Check = nullptr; // "Beep every 10"
+    QLineEdit* Edit1 = nullptr;       // the total
 
-    std::vector<Tcpanel*> cpanels;      // [1..N]
+    std::vector<Tcpanel*> cpanels; // [1..N]
     int totalcount = 0;
     int N = 0;
     int row = 0;

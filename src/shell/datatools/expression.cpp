@@ -22,17 +22,29 @@ namespace expression {
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kFunctions = {"ABS", "ATAN", "ASIN", "COS", "EXP", "LN", "ROUND",
-                                                         "SIN", "SQRT", "SQR", "TRUNC"};
+constexpr std::array<std::string_view, 11> kFunctions = {"ABS",   "ATAN", "ASIN", "COS", "EXP",  "LN",
+                                                         "ROUND", "SIN",  "SQRT", "SQR", "TRUNC"};
 
 struct VarName {
     std::string_view name;
     Var var;
 };
-constexpr std::array<VarName, 16> kVariables = {{{"X", Var::X}, {"L", Var::L}, {"R", Var::R}, {"U", Var::U},
-    {"D", Var::D}, {"I", Var::I}, {"J", Var::J}, {"N", Var::N}, {"MEAN", Var::MEAN}, {"MIN", Var::MIN},
-    {"MAX", Var::MAX}, {"INTEGRAL", Var::INTEGRAL}, {"SUM", Var::SUM}, {"STDEV", Var::STDEV},
-    {"RANDOM", Var::RANDOM}, {"NORMAL", Var::NORMAL}}};
+constexpr std::array<VarName, 16> kVariables = {{{"X", Var::X},
+                                                 {"L", Var::L},
+                                                 {"R", Var::R},
+                                                 {"U", Var::U},
+                                                 {"D", Var::D},
+                                                 {"I", Var::I},
+                                                 {"J", Var::J},
+                                                 {"N", Var::N},
+                                                 {"MEAN", Var::MEAN},
+                                                 {"MIN", Var::MIN},
+                                                 {"MAX", Var::MAX},
+                                                 {"INTEGRAL", Var::INTEGRAL},
+                                                 {"SUM", Var::SUM},
+                                                 {"STDEV", Var::STDEV},
+                                                 {"RANDOM", Var::RANDOM},
+                                                 {"NORMAL", Var::NORMAL}}};
 
 bool isLetter(char c)
 {
@@ -57,8 +69,22 @@ struct Rule {
     Nonterminal lhs;
 };
 // Rules 1..15 (index 0 unused): E+T, E-T, T, T*F, T/F, M, M MOD F, F, U^F, U, -P, P, num, func(E), (E).
-constexpr std::array<Rule, 16> kRules = {{{0, NtE}, {3, NtE}, {3, NtE}, {1, NtE}, {3, NtT}, {3, NtT}, {1, NtT},
-    {3, NtM}, {1, NtM}, {3, NtF}, {1, NtF}, {2, NtU}, {1, NtU}, {1, NtP}, {4, NtP}, {3, NtP}}};
+constexpr std::array<Rule, 16> kRules = {{{0, NtE},
+                                          {3, NtE},
+                                          {3, NtE},
+                                          {1, NtE},
+                                          {3, NtT},
+                                          {3, NtT},
+                                          {1, NtT},
+                                          {3, NtM},
+                                          {1, NtM},
+                                          {3, NtF},
+                                          {1, NtF},
+                                          {2, NtU},
+                                          {1, NtU},
+                                          {1, NtP},
+                                          {4, NtP},
+                                          {3, NtP}}};
 
 // The lookahead sets on which the complete phrases reduce.
 bool inFollowE(TokenTypes t)
@@ -282,14 +308,30 @@ void MathParser::setInput(std::string_view text, const std::function<int(std::st
             }
         } else {
             switch (c) {
-            case '+': tok.type = Plus; break;
-            case '-': tok.type = Minus; break;
-            case '*': tok.type = Times; break;
-            case '/': tok.type = Divide; break;
-            case '^': tok.type = Expo; break;
-            case '(': tok.type = OParen; break;
-            case ')': tok.type = CParen; break;
-            default: tok.type = Bad; break;
+            case '+':
+                tok.type = Plus;
+                break;
+            case '-':
+                tok.type = Minus;
+                break;
+            case '*':
+                tok.type = Times;
+                break;
+            case '/':
+                tok.type = Divide;
+                break;
+            case '^':
+                tok.type = Expo;
+                break;
+            case '(':
+                tok.type = OParen;
+                break;
+            case ')':
+                tok.type = CParen;
+                break;
+            default:
+                tok.type = Bad;
+                break;
             }
             ++p;
         }
@@ -312,9 +354,8 @@ bool MathParser::compile(Program& program)
 
 bool MathParser::drawsRandom() const
 {
-    return std::any_of(m_tokens.begin(), m_tokens.end(), [](const Token& t) {
-        return t.isVar && (t.var == Var::RANDOM || t.var == Var::NORMAL);
-    });
+    return std::any_of(m_tokens.begin(), m_tokens.end(),
+                       [](const Token& t) { return t.isVar && (t.var == Var::RANDOM || t.var == Var::NORMAL); });
 }
 
 void MathParser::NextToken()
@@ -364,11 +405,16 @@ std::uint8_t MathParser::GotoState(std::uint8_t state, int nonterminal) const
         return 3;
     case NtF:
         switch (state) {
-        case 13: return 22;
-        case 14: return 23;
-        case 15: return 24;
-        case 16: return 25;
-        default: return 4;
+        case 13:
+            return 22;
+        case 14:
+            return 23;
+        case 15:
+            return 24;
+        case 16:
+            return 25;
+        default:
+            return 4;
         }
     case NtU:
         return 5;
@@ -418,8 +464,8 @@ namespace {
 
 Fn functionOf(std::string_view name)
 {
-    static constexpr std::array<Fn, 11> kFns = {Fn::Abs, Fn::Atan, Fn::Asin, Fn::Cos, Fn::Exp, Fn::Ln, Fn::Round,
-                                                Fn::Sin, Fn::Sqrt, Fn::Sqr, Fn::Trunc};
+    static constexpr std::array<Fn, 11> kFns = {Fn::Abs,   Fn::Atan, Fn::Asin, Fn::Cos, Fn::Exp,  Fn::Ln,
+                                                Fn::Round, Fn::Sin,  Fn::Sqrt, Fn::Sqr, Fn::Trunc};
     const auto it = std::find(kFunctions.begin(), kFunctions.end(), name);
     return it == kFunctions.end() ? Fn::Sqr : kFns[static_cast<std::size_t>(it - kFunctions.begin())];
 }
@@ -434,12 +480,18 @@ bool operatorRule(int rule)
 TokenTypes operatorOf(int rule)
 {
     switch (rule) {
-    case 1: return Plus;
-    case 2: return Minus;
-    case 4: return Times;
-    case 5: return Divide;
-    case 7: return Modu;
-    default: return Expo;
+    case 1:
+        return Plus;
+    case 2:
+        return Minus;
+    case 4:
+        return Times;
+    case 5:
+        return Divide;
+    case 7:
+        return Modu;
+    default:
+        return Expo;
     }
 }
 
@@ -658,12 +710,13 @@ bool evaluateExpression(shell::Document& doc, std::string_view text, const base:
     const int top = std::max(doc.selection.top(), shell::kFirstDataRow);
     const int bottom = std::min(doc.selection.bottom(), sheet.rowCount() - 1);
     const std::vector<int> empty = emptyTargets(sheet, doc.selection, top, bottom);
-    const bool onlyEmpty = !empty.empty() && empty.size() == doc.selection.columnsTakingPart(shell::kFirstDataCol,
-                                                                      sheet.colCount() - 1).size();
+    const bool onlyEmpty =
+        !empty.empty() &&
+        empty.size() == doc.selection.columnsTakingPart(shell::kFirstDataCol, sheet.colCount() - 1).size();
     numlib::TcolumnsP cols;
     // Only the values: the rows' names, symbols and colours are not read here.
-    if (!onlyEmpty
-        && !shell::getcolumns(doc.sheet, doc.selection, cols, doc.getcolumns_silent, shell::RowDetails::Skip))
+    if (!onlyEmpty &&
+        !shell::getcolumns(doc.sheet, doc.selection, cols, doc.getcolumns_silent, shell::RowDetails::Skip))
         return false;
     // Freed on every way out, a cancellation included.
     struct FreeColumns {
@@ -689,23 +742,40 @@ bool evaluateExpression(shell::Document& doc, std::string_view text, const base:
     CellContext ctx;
     const auto readVar = [&](const Token& t, bool& mathError) -> double {
         switch (t.var) {
-        case Var::X: return ctx.X;
-        case Var::L: return ctx.L;
-        case Var::R: return ctx.R;
-        case Var::U: return ctx.U;
-        case Var::D: return ctx.D;
-        case Var::I: return ctx.I;
-        case Var::J: return ctx.J;
-        case Var::N: return ctx.N;
-        case Var::MEAN: return ctx.MEAN;
-        case Var::MIN: return ctx.MIN;
-        case Var::MAX: return ctx.MAX;
-        case Var::INTEGRAL: return ctx.INTEGRAL;
-        case Var::SUM: return ctx.SUM;
-        case Var::STDEV: return ctx.STDEV;
-        case Var::RANDOM: return base::platformRandom().randomReal();
-        case Var::NORMAL: return numlib::randomnormal();
-        case Var::Column: return columnValue(before, t.column, ctx.sheetRow, mathError);
+        case Var::X:
+            return ctx.X;
+        case Var::L:
+            return ctx.L;
+        case Var::R:
+            return ctx.R;
+        case Var::U:
+            return ctx.U;
+        case Var::D:
+            return ctx.D;
+        case Var::I:
+            return ctx.I;
+        case Var::J:
+            return ctx.J;
+        case Var::N:
+            return ctx.N;
+        case Var::MEAN:
+            return ctx.MEAN;
+        case Var::MIN:
+            return ctx.MIN;
+        case Var::MAX:
+            return ctx.MAX;
+        case Var::INTEGRAL:
+            return ctx.INTEGRAL;
+        case Var::SUM:
+            return ctx.SUM;
+        case Var::STDEV:
+            return ctx.STDEV;
+        case Var::RANDOM:
+            return base::platformRandom().randomReal();
+        case Var::NORMAL:
+            return numlib::randomnormal();
+        case Var::Column:
+            return columnValue(before, t.column, ctx.sheetRow, mathError);
         }
         return 0;
     };

@@ -38,19 +38,34 @@ enum TokenTypes { Plus, Minus, Times, Divide, Expo, OParen, CParen, Num, Func, E
 
 // The variables of the evaluator.
 enum class Var : std::uint8_t {
-    X, L, R, U, D, I, J, N, MEAN, MIN, MAX, INTEGRAL, SUM, STDEV, RANDOM, NORMAL,
+    X,
+    L,
+    R,
+    U,
+    D,
+    I,
+    J,
+    N,
+    MEAN,
+    MIN,
+    MAX,
+    INTEGRAL,
+    SUM,
+    STDEV,
+    RANDOM,
+    NORMAL,
     Column, // %name: the named sheet column
 };
 
 // One lexical token of the expression text.
 struct Token {
     TokenTypes type = EOL;
-    double value = 0;        // Num: a number
-    bool isVar = false;      // Num: a variable, looked up when read
+    double value = 0;   // Num: a number
+    bool isVar = false; // Num: a variable, looked up when read
     Var var = Var::X;
-    int column = -1;         // Var::Column: the sheet column, -1 when no column has the name
+    int column = -1;              // Var::Column: the sheet column, -1 when no column has the name
     bool conversionError = false; // Num: a number text that cannot be read
-    std::string name;        // Func: the function's name
+    std::string name;             // Func: the function's name
 };
 
 // A stack place: the parser state and the token's value or function name.
@@ -77,8 +92,8 @@ double applyOperator(TokenTypes op, double a, double b, bool& mathError);
 struct Step {
     enum Kind : std::uint8_t { Load, Negate, Operator, Function };
     Kind kind = Load;
-    TokenTypes op = Plus; // Operator
-    Fn fn = Fn::Abs;      // Function
+    TokenTypes op = Plus;    // Operator
+    Fn fn = Fn::Abs;         // Function
     std::uint32_t token = 0; // Load: the token read
 };
 
@@ -143,8 +158,8 @@ private:
 
     std::vector<Token> m_tokens;
     std::size_t m_next = 0;
-    std::size_t m_current = 0;                // the token last read
-    std::vector<Step>* m_steps = nullptr;     // where compile records the reductions
+    std::size_t m_current = 0;            // the token last read
+    std::vector<Step>* m_steps = nullptr; // where compile records the reductions
     const GetVar* m_getVar = nullptr;
     TokenRec CurrToken;
     TokenTypes TokenType = EOL;

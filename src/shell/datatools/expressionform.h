@@ -25,13 +25,16 @@ public:
     static constexpr int kClientWidth = 530;
     static constexpr int kClientHeight = 480;
 
-    static constexpr std::array<std::string_view, 16> kValueItems = {"x (current cell)", "l (left cell, or 0)",
-        "r (right cell, or 0)", "u (cell above, or 0)", "d (cell below, or 0)", "i (row index)", "j (column index)",
-        "n (cells in column)", "mean (of current column)", "stdev (standard deviation)", "min (minimum)",
-        "max (maximum)", "random (uniform 0-1)", "normal (gauss random)", "integral (running sum)",
+    static constexpr std::array<std::string_view, 16> kValueItems = {
+        "x (current cell)",           "l (left cell, or 0)",   "r (right cell, or 0)",
+        "u (cell above, or 0)",       "d (cell below, or 0)",  "i (row index)",
+        "j (column index)",           "n (cells in column)",   "mean (of current column)",
+        "stdev (standard deviation)", "min (minimum)",         "max (maximum)",
+        "random (uniform 0-1)",       "normal (gauss random)", "integral (running sum)",
         "sum (column total)"};
-    static constexpr std::array<std::string_view, 11> kFunctionItems = {"abs ()", "atan ()", "asin ()", "cos ()",
-        "exp ()", "ln ()", "round ()", "sin ()", "sqr ()", "sqrt ()", "trunc ()"};
+    static constexpr std::array<std::string_view, 11> kFunctionItems = {"abs ()", "atan ()", "asin ()",  "cos ()",
+                                                                        "exp ()", "ln ()",   "round ()", "sin ()",
+                                                                        "sqr ()", "sqrt ()", "trunc ()"};
     static constexpr std::array<std::string_view, 6> kOperatorItems = {"+", "-", "*", "/", "^", "mod"};
 
     QGroupBox* colGroup = nullptr;

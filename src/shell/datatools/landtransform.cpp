@@ -38,9 +38,9 @@ TlandtransForm::TlandtransForm(QWidget* owner) : ui::AnalysisForm(owner)
     rotEdit = ui::added(rotations, ui::lineEdit("rotEdit", rotGroup, "0"));
     auto* flipGroup = ui::groupBox("Flip", "flipGroup", client());
     static constexpr std::array<const char*, 3> kFlips = {"None", "Top-bottom", "Left-right"};
-    ui::radioColumn(flipGroup, kFlips,
-                    {{&flipnoneRadio, "flipnoneRadio"}, {&fliptopRadio, "fliptopRadio"}, {&flipleftRadio, "flipleftRadio"}},
-                    0)
+    ui::radioColumn(
+        flipGroup, kFlips,
+        {{&flipnoneRadio, "flipnoneRadio"}, {&fliptopRadio, "fliptopRadio"}, {&flipleftRadio, "flipleftRadio"}}, 0)
         ->addStretch(1);
     layout->addWidget(rotGroup);
     layout->addWidget(flipGroup);

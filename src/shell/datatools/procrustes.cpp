@@ -421,7 +421,8 @@ std::vector<CellText> procrustesCells(const numlib::Tmyarray& arr, const Procrus
                              base::formatGeneral(fit.coords[i][j], 7, 2)});
     if (addSize)
         for (int i = 1; i <= arr.numrows; ++i)
-            cells.push_back({4, arr.firstrow + i - 1, base::formatGeneral(fit.sizes[static_cast<std::size_t>(i)], 7, 2)});
+            cells.push_back(
+                {4, arr.firstrow + i - 1, base::formatGeneral(fit.sizes[static_cast<std::size_t>(i)], 7, 2)});
     return cells;
 }
 
@@ -463,8 +464,8 @@ LandmarkCells bookstein(const numlib::Tmyarray& arr)
             }
             // Cells that were missing stay as they were.
             if (arr.arr[i][j] != MISSING)
-                out.cells.push_back({arr.datacolnums[static_cast<std::size_t>(j)], arr.firstrow + i - 1,
-                                     base::formatDefault(w)});
+                out.cells.push_back(
+                    {arr.datacolnums[static_cast<std::size_t>(j)], arr.firstrow + i - 1, base::formatDefault(w)});
         }
     }
     return out;
@@ -497,10 +498,20 @@ LandmarkCells landtrans(const numlib::Tmyarray& arr, LandRotation rotation, doub
             const double x = v[i][2 * l + 1] - cx, y = v[i][2 * l + 2] - cy;
             double nx = x, ny = y;
             switch (rotation) {
-            case LandRotation::None: break;
-            case LandRotation::Minus90: nx = -y; ny = x; break;
-            case LandRotation::Plus90: nx = y; ny = -x; break;
-            case LandRotation::Half: nx = -x; ny = -y; break;
+            case LandRotation::None:
+                break;
+            case LandRotation::Minus90:
+                nx = -y;
+                ny = x;
+                break;
+            case LandRotation::Plus90:
+                nx = y;
+                ny = -x;
+                break;
+            case LandRotation::Half:
+                nx = -x;
+                ny = -y;
+                break;
             case LandRotation::Arbitrary:
                 nx = x * ct - y * st;
                 ny = x * st + y * ct;
@@ -517,8 +528,8 @@ LandmarkCells landtrans(const numlib::Tmyarray& arr, LandRotation rotation, doub
             }
             const int j = 2 * l + 1;
             if (arr.arr[i][j] != MISSING)
-                out.cells.push_back({arr.datacolnums[static_cast<std::size_t>(j)], arr.firstrow + i - 1,
-                                     base::formatGeneral(nx, 7)});
+                out.cells.push_back(
+                    {arr.datacolnums[static_cast<std::size_t>(j)], arr.firstrow + i - 1, base::formatGeneral(nx, 7)});
             if (arr.arr[i][j + 1] != MISSING)
                 out.cells.push_back({arr.datacolnums[static_cast<std::size_t>(j + 1)], arr.firstrow + i - 1,
                                      base::formatGeneral(ny, 7)});

@@ -24,23 +24,23 @@ inline constexpr const char* kWrongNumberOfColumns = "Wrong number of columns";
 inline constexpr const char* kZeroVarianceInColumn = "Zero variance in column";
 inline constexpr const char* kAtLeastSixColumns = "At least six columns (three landmarks) must be selected";
 inline constexpr const char* kMissingNotSupported = base::kMissingNotSupported;
-inline constexpr const char* kZeroSizeSpecimen = "Specimen of zero size in row "; // + row name
+inline constexpr const char* kZeroSizeSpecimen = "Specimen of zero size in row ";       // + row name
 inline constexpr const char* kBaselineCoincides = "Landmarks 1 and 2 coincide in row "; // + row name
 
 struct ProcrustesOptions {
-    bool threeD = false;    // "3D" rather than "2D"
-    bool majorAxis = true;  // "Rotate to major axis"
-    bool keepSize = false;  // "Keep size (only translate+rotate)"
-    bool addSize = false;   // "Add size column"
-    bool mirror = true;     // "Allow mirroring" (always on in three dimensions)
+    bool threeD = false;   // "3D" rather than "2D"
+    bool majorAxis = true; // "Rotate to major axis"
+    bool keepSize = false; // "Keep size (only translate+rotate)"
+    bool addSize = false;  // "Add size column"
+    bool mirror = true;    // "Allow mirroring" (always on in three dimensions)
 };
 
 // The fitted coordinates, specimen by specimen as in the record.
 struct ProcrustesFit {
-    std::string error;  // the refusal; the rest is then empty
-    TarrayDD coords;    // [1..n][1..numcolumns]
-    TarrayE sizes;      // [1..n]: centroid sizes of the specimens as read
-    int passes = 0;     // passes of the two-dimensional fit
+    std::string error; // the refusal; the rest is then empty
+    TarrayDD coords;   // [1..n][1..numcolumns]
+    TarrayE sizes;     // [1..n]: centroid sizes of the specimens as read
+    int passes = 0;    // passes of the two-dimensional fit
 };
 
 // Iterative least-squares superimposition of the M centred, unit-size

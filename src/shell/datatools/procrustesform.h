@@ -22,13 +22,13 @@ public:
     // thread, then the window closes.
     void computeButtonClick();
 
-    QGroupBox* dimGroup = nullptr;       // "Dimensionality"
-    QRadioButton* Radio2D = nullptr;     // "2D"
-    QRadioButton* Radio3D = nullptr;     // "3D"
-    QCheckBox* majorCheck = nullptr;     // "Rotate to major axis"
-    QCheckBox* rescaleCheck = nullptr;   // "Keep size (only translate+rotate)"
-    QCheckBox* addsizeCheck = nullptr;   // "Add size column"
-    QCheckBox* mirrorCheck = nullptr;    // "Allow mirroring"
+    QGroupBox* dimGroup = nullptr;        // "Dimensionality"
+    QRadioButton* Radio2D = nullptr;      // "2D"
+    QRadioButton* Radio3D = nullptr;      // "3D"
+    QCheckBox* majorCheck = nullptr;      // "Rotate to major axis"
+    QCheckBox* rescaleCheck = nullptr;    // "Keep size (only translate+rotate)"
+    QCheckBox* addsizeCheck = nullptr;    // "Add size column"
+    QCheckBox* mirrorCheck = nullptr;     // "Allow mirroring"
     QPushButton* computeButton = nullptr; // "OK"
 
 private:

@@ -144,7 +144,8 @@ Output compute(const Series& s, Method method, std::int64_t newM, double newdt, 
         return out;
     }
     const std::int64_t needed = static_cast<std::int64_t>(s.firstrow) + newM + 1;
-    if (needed > shell::kMaxRowCount || (needed > sheet.rowCount() && !shell::sizeWithinLimits(needed, sheet.colCount()))) {
+    if (needed > shell::kMaxRowCount ||
+        (needed > sheet.rowCount() && !shell::sizeWithinLimits(needed, sheet.colCount()))) {
         out.error = kTooManyRows;
         return out;
     }
@@ -163,7 +164,8 @@ Output compute(const Series& s, Method method, std::int64_t newM, double newdt, 
 
     out.rowCount = std::max(sheet.rowCount(), static_cast<int>(needed));
     const std::size_t perColumn = static_cast<std::size_t>(std::max(points, s.blockRows));
-    out.cells.reserve(perColumn * static_cast<std::size_t>(s.N) + 3 * static_cast<std::size_t>(out.rowCount - sheet.rowCount()));
+    out.cells.reserve(perColumn * static_cast<std::size_t>(s.N) +
+                      3 * static_cast<std::size_t>(out.rowCount - sheet.rowCount()));
     const auto put = [&out](int col, int row, std::string text) { out.cells.push_back({col, row, std::move(text)}); };
     const TarrayE& x = s.xvals;
     double X = x[1];

@@ -30,16 +30,16 @@ inline constexpr const char* kMissingValues = base::kMissingNotSupported;
 
 // The series as fetched and prepared.
 struct Series {
-    int M = 0;               // positions (rows with a position)
-    int N = 0;               // selected columns
-    TarrayE xvals;           // [1..M] positions, ascending
-    std::vector<int> index;  // [1..M] row of the selection each position came from
-    TarrayDD values;         // the selection, value gaps filled with column means
-    double meandt = 0.0;     // (x[M] - x[1]) / (M - 1)
-    int firstrow = 0;        // grid row of the block's first row
-    int blockRows = 0;       // rows of the selected block
-    TarrayI datacolnums;     // [1..N] grid column of each selected column
-    std::string error;       // set when the series cannot be interpolated
+    int M = 0;              // positions (rows with a position)
+    int N = 0;              // selected columns
+    TarrayE xvals;          // [1..M] positions, ascending
+    std::vector<int> index; // [1..M] row of the selection each position came from
+    TarrayDD values;        // the selection, value gaps filled with column means
+    double meandt = 0.0;    // (x[M] - x[1]) / (M - 1)
+    int firstrow = 0;       // grid row of the block's first row
+    int blockRows = 0;      // rows of the selected block
+    TarrayI datacolnums;    // [1..N] grid column of each selected column
+    std::string error;      // set when the series cannot be interpolated
 };
 
 // Prepares the selection: rows without a position are left out, then the

@@ -54,8 +54,11 @@ TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolKit(owner)
 
     methodGroup = ui::groupBox("Interpolation method", "methodGroup", this);
     ui::radioColumn(methodGroup, reginterpol::kMethodNames,
-                    {{&nearestRadio, "nearestRadio"}, {&linearRadio, "linearRadio"},
-                     {&quadRadio, "quadRadio"}, {&sincRadio, "sincRadio"}}, 1);
+                    {{&nearestRadio, "nearestRadio"},
+                     {&linearRadio, "linearRadio"},
+                     {&quadRadio, "quadRadio"},
+                     {&sincRadio, "sincRadio"}},
+                    1);
     body->addWidget(methodGroup);
     clientLayout()->addLayout(body);
 
@@ -115,10 +118,10 @@ void TreginterpolForm::compute(std::int64_t newM, double newdt)
         execute();
         return;
     }
-    const auto method =
-        static_cast<Method>(ui::checkedIndex({nearestRadio, linearRadio, quadRadio, sincRadio}, 1));
+    const auto method = static_cast<Method>(ui::checkedIndex({nearestRadio, linearRadio, quadRadio, sincRadio}, 1));
     reginterpol::Output out;
-    if (!ui::runOperation(nullptr, [&] { out = reginterpol::compute(m_series, method, newM, newdt, document().sheet); }))
+    if (!ui::runOperation(nullptr,
+                          [&] { out = reginterpol::compute(m_series, method, newM, newdt, document().sheet); }))
         return;
     if (ui::refused(out.error))
         return;

@@ -16,11 +16,20 @@ double nucleotide(std::string_view t)
     if (t.size() != 1)
         return -1.0;
     switch (t[0]) {
-    case 'C': case 'c': return 1.0;
-    case 'A': case 'a': return 2.0;
-    case 'G': case 'g': return 3.0;
-    case 'T': case 't': return 4.0;
-    default: return -1.0;
+    case 'C':
+    case 'c':
+        return 1.0;
+    case 'A':
+    case 'a':
+        return 2.0;
+    case 'G':
+    case 'g':
+        return 3.0;
+    case 'T':
+    case 't':
+        return 4.0;
+    default:
+        return -1.0;
     }
 }
 
@@ -82,8 +91,8 @@ void LineStats::add(std::string_view text, bool inColumn)
 
 bool LineStats::remove(const Criteria& c) const
 {
-    return filled && ((c.allzero && nonzero == 0) || (c.allmissing && !present) || (c.singleton && nonzero == 1)
-                      || (c.constant && constant));
+    return filled && ((c.allzero && nonzero == 0) || (c.allmissing && !present) || (c.singleton && nonzero == 1) ||
+                      (c.constant && constant));
 }
 
 Removed removeUninformative(shell::Document& doc, const Options& options)
@@ -101,7 +110,8 @@ Removed removeUninformative(shell::Document& doc, const Options& options)
             if (!judged(sheet, c))
                 continue;
             LineStats line;
-            sheet.forEachText(c, firstRow, sheet.rowCount() - 1, [&line](int, std::string_view t) { line.add(t, true); });
+            sheet.forEachText(c, firstRow, sheet.rowCount() - 1,
+                              [&line](int, std::string_view t) { line.add(t, true); });
             flagged[static_cast<std::size_t>(c - firstCol)] = line.remove(options.columns);
         }
         removed.columns = removeRuns(flagged, firstCol, [&doc](int at, int count) { doc.deleteColumns(at, count); });

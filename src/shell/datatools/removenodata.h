@@ -15,10 +15,10 @@ class Document;
 namespace removenodata {
 
 struct Criteria {
-    bool allzero = false;   // every filled cell is 0 or "?"
+    bool allzero = false;    // every filled cell is 0 or "?"
     bool allmissing = false; // every filled cell is "?"
-    bool singleton = false; // exactly one non-zero cell
-    bool constant = false;  // every number equals the first (also when there is none)
+    bool singleton = false;  // exactly one non-zero cell
+    bool constant = false;   // every number equals the first (also when there is none)
 };
 
 struct Options {
@@ -28,11 +28,11 @@ struct Options {
 
 // What one line (a column's or a row's data cells) holds.
 struct LineStats {
-    double first = 0.0;      // the first number of the line
-    bool filled = false;     // a non-empty cell
-    bool present = false;    // a filled cell that is not "?"
+    double first = 0.0;   // the first number of the line
+    bool filled = false;  // a non-empty cell
+    bool present = false; // a filled cell that is not "?"
     bool hasNumber = false;
-    bool constant = true;    // every number so far equals `first`
+    bool constant = true;     // every number so far equals `first`
     std::uint8_t nonzero = 0; // present cells that are not the number 0, counted up to 2
 
     // Adds a non-empty cell. In a column the whole texts C, A, G and T (any

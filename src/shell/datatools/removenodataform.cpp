@@ -43,8 +43,8 @@ removenodata::Options TremovenodataForm::options() const
     removenodata::Options o;
     o.rows = {allzerorowCheck->isChecked(), allmissrowCheck->isChecked(), singletonrowCheck->isChecked(),
               constantrowCheck->isChecked()};
-    o.columns = {allzerocolumnCheck->isChecked(), allmisscolumnCheck->isChecked(),
-                 singletoncolumnCheck->isChecked(), constantcolumnCheck->isChecked()};
+    o.columns = {allzerocolumnCheck->isChecked(), allmisscolumnCheck->isChecked(), singletoncolumnCheck->isChecked(),
+                 constantcolumnCheck->isChecked()};
     return o;
 }
 

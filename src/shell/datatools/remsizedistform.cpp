@@ -20,8 +20,10 @@ TremsizedistForm::TremsizedistForm(QWidget* owner) : DataToolKit(owner)
 
     methodGroup = ui::groupBox("Method", "methodGroup", this);
     ui::radioColumn(methodGroup, remsizedist::kMethodNames,
-                    {{&RadioIsoBurnaby, "RadioIsoBurnaby"}, {&RadioAlloBurnaby, "RadioAlloBurnaby"},
-                     {&RadioAlloStandard, "RadioAlloStandard"}}, 0);
+                    {{&RadioIsoBurnaby, "RadioIsoBurnaby"},
+                     {&RadioAlloBurnaby, "RadioAlloBurnaby"},
+                     {&RadioAlloStandard, "RadioAlloStandard"}},
+                    0);
     clientLayout()->addWidget(methodGroup);
     clientLayout()->addStretch(1);
 

@@ -46,8 +46,8 @@ std::vector<RowGroup> rowGroups(const numlib::Tmyarray& arr)
     return groups;
 }
 
-std::vector<CellText> rowGroupCells(const numlib::Tmyarray& arr, const std::vector<RowGroup>& groups,
-                                    bool keepColors, bool keepSymbols)
+std::vector<CellText> rowGroupCells(const numlib::Tmyarray& arr, const std::vector<RowGroup>& groups, bool keepColors,
+                                    bool keepSymbols)
 {
     std::vector<CellText> cells;
     for (int i = 1; i <= arr.numrows; ++i) {

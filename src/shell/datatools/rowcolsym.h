@@ -16,8 +16,8 @@ namespace shell {
 
 // The group schemes of "Auto colors" and the scales of "Value colors".
 inline constexpr std::array<std::string_view, 4> kRowColorSchemes = {"Blue-yellow", "Pastels", "Primaries", "Grays"};
-inline constexpr std::array<std::string_view, 6> kRowColorScales = {"Cold-hot", "Grayscale", "Flame", "Autumn",
-                                                                    "Correlation", "Blue-yellow"};
+inline constexpr std::array<std::string_view, 6> kRowColorScales = {"Cold-hot", "Grayscale",   "Flame",
+                                                                    "Autumn",   "Correlation", "Blue-yellow"};
 
 // One row of the group table: a label, its colour and its symbol.
 struct RowGroup {
@@ -32,8 +32,8 @@ std::vector<RowGroup> rowGroups(const numlib::Tmyarray& arr);
 
 // The colour and symbol cells of the selected rows from the table; rows with
 // a missing label are left alone, and "keep" leaves that attribute alone.
-std::vector<CellText> rowGroupCells(const numlib::Tmyarray& arr, const std::vector<RowGroup>& groups,
-                                    bool keepColors, bool keepSymbols);
+std::vector<CellText> rowGroupCells(const numlib::Tmyarray& arr, const std::vector<RowGroup>& groups, bool keepColors,
+                                    bool keepSymbols);
 
 // The colour of val on scale `scale` over minval..maxval (the graph engine's
 // colour maps): opaque, white for a missing value.

@@ -44,7 +44,9 @@ QIcon swatch(std::uint32_t argb)
 // colour dialog), the symbol names for symbol cells.
 class SymGridDelegate : public QStyledItemDelegate {
 public:
-    SymGridDelegate(QObject* parent, QCheckBox* alternative) : QStyledItemDelegate(parent), m_alternative(alternative) {}
+    SymGridDelegate(QObject* parent, QCheckBox* alternative) : QStyledItemDelegate(parent), m_alternative(alternative)
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
@@ -64,7 +66,8 @@ public:
     {
         auto* combo = static_cast<QComboBox*>(editor);
         const QString text = index.data().toString();
-        int k = combo->findText(text, index.column() == 1 ? Qt::MatchFixedString : Qt::MatchExactly | Qt::MatchCaseSensitive);
+        int k = combo->findText(text,
+                                index.column() == 1 ? Qt::MatchFixedString : Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (k < 0) {
             combo->insertItem(0, text, index.data(Qt::UserRole));
             k = 0;
@@ -109,8 +112,8 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
     symGrid->setColumnWidth(0, 90);
     symGrid->setColumnWidth(1, 90);
     symGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    symGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                             | QAbstractItemView::EditKeyPressed);
+    symGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                             QAbstractItemView::EditKeyPressed);
     left->addWidget(symGrid, 1);
     layout->addLayout(left, 1);
 
@@ -140,13 +143,15 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* images = new QGridLayout(panel2);
     images->setContentsMargins(0, 0, 0, 0);
     for (int k = 1; k <= 8; ++k) {
-        QPushButton* b = ui::pushButton(QStringLiteral("Image %1").arg(k), QStringLiteral("imageButton%1").arg(k), panel2);
+        QPushButton* b =
+            ui::pushButton(QStringLiteral("Image %1").arg(k), QStringLiteral("imageButton%1").arg(k), panel2);
         b->setProperty("tag", k);
         b->setIconSize(QSize(16, 16));
         images->addWidget(b, (k - 1) / 2, (k - 1) % 2);
         imageButtons[static_cast<std::size_t>(k)] = b;
         connect(b, &QPushButton::clicked, this, [this, k] {
-            if (const auto file = ui::Dialogs::openFile("Open image", "Images|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files|*.*"))
+            if (const auto file =
+                    ui::Dialogs::openFile("Open image", "Images|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files|*.*"))
                 openimage(*file, k);
         });
     }
@@ -155,13 +160,13 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
     layout->addLayout(right);
 
     symGrid->setItemDelegate(new SymGridDelegate(symGrid, colorCheck));
-    connect(symGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        symGridCellEditDone(item->row() + 1, item->column());
-    });
+    connect(symGrid, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { symGridCellEditDone(item->row() + 1, item->column()); });
     connect(symGrid, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
         if (c != 1 || !colorCheck->isChecked() || r >= static_cast<int>(m_groups.size()))
             return;
-        const QColor chosen = QColorDialog::getColor(QColor::fromRgba(m_groups[static_cast<std::size_t>(r)].color), this);
+        const QColor chosen =
+            QColorDialog::getColor(QColor::fromRgba(m_groups[static_cast<std::size_t>(r)].color), this);
         if (!chosen.isValid())
             return;
         m_groups[static_cast<std::size_t>(r)].color = chosen.rgba();

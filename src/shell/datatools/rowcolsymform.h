@@ -39,14 +39,14 @@ public:
     const std::vector<shell::RowGroup>& groups() const { return m_groups; }
 
     QTableWidget* symGrid = nullptr;
-    QCheckBox* colorCheck = nullptr;       // "Alternative color selector"
+    QCheckBox* colorCheck = nullptr;        // "Alternative color selector"
     QPushButton* autocolorButton = nullptr; // "Auto colors"
     QComboBox* schemeCombo = nullptr;
-    QPushButton* colscaleButton = nullptr;  // "Value colors"
+    QPushButton* colscaleButton = nullptr; // "Value colors"
     QComboBox* colorCombo = nullptr;
-    QPushButton* autosymbolButton = nullptr; // "Auto symbols"
-    QCheckBox* keepcolCheck = nullptr;      // "Keep row colors"
-    QCheckBox* keepsymCheck = nullptr;      // "Keep row symbols"
+    QPushButton* autosymbolButton = nullptr;    // "Auto symbols"
+    QCheckBox* keepcolCheck = nullptr;          // "Keep row colors"
+    QCheckBox* keepsymCheck = nullptr;          // "Keep row symbols"
     std::array<QPushButton*, 9> imageButtons{}; // [1..8]: imageButton1 .. imageButton8
 
 private:

@@ -7,8 +7,9 @@ namespace shell {
 
 void writeCellTexts(Sheet& sheet, std::vector<CellText> cells)
 {
-    std::stable_sort(cells.begin(), cells.end(),
-                     [](const CellText& a, const CellText& b) { return a.col != b.col ? a.col < b.col : a.row < b.row; });
+    std::stable_sort(cells.begin(), cells.end(), [](const CellText& a, const CellText& b) {
+        return a.col != b.col ? a.col < b.col : a.row < b.row;
+    });
     // A later text for the same cell wins, as writing them in order would.
     std::vector<CellText> unique;
     unique.reserve(cells.size());

@@ -13,11 +13,11 @@ namespace shell {
 
 // One panel line's fields; a field missing from the line is not set.
 struct StratPanelLine {
-    std::optional<std::string> width;  // text of widthEdit
-    std::optional<std::string> title;  // text of titleEdit
+    std::optional<std::string> width;            // text of widthEdit
+    std::optional<std::string> title;            // text of titleEdit
     std::optional<int> depth, data, data2, type; // item indexes of depthCombo, dataCombo, data2combo, typecombo
-    std::optional<bool> levels, levelsr; // levelsCheck, levelsrCheck
-    std::optional<std::string> xstart; // text of xstartEdit
+    std::optional<bool> levels, levelsr;         // levelsCheck, levelsrCheck
+    std::optional<std::string> xstart;           // text of xstartEdit
 };
 
 // The chart line's fields; a field missing from the line is not set.
@@ -28,7 +28,7 @@ struct StratChartLine {
     std::optional<bool> depth;         // depthCheck
     std::optional<std::string> fontName;
     std::optional<double> fontSize;
-    std::optional<int> leveltick;      // leveltickSpinBox
+    std::optional<int> leveltick; // leveltickSpinBox
 };
 
 struct StratPanelRecord {

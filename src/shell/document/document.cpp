@@ -242,8 +242,8 @@ void Document::undosave(bool bound)
 void Document::undosavecell(int col, int row)
 {
     const bool inside = col >= 0 && col < sheet.colCount() && row >= 0 && row < sheet.rowCount();
-    if (m_history.empty() || !inside
-        || !sheet.changedOnlyCellSince(m_history.entry(m_history.undopt()).revision, col, row)) {
+    if (m_history.empty() || !inside ||
+        !sheet.changedOnlyCellSince(m_history.entry(m_history.undopt()).revision, col, row)) {
         // Other changes came first: a cell entry replayed over the current
         // entry would miss them, so the whole sheet is recorded instead.
         recordSnapshot(false);

@@ -59,24 +59,24 @@ public:
     SelectionState selection;
 
     // --- Fields of the main window -----------------------------------------------------------
-    bool dirtyflag = false;        // changed since last opened or saved
-    bool doundo = true;            // undosave records
-    bool first = true;             // the next snapshot is the initial one (does not mark changed)
+    bool dirtyflag = false;         // changed since last opened or saved
+    bool doundo = true;             // undosave records
+    bool first = true;              // the next snapshot is the initial one (does not mark changed)
     bool getcolumns_silent = false; // getcolumns reads invalid cells as missing
-    bool pasting = false;          // a paste into the sheet is in progress
-    std::string PathName;          // the current data file
-    bool nativefile = false;       // PathName is a native data file (Save writes it as such)
-    std::string opendir, savedir;  // folders last used by the open and save dialogs
-    int cursrow = 3;               // first scrolled row and column; the view keeps them here
+    bool pasting = false;           // a paste into the sheet is in progress
+    std::string PathName;           // the current data file
+    bool nativefile = false;        // PathName is a native data file (Save writes it as such)
+    std::string opendir, savedir;   // folders last used by the open and save dialogs
+    int cursrow = 3;                // first scrolled row and column; the view keeps them here
     int curscol = 4;
-    int decimals = 0;              // item index of the displayed-decimals choice ("-", "0".."4")
-    std::array<std::string, 9> symbitmapnames;   // [1..8]: file names of the image symbols
+    int decimals = 0;                               // item index of the displayed-decimals choice ("-", "0".."4")
+    std::array<std::string, 9> symbitmapnames;      // [1..8]: file names of the image symbols
     std::vector<std::vector<int>> landmarkpolygons; // landmark links
-    std::unique_ptr<numlib::Forest> mainForest;  // the tree collection; owns its trees
-    StringList translatenames;     // [0..9999]: TRANSLATE table of the last Nexus file
-    int dictionarynum = 0;         // entries of the last datum dictionary
-    StringList dictionarycode;     // [0..3000]
-    StringList dictionaryname;     // [0..3000]
+    std::unique_ptr<numlib::Forest> mainForest;     // the tree collection; owns its trees
+    StringList translatenames;                      // [0..9999]: TRANSLATE table of the last Nexus file
+    int dictionarynum = 0;                          // entries of the last datum dictionary
+    StringList dictionarycode;                      // [0..3000]
+    StringList dictionaryname;                      // [0..3000]
     // The stratigraphic chart's values as last read from a file; the chart
     // window, once it exists, links itself and takes over (chartrecord.h).
     StratChartRecord stratchart;

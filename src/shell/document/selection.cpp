@@ -98,7 +98,7 @@ void fillAll(StringList& names, TarrayI& nums, int& count)
 
 // Row names, symbols and colours of sheet rows firstRow .. firstRow + numrows - 1.
 void fillRows(const Sheet& sheet, int firstRow, int numrows, StringList& rownames, StringList& rowsymbols,
-    TarrayCol& rowcolors)
+              TarrayCol& rowcolors)
 {
     rownames.reserve(static_cast<std::size_t>(numrows));
     rowsymbols.reserve(static_cast<std::size_t>(numrows));
@@ -161,12 +161,23 @@ void changecommas(std::string& s)
     }
     if (s.size() == 1) {
         switch (s[0]) {
-        case 'A': s[0] = '1'; break;
-        case 'T': s[0] = '2'; break;
-        case 'C': s[0] = '3'; break;
-        case 'G': s[0] = '4'; break;
-        case 'U': s[0] = '2'; break;
-        default: break;
+        case 'A':
+            s[0] = '1';
+            break;
+        case 'T':
+            s[0] = '2';
+            break;
+        case 'C':
+            s[0] = '3';
+            break;
+        case 'G':
+            s[0] = '4';
+            break;
+        case 'U':
+            s[0] = '2';
+            break;
+        default:
+            break;
         }
     }
 }
@@ -212,8 +223,8 @@ bool getarray(const Sheet& sheet, const SelectionState& selection, TmyarrayP& ar
     rec->firstcol = counted.front();
     rec->numrows = lastRow - firstRow + 1;
     const auto len = static_cast<std::ptrdiff_t>(rec->numrows) + 1;
-    for (TarrayI* nums : {&rec->group1nums, &rec->group2nums, &rec->group3nums, &rec->group4nums, &rec->group5nums,
-             &rec->group6nums})
+    for (TarrayI* nums :
+         {&rec->group1nums, &rec->group2nums, &rec->group3nums, &rec->group4nums, &rec->group5nums, &rec->group6nums})
         setlength(*nums, len);
     setlength(rec->rowcolors, len);
     fillRows(sheet, firstRow, rec->numrows, rec->rownames, rec->rowsymbols, rec->rowcolors);
@@ -264,13 +275,13 @@ bool getarray(const Sheet& sheet, const SelectionState& selection, TmyarrayP& ar
         return false;
     }
     const std::array<StringList*, 6> names = {&rec->group1names, &rec->group2names, &rec->group3names,
-        &rec->group4names, &rec->group5names, &rec->group6names};
-    const std::array<TarrayI*, 6> nums = {&rec->group1nums, &rec->group2nums, &rec->group3nums, &rec->group4nums,
-        &rec->group5nums, &rec->group6nums};
-    const std::array<int*, 6> counts = {&rec->numgroups1, &rec->numgroups2, &rec->numgroups3, &rec->numgroups4,
-        &rec->numgroups5, &rec->numgroups6};
+                                              &rec->group4names, &rec->group5names, &rec->group6names};
+    const std::array<TarrayI*, 6> nums = {&rec->group1nums, &rec->group2nums, &rec->group3nums,
+                                          &rec->group4nums, &rec->group5nums, &rec->group6nums};
+    const std::array<int*, 6> counts = {&rec->numgroups1, &rec->numgroups2, &rec->numgroups3,
+                                        &rec->numgroups4, &rec->numgroups5, &rec->numgroups6};
     const std::array<std::string*, 6> titles = {&rec->group1name, &rec->group2name, &rec->group3name,
-        &rec->group4name, &rec->group5name, &rec->group6name};
+                                                &rec->group4name, &rec->group5name, &rec->group6name};
     for (std::size_t m = 0; m < groupcols.size(); ++m) {
         const int c = groupcols[m];
         *titles[m] = std::string(sheet.text(c, kNameRow));
@@ -286,7 +297,7 @@ bool getarray(const Sheet& sheet, const SelectionState& selection, TmyarrayP& ar
 }
 
 bool getcolumns(const Sheet& sheet, const SelectionState& selection, TcolumnsP& columns, bool silent,
-    RowDetails details)
+                RowDetails details)
 {
     const bool rows = details == RowDetails::Fill;
     columns.reset();

@@ -59,7 +59,7 @@ bool getarray(const Sheet& sheet, const SelectionState& selection, numlib::Tmyar
 // the same.
 enum class RowDetails { Fill, Skip };
 bool getcolumns(const Sheet& sheet, const SelectionState& selection, numlib::TcolumnsP& columns, bool silent,
-    RowDetails details = RowDetails::Fill);
+                RowDetails details = RowDetails::Fill);
 
 // "No valid data in column " + the name of the first column whose type is
 // "String" (such a column holds texts and no values); empty when there is

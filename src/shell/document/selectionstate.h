@@ -9,7 +9,7 @@ namespace shell {
 
 // The grid's selection modes.
 enum SelectionMode {
-    smCellRange,      // an ordinary rectangle
+    smCellRange, // an ordinary rectangle
     smRowRange,
     smColumnRange,
     smDisjunctRow,    // whole rows, flagged one by one

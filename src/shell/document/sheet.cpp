@@ -356,7 +356,7 @@ void Sheet::moveRows(int at, int from, int by)
             continue;
         rewriteColumn(c, at, [&](const TextColumn* old, ColumnBuilder& out) {
             detail::forEachInColumn(*old, static_cast<std::size_t>(from), std::numeric_limits<std::size_t>::max() >> 1,
-                [&](int r, std::string_view s) { out(r + by, s); });
+                                    [&](int r, std::string_view s) { out(r + by, s); });
         });
     }
 }
@@ -442,7 +442,7 @@ bool Sheet::permuteRows(int first, std::span<const int> sourceRows)
                     out(first + static_cast<int>(k), s);
             }
             detail::forEachInColumn(*old, static_cast<std::size_t>(last) + 1,
-                std::numeric_limits<std::size_t>::max() >> 1, out);
+                                    std::numeric_limits<std::size_t>::max() >> 1, out);
         });
     }
     ++m_revision;

@@ -36,10 +36,9 @@ std::string fitNumber(const std::string& shown, const std::function<bool(std::st
         return shown;
     const std::size_t e = plain.find_first_of("eE");
     if (e != std::string::npos) {
-        const auto digits = static_cast<int>(
-            std::count_if(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(e), [](char c) {
-                return c >= '0' && c <= '9';
-            }));
+        const auto digits =
+            static_cast<int>(std::count_if(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(e),
+                                           [](char c) { return c >= '0' && c <= '9'; }));
         for (int p = digits - 1; p >= 1; --p)
             if (std::string t = base::formatGeneral(*value, p, 0, separator); fits(t))
                 return t;

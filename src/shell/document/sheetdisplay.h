@@ -58,9 +58,10 @@ int imageSymbolNumber(std::string_view symbol);
 
 // The symbol editor's list: the 25 names with "Label text" before the images.
 inline constexpr std::array<std::string_view, 25> kSymbolEditorItems = {
-    "Dot", "Plus", "Square", "Fill square", "X", "O", "Diamond", "Star", "Triangle", "Dash", "Bar", "Oval",
-    "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond", "Label text", "Image 1", "Image 2", "Image 3",
-    "Image 4", "Image 5", "Image 6", "Image 7", "Image 8"};
+    "Dot",           "Plus",         "Square",     "Fill square", "X",       "O",           "Diamond",
+    "Star",          "Triangle",     "Dash",       "Bar",         "Oval",    "Fill triang", "Inv. triang",
+    "Fill inv. tri", "Fill diamond", "Label text", "Image 1",     "Image 2", "Image 3",     "Image 4",
+    "Image 5",       "Image 6",      "Image 7",    "Image 8"};
 
 // Which editor a cell gets.
 enum class CellEditor { Text, Color, Symbol, Type };

@@ -28,7 +28,7 @@ Range clippedRange(const Document& doc)
 {
     const SelectionState& s = doc.selection;
     return Range{std::max(s.left(), 0), std::max(s.top(), 0), std::min(s.right(), doc.sheet.colCount() - 1),
-        std::min(s.bottom(), doc.sheet.rowCount() - 1)};
+                 std::min(s.bottom(), doc.sheet.rowCount() - 1)};
 }
 
 int firstEditableRow(const Document& doc)
@@ -184,7 +184,8 @@ bool pasteText(Document& doc, std::string_view text, int col, int row)
                     table[static_cast<std::size_t>(k) * len + at] = sheet.text(col + k, r);
             }
             for (int k = 0; k < width; ++k)
-                sheet.setColumnTexts(col + k, r0,
+                sheet.setColumnTexts(
+                    col + k, r0,
                     std::span<const std::string_view>(table.data() + static_cast<std::size_t>(k) * len, len));
             r0 = r1 + 1;
         }
@@ -206,8 +207,8 @@ bool pasteText(Document& doc, std::string_view text, int col, int row)
                         t = kDefaultSymbol;
                     else
                         t = names[i] = dataRowName(r);
-                } else if (a == kColorCol && r >= kFirstDataRow && col <= kColorCol && col + fields[i] > kColorCol
-                           && !base::tryParseColor(t)) {
+                } else if (a == kColorCol && r >= kFirstDataRow && col <= kColorCol && col + fields[i] > kColorCol &&
+                           !base::tryParseColor(t)) {
                     any = true;
                     t = kDefaultColor;
                 }
@@ -246,8 +247,8 @@ int customcompare(std::string_view value1, std::string_view value2)
 bool moveColumn(Document& doc, int fromColumn, int toColumn)
 {
     Sheet& sheet = doc.sheet;
-    if (!canDragColumn(fromColumn) || !canDragColumn(toColumn) || fromColumn == toColumn
-        || fromColumn >= sheet.colCount() || toColumn > sheet.colCount())
+    if (!canDragColumn(fromColumn) || !canDragColumn(toColumn) || fromColumn == toColumn ||
+        fromColumn >= sheet.colCount() || toColumn > sheet.colCount())
         return false;
     {
         SheetUpdate update(sheet);
@@ -256,7 +257,7 @@ bool moveColumn(Document& doc, int fromColumn, int toColumn)
         const int source = toColumn < fromColumn ? fromColumn + 1 : fromColumn;
         std::vector<std::pair<int, std::string>> cells;
         sheet.forEachText(source, 0, sheet.rowCount() - 1,
-            [&](int r, std::string_view t) { cells.emplace_back(r, std::string(t)); });
+                          [&](int r, std::string_view t) { cells.emplace_back(r, std::string(t)); });
         for (const auto& [r, t] : cells)
             sheet.setText(toColumn, r, t);
         doc.deleteColumns(source, 1);
@@ -269,8 +270,8 @@ bool moveColumn(Document& doc, int fromColumn, int toColumn)
 bool moveRow(Document& doc, int fromRow, int toRow)
 {
     Sheet& sheet = doc.sheet;
-    if (!canDragRow(fromRow) || !canDragRow(toRow) || fromRow == toRow || fromRow >= sheet.rowCount()
-        || toRow >= sheet.rowCount())
+    if (!canDragRow(fromRow) || !canDragRow(toRow) || fromRow == toRow || fromRow >= sheet.rowCount() ||
+        toRow >= sheet.rowCount())
         return false;
     const int first = std::min(fromRow, toRow);
     const int last = std::max(fromRow, toRow);

@@ -53,10 +53,22 @@ bool pasteText(Document& doc, std::string_view text, int col, int row);
 int customcompare(std::string_view value1, std::string_view value2);
 
 // Rows from 3 may be deleted, inserted at and dragged; columns from 4 dragged.
-constexpr bool canDeleteRow(int row) { return row >= 3; }
-constexpr bool canInsertRow(int row) { return row >= 3; }
-constexpr bool canDragRow(int row) { return row >= 3; }
-constexpr bool canDragColumn(int col) { return col >= 4; }
+constexpr bool canDeleteRow(int row)
+{
+    return row >= 3;
+}
+constexpr bool canInsertRow(int row)
+{
+    return row >= 3;
+}
+constexpr bool canDragRow(int row)
+{
+    return row >= 3;
+}
+constexpr bool canDragColumn(int col)
+{
+    return col >= 4;
+}
 
 // --- Moves ------------------------------------------------------------------------------------
 

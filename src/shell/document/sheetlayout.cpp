@@ -94,7 +94,7 @@ void boundgrid(const Sheet& sheet, int& maxrow, int& maxcol)
 }
 
 int boundselected(const Sheet& sheet, const SelectionState& selection, int& toprow, int& botrow, int& leftcol,
-    int& rightcol)
+                  int& rightcol)
 {
     toprow = leftcol = 2147483647;
     botrow = rightcol = -2147483647;

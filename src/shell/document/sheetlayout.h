@@ -32,10 +32,22 @@ inline constexpr int kSymbolCol = 2;
 inline constexpr int kNameCol = 3;
 inline constexpr int kFirstDataCol = 4;
 
-constexpr int dataRowToSheet(int k) { return k + 2; }
-constexpr int dataColToSheet(int k) { return k + 3; }
-constexpr int sheetRowToData(int row) { return row - 2; }
-constexpr int sheetColToData(int col) { return col - 3; }
+constexpr int dataRowToSheet(int k)
+{
+    return k + 2;
+}
+constexpr int dataColToSheet(int k)
+{
+    return k + 3;
+}
+constexpr int sheetRowToData(int row)
+{
+    return row - 2;
+}
+constexpr int sheetColToData(int col)
+{
+    return col - 3;
+}
 
 // The empty sheet and the grid's default sizes (pixels).
 inline constexpr int kInitialRowCount = 102;
@@ -53,16 +65,17 @@ inline constexpr std::uint32_t kAttributeTint = 0xFFFAEBD7u;
 inline constexpr std::string_view kTypeDefault = "-";
 inline constexpr std::string_view kTypeGroup = "Group";
 inline constexpr std::string_view kTypeString = "String";
-inline constexpr std::array<std::string_view, 6> kColumnTypes = {
-    "-", "Group", "Ordinal", "Nominal", "Binary", "String"};
+inline constexpr std::array<std::string_view, 6> kColumnTypes = {"-",       "Group",  "Ordinal",
+                                                                 "Nominal", "Binary", "String"};
 // True for exactly one of the six type texts.
 bool isColumnType(std::string_view text);
 
 // The 25 symbol names, in their order; compared exactly, letter case included.
 inline constexpr std::array<std::string_view, 25> kSymbolNames = {
-    "Dot", "Plus", "Square", "Fill square", "X", "O", "Diamond", "Star", "Triangle", "Dash", "Bar", "Oval",
-    "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond", "Image 1", "Image 2", "Image 3", "Image 4",
-    "Image 5", "Image 6", "Image 7", "Image 8", "Label text"};
+    "Dot",           "Plus",         "Square",  "Fill square", "X",       "O",           "Diamond",
+    "Star",          "Triangle",     "Dash",    "Bar",         "Oval",    "Fill triang", "Inv. triang",
+    "Fill inv. tri", "Fill diamond", "Image 1", "Image 2",     "Image 3", "Image 4",     "Image 5",
+    "Image 6",       "Image 7",      "Image 8", "Label text"};
 inline constexpr std::string_view kDefaultSymbol = "Dot";
 inline constexpr std::string_view kDefaultColor = "Black";
 
@@ -99,6 +112,6 @@ void boundgrid(const Sheet& sheet, int& maxrow, int& maxcol);
 // the number of data columns holding at least one of them. When none, the
 // bounds are toprow = leftcol = 2147483647, botrow = rightcol = -2147483647.
 int boundselected(const Sheet& sheet, const SelectionState& selection, int& toprow, int& botrow, int& leftcol,
-    int& rightcol);
+                  int& rightcol);
 
 } // namespace shell

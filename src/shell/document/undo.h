@@ -16,24 +16,24 @@ namespace shell {
 
 // One history entry.
 struct undostateT {
-    bool wholegrid = false;    // a whole-grid snapshot (true) or a single-cell entry
-    int rowcount = 0;          // grid counts, headers and attributes included
+    bool wholegrid = false; // a whole-grid snapshot (true) or a single-cell entry
+    int rowcount = 0;       // grid counts, headers and attributes included
     int colcount = 0;
-    int cursrow = 0;           // first scrolled row and column of the view
+    int cursrow = 0; // first scrolled row and column of the view
     int curscol = 0;
-    int cellrow = 0;           // single-cell entry: the edited cell
+    int cellrow = 0; // single-cell entry: the edited cell
     int cellcol = 0;
-    int maxrow = 0;            // whole-grid: boundgrid (bound true) or the last row and column;
-    int maxcol = 0;            // single-cell: row count - 1 and column count - 1
-    SheetSnapshot grid;        // whole-grid: the whole sheet (storage shared with the live sheet)
-    std::string formcaption;   // the document title
-    std::string cellstring;    // single-cell: the cell's text after the edit
-    std::string pathname;      // the document's file and whether it is a native data file when recorded
+    int maxrow = 0;          // whole-grid: boundgrid (bound true) or the last row and column;
+    int maxcol = 0;          // single-cell: row count - 1 and column count - 1
+    SheetSnapshot grid;      // whole-grid: the whole sheet (storage shared with the live sheet)
+    std::string formcaption; // the document title
+    std::string cellstring;  // single-cell: the cell's text after the edit
+    std::string pathname;    // the document's file and whether it is a native data file when recorded
     bool nativefile = false;
-    int docid = 0;             // which opened or new document the contents belong to (Document::startDocument)
+    int docid = 0;                // which opened or new document the contents belong to (Document::startDocument)
     std::map<int, double> widths; // whole-grid: the column widths that are not the default
-    std::uint64_t revision = 0; // the sheet revision at which the live sheet is this entry's state
-    std::uint64_t serial = 0;   // names the entry for as long as it is kept (Document numbers them)
+    std::uint64_t revision = 0;   // the sheet revision at which the live sheet is this entry's state
+    std::uint64_t serial = 0;     // names the entry for as long as it is kept (Document numbers them)
 };
 
 class UndoHistory {

@@ -117,9 +117,10 @@ ReadResult readArlequin(std::string_view text, Sheet& sheet)
                         continue;
                     }
                     const std::size_t cut = v.find_first_of(" \t");
-                    const std::string rest = cut == std::string::npos
-                        ? std::string()
-                        : exchange::upperAscii(exchange::trimControls(std::string_view(v).substr(cut)));
+                    const std::string rest =
+                        cut == std::string::npos
+                            ? std::string()
+                            : exchange::upperAscii(exchange::trimControls(std::string_view(v).substr(cut)));
                     const int chars = static_cast<int>(exchange::countChars(rest));
                     const int L = none ? chars : (chars + 1) / 2;
                     exchange::growColumns(sheet, L + 5, at, gridIndexName);
@@ -213,7 +214,8 @@ ReadResult readTnt(std::string_view text, Sheet& sheet)
         const std::string word = TntToken(c);
         const auto chars = ended() ? std::vector<std::string_view>() : exchange::splitChars(word);
         for (int q = 0; q < nc; ++q) {
-            const std::string_view ch = static_cast<std::size_t>(q) < chars.size() ? chars[static_cast<std::size_t>(q)] : "?";
+            const std::string_view ch =
+                static_cast<std::size_t>(q) < chars.size() ? chars[static_cast<std::size_t>(q)] : "?";
             cells[static_cast<std::size_t>(q)] = ch == "-" ? std::string_view("?") : ch;
         }
         const std::string_view attrs[] = {kDefaultColor, kDefaultSymbol, name};

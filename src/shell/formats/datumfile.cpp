@@ -15,7 +15,16 @@ namespace {
 bool isSeparator(char ch)
 {
     switch (ch) {
-    case '\t': case '\n': case '\r': case ' ': case ',': case '-': case ':': case ';': case '{': case '}':
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case ',':
+    case '-':
+    case ':':
+    case ';':
+    case '{':
+    case '}':
         return true;
     default:
         return false;
@@ -109,12 +118,12 @@ ReadResult DatumReader::run(std::vector<std::string>& reversed)
         token();
         s.b = integer("a SECTION");
         if (s.b < s.a)
-            fail(aAt, "SECTION " + s.name + " runs from level " + std::to_string(s.a) + " down to "
-                    + std::to_string(s.b));
+            fail(aAt,
+                 "SECTION " + s.name + " runs from level " + std::to_string(s.a) + " down to " + std::to_string(s.b));
         const std::int64_t levels = std::int64_t{s.b} - s.a + 1;
         if (rows + levels > kMaxDataRows)
-            fail(aAt, "SECTION " + s.name + " with " + std::to_string(levels)
-                    + " levels needs more rows than a sheet can hold");
+            fail(aAt, "SECTION " + s.name + " with " + std::to_string(levels) +
+                          " levels needs more rows than a sheet can hold");
         s.firstRow = static_cast<int>(rows);
         rows += levels;
         sections.push_back(s);
@@ -160,8 +169,10 @@ ReadResult DatumReader::run(std::vector<std::string>& reversed)
             const int lo = std::max(r.f, s.a), hi = std::min(r.l, s.b);
             if (lo > hi)
                 continue;
-            delta[static_cast<std::size_t>(s.b - hi) * static_cast<std::size_t>(T) + static_cast<std::size_t>(r.taxon)] += 1;
-            delta[static_cast<std::size_t>(s.b - lo + 1) * static_cast<std::size_t>(T) + static_cast<std::size_t>(r.taxon)] -= 1;
+            delta[static_cast<std::size_t>(s.b - hi) * static_cast<std::size_t>(T) +
+                  static_cast<std::size_t>(r.taxon)] += 1;
+            delta[static_cast<std::size_t>(s.b - lo + 1) * static_cast<std::size_t>(T) +
+                  static_cast<std::size_t>(r.taxon)] -= 1;
         }
         count.assign(static_cast<std::size_t>(T), 0);
         for (int i = 0; i < levels; ++i) {
@@ -170,7 +181,8 @@ ReadResult DatumReader::run(std::vector<std::string>& reversed)
             cells[0] = s.name + "-" + std::to_string(s.b - i);
             cells[1] = s.name;
             for (int k = 0; k < T; ++k) {
-                count[static_cast<std::size_t>(k)] += delta[static_cast<std::size_t>(i) * static_cast<std::size_t>(T) + static_cast<std::size_t>(k)];
+                count[static_cast<std::size_t>(k)] +=
+                    delta[static_cast<std::size_t>(i) * static_cast<std::size_t>(T) + static_cast<std::size_t>(k)];
                 cells[static_cast<std::size_t>(k) + 2] = count[static_cast<std::size_t>(k)] > 0 ? "1" : "0";
             }
             m_sheet.setRowTexts(kNameCol, row, std::span<const std::string>(cells));

@@ -287,7 +287,7 @@ void setCounts(Sheet& sheet, int rowCount, int colCount, std::size_t offset)
 // Sets the exact counts; new rows get "Black", "Dot" and their number, new
 // columns the type "-" and, when nameOf is given, a name.
 void resizeWithDefaults(Sheet& sheet, std::int64_t rows, std::int64_t cols, std::size_t offset,
-    std::string (*nameOf)(int))
+                        std::string (*nameOf)(int))
 {
     const int oldRows = sheet.rowCount();
     const int oldCols = sheet.colCount();

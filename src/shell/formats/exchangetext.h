@@ -32,7 +32,7 @@ namespace shell::exchange {
 struct TextFault {
     std::size_t offset; // byte offset in the decoded text where the fault lies
     std::string message;
-    int line = -1;      // when set, the line (a fault in a companion file: 0)
+    int line = -1; // when set, the line (a fault in a companion file: 0)
 };
 
 [[noreturn]] void fail(std::size_t offset, std::string message);
@@ -116,10 +116,10 @@ std::vector<std::string_view> splitChars(std::string_view s);
 using base::upperAscii;
 bool sameUpper(std::string_view s, std::string_view upperKeyword);
 std::string replaceAll(std::string_view s, char from, char to);
-std::string_view trimBlanks(std::string_view s);         // blanks at both ends
-std::string_view trimRightBlanks(std::string_view s);    // trailing blanks
-std::string_view trimControls(std::string_view s);       // blanks and control characters at both ends
-std::string_view trimSpaces(std::string_view s);         // blanks and TABs at both ends
+std::string_view trimBlanks(std::string_view s);      // blanks at both ends
+std::string_view trimRightBlanks(std::string_view s); // trailing blanks
+std::string_view trimControls(std::string_view s);    // blanks and control characters at both ends
+std::string_view trimSpaces(std::string_view s);      // blanks and TABs at both ends
 
 // Lines of decoded text with their byte offsets (CR LF, LF or CR end a line).
 struct Line {
@@ -160,7 +160,7 @@ void setCounts(Sheet& sheet, int rowCount, int colCount, std::size_t offset);
 // Sets the exact counts (growing or shrinking); new rows get "Black", "Dot"
 // and their number, new columns the type "-" and, when nameOf is given, a name.
 void resizeWithDefaults(Sheet& sheet, std::int64_t rows, std::int64_t cols, std::size_t offset,
-    std::string (*nameOf)(int) = nullptr);
+                        std::string (*nameOf)(int) = nullptr);
 
 // Reads the decoded text of `bytes` into the draft's sheet by `read`, in one
 // update of the sheet; a fault thrown is a failure with its line.

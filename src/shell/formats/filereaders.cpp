@@ -68,8 +68,8 @@ void growSheet(Sheet& sheet, std::int64_t rowCount, std::int64_t colCount, int l
     if (rowCount == sheet.rowCount() && colCount == sheet.colCount())
         return;
     if (!sizeWithinLimits(rowCount, colCount) || !sheet.resize(static_cast<int>(rowCount), static_cast<int>(colCount)))
-        throw ReadError(line, "Too many rows or columns for the sheet (" + std::to_string(rowCount - kFirstDataRow)
-                                  + " rows, " + std::to_string(colCount - kFirstDataCol) + " columns)");
+        throw ReadError(line, "Too many rows or columns for the sheet (" + std::to_string(rowCount - kFirstDataRow) +
+                                  " rows, " + std::to_string(colCount - kFirstDataCol) + " columns)");
 }
 
 // --- The draft ------------------------------------------------------------------------------------

@@ -126,8 +126,8 @@ struct DocumentDraft {
     std::map<int, double> columnWidths;                   // sheet column -> width
     std::optional<std::vector<std::vector<int>>> landmarkpolygons;
     TreeChange treeChange = TreeChange::Keep;
-    numlib::Forest trees;                                 // owned by the draft until applied
-    std::optional<StratChartLine> chart;                  // a chart line, then its panel lines
+    numlib::Forest trees;                // owned by the draft until applied
+    std::optional<StratChartLine> chart; // a chart line, then its panel lines
     std::vector<StratPanelLine> panels;
     std::optional<StringList> translatenames;
     std::optional<Dictionary> dictionary;
@@ -217,9 +217,9 @@ enum class OpenOutcome {
 
 struct OpenResult {
     OpenOutcome outcome = OpenOutcome::Opened;
-    std::string message;           // Failed: the text to show
+    std::string message; // Failed: the text to show
     const ReaderRow* reader = nullptr;
-    std::vector<int> imageSlots;   // Opened: image slots whose file names the file set
+    std::vector<int> imageSlots; // Opened: image slots whose file names the file set
 };
 
 // Opens a file's bytes as the document (steps after the file was read and the

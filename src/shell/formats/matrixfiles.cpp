@@ -130,7 +130,8 @@ ReadResult readNtsys(std::string_view text, Sheet& sheet)
     const std::int64_t values = square ? std::int64_t{rows} * (rows + 1) / 2 : std::int64_t{rows} * cols;
     exchange::checkCount(values, room, "The number of values", f[1].offset);
     const int n = square ? std::max(rows, cols) : 0;
-    exchange::resizeWithDefaults(sheet, std::int64_t{square ? n : rows} + 3, std::int64_t{square ? n : cols} + 4, header->offset);
+    exchange::resizeWithDefaults(sheet, std::int64_t{square ? n : rows} + 3, std::int64_t{square ? n : cols} + 4,
+                                 header->offset);
 
     auto labelLine = [&](int count, bool forRows) -> bool {
         const Line* l = lines.next();
@@ -229,8 +230,7 @@ void appendStates(std::string_view piece, std::vector<std::string_view>& states)
 // (interleaved) or each taxon's lines in turn (sequential). Blanks inside
 // sequences are skipped. With `surplus`, a sequential line may hold more
 // states than needed and lines may follow the last taxon (neither is read).
-PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool strict, bool interleaved,
-    bool surplus)
+PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool strict, bool interleaved, bool surplus)
 {
     PhylipLayout out;
     out.taxa.resize(static_cast<std::size_t>(taxa));
@@ -255,19 +255,21 @@ PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool 
         appendStates(l.text.substr(nameBytes), taxon.states);
     };
     auto tooFew = [&](int t) {
-        return "Taxon " + std::to_string(t) + " has " + std::to_string(out.taxa[static_cast<std::size_t>(t - 1)].states.size())
-               + " characters where the first line says " + std::to_string(chars);
+        return "Taxon " + std::to_string(t) + " has " +
+               std::to_string(out.taxa[static_cast<std::size_t>(t - 1)].states.size()) +
+               " characters where the first line says " + std::to_string(chars);
     };
     std::size_t k = 0;
     if (interleaved) {
         if (taxa < 1 && !rows.empty()) {
             // No taxa to take the blocks of lines: every line is one too many.
-            out.problem = "The file has more lines than its " + std::to_string(taxa) + " taxa of "
-                          + std::to_string(chars) + " characters";
+            out.problem = "The file has more lines than its " + std::to_string(taxa) + " taxa of " +
+                          std::to_string(chars) + " characters";
             return out;
         }
         if (rows.size() < static_cast<std::size_t>(taxa)) {
-            out.problem = "The file has " + std::to_string(rows.size()) + " taxa where the first line says " + std::to_string(taxa);
+            out.problem = "The file has " + std::to_string(rows.size()) + " taxa where the first line says " +
+                          std::to_string(taxa);
             return out;
         }
         for (int t = 0; t < taxa; ++t)
@@ -284,7 +286,8 @@ PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool 
     } else {
         for (int t = 0; t < taxa; ++t) {
             if (k >= rows.size()) {
-                out.problem = "The file has " + std::to_string(t) + " taxa where the first line says " + std::to_string(taxa);
+                out.problem =
+                    "The file has " + std::to_string(t) + " taxa where the first line says " + std::to_string(taxa);
                 return out;
             }
             PhylipTaxon& taxon = out.taxa[static_cast<std::size_t>(t)];
@@ -301,8 +304,8 @@ PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool 
             }
         }
         if (k < rows.size() && !surplus) {
-            out.problem = "The file has more lines than its " + std::to_string(taxa) + " taxa of "
-                          + std::to_string(chars) + " characters";
+            out.problem = "The file has more lines than its " + std::to_string(taxa) + " taxa of " +
+                          std::to_string(chars) + " characters";
             return out;
         }
     }
@@ -336,10 +339,10 @@ PhylipLayout phylipLayout(const std::vector<Line>& lines, int taxa, int chars, s
         }
     PhylipLayout l = tryPhylip(rows, taxa, chars, true, false, true);
     if (l.problem.empty() && l.longTaxon > 0)
-        fail(l.longAt, "Taxon " + std::to_string(l.longTaxon) + " ("
-                           + std::string(l.taxa[static_cast<std::size_t>(l.longTaxon - 1)].name) + ") has "
-                           + std::to_string(l.longStates) + " characters where the first line says "
-                           + std::to_string(chars));
+        fail(l.longAt, "Taxon " + std::to_string(l.longTaxon) + " (" +
+                           std::string(l.taxa[static_cast<std::size_t>(l.longTaxon - 1)].name) + ") has " +
+                           std::to_string(l.longStates) + " characters where the first line says " +
+                           std::to_string(chars));
     if (l.problem.empty())
         return l;
     fail(offset, problem.empty() ? l.problem : problem);
@@ -358,11 +361,12 @@ ReadResult readPhylip(std::string_view text, Sheet& sheet)
     const auto room = static_cast<std::int64_t>(text.size() - (lines[0].offset + lines[0].text.size()));
     exchange::checkCount(taxa, std::min<std::int64_t>(room, kMaxDataRows), "The number of taxa", head[0].offset);
     exchange::checkCount(chars, std::min<std::int64_t>(room, kMaxDataColumns), "The number of characters",
-        head[1].offset);
+                         head[1].offset);
     exchange::checkCount(std::int64_t{taxa} * chars, room, "The number of states", head[1].offset);
     const PhylipLayout layout = phylipLayout(lines, taxa, chars, head[1].offset);
     const int oldCols = sheet.colCount();
-    exchange::resizeWithDefaults(sheet, std::int64_t{taxa} + 3, std::int64_t{chars} + 4, lines[0].offset, dataColumnName);
+    exchange::resizeWithDefaults(sheet, std::int64_t{taxa} + 3, std::int64_t{chars} + 4, lines[0].offset,
+                                 dataColumnName);
     for (int c = kFirstDataCol; c < std::min(oldCols, sheet.colCount()); ++c) {
         sheet.setText(c, kTypeRow, kTypeDefault);
         sheet.setText(c, kNameRow, dataColumnName(c));

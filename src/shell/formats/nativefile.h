@@ -57,7 +57,7 @@ std::string nextoken(std::string_view s, int& tpos, bool transdecimal);
 // row of that name, else the name as an integer taxon. Nesting deeper than
 // maxTreeDepth(sheet) is a ReadError. Nodes are allocated for numchar characters.
 numlib::nodeP readtreenodeorvo(std::string_view s, int& tpos, numlib::nodeP parent, int numchar, const Sheet& sheet,
-    int line);
+                               int line);
 
 // Writes a subtree. blank true: the native form "( left right ) : len "
 // with leaf row names (quoted when they hold a blank); blank false: the Nexus

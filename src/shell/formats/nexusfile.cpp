@@ -27,7 +27,17 @@ bool isBlankSep(char ch)
 bool endsToken(char ch)
 {
     switch (ch) {
-    case '\t': case '\n': case '\r': case ' ': case '(': case ')': case ',': case ':': case ';': case '=': case '[':
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '(':
+    case ')':
+    case ',':
+    case ':':
+    case ';':
+    case '=':
+    case '[':
         return true;
     default:
         return false;
@@ -197,8 +207,8 @@ private:
     bool m_continuous = false;
     bool m_polymorphism = false;
     bool m_translation = false;
-    int m_skippedTrees = 0;   // not binary
-    int m_brokenTrees = 0;    // ending early or holding an empty node
+    int m_skippedTrees = 0; // not binary
+    int m_brokenTrees = 0;  // ending early or holding an empty node
     std::int64_t m_treeEntries = 0;
     int m_usedRows = kFirstDataRow - 1; // the last row this file has named or filled
     std::unordered_map<std::string, int> m_rowByName;
@@ -242,10 +252,10 @@ ReadResult NexusReader::run()
         m_notes.emplace_back(base::MessageKind::Error, "Polymorphisms not supported");
     if (m_skippedTrees > 0)
         m_notes.emplace_back(base::MessageKind::Error,
-            "Only binary trees can be read: " + std::to_string(m_skippedTrees) + " tree(s) skipped");
+                             "Only binary trees can be read: " + std::to_string(m_skippedTrees) + " tree(s) skipped");
     if (m_brokenTrees > 0)
-        m_notes.emplace_back(base::MessageKind::Error, "A tree ends early or holds an empty node: "
-                                                           + std::to_string(m_brokenTrees) + " tree(s) skipped");
+        m_notes.emplace_back(base::MessageKind::Error, "A tree ends early or holds an empty node: " +
+                                                           std::to_string(m_brokenTrees) + " tree(s) skipped");
     return ReadResult::success();
 }
 
@@ -344,14 +354,16 @@ void NexusReader::labels(bool rows)
     std::vector<Label> found;
     std::size_t line = 0, counted = m_c.pos;
     for (std::string t = next(); t != ";" && !atEnd(t); t = next()) {
-        line += static_cast<std::size_t>(std::count(m_c.text.begin() + static_cast<std::ptrdiff_t>(counted),
-                                                    m_c.text.begin() + static_cast<std::ptrdiff_t>(m_c.tokenStart), '\n'));
+        line +=
+            static_cast<std::size_t>(std::count(m_c.text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                                m_c.text.begin() + static_cast<std::ptrdiff_t>(m_c.tokenStart), '\n'));
         counted = m_c.tokenStart;
         found.push_back({std::move(t), line, m_c.tokenStart, m_c.pos});
     }
     // Some writers put one taxon a line with its blanks unquoted: more words
     // than NTAX on exactly NTAX lines are read a line a label.
-    if (rows && m_ntax > 0 && static_cast<int>(found.size()) > m_ntax && found.back().line - found.front().line + 1 == static_cast<std::size_t>(m_ntax)) {
+    if (rows && m_ntax > 0 && static_cast<int>(found.size()) > m_ntax &&
+        found.back().line - found.front().line + 1 == static_cast<std::size_t>(m_ntax)) {
         std::vector<Label> joined;
         for (auto& l : found) {
             if (!joined.empty() && joined.back().line == l.line) {
@@ -467,12 +479,12 @@ void NexusReader::matrix()
         fail(m_c.pos, "An interleaved matrix needs NTAX above 0");
     const std::string nchar = "NCHAR = " + std::to_string(m_nchar);
     const auto shortRow = [&](const std::string& name, std::size_t count, std::size_t at) {
-        fail(at, "The row of '" + name + "' has " + std::to_string(count) + " states where " + nchar
-                     + ": the matrix does not match its dimensions");
+        fail(at, "The row of '" + name + "' has " + std::to_string(count) + " states where " + nchar +
+                     ": the matrix does not match its dimensions");
     };
     const auto longRow = [&](const std::string& name, std::size_t at) {
-        fail(at, "The row of '" + name + "' has more states than " + nchar
-                     + ": the matrix does not match its dimensions");
+        fail(at,
+             "The row of '" + name + "' has more states than " + nchar + ": the matrix does not match its dimensions");
     };
     // Per taxon: the states read, and where its last piece starts (interleaved).
     struct Taxon {
@@ -501,11 +513,11 @@ void NexusReader::matrix()
         int i = 0;
         if (!m_interleaved || static_cast<int>(taxa.size()) < m_ntax) {
             if (m_ntax > 0 && static_cast<int>(taxa.size()) == m_ntax)
-                fail(at, "The matrix has more rows than NTAX = " + std::to_string(m_ntax) + " ('" + name
-                             + "'): the matrix does not match its dimensions");
+                fail(at, "The matrix has more rows than NTAX = " + std::to_string(m_ntax) + " ('" + name +
+                             "'): the matrix does not match its dimensions");
             if (m_interleaved && !byName.emplace(name, static_cast<int>(taxa.size()) + 1).second)
-                fail(at, "'" + name + "' comes again before the first block of the interleaved matrix has its NTAX = "
-                             + std::to_string(m_ntax) + " rows");
+                fail(at, "'" + name + "' comes again before the first block of the interleaved matrix has its NTAX = " +
+                             std::to_string(m_ntax) + " rows");
             taxa.push_back({name, 0, at});
             i = static_cast<int>(taxa.size());
             const int row = i + 2;
@@ -515,8 +527,8 @@ void NexusReader::matrix()
         } else {
             const auto it = byName.find(name);
             if (it == byName.end())
-                fail(at, "'" + name + "' is not one of the " + std::to_string(m_ntax)
-                             + " taxa of the first block of the interleaved matrix");
+                fail(at, "'" + name + "' is not one of the " + std::to_string(m_ntax) +
+                             " taxa of the first block of the interleaved matrix");
             i = it->second;
         }
         Taxon& taxon = taxa[static_cast<std::size_t>(i - 1)];
@@ -543,8 +555,8 @@ void NexusReader::matrix()
             states.push_back(std::move(s));
         }
         // A run of one-character states going on past NCHAR.
-        if (!m_interleaved && !m_continuous && !m_c.eof() && !isBlankSep(m_c.ch()) && m_c.ch() != ';'
-            && m_c.ch() != '[')
+        if (!m_interleaved && !m_continuous && !m_c.eof() && !isBlankSep(m_c.ch()) && m_c.ch() != ';' &&
+            m_c.ch() != '[')
             longRow(name, at);
         exchange::growColumns(m_sheet, firstCol + static_cast<int>(states.size()), m_c.pos, dataColumnName);
         m_sheet.setRowTexts(firstCol, row, std::span<const std::string>(states));
@@ -557,8 +569,8 @@ void NexusReader::matrix()
         }
     }
     if (m_ntax > 0 && static_cast<int>(taxa.size()) < m_ntax)
-        fail(m_c.pos, "The matrix has " + std::to_string(taxa.size()) + " rows where NTAX = " + std::to_string(m_ntax)
-                          + ": the matrix does not match its dimensions");
+        fail(m_c.pos, "The matrix has " + std::to_string(taxa.size()) + " rows where NTAX = " + std::to_string(m_ntax) +
+                          ": the matrix does not match its dimensions");
     for (const Taxon& taxon : taxa)
         if (taxon.filled < m_nchar)
             shortRow(taxon.name, static_cast<std::size_t>(taxon.filled), taxon.at);
@@ -732,7 +744,8 @@ numlib::nodeP NexusReader::readtreenode(bool& sawSemicolon)
 }
 
 template <typename Skip>
-numlib::nodeP NexusReader::readNodes(std::vector<numlib::nodeP>& open, numlib::nodeP& root, bool& sawSemicolon, Skip& skip)
+numlib::nodeP NexusReader::readNodes(std::vector<numlib::nodeP>& open, numlib::nodeP& root, bool& sawSemicolon,
+                                     Skip& skip)
 {
     std::string t = next();
     for (;;) {
@@ -802,7 +815,8 @@ ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const Rea
     const std::string text = base::decodeText(bytes);
     exchange::Notes notes;
     SheetUpdate update(draft.sheet);
-    return exchange::guardedRead(text, [&] { return NexusReader(text, draft, notes).run(); }, &notes);
+    return exchange::guardedRead(
+        text, [&] { return NexusReader(text, draft, notes).run(); }, &notes);
 }
 
 namespace {
@@ -812,7 +826,7 @@ namespace {
 std::string cellWord(std::string_view cell)
 {
     return cell.find_first_of(" \t\r\n()[]{}/\\,;:='\"`") == std::string_view::npos ? std::string(cell)
-                                                                                         : quoteName(cell);
+                                                                                    : quoteName(cell);
 }
 
 void collectLeaves(const numlib::nodeT* node, int& maxTaxon)
@@ -843,16 +857,16 @@ std::string formatCommand(const std::string& states)
     };
     auto has = [&](char up) {
         return std::any_of(states.begin(), states.end(),
-            [&](char ch) { return std::toupper(static_cast<unsigned char>(ch)) == up; });
+                           [&](char ch) { return std::toupper(static_cast<unsigned char>(ch)) == up; });
     };
     const bool letters = std::any_of(states.begin(), states.end(),
-        [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; });
+                                     [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; });
     if (letters && only("ACGTRYKMSWBDHVN-?"))
         return "  format datatype=dna missing=?;\n";
     if (letters && only("ACGURYKMSWBDHVN-?"))
         return "  format datatype=rna missing=?;\n";
-    if (letters && only("ACDEFGHIKLMNPQRSTVWYBZX*-?")
-        && (has('E') || has('F') || has('I') || has('L') || has('P') || has('Q')))
+    if (letters && only("ACDEFGHIKLMNPQRSTVWYBZX*-?") &&
+        (has('E') || has('F') || has('I') || has('L') || has('P') || has('Q')))
         return "  format datatype=protein missing=?;\n";
     std::vector<std::string_view> symbols;
     for (const std::string_view ch : exchange::splitChars(states))
@@ -896,8 +910,8 @@ bool isPolymorphism(std::string_view t, std::string& states)
 // Whether a column's name is one the program gives by default.
 bool defaultColumnName(int col, std::string_view name)
 {
-    return name.empty() || (col <= 29 && name == columnLetter(col)) || name == gridIndexName(col)
-           || name == dataColumnName(col) || name == insertedColumnName(col);
+    return name.empty() || (col <= 29 && name == columnLetter(col)) || name == gridIndexName(col) ||
+           name == dataColumnName(col) || name == insertedColumnName(col);
 }
 
 } // namespace
@@ -1019,9 +1033,9 @@ int writeNexus(const Document& doc, const std::string& path)
     if (exchange::writeText(path, nexusText(doc.sheet, doc.mainForest.get(), &unwritable)) != 0)
         return 1;
     if (unwritable > 0)
-        base::showWarning(std::to_string(unwritable) + (unwritable == 1 ? " cell is" : " cells are")
-                          + " no number in a continuous matrix and " + (unwritable == 1 ? "was" : "were")
-                          + " saved as ?");
+        base::showWarning(std::to_string(unwritable) + (unwritable == 1 ? " cell is" : " cells are") +
+                          " no number in a continuous matrix and " + (unwritable == 1 ? "was" : "were") +
+                          " saved as ?");
     return 0;
 }
 

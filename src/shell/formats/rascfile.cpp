@@ -201,10 +201,12 @@ ReadResult readSet(const TextFile& dat, const TextFile& dic, const TextFile& dep
                 if (ev < 1 || ev > K)
                     failIn(dat, j, "event " + std::string(t) + " is not in the dictionary");
                 if (d == 0)
-                    failIn(dat, j, "the first event of well " + well.name + " is marked as lying at the depth before it");
+                    failIn(dat, j,
+                           "the first event of well " + well.name + " is marked as lying at the depth before it");
                 if (d > static_cast<int>(list.size()))
                     failIn(dat, j, "well " + well.name + " has more event depths than the depth file gives");
-                cells[static_cast<std::size_t>(ev - 1)] = base::formatGeneral(list[static_cast<std::size_t>(d - 1)], 15, 0, sep);
+                cells[static_cast<std::size_t>(ev - 1)] =
+                    base::formatGeneral(list[static_cast<std::size_t>(d - 1)], 15, 0, sep);
             }
         }
         sheet.setRowTexts(kFirstDataCol, w + 2, std::span<const std::string>(cells));
@@ -263,8 +265,8 @@ RascTexts rascTexts(const Sheet& sheet)
         for (int c = 0; c < ncols; ++c) {
             const std::string_view t = sheet.text(c + kFirstDataCol, r + kFirstDataRow);
             const auto v = base::tryParseReal(t, sep);
-            const std::string where = " in row " + std::string(sheet.text(kNameCol, r + kFirstDataRow)) + " column "
-                + std::string(sheet.text(c + kFirstDataCol, kNameRow));
+            const std::string where = " in row " + std::string(sheet.text(kNameCol, r + kFirstDataRow)) + " column " +
+                                      std::string(sheet.text(c + kFirstDataCol, kNameRow));
             if (!v || t.empty()) {
                 out.error = "'" + std::string(t) + "' is not a valid floating point value" + where;
                 return out;
@@ -286,7 +288,8 @@ RascTexts rascTexts(const Sheet& sheet)
         out.dep += name + "\nM000.000000.0\nAUTHOR none\n";
         TarrayE depth(1), event(1);
         for (int c = 0; c < ncols; ++c) {
-            const double v = values[static_cast<std::size_t>(r) * static_cast<std::size_t>(ncols) + static_cast<std::size_t>(c)];
+            const double v =
+                values[static_cast<std::size_t>(r) * static_cast<std::size_t>(ncols) + static_cast<std::size_t>(c)];
             if (v != 0) {
                 depth.push_back(v);
                 event.push_back(c + 1);
@@ -300,8 +303,8 @@ RascTexts rascTexts(const Sheet& sheet)
             char buf[16];
             std::snprintf(buf, sizeof buf, "%4d", value);
             if (std::string_view(buf).size() > 4) {
-                out.error = "Event " + std::to_string(value < 0 ? -value : value)
-                    + " does not fit the order file's 4-character fields";
+                out.error = "Event " + std::to_string(value < 0 ? -value : value) +
+                            " does not fit the order file's 4-character fields";
                 return;
             }
             out.dat += buf;
@@ -311,7 +314,8 @@ RascTexts rascTexts(const Sheet& sheet)
         int values9 = 0;
         for (int i = 1; i <= n; ++i) {
             const bool same = i > 1 && depth[static_cast<std::size_t>(i)] == depth[static_cast<std::size_t>(i - 1)];
-            field(same ? -static_cast<int>(event[static_cast<std::size_t>(i)]) : static_cast<int>(event[static_cast<std::size_t>(i)]));
+            field(same ? -static_cast<int>(event[static_cast<std::size_t>(i)])
+                       : static_cast<int>(event[static_cast<std::size_t>(i)]));
             if (!out.error.empty())
                 return out;
             if (same)

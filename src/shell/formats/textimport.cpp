@@ -37,8 +37,8 @@ bool isBlank(char c)
 
 } // namespace
 
-void splitFields(
-    std::string_view line, FieldSeparator separator, std::vector<std::string_view>& fields, std::size_t maxFields)
+void splitFields(std::string_view line, FieldSeparator separator, std::vector<std::string_view>& fields,
+                 std::size_t maxFields)
 {
     fields.clear();
     if (separator == FieldSeparator::Whitespace) {
@@ -189,14 +189,14 @@ void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
 }
 
 bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayout layout, FieldSeparator separator,
-    std::string& message, const base::ProgressCallback& progress)
+                std::string& message, const base::ProgressCallback& progress)
 {
     const std::vector<std::string_view> views(lines.begin(), lines.end());
     return importText(doc, views, layout, separator, message, progress);
 }
 
-bool importText(Document& doc, std::span<const std::string_view> lines, ImportLayout layout,
-    FieldSeparator separator, std::string& message, const base::ProgressCallback& progress)
+bool importText(Document& doc, std::span<const std::string_view> lines, ImportLayout layout, FieldSeparator separator,
+                std::string& message, const base::ProgressCallback& progress)
 {
     Sheet& sheet = doc.sheet;
     const int c0 = std::clamp(layout.startCol, 1, kFirstDataCol);
@@ -218,24 +218,24 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
     // Splitting stops at the first record that passes the sheet's limits, so
     // a huge line is never split whole.
     const auto fieldRoom = static_cast<std::size_t>(kMaxColCount - c0);
-    const std::string limits = " (the sheet holds at most " + std::to_string(kMaxDataRows) + " data rows, "
-                               + std::to_string(kMaxDataColumns) + " data columns and " + std::to_string(kMaxCells)
-                               + " data cells); nothing was imported";
+    const std::string limits = " (the sheet holds at most " + std::to_string(kMaxDataRows) + " data rows, " +
+                               std::to_string(kMaxDataColumns) + " data columns and " + std::to_string(kMaxCells) +
+                               " data cells); nothing was imported";
     RecordReader sizing(lines, separator);
     sizing.limitFields(fieldRoom);
     while (sizing.next(fields)) {
         if ((++n & 4095) == 0)
             base::step(progress, n, 2 * lineCount); // the first half: sizing
         if (fields.size() > fieldRoom) {
-            message = "The file has too many columns for the sheet: line " + std::to_string(sizing.recordLine())
-                      + " has more than " + std::to_string(fieldRoom) + " fields" + limits;
+            message = "The file has too many columns for the sheet: line " + std::to_string(sizing.recordLine()) +
+                      " has more than " + std::to_string(fieldRoom) + " fields" + limits;
             return false;
         }
         widest = std::max<std::int64_t>(widest, static_cast<std::int64_t>(fields.size()));
         if (!sizeWithinLimits(n + r0, std::max<std::int64_t>(sheet.colCount(), c0 + widest))) {
-            message = "The file has too many rows or columns for the sheet: it passes the limits at line "
-                      + std::to_string(sizing.recordLine()) + ", record " + std::to_string(n) + " of up to "
-                      + std::to_string(widest) + " fields" + limits;
+            message = "The file has too many rows or columns for the sheet: it passes the limits at line " +
+                      std::to_string(sizing.recordLine()) + ", record " + std::to_string(n) + " of up to " +
+                      std::to_string(widest) + " fields" + limits;
             return false;
         }
         for (std::size_t f = 0; f < fields.size(); ++f)
@@ -252,8 +252,8 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
         for (RecordReader records(lines, separator); records.next(fields);) {
             ++k;
             for (std::size_t f = 0; f < std::min(fields.size(), columnKinds.size()); ++f)
-                if (columnKinds[f] == kHasNA && isDataField(k, f) && fields[f] != "NA"
-                    && !cellValue(fields[f], normalised))
+                if (columnKinds[f] == kHasNA && isDataField(k, f) && fields[f] != "NA" &&
+                    !cellValue(fields[f], normalised))
                     columnKinds[f] |= kHasText;
         }
     }
@@ -331,14 +331,15 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
                     if (k == 1 && shortHeader)
                         fields.insert(fields.begin(), std::string_view());
                     for (std::size_t f = 0; f < fields.size(); ++f) {
-                        const bool missing = r >= kFirstDataRow && f < columnKinds.size()
-                                             && columnKinds[f] == kHasNA && fields[f] == "NA";
+                        const bool missing = r >= kFirstDataRow && f < columnKinds.size() && columnKinds[f] == kHasNA &&
+                                             fields[f] == "NA";
                         at(c0 + static_cast<int>(f)) = missing ? std::string_view("?") : fields[f];
                     }
                 }
             }
             for (int c = 1; c <= lastCol; ++c)
-                sheet.setColumnTexts(c, top,
+                sheet.setColumnTexts(
+                    c, top,
                     std::span<const std::string_view>(chunk.data() + static_cast<std::size_t>(c - 1) * span, span));
             records.releaseHeldFields();
             top = bottom + 1;

@@ -22,8 +22,8 @@ enum class FieldSeparator { Tab, Whitespace, Comma };
 
 // "Rows contain" and "Columns contain": the captions in their order, and the
 // start column (4, 3, 2, 1) and start row (3, 2, 1) each choice gives.
-inline constexpr std::array<const char*, 4> kRowsContain = {
-    "Only data cells", "Names, data", "Symbols, names, data", "Colors, symbols, names, data"};
+inline constexpr std::array<const char*, 4> kRowsContain = {"Only data cells", "Names, data", "Symbols, names, data",
+                                                            "Colors, symbols, names, data"};
 inline constexpr std::array<const char*, 3> kColumnsContain = {"Only data cells", "Names, data", "Types, names, data"};
 inline constexpr std::array<const char*, 3> kSeparators = {"Tab", "Whitespace", "Comma"};
 ImportLayout importLayout(int rowsChoice, int columnsChoice);
@@ -35,7 +35,7 @@ ImportLayout importLayout(int rowsChoice, int columnsChoice);
 // else changes (quotes stay, no number conversion). Quoted fields are
 // RecordReader's. Splitting stops once maxFields + 1 fields are found.
 void splitFields(std::string_view line, FieldSeparator separator, std::vector<std::string_view>& fields,
-    std::size_t maxFields = SIZE_MAX);
+                 std::size_t maxFields = SIZE_MAX);
 
 // The file's records in order. A record is one line split by splitFields,
 // except that a field whose first character (after blanks; after TABs too with
@@ -99,9 +99,9 @@ private:
 // message says which line passes which limit; the records are split only up
 // to that point. progress goes by lines; a cancellation throws
 // base::Cancelled with the sheet partly written.
-bool importText(Document& doc, std::span<const std::string_view> lines, ImportLayout layout,
-    FieldSeparator separator, std::string& message, const base::ProgressCallback& progress = {});
+bool importText(Document& doc, std::span<const std::string_view> lines, ImportLayout layout, FieldSeparator separator,
+                std::string& message, const base::ProgressCallback& progress = {});
 bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayout layout, FieldSeparator separator,
-    std::string& message, const base::ProgressCallback& progress = {});
+                std::string& message, const base::ProgressCallback& progress = {});
 
 } // namespace shell

@@ -97,16 +97,18 @@ ReadResult readTps(std::string_view text, Sheet& sheet)
         auto readCoords = [&](std::int64_t count, std::string_view what, std::size_t at) {
             // Each coordinate needs a character and a separator.
             if (count > static_cast<std::int64_t>(text.size() - c.pos) / 2 + 1 || count > kMaxDataColumns)
-                fail(at, std::string(what) + std::string(" holds fewer coordinates than its count ") + std::to_string(count / s.dim));
+                fail(at, std::string(what) + std::string(" holds fewer coordinates than its count ") +
+                             std::to_string(count / s.dim));
             s.coords.reserve(static_cast<std::size_t>(count));
             for (std::int64_t j = 0; j < count; ++j) {
                 const std::string_view t = TpsToken(c);
                 const std::string u = exchange::upperAscii(t);
-                if ((t.empty() && c.eof()) || isBlockStart(u) || u == "ID" || u == "SCALE" || u == "IMAGE"
-                    || u == "COMMENT" || u == "CURVES" || u == "OUTLINES")
-                    fail(t.empty() ? c.pos : c.tokenStart,
-                        std::string(what) + std::string(" holds fewer coordinates than its count ") + std::to_string(count / s.dim));
-            s.coords.push_back({t, c.tokenStart});
+                if ((t.empty() && c.eof()) || isBlockStart(u) || u == "ID" || u == "SCALE" || u == "IMAGE" ||
+                    u == "COMMENT" || u == "CURVES" || u == "OUTLINES")
+                    fail(t.empty() ? c.pos : c.tokenStart, std::string(what) +
+                                                               std::string(" holds fewer coordinates than its count ") +
+                                                               std::to_string(count / s.dim));
+                s.coords.push_back({t, c.tokenStart});
             }
         };
         if (n > 0)

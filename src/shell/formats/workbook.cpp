@@ -50,8 +50,8 @@ int writeExcel(const Document& doc, const std::string& path)
     const int r0 = std::clamp(layout.startRow, 1, kFirstDataRow);
     const int c0 = std::clamp(layout.startCol, 1, kFirstDataCol);
     if (lastRow - r0 + 1 > kXlsMaxRows || lastCol - c0 + 1 > kXlsMaxColumns) {
-        base::showError("Could not write " + path + ": a workbook holds at most " + std::to_string(kXlsMaxRows)
-                        + " rows and " + std::to_string(kXlsMaxColumns) + " columns");
+        base::showError("Could not write " + path + ": a workbook holds at most " + std::to_string(kXlsMaxRows) +
+                        " rows and " + std::to_string(kXlsMaxColumns) + " columns");
         return 1;
     }
     XlsSheetWriter writer;

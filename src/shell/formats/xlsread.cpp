@@ -107,9 +107,8 @@ private:
     static bool sameName(std::u16string_view a, std::u16string_view b)
     {
         auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
-            return lower(x) == lower(y);
-        });
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
     }
 
     std::string_view sectorBytes(std::uint32_t s) const
@@ -217,7 +216,7 @@ enum : std::uint16_t {
 
 struct Record {
     std::uint16_t type = 0;
-    std::string_view data;             // the record's own bytes
+    std::string_view data;                   // the record's own bytes
     std::vector<std::string_view> continued; // the CONTINUE records that follow it
 };
 
@@ -394,10 +393,24 @@ Shown formatKind(std::string_view f)
             ++k;
         } else {
             switch (c) {
-            case 'y': case 'Y': case 'd': case 'D': date = true; break;
-            case 'h': case 'H': case 's': case 'S': time = true; break;
-            case 'm': case 'M': month = true; break;
-            default: break;
+            case 'y':
+            case 'Y':
+            case 'd':
+            case 'D':
+                date = true;
+                break;
+            case 'h':
+            case 'H':
+            case 's':
+            case 'S':
+                time = true;
+                break;
+            case 'm':
+            case 'M':
+                month = true;
+                break;
+            default:
+                break;
             }
         }
     }

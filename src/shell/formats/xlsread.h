@@ -39,7 +39,7 @@ struct Worksheet {
     std::string name;
     std::uint32_t rows = 0; // the used area (the sheet's dimensions, grown to every cell)
     std::uint32_t cols = 0;
-    std::vector<Cell> cells; // in file order
+    std::vector<Cell> cells;          // in file order
     std::vector<std::string> strings; // the workbook's shared strings
 
     std::string_view text(const Cell& c) const { return c.shared == kOwnText ? c.text : strings[c.shared]; }

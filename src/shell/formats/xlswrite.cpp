@@ -117,8 +117,8 @@ void sharedStrings(std::string& out, const std::vector<std::u16string>& strings,
     };
     for (const std::u16string& s : strings) {
         // A string starts in a fresh record unless it ends in this one or the next.
-        if (data.size() + 3 + std::min<std::size_t>(s.size(), 1) * 2 > kMax
-            || data.size() + 3 + s.size() * 2 > 2 * kMax - 1)
+        if (data.size() + 3 + std::min<std::size_t>(s.size(), 1) * 2 > kMax ||
+            data.size() + 3 + s.size() * 2 > 2 * kMax - 1)
             flush();
         put16(data, static_cast<unsigned>(s.size()));
         data += '\x01'; // UTF-16 characters
@@ -136,7 +136,9 @@ void sharedStrings(std::string& out, const std::vector<std::u16string>& strings,
 
 } // namespace
 
-XlsSheetWriter::XlsSheetWriter(std::string sheetName) : m_name(std::move(sheetName)) {}
+XlsSheetWriter::XlsSheetWriter(std::string sheetName) : m_name(std::move(sheetName))
+{
+}
 
 void XlsSheetWriter::number(int row, int col, double value)
 {
@@ -330,7 +332,7 @@ std::string compoundDocument(const std::string& workbookStream)
         e.resize(64, '\0');
         put16(e, static_cast<unsigned>((name.size() + 1) * 2));
         e += static_cast<char>(type);
-        e += '\x01'; // black
+        e += '\x01';     // black
         put32(e, kFree); // left sibling
         put32(e, kFree); // right sibling
         put32(e, child);

@@ -16,13 +16,13 @@ class TfindDialog : public QDialog {
 public:
     explicit TfindDialog(TmainForm* owner);
 
-    QLineEdit* findEdit = nullptr;          // "Find what:"
-    QCheckBox* caseCheck = nullptr;         // "Case sensitive"
-    QCheckBox* closeCheck = nullptr;        // "Close if Found"
-    QCheckBox* wholeCheck = nullptr;        // "Whole word Only"
-    QPushButton* findButton = nullptr;      // "Find"
-    QPushButton* previousButton = nullptr;  // "Previous"
-    QPushButton* closeButton = nullptr;     // "Close"
+    QLineEdit* findEdit = nullptr;         // "Find what:"
+    QCheckBox* caseCheck = nullptr;        // "Case sensitive"
+    QCheckBox* closeCheck = nullptr;       // "Close if Found"
+    QCheckBox* wholeCheck = nullptr;       // "Whole word Only"
+    QPushButton* findButton = nullptr;     // "Find"
+    QPushButton* previousButton = nullptr; // "Previous"
+    QPushButton* closeButton = nullptr;    // "Close"
 
     // The button handlers.
     void FindDialog1Find();
@@ -40,12 +40,12 @@ class TreplaceDialog : public QDialog {
 public:
     explicit TreplaceDialog(TmainForm* owner);
 
-    QComboBox* findCombo = nullptr;         // "Find what:"
-    QLineEdit* replaceEdit = nullptr;       // "Replace with:"
-    QCheckBox* caseCheck = nullptr;         // "Case sensitive"
-    QCheckBox* wholeCheck = nullptr;        // "Whole word Only"
-    QPushButton* replaceButton = nullptr;   // "Replace"
-    QPushButton* closeButton = nullptr;     // "Close"
+    QComboBox* findCombo = nullptr;       // "Find what:"
+    QLineEdit* replaceEdit = nullptr;     // "Replace with:"
+    QCheckBox* caseCheck = nullptr;       // "Case sensitive"
+    QCheckBox* wholeCheck = nullptr;      // "Whole word Only"
+    QPushButton* replaceButton = nullptr; // "Replace"
+    QPushButton* closeButton = nullptr;   // "Close"
 
     void ReplaceDialog1Replace();
 

@@ -20,16 +20,16 @@ public:
     explicit TimportfileForm(QWidget* parent = nullptr);
     ~TimportfileForm() override;
 
-    QString filename;               // the file being imported
+    QString filename;                    // the file being imported
     std::string text;                    // its decoded text
     std::vector<std::string_view> slist; // its lines, pieces of text
 
-    QGroupBox* separatorGroup = nullptr;   // "Separator"
+    QGroupBox* separatorGroup = nullptr;     // "Separator"
     QRadioButton* tabRadio = nullptr;        // "Tab" (checked)
     QRadioButton* whitespaceRadio = nullptr; // "Whitespace"
     QRadioButton* commaRadio = nullptr;      // "Comma"
-    QPushButton* okButton = nullptr;     // "Import"
-    QPushButton* cancelButton = nullptr; // "Cancel"
+    QPushButton* okButton = nullptr;         // "Import"
+    QPushButton* cancelButton = nullptr;     // "Cancel"
 
     // Loads the file's lines (decoded by byte-order mark, UTF-8 or
     // Windows-1252) and shows the window.

@@ -15,12 +15,17 @@ void ImportChoices::buildImportChoices(QWidget* owner)
 {
     rowGroup = ui::groupBox("Rows contain", "rowGroup", owner);
     ui::radioColumn(rowGroup, shell::kRowsContain,
-                    {{&norowRadio, "norowRadio"}, {&rownameRadio, "rownameRadio"},
-                     {&rowsymRadio, "rowsymRadio"}, {&rowcolorRadio, "rowcolorRadio"}}, 1);
+                    {{&norowRadio, "norowRadio"},
+                     {&rownameRadio, "rownameRadio"},
+                     {&rowsymRadio, "rowsymRadio"},
+                     {&rowcolorRadio, "rowcolorRadio"}},
+                    1);
     columnGroup = ui::groupBox("Columns contain", "columnGroup", owner);
     ui::radioColumn(columnGroup, shell::kColumnsContain,
-                    {{&nocolumnRadio, "nocolumnRadio"}, {&columnnameRadio, "columnnameRadio"},
-                     {&columntypeRadio, "columntypeRadio"}}, 1);
+                    {{&nocolumnRadio, "nocolumnRadio"},
+                     {&columnnameRadio, "columnnameRadio"},
+                     {&columntypeRadio, "columntypeRadio"}},
+                    1);
 }
 
 QBoxLayout* ImportChoices::importLayout(QWidget* owner, QPushButton* okButton, QPushButton* cancelButton)

@@ -9,12 +9,12 @@
 
 // The two radio groups of the import windows: what the rows and the columns hold.
 struct ImportChoices {
-    QGroupBox* rowGroup = nullptr;         // "Rows contain"
-    QRadioButton* norowRadio = nullptr;    // "Only data cells"
-    QRadioButton* rownameRadio = nullptr;  // "Names, data" (checked)
-    QRadioButton* rowsymRadio = nullptr;   // "Symbols, names, data"
-    QRadioButton* rowcolorRadio = nullptr; // "Colors, symbols, names, data"
-    QGroupBox* columnGroup = nullptr;      // "Columns contain"
+    QGroupBox* rowGroup = nullptr;           // "Rows contain"
+    QRadioButton* norowRadio = nullptr;      // "Only data cells"
+    QRadioButton* rownameRadio = nullptr;    // "Names, data" (checked)
+    QRadioButton* rowsymRadio = nullptr;     // "Symbols, names, data"
+    QRadioButton* rowcolorRadio = nullptr;   // "Colors, symbols, names, data"
+    QGroupBox* columnGroup = nullptr;        // "Columns contain"
     QRadioButton* nocolumnRadio = nullptr;   // "Only data cells"
     QRadioButton* columnnameRadio = nullptr; // "Names, data" (checked)
     QRadioButton* columntypeRadio = nullptr; // "Types, names, data"

@@ -110,7 +110,7 @@ void TmainForm::readtextfile(const QString& fname)
 }
 
 bool TmainForm::importTextLines(const QString& fileName, std::span<const std::string_view> lines,
-    shell::ImportLayout layout, shell::FieldSeparator separator, std::string& message)
+                                shell::ImportLayout layout, shell::FieldSeparator separator, std::string& message)
 {
     MainGrid->endEdit();
     // The import fills a copy of the sheet on a worker; Cancel leaves the document as it was.
@@ -195,8 +195,8 @@ void TmainForm::saveFileAs()
             listed.push_back(&type);
             filters << QString::fromLatin1(type.description) << QString::fromLatin1(type.pattern);
         }
-    const auto answer = ui::Dialogs::saveFile("Save as", filters.join('|'), toQString(doc.PathName),
-        toQString(doc.savedir));
+    const auto answer =
+        ui::Dialogs::saveFile("Save as", filters.join('|'), toQString(doc.PathName), toQString(doc.savedir));
     if (!answer)
         return;
     if (answer->filterIndex < 1 || answer->filterIndex > static_cast<int>(listed.size()))

@@ -332,8 +332,8 @@ bool TmainForm::pasteText(const QString& text)
     BusyCursor busy;
     const QByteArray utf8 = text.toUtf8();
     const auto [col, row] = shell::pasteOrigin(*m_document);
-    return shell::pasteText(*m_document, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-        col, row);
+    return shell::pasteText(*m_document, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), col,
+                            row);
 }
 
 void TmainForm::MenuItemSelallClick()

@@ -54,16 +54,16 @@ public:
     // --- Controls (objectName = member name) ----------------------------------------------------
     QFrame* ToolBar1 = nullptr;
     QGroupBox* showGroup = nullptr;
-    QCheckBox* rowAttribCheck = nullptr;  // "Row attributes"
-    QCheckBox* colAttribCheck = nullptr;  // "Column attributes"
+    QCheckBox* rowAttribCheck = nullptr; // "Row attributes"
+    QCheckBox* colAttribCheck = nullptr; // "Column attributes"
     QGroupBox* clickGroup = nullptr;
-    QRadioButton* selectRadio = nullptr;  // "Select"
-    QRadioButton* dragRadio = nullptr;    // "Drag rows/columns"
+    QRadioButton* selectRadio = nullptr; // "Select"
+    QRadioButton* dragRadio = nullptr;   // "Drag rows/columns"
     QGroupBox* editGroup = nullptr;
-    QPushButton* cutButton = nullptr;     // " Cut"
-    QPushButton* copyButton = nullptr;    // " Copy"
-    QPushButton* pasteButton = nullptr;   // " Paste"
-    QPushButton* selallButton = nullptr;  // " Select all"
+    QPushButton* cutButton = nullptr;    // " Cut"
+    QPushButton* copyButton = nullptr;   // " Copy"
+    QPushButton* pasteButton = nullptr;  // " Paste"
+    QPushButton* selallButton = nullptr; // " Select all"
     QGroupBox* viewGroup = nullptr;
     QCheckBox* bandCheck = nullptr;       // "Bands"
     QCheckBox* squareCheck = nullptr;     // "Binary"
@@ -118,8 +118,11 @@ public:
     // Transform > Evaluate expression: the start-up expression window.
     void MenuItemExprClick();
     // The openers and the other subsystems' commands.
-#define ORVO_ROUTED_MENU_HANDLER(component) \
-    void component##Click() { runMenuRow(#component); }
+#define ORVO_ROUTED_MENU_HANDLER(component)                                                                            \
+    void component##Click()                                                                                            \
+    {                                                                                                                  \
+        runMenuRow(#component);                                                                                        \
+    }
     ORVO_ROUTED_MENU_HANDLERS(ORVO_ROUTED_MENU_HANDLER)
 #undef ORVO_ROUTED_MENU_HANDLER
 
@@ -143,7 +146,7 @@ public:
     // the document then named after the file; false with a message when the
     // sheet limits refuse it, with none when cancelled.
     bool importTextLines(const QString& fileName, std::span<const std::string_view> lines, shell::ImportLayout layout,
-        shell::FieldSeparator separator, std::string& message);
+                         shell::FieldSeparator separator, std::string& message);
     // Loads the pictures of the named image slots; a slot whose file does not
     // load loses its name silently.
     void loadImageSymbols(const std::vector<int>& imageSlots);
@@ -151,18 +154,36 @@ public:
     // --- The document's routines, as the other windows call them -----------------------------------
     void undo();
     void redo();
-    void undosave(bool bound) { m_document->undosave(bound); }
+    void undosave(bool bound)
+    {
+        m_document->undosave(bound);
+    }
     void initializeGrid();
-    void fixgrid() { m_document->fixgrid(); }
-    void boundgrid(int& maxrow, int& maxcol) const { m_document->boundgrid(maxrow, maxcol); }
+    void fixgrid()
+    {
+        m_document->fixgrid();
+    }
+    void boundgrid(int& maxrow, int& maxcol) const
+    {
+        m_document->boundgrid(maxrow, maxcol);
+    }
     int boundselected(int& toprow, int& botrow, int& leftcol, int& rightcol) const
     {
         return m_document->boundselected(toprow, botrow, leftcol, rightcol);
     }
     // The selection contract (also the windows' ui::mainForm() services).
-    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return m_document->getarray(arr, acceptempty); }
-    bool getcolumns(numlib::TcolumnsP& columns) override { return m_document->getcolumns(columns); }
-    bool getcolumnsSilent(numlib::TcolumnsP& columns) override { return m_document->getcolumnsSilent(columns); }
+    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override
+    {
+        return m_document->getarray(arr, acceptempty);
+    }
+    bool getcolumns(numlib::TcolumnsP& columns) override
+    {
+        return m_document->getcolumns(columns);
+    }
+    bool getcolumnsSilent(numlib::TcolumnsP& columns) override
+    {
+        return m_document->getcolumnsSilent(columns);
+    }
     // The sheet and image symbol services of ui::mainForm().
     void commitEdit() override;
     void showSheetOrigin() override;
@@ -176,8 +197,14 @@ public:
     {
         shell::Document::getgroups_ascolumns(srcols, destcols);
     }
-    static void freearray(numlib::TmyarrayP& arr) { shell::Document::freearray(arr); }
-    static void freecolumns(numlib::TcolumnsP& columns) { shell::Document::freecolumns(columns); }
+    static void freearray(numlib::TmyarrayP& arr)
+    {
+        shell::Document::freearray(arr);
+    }
+    static void freecolumns(numlib::TcolumnsP& columns)
+    {
+        shell::Document::freecolumns(columns);
+    }
     // Shows the document's selection after a command changed it.
     void showSelection();
 

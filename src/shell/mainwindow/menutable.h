@@ -21,15 +21,15 @@ enum class MenuKind {
 };
 
 struct MenuRow {
-    const char* top;         // top menu caption
-    const char* parent;      // component of the submenu holding the item; "" directly under the top menu
-    const char* caption;     // literal, blanks included
-    const char* component;   // objectName of the item's QAction
-    const char* shortcut;    // "Ctrl+O", several as "Ctrl+Y; Ctrl+Shift+Z", or null
+    const char* top;       // top menu caption
+    const char* parent;    // component of the submenu holding the item; "" directly under the top menu
+    const char* caption;   // literal, blanks included
+    const char* component; // objectName of the item's QAction
+    const char* shortcut;  // "Ctrl+O", several as "Ctrl+Y; Ctrl+Shift+Z", or null
     MenuKind kind;
-    const char* windowClass; // openers (and "Evaluate expression"): the window's class name
-    int argument;            // passed to execute by the landmark-link openers; 0 otherwise
-    StartupSlot slot;        // start-up items: the window they work on
+    const char* windowClass;      // openers (and "Evaluate expression"): the window's class name
+    int argument;                 // passed to execute by the landmark-link openers; 0 otherwise
+    StartupSlot slot;             // start-up items: the window they work on
     void (TmainForm::*handler)(); // the TmainForm method component + "Click"; null for submenus and Disabled
 };
 

@@ -32,8 +32,8 @@ void onSheet(const std::function<void(TmainForm&, Document&)>& run)
 // The answer of an input dialog: only OK with a non-empty value continues.
 std::optional<std::string> ask(const char* caption, const char* prompt, const char* value)
 {
-    const auto answer = ui::Dialogs::inputText(QString::fromUtf8(caption), QString::fromUtf8(prompt),
-                                               QString::fromUtf8(value));
+    const auto answer =
+        ui::Dialogs::inputText(QString::fromUtf8(caption), QString::fromUtf8(prompt), QString::fromUtf8(value));
     if (!answer || answer->isEmpty())
         return std::nullopt;
     return answer->toUtf8().toStdString();

@@ -62,8 +62,8 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::ForegroundRole:
         // Readable text on a dark colour swatch.
-        if (col == shell::kColorCol && row >= shell::kFirstDataRow
-            && base::darkSwatch(shell::rowColor(sheet.text(col, row))))
+        if (col == shell::kColorCol && row >= shell::kFirstDataRow &&
+            base::darkSwatch(shell::rowColor(sheet.text(col, row))))
             return QBrush(Qt::white);
         return {};
     default:

@@ -141,7 +141,7 @@ void drawRowSymbol(QPainter* p, const QRect& r, std::string_view symbol, QColor 
             const double a = static_cast<double>(image->width()) / image->height();
             p->setRenderHint(QPainter::SmoothPixmapTransform, true);
             p->drawImage(QRectF(pt(W - a * (H - 1), 1), pt(W - 1, H - 1)), *image,
-                QRectF(0, 0, image->width() - 1, image->height() - 1));
+                         QRectF(0, 0, image->width() - 1, image->height() - 1));
         }
     } else if (name == "Label text") {
         p->drawText(box, Qt::AlignCenter | Qt::TextDontClip, QStringLiteral("T"));
@@ -271,8 +271,8 @@ void SheetHeader::mousePressEvent(QMouseEvent* e)
     // Only data rows and data columns may be dragged.
     const int logical = logicalIndexAt(e->position().toPoint());
     const int cell = logical + 1;
-    setSectionsMovable(m_dragAllowed && logical >= 0
-        && (orientation() == Qt::Horizontal ? shell::canDragColumn(cell) : shell::canDragRow(cell)));
+    setSectionsMovable(m_dragAllowed && logical >= 0 &&
+                       (orientation() == Qt::Horizontal ? shell::canDragColumn(cell) : shell::canDragRow(cell)));
     QHeaderView::mousePressEvent(e);
 }
 
@@ -348,7 +348,7 @@ std::string SheetDelegate::fittedNumber(const QFont& font, const QRect& cell, co
 }
 
 bool SheetDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-    const QModelIndex& index)
+                              const QModelIndex& index)
 {
     // A number shown with fewer digits than it has tells its whole value.
     if (event && event->type() == QEvent::ToolTip && index.isValid()) {
@@ -372,8 +372,8 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRect& r = option.rect;
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
-        : (option.state & QStyle::State_Active)                              ? QPalette::Active
-                                                                             : QPalette::Inactive;
+                                       : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                                               : QPalette::Inactive;
     const auto background = shell::cellBackground(sheet, col, row);
     if (selected)
         painter->fillRect(r, option.palette.brush(group, QPalette::Highlight));
@@ -409,7 +409,7 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 }
 
 QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-    const QModelIndex& index) const
+                                     const QModelIndex& index) const
 {
     const shell::CellEditor kind = shell::cellEditor(SheetModel::gridCol(index), SheetModel::gridRow(index));
     if (kind == shell::CellEditor::Text) {
@@ -457,8 +457,8 @@ void SheetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
         return;
     }
     const QString text = index.data(Qt::EditRole).toString();
-    const bool color = shell::cellEditor(SheetModel::gridCol(index), SheetModel::gridRow(index))
-        == shell::CellEditor::Color;
+    const bool color =
+        shell::cellEditor(SheetModel::gridCol(index), SheetModel::gridRow(index)) == shell::CellEditor::Color;
     int k = combo->findText(text, color ? Qt::MatchFixedString : Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (k < 0 && !text.isEmpty()) {
         // A text outside the list stays choosable as it is.
@@ -494,8 +494,8 @@ SheetView::SheetView(shell::Document& doc, QWidget* parent) : QTableView(parent)
 
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-        | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -515,14 +515,12 @@ SheetView::SheetView(shell::Document& doc, QWidget* parent) : QTableView(parent)
                 emit fixedCellDoubleClicked(0, logical + 1);
         });
         // The move is made in the document once the header has finished with the mouse.
-        connect(h, &QHeaderView::sectionMoved, this,
-            [this, o](int logical, int oldVisual, int newVisual) {
-                QMetaObject::invokeMethod(
-                    this, [this, o, logical, oldVisual, newVisual] {
-                        sectionMovedByUser(o, logical, oldVisual, newVisual);
-                    },
-                    Qt::QueuedConnection);
-            });
+        connect(h, &QHeaderView::sectionMoved, this, [this, o](int logical, int oldVisual, int newVisual) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, o, logical, oldVisual, newVisual] { sectionMovedByUser(o, logical, oldVisual, newVisual); },
+                Qt::QueuedConnection);
+        });
     }
     connect(m_columnHeader, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (!m_mirroring && logical + 1 >= shell::kFirstDataCol)
@@ -531,11 +529,10 @@ SheetView::SheetView(shell::Document& doc, QWidget* parent) : QTableView(parent)
     // While the model resets, the scroll bars pass through values that are not the user's.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_mirroring = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &SheetView::afterReset);
-    connect(m_model, &QAbstractItemModel::headerDataChanged, this,
-        [this](Qt::Orientation o, int first, int last) {
-            if (o == Qt::Horizontal)
-                fitColumnNames(first, last);
-        });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int first, int last) {
+        if (o == Qt::Horizontal)
+            fitColumnNames(first, last);
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &SheetView::trackScroll);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &SheetView::trackScroll);
 
@@ -557,10 +554,10 @@ QRect SheetView::cellRect(int col, int row) const
 {
     if (row == 0 && col >= 1)
         return QRect(m_columnHeader->sectionViewportPosition(col - 1), 0, m_columnHeader->sectionSize(col - 1),
-            m_columnHeader->height());
+                     m_columnHeader->height());
     if (col == 0 && row >= 1)
         return QRect(0, m_rowHeader->sectionViewportPosition(row - 1), m_rowHeader->width(),
-            m_rowHeader->sectionSize(row - 1));
+                     m_rowHeader->sectionSize(row - 1));
     return visualRect(cellIndex(col, row));
 }
 
@@ -671,8 +668,8 @@ void SheetView::mousePressEvent(QMouseEvent* e)
         emit cellClicked(SheetModel::gridCol(index), SheetModel::gridRow(index));
     QTableView::mousePressEvent(e);
     // Combo editors open at the first click.
-    if (index.isValid() && left && isComboCell(index) && (index.flags() & Qt::ItemIsEditable)
-        && state() != QAbstractItemView::EditingState && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+    if (index.isValid() && left && isComboCell(index) && (index.flags() & Qt::ItemIsEditable) &&
+        state() != QAbstractItemView::EditingState && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
         edit(index);
 }
 
@@ -686,11 +683,11 @@ void SheetView::keyPressEvent(QKeyEvent* e)
         emit pasteRequested();
     } else if (e->matches(QKeySequence::SelectAll)) {
         emit selectAllRequested();
-    } else if (state() != QAbstractItemView::EditingState && e->modifiers() == Qt::NoModifier
-               && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace)) {
+    } else if (state() != QAbstractItemView::EditingState && e->modifiers() == Qt::NoModifier &&
+               (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace)) {
         emit clearRequested();
-    } else if (state() != QAbstractItemView::EditingState
-               && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    } else if (state() != QAbstractItemView::EditingState &&
+               (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
         moveDown();
     } else {
         QTableView::keyPressEvent(e);

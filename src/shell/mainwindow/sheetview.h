@@ -64,8 +64,7 @@ public:
     ~SheetDelegate() override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-        const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
@@ -78,7 +77,7 @@ public:
     static std::string fittedNumber(const QFont& font, const QRect& cell, const std::string& shown);
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-        const QModelIndex& index) override;
+                   const QModelIndex& index) override;
 
 private:
     shell::Document& m_doc;
@@ -148,7 +147,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-        const QEvent* event = nullptr) const override;
+                                                         const QEvent* event = nullptr) const override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -180,7 +179,7 @@ private:
     SheetDelegate* m_delegate = nullptr;
     const std::array<QImage, 9>* m_images = nullptr;
     bool m_binary = false;
-    bool m_mirroring = false;   // the view is being set from the document
-    int m_sectionAnchor = -1;   // first header section of a drag over headers
+    bool m_mirroring = false; // the view is being set from the document
+    int m_sectionAnchor = -1; // first header section of a drag over headers
     Qt::KeyboardModifiers m_pressModifiers;
 };

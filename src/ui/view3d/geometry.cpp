@@ -23,10 +23,16 @@ Mat3 rotation(Axis axis, double degrees)
     return r;
 }
 
-Mat3 turned(Axis a1, double d1) { return rotation(a1, d1); }
+Mat3 turned(Axis a1, double d1)
+{
+    return rotation(a1, d1);
+}
 
 // A turn about the object's own axes composes on the right.
-Mat3 turned(Axis a1, double d1, Axis a2, double d2) { return rotation(a1, d1) * rotation(a2, d2); }
+Mat3 turned(Axis a1, double d1, Axis a2, double d2)
+{
+    return rotation(a1, d1) * rotation(a2, d2);
+}
 
 Mat3 rotationFromY(const Vec3& u)
 {

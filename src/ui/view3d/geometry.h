@@ -16,12 +16,18 @@ struct Vec3 {
     bool operator==(const Vec3& o) const = default;
 };
 
-inline double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline double dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 cross(const Vec3& a, const Vec3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline double length(const Vec3& a) { return std::sqrt(dot(a, a)); }
+inline double length(const Vec3& a)
+{
+    return std::sqrt(dot(a, a));
+}
 // The unit vector along a; the zero vector stays zero.
 inline Vec3 normalized(const Vec3& a)
 {
@@ -60,7 +66,10 @@ Mat3 turned(Axis a1, double d1, Axis a2, double d2);
 Mat3 rotationFromY(const Vec3& u);
 
 inline constexpr double kPi = 3.14159265358979323846;
-inline double radians(double degrees) { return degrees * kPi / 180; }
+inline double radians(double degrees)
+{
+    return degrees * kPi / 180;
+}
 
 // A perspective camera looking at its target.
 struct Camera {

@@ -140,13 +140,16 @@ struct Rgb {
     double r = 0, g = 0, b = 0;
 };
 
-Rgb rgbOf(Argb c) { return {double(redOf(c)), double(greenOf(c)), double(blueOf(c))}; }
+Rgb rgbOf(Argb c)
+{
+    return {double(redOf(c)), double(greenOf(c)), double(blueOf(c))};
+}
 
 // How one triangle's pixels are coloured.
 struct Shading {
     const Material* material = nullptr;
     Vec3 towardLight;
-    bool flat = false;      // one normal for the face
+    bool flat = false; // one normal for the face
     Vec3 faceNormal;
     const GlyphMask* glyph = nullptr; // a text's coverage, by (u, v) in mask pixels
     Argb textColour = 0;
@@ -232,7 +235,8 @@ public:
             const double z = 1 / ((1 - t) / p.z + t / q.z);
             const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
             for (int k = 0; k < 2; ++k)
-                blend(alongX ? ix : ix + k - 1 + (x - ix >= 0.5), alongX ? iy + k - 1 + (y - iy >= 0.5) : iy, z, lc, alpha);
+                blend(alongX ? ix : ix + k - 1 + (x - ix >= 0.5), alongX ? iy + k - 1 + (y - iy >= 0.5) : iy, z, lc,
+                      alpha);
         }
     }
 
@@ -247,11 +251,13 @@ public:
                 int r = 0, g = 0, b = 0;
                 for (int dy = 0; dy < kSupersample; ++dy)
                     for (int dx = 0; dx < kSupersample; ++dx) {
-                        const Argb c = colour[static_cast<std::size_t>(y * kSupersample + dy) * w + x * kSupersample + dx];
+                        const Argb c =
+                            colour[static_cast<std::size_t>(y * kSupersample + dy) * w + x * kSupersample + dx];
                         r += redOf(c), g += greenOf(c), b += blueOf(c);
                     }
                 const int n = kSupersample * kSupersample;
-                out.pixels[static_cast<std::size_t>(y) * width + x] = argb(255, (r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
+                out.pixels[static_cast<std::size_t>(y) * width + x] =
+                    argb(255, (r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
             }
         return out;
     }
@@ -430,7 +436,8 @@ GlyphMask BlockGlyphs::render(const std::string& text, int emPixels) const
     m.width = std::max(1, advance * static_cast<int>(text.size()));
     m.height = emPixels;
     m.coverage.assign(static_cast<std::size_t>(m.width) * m.height, 0);
-    const int top = static_cast<int>(std::lround(0.1 * emPixels)), bottom = static_cast<int>(std::lround(0.9 * emPixels));
+    const int top = static_cast<int>(std::lround(0.1 * emPixels)),
+              bottom = static_cast<int>(std::lround(0.9 * emPixels));
     for (std::size_t k = 0; k < text.size(); ++k) {
         if (text[k] == ' ')
             continue;
@@ -499,11 +506,20 @@ Image Renderer::render(const Scene& scene, int width, int height)
         }
         const UnitShape* u = nullptr;
         switch (o.shape) {
-        case Shape::Sphere: u = &shapes.sphere; break;
-        case Shape::Cube: u = &shapes.cube; break;
-        case Shape::Cone: u = &shapes.cone; break;
-        case Shape::Cylinder: u = &shapes.cylinder; break;
-        default: break;
+        case Shape::Sphere:
+            u = &shapes.sphere;
+            break;
+        case Shape::Cube:
+            u = &shapes.cube;
+            break;
+        case Shape::Cone:
+            u = &shapes.cone;
+            break;
+        case Shape::Cylinder:
+            u = &shapes.cylinder;
+            break;
+        default:
+            break;
         }
         if (!u)
             continue;
@@ -514,7 +530,8 @@ Image Renderer::render(const Scene& scene, int width, int height)
             verts[i].u = verts[i].v = 0;
         }
         for (std::size_t t = 0; t + 2 < u->indices.size(); t += 3)
-            target.triangle(verts[static_cast<std::size_t>(u->indices[t])], verts[static_cast<std::size_t>(u->indices[t + 1])],
+            target.triangle(verts[static_cast<std::size_t>(u->indices[t])],
+                            verts[static_cast<std::size_t>(u->indices[t + 1])],
                             verts[static_cast<std::size_t>(u->indices[t + 2])], s, true);
     }
     if (m_glyphs) {

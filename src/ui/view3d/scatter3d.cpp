@@ -57,9 +57,18 @@ std::vector<double> ticksOf(double lo, double hi, double radius)
     return values;
 }
 
-bool isStick(const Object& o) { return o.tag < 0; }
-bool isOval(const Object& o) { return o.tag > kOvalTag; }
-bool isSolid(const Object& o) { return o.tag > 0 && o.tag < kOvalTag; }
+bool isStick(const Object& o)
+{
+    return o.tag < 0;
+}
+bool isOval(const Object& o)
+{
+    return o.tag > kOvalTag;
+}
+bool isSolid(const Object& o)
+{
+    return o.tag > 0 && o.tag < kOvalTag;
+}
 
 } // namespace
 
@@ -275,6 +284,9 @@ void showLines(Scene& scene, bool show)
             o.visible = show;
 }
 
-std::string tickText(double value) { return base::formatGeneral(value, 5, 0, '.'); }
+std::string tickText(double value)
+{
+    return base::formatGeneral(value, 5, 0, '.');
+}
 
 } // namespace ui::view3d::scatter

@@ -103,10 +103,22 @@ private:
 };
 
 // Colour parts of an ARGB value.
-inline int redOf(Argb c) { return static_cast<int>((c >> 16) & 0xFF); }
-inline int greenOf(Argb c) { return static_cast<int>((c >> 8) & 0xFF); }
-inline int blueOf(Argb c) { return static_cast<int>(c & 0xFF); }
-inline int alphaOf(Argb c) { return static_cast<int>(c >> 24); }
+inline int redOf(Argb c)
+{
+    return static_cast<int>((c >> 16) & 0xFF);
+}
+inline int greenOf(Argb c)
+{
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+inline int blueOf(Argb c)
+{
+    return static_cast<int>(c & 0xFF);
+}
+inline int alphaOf(Argb c)
+{
+    return static_cast<int>(c >> 24);
+}
 inline Argb argb(int a, int r, int g, int b)
 {
     return (static_cast<Argb>(a) << 24) | (static_cast<Argb>(r) << 16) | (static_cast<Argb>(g) << 8) |

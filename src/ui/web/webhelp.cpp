@@ -52,7 +52,8 @@ void registerWebHelp()
         page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         view->setPage(page);
-        return HelpBrowser{view, [view](const QString& address) {
+        return HelpBrowser{view,
+                           [view](const QString& address) {
                                const QUrl url(address);
                                if (ThelpForm::hasPage(url))
                                    view->setUrl(url);

@@ -66,7 +66,7 @@ struct Fixture : ::testing::Test {
     void selectData(int k1, int i1, int k2, int i2)
     {
         doc.selection.selectCells(shell::dataColToSheet(k1), shell::dataRowToSheet(i1), shell::dataColToSheet(k2),
-            shell::dataRowToSheet(i2));
+                                  shell::dataRowToSheet(i2));
     }
     // A command changed the document as one undo step, and Undo brings `before` back.
     void expectOneUndoStep(int undoptBefore, const Texts& before, int k)
@@ -194,7 +194,7 @@ TEST_F(Fixture, RemoveDeletesExactlyTheFlaggedRowsOrColumns)
 {
     for (int k = 1; k <= 6; ++k)
         column(k, {std::to_string(k) + "a", std::to_string(k) + "b", std::to_string(k) + "c"}, 1,
-            "n" + std::to_string(k));
+               "n" + std::to_string(k));
     // Disjunct data columns 5 and 8 (grid columns); 6 and 7 stay.
     doc.selection.selectColumns({5, 8}, 0, s.rowCount() - 1);
     shell::removeSelected(doc);
@@ -224,8 +224,8 @@ TEST_F(Fixture, TransposeOfASingleValue)
     s.setText(shell::kColorCol, 3, "Red");
     s.setText(5, shell::kTypeRow, "Group");
     ASSERT_TRUE(shell::transposeSheet(doc));
-    EXPECT_EQ(s.rowCount(), 5);  // one data row and one empty data row
-    EXPECT_EQ(s.colCount(), 6);  // one data column and one empty data column
+    EXPECT_EQ(s.rowCount(), 5); // one data row and one empty data row
+    EXPECT_EQ(s.colCount(), 6); // one data column and one empty data column
     EXPECT_EQ(s.text(4, 3), "42");
     EXPECT_EQ(s.text(4, shell::kNameRow), "1"); // the former row name
     EXPECT_EQ(s.text(shell::kNameCol, 3), "A"); // the former column name
@@ -579,8 +579,8 @@ TEST_F(Fixture, RowTransforms)
     selectData(1, 2, 2, 4);
     ASSERT_TRUE(shell::rowNormalize(doc));
     EXPECT_EQ(row(2, 2), (Texts{"0.6", "0.8"}));
-    EXPECT_EQ(row(3, 2), (Texts{"0", "0"}));  // a row of zeros stays
-    EXPECT_EQ(row(4, 2), (Texts{"?", "1"}));  // missing values stay
+    EXPECT_EQ(row(3, 2), (Texts{"0", "0"})); // a row of zeros stays
+    EXPECT_EQ(row(4, 2), (Texts{"?", "1"})); // missing values stay
     EXPECT_TRUE(doc.dirtyflag);
     EXPECT_EQ(doc.undopt(), 2);
 }
@@ -637,7 +637,10 @@ TEST_F(Fixture, EveryChangingCommandMarksALargeSheetChanged)
         {"remove", [](Document& d) { shell::removeSelected(d); }},
         {"transpose", [](Document& d) { shell::transposeSheet(d); }},
         {"sort", [](Document& d) { shell::sortRows(d, true); }},
-        {"replace", [](Document& d) { shell::replaceInSelection(d, {"1", false, false}, "2"); }},
+        {"replace",
+         [](Document& d) {
+             shell::replaceInSelection(d, {"1", false, false}, "2");
+         }},
         {"group columns", [](Document& d) { shell::groupColumnsToMultivar(d, 1); }},
         {"group rows", [](Document& d) { shell::groupRowsToMultivar(d, 2); }},
         {"stack", [](Document& d) { shell::stackGroups(d); }},

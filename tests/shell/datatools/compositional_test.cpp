@@ -135,12 +135,14 @@ TEST(Compositional, USArrestsMatchScikitBio)
         TarrayE y(D + 1), z(D + 1);
         for (int i = 1; i <= n; ++i) {
             for (int j = 1; j <= D; ++j)
-                y[static_cast<std::size_t>(j)] = data.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+                y[static_cast<std::size_t>(j)] =
+                    data.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
             compositional::transformrow(y, D, t, z);
             for (int j = 1; j <= parts; ++j) {
                 const double want = ref.rows[static_cast<std::size_t>(i - 1)]
                                             [static_cast<std::size_t>(ref.col(prefix + std::to_string(j)))];
-                const std::string where = std::string(prefix) + " row " + std::to_string(i) + " part " + std::to_string(j);
+                const std::string where =
+                    std::string(prefix) + " row " + std::to_string(i) + " part " + std::to_string(j);
                 values.addRel(where, z[static_cast<std::size_t>(j)], want, 1e-3);
                 written.addRel(where, std::stod(cells.at({j, i})), want, 1e-3);
             }

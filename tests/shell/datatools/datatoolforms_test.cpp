@@ -69,7 +69,10 @@ protected:
         doc().selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::dataColToSheet(columns),
                                     shell::dataRowToSheet(rows));
     }
-    std::string cell(int k, int row) { return std::string(doc().sheet.text(shell::dataColToSheet(k), shell::dataRowToSheet(row))); }
+    std::string cell(int k, int row)
+    {
+        return std::string(doc().sheet.text(shell::dataColToSheet(k), shell::dataRowToSheet(row)));
+    }
     // Chooses the menu item and gives the window of its class (null when none).
     template <typename T>
     T* choose(const char* component)
@@ -109,17 +112,32 @@ TEST_F(DataToolWindows, EachWindowHasTheFramesBottomBar)
         bool freedOnClose;
     };
     const Case cases[] = {
-        {"boxcox", [](QWidget* o) { return new TboxcoxForm(o); },
-         {"closeButton:Close", "helpButton:Help", "computeButton:Transform"}, "Panel1", true},
-        {"compositional", [](QWidget* o) { return new TcompositionalForm(o); },
-         {"closeButton:Close", "helpButton:Help", "computeButton:Transform"}, "bottomPanel", true},
+        {"boxcox",
+         [](QWidget* o) { return new TboxcoxForm(o); },
+         {"closeButton:Close", "helpButton:Help", "computeButton:Transform"},
+         "Panel1",
+         true},
+        {"compositional",
+         [](QWidget* o) { return new TcompositionalForm(o); },
+         {"closeButton:Close", "helpButton:Help", "computeButton:Transform"},
+         "bottomPanel",
+         true},
         {"reginterpol", [](QWidget* o) { return new TreginterpolForm(o); }, {"closeButton:Close"}, "bottomPanel", true},
-        {"remsizedist", [](QWidget* o) { return new TremsizedistForm(o); },
-         {"closeButton:Close", "computeButton:OK"}, "bottomPanel", true},
-        {"removenodata", [](QWidget* o) { return new TremovenodataForm(o); },
-         {"closeButton:Close", "computeButton:Remove"}, "bottomPanel", true},
-        {"expression", [](QWidget* o) { return new TexpressionForm(o); },
-         {"closeButton:Close", "computeButton:Compute"}, "bottomPanel", false},
+        {"remsizedist",
+         [](QWidget* o) { return new TremsizedistForm(o); },
+         {"closeButton:Close", "computeButton:OK"},
+         "bottomPanel",
+         true},
+        {"removenodata",
+         [](QWidget* o) { return new TremovenodataForm(o); },
+         {"closeButton:Close", "computeButton:Remove"},
+         "bottomPanel",
+         true},
+        {"expression",
+         [](QWidget* o) { return new TexpressionForm(o); },
+         {"closeButton:Close", "computeButton:Compute"},
+         "bottomPanel",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +155,8 @@ TEST_F(DataToolWindows, EachWindowHasTheFramesBottomBar)
         // Walking the focus chain back from the window: the bar's buttons
         // come last, in the bar's order.
         QStringList tail;
-        for (QWidget* at = w->previousInFocusChain(); w->bottomPanel()->isAncestorOf(at); at = at->previousInFocusChain())
+        for (QWidget* at = w->previousInFocusChain(); w->bottomPanel()->isAncestorOf(at);
+             at = at->previousInFocusChain())
             tail.prepend(at->objectName());
         QStringList barNames;
         for (int k = 0; k < w->bottomLayout()->count(); ++k)
@@ -176,7 +195,8 @@ TEST_F(DataToolWindows, BoxCoxShiftsTypesLambdaAndTransforms)
     dialogs.expect(DialogKind::Error).expect(DialogKind::Error);
     type(w->lambdaEdit, "4.5");
     type(w->lambdaEdit, "1,5x");
-    EXPECT_EQ(dialogs.texts(DialogKind::Error), (QStringList{"Lambda must be between -4 and 4", "Invalid numerical value"}));
+    EXPECT_EQ(dialogs.texts(DialogKind::Error),
+              (QStringList{"Lambda must be between -4 and 4", "Invalid numerical value"}));
     EXPECT_EQ(w->lambdaval(), estimate);
     type(w->lambdaEdit, "-");
     EXPECT_EQ(w->lambdaval(), 0.0);
@@ -232,7 +252,8 @@ TEST_F(DataToolWindows, CompositionalThresholdAndTransform)
     dialogs.expect(DialogKind::Error).expect(DialogKind::Error);
     type(w->zeroEdit, "0");
     type(w->zeroEdit, "x");
-    EXPECT_EQ(dialogs.texts(DialogKind::Error), (QStringList{"Zero threshold must be positive", "Invalid numerical value"}));
+    EXPECT_EQ(dialogs.texts(DialogKind::Error),
+              (QStringList{"Zero threshold must be positive", "Invalid numerical value"}));
     EXPECT_EQ(w->zeroval(), 0.01);
     type(w->zeroEdit, "2");
     EXPECT_EQ(w->zeroval(), 2.0);

@@ -72,8 +72,8 @@ int main(int argc, char** argv)
         w->autocolorButton->click();
         w->autosymbolButton->click();
     } else {
-        const char* names[] = {"Ammonite", "Belemnite", "Brachiopod", "Bryozoan", "Coral", "Crinoid",
-                               "Echinoid", "Gastropod", "Bivalve", "Sponge", "Trilobite", "Ostracod"};
+        const char* names[] = {"Ammonite", "Belemnite", "Brachiopod", "Bryozoan", "Coral",     "Crinoid",
+                               "Echinoid", "Gastropod", "Bivalve",    "Sponge",   "Trilobite", "Ostracod"};
         for (int k = 0; k < 12; ++k) {
             sheet.setText(c + k, shell::kNameRow, names[k]);
             sheet.setText(c + k, shell::kFirstDataRow, std::to_string((k * 7) % 11));

@@ -263,10 +263,23 @@ TEST(Expression, AnEmptySelectedColumnIsATargetForEverySelectedRow)
 TEST(Expression, CompiledFormGivesTheParsersValuesErrorsAndReadingOrder)
 {
     using expression::Var;
-    const char* texts[] = {"sqrt(x)*2+u", "x-u/d+x^2", "-x^2 mod 3*u", "ln(x-u)+abs(-d)", "(x+u)*(d-x)/(u-u)",
-                           "2^x^u", "sin(x)+cos(u)+atan(d)+asin(x/100)", "exp(x*200)",
-                           "round(x/3)+trunc(u/7)+sqr(d)", "1E+ + x", "!+x", "%B*2+x", "2--x", "((((x))))+(u)",
-                           "x mod 0.4", "7 MOD u * 2", "2147483647*x"};
+    const char* texts[] = {"sqrt(x)*2+u",
+                           "x-u/d+x^2",
+                           "-x^2 mod 3*u",
+                           "ln(x-u)+abs(-d)",
+                           "(x+u)*(d-x)/(u-u)",
+                           "2^x^u",
+                           "sin(x)+cos(u)+atan(d)+asin(x/100)",
+                           "exp(x*200)",
+                           "round(x/3)+trunc(u/7)+sqr(d)",
+                           "1E+ + x",
+                           "!+x",
+                           "%B*2+x",
+                           "2--x",
+                           "((((x))))+(u)",
+                           "x mod 0.4",
+                           "7 MOD u * 2",
+                           "2147483647*x"};
     for (const char* text : texts) {
         expression::MathParser parser;
         parser.setInput(text, [](std::string_view name) { return name == "B" ? 5 : -1; });

@@ -226,8 +226,10 @@ TEST(Procrustes, TwoDimensionalFitEqualsProcGPA)
             ours.push_back(centredPoints(fit.coords.row(i) + 1, k));
             theirs.push_back(centredPoints(ref[static_cast<std::size_t>(i - 1)].data() + 2, k));
             for (int l = 0; l < k; ++l) {
-                ourMean[static_cast<std::size_t>(l)] += ours.back()[static_cast<std::size_t>(l)] / static_cast<double>(n);
-                theirMean[static_cast<std::size_t>(l)] += theirs.back()[static_cast<std::size_t>(l)] / static_cast<double>(n);
+                ourMean[static_cast<std::size_t>(l)] +=
+                    ours.back()[static_cast<std::size_t>(l)] / static_cast<double>(n);
+                theirMean[static_cast<std::size_t>(l)] +=
+                    theirs.back()[static_cast<std::size_t>(l)] / static_cast<double>(n);
             }
         }
         // The similarity (reflection allowed) that takes our mean onto theirs.
@@ -369,8 +371,7 @@ TEST(Procrustes, ThreeDimensionalFitEqualsProcGPA)
                     v += ours[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(3 * l + p - 1)] * R[p][q];
                 v *= scale;
                 const double e = theirs[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(3 * l + q - 1)];
-                coords.add(row + " landmark " + std::to_string(l + 1), v, e,
-                           std::fabs(v - e) / std::sqrt(theirSize));
+                coords.add(row + " landmark " + std::to_string(l + 1), v, e, std::fabs(v - e) / std::sqrt(theirSize));
             }
     }
     EXPECT_TRUE(sizes.check());
@@ -451,7 +452,8 @@ TEST(Procrustes, KeepSizeAndSizeColumn)
             cy += x[static_cast<std::size_t>(2 * l + 1)] / 8;
         }
         for (int l = 0; l < 8; ++l)
-            ss += std::pow(x[static_cast<std::size_t>(2 * l)] - cx, 2) + std::pow(x[static_cast<std::size_t>(2 * l + 1)] - cy, 2);
+            ss += std::pow(x[static_cast<std::size_t>(2 * l)] - cx, 2) +
+                  std::pow(x[static_cast<std::size_t>(2 * l + 1)] - cy, 2);
         EXPECT_TRUE(testutil::nearRel(fit.sizes[static_cast<std::size_t>(i)], std::sqrt(ss), 1e-12));
         EXPECT_TRUE(testutil::nearRel(centroidSize(fit, i, 16, 2), std::sqrt(ss), 1e-12));
     }
@@ -561,8 +563,9 @@ TEST(LandmarkTransform, RotationsAndFlips)
             EXPECT_EQ(cells.at({4 + j, 3}), c.texts[static_cast<std::size_t>(j)]) << j;
     }
     // One centre for all specimens together, 7 significant digits.
-    const auto shifted = byCell(shell::landtrans(record({{1, 1}, {3, 2.0 + 1.0 / 3}}), shell::LandRotation::None, 0,
-                                                 shell::LandFlip::None).cells);
+    const auto shifted = byCell(
+        shell::landtrans(record({{1, 1}, {3, 2.0 + 1.0 / 3}}), shell::LandRotation::None, 0, shell::LandFlip::None)
+            .cells);
     EXPECT_EQ(shifted.at({4, 3}), "-1");
     EXPECT_EQ(shifted.at({5, 4}), "0.6666667");
 }

@@ -55,7 +55,11 @@ TEST(RegularInterpolation, WorkedSeries)
         // Rows need not be sorted by position.
         {{"3", "0", "1"}, {"30", "0", "10"}, Method::Linear, 4, {"0", "1", "2", "3"}, {"0", "10", "20", "30"}},
         // The point at 3 takes the last three positions: 9.
-        {{"0", "1", "2", "4"}, {"0", "1", "4", "16"}, Method::Quadratic, 5, {"0", "1", "2", "3", "4"},
+        {{"0", "1", "2", "4"},
+         {"0", "1", "4", "16"},
+         Method::Quadratic,
+         5,
+         {"0", "1", "2", "3", "4"},
          {"0", "1", "4", "9", "16"}},
         // A row without a position is left out; a value gap takes the mean of the rows kept.
         {{"0", "?", "2"}, {"0", "5", "?"}, Method::Linear, 3, {"0", "1", "2", "<kept>"}, {"0", "0", "0", "<kept>"}},
@@ -68,8 +72,8 @@ TEST(RegularInterpolation, WorkedSeries)
         f.column(2, c.y);
         const auto s = seriesOf(f, 2, static_cast<int>(c.x.size()));
         ASSERT_EQ(s.error, "");
-        const auto out = reginterpol::compute(s, c.method, c.newM, (s.xvals[static_cast<std::size_t>(s.M)] - s.xvals[1]) / (c.newM - 1),
-                                              f.doc.sheet);
+        const auto out = reginterpol::compute(
+            s, c.method, c.newM, (s.xvals[static_cast<std::size_t>(s.M)] - s.xvals[1]) / (c.newM - 1), f.doc.sheet);
         ASSERT_EQ(out.error, "");
         const int n = static_cast<int>(c.positions.size());
         EXPECT_EQ(written(out, 1, n), c.positions) << c.x[0] << " " << static_cast<int>(c.method);
@@ -99,7 +103,8 @@ TEST(RegularInterpolation, LinearMatchesNumpyInterp)
         const int row = static_cast<int>(j) + 1;
         EXPECT_EQ(cells.at({1, row}), base::formatGeneral(ref.rows[j][0], 5, 2));
         const double v = std::stod(cells.at({2, row}));
-        values.add("point " + std::to_string(row), v, ref.rows[j][1], std::fabs(v - ref.rows[j][1]) / std::max(1.0, std::fabs(ref.rows[j][1])));
+        values.add("point " + std::to_string(row), v, ref.rows[j][1],
+                   std::fabs(v - ref.rows[j][1]) / std::max(1.0, std::fabs(ref.rows[j][1])));
     }
     EXPECT_TRUE(values.check());
 }
@@ -130,8 +135,8 @@ TEST(RegularInterpolation, SpacingGrowsTheSheet)
     for (const auto& c : out.cells)
         if (c.row == added && c.col < shell::kFirstDataCol)
             attributes[c.col] = c.text;
-    EXPECT_EQ(attributes, (std::map<int, std::string>{{shell::kColorCol, "Black"}, {shell::kSymbolCol, "Dot"},
-                                                       {shell::kNameCol, "13"}}));
+    EXPECT_EQ(attributes, (std::map<int, std::string>{
+                              {shell::kColorCol, "Black"}, {shell::kSymbolCol, "Dot"}, {shell::kNameCol, "13"}}));
 }
 
 TEST(RegularInterpolation, WindowedSincReproducesEvenSamples)
@@ -182,8 +187,9 @@ TEST(RegularInterpolation, Refusals)
     f.column(2, {"7"}, {}, 4);
     EXPECT_EQ(reginterpol::compute(s, Method::Linear, 5, 0.25, f.doc.sheet).error, reginterpol::kNoRoom);
     EXPECT_EQ(reginterpol::compute(s, Method::Linear, 3, 0.5, f.doc.sheet).error, "");
-    EXPECT_EQ(reginterpol::compute(s, Method::Linear, reginterpol::pointsForSpacing(s, 1e-300), 1e-300, f.doc.sheet).error,
-              reginterpol::kTooManyRows);
+    EXPECT_EQ(
+        reginterpol::compute(s, Method::Linear, reginterpol::pointsForSpacing(s, 1e-300), 1e-300, f.doc.sheet).error,
+        reginterpol::kTooManyRows);
     EXPECT_EQ(reginterpol::compute(s, Method::Linear, shell::kMaxDataRows, 1e-7, f.doc.sheet).error,
               reginterpol::kTooManyRows);
 }

@@ -48,7 +48,8 @@ TEST(SizeRemoval, IrisMatchesNumpyProjection)
         testutil::WorstRow worst(prefix, 1.0);
         for (int i = 1; i <= n; ++i)
             for (int k = 1; k <= 4; ++k) {
-                const double want = ref.rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(ref.col(prefix + std::to_string(k)))];
+                const double want = ref.rows[static_cast<std::size_t>(i - 1)]
+                                            [static_cast<std::size_t>(ref.col(prefix + std::to_string(k)))];
                 const double got = std::stod(cells.at({k, i}));
                 worst.add(prefix + " row " + std::to_string(i) + " col " + std::to_string(k), got, want,
                           std::fabs(got - want) / (5e-7 * std::fabs(want) + 1e-12));

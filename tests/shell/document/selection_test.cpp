@@ -61,52 +61,64 @@ TEST(SelectionContract, FailuresShowOneMessageAndLeaveNoRecord)
     };
     const std::vector<Case> cases = {
         {"nothing selected holds text",
-            [](SheetFixture& f) {
-                f.sheet.setText(9, 50, "1");
-                f.sel.selectCells(4, 3, 8, 20);
-            },
-            "No data selected", "No data columns selected"},
-        {"a unit after a number", [](SheetFixture& f) { f.column(4, "-", 3, {"1", "2", "12 kg"}); },
-            "Invalid value \"12 KG\" in row 3 column A", "Invalid value \"12 KG\" in row 3 column A"},
+         [](SheetFixture& f) {
+             f.sheet.setText(9, 50, "1");
+             f.sel.selectCells(4, 3, 8, 20);
+         },
+         "No data selected", "No data columns selected"},
+        {"a unit after a number",
+         [](SheetFixture& f) {
+             f.column(4, "-", 3, {"1", "2", "12 kg"});
+         },
+         "Invalid value \"12 KG\" in row 3 column A", "Invalid value \"12 KG\" in row 3 column A"},
         {"overflow", [](SheetFixture& f) { f.column(5, "-", 6, {"1E400"}); },
-            "Invalid value \"1E400\" in row 4 column B", "Invalid value \"1E400\" in row 4 column B"},
-        {"not a number", [](SheetFixture& f) { f.column(4, "-", 3, {"1", "nan"}); },
-            "Invalid value \"NAN\" in row 2 column A", "Invalid value \"NAN\" in row 2 column A"},
-        {"infinity", [](SheetFixture& f) { f.column(4, "-", 3, {"-Inf"}); },
-            "Invalid value \"-INF\" in row 1 column A", "Invalid value \"-INF\" in row 1 column A"},
+         "Invalid value \"1E400\" in row 4 column B", "Invalid value \"1E400\" in row 4 column B"},
+        {"not a number",
+         [](SheetFixture& f) {
+             f.column(4, "-", 3, {"1", "nan"});
+         },
+         "Invalid value \"NAN\" in row 2 column A", "Invalid value \"NAN\" in row 2 column A"},
+        {"infinity", [](SheetFixture& f) { f.column(4, "-", 3, {"-Inf"}); }, "Invalid value \"-INF\" in row 1 column A",
+         "Invalid value \"-INF\" in row 1 column A"},
         {"two nucleotides", [](SheetFixture& f) { f.column(4, "-", 3, {"AT"}); },
-            "Invalid value \"AT\" in row 1 column A", "Invalid value \"AT\" in row 1 column A"},
-        {"only missing values", [](SheetFixture& f) { f.column(4, "-", 3, {"?", "2147483647", "?"}); },
-            "No valid data in array", "No valid data in column A"},
-        {"a lone String column", [](SheetFixture& f) { f.column(4, "String", 3, {"x", "", "y"}); },
-            "No valid data in array", ""},
+         "Invalid value \"AT\" in row 1 column A", "Invalid value \"AT\" in row 1 column A"},
+        {"only missing values",
+         [](SheetFixture& f) {
+             f.column(4, "-", 3, {"?", "2147483647", "?"});
+         },
+         "No valid data in array", "No valid data in column A"},
+        {"a lone String column",
+         [](SheetFixture& f) {
+             f.column(4, "String", 3, {"x", "", "y"});
+         },
+         "No valid data in array", ""},
         {"seven group columns",
-            [](SheetFixture& f) {
-                f.column(4, "-", 3, {"1"});
-                for (int c = 5; c <= 11; ++c)
-                    f.column(c, "Group", 3, {"g"});
-            },
-            "Maximum six group columns allowed", "Maximum two group columns allowed"},
+         [](SheetFixture& f) {
+             f.column(4, "-", 3, {"1"});
+             for (int c = 5; c <= 11; ++c)
+                 f.column(c, "Group", 3, {"g"});
+         },
+         "Maximum six group columns allowed", "Maximum two group columns allowed"},
         {"three group columns",
-            [](SheetFixture& f) {
-                f.column(4, "-", 3, {"1"});
-                for (int c = 5; c <= 7; ++c)
-                    f.column(c, "Group", 3, {"g"});
-            },
-            "", "Maximum two group columns allowed"},
+         [](SheetFixture& f) {
+             f.column(4, "-", 3, {"1"});
+             for (int c = 5; c <= 7; ++c)
+                 f.column(c, "Group", 3, {"g"});
+         },
+         "", "Maximum two group columns allowed"},
         {"an invalid cell comes before too many groups",
-            [](SheetFixture& f) {
-                for (int c = 4; c <= 10; ++c)
-                    f.column(c, "Group", 3, {"g"});
-                f.column(11, "-", 3, {"x1"});
-            },
-            "Invalid value \"X1\" in row 1 column H", "Invalid value \"X1\" in row 1 column H"},
+         [](SheetFixture& f) {
+             for (int c = 4; c <= 10; ++c)
+                 f.column(c, "Group", 3, {"g"});
+             f.column(11, "-", 3, {"x1"});
+         },
+         "Invalid value \"X1\" in row 1 column H", "Invalid value \"X1\" in row 1 column H"},
         {"columns are checked left to right",
-            [](SheetFixture& f) {
-                f.column(4, "-", 3, {"?"});
-                f.column(5, "-", 3, {"bad"});
-            },
-            "Invalid value \"BAD\" in row 1 column B", "No valid data in column A"},
+         [](SheetFixture& f) {
+             f.column(4, "-", 3, {"?"});
+             f.column(5, "-", 3, {"bad"});
+         },
+         "Invalid value \"BAD\" in row 1 column B", "No valid data in column A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,10 +206,20 @@ TEST(SelectionContract, CellTextsAsNumbers)
         const char* text;
         double value;
     };
-    const Case cases[] = {
-        {',', "1.5", 1.5}, {',', "1,5", 1.5}, {',', "a", 1}, {',', "t", 2}, {'.', "C", 3}, {'.', "g", 4},
-        {'.', "u", 2}, {'.', " 12 ", 12}, {'.', "1,234", 1.234}, {'.', "-2.5e3", -2500}, {'.', "?", MISSING},
-        {'.', "  ", MISSING}, {'.', "2147483647", MISSING}, {'.', "1e-400", 0.0}};
+    const Case cases[] = {{',', "1.5", 1.5},
+                          {',', "1,5", 1.5},
+                          {',', "a", 1},
+                          {',', "t", 2},
+                          {'.', "C", 3},
+                          {'.', "g", 4},
+                          {'.', "u", 2},
+                          {'.', " 12 ", 12},
+                          {'.', "1,234", 1.234},
+                          {'.', "-2.5e3", -2500},
+                          {'.', "?", MISSING},
+                          {'.', "  ", MISSING},
+                          {'.', "2147483647", MISSING},
+                          {'.', "1e-400", 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         SeparatorScope sep(c.sep);

@@ -48,8 +48,8 @@ struct Model {
 ::testing::AssertionResult sameAs(const Sheet& s, const Model& m)
 {
     if (s.rowCount() != m.rows || s.colCount() != m.cols)
-        return ::testing::AssertionFailure() << "counts " << s.rowCount() << "x" << s.colCount() << " expected "
-                                             << m.rows << "x" << m.cols;
+        return ::testing::AssertionFailure()
+               << "counts " << s.rowCount() << "x" << s.colCount() << " expected " << m.rows << "x" << m.cols;
     std::size_t seen = 0;
     for (int c = 0; c < s.colCount(); ++c) {
         int last = -1;
@@ -59,8 +59,7 @@ struct Model {
             last = r;
             const auto it = m.cells.find({c, r});
             if (failure.empty() && (it == m.cells.end() || it->second != t))
-                failure = "cell (" + std::to_string(c) + ", " + std::to_string(r) + ") holds '" + std::string(t)
-                    + "'";
+                failure = "cell (" + std::to_string(c) + ", " + std::to_string(r) + ") holds '" + std::string(t) + "'";
         });
         if (!failure.empty())
             return ::testing::AssertionFailure() << failure;
@@ -87,7 +86,7 @@ TEST(Sheet, KeepsTextsExactlyAcrossBlockEdges)
 {
     Sheet s(3 * B + 10, 3);
     const std::vector<std::pair<int, std::string>> cells = {
-        {0, "a"}, {B - 1, "äöü €"}, {B, " lead and trail "}, {2 * B - 1, std::string(300, 'x')},
+        {0, "a"},       {B - 1, "äöü €"}, {B, " lead and trail "}, {2 * B - 1, std::string(300, 'x')},
         {2 * B, "1,5"}, {3 * B + 9, "\t"}};
     for (const auto& [r, t] : cells)
         EXPECT_TRUE(s.setText(1, r, t));

@@ -113,7 +113,7 @@ TEST(SheetDisplay, NumbersTooWideForTheirCellAreRoundedNeverCut)
         {"123456789", 5, "###"},
         {"6.12345E-17", 7, "6.1E-17"},
         {"6.12345E-17", 4, "###"},
-        {"1,25", 3, "1,3"}, // the decimal comma stays
+        {"1,25", 3, "1,3"},          // the decimal comma stays
         {"abcdefgh", 3, "abcdefgh"}, // not a number: unchanged
     };
     for (const Case& c : cases) {
@@ -144,9 +144,9 @@ TEST(SheetDisplay, BinaryViewAndIcons)
     SeparatorScope sep('.');
     Sheet s(5, 6);
     const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
-        {"0", 0xFFFFFFFFu}, {"0.0", 0xFFFFFFFFu}, {"-0", 0xFFFFFFFFu}, {"-2", 0xFF000000u}, {"1e-300", 0xFF000000u},
-        {"", std::nullopt}, {"?", std::nullopt}, {"word", std::nullopt}, {"1,5", std::nullopt},
-        {"2147483647", std::nullopt}};
+        {"0", 0xFFFFFFFFu},      {"0.0", 0xFFFFFFFFu},        {"-0", 0xFFFFFFFFu}, {"-2", 0xFF000000u},
+        {"1e-300", 0xFF000000u}, {"", std::nullopt},          {"?", std::nullopt}, {"word", std::nullopt},
+        {"1,5", std::nullopt},   {"2147483647", std::nullopt}};
     for (const auto& [text, fill] : cases) {
         s.setText(4, 3, text);
         EXPECT_EQ(shell::binaryFill(s, 4, 3), fill) << "'" << text << "'";
@@ -358,9 +358,9 @@ TEST(SheetEdit, SortComparison)
         int res;
     };
     const Case cases[] = {
-        {"9", "10", -1}, {"10", "9", 1}, {"1.5", "1,5", 0}, {" 2 ", "2", 0}, {"-3", "2", -1},
-        {"B", "a", -1}, {"a", "B", 1}, {"abc", "10", 1}, {"10", "abc", -1}, {"abc", "abc", 0},
-        {"A", "1", 0}, {"t", "C", -1}, {"u", "2", 0}, {"G", "3.5", 1}, {"AT", "1", 1}, {"", "1", -1},
+        {"9", "10", -1}, {"10", "9", 1},   {"1.5", "1,5", 0}, {" 2 ", "2", 0},   {"-3", "2", -1}, {"B", "a", -1},
+        {"a", "B", 1},   {"abc", "10", 1}, {"10", "abc", -1}, {"abc", "abc", 0}, {"A", "1", 0},   {"t", "C", -1},
+        {"u", "2", 0},   {"G", "3.5", 1},  {"AT", "1", 1},    {"", "1", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shell::customcompare(c.a, c.b), c.res) << "'" << c.a << "' vs '" << c.b << "'";

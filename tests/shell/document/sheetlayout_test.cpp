@@ -71,10 +71,10 @@ TEST(SheetLayout, FixgridRepairsAttributeCells)
 {
     Sheet s;
     shell::layOutEmptySheet(s);
-    s.setText(1, 3, "Blak");        // misspelt colour
-    s.setText(1, 4, "");            // empty colour
-    s.setText(1, 5, "#FF00FF00");   // readable colour text
-    s.setText(1, 6, "red");         // a colour name in any case reads
+    s.setText(1, 3, "Blak");      // misspelt colour
+    s.setText(1, 4, "");          // empty colour
+    s.setText(1, 5, "#FF00FF00"); // readable colour text
+    s.setText(1, 6, "red");       // a colour name in any case reads
     s.setText(2, 3, "dot");
     s.setText(2, 4, "Fill triang");
     s.setText(3, 10, "");
@@ -82,7 +82,7 @@ TEST(SheetLayout, FixgridRepairsAttributeCells)
     s.setText(4, 1, "group");
     s.setText(5, 1, "Group");
     s.setText(6, 1, "");
-    s.setText(6, 2, "");            // column names are not repaired
+    s.setText(6, 2, ""); // column names are not repaired
     fixgrid(s);
     EXPECT_EQ(s.text(1, 3), "Black");
     EXPECT_EQ(s.text(1, 4), "Black");
@@ -150,8 +150,8 @@ TEST(SheetLayout, Vocabularies)
         std::string_view in, symbol;
     };
     for (const Case& c : {Case{"Dot", "Dot"}, Case{"Fill inv. tri", "Fill inv. tri"}, Case{"Image 8", "Image 8"},
-             Case{"Label text", "Label text"}, Case{"dot", "Dot"}, Case{"Image 9", "Dot"}, Case{" Star", "Dot"},
-             Case{"", "Dot"}})
+                          Case{"Label text", "Label text"}, Case{"dot", "Dot"}, Case{"Image 9", "Dot"},
+                          Case{" Star", "Dot"}, Case{"", "Dot"}})
         EXPECT_EQ(shell::validsymbol(c.in), c.symbol) << c.in;
     EXPECT_EQ(shell::kSymbolNames.size(), 25u);
     EXPECT_EQ(shell::kSymbolNames[16], "Image 1");

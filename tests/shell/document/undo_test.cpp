@@ -283,8 +283,8 @@ TEST_F(UndoFixture, LargeSheetRecordsAndRestoresLikeASmallOne)
 TEST_F(UndoFixture, UndoAndRedoNeverNameAnotherFileForSave)
 {
     struct Step {
-        const char* what;   // "edit", "saveas <path>", "open <path>", "new", "undo", "redo"
-        const char* path;   // PathName after the step
+        const char* what; // "edit", "saveas <path>", "open <path>", "new", "undo", "redo"
+        const char* path; // PathName after the step
     };
     struct Case {
         const char* name;
@@ -292,24 +292,44 @@ TEST_F(UndoFixture, UndoAndRedoNeverNameAnotherFileForSave)
     };
     const Case cases[] = {
         {"save as, then undo and redo keep the new name",
-         {{"open /d/a.dat", "/d/a.dat"}, {"edit", "/d/a.dat"}, {"saveas /d/b.dat", "/d/b.dat"},
-          {"edit", "/d/b.dat"}, {"undo", "/d/b.dat"}, {"undo", "/d/b.dat"}, {"redo", "/d/b.dat"},
+         {{"open /d/a.dat", "/d/a.dat"},
+          {"edit", "/d/a.dat"},
+          {"saveas /d/b.dat", "/d/b.dat"},
+          {"edit", "/d/b.dat"},
+          {"undo", "/d/b.dat"},
+          {"undo", "/d/b.dat"},
+          {"redo", "/d/b.dat"},
           {"redo", "/d/b.dat"}}},
         {"undo across an open names the earlier file, redo the later one",
-         {{"open /d/a.dat", "/d/a.dat"}, {"edit", "/d/a.dat"}, {"open /d/b.dat", "/d/b.dat"},
-          {"undo", "/d/a.dat"}, {"redo", "/d/b.dat"}}},
+         {{"open /d/a.dat", "/d/a.dat"},
+          {"edit", "/d/a.dat"},
+          {"open /d/b.dat", "/d/b.dat"},
+          {"undo", "/d/a.dat"},
+          {"redo", "/d/b.dat"}}},
         {"a save as before the later open is what the earlier contents keep",
-         {{"open /d/a.dat", "/d/a.dat"}, {"saveas /d/c.dat", "/d/c.dat"}, {"open /d/b.dat", "/d/b.dat"},
+         {{"open /d/a.dat", "/d/a.dat"},
+          {"saveas /d/c.dat", "/d/c.dat"},
+          {"open /d/b.dat", "/d/b.dat"},
           {"undo", "/d/c.dat"}}},
         {"the same file opened again: the older contents are untitled",
-         {{"open /d/a.dat", "/d/a.dat"}, {"edit", "/d/a.dat"}, {"open /d/a.dat", "/d/a.dat"},
-          {"undo", "Untitled"}, {"redo", "/d/a.dat"}}},
+         {{"open /d/a.dat", "/d/a.dat"},
+          {"edit", "/d/a.dat"},
+          {"open /d/a.dat", "/d/a.dat"},
+          {"undo", "Untitled"},
+          {"redo", "/d/a.dat"}}},
         {"a save as over a file opened later: untitled as well",
-         {{"open /d/a.dat", "/d/a.dat"}, {"open /d/b.dat", "/d/b.dat"}, {"undo", "/d/a.dat"},
-          {"saveas /d/c.dat", "/d/c.dat"}, {"redo", "/d/b.dat"}, {"saveas /d/c.dat", "/d/c.dat"},
+         {{"open /d/a.dat", "/d/a.dat"},
+          {"open /d/b.dat", "/d/b.dat"},
+          {"undo", "/d/a.dat"},
+          {"saveas /d/c.dat", "/d/c.dat"},
+          {"redo", "/d/b.dat"},
+          {"saveas /d/c.dat", "/d/c.dat"},
           {"undo", "Untitled"}}},
         {"new, then undo and redo",
-         {{"open /d/a.dat", "/d/a.dat"}, {"edit", "/d/a.dat"}, {"new", "Untitled"}, {"undo", "/d/a.dat"},
+         {{"open /d/a.dat", "/d/a.dat"},
+          {"edit", "/d/a.dat"},
+          {"new", "Untitled"},
+          {"undo", "/d/a.dat"},
           {"redo", "Untitled"}}},
     };
     for (const Case& k : cases) {

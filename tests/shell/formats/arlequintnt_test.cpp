@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 using namespace shell;
-using shell::ReadStatus;
 using exchangetest::Draft;
+using shell::ReadStatus;
 
 TEST(ArlequinFile, LineRoutines)
 {
@@ -32,23 +32,26 @@ TEST(ArlequinFile, Cases)
         const char* cells;
     };
     const Case cases[] = {
-        {"NONE", "[Profile]\nLocusSeparator=NONE\n" + samples + "SampleSize=1\nSampleData={\nid1 1 ACGT # comment\n}\n", 3,
-            3, 8, "id1,0,A,C,G,T"},
-        {"WHITESPACE", "[Profile]\n" + samples + "SampleSize=1\nSampleData={\nid2 2 0 1 2\n}\n", 3, 3, 7, "id2,0,0,1,2"},
-        {"genotypic", "[Profile]\nGenotypicData=1\n" + samples + "SampleSize=1\nSampleData={\ng 1 A C T\n  G G A\n}\n", 3,
-            5, 10, "A,C,T,G,G,A"},
-        {"missing data", "[Profile]\nMissingData='-'\nLocusSeparator=NONE\n" + samples
-                + "SampleSize=1\nSampleData={\nm 1 A-C\n}\n",
-            3, 5, 7, "A,?,C"},
-        {"second sample numbered 1", "[Profile]\nLocusSeparator=NONE\n" + samples
-                + "SampleSize=1\nSampleData={\na 1 AA\n}\nSampleName=\"b\"\nSampleSize=1\nSampleData={\nb 1 CC\n}\n",
-            4, 3, 6, "b,1,C,C"},
-        {"frequency data", "[Profile]\nDataType=FREQUENCY\n" + samples + "SampleSize=1\nSampleData={\nh1 5\n}\n", 3, 3, 5,
-            "h1,0,5"},
+        {"NONE", "[Profile]\nLocusSeparator=NONE\n" + samples + "SampleSize=1\nSampleData={\nid1 1 ACGT # comment\n}\n",
+         3, 3, 8, "id1,0,A,C,G,T"},
+        {"WHITESPACE", "[Profile]\n" + samples + "SampleSize=1\nSampleData={\nid2 2 0 1 2\n}\n", 3, 3, 7,
+         "id2,0,0,1,2"},
+        {"genotypic", "[Profile]\nGenotypicData=1\n" + samples + "SampleSize=1\nSampleData={\ng 1 A C T\n  G G A\n}\n",
+         3, 5, 10, "A,C,T,G,G,A"},
+        {"missing data",
+         "[Profile]\nMissingData='-'\nLocusSeparator=NONE\n" + samples + "SampleSize=1\nSampleData={\nm 1 A-C\n}\n", 3,
+         5, 7, "A,?,C"},
+        {"second sample numbered 1",
+         "[Profile]\nLocusSeparator=NONE\n" + samples +
+             "SampleSize=1\nSampleData={\na 1 AA\n}\nSampleName=\"b\"\nSampleSize=1\nSampleData={\nb 1 CC\n}\n",
+         4, 3, 6, "b,1,C,C"},
+        {"frequency data", "[Profile]\nDataType=FREQUENCY\n" + samples + "SampleSize=1\nSampleData={\nh1 5\n}\n", 3, 3,
+         5, "h1,0,5"},
         {"no [Data] line", "[Profile]\nLocusSeparator=NONE\n", 2, 4, 5, "4,5"},
         {"value without a second field", "[Profile]\n" + samples + "SampleSize=1\nSampleData={\nlonely\n}\n", 3, 3, 5,
-            "lonely,0,"},
-        {"individuals beyond the end", "[Profile]\n" + samples + "SampleSize=2\nSampleData={\nx 1 A\n", 3, 3, 5, "x,0,A"},
+         "lonely,0,"},
+        {"individuals beyond the end", "[Profile]\n" + samples + "SampleSize=2\nSampleData={\nx 1 A\n", 3, 3, 5,
+         "x,0,A"},
     };
     for (const auto& c : cases) {
         Draft d;

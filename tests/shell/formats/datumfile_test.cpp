@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 using namespace shell;
-using shell::ReadStatus;
 using exchangetest::Draft;
+using shell::ReadStatus;
 
 namespace {
 
@@ -23,7 +23,8 @@ shell::ReadResult readDatum(Draft& d, const std::string& text, const char* dicti
 TEST(DatumFile, SnifferAndTokens)
 {
     EXPECT_TRUE(datum::isbgdatumFile("{header}\n datum\n"));
-    EXPECT_TRUE(datum::isbgdatumFile("\xEF\xBB\xBF""DATUM"));
+    EXPECT_TRUE(datum::isbgdatumFile("\xEF\xBB\xBF"
+                                     "DATUM"));
     EXPECT_FALSE(datum::isbgdatumFile("DATA"));
     datum::Cursor c{"a-b{x\ny}c,d}e"};
     EXPECT_EQ(datum::BgToken(c), "a");
@@ -36,10 +37,9 @@ TEST(DatumFile, SnifferAndTokens)
 TEST(DatumFile, AlphaExampleAndTwoSections)
 {
     Draft d;
-    const auto r = readDatum(d,
-        "DATUM TITLE \"Two - sections, {not a comment}\"\n"
-        "SECTION Alpha from 1 to 3 {levels}\n X 1-2\n Y 3 3\n"
-        "SECTION Beta from 1 to 2\n Z 1 2\n X 2 2\n");
+    const auto r = readDatum(d, "DATUM TITLE \"Two - sections, {not a comment}\"\n"
+                                "SECTION Alpha from 1 to 3 {levels}\n X 1-2\n Y 3 3\n"
+                                "SECTION Beta from 1 to 2\n Z 1 2\n X 2 2\n");
     ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
     EXPECT_EQ(d.row(2, 4, 7), "Section,X,Y,Z");
     EXPECT_EQ(d.cell(4, 1), "Group");
@@ -89,7 +89,7 @@ TEST(DatumFile, RefusalsAndFailures)
     const Case cases[] = {
         {"DATA SECTION A x 1 y 2", ReadStatus::NotApplicable, "", 0},
         {"DATUM\nSECTION A x 1 y 1000000000\n", ReadStatus::Failed,
-            "SECTION A with 1000000000 levels needs more rows than a sheet can hold", 2},
+         "SECTION A with 1000000000 levels needs more rows than a sheet can hold", 2},
         {"DATUM\nSECTION A x 5 y 2\n", ReadStatus::Failed, "SECTION A runs from level 5 down to 2", 2},
         {"DATUM\nSECTION A x 1 y 2\nT 1 two\n", ReadStatus::Failed, "'two' is not a valid integer value", 3},
         {"DATUM\nSECTION A x 1 y", ReadStatus::Failed, "The file ends inside a SECTION", 2},

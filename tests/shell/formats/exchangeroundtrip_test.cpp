@@ -98,7 +98,8 @@ std::string canonical(std::string_view newick)
             std::size_t e = i + 1;
             while (e < newick.size() && std::string_view("0123456789.eE+-").find(newick[e]) != std::string_view::npos)
                 ++e;
-            out += ":" + base::formatGeneral(std::strtod(std::string(newick.substr(i + 1, e - i - 1)).c_str(), nullptr), 10, 0, '.');
+            out += ":" + base::formatGeneral(std::strtod(std::string(newick.substr(i + 1, e - i - 1)).c_str(), nullptr),
+                                             10, 0, '.');
             i = e;
         } else if (ch == ')') {
             out += ch;
@@ -149,10 +150,12 @@ constexpr const char* kAland = "\xC3\x85land"; // "Åland"
 // without a root length.
 std::string dnaSource()
 {
-    return std::string("#NEXUS\nbegin data; dimensions ntax=3 nchar=8; format missing=?;\nmatrix\n'") + kAland
-           + "' acgtacgt\n'Homo sapiens' acg-acgt\nMus ac?tacgg\n;\nend;\n"
-             "begin trees; translate 1 '" + kAland + "', 2 'Homo sapiens', 3 Mus;\n"
-             "tree t = [&U] ((1:0.5,2:0.25):0.125,3:1);\nend;\n";
+    return std::string("#NEXUS\nbegin data; dimensions ntax=3 nchar=8; format missing=?;\nmatrix\n'") + kAland +
+           "' acgtacgt\n'Homo sapiens' acg-acgt\nMus ac?tacgg\n;\nend;\n"
+           "begin trees; translate 1 '" +
+           kAland +
+           "', 2 'Homo sapiens', 3 Mus;\n"
+           "tree t = [&U] ((1:0.5,2:0.25):0.125,3:1);\nend;\n";
 }
 
 } // namespace
@@ -275,8 +278,9 @@ TEST(ExchangeRoundTrip, ParsimonyFileIsReadWithItsDataTypeAndTrees)
         for (int j = 0; j < 7; ++j)
             m[i + 1][j + 1] = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
     const StringList names = {"a", "b", "c", "d e"};
-    numlib::Forest two{testutil::trees::tree(join(leaf(1, 0), join(join(leaf(2, 1), leaf(3, 0), 2), leaf(4, 1), 1), 0)),
-                       testutil::trees::tree(join(leaf(1, 0), join(join(leaf(2, 3), leaf(4, 0), 2), leaf(3, 1), 1), 0))};
+    numlib::Forest two{
+        testutil::trees::tree(join(leaf(1, 0), join(join(leaf(2, 1), leaf(3, 0), 2), leaf(4, 1), 1), 0)),
+        testutil::trees::tree(join(leaf(1, 0), join(join(leaf(2, 3), leaf(4, 0), 2), leaf(3, 1), 1), 0))};
     const std::string text = tf::parsimonyNexusText(m, 4, 7, names, &two);
     for (auto& t : two)
         numlib::disposetree(t);
@@ -331,7 +335,8 @@ TEST(ExchangeRoundTrip, DnaNexusAndFastaKeepNamesStatesTypeAndRoot)
             std::erase(v, '|');
             std::replace(k.begin(), k.end(), '_', ' ');
             if (upper)
-                std::transform(v.begin(), v.end(), v.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+                std::transform(v.begin(), v.end(), v.begin(),
+                               [](char c) { return static_cast<char>(std::tolower(c)); });
             out[k] = v;
         }
         return out;
@@ -438,7 +443,8 @@ TEST(ExchangeRoundTrip, PhylipWithBlanksInsideSequences)
         std::string message;
     };
     const Case cases[] = {
-        {"2 12\nalpha     acgtac gtac\nbeta      acgtacgtacgt\n", "Taxon 1 has 10 characters where the first line says 12"},
+        {"2 12\nalpha     acgtac gtac\nbeta      acgtacgtacgt\n",
+         "Taxon 1 has 10 characters where the first line says 12"},
         {"3 4\nalpha     acgt\nbeta      acgt\n", "The file has 2 taxa where the first line says 3"},
     };
     for (const Case& k : cases) {
@@ -449,7 +455,8 @@ TEST(ExchangeRoundTrip, PhylipWithBlanksInsideSequences)
     }
     // Strict names with blanks inside and ten characters run into the states.
     Draft strict;
-    ASSERT_EQ(matrixfiles::readphylipfile("2 4\nHomo sapieACGT\nPan paniscAC GT\n", strict.draft, strict.context).status,
+    ASSERT_EQ(
+        matrixfiles::readphylipfile("2 4\nHomo sapieACGT\nPan paniscAC GT\n", strict.draft, strict.context).status,
         ReadStatus::Success);
     EXPECT_EQ(rowsOf(strict), (std::map<std::string, std::string>{{"Homo sapie", "ACGT"}, {"Pan panisc", "ACGT"}}));
 }
@@ -461,11 +468,13 @@ TEST(ExchangeRoundTrip, TreesWithSupportValuesAndAnnotations)
         std::string tree;   // canonical Newick with leaf names
     };
     const Case cases[] = {
-        {exchangetest::fixture(kDir + "ape_support.nex"), canonical(exchangetest::fixtureLines(kDir + "ape_support.csv")[0])},
+        {exchangetest::fixture(kDir + "ape_support.nex"),
+         canonical(exchangetest::fixtureLines(kDir + "ape_support.csv")[0])},
         {exchangetest::fixture(kDir + "dendropy_annotated.nex"),
          canonical(exchangetest::fixtureLines(kDir + "dendropy_annotated.csv")[0])},
         {"#NEXUS\nbegin trees;\ntree a = ((A:0.5,B:0.25)95:0.1,C:0.75);\nend;\n", "((A:0.5,B:0.25):0.1,C:0.75);"},
-        {"#NEXUS\nbegin trees;\ntree a = [&R] ((A[&prob=1]:0.5,B : 0.25 [&x]) 'lab el' [&prob=0.9]:0.1,C:0.75)[&prob=1];\nend;\n",
+        {"#NEXUS\nbegin trees;\ntree a = [&R] ((A[&prob=1]:0.5,B : 0.25 [&x]) 'lab el' "
+         "[&prob=0.9]:0.1,C:0.75)[&prob=1];\nend;\n",
          "((A:0.5,B:0.25):0.1,C:0.75);"},
     };
     for (const Case& k : cases) {

@@ -63,13 +63,13 @@ TEST(OpenFile, ReaderChoiceByExtensionThenContent)
         {"/d/data.xls", ":\t", "Excel"},
         {"/d/DATA.XLS", "a\tb", "text import"}, // not exactly ".xls"
         {"/d/DATA.XLS", ":\t", "ORVO"},
-        {"/d/x.nts", ":\t\n", "NTSYS"},        // the extension comes before the content
+        {"/d/x.nts", ":\t\n", "NTSYS"}, // the extension comes before the content
         {"/d/x.NtS", "1 2", "NTSYS"},
         {"/d/tree.Phy", "", "PHYLIP"},
         {"/d/file.txt", "#NEXUS\nbegin data;", "Nexus"},
         {"/d/file.dat", "\xef\xbb\xbf#NEXUS", "Nexus"}, // a byte-order mark is skipped
         {"/d/file", "\xef\xbb\xbf:\t", "ORVO"},
-        {"/d/file", "\xff\xfe:\0\t\0", "ORVO"},         // UTF-16
+        {"/d/file", "\xff\xfe:\0\t\0", "ORVO"}, // UTF-16
         {"/d/old.dat", ".\tname", "Older ORVO"},
         {"/d/plain.txt", "1\t2\n3\t4\n", "text import"},
         {"/d/empty.dat", "", "text import"},
@@ -112,7 +112,7 @@ TEST(OpenFile, UndoAfterAnOpenRestoresCaptionAndPath)
     ReadContext context;
     context.path = "/new/b.dat";
     ASSERT_EQ(openDataFile(doc, context.path, ":\t\n\t\t\tv\t\nBlack\tDot\tr\tnew\t\n", context).outcome,
-        OpenOutcome::Opened);
+              OpenOutcome::Opened);
     EXPECT_EQ(doc.sheet.text(4, 3), "new");
     EXPECT_EQ(doc.caption(), "b.dat");
     EXPECT_FALSE(doc.dirtyflag);

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 using namespace shell;
-using shell::ReadStatus;
 using exchangetest::Draft;
+using shell::ReadStatus;
 
 namespace {
 
@@ -101,7 +101,8 @@ TEST(MatrixFiles, NtsysCases)
         EXPECT_EQ(d.row(c.row, c.first, c.last), c.cells) << c.what;
     }
     Draft d;
-    ASSERT_EQ(matrixfiles::readntsysfile("1 3B 2L 0\nx y\na 1 2\nb 3 4\nc 5 6\n", d.draft, d.context).status, ReadStatus::Success);
+    ASSERT_EQ(matrixfiles::readntsysfile("1 3B 2L 0\nx y\na 1 2\nb 3 4\nc 5 6\n", d.draft, d.context).status,
+              ReadStatus::Success);
     EXPECT_EQ(d.sheet.rowCount(), 6);
     EXPECT_EQ(d.sheet.colCount(), 6);
 }
@@ -122,13 +123,13 @@ TEST(MatrixFiles, NtsysAndPhylipRefusals)
         {"values beyond the end", false, "1 2 2 0\n1 2\n3\n", ReadStatus::NotApplicable, ""},
         {"count not a number", false, "1 2X 2 0\n1 2\n3 4\n", ReadStatus::Failed, "'2X' is not a valid integer value"},
         {"a billion rows", false, "1 1000000000 2 0\n1 2\n", ReadStatus::Failed,
-            "The row count 1000000000 is more than the file can hold"},
+         "The row count 1000000000 is more than the file can hold"},
         {"phylip line too short", true, "2 4\nname      ACGT\nshort     AC\n", ReadStatus::Failed,
          "Taxon 2 has 2 characters where the first line says 4"},
         {"phylip taxon missing", true, "3 1\na         A\n", ReadStatus::Failed,
          "The file has 1 taxa where the first line says 3"},
         {"phylip counts beyond the text", true, "2 10\na         A\n", ReadStatus::Failed,
-            "The number of states 20 is more than the file can hold"},
+         "The number of states 20 is more than the file can hold"},
         {"phylip header", true, "x 4\n", ReadStatus::Failed, "'x' is not a valid integer value"},
         // No taxa for the lines that follow: this once read the lines in blocks of none, for ever; now the
         // lines are read past as lines after the last taxon are, and the matrix is empty.
@@ -136,7 +137,8 @@ TEST(MatrixFiles, NtsysAndPhylipRefusals)
     };
     for (const auto& c : cases) {
         Draft d;
-        const auto r = c.phylip ? matrixfiles::readphylipfile(c.text, d.draft, d.context) : matrixfiles::readntsysfile(c.text, d.draft, d.context);
+        const auto r = c.phylip ? matrixfiles::readphylipfile(c.text, d.draft, d.context)
+                                : matrixfiles::readntsysfile(c.text, d.draft, d.context);
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;
         if (c.status == ReadStatus::Failed) {
@@ -171,7 +173,8 @@ TEST(MatrixFiles, PhylipNineCharacterNameAndFastaDetails)
     EXPECT_EQ(d.row(3, 3, 7), "Homo_sapi,A,C,G,T");
 
     Draft f;
-    ASSERT_EQ(matrixfiles::readfastafile(">\tseq one \nacg\n\nTTn- a\n> two\r\nAC\n", f.draft, f.context).status, ReadStatus::Success);
+    ASSERT_EQ(matrixfiles::readfastafile(">\tseq one \nacg\n\nTTn- a\n> two\r\nAC\n", f.draft, f.context).status,
+              ReadStatus::Success);
     EXPECT_EQ(f.name(3), "seq one");
     EXPECT_EQ(f.row(3, 4, 11, ""), "ACGTT??A");
     EXPECT_EQ(f.name(4), "two");
@@ -224,7 +227,8 @@ TEST(MatrixFiles, FastaAndNtsysWritersRoundTrip)
     Draft d;
     ASSERT_EQ(matrixfiles::readfastafile(">a\nACGT\n>b\nTT?A\n", d.draft, d.context).status, ReadStatus::Success);
     Draft back;
-    ASSERT_EQ(matrixfiles::readfastafile(matrixfiles::fastaText(d.sheet), back.draft, back.context).status, ReadStatus::Success);
+    ASSERT_EQ(matrixfiles::readfastafile(matrixfiles::fastaText(d.sheet), back.draft, back.context).status,
+              ReadStatus::Success);
     EXPECT_EQ(back.row(4, 3, 7), "b,T,T,?,A");
     // An emptied cell inside a sequence is written as missing, keeping the states after it in place.
     d.sheet.setText(5, 3, "");

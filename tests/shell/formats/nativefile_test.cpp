@@ -141,10 +141,14 @@ TEST(NativeFile, CharacterOutsideWindows1252IsWrittenAsUtf8WithMark)
 {
     Document doc;
     buildFixtureDocument(doc);
-    doc.sheet.setText(kNameCol, 4, "\xce\xb2" "eta"); // Greek beta
+    doc.sheet.setText(kNameCol, 4,
+                      "\xce\xb2"
+                      "eta"); // Greek beta
     const std::string bytes = base::encodeForFile(orvoText(doc));
     ASSERT_EQ(bytes.substr(0, 3), "\xef\xbb\xbf");
-    EXPECT_NE(bytes.find("\xce\xb2" "eta : 1"), std::string::npos);
+    EXPECT_NE(bytes.find("\xce\xb2"
+                         "eta : 1"),
+              std::string::npos);
     Document back;
     ASSERT_EQ(openBytes(back, bytes).outcome, OpenOutcome::Opened);
     expectSameDocument(doc, back);
@@ -217,7 +221,7 @@ TEST(NativeFile, ReaderCasesAsDocumented)
     // A leaf matching no row name is an integer taxon; missing ": length" keeps 1.
     Document doc;
     ASSERT_EQ(openBytes(doc, ":\t\n\t\t\tx\t\nBlack\tDot\ta\t1\t\n<tree 1 = ( a  7 : 2  )  >\n").outcome,
-        OpenOutcome::Opened);
+              OpenOutcome::Opened);
     const numlib::nodeT* root = doc.mainForest->front()->root;
     EXPECT_EQ(root->left->taxon, 1);
     EXPECT_EQ(root->right->taxon, 7);
@@ -346,12 +350,9 @@ TEST(NativeFile, TokenizerCases)
         const char* token;
         int after;
     } cases[] = {
-        {"<x  abc def", 3, false, "abc", 8},
-        {"<x \"a b\" c", 3, false, "a b", 9},
-        {"<x >", 3, false, ">", 4},
-        {"<x 1,5", 3, true, "1.5", 7},
-        {"<x \"1,5\"", 3, true, "1,5", 9},
-        {"<x \"open", 3, false, "open", 9}, // ends at the line's end
+        {"<x  abc def", 3, false, "abc", 8}, {"<x \"a b\" c", 3, false, "a b", 9},
+        {"<x >", 3, false, ">", 4},          {"<x 1,5", 3, true, "1.5", 7},
+        {"<x \"1,5\"", 3, true, "1,5", 9},   {"<x \"open", 3, false, "open", 9}, // ends at the line's end
         {"<x   ", 3, false, "", 6},
     };
     for (const Case& c : cases) {
@@ -404,8 +405,22 @@ TEST(NativeFile, CellsStartingWithCharactersTheReaderReadsReopenCellForCell)
     // Every leading character with a meaning to the reader: "<" starts a tag
     // line, "." an empty cell, '"' quoting, ":" the native sniffer; then a
     // byte-order mark character and texts whose Windows-1252 bytes are valid UTF-8.
-    const std::vector<std::string> texts = {"<0.5", "<decimals>2", "<tree 1 = a >", "<", ".", ".5", "\"",
-        "\"q\"", "\"\"", ":", "\xEF\xBB\xBFx", " lead", "\xC3\x83\xC2\xA9", "\xC3\x82\xC2\xB0" "C", "plain"};
+    const std::vector<std::string> texts = {"<0.5",
+                                            "<decimals>2",
+                                            "<tree 1 = a >",
+                                            "<",
+                                            ".",
+                                            ".5",
+                                            "\"",
+                                            "\"q\"",
+                                            "\"\"",
+                                            ":",
+                                            "\xEF\xBB\xBFx",
+                                            " lead",
+                                            "\xC3\x83\xC2\xA9",
+                                            "\xC3\x82\xC2\xB0"
+                                            "C",
+                                            "plain"};
     Document doc;
     Sheet& s = doc.sheet;
     s.setText(4, kNameRow, "<name");

@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 using namespace shell;
-using shell::ReadStatus;
 using exchangetest::Draft;
+using shell::ReadStatus;
 
 namespace {
 
@@ -153,45 +153,46 @@ TEST(NexusFile, MatrixCases)
         const char* cells;
     };
     const Case cases[] = {
-        {"default format: '-' is no gap", "#NEXUS begin data; dimensions ntax=1 nchar=5; matrix Taxon_1 0 1 ? 1 - ; end;",
-            3, 4, 8, "0,1,?,1,-"},
-        {"declared missing and gap", "#NEXUS begin data; dimensions ntax=1 nchar=4; format missing=N gap=-; matrix\nt ANG- ;",
-            3, 4, 7, "A,?,G,?"},
+        {"default format: '-' is no gap",
+         "#NEXUS begin data; dimensions ntax=1 nchar=5; matrix Taxon_1 0 1 ? 1 - ; end;", 3, 4, 8, "0,1,?,1,-"},
+        {"declared missing and gap",
+         "#NEXUS begin data; dimensions ntax=1 nchar=4; format missing=N gap=-; matrix\nt ANG- ;", 3, 4, 7, "A,?,G,?"},
         {"interleaved 6 + 4",
-            "#NEXUS begin data; dimensions ntax=3 nchar=10; format interleave;\nmatrix\n"
-            "a 000000\nb 111111\nc 222222\n\na 3333\nb 4444\nc 5555\n;\nend;",
-            4, 4, 13, "1,1,1,1,1,1,4,4,4,4"},
-        {"interleave=no", "#NEXUS begin data; dimensions ntax=2 nchar=2; format interleave=no; matrix a 01 b 10; end;", 4, 4,
-            5, "1,0"},
+         "#NEXUS begin data; dimensions ntax=3 nchar=10; format interleave;\nmatrix\n"
+         "a 000000\nb 111111\nc 222222\n\na 3333\nb 4444\nc 5555\n;\nend;",
+         4, 4, 13, "1,1,1,1,1,1,4,4,4,4"},
+        {"interleave=no", "#NEXUS begin data; dimensions ntax=2 nchar=2; format interleave=no; matrix a 01 b 10; end;",
+         4, 4, 5, "1,0"},
         {"match character takes the first taxon's state",
-            "#NEXUS begin data; dimensions ntax=2 nchar=3; format matchchar=.; matrix a 012 b 1.. ; end;", 4, 4, 6,
-            "1,1,2"},
-        {"continuous tokens", "#NEXUS begin data; dimensions ntax=1 nchar=3; format datatype=continuous; matrix a 1.5 12 ? ;",
-            3, 4, 6, "1.5,12,?"},
-        {"quoted name keeps blanks in the matrix", "#NEXUS begin data; dimensions ntax=1 nchar=1; matrix 'Homo sapiens' 1;",
-            3, 3, 4, "Homo sapiens,1"},
-        {"taxlabels replace blanks", "#NEXUS begin taxa; dimensions ntax=2; taxlabels 'Homo sapiens' Pan; end;", 3, 3, 3,
-            "Homo_sapiens"},
+         "#NEXUS begin data; dimensions ntax=2 nchar=3; format matchchar=.; matrix a 012 b 1.. ; end;", 4, 4, 6,
+         "1,1,2"},
+        {"continuous tokens",
+         "#NEXUS begin data; dimensions ntax=1 nchar=3; format datatype=continuous; matrix a 1.5 12 ? ;", 3, 4, 6,
+         "1.5,12,?"},
+        {"quoted name keeps blanks in the matrix",
+         "#NEXUS begin data; dimensions ntax=1 nchar=1; matrix 'Homo sapiens' 1;", 3, 3, 4, "Homo sapiens,1"},
+        {"taxlabels replace blanks", "#NEXUS begin taxa; dimensions ntax=2; taxlabels 'Homo sapiens' Pan; end;", 3, 3,
+         3, "Homo_sapiens"},
         {"charlabels", "#NEXUS begin characters; dimensions nchar=2; charlabels 'long bones' skull; end;", 2, 4, 5,
-            "long_bones,skull"},
-        {"unterminated comment stops at the end", "#NEXUS begin data; dimensions ntax=1 nchar=2; matrix a 01 [open", 3, 4,
-            5, "0,1"},
+         "long_bones,skull"},
+        {"unterminated comment stops at the end", "#NEXUS begin data; dimensions ntax=1 nchar=2; matrix a 01 [open", 3,
+         4, 5, "0,1"},
         {"comments inside and after states",
-            "#NEXUS begin data; dimensions ntax=2 nchar=6; matrix\na AC[x]GT[y [nested]]AC [6]\nb [lead] ACGTAA;", 3, 4,
-            9, "A,C,G,T,A,C"},
+         "#NEXUS begin data; dimensions ntax=2 nchar=6; matrix\na AC[x]GT[y [nested]]AC [6]\nb [lead] ACGTAA;", 3, 4, 9,
+         "A,C,G,T,A,C"},
         {"position comments in an interleaved matrix",
-            "#NEXUS begin data; dimensions ntax=2 nchar=12; format interleave; matrix\n"
-            "t1 ACGTAC [6]\nt2 AAGTAC [6]\n\nt1 GG[x]TTAA [12]\nt2 CCTTAA [12]\n;",
-            3, 4, 15, "A,C,G,T,A,C,G,G,T,T,A,A"},
+         "#NEXUS begin data; dimensions ntax=2 nchar=12; format interleave; matrix\n"
+         "t1 ACGTAC [6]\nt2 AAGTAC [6]\n\nt1 GG[x]TTAA [12]\nt2 CCTTAA [12]\n;",
+         3, 4, 15, "A,C,G,T,A,C,G,G,T,T,A,A"},
         {"interleaved blocks in another order",
-            "#NEXUS begin data; dimensions ntax=2 nchar=4; format interleave; matrix\na 01\nb 10\n\nb 22\na 33\n;", 4, 3,
-            7, "b,1,0,2,2"},
+         "#NEXUS begin data; dimensions ntax=2 nchar=4; format interleave; matrix\na 01\nb 10\n\nb 22\na 33\n;", 4, 3,
+         7, "b,1,0,2,2"},
         {"continuous interleaved tokens",
-            "#NEXUS begin data; dimensions ntax=2 nchar=3; format datatype=continuous interleave; matrix\n"
-            "a 1.5 2\nb 3 4\na -0.25\nb ?\n;",
-            3, 4, 6, "1.5,2,-0.25"},
-        {"a row on several lines", "#NEXUS begin data; dimensions ntax=2 nchar=6; matrix\na ACG\nTAC\nb AAA\nCCC\n;", 4, 4,
-            9, "A,A,A,C,C,C"},
+         "#NEXUS begin data; dimensions ntax=2 nchar=3; format datatype=continuous interleave; matrix\n"
+         "a 1.5 2\nb 3 4\na -0.25\nb ?\n;",
+         3, 4, 6, "1.5,2,-0.25"},
+        {"a row on several lines", "#NEXUS begin data; dimensions ntax=2 nchar=6; matrix\na ACG\nTAC\nb AAA\nCCC\n;", 4,
+         4, 9, "A,A,A,C,C,C"},
     };
     for (const auto& c : cases) {
         Draft d;
@@ -205,7 +206,7 @@ TEST(NexusFile, PolymorphismsAreKeptAsTextWithOneMessage)
 {
     Draft d;
     ASSERT_EQ(readNexus(d, "#NEXUS begin data; dimensions ntax=2 nchar=3; matrix a 0(01)1 b {12}00; end;").status,
-        ReadStatus::Success);
+              ReadStatus::Success);
     EXPECT_EQ(d.row(3, 4, 6), "0,(01),1");
     EXPECT_EQ(d.row(4, 4, 6), "{12},0,0");
     ASSERT_EQ(d.sink.messages.size(), 1u);
@@ -215,10 +216,9 @@ TEST(NexusFile, PolymorphismsAreKeptAsTextWithOneMessage)
 TEST(NexusFile, TranslateAndBranchLengths)
 {
     Draft d;
-    const auto r = readNexus(d,
-        "#NEXUS\nbegin taxa; dimensions ntax=2; taxlabels Pan Homo; end;\n"
-        "begin trees; translate 1 Homo, 2 Pan; tree * one = [&R] (1:0.25,2:1.5e-3)[&comment];\n"
-        "utree two = (2:1,1:2); end;");
+    const auto r = readNexus(d, "#NEXUS\nbegin taxa; dimensions ntax=2; taxlabels Pan Homo; end;\n"
+                                "begin trees; translate 1 Homo, 2 Pan; tree * one = [&R] (1:0.25,2:1.5e-3)[&comment];\n"
+                                "utree two = (2:1,1:2); end;");
     ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
     // Older files of this program write UTREE.
     ASSERT_EQ(d.draft.trees.size(), 2u);
@@ -241,30 +241,30 @@ TEST(NexusFile, FailuresNameLineAndText)
     const Case cases[] = {
         {"#NEXUS\nbegin data;\n dimensions ntax=abc;", 3, "'abc' is not a valid integer value"},
         {"#NEXUS\nbegin data; dimensions ntax=1\nnchar=2000000000; matrix a 0;", 3,
-            "NCHAR 2000000000 is more than the file can hold"},
+         "NCHAR 2000000000 is more than the file can hold"},
         {"#NEXUS\nbegin trees;\ntranslate\n10000 A;", 4, "TRANSLATE index 10000 is outside 0..9999"},
         {"#NEXUS\nbegin trees; tree t = (A:x,B);", 2, "'x' is not a valid floating point value"},
         {"#NEXUS\nbegin data; dimensions ntax=0 nchar=2; format interleave; matrix\na 01;", 2,
-            "An interleaved matrix needs NTAX above 0"},
+         "An interleaved matrix needs NTAX above 0"},
         // Rows that do not match NCHAR or NTAX.
         {"#NEXUS\nbegin data; dimensions ntax=2 nchar=12; matrix\nt1 ACGTACGTACGTAA\nt2 ACGTACGTACGT\n;", 3,
-            "The row of 't1' has more states than NCHAR = 12: the matrix does not match its dimensions"},
+         "The row of 't1' has more states than NCHAR = 12: the matrix does not match its dimensions"},
         {"#NEXUS\nbegin data; dimensions ntax=2 nchar=3; matrix\na 012\nb 1", 4,
-            "The row of 'b' has 1 states where NCHAR = 3: the matrix does not match its dimensions"},
+         "The row of 'b' has 1 states where NCHAR = 3: the matrix does not match its dimensions"},
         {"#NEXUS\nbegin data; dimensions ntax=2 nchar=3; matrix\na 012\nb 01;\nend;", 4,
-            "The row of 'b' has 2 states where NCHAR = 3: the matrix does not match its dimensions"},
+         "The row of 'b' has 2 states where NCHAR = 3: the matrix does not match its dimensions"},
         {"#NEXUS\nbegin data; dimensions ntax=1 nchar=2; matrix\na 01\nb 10;", 4,
-            "The matrix has more rows than NTAX = 1 ('b'): the matrix does not match its dimensions"},
+         "The matrix has more rows than NTAX = 1 ('b'): the matrix does not match its dimensions"},
         {"#NEXUS\nbegin data; dimensions ntax=3 nchar=2; matrix\na 01\nb 10\n;", 5,
-            "The matrix has 2 rows where NTAX = 3: the matrix does not match its dimensions"},
+         "The matrix has 2 rows where NTAX = 3: the matrix does not match its dimensions"},
         {"#NEXUS\nbegin data; dimensions ntax=1 nchar=9; format interleave; matrix\na 01\na 23\n", 4,
-            "The row of 'a' has 4 states where NCHAR = 9: the matrix does not match its dimensions"},
+         "The row of 'a' has 4 states where NCHAR = 9: the matrix does not match its dimensions"},
         {"#NEXUS\nbegin data; dimensions ntax=2 nchar=4; format interleave; matrix\na 01\nb 10\na 234\nb 23\n;", 5,
-            "The row of 'a' has more states than NCHAR = 4: the matrix does not match its dimensions"},
+         "The row of 'a' has more states than NCHAR = 4: the matrix does not match its dimensions"},
         {"#NEXUS\nbegin data; dimensions ntax=3 nchar=4; format interleave; matrix\na 01\nb 10\na 23\nb 23\n;", 5,
-            "'a' comes again before the first block of the interleaved matrix has its NTAX = 3 rows"},
+         "'a' comes again before the first block of the interleaved matrix has its NTAX = 3 rows"},
         {"#NEXUS\nbegin data; dimensions ntax=2 nchar=4; format interleave; matrix\na 01\nb 10\nc 23\n;", 5,
-            "'c' is not one of the 2 taxa of the first block of the interleaved matrix"},
+         "'c' is not one of the 2 taxa of the first block of the interleaved matrix"},
     };
     for (const auto& c : cases) {
         Draft d;
@@ -297,7 +297,7 @@ TEST(NexusFile, DeepTreesReadWithoutRecursionUpToTheNestingLimit)
     // Unbalanced text: the tree is skipped, the read goes on.
     Draft e;
     ASSERT_EQ(readNexus(e, "#NEXUS begin trees; tree t = " + std::string(15000, '(') + "A; end;").status,
-        ReadStatus::Success);
+              ReadStatus::Success);
     EXPECT_TRUE(e.draft.trees.empty());
 }
 
@@ -465,10 +465,16 @@ TEST(NexusFile, PolymorphismsAndColumnNamesAreWrittenAsReadersTakeThem)
     };
     const Case cases[] = {
         {"DNA with polymorphisms", {{"a", "A", "{AC}", "G"}, {"b", "(AG)", "T", "-"}}, "datatype=dna", "a  A{AC}G", 0},
-        {"standard with a polymorphism", {{"a", "0", "(01)", "2"}, {"b", "1", "1", "?"}}, "datatype=standard symbols=\"012\"",
-            "a  0(01)2", 0},
-        {"continuous: words are no numbers", {{"a", "1.5", "AC", "2"}, {"b", "12", "{AC}", ""}}, "datatype=continuous",
-            "a  1.5 ? 2", 2},
+        {"standard with a polymorphism",
+         {{"a", "0", "(01)", "2"}, {"b", "1", "1", "?"}},
+         "datatype=standard symbols=\"012\"",
+         "a  0(01)2",
+         0},
+        {"continuous: words are no numbers",
+         {{"a", "1.5", "AC", "2"}, {"b", "12", "{AC}", ""}},
+         "datatype=continuous",
+         "a  1.5 ? 2",
+         2},
     };
     for (const Case& c : cases) {
         Draft d;
@@ -484,7 +490,8 @@ TEST(NexusFile, PolymorphismsAndColumnNamesAreWrittenAsReadersTakeThem)
         if (c.unwritable == 0) {
             Draft back;
             ASSERT_EQ(readNexus(back, text).status, ReadStatus::Success) << c.what;
-            EXPECT_EQ(back.row(kFirstDataRow, kNameCol, kFirstDataCol + 2), d.row(kFirstDataRow, kNameCol, kFirstDataCol + 2));
+            EXPECT_EQ(back.row(kFirstDataRow, kNameCol, kFirstDataCol + 2),
+                      d.row(kFirstDataRow, kNameCol, kFirstDataCol + 2));
         }
     }
     // Column names other than the default ones go into CHARSTATELABELS, which
@@ -501,10 +508,11 @@ TEST(NexusFile, PolymorphismsAndColumnNamesAreWrittenAsReadersTakeThem)
     ASSERT_EQ(readNexus(back, text).status, ReadStatus::Success);
     EXPECT_EQ(back.row(kNameRow, kFirstDataCol, kFirstDataCol + 2), "skull,long bones,C");
     Draft states;
-    ASSERT_EQ(readNexus(states, "#NEXUS begin characters; dimensions nchar=3; charstatelabels 1 size / small 'very large', "
-                                "2 / x y, 3 [c] colour; end;")
+    ASSERT_EQ(readNexus(states,
+                        "#NEXUS begin characters; dimensions nchar=3; charstatelabels 1 size / small 'very large', "
+                        "2 / x y, 3 [c] colour; end;")
                   .status,
-        ReadStatus::Success);
+              ReadStatus::Success);
     EXPECT_EQ(states.row(kNameRow, kFirstDataCol, kFirstDataCol + 2), "size,B,colour");
 
     // Leaves with "_" find the rows whose names have blanks.
@@ -512,7 +520,7 @@ TEST(NexusFile, PolymorphismsAndColumnNamesAreWrittenAsReadersTakeThem)
     ASSERT_EQ(readNexus(t, "#NEXUS begin data; dimensions ntax=3 nchar=1; matrix 'Pan troglodytes' 0 'Homo sapiens' 1 "
                            "Gorilla 1; end; begin trees; tree a = ((Pan_troglodytes,Homo_sapiens),Gorilla); end;")
                   .status,
-        ReadStatus::Success);
+              ReadStatus::Success);
     ASSERT_EQ(t.draft.trees.size(), 1u);
     EXPECT_EQ(t.draft.trees[0]->root->left->left->taxon, 1);
     EXPECT_EQ(t.draft.trees[0]->root->left->right->taxon, 2);

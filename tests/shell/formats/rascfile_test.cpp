@@ -9,8 +9,8 @@
 #include <filesystem>
 
 using namespace shell;
-using shell::ReadStatus;
 using exchangetest::Draft;
+using shell::ReadStatus;
 
 namespace {
 
@@ -24,7 +24,7 @@ shell::ReadResult readSet(Draft& d, const std::string& dat, const std::string& d
 
 // A sheet with wells as rows and events as columns.
 void fillSheet(Sheet& s, const std::vector<std::string>& events, const std::vector<std::string>& wells,
-    const std::vector<std::vector<std::string>>& depths)
+               const std::vector<std::vector<std::string>>& depths)
 {
     exchange::growColumns(s, static_cast<int>(events.size()) + 4, 0);
     for (std::size_t k = 0; k < events.size(); ++k)
@@ -68,13 +68,13 @@ TEST(RascFile, WriterLayoutAndRoundTrip)
         const std::string p(1, sep);
         Draft d;
         fillSheet(d.sheet, {"Ev one", "Ev_two", "three"}, {"Well A", "B"},
-            {{"12" + p + "5", "0", "30"}, {"5", "5", "0"}});
+                  {{"12" + p + "5", "0", "30"}, {"5", "5", "0"}});
         const auto t = rasc::rascTexts(d.sheet);
         ASSERT_EQ(t.error, "");
         EXPECT_EQ(t.dic, "Ev one\nEv two\nthree\nLAST\n");
         // Equal depths: the sort decides which comes first; the other is negated.
-        EXPECT_TRUE(t.dat == "Well A\n   1   3-999\nB\n   1  -2-999\nLAST\n"
-            || t.dat == "Well A\n   1   3-999\nB\n   2  -1-999\nLAST\n")
+        EXPECT_TRUE(t.dat == "Well A\n   1   3-999\nB\n   1  -2-999\nLAST\n" ||
+                    t.dat == "Well A\n   1   3-999\nB\n   2  -1-999\nLAST\n")
             << t.dat;
         EXPECT_EQ(t.dep, "DECIMAL DEPTH FILE\nWell A\nM000.000000.0\nAUTHOR none\n0012.50,0030.00,\n"
                          "B\nM000.000000.0\nAUTHOR none\n0005.00,\nLAST\n");
@@ -170,7 +170,7 @@ TEST(RascFile, ReadingCasesAndFailures)
     {
         Draft d;
         ASSERT_EQ(readSet(d, "W1\n   2-999\nLAST\n", dic, "DECIMAL DEPTH FILE\nW1\nM\nA\n0012.50,\nLAST\n").status,
-            ReadStatus::Success);
+                  ReadStatus::Success);
         EXPECT_EQ(d.colName(5), "A_name_much_longer_than_forty_characters");
         EXPECT_EQ(d.row(3, 4, 5), "0,12.5");
     }
@@ -194,21 +194,21 @@ TEST(RascFile, ReadingCasesAndFailures)
         const char* message;
     };
     const Case cases[] = {
-        {"unknown well", "W1\n   1-999\nLAST\n", "DECIMAL DEPTH FILE\nW2\nM\nA\n0001.00,\nLAST\n", ReadStatus::NotApplicable,
-            "Could not find well W2 in depth file"},
+        {"unknown well", "W1\n   1-999\nLAST\n", "DECIMAL DEPTH FILE\nW2\nM\nA\n0001.00,\nLAST\n",
+         ReadStatus::NotApplicable, "Could not find well W2 in depth file"},
         {"no -999", "W1\n   1\n", "DECIMAL DEPTH FILE\nLAST\n", ReadStatus::Failed,
-            "x.dat, line 3: the events of well W1 end without -999"},
+         "x.dat, line 3: the events of well W1 end without -999"},
         {"no LAST", "W1\n   1-999\n", "DECIMAL DEPTH FILE\nLAST\n", ReadStatus::Failed,
-            "x.dat, line 3: the file ends without its line LAST"},
+         "x.dat, line 3: the file ends without its line LAST"},
         {"event beyond the dictionary", "W1\n   3-999\nLAST\n", "DECIMAL DEPTH FILE\nW1\nM\nA\n0001.00,\nLAST\n",
-            ReadStatus::Failed, "x.dat, line 2: event 3 is not in the dictionary"},
+         ReadStatus::Failed, "x.dat, line 2: event 3 is not in the dictionary"},
         {"more depths than events", "W1\n   1-999\nLAST\n",
-            "DECIMAL DEPTH FILE\nW1\nM\nA\n0001.00,0002.00,0003.00,\nLAST\n", ReadStatus::Failed,
-            "x.dep, line 5: well W1 has more depths than the dictionary has events"},
+         "DECIMAL DEPTH FILE\nW1\nM\nA\n0001.00,0002.00,0003.00,\nLAST\n", ReadStatus::Failed,
+         "x.dep, line 5: well W1 has more depths than the dictionary has events"},
         {"event field not a number", "W1\n   x-999\nLAST\n", "DECIMAL DEPTH FILE\nW1\nM\nA\n0001.00,\nLAST\n",
-            ReadStatus::Failed, "x.dat, line 2: '   x' is not a valid integer value"},
+         ReadStatus::Failed, "x.dat, line 2: '   x' is not a valid integer value"},
         {"depth not a number", "W1\n   1-999\nLAST\n", "DECIMAL DEPTH FILE\nW1\nM\nA\n00a1.00,\nLAST\n",
-            ReadStatus::Failed, "x.dep, line 5: '00a1.00' is not a valid floating point value"},
+         ReadStatus::Failed, "x.dep, line 5: '00a1.00' is not a valid floating point value"},
     };
     for (const auto& c : cases) {
         Draft d;

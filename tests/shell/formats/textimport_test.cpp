@@ -21,11 +21,11 @@ std::vector<std::string> fieldsOf(std::string_view line, FieldSeparator sep)
 using Fields = std::vector<std::string>;
 
 void import(Document& doc, std::string_view text, int rowsChoice = 1, int columnsChoice = 1,
-    FieldSeparator sep = FieldSeparator::Tab)
+            FieldSeparator sep = FieldSeparator::Tab)
 {
     std::string message;
     ASSERT_TRUE(importText(doc, base::splitLines(base::decodeText(text)), importLayout(rowsChoice, columnsChoice), sep,
-        message));
+                           message));
 }
 
 } // namespace
@@ -171,7 +171,9 @@ TEST(TextImport, TabAndBlankRecordsReadQuotedFields)
         std::vector<Fields> records;
     } cases[] = {
         // write.table and to_csv(sep="\t"): quoted names and texts, doubled quotes.
-        {Tab, {"\"\"\t\"a b\"\t\"x\"", "\"r 1\"\t1\t\"say \"\"hi\"\"\""}, {{"", "a b", "x"}, {"r 1", "1", "say \"hi\""}}},
+        {Tab,
+         {"\"\"\t\"a b\"\t\"x\"", "\"r 1\"\t1\t\"say \"\"hi\"\"\""},
+         {{"", "a b", "x"}, {"r 1", "1", "say \"hi\""}}},
         {Tab, {"\"a\tb\"\t2", "c"}, {{"a\tb", "2"}, {"c"}}},
         {Tab, {"1\t\"two", "lines\"\t3"}, {{"1", "two\nlines", "3"}}},
         {Tab, {" \"q\"r \tx"}, {{"qr", "x"}}},
@@ -260,7 +262,8 @@ TEST(TextImport, WriteCsvFilesGiveCleanNamesNumbersAndMissingCells)
 {
     Document doc;
     std::string message;
-    ASSERT_TRUE(importText(doc, writecsvLines("mtcars_writecsv.csv"), importLayout(1, 1), FieldSeparator::Comma, message));
+    ASSERT_TRUE(
+        importText(doc, writecsvLines("mtcars_writecsv.csv"), importLayout(1, 1), FieldSeparator::Comma, message));
     const Sheet& s = doc.sheet;
     EXPECT_EQ(s.rowCount(), 32 + 3);
     EXPECT_EQ(s.text(4, kNameRow), "mpg");
@@ -270,8 +273,8 @@ TEST(TextImport, WriteCsvFilesGiveCleanNamesNumbersAndMissingCells)
     EXPECT_EQ(s.text(9, 4), "2.875");
     EXPECT_EQ(s.text(kNameCol, 34), "Volvo 142E");
 
-    ASSERT_TRUE(importText(doc, writecsvLines("airquality_writecsv.csv"), importLayout(1, 1), FieldSeparator::Comma,
-        message));
+    ASSERT_TRUE(
+        importText(doc, writecsvLines("airquality_writecsv.csv"), importLayout(1, 1), FieldSeparator::Comma, message));
     EXPECT_EQ(s.rowCount(), 153 + 3);
     EXPECT_EQ(s.text(4, kNameRow), "Ozone");
     EXPECT_EQ(s.text(5, kNameRow), "Solar.R");
@@ -284,7 +287,8 @@ TEST(TextImport, WriteCsvFilesGiveCleanNamesNumbersAndMissingCells)
     EXPECT_EQ(missing, 37); // sum(is.na(airquality$Ozone))
 
     // A text column keeps "NA" as a word; line breaks and doubled quotes inside quotes.
-    ASSERT_TRUE(importText(doc, writecsvLines("quoted_writecsv.csv"), importLayout(1, 1), FieldSeparator::Comma, message));
+    ASSERT_TRUE(
+        importText(doc, writecsvLines("quoted_writecsv.csv"), importLayout(1, 1), FieldSeparator::Comma, message));
     EXPECT_EQ(s.rowCount(), 4 + 3);
     EXPECT_EQ(s.text(4, 3), "a, b");
     EXPECT_EQ(s.text(4, 4), "say \"hi\"");

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 using namespace shell;
-using shell::ReadStatus;
 using exchangetest::Draft;
+using shell::ReadStatus;
 
 TEST(TpsFile, Sniffer)
 {
@@ -61,7 +61,7 @@ TEST(TpsFile, ReadingCases)
     base::setDecimalSeparator('.');
     Draft d;
     ASSERT_EQ(tps::ReadTpsFile("ID=a\nLM=1\n1 2\nID=b\nLM=1\n3 4\nID=c\nLM=1\n5 6\nID=d\n", d.draft, d.context).status,
-        ReadStatus::Success);
+              ReadStatus::Success);
     EXPECT_EQ(d.sheet.rowCount(), 6); // one row per specimen; the name after the last block is ignored
     EXPECT_EQ(d.name(4), "b");
 }
@@ -78,11 +78,12 @@ TEST(TpsFile, RefusalsAndFailures)
         {"SCALE=1\n", ReadStatus::NotApplicable, "", 0},
         {"IMAGE=x.jpg\nID=a\n", ReadStatus::NotApplicable, "No LM tags found in TPS file", 0},
         {"LM=1\n1 2\nCURVES=1\nPOINTS=1\n1 2\n", ReadStatus::NotApplicable,
-            "No support for combination of landmarks/curves/outlines in one specimen", 0},
+         "No support for combination of landmarks/curves/outlines in one specimen", 0},
         {"LM=0\nCURVES=2\nPOINTS=1\n1 2\n", ReadStatus::NotApplicable,
-            "No support for multiple curves/outlines in one specimen", 0},
+         "No support for multiple curves/outlines in one specimen", 0},
         {"LM=x\n", ReadStatus::Failed, "'x' is not a valid integer value", 1},
-        {"LM=1\n1 2\nLM=1000000000\n1 2\n", ReadStatus::Failed, "LM holds fewer coordinates than its count 1000000000", 3},
+        {"LM=1\n1 2\nLM=1000000000\n1 2\n", ReadStatus::Failed, "LM holds fewer coordinates than its count 1000000000",
+         3},
         {"LM=3\n1 2\n3 4\nID=a\n", ReadStatus::Failed, "LM holds fewer coordinates than its count 3", 4},
         {"LM=1\n1 2\nLM=-3\n", ReadStatus::Failed, "LM -3 is negative", 3},
         {"LM=0\nOUTLINES=1\nPOINTS=-2\n", ReadStatus::Failed, "POINTS -2 is negative", 3},
@@ -123,8 +124,7 @@ TEST(TpsFile, WriterRoundTripsUnderBothSeparators)
         s.setText(3, 3, "a");
         s.setText(3, 4, "b");
         const std::string p = sep == ',' ? "," : ".";
-        const std::string cells[2][5] = {
-            {"1" + p + "5", "2", "3", "4", "9"}, {"-1", "", "0" + p + "25", "1E-5", "9"}};
+        const std::string cells[2][5] = {{"1" + p + "5", "2", "3", "4", "9"}, {"-1", "", "0" + p + "25", "1E-5", "9"}};
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 5; ++c)
                 s.setText(4 + c, 3 + r, cells[r][c]);

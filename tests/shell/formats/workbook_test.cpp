@@ -88,8 +88,8 @@ TEST(Workbook, ReaderAgreesWithAnIndependentReaderCellForCell)
 {
     // Workbooks made by xlwt (dates in both date systems, times, custom
     // formats, whole and decimal numbers, long strings, a second sheet) and by our writer.
-    for (const char* name : {"workbook_xlwt.xls", "workbook_dates.xls", "workbook_dates1904.xls",
-             "workbook_export.xls"}) {
+    for (const char* name :
+         {"workbook_xlwt.xls", "workbook_dates.xls", "workbook_dates1904.xls", "workbook_export.xls"}) {
         const std::string path = testutil::dataPath(std::string("shell/") + name);
         unsigned rows = 0;
         unsigned short cols = 0;
@@ -178,10 +178,7 @@ TEST(Workbook, ImportOfAnIndependentlyWrittenWorkbookAtTheChosenStartCell)
         ASSERT_EQ(r.outcome, OpenOutcome::Opened) << r.message;
         EXPECT_FALSE(doc.nativefile);
         const char* expected[5][3] = {
-            {"name", "length", "species"},
-            {"a", "1.5", "x y"},
-            {"b", "-2E-5", "\xc3\xa9t\xc3\xa9"},
-            {"c", "42", "12"},
+            {"name", "length", "species"}, {"a", "1.5", "x y"}, {"b", "-2E-5", "\xc3\xa9t\xc3\xa9"}, {"c", "42", "12"},
             {"d", "1E100", "3,5"},
         };
         for (int rr = 0; rr < 5; ++rr)
@@ -235,7 +232,8 @@ TEST(Workbook, ExportMatchesTheCheckedFileAndReadsBackWithItsTypes)
         std::getline(fields, type, ',');
         std::getline(fields, value);
         FreeXL_CellValue v;
-        ASSERT_EQ(freexl_get_cell_value(handle, std::stoul(r), static_cast<unsigned short>(std::stoi(c)), &v), FREEXL_OK);
+        ASSERT_EQ(freexl_get_cell_value(handle, std::stoul(r), static_cast<unsigned short>(std::stoi(c)), &v),
+                  FREEXL_OK);
         if (type == "number") {
             ASSERT_TRUE(v.type == FREEXL_CELL_DOUBLE || v.type == FREEXL_CELL_INT) << line;
             const double x = v.type == FREEXL_CELL_INT ? v.value.int_value : v.value.double_value;

@@ -36,8 +36,8 @@ namespace {
 
 TimportfileForm* importWindow()
 {
-    return static_cast<TimportfileForm*>(ui::WindowRegistry::instance().newest(
-        [](QWidget* w) { return dynamic_cast<TimportfileForm*>(w) != nullptr; }));
+    return static_cast<TimportfileForm*>(
+        ui::WindowRegistry::instance().newest([](QWidget* w) { return dynamic_cast<TimportfileForm*>(w) != nullptr; }));
 }
 
 class Files : public ::testing::Test {
@@ -89,7 +89,7 @@ TEST_F(Files, MissingAndMalformedFilesChangeNothing)
     dialogs.expect(ui::DialogKind::Error);
     form.openfile(QString::fromStdString(bad));
     EXPECT_EQ(dialogs.texts(ui::DialogKind::Error).value(1).toStdString(),
-        "Error reading " + bad + ", line 3: 'wide' is not a valid integer value");
+              "Error reading " + bad + ", line 3: 'wide' is not a valid integer value");
     EXPECT_EQ(doc.sheet.text(4, 3), "mine");
     EXPECT_EQ(form.windowTitle().remove("[*]"), "Untitled");
     EXPECT_TRUE(doc.doundo);
@@ -346,8 +346,8 @@ TEST_F(Files, ImageSymbolsLoadOnlyFromRegularFilesWithinTheLimit)
     const std::string broken = dir.file("broken.png");
     writeFile(broken, "not a picture");
     const std::string path = dir.file("images.dat");
-    writeFile(path, ":\t\n<image 1>" + png + "\n<image 2>" + dir.path.string() + "\n<image 3>" + fifo + "\n<image 4>"
-                        + dir.file("missing.png") + "\n<image 5>" + huge + "\n<image 6>" + broken + "\n");
+    writeFile(path, ":\t\n<image 1>" + png + "\n<image 2>" + dir.path.string() + "\n<image 3>" + fifo + "\n<image 4>" +
+                        dir.file("missing.png") + "\n<image 5>" + huge + "\n<image 6>" + broken + "\n");
     TmainForm form;
     form.openfile(QString::fromStdString(path));
     const shell::Document& doc = form.document();
@@ -529,7 +529,7 @@ TEST_F(Files, UndoAndRedoMarkTheSheetChangedWhereItDiffersFromItsFile)
     EXPECT_EQ(caption(), "C.dat");
 
     EXPECT_EQ(command("MenuItemUndo"), State("A.dat*", "6"));
-    EXPECT_TRUE(doc.dirtyflag); // closing asks
+    EXPECT_TRUE(doc.dirtyflag);                              // closing asks
     EXPECT_EQ(command("MenuItemUndo"), State("A.dat", "5")); // as in the file
     EXPECT_FALSE(doc.dirtyflag);
     EXPECT_EQ(command("MenuItemRedo"), State("A.dat*", "6"));

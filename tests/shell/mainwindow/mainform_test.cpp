@@ -187,15 +187,20 @@ TEST(MainForm, ToolBarControlsCarryTheirNames)
         const char* name;
         const char* caption;
     };
-    const Named checks[] = {{"rowAttribCheck", "Row attributes"}, {"colAttribCheck", "Column attributes"},
-        {"bandCheck", "Bands"}, {"squareCheck", "Binary"}};
+    const Named checks[] = {{"rowAttribCheck", "Row attributes"},
+                            {"colAttribCheck", "Column attributes"},
+                            {"bandCheck", "Bands"},
+                            {"squareCheck", "Binary"}};
     for (const Named& n : checks) {
         auto* box = testutil::control<QCheckBox>(form, n.name);
         EXPECT_EQ(box->text(), n.caption);
         EXPECT_FALSE(box->isChecked());
     }
-    const Named buttons[] = {{"cutButton", " Cut"}, {"copyButton", " Copy"}, {"pasteButton", " Paste"},
-        {"selallButton", " Select all"}, {"recoverButton", "Recover windows"}};
+    const Named buttons[] = {{"cutButton", " Cut"},
+                             {"copyButton", " Copy"},
+                             {"pasteButton", " Paste"},
+                             {"selallButton", " Select all"},
+                             {"recoverButton", "Recover windows"}};
     for (const Named& n : buttons) {
         auto* b = testutil::control<QPushButton>(form, n.name);
         EXPECT_EQ(b->text(), n.caption);

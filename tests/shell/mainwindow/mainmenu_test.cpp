@@ -43,7 +43,8 @@ struct Item {
 
 std::ostream& operator<<(std::ostream& os, const Item& i)
 {
-    return os << (QStringList{i.top, i.path, i.caption, i.component, i.shortcut, i.windowClass}.join(" | ")).toStdString();
+    return os
+           << (QStringList{i.top, i.path, i.caption, i.component, i.shortcut, i.windowClass}.join(" | ")).toStdString();
 }
 
 std::vector<Item> readFixture()
@@ -189,7 +190,7 @@ TEST(MainMenu, ItemsAreEnabledOnceTheirWindowOrCommandIsRegistered)
     TmainForm form;
     // Nothing registered but the shell's own windows: only the main window's
     // commands, Open Help and About (no start-up window exists here).
-    const std::set<QString> own = {"MenuExit", "MenuItemUndo", "MenuItemRedo", "MenuItemCut", "MenuItemCopy",
+    const std::set<QString> own = {"MenuExit",      "MenuItemUndo",   "MenuItemRedo",  "MenuItemCut",   "MenuItemCopy",
                                    "MenuItemPaste", "MenuItemSelall", "MenuItemHelp2", "MenuItemAbout1"};
     for (QAction* a : walkMenu(form).actions)
         EXPECT_EQ(a->isEnabled(), own.count(a->objectName()) == 1) << a->objectName().toStdString();
@@ -203,10 +204,11 @@ TEST(MainMenu, ItemsAreEnabledOnceTheirWindowOrCommandIsRegistered)
     std::vector<std::pair<QString, int>> opened;
     auto& registry = ui::CommandRegistry::instance();
     for (const char* cls : {"TpcaForm", "Tlandlink3dForm"})
-        registry.registerWindow(QString::fromLatin1("analysis::") + cls, [&opened, cls, &form](QWidget* owner, int arg) {
-            EXPECT_EQ(owner, &form);
-            opened.emplace_back(QString::fromLatin1(cls), arg);
-        });
+        registry.registerWindow(QString::fromLatin1("analysis::") + cls,
+                                [&opened, cls, &form](QWidget* owner, int arg) {
+                                    EXPECT_EQ(owner, &form);
+                                    opened.emplace_back(QString::fromLatin1(cls), arg);
+                                });
     int finds = 0;
     registry.registerCommand("MenuItemFind", [&finds] { ++finds; });
     form.refreshMenu();

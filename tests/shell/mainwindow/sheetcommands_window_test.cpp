@@ -64,11 +64,26 @@ struct Window : ::testing::Test {
 
 TEST_F(Window, EveryCommandIsEnabledOnceRegistered)
 {
-    for (const char* c : {"MenuItemFill", "MenuItemInsertrows", "MenuItemInsertcols", "MenuItemRemove",
-             "MenuItemTranspose", "MenuItemGroupcolMulti", "MenuItemGrouprowMultivar", "MenuItemStackGroups",
-             "MenuItemNomtoConting", "MenuItemValuePairs", "sortascMenuItem", "MenuItemSortdesc", "MenuItemLogtrans",
-             "MenuItemSubtractmean", "MenuItemRemovetrend", "MenuItemRank", "MenuItemRowperc",
-             "MenuItemRownormalize", "MenuItemFind", "MenuItemReplace"}) {
+    for (const char* c : {"MenuItemFill",
+                          "MenuItemInsertrows",
+                          "MenuItemInsertcols",
+                          "MenuItemRemove",
+                          "MenuItemTranspose",
+                          "MenuItemGroupcolMulti",
+                          "MenuItemGrouprowMultivar",
+                          "MenuItemStackGroups",
+                          "MenuItemNomtoConting",
+                          "MenuItemValuePairs",
+                          "sortascMenuItem",
+                          "MenuItemSortdesc",
+                          "MenuItemLogtrans",
+                          "MenuItemSubtractmean",
+                          "MenuItemRemovetrend",
+                          "MenuItemRank",
+                          "MenuItemRowperc",
+                          "MenuItemRownormalize",
+                          "MenuItemFind",
+                          "MenuItemReplace"}) {
         ASSERT_NE(action(c), nullptr) << c;
         EXPECT_TRUE(action(c)->isEnabled()) << c;
     }
@@ -281,7 +296,7 @@ TEST(ExpressionWindow, ListsClicksHistoryAndCompute)
     EXPECT_EQ(items(f->valListBox).front(), "x (current cell)");
     EXPECT_EQ(items(f->valListBox).back(), "sum (column total)");
     EXPECT_EQ(items(f->funListBox), (QStringList{"abs ()", "atan ()", "asin ()", "cos ()", "exp ()", "ln ()",
-                                        "round ()", "sin ()", "sqr ()", "sqrt ()", "trunc ()"}));
+                                                 "round ()", "sin ()", "sqr ()", "sqrt ()", "trunc ()"}));
     EXPECT_EQ(items(f->opsListBox), (QStringList{"+", "-", "*", "/", "^", "mod"}));
     EXPECT_EQ(f->computeButton->text(), "Compute");
     EXPECT_EQ(f->closeButton()->text(), "Close");

@@ -211,9 +211,11 @@ TEST_F(SheetWindow, EditorsListsAndTypeIcons)
     QComboBox* combo = openCombo(2, 3);
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(items(combo),
-        (QStringList{"Dot", "Plus", "Square", "Fill square", "X", "O", "Diamond", "Star", "Triangle", "Dash", "Bar",
-            "Oval", "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond", "Label text", "Image 1", "Image 2",
-            "Image 3", "Image 4", "Image 5", "Image 6", "Image 7", "Image 8"}));
+              (QStringList{"Dot",         "Plus",        "Square",        "Fill square",  "X",          "O",
+                           "Diamond",     "Star",        "Triangle",      "Dash",         "Bar",        "Oval",
+                           "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond", "Label text", "Image 1",
+                           "Image 2",     "Image 3",     "Image 4",       "Image 5",      "Image 6",    "Image 7",
+                           "Image 8"}));
     choose(combo, "Star");
     EXPECT_EQ(sheet.text(2, 3), "Star");
 
@@ -405,8 +407,7 @@ TEST_F(SheetWindow, HeaderClicksSwitchTheSelectionMode)
 {
     const shell::SelectionState& s = doc.selection;
     ASSERT_EQ(s.mode(), shell::smCellRange);
-    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {},
-        headerPoint(Qt::Vertical, 4));
+    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(Qt::Vertical, 4));
     EXPECT_EQ(s.mode(), shell::smDisjunctRow);
     EXPECT_EQ(s.selectedRows(), std::vector<int>{4});
     EXPECT_TRUE(grid->selectionModel()->isSelected(grid->cellIndex(10, 4)));
@@ -420,21 +421,18 @@ TEST_F(SheetWindow, HeaderClicksSwitchTheSelectionMode)
     EXPECT_EQ(s.bottom(), 8);
     // A column header click selects the whole column; in that mode a
     // further click picks another column and Ctrl adds one.
-    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
-        headerPoint(Qt::Horizontal, 5));
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(Qt::Horizontal, 5));
     EXPECT_EQ(s.mode(), shell::smDisjunctColumn);
     EXPECT_EQ(s.selectedColumns(), std::vector<int>{5});
-    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
-        headerPoint(Qt::Horizontal, 7));
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(Qt::Horizontal, 7));
     EXPECT_EQ(s.selectedColumns(), std::vector<int>{7});
     QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-        headerPoint(Qt::Horizontal, 9));
+                      headerPoint(Qt::Horizontal, 9));
     EXPECT_EQ(s.selectedColumns(), (std::vector<int>{7, 9}));
     EXPECT_TRUE(grid->selectionModel()->isSelected(grid->cellIndex(9, 50)));
     EXPECT_FALSE(grid->selectionModel()->isSelected(grid->cellIndex(8, 50)));
     // In whole-column mode a row header click selects the row.
-    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {},
-        headerPoint(Qt::Vertical, 6));
+    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(Qt::Vertical, 6));
     EXPECT_EQ(s.mode(), shell::smDisjunctRow);
     EXPECT_EQ(s.selectedRows(), std::vector<int>{6});
     // "Select" puts the sheet in whole-column mode with nothing selected.
@@ -455,8 +453,7 @@ TEST_F(SheetWindow, DoubleClicksOnHeadersFlipTheAttributes)
     EXPECT_FALSE(grid->isColumnHidden(0));
     QTest::mouseDClick(corner, Qt::LeftButton);
     EXPECT_FALSE(form.rowAttribCheck->isChecked());
-    QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
-        headerPoint(Qt::Horizontal, 6));
+    QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(Qt::Horizontal, 6));
     EXPECT_TRUE(form.colAttribCheck->isChecked());
     QTest::mouseDClick(grid->verticalHeader()->viewport(), Qt::LeftButton, {}, headerPoint(Qt::Vertical, 5));
     EXPECT_TRUE(form.rowAttribCheck->isChecked());
@@ -477,9 +474,9 @@ TEST_F(SheetWindow, UndoAndRedoKeepTheAttributeRowsAndColumnsShown)
     form.rowAttribCheck->setChecked(true);
     auto shown = [&] {
         const QRect view = grid->viewport()->rect();
-        return !grid->isRowHidden(shell::kTypeRow - 1) && !grid->isRowHidden(shell::kNameRow - 1)
-               && !grid->isColumnHidden(shell::kColorCol - 1) && !grid->isColumnHidden(shell::kNameCol - 1)
-               && view.contains(grid->visualRect(grid->cellIndex(shell::kColorCol, shell::kTypeRow)));
+        return !grid->isRowHidden(shell::kTypeRow - 1) && !grid->isRowHidden(shell::kNameRow - 1) &&
+               !grid->isColumnHidden(shell::kColorCol - 1) && !grid->isColumnHidden(shell::kNameCol - 1) &&
+               view.contains(grid->visualRect(grid->cellIndex(shell::kColorCol, shell::kTypeRow)));
     };
     ASSERT_TRUE(shown());
     form.MenuItemUndoClick();
@@ -562,7 +559,8 @@ TEST_F(SheetWindow, NumbersAreDrawnAtTheRightOfTheirCells)
     QCoreApplication::processEvents();
     const QImage shot = grid->viewport()->grab().toImage();
     auto inkIn = [&](const QRect& cell, bool leftHalf) {
-        const QRect part = leftHalf ? cell.adjusted(0, 0, -cell.width() / 2, 0) : cell.adjusted(cell.width() / 2, 0, 0, 0);
+        const QRect part =
+            leftHalf ? cell.adjusted(0, 0, -cell.width() / 2, 0) : cell.adjusted(cell.width() / 2, 0, 0, 0);
         for (int y = part.top() + 2; y < part.bottom() - 1; ++y)
             for (int x = part.left() + 1; x < part.right() - 1; ++x)
                 if (qGray(shot.pixel(x, y)) < 128)
@@ -645,8 +643,8 @@ TEST_F(SheetWindow, DraggedColumnsAndRowsMoveInTheDocument)
 TEST_F(SheetWindow, OnlyFileDropsAreAccepted)
 {
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile("/data/a.dat"), QUrl::fromLocalFile("/data/b.dat"),
-        QUrl::fromLocalFile("/data/c.dat")});
+    files.setUrls(
+        {QUrl::fromLocalFile("/data/a.dat"), QUrl::fromLocalFile("/data/b.dat"), QUrl::fromLocalFile("/data/c.dat")});
     const QPoint at = grid->viewport()->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid->viewport(), &enter);
