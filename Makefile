@@ -1,6 +1,7 @@
 # make run   installs missing packages, builds and starts Orvo (arguments in ARGS)
 # make test  installs missing packages, builds and runs the whole test suite
 # make sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize
+#                (at -O1: clear stack traces, and about half the compile time of -O2)
 #                (CC and CXX choose gcc or clang)
 # make fuzz  builds the libFuzzer targets with clang in build-fuzz and runs each
 #            for FUZZ_SECONDS on its committed corpus (new inputs go to build-fuzz)
@@ -32,7 +33,8 @@ test: build
 SANITIZE_BUILD ?= build-sanitize
 
 sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON \
+	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
