@@ -5,6 +5,7 @@
 
 #include "ui/analysisform.h"
 #include "ui/readcount.h"
+#include "ui/runnow.h"
 #include "ui/reportview.h"
 
 #include <QApplication>
@@ -111,6 +112,12 @@ public:
                 return Input{*count, {}};
             },
             gated(), show());
+    }
+    // A recompute on the GUI thread of an input the window holds.
+    bool recomputeNow(int value)
+    {
+        return ui::startNowWith(
+            *form, Input{value, {}}, [](const Input& in) { return compute(in.value); }, show());
     }
     bool finished()
     {
@@ -337,4 +344,31 @@ TEST(RunPath, APreparedRunReadsItsOptionsOnlyWhenItCanStart)
     ASSERT_TRUE(w.finished());
     EXPECT_EQ(w.report->text(), "25 from 5");
     EXPECT_EQ(w.shown, 2);
+}
+
+TEST(RunPath, AGuiThreadRecomputeOfAHeldInputRefusesLikeARun)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    ASSERT_TRUE(w.recomputeNow(4));
+    EXPECT_TRUE(w.form->isVisible());
+    EXPECT_EQ(w.report->text(), "16 from 4");
+
+    // An error in the result: its text once, the report stays.
+    script.expect(DialogKind::Error);
+    EXPECT_FALSE(w.recomputeNow(13));
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Singular matrix"});
+    EXPECT_EQ(w.report->text(), "16 from 4");
+
+    // Nothing while a task runs; the next recompute goes through.
+    w.gateOpen = false;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    EXPECT_FALSE(w.recomputeNow(5));
+    w.gateOpen = true;
+    ASSERT_TRUE(w.finished());
+    EXPECT_EQ(w.report->text(), "1 from 1");
+    ASSERT_TRUE(w.recomputeNow(5));
+    EXPECT_EQ(w.report->text(), "25 from 5");
+    EXPECT_EQ(w.shown, 3);
 }
