@@ -7,14 +7,13 @@
 #include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
-#include "ui/refusals.h"
-#include "ui/tasks.h"
 
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace timeseries::correlogramkit {
@@ -42,24 +41,6 @@ QPushButton* addgraphsettings(const LagPage& page, const QString& name, graph::P
 // axes on, no x labels, the titles "Lag" and `ytitle` and `replot` as its
 // re-plot method (when given), or the old one emptied; then setscale.
 graph::GraphHandle& lagplot(graph::PlotPage& plot, const char* ytitle, std::function<void()> replot = {});
-
-// Fetches the selection and computes its result on the GUI thread; a refusal
-// (the result's error text) is shown and gives nothing. On success the
-// selection is moved into `columns`.
-template <typename Result, typename Compute>
-std::optional<Result> fetchcomputed(ui::AnalysisForm& form, numlib::TcolumnsP& columns, Compute compute)
-{
-    numlib::TcolumnsP fetched = form.select(ui::fetch::columns);
-    if (!fetched)
-        return std::nullopt;
-    Result r;
-    if (!ui::runOperation(&form, [&] { r = compute(*fetched); }))
-        return std::nullopt;
-    if (ui::refused(r.error))
-        return std::nullopt;
-    columns = std::move(fetched);
-    return r;
-}
 
 // Fills `grid` with `rows` (row 0 the header), all rows of equal length.
 void fillgrid(ui::ResultGrid& grid, const std::vector<StringList>& rows);
@@ -90,20 +71,23 @@ protected:
     // The graph settings button, the grid with columns of `gridWidth` pixels
     // and the first page shown.
     void finishFrame(int gridWidth);
-    // Fetches the selection and computes `result` on the GUI thread
-    // (fetchcomputed), counts it, then draws the plot and fills the table;
-    // false when refused, and the window keeps what it shows.
+    // Fetches the selection and computes `result` on the GUI thread (the
+    // result's error text is a refusal), counts it, then draws the plot,
+    // fills the table and shows the window; false when refused, and the
+    // window keeps what it shows.
     template <typename Result, typename Compute>
     bool computeShown(std::optional<Result>& result, Compute compute)
     {
-        std::optional<Result> r = fetchcomputed<Result>(*this, m_columns, std::move(compute));
-        if (!r)
-            return false;
-        result = std::move(r);
-        ++m_computations;
-        columnsplot();
-        filltable();
-        return true;
+        return startNow(
+            ui::fetch::columns, [](numlib::TcolumnsP&& fetched) { return std::move(fetched); },
+            [&compute](const numlib::TcolumnsP& columns) { return compute(*columns); },
+            [this, &result](Result r, numlib::TcolumnsP&& columns) {
+                result = std::move(r);
+                m_columns = std::move(columns);
+                ++m_computations;
+                columnsplot();
+                filltable();
+            });
     }
 
     LagPage page;

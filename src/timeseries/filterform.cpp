@@ -7,6 +7,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/descstat.h"
 #include "timeseries/series.h"
+#include "ui/runnow.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
@@ -139,13 +140,13 @@ void TfilterForm::computeFilter()
         fromSpin->setValue(m_design.from);
         toSpin->setValue(m_design.to);
     }
-    firfilter::Filter result;
-    const firfilter::Design design = m_design;
-    if (!ui::runOperation(this, [&] { result = m_designer(design); }))
-        return;
-    m_filter = std::move(result);
-    ++m_designs;
-    fillgrid();
+    ui::startNowWith(
+        *this, m_design, [this](const firfilter::Design& design) { return m_designer(design); },
+        [this](firfilter::Filter result) {
+            m_filter = std::move(result);
+            ++m_designs;
+            fillgrid();
+        });
 }
 
 void TfilterForm::filterData()

@@ -211,9 +211,11 @@ bool TinsolationForm::startSeries(const ins::SeriesOptions& o)
         if (statusLabel->text() == "Computing")
             statusLabel->clear();
     });
-    const bool started = ui::runTask(
-        this,
-        [data = m_data, o](const base::ProgressCallback& progress) { return ins::computeSeries(data, o, progress); },
+    const bool started = startWith(
+        o,
+        [data = m_data](const ins::SeriesOptions& options, const base::ProgressCallback& progress) {
+            return ins::computeSeries(data, options, progress);
+        },
         [this](ins::Series s) {
             Grid1->beginUpdate();
             Grid1->setSize(2, static_cast<int>(s.kyr.size()) + 1);

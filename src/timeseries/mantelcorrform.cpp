@@ -56,13 +56,9 @@ graph::GraphHandle* TmantelcorrForm::graph(int which) const
 
 void TmantelcorrForm::execute()
 {
-    numlib::TmyarrayP arr = select(ui::fetch::array);
+    numlib::TmyarrayP arr = select(ui::fetch::arrayTwoByTwo);
     if (!arr)
         return;
-    if (arr->numrows < 2 || arr->numcolumns < 2) {
-        ui::Dialogs::error(mc::kTwoByTwo);
-        return;
-    }
     auto data = std::make_shared<Data>();
     data->values = std::move(arr->arr);
     data->M = arr->numrows;
@@ -81,16 +77,19 @@ void TmantelcorrForm::runOn(std::shared_ptr<const Data> data)
     const std::int32_t index = corrCombo->currentIndex();
     ui::RunOptions run;
     run.random = index == mc::kRaupCrickIndex;
-    ui::runTask(
-        this,
-        [data, index](const base::ProgressCallback& progress) {
-            return std::make_shared<const mc::Result>(mc::compute(data->values, data->M, data->N, index, progress));
+    startWith(
+        std::move(data),
+        [index](const std::shared_ptr<const Data>& d, const base::ProgressCallback& progress) {
+            return std::make_shared<const mc::Result>(mc::compute(d->values, d->M, d->N, index, progress));
         },
-        [this, data](std::shared_ptr<const mc::Result> result) {
+        [this](std::shared_ptr<const mc::Result> result, const std::shared_ptr<const Data>& data) {
             // A failed index routine has given its message: the previous
-            // data and results stay.
-            if (result->failed)
+            // data and results stay, and a window that shows none yet closes.
+            if (result->failed) {
+                if (!m_result)
+                    hide();
                 return;
+            }
             m_data = data;
             m_result = std::move(result);
             ++m_deliveries;

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "shell/document/selection.h"
 #include "timeseries/series.h"
+#include "ui/runnow.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/refusals.h"
@@ -71,14 +72,15 @@ void TmarkovForm::compute()
 {
     if (!m_chain)
         return;
-    std::shared_ptr<const markov::Test> test;
-    const bool embedded = embedCheck->isChecked();
-    if (!ui::runOperation(this,
-                          [&] { test = std::make_shared<const markov::Test>(markov::compute(*m_chain, embedded)); }))
-        return;
-    m_test = std::move(test);
-    chi2Label->setText(QString::fromStdString(base::formatGeneral(m_test->chi2, 4, 2)));
-    pLabel->setText(m_test->pDefined ? QString::fromStdString(base::formatGeneral(m_test->p, 4, 2)) : QString("NA"));
+    ui::startNowWith(
+        *this, *m_chain,
+        [embedded = embedCheck->isChecked()](const markov::Chain& chain) { return markov::compute(chain, embedded); },
+        [this](markov::Test test) {
+            m_test = std::make_shared<const markov::Test>(std::move(test));
+            chi2Label->setText(QString::fromStdString(base::formatGeneral(m_test->chi2, 4, 2)));
+            pLabel->setText(m_test->pDefined ? QString::fromStdString(base::formatGeneral(m_test->p, 4, 2))
+                                             : QString("NA"));
+        });
 }
 
 void TmarkovForm::fillgrid()

@@ -135,13 +135,13 @@ void TredfitForm::compute()
     run.random = true;
     run.progress = true;
     // A chi-square failure still shows its new tau, so the result's error is
-    // the window's to handle.
-    ui::runTask(
-        this,
-        [input = m_input, options](const base::ProgressCallback& progress) {
-            return redfit::compute(*input, options, progress);
+    // the window's to handle: the result comes back whole.
+    startWith(
+        m_input,
+        [options](const std::shared_ptr<const redfit::Input>& input, const base::ProgressCallback& progress) {
+            return std::make_shared<redfit::Result>(redfit::compute(*input, options, progress));
         },
-        [this](redfit::Result result) { show(std::move(result)); }, run);
+        [this](std::shared_ptr<redfit::Result> result) { show(std::move(*result)); }, run);
 }
 
 void TredfitForm::show(redfit::Result result)

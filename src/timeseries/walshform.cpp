@@ -32,22 +32,22 @@ TwalshForm::~TwalshForm() = default;
 
 void TwalshForm::execute()
 {
-    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        return timeseries::series::oneColumnValues(c, 4, "At least four values must be given");
-    });
-    if (!read)
-        return;
-    const auto n = static_cast<std::int32_t>(read->values.size()) - 1;
-    walsh::Result result;
-    if (!ui::runOperation(this, [&] { result = walsh::compute(read->values, n); }))
-        return;
-    m_result = std::move(result);
-    m_hasResult = true;
-    fLabel->setText(QString::fromStdString(base::formatGeneral(m_result.peakSequency, 4)));
-    powLabel->setText(QString::fromStdString(base::formatGeneral(m_result.peakPower, 4)));
-    QWidget::show();
-    columnsplot();
-    filltable();
+    startNow(
+        ui::fetch::columns,
+        [](const numlib::Tcolumns& c) {
+            return timeseries::series::oneColumnValues(c, 4, "At least four values must be given");
+        },
+        [](const timeseries::series::Values& read) {
+            return walsh::compute(read.values, static_cast<std::int32_t>(read.values.size()) - 1);
+        },
+        [this](walsh::Result result) {
+            m_result = std::move(result);
+            m_hasResult = true;
+            fLabel->setText(QString::fromStdString(base::formatGeneral(m_result.peakSequency, 4)));
+            powLabel->setText(QString::fromStdString(base::formatGeneral(m_result.peakPower, 4)));
+            columnsplot();
+            filltable();
+        });
 }
 
 void TwalshForm::columnsplot()
