@@ -29,7 +29,7 @@ std::string groupname(const numlib::Tmyarray& record, int g)
 
 } // namespace
 
-TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestForm(owner, "R values")
+TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestKit(owner, "R values")
 {
     describe("One-way ANOSIM", "anosim.html", QSize(560, 420));
 

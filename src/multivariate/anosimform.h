@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class TanosimForm : public multivariate::PermTestForm {
+class TanosimForm : public multivariate::PermTestKit {
     Q_OBJECT
 public:
     explicit TanosimForm(QWidget* owner);

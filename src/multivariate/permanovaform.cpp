@@ -9,7 +9,7 @@
 
 namespace permanova = multivariate::permanova;
 
-TpermanovaForm::TpermanovaForm(QWidget* owner) : multivariate::PermTestForm(owner, "F values")
+TpermanovaForm::TpermanovaForm(QWidget* owner) : multivariate::PermTestKit(owner, "F values")
 {
     describe("One-way PERMANOVA", "permanova.html", QSize(560, 380));
 

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class TpermanovaForm : public multivariate::PermTestForm {
+class TpermanovaForm : public multivariate::PermTestKit {
     Q_OBJECT
 public:
     explicit TpermanovaForm(QWidget* owner);

@@ -4,8 +4,9 @@
 
 #include "base/messages.h"
 #include "multivariate/permtestpages.h"
-#include "ui/tasks.h"
+#include "ui/analysisform.h"
 
+#include <memory>
 #include <utility>
 
 namespace multivariate {
@@ -32,20 +33,21 @@ Input permtestinput(const numlib::Tmyarray& record, const QComboBox* corrCombo, 
 }
 
 // compute(input, options, progress) as the task of `form` (its error shown);
-// show(result) on the GUI thread. False when it did not start.
+// show(result) on the GUI thread, an error result too: a test's window
+// handles it (the result comes back whole). False when it did not start.
 template <typename Input, typename Options, typename Compute, typename Show>
 bool runpermtest(ui::AnalysisForm* form, Input input, Options options, Compute compute, Show show)
 {
     const ui::RunOptions run = permtestrun(input.data);
-    return ui::runTask(
-        form,
-        [input = std::move(input), options, compute](const base::ProgressCallback& progress) {
-            auto r = compute(input, options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
+    return form->startWith(
+        std::move(input),
+        [options, compute](const Input& in, const base::ProgressCallback& progress) {
+            auto r = std::make_shared<decltype(compute(in, options, progress))>(compute(in, options, progress));
+            if (!r->error.empty())
+                base::showError(r->error);
             return r;
         },
-        std::move(show), run);
+        [show = std::move(show)](auto result) mutable { show(std::move(*result)); }, run);
 }
 
 } // namespace multivariate

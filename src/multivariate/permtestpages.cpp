@@ -102,36 +102,32 @@ void fillpairgrid(ui::ResultGrid* grid, const numlib::pairwise::Cells& cells, in
     grid->endUpdate();
 }
 
-PermTestForm::PermTestForm(QWidget* owner, const QString& statisticItem) : ui::AnalysisForm(owner)
+PermTestKit::PermTestKit(QWidget* owner, const QString& statisticItem) : ui::AnalysisForm(owner)
 {
     m_pages = addPermTestPages(*this, statisticItem);
-    connect(m_pages.recomputeButton, &QPushButton::clicked, this, &PermTestForm::compute);
+    connect(m_pages.recomputeButton, &QPushButton::clicked, this, &PermTestKit::compute);
     connect(m_pages.pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
 }
 
-void PermTestForm::execute()
+void PermTestKit::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
-        return;
-    if (const std::string text = refusal(*fetched); !text.empty()) {
-        ui::showError(text);
-        return;
+    if (numlib::TmyarrayP fetched =
+            select(ui::fetch::array, [this](const numlib::Tmyarray& record) { return refusal(record); })) {
+        m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+        QWidget::show();
+        compute();
     }
-    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    QWidget::show();
-    compute();
 }
 
-void PermTestForm::compute()
+void PermTestKit::compute()
 {
     if (m_fetched)
         startPrepared([this] { return ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N"); },
                       [this](int count) { return runOn(m_fetched, count); });
 }
 
-void PermTestForm::showresult(const std::string& report, const distperm::Pairwise* pairwise,
-                              std::shared_ptr<numlib::Tmyarray> record)
+void PermTestKit::showresult(const std::string& report, const distperm::Pairwise* pairwise,
+                             std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_pairwise = pairwise;
@@ -140,7 +136,7 @@ void PermTestForm::showresult(const std::string& report, const distperm::Pairwis
     fillstringgrid();
 }
 
-void PermTestForm::fillstringgrid()
+void PermTestKit::fillstringgrid()
 {
     if (!m_record || !m_pairwise)
         return;

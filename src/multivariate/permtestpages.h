@@ -48,10 +48,10 @@ void fillpairgrid(ui::ResultGrid* grid, const numlib::pairwise::Cells& cells, in
 // The frame of the one-way distance-based tests: the two pages, execute
 // (fetch, the test's own checks, show, compute), compute (the count read,
 // then the test's task) and the pairwise table of the result shown.
-class PermTestForm : public ui::AnalysisForm {
+class PermTestKit : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    PermTestForm(QWidget* owner, const QString& statisticItem);
+    PermTestKit(QWidget* owner, const QString& statisticItem);
 
     // Fetches and checks the selection, shows the window and computes.
     void execute();
