@@ -1,6 +1,7 @@
 #include "univariate/Fandtform.h"
 
 #include "base/format.h"
+#include "ui/runnow.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -78,8 +79,8 @@ std::optional<univariate::fandt::Options> TFandtForm::readOptions()
 
 void TFandtForm::computeButtonClick()
 {
-    ui::runOperation(this, [this] {
-        if (const auto options = readOptions())
-            p_HTMLText->setText(univariate::fandt::report(univariate::fandt::compute(*options)));
-    });
+    namespace ft = univariate::fandt;
+    ui::startReportNow(
+        *this, p_HTMLText, [this] { return readOptions(); },
+        [](const ft::Options& o) { return ft::report(ft::compute(o)); });
 }

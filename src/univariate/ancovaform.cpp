@@ -2,6 +2,7 @@
 
 #include "graph/core/grcontext.h"
 #include "graph/ui/graphprefform.h"
+#include "ui/runnow.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
@@ -58,24 +59,24 @@ bool TancovaForm::columnsplot()
 // Computes on `input`; a failure leaves report, plot and table as they were.
 bool TancovaForm::run(const ac::Input& input)
 {
-    ac::Result result;
-    if (!ui::runOperation(this, [&] { result = ac::compute(input); }))
-        return false;
-    ++m_computations;
-    if (!result.error.empty()) {
-        ui::showError(result.error);
-        return false;
-    }
-    m_result = std::move(result);
-    ancova_HTMLText->setText(ac::report(*m_result));
-    if (grc.start()) {
-        grc->plotcallback = [this] { columnsplot(); };
-    }
-    ac::addgroups(*grc, input, *m_result, labelsCheck->isChecked());
-    graph::autoscale(*grc, true, true);
-    graph::setscale(*grc);
-    graph::drawgraph(*grc);
-    return true;
+    return ui::startNowWith(
+        *this, input,
+        [this](const ac::Input& in) {
+            ac::Result result = ac::compute(in);
+            ++m_computations;
+            return result;
+        },
+        [this](ac::Result result, const ac::Input& in) {
+            m_result = std::move(result);
+            ancova_HTMLText->setText(ac::report(*m_result));
+            if (grc.start()) {
+                grc->plotcallback = [this] { columnsplot(); };
+            }
+            ac::addgroups(*grc, in, *m_result, labelsCheck->isChecked());
+            graph::autoscale(*grc, true, true);
+            graph::setscale(*grc);
+            graph::drawgraph(*grc);
+        });
 }
 
 void TancovaForm::filltable()

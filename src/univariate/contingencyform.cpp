@@ -139,13 +139,13 @@ bool TcontingencyForm::columnsplot()
     if (!options)
         return false;
     // A failed exact test still shows its report ("Not available"), so the
-    // result's error is the window's to show.
-    return ui::runTask(
-        this,
-        [data = m_data, options = *options](const base::ProgressCallback& progress) {
-            return ct::computeTests(*data, options, progress);
+    // result's error is the window's to show: the result comes back whole.
+    return startWith(
+        m_data,
+        [options = *options](const std::shared_ptr<const ct::Input>& data, const base::ProgressCallback& progress) {
+            return std::make_shared<const ct::Result>(ct::computeTests(*data, options, progress));
         },
-        [this](ct::Result tests) { showTests(tests); }, {.random = true});
+        [this](std::shared_ptr<const ct::Result> tests) { showTests(*tests); }, {.random = true});
 }
 
 void TcontingencyForm::filltable()

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/invalidvalue.h"
+#include "ui/runnow.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -61,11 +62,8 @@ std::optional<univariate::countratio::Options> TcountratioForm::readOptions()
 void TcountratioForm::compute()
 {
     // Two passes of 99,999 replicates take a small fraction of a second: no progress display.
-    ui::runOperation(this,
-                     [this] {
-                         if (const auto options = readOptions())
-                             p_HTMLText->setText(
-                                 univariate::countratio::report(univariate::countratio::compute(*options)));
-                     },
-                     {.random = true});
+    namespace cr = univariate::countratio;
+    ui::startReportNow(
+        *this, p_HTMLText, [this] { return readOptions(); },
+        [](const cr::Options& o) { return cr::report(cr::compute(o)); }, {.random = true});
 }

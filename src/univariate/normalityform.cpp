@@ -83,14 +83,12 @@ std::optional<normality::Options> TnormalityForm::readOptions() const
 
 bool TnormalityForm::runOn(const normality::Options& options)
 {
-    return ui::runTask(
-        this,
-        [input = normality::testedcolumns(*columns), options](const base::ProgressCallback& progress) {
+    return startWith(
+        normality::testedcolumns(*columns),
+        [options](const normality::Input& input, const base::ProgressCallback& progress) {
             return normality::compute(input, options, progress);
         },
         [this](normality::Result result) {
-            if (ui::refused(result.error))
-                return;
             m_results = std::move(result.columns);
             fill();
         },

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/refusals.h"
+#include "ui/runnow.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/reportview.h"
@@ -87,47 +88,41 @@ std::optional<double> TonesampleForm::readValue(const QLineEdit* edit, ui::Repor
     return value;
 }
 
-template <typename Show>
-void TonesampleForm::run(Show show)
+template <typename Report>
+void TonesampleForm::run(const QLineEdit* edit, ui::ReportView* view, const std::string& message, Report report)
 {
     if (N() < 2)
         return;
-    ui::runOperation(this, [this, &show] {
-        show();
-        TabControl1()->update();
-    });
+    startPrepared([&] { return readValue(edit, view, message.c_str()); },
+                  [&](double value) {
+                      return ui::startNowWith(*this, value, report, [this, view](const std::string& text) {
+                          view->setText(text);
+                          TabControl1()->update();
+                      });
+                  });
 }
 
 void TonesampleForm::ttest()
 {
-    run([this] {
-        if (const auto mean = readValue(meanEdit, t_HTMLText, "Invalid value for mean: enter a number<br>"))
-            t_HTMLText->setText(os::reportTtest(os::ttest(m_input, {*mean}), meanEdit->text().toStdString()));
-    });
+    run(meanEdit, t_HTMLText, "Invalid value for mean: enter a number<br>",
+        [this](double mean) { return os::reportTtest(os::ttest(m_input, {mean}), meanEdit->text().toStdString()); });
 }
 
 void TonesampleForm::wilcoxontest()
 {
-    run([this] {
-        if (const auto median = readValue(medianEdit, wilcox_HTMLText, "Invalid value for median: enter a number<br>"))
-            wilcox_HTMLText->setText(
-                os::reportWilcoxon(os::wilcoxontest(m_input, {*median}), medianEdit->text().toStdString()));
+    run(medianEdit, wilcox_HTMLText, "Invalid value for median: enter a number<br>", [this](double median) {
+        return os::reportWilcoxon(os::wilcoxontest(m_input, {median}), medianEdit->text().toStdString());
     });
 }
 
 void TonesampleForm::singletest()
 {
-    run([this] {
-        if (const auto value = readValue(singleEdit, single_HTMLText, "Invalid value for mean: enter a number<br>"))
-            single_HTMLText->setText(os::reportSingle(os::singletest(m_input, {*value})));
-    });
+    run(singleEdit, single_HTMLText, "Invalid value for mean: enter a number<br>",
+        [this](double value) { return os::reportSingle(os::singletest(m_input, {value})); });
 }
 
 void TonesampleForm::binomtest()
 {
-    run([this] {
-        if (const auto proportion =
-                readValue(binomEdit, binom_HTMLText, (std::string(os::kInvalidProportion) + "<br>").c_str()))
-            binom_HTMLText->setText(os::reportBinomial(os::binomtest(m_input, {*proportion})));
-    });
+    run(binomEdit, binom_HTMLText, std::string(os::kInvalidProportion) + "<br>",
+        [this](double proportion) { return os::reportBinomial(os::binomtest(m_input, {proportion})); });
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 class TonesampleForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -44,9 +45,10 @@ private:
     // The typed value of `edit`; when it is not a number, `message` goes in
     // `view` and nothing is returned.
     static std::optional<double> readValue(const QLineEdit* edit, ui::ReportView* view, const char* message);
-    // Runs `show` (which computes and fills its tab) when the window holds a sample.
-    template <typename Show>
-    void run(Show show);
+    // When the window holds a sample: reads `edit` (readValue with
+    // `message`), then shows report(value) in `view`.
+    template <typename Report>
+    void run(const QLineEdit* edit, ui::ReportView* view, const std::string& message, Report report);
 
     numlib::TcolumnsP m_columns;
     const numlib::Tcolumn* m_col1 = nullptr;

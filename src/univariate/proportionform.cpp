@@ -1,6 +1,7 @@
 #include "univariate/proportionform.h"
 
 #include "base/format.h"
+#include "ui/runnow.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -72,8 +73,8 @@ std::optional<univariate::proportion::Options> TproportionForm::readOptions()
 
 void TproportionForm::tcomputeButtonClick()
 {
-    ui::runOperation(this, [this] {
-        if (const auto options = readOptions())
-            p_HTMLText->setText(univariate::proportion::report(univariate::proportion::compute(*options)));
-    });
+    namespace pr = univariate::proportion;
+    ui::startReportNow(
+        *this, p_HTMLText, [this] { return readOptions(); },
+        [](const pr::Options& o) { return pr::report(pr::compute(o)); });
 }

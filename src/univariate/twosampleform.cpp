@@ -1,6 +1,7 @@
 #include "univariate/twosampleform.h"
 
 #include "base/messages.h"
+#include "ui/runnow.h"
 #include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
@@ -179,8 +180,9 @@ void TtwosampleForm::execute()
         return;
     m_columns = std::move(selection->columns);
     m_samples = std::move(selection->samples);
-    show();
-    ui::runOperation(this, [this] { mood_HTMLText->setText(ts::report(ts::moodtests(m_samples))); });
+    ui::startNowWith(
+        *this, m_samples, [](const ts::Twosample& s) { return ts::report(ts::moodtests(s)); },
+        [this](const std::string& text) { mood_HTMLText->setText(text); });
     run(std::nullopt, *options);
 }
 
@@ -194,9 +196,10 @@ void TtwosampleForm::recompute(Tab tab)
 
 void TtwosampleForm::run(std::optional<Tab> only, const ts::Options& options)
 {
-    ui::runTask(
-        this,
-        [s = m_samples, o = options, only](const base::ProgressCallback& progress) mutable {
+    startWith(
+        m_samples,
+        [o = options, only](const ts::Twosample& samples, const base::ProgressCallback& progress) {
+            ts::Twosample s = samples;
             if (!only)
                 return allReports(s, o, progress);
             TaskResult out;

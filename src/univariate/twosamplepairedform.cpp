@@ -23,9 +23,12 @@ void TtwosamplepairedForm::execute()
         return;
     m_columns = std::move(fetched);
     m_pairs = std::move(selection.pairs);
-    show();
-    ui::runTask(
-        this, [s = m_pairs](const base::ProgressCallback& progress) mutable { return tp::compute(s, progress); },
+    startWith(
+        m_pairs,
+        [](const tp::Paired& pairs, const base::ProgressCallback& progress) {
+            tp::Paired s = pairs;
+            return tp::compute(s, progress);
+        },
         [this](const tp::Result& result) { HTMLText1->setText(tp::report(result)); },
         {.random = true, .progress = true});
 }

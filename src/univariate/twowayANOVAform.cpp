@@ -1,5 +1,6 @@
 #include "univariate/twowayANOVAform.h"
 
+#include "ui/runnow.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
@@ -84,21 +85,17 @@ bool TtwowayANOVAForm::compute(const std::shared_ptr<const tw::Input>& input)
 {
     const tw::Options options{static_cast<tw::Model>(anovaCombo->currentIndex()),
                               static_cast<tw::PostHoc>(posthocCombo->currentIndex())};
-    tw::Result result;
-    if (!ui::runOperation(this, [&] { result = tw::compute(*input, options); }))
-        return false;
-    if (!result.error.empty()) {
-        ui::showError(result.error);
-        return false;
-    }
-    m_input = input;
-    m_result = std::move(result);
-    anova_HTMLText->setText(tw::report(*m_result, *input));
-    Grid2->setVisible(m_result->posthoc.shown);
-    if (m_result->posthoc.shown)
-        writePostHoc(Grid2, m_result->posthoc);
-    m_plot->setMeans(m_result->means);
-    return true;
+    return ui::startNowWith(
+        *this, input, [&options](const std::shared_ptr<const tw::Input>& in) { return tw::compute(*in, options); },
+        [this](tw::Result result, const std::shared_ptr<const tw::Input>& in) {
+            m_input = in;
+            m_result = std::move(result);
+            anova_HTMLText->setText(tw::report(*m_result, *in));
+            Grid2->setVisible(m_result->posthoc.shown);
+            if (m_result->posthoc.shown)
+                writePostHoc(Grid2, m_result->posthoc);
+            m_plot->setMeans(m_result->means);
+        });
 }
 
 void TtwowayANOVAForm::columnsplot()

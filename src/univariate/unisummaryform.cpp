@@ -1,6 +1,7 @@
 #include "univariate/unisummaryform.h"
 
 #include "shell/document/selection.h"
+#include "ui/runnow.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/readcount.h"
@@ -100,21 +101,18 @@ void TunisummaryForm::compute()
     for (const auto& col : m_columns->columnlist)
         input.columns.push_back({col->name, col->vec});
 
-    const auto show = [this](const unisummary::Result& result) {
-        if (!result.error.empty())
-            ui::showError(result.error);
-        else
-            fillgrid(result);
-    };
+    const auto show = [this](const unisummary::Result& result) { fillgrid(result); };
     if (!options->bootstrap) {
-        ui::runOperation(this, [&] { show(unisummary::compute(input, *options)); });
+        ui::startNowWith(
+            *this, std::move(input),
+            [&options](const unisummary::Input& in) { return unisummary::compute(in, *options); }, show);
         return;
     }
-    ui::runTask(this,
-                [input = std::move(input), options = *options](const base::ProgressCallback& progress) {
-                    return unisummary::compute(input, options, progress);
-                },
-                show, {.random = true, .progress = true});
+    startWith(std::move(input),
+              [options = *options](const unisummary::Input& in, const base::ProgressCallback& progress) {
+                  return unisummary::compute(in, options, progress);
+              },
+              show, {.random = true, .progress = true});
 }
 
 void TunisummaryForm::fillgrid(const unisummary::Result& result)
