@@ -77,11 +77,10 @@ void TdbscanForm::maxdist()
 {
     if (!m_record)
         return;
-    const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int index = corrCombo->currentIndex();
-    ui::runTask(
-        this,
-        [record, index](const base::ProgressCallback& progress) {
+    startWith(
+        m_record,
+        [index](const std::shared_ptr<const numlib::Tmyarray>& record, const base::ProgressCallback& progress) {
             const numlib::Tmyarray& a = *record;
             if (dbscan::coordinatesApply(a.arr, a.numrows, a.numcolumns, index))
                 return dbscan::maxdistCoordinates(a.arr, a.numrows, a.numcolumns, index == numlib::kManhattan,
@@ -89,20 +88,20 @@ void TdbscanForm::maxdist()
             TarrayDD cmat;
             return cdist::matrix(*record, index, cmat) ? dbscan::maxdist(cmat, record->numrows) : 0.0;
         },
-        [this](double largest) { proposeEpsilon(largest); }, cdist::runoptions(index, *record));
+        [this](double largest) { proposeEpsilon(largest); }, cdist::runoptions(index, *m_record));
 }
 
 void TdbscanForm::compute()
 {
     if (!m_record)
         return;
-    const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int index = corrCombo->currentIndex();
     const double eps = epsilonNumberBox->value();
     const int minPts = minptsNumber->value();
-    ui::runTask(
-        this,
-        [record, index, eps, minPts](const base::ProgressCallback& progress) {
+    startWith(
+        m_record,
+        [index, eps, minPts](const std::shared_ptr<const numlib::Tmyarray>& record,
+                             const base::ProgressCallback& progress) {
             std::optional<dbscan::Result> r;
             const numlib::Tmyarray& a = *record;
             if (dbscan::coordinatesApply(a.arr, a.numrows, a.numcolumns, index)) {
@@ -124,7 +123,7 @@ void TdbscanForm::compute()
             multivariate::silhouettekit::fillclusters(dbscanGrid, *m_record, m_result.labels);
             columnsplot();
         },
-        cdist::runoptions(index, *record));
+        cdist::runoptions(index, *m_record));
 }
 
 void TdbscanForm::columnsplot()

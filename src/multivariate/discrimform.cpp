@@ -125,26 +125,17 @@ void TdiscrimForm::execute()
     input.groups.resize(static_cast<std::size_t>(input.n) + 1, MISSING_LABEL);
     input.ng = record->numgroups1;
     input.colnames = record->colnames;
-    const bool opened = !isVisible();
-    ui::runTask(
-        this,
-        [input = std::move(input)](const base::ProgressCallback& progress) {
-            discrim::Result r = discrim::compute(input, {}, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        std::move(input),
+        [](const discrim::Input& in, const base::ProgressCallback& progress) {
+            return discrim::compute(in, {}, progress);
         },
-        [this, record, opened](discrim::Result result) { show(std::move(result), record, opened); },
+        [this, record](discrim::Result result) { show(std::move(result), record); },
         {.random = false, .progress = true});
 }
 
-void TdiscrimForm::show(discrim::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened)
+void TdiscrimForm::show(discrim::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty()) {
-        if (opened)
-            hide();
-        return;
-    }
     m_record = std::move(record);
     m_result = std::make_shared<const discrim::Result>(std::move(result));
     const discrim::Result& r = *m_result;

@@ -37,7 +37,7 @@ public:
     graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
-    void show(multivariate::discrim::Result result, std::shared_ptr<numlib::Tmyarray> record, bool opened);
+    void show(multivariate::discrim::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void scatter(const multivariate::discrim::Result& r, const numlib::Tmyarray& rec);
     std::string groupName(int g) const;
 

@@ -25,13 +25,11 @@ void TgenestatForm::execute()
     numlib::TmyarrayP fetched = select(ui::fetch::array);
     if (!fetched)
         return;
-    std::shared_ptr<const numlib::Tmyarray> rec(std::move(fetched));
-    QWidget::show();
     ui::RunOptions run;
     run.progress = true;
-    ui::runTask(
-        this,
-        [rec](const base::ProgressCallback& progress) {
+    startWith(
+        std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)),
+        [](const std::shared_ptr<const numlib::Tmyarray>& rec, const base::ProgressCallback& progress) {
             return gs::compute(rec->arr, rec->numrows, rec->numcolumns, progress);
         },
         [this](gs::Result result) { show(result); }, run);

@@ -133,18 +133,15 @@ void TindvalForm::execute()
         return;
     }
     std::shared_ptr<const numlib::Tmyarray> record(std::move(fetched));
-    QWidget::show();
     ui::RunOptions run;
     run.random = true;
     run.progress = true;
-    ui::runTask(
-        this,
-        [input = std::move(input)](const base::ProgressCallback& progress) {
-            return indval::compute(input, {}, progress);
+    startWith(
+        std::move(input),
+        [](const indval::Input& in, const base::ProgressCallback& progress) {
+            return indval::compute(in, {}, progress);
         },
         [this, record](indval::Result result) {
-            if (!result.error.empty())
-                return;
             m_result = std::move(result);
             m_record = record;
             fillgrid();

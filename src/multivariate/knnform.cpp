@@ -107,16 +107,16 @@ void TknnForm::compute()
 {
     if (!m_record)
         return;
-    const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int index = corrCombo->currentIndex();
     const int K = kSpin->value();
     const knn::Weighting weighting = noneRadio->isChecked()      ? knn::Weighting::None
                                      : inverseRadio->isChecked() ? knn::Weighting::Inverse
                                      : gouRadio->isChecked()     ? knn::Weighting::Gou
                                                                  : knn::Weighting::Dudani;
-    ui::runTask(
-        this,
-        [record, index, K, weighting](const base::ProgressCallback& progress) {
+    startWith(
+        m_record,
+        [index, K, weighting](const std::shared_ptr<const numlib::Tmyarray>& record,
+                              const base::ProgressCallback& progress) {
             if (index == numlib::kEuclidean) {
                 // Row by row, without the matrix; a pair without common
                 // columns falls to the matrix below for its messages.
@@ -140,5 +140,5 @@ void TknnForm::compute()
             m_result = std::move(*r);
             classifiers::showresult(knnGrid, jackLabel, m_result, *m_record);
         },
-        multivariate::clusterdistance::runoptions(index, *record));
+        multivariate::clusterdistance::runoptions(index, *m_record));
 }

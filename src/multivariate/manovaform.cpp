@@ -1,6 +1,7 @@
 #include "multivariate/manovaform.h"
 
 #include "base/messages.h"
+#include "ui/runnow.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
@@ -85,14 +86,19 @@ void TmanovaForm::compute_p()
 {
     if (!m_record)
         return;
-    ui::runOperation(this, [this] {
-        manova::Result r = manova::test(m_fit, constraintSpin->value());
-        for (const std::string& warning : r.warnings)
-            base::showError(warning);
-        m_result = std::move(r);
-        HTMLText1->setText(manova::report(m_result));
-        fillstringgrid();
-    });
+    ui::startNowWith(
+        *this, m_fit,
+        [constraints = constraintSpin->value()](const manova::Fit& fit) {
+            manova::Result r = manova::test(fit, constraints);
+            for (const std::string& warning : r.warnings)
+                base::showError(warning);
+            return r;
+        },
+        [this](manova::Result r) {
+            m_result = std::move(r);
+            HTMLText1->setText(manova::report(m_result));
+            fillstringgrid();
+        });
 }
 
 void TmanovaForm::fillstringgrid()

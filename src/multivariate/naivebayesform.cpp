@@ -36,23 +36,16 @@ void TnaivebayesForm::execute()
     const TarrayI group = classifiers::grouplabels(*record);
     ui::RunOptions run;
     run.progress = true;
-    ui::runTask(
-        this,
-        [record, group](const base::ProgressCallback& progress) {
-            classifiers::Result r =
-                classifiers::naivebayes::compute(record->arr, record->numrows, record->numcolumns, group,
-                                                 record->numgroups1, record->group1names, record->colnames, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+    startWith(
+        record,
+        [group](const std::shared_ptr<const numlib::Tmyarray>& rec, const base::ProgressCallback& progress) {
+            return classifiers::naivebayes::compute(rec->arr, rec->numrows, rec->numcolumns, group, rec->numgroups1,
+                                                    rec->group1names, rec->colnames, progress);
         },
-        [this, record](classifiers::Result r) {
-            if (!r.error.empty())
-                return;
+        [this](classifiers::Result r, const std::shared_ptr<const numlib::Tmyarray>& rec) {
             m_result = std::move(r);
-            m_record = record;
+            m_record = rec;
             classifiers::showresult(knnGrid, jackLabel, m_result, *m_record);
-            QWidget::show();
         },
         run);
 }

@@ -62,12 +62,12 @@ void TsimilarityForm::recompute()
     run.progress = true;
     if (entry != similarity::kGeographical && index == numlib::kMixed)
         run.mixedTypes = record->datatypes;
-    ui::runTask(
-        this,
-        [record, entry](const base::ProgressCallback&) {
+    startWith(
+        record,
+        [entry](const std::shared_ptr<const numlib::Tmyarray>& rec, const base::ProgressCallback&) {
             TarrayDD d;
             std::optional<TarrayDD> r;
-            if (similarity::matrix(entry, record->arr, record->numrows, record->numcolumns, record->datatypes, d))
+            if (similarity::matrix(entry, rec->arr, rec->numrows, rec->numcolumns, rec->datatypes, d))
                 r = std::move(d);
             return r;
         },

@@ -1,6 +1,7 @@
 #include "multivariate/simperform.h"
 
 #include "numlib/reportwriter.h"
+#include "ui/runnow.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -94,19 +95,18 @@ void TsimperForm::compute()
     options.b = groupCombo2->currentIndex() + 1;
     options.pool = poolCheck->isChecked();
     options.measure = static_cast<simper::Measure>(distCombo->currentIndex());
-    ui::runOperation(this, [&] {
-        const simper::Result r = simper::compute(simperInput(*m_record), options);
-        if (!r.error.empty()) {
-            ui::showError(r.error);
-            return;
-        }
-        deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));
-        simperGrid->beginUpdate();
-        simperGrid->clearCells();
-        simperGrid->setSize(static_cast<int>(r.grid[0].size()), static_cast<int>(r.grid.size()));
-        for (std::size_t row = 0; row < r.grid.size(); ++row)
-            for (std::size_t col = 0; col < r.grid[row].size(); ++col)
-                simperGrid->setCell(static_cast<int>(col), static_cast<int>(row), std::string_view(r.grid[row][col]));
-        simperGrid->endUpdate();
-    });
+    ui::startNowWith(
+        *this, *m_record,
+        [&options](const numlib::Tmyarray& record) { return simper::compute(simperInput(record), options); },
+        [this](const simper::Result& r) {
+            deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));
+            simperGrid->beginUpdate();
+            simperGrid->clearCells();
+            simperGrid->setSize(static_cast<int>(r.grid[0].size()), static_cast<int>(r.grid.size()));
+            for (std::size_t row = 0; row < r.grid.size(); ++row)
+                for (std::size_t col = 0; col < r.grid[row].size(); ++col)
+                    simperGrid->setCell(static_cast<int>(col), static_cast<int>(row),
+                                        std::string_view(r.grid[row][col]));
+            simperGrid->endUpdate();
+        });
 }
