@@ -37,6 +37,15 @@ struct Demo {
     QString file(const char* name) const { return QDir(folder).filePath(name); }
     shell::Document& doc() { return main->document(); }
 
+    // What a demo's main works with: auto [app, folder, main, doc] = demo.parts();
+    struct Parts {
+        QApplication& app;
+        const QString& folder;
+        TmainForm* main;
+        shell::Document& doc;
+    };
+    Parts parts() { return {app, folder, main, doc()}; }
+
     QApplication app;
     QString folder;
     std::optional<StartupWindows> windows;

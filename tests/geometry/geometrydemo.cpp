@@ -31,10 +31,7 @@
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, geometry::registerWindows);
-    QApplication& app = demo.app;
-    const QString& folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = demo.doc();
+    auto [app, folder, main, doc] = demo.parts();
 
     const auto sets = circdata::angleSets();
     const int c = shell::kFirstDataCol;

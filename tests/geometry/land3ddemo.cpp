@@ -84,10 +84,7 @@ void fill(shell::Document& doc, int set, int coords, bool withX, bool groups)
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, geometry::registerWindows);
-    QApplication& app = demo.app;
-    const QString folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = main->document();
+    auto [app, folder, main, doc] = demo.parts();
 
     fill(doc, 3, 72, false, false);
     doc.landmarkpolygons = {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11}, {1, 13}, {20, 21, 22, 23, 24}};

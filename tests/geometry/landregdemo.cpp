@@ -78,10 +78,7 @@ int fill(shell::Document& doc, std::initializer_list<int> sets, int coords, bool
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, geometry::registerWindows);
-    QApplication& app = demo.app;
-    const QString folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = main->document();
+    auto [app, folder, main, doc] = demo.parts();
 
     fill(doc, {1, 2, 3}, 12, false);
     doc.landmarkpolygons = {{1, 2, 3, 4, 5, 6}, {1, 4}};

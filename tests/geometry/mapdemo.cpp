@@ -75,9 +75,7 @@ void fill(TmainForm* main, const std::vector<std::tuple<std::string, std::string
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, geometry::registerWindows);
-    QApplication& app = demo.app;
-    const QString folder = demo.folder;
-    TmainForm* main = demo.main;
+    auto [app, folder, main, doc] = demo.parts();
     auto* map = ui::showform<TfncmapsForm>(main);
     const auto open = [&] {
         main->menuBar()->findChild<QAction*>("MenuItemGoogleMaps")->trigger();

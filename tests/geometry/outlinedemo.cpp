@@ -42,10 +42,7 @@
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, geometry::registerWindows);
-    QApplication& app = demo.app;
-    const QString folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = main->document();
+    auto [app, folder, main, doc] = demo.parts();
 
     std::ifstream in(testutil::dataPath("geometry/outlines_states.csv"));
     std::string line;

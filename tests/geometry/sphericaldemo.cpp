@@ -49,10 +49,7 @@ void fill(shell::Document& doc, int col, const char* name, const std::vector<dou
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, geometry::registerWindows);
-    QApplication& app = demo.app;
-    const QString& folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = demo.doc();
+    auto [app, folder, main, doc] = demo.parts();
 
     std::vector<double> trend, plunge, lat, lon;
     for (const auto& row : testutil::readRefTable(testutil::dataPath("geometry/spherical_samples.csv")).rows)

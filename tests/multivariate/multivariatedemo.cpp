@@ -37,10 +37,7 @@
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, multivariate::registerWindows);
-    QApplication& app = demo.app;
-    const QString& folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = demo.doc();
+    auto [app, folder, main, doc] = demo.parts();
 
     const auto iris = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
     const char* species[] = {"", "setosa", "versicolor", "virginica"};

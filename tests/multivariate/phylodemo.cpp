@@ -61,9 +61,7 @@ void settle(F* form)
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, multivariate::registerWindows);
-    const QString& folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = demo.doc();
+    auto [app, folder, main, doc] = demo.parts();
     const int c = shell::kFirstDataCol;
     const int r0 = shell::kFirstDataRow;
     const auto wm = testutil::readRefTable(ORVO_TEST_DATA "/numlib/distances_data_woodmouse.csv");

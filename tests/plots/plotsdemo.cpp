@@ -117,10 +117,7 @@ void fill(shell::Document& doc, const testutil::RefTable& table, const std::vect
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, plots::registerWindows);
-    QApplication& app = demo.app;
-    const QString& folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = demo.doc();
+    auto [app, folder, main, doc] = demo.parts();
     const auto menu = [main](const char* name) { main->menuBar()->findChild<QAction*>(name)->trigger(); };
     const auto shot = [&](QWidget* form, const char* name) {
         form->move(40, 40);

@@ -9,15 +9,7 @@ ver <- paste0(R.version.string, ", vcd ", packageVersion("vcd"), ", epitools ", 
               ", MASS ", packageVersion("MASS"))
 num <- function(x) ifelse(is.na(x), "NA", sprintf("%.17g", x))
 
-write_table <- function(file, call, df) {
-  con <- file(file.path(out, file), "w")
-  writeLines(c(paste0("# source: ", ver), paste0("# call: ", call)), con)
-  writeLines(paste(names(df), collapse = ","), con)
-  m <- as.matrix(df)
-  for (i in seq_len(nrow(m)))
-    writeLines(paste(num(m[i, ]), collapse = ","), con)
-  close(con)
-}
+source("tests/reference/common.R")
 
 # Tables as rows: nrow, ncol, then the cells row by row, padded with NA to 40.
 cells40 <- function(x) { v <- as.vector(t(x)); c(v, rep(NA, 40 - length(v))) }

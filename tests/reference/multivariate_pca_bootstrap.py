@@ -22,22 +22,13 @@
 #        3 iris[, 1:4] correlation, B = 10, seed 99.
 
 import csv
-import math
 import sys
 
 import numpy as np
+from eigenboot import Generator, agreement, bounds, eigen, match_axes, reference_loadings
 
 rows = list(csv.reader(l for l in open("tests/data/univariate/iris.csv") if not l.startswith("#")))
 iris = np.array([[float(v) for v in r[:4]] for r in rows[1:]])
-
-
-class Generator:
-    def __init__(self, seed):
-        self.s = seed
-
-    def below(self, n):
-        self.s = (self.s * 134775813 + 1) % 2**32
-        return (self.s * n) >> 32
 
 
 def prepare(x, cor):
@@ -47,53 +38,25 @@ def prepare(x, cor):
     return x
 
 
-def decompose(x):
-    _, s, vt = np.linalg.svd(x, full_matrices=False)
-    e = s * s / (x.shape[0] - 1)
-    order = np.argsort(-e, kind="stable")
-    return e[order], vt.T[:, order]
-
-
-def flat(v):
-    return len(v) < 2 or ((v - v.mean()) ** 2).sum() <= 1e-12 * (v * v).sum()
-
-
-def agreement(a, b):
-    if not flat(a) and not flat(b):
-        sa, sb = a - a.mean(), b - b.mean()
-        if (sa * sa).sum() > 0 and (sb * sb).sum() > 0:
-            return (sa * sb).sum() / math.sqrt((sa * sa).sum() * (sb * sb).sum())
-    return (a * b).sum() / math.sqrt((a * a).sum() * (b * b).sum())
-
-
 def run(x, cor, B, seed):
     M, p = x.shape
-    e0, V = decompose(prepare(x, cor))
-    V = V * np.where(V.sum(axis=0) < 0, -1.0, 1.0)
+    e0, V = eigen(prepare(x, cor))
+    V = reference_loadings(V)
     nc = min(p, M - 1)
     gen = Generator(seed)
     perc = np.zeros((nc, B))
     load = np.zeros((p, nc, B))
     for i in range(B):
         sample = x[[gen.below(M) for _ in range(M)]]
-        e, Vb = decompose(prepare(sample, cor))
-        for j in range(p):
-            best, at = -1.0, j
-            for k in range(j, p):
-                a = abs(agreement(Vb[:, k], V[:, j]))
-                if a > best:
-                    best, at = a, k
-            if at != j:
-                e[[j, at]] = e[[at, j]]
-                Vb[:, [j, at]] = Vb[:, [at, j]]
+        e, Vb = eigen(prepare(sample, cor))
+        match_axes(e, Vb, V, agreement)
         for k in range(p):
             if agreement(Vb[:, k], V[:, k]) < 0:
                 Vb[:, k] = -Vb[:, k]
         t = np.abs(e[:nc]).sum()
         perc[:, i] = 100 * e[:nc] / t
         load[:, :, i] = Vb[:, :nc]
-    lo = min(int(0.025 * B) + 1, B) - 1
-    hi = max(1, int(0.975 * B)) - 1
+    lo, hi = bounds(B)
     out = []
     for k in range(nc):
         s = np.sort(perc[k])

@@ -6,15 +6,7 @@ out <- "tests/data/numlib"
 ver <- R.version.string
 num <- function(x) sprintf("%.17g", x)
 
-write_table <- function(file, call, df) {
-  con <- file(file.path(out, file), "w")
-  writeLines(c(paste0("# source: ", ver), paste0("# call: ", call)), con)
-  writeLines(paste(names(df), collapse = ","), con)
-  m <- as.matrix(df)
-  for (i in seq_len(nrow(m)))
-    writeLines(paste(num(m[i, ]), collapse = ","), con)
-  close(con)
-}
+source("tests/reference/common.R")
 
 s <- as.numeric(sunspot.year)
 z <- list(complex(real = as.numeric(AirPassengers)[1:128], imaginary = 0),

@@ -9,15 +9,7 @@ out <- "tests/data/numlib"
 ver <- paste0(R.version.string, "; cluster ", packageVersion("cluster"))
 num <- function(x) ifelse(is.na(x), "NA", sprintf("%.17g", x))
 
-write_table <- function(file, call, df) {
-  con <- file(file.path(out, file), "w")
-  writeLines(c(paste0("# source: ", ver), paste0("# call: ", call)), con)
-  writeLines(paste(names(df), collapse = ","), con)
-  m <- as.matrix(df)
-  for (i in seq_len(nrow(m)))
-    writeLines(paste(num(m[i, ]), collapse = ","), con)
-  close(con)
-}
+source("tests/reference/common.R")
 
 x <- sweep(as.matrix(airquality[1:12, 1:4]), 2, c(1e12, 1, -1e12, 1e11), "*")
 data <- as.data.frame(unname(x))

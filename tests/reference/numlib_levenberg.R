@@ -7,15 +7,7 @@ out <- "tests/data/numlib"
 ver <- R.version.string
 num <- function(x) ifelse(is.na(x), "NA", sprintf("%.17g", x))
 
-write_table <- function(file, call, df) {
-  con <- file(file.path(out, file), "w")
-  writeLines(c(paste0("# source: ", ver), paste0("# call: ", call)), con)
-  writeLines(paste(names(df), collapse = ","), con)
-  m <- as.matrix(df)
-  for (i in seq_len(nrow(m)))
-    writeLines(paste(num(m[i, ]), collapse = ","), con)
-  close(con)
-}
+source("tests/reference/common.R")
 
 pur <- subset(Puromycin, state == "treated")
 dn <- subset(DNase, Run == 1)

@@ -8,15 +8,7 @@ out <- "tests/data/numlib"
 ver <- sprintf("%s, nortest %s, tseries %s", R.version.string, packageVersion("nortest"), packageVersion("tseries"))
 num <- function(x) ifelse(is.na(x), "NA", sprintf("%.17g", x))
 
-write_table <- function(file, call, df) {
-  con <- file(file.path(out, file), "w")
-  writeLines(c(paste0("# source: ", ver), paste0("# call: ", call)), con)
-  writeLines(paste(names(df), collapse = ","), con)
-  m <- as.matrix(df)
-  for (i in seq_len(nrow(m)))
-    writeLines(paste(num(m[i, ]), collapse = ","), con)
-  close(con)
-}
+source("tests/reference/common.R")
 
 # The Lilliefors p of the published polynomial in A(n, D), evaluated here
 # independently of the program.

@@ -21,26 +21,10 @@ import math
 import sys
 
 import numpy as np
+from eigenboot import eigen_percentages
 
 rows = list(csv.reader(l for l in open("tests/data/geometry/outlines_coef5.csv") if not l.startswith("#")))
 X = np.array([[float(v) for v in r] for r in rows[1:]])
-
-
-class Generator:
-    def __init__(self, seed):
-        self.s = seed
-
-    def below(self, n):
-        self.s = (self.s * 134775813 + 1) % 2**32
-        return (self.s * n) >> 32
-
-
-def decompose(x):
-    x = x - x.mean(axis=0)
-    _, s, vt = np.linalg.svd(x, full_matrices=False)
-    e = s * s / (x.shape[0] - 1)
-    order = np.argsort(-e, kind="stable")
-    return e[order], vt.T[:, order]
 
 
 def corr(a, b):
@@ -50,34 +34,10 @@ def corr(a, b):
     return (sa * sb).sum() / math.sqrt((sa * sa).sum() * (sb * sb).sum())
 
 
-def run(x, B, seed):
-    M, p = x.shape
-    _, V = decompose(x)
-    V = V * np.where(V.sum(axis=0) < 0, -1.0, 1.0)
-    nc = min(p, M - 1)
-    gen = Generator(seed)
-    perc = np.zeros((nc, B))
-    for i in range(B):
-        e, U = decompose(x[[gen.below(M) for _ in range(M)]])
-        for j in range(p):
-            best, at = -1.0, j
-            for k in range(j, p):
-                a = abs(corr(U[:, k], V[:, j]))
-                if a > best:
-                    best, at = a, k
-            if at != j:
-                e[[j, at]] = e[[at, j]]
-                U[:, [j, at]] = U[:, [at, j]]
-        perc[:, i] = 100 * e[:nc] / np.abs(e[:nc]).sum()
-    lo = min(int(0.025 * B) + 1, B) - 1
-    hi = max(1, int(0.975 * B)) - 1
-    return [(k + 1, np.sort(perc[k])[lo], np.sort(perc[k])[hi]) for k in range(nc)]
-
-
 with open("tests/data/geometry/outlines_bootstrap.csv", "w") as f:
     f.write("# source: Python %s, NumPy %s\n" % (sys.version.split()[0], np.__version__))
     f.write("# call: tests/reference/outlines_bootstrap.py (the platform generator stepped from the seed)\n")
     f.write("B,seed,k,lo,hi\n")
     for B, seed in [(1000, 2024), (20, 7), (1, 3)]:
-        for k, lo, hi in run(X, B, seed):
+        for k, lo, hi in eigen_percentages(X, B, seed, corr):
             f.write("%d,%d,%d,%.17g,%.17g\n" % (B, seed, k, lo, hi))

@@ -7,15 +7,7 @@ out <- "tests/data/shell"
 ver <- R.version.string
 num <- function(x) sprintf("%.17g", x)
 
-write_table <- function(file, call, df) {
-  con <- file(file.path(out, file), "w")
-  writeLines(c(paste0("# source: ", ver), paste0("# call: ", call)), con)
-  writeLines(paste(names(df), collapse = ","), con)
-  m <- as.matrix(df)
-  for (i in seq_len(nrow(m)))
-    writeLines(paste(num(m[i, ]), collapse = ","), con)
-  close(con)
-}
+source("tests/reference/common.R")
 
 write_table("ranks_warpbreaks.csv", 'rank(warpbreaks$breaks, ties.method = "average")',
             data.frame(breaks = warpbreaks$breaks, rank = rank(warpbreaks$breaks, ties.method = "average")))

@@ -12,15 +12,7 @@ dir.create(out, showWarnings = FALSE, recursive = TRUE)
 ver <- paste0(R.version.string, ", e1071 ", packageVersion("e1071"), ", boot ", packageVersion("boot"))
 num <- function(x) ifelse(is.na(x), "NA", sprintf("%.17g", x))
 
-write_table <- function(file, call, df) {
-  con <- file(file.path(out, file), "w")
-  writeLines(c(paste0("# source: ", ver), paste0("# call: ", call)), con)
-  writeLines(paste(names(df), collapse = ","), con)
-  m <- as.matrix(df)
-  for (i in seq_len(nrow(m)))
-    writeLines(paste(num(m[i, ]), collapse = ","), con)
-  close(con)
-}
+source("tests/reference/common.R")
 
 # --- The samples the tests type into the sheet (iris and mtcars are read from
 # iris.csv and mtcars.csv, written by correlation.R) --------------------------------------

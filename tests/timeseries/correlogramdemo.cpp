@@ -47,10 +47,7 @@ std::vector<double> kindColumn(const char* file, int kind, int column)
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, timeseries::registerWindows);
-    QApplication& app = demo.app;
-    const QString folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = main->document();
+    auto [app, folder, main, doc] = demo.parts();
     const int c = shell::kFirstDataCol;
     const auto selectColumns = [&](int first, int count, int rows) {
         doc.selection.selectCells(c + first, shell::kFirstDataRow, c + first + count - 1,

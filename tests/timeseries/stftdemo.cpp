@@ -43,10 +43,7 @@
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, timeseries::registerWindows);
-    QApplication& app = demo.app;
-    const QString& folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = demo.doc();
+    auto [app, folder, main, doc] = demo.parts();
 
     // A chirp from 0.02 to 0.4 cycles per sample over 2,000 samples.
     const int n = 2000;

@@ -33,10 +33,7 @@
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, timeseries::registerWindows);
-    QApplication& app = demo.app;
-    const QString& folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = demo.doc();
+    auto [app, folder, main, doc] = demo.parts();
 
     const auto series = testutil::readRefTable(ORVO_TEST_DATA "/timeseries/series.csv");
     const int c = shell::kFirstDataCol;

@@ -38,10 +38,7 @@
 int main(int argc, char** argv)
 {
     testutil::Demo demo(argc, argv, timeseries::registerWindows);
-    QApplication& app = demo.app;
-    const QString& folder = demo.folder;
-    TmainForm* main = demo.main;
-    shell::Document& doc = demo.doc();
+    auto [app, folder, main, doc] = demo.parts();
 
     const int c = shell::kFirstDataCol;
     const auto put = [&doc](int col, const char* name, const std::vector<double>& v) {
