@@ -6,6 +6,7 @@
 #include "base/format.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
+#include "common/windowsdemo.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "ui/dialogs.h"
@@ -26,12 +27,8 @@
 
 namespace {
 
-class DocumentMain : public ui::MainServices {
+class DocumentMain : public testutil::DemoDocument {
 public:
-    shell::Document doc;
-    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
-    bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
-
     // Named columns of cell texts from the first data row, and the selection of all of them.
     void load(const std::vector<std::pair<std::string, std::vector<std::string>>>& columns,
               const std::vector<std::string>& rownames = {})
@@ -67,10 +64,7 @@ std::vector<std::string> texts(const std::vector<double>& v)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 3;
-    QWidget owner;
+    testutil::WindowsDemo demo(argc, argv);
 
     // aml: time and status of the two arms.
     DocumentMain aml;
@@ -106,29 +100,29 @@ int main(int argc, char* argv[])
     }
 
     ui::setMainForm(&aml);
-    auto* surv = ui::showform<TsurvivalForm>(&owner);
+    auto* surv = ui::showform<TsurvivalForm>(&demo.owner);
     testutil::control<QCheckBox>(surv, "censorCheck")->setChecked(true);
     surv->execute();
     surv->move(0, 0);
 
     ui::setMainForm(&smokers);
-    auto* prop = ui::showform<TmultiplepropForm>(&owner);
+    auto* prop = ui::showform<TmultiplepropForm>(&demo.owner);
     testutil::control<QCheckBox>(prop, "fenceCheck")->setChecked(true);
     prop->execute();
     prop->move(600, 0);
 
     ui::setMainForm(nullptr);
-    auto* ratio = ui::showform<TcountratioForm>(&owner);
+    auto* ratio = ui::showform<TcountratioForm>(&demo.owner);
     ratio->execute();
     ratio->computeButton->click();
     ratio->move(600, 500);
 
     ui::setMainForm(&tooth);
-    auto* comb = ui::showform<TcombineErrorsForm>(&owner);
+    auto* comb = ui::showform<TcombineErrorsForm>(&demo.owner);
     comb->execute();
     comb->move(0, 520);
 
-    QTimer::singleShot(seconds * 1000, &app, [&] {
+    return demo.run([&] {
         comb->grab().save("/tmp/survivaldemo_combineerrors.png");
         testutil::control<QCheckBox>(comb, "flipCheck")->setChecked(true);
         comb->grab().save("/tmp/survivaldemo_combineerrors_flipped.png");
@@ -154,7 +148,5 @@ int main(int argc, char* argv[])
         surv->grab().save("/tmp/survivaldemo_survival_plot_large.png");
         prop->TabControl1()->setCurrentIndex(0);
         prop->grab().save("/tmp/survivaldemo_multipleprop_plot_large.png");
-        app.quit();
     });
-    return QApplication::exec();
 }

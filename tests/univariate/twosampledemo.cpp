@@ -3,6 +3,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/univariate/twosampledemo [seconds]
 // The windows also write their pictures as /tmp/twosampledemo_<window>.png.
 
+#include "common/windowsdemo.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "ui/dialogs.h"
@@ -24,11 +25,8 @@ namespace {
 const std::vector<std::string> kExtra = {"0.7", "-1.6", "-0.2", "-1.2", "-0.1", "3.4", "3.7", "0.8", "0.0", "2.0",
                                          "1.9", "0.8",  "1.1",  "0.1",  "-0.1", "4.4", "5.5", "1.6", "4.6", "3.4"};
 
-class DocumentMain : public ui::MainServices {
+class DocumentMain : public testutil::DemoDocument {
 public:
-    shell::Document doc;
-    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
-    bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
     void cell(int k, int row, const std::string& text) { doc.sheet.setText(shell::kFirstDataCol + k - 1, row, text); }
 };
 
@@ -36,10 +34,7 @@ public:
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 3;
-    QWidget owner;
+    testutil::WindowsDemo demo(argc, argv);
 
     // Sleep as one column with its group column ...
     DocumentMain grouped;
@@ -64,18 +59,18 @@ int main(int argc, char* argv[])
                                      shell::kFirstDataRow + 9);
 
     ui::setMainForm(&grouped);
-    auto* two = ui::showform<TtwosampleForm>(&owner);
+    auto* two = ui::showform<TtwosampleForm>(&demo.owner);
     two->execute();
     two->move(0, 0);
     // The paired task waits for the generators until the first one is done.
     while (two->processing())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ui::setMainForm(&paired);
-    auto* pair = ui::showform<TtwosamplepairedForm>(&owner);
+    auto* pair = ui::showform<TtwosamplepairedForm>(&demo.owner);
     pair->execute();
     pair->move(520, 480);
 
-    QTimer::singleShot(seconds * 1000, &app, [&] {
+    return demo.run([&] {
         two->grab().save("/tmp/twosampledemo_ttest.png");
         pair->grab().save("/tmp/twosampledemo_paired.png");
         for (int tab = 1; tab < 8; ++tab) {
@@ -87,10 +82,5 @@ int main(int argc, char* argv[])
         QCoreApplication::processEvents();
         two->grab().save("/tmp/twosampledemo_large.png");
         two->TabControl1()->setCurrentIndex(0);
-        app.quit();
     });
-    const int rc = QApplication::exec();
-    ui::cancelAndWaitTasks();
-    ui::setMainForm(nullptr);
-    return rc;
 }

@@ -6,6 +6,7 @@
 #include "datasets.h"
 
 #include "base/format.h"
+#include "common/windowsdemo.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "ui/dialogs.h"
@@ -25,12 +26,8 @@
 
 namespace {
 
-class DocumentMain : public ui::MainServices {
+class DocumentMain : public testutil::DemoDocument {
 public:
-    shell::Document doc;
-    bool getarray(numlib::TmyarrayP& arr, bool acceptempty) override { return doc.getarray(arr, acceptempty); }
-    bool getcolumns(numlib::TcolumnsP& columns) override { return doc.getcolumns(columns); }
-
     void load(const unitest::Dataset& d, const std::vector<int>& which)
     {
         doc.sheet.resize(shell::kFirstDataRow + d.rows() + 2,
@@ -52,10 +49,7 @@ public:
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    ui::installDialogSink();
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 3;
-    QWidget owner;
+    testutil::WindowsDemo demo(argc, argv);
 
     DocumentMain iris, faithful, morley, errors;
     iris.load(unitest::loadDataset("iris.csv"), {0, 1, 2, 3});
@@ -80,7 +74,7 @@ int main(int argc, char* argv[])
     errors.load(e, {0, 1});
 
     ui::setMainForm(&iris);
-    auto* corr = ui::showform<TcorrelationForm>(&owner);
+    auto* corr = ui::showform<TcorrelationForm>(&demo.owner);
     corr->ellipseCheck->setChecked(true);
     corr->numbersCheck->setChecked(true);
     corr->ppinkRadio->setChecked(true);
@@ -89,7 +83,7 @@ int main(int argc, char* argv[])
     corr->move(0, 0);
 
     ui::setMainForm(&faithful);
-    auto* norm = ui::showform<TnormalityForm>(&owner);
+    auto* norm = ui::showform<TnormalityForm>(&demo.owner);
     norm->execute();
     norm->move(670, 0);
 
@@ -97,16 +91,16 @@ int main(int argc, char* argv[])
     while (norm->processing())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ui::setMainForm(&morley);
-    auto* outl = ui::showform<ToutlierForm>(&owner);
+    auto* outl = ui::showform<ToutlierForm>(&demo.owner);
     outl->execute();
     outl->move(670, 480);
 
     ui::setMainForm(&errors);
-    auto* comb = ui::showform<TcombineErrorsForm>(&owner);
+    auto* comb = ui::showform<TcombineErrorsForm>(&demo.owner);
     comb->execute();
     comb->move(0, 480);
 
-    QTimer::singleShot(seconds * 1000, &app, [&] {
+    return demo.run([&] {
         comb->grab().save("/tmp/univariatedemo_combineerrors.png");
         corr->grab().save("/tmp/univariatedemo_correlation.png");
         norm->grab().save("/tmp/univariatedemo_normality.png");
@@ -120,10 +114,5 @@ int main(int argc, char* argv[])
         corr->grab().save("/tmp/univariatedemo_correlation_table_large.png");
         corr->TabControl1()->setCurrentIndex(1);
         corr->grab().save("/tmp/univariatedemo_correlation_large.png");
-        app.quit();
     });
-    const int rc = QApplication::exec();
-    ui::cancelAndWaitTasks();
-    ui::setMainForm(nullptr);
-    return rc;
 }
