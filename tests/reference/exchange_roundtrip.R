@@ -40,6 +40,17 @@ if (args[1] == "write") {
   put("r_writetable.csv", "read.table(r_writetable.txt, header = TRUE, sep = '\\t'): row,column names then values",
       c(paste(c("", names(r)), collapse = ","),
         paste0(rownames(r), ",", apply(r, 1, function(v) paste(ifelse(is.na(v), "NA", format(v, trim = TRUE)), collapse = ",")))))
+
+  # write.table's default quoting: names and words in double quotes, a TAB
+  # or a line break inside kept in the field.
+  q <- data.frame(name = c("Homo sapiens", "Pan\ttroglodytes", "two\nlines"), len = c(5.1, NA, 6.25),
+                  row.names = c("s 1", "s\t2", "s3"))
+  write.table(q, file.path(out, "r_quoted.txt"), sep = "\t")
+  r <- read.table(file.path(out, "r_quoted.txt"), header = TRUE, sep = "\t")
+  esc <- function(s) gsub("\n", "\\\\n", gsub("\t", "\\\\t", s))
+  put("r_quoted.csv", "read.table(r_quoted.txt, header = TRUE, sep = '\\t'): row name|name|len, TAB as \\t, line break as \\n",
+      c(paste(c("", names(r)), collapse = "|"),
+        paste(esc(rownames(r)), esc(r$name), ifelse(is.na(r$len), "NA", format(r$len, trim = TRUE)), sep = "|")))
 }
 
 if (args[1] == "read") {
@@ -61,6 +72,9 @@ if (args[1] == "read") {
     put(paste0(f, ".ape_data.csv"), paste0("read.nexus.data(", f, ".nex): name,states joined by '|'"),
         paste0(names(d), ",", sapply(d, paste, collapse = "|")))
   }
+  d <- read.nexus.data(file.path(out, "orvo_polymorphic.nex"))
+  put("orvo_polymorphic.ape_data.csv", "read.nexus.data(orvo_polymorphic.nex): name,states joined by '|'",
+      paste0(names(d), ",", sapply(d, paste, collapse = "|")))
   fa <- read.FASTA(file.path(out, "orvo_dna.fas"))
   put("orvo_dna.ape_fasta.csv", "read.FASTA(orvo_dna.fas): name,sequence",
       paste0(names(fa), ",", sapply(as.character(fa), paste, collapse = "")))

@@ -7,17 +7,21 @@ python3-xlrd, gnumeric)."""
 import csv
 import io
 import os
+import shutil
 import subprocess
 import sys
 
 import Bio
 import dendropy
+import pandas
 import xlrd
-from Bio import SeqIO
+from Bio import AlignIO, SeqIO
+from Bio.Align import MultipleSeqAlignment
 from Bio.Nexus import Nexus
+from Bio.Seq import Seq
+from Bio.SeqRecord import SeqRecord
 
 OUT = "tests/data/exchange/roundtrip"
-SSCONVERT = subprocess.run(["ssconvert", "--version"], capture_output=True, text=True).stdout.split("'")[1]
 VER = "DendroPy %s, Biopython %s" % (dendropy.__version__, Bio.__version__)
 
 
@@ -26,6 +30,51 @@ def put(name, call, lines):
         f.write("# source: %s; %s\n" % (VER, call))
         for line in lines:
             f.write(line + "\n")
+
+
+def esc(s):
+    """A field with its TABs and line breaks as \\t and \\n, to keep one line."""
+    return str(s).replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+
+
+def refusal(read):
+    try:
+        read()
+        return "read"
+    except Exception as e:  # the peer's own error, by its class
+        return "refused," + type(e).__name__
+
+
+# A NEXUS matrix with comments inside and after the rows' states, as
+# interleaved files carry position comments, and one with a row longer than NCHAR.
+COMMENTS = """#NEXUS
+[ position comments after the rows, a comment inside a sequence ]
+begin data;
+  dimensions ntax=3 nchar=12;
+  format datatype=dna interleave missing=? gap=-;
+  matrix
+    t1 ACGTAC [6]
+    t2 ACG[inside]TTC [6]
+    t3 ACGTAA [6]
+
+    t1 GTACGT [12]
+    t2 GTA-GT [12]
+    t3 GGACG? [12]
+  ;
+end;
+"""
+LONGROW = """#NEXUS
+begin data;
+  dimensions ntax=3 nchar=12;
+  format datatype=dna missing=? gap=-;
+  matrix
+    t1 ACGTACGTACGTA
+    t2 ACGTACGTACGT
+    t3 ACGTACGTACGT
+  ;
+end;
+"""
+PHYLIP_LONGROW = "2 8\nalpha     ACGTACGTA\nbeta      ACGTACGT\n"
 
 
 def write():
@@ -40,7 +89,55 @@ def write():
     put("dendropy_annotated.csv", "Tree.write(schema='nexus', suppress_annotations=False); read back: newick without annotations",
         [back.as_string(schema="newick", suppress_rooting=True, suppress_annotations=True).strip()])
 
-    # A workbook with TRUE and FALSE cells, by ssconvert from text.
+    # NEXUS rows with comments, as DendroPy and Biopython read them; a row
+    # longer than NCHAR, which both refuse.
+    for name, text in (("nexus_comments.nex", COMMENTS), ("nexus_longrow.nex", LONGROW)):
+        with open(os.path.join(OUT, name), "w", newline="\n") as f:
+            f.write(text)
+    path = os.path.join(OUT, "nexus_comments.nex")
+    m = dendropy.DnaCharacterMatrix.get(path=path, schema="nexus")
+    n = Nexus.Nexus(path)
+    put("nexus_comments.csv", "DnaCharacterMatrix.get(nexus_comments.nex) and Bio.Nexus.Nexus: peer,taxon,sequence",
+        ["dendropy,%s,%s" % (t.label, "".join(str(x) for x in m[t].values())) for t in m] +
+        ["biopython,%s,%s" % (t, str(n.matrix[t])) for t in n.taxlabels])
+    path = os.path.join(OUT, "nexus_longrow.nex")
+    put("nexus_longrow.csv", "DnaCharacterMatrix.get(nexus_longrow.nex) and Bio.Nexus.Nexus: peer,outcome",
+        ["dendropy," + refusal(lambda: dendropy.DnaCharacterMatrix.get(path=path, schema="nexus")),
+         "biopython," + refusal(lambda: Nexus.Nexus(path))])
+
+    # PHYLIP by Biopython: strict (names in ten characters), relaxed and
+    # sequential; and a row longer than the count, which it refuses.
+    aln = MultipleSeqAlignment([SeqRecord(Seq(s), id=i) for i, s in (
+        ("Homo_sapie", "ACGTACGTAC-TACGT"), ("Pan", "ACGTTCGTACGTAC?T"), ("Gorilla", "ACGAACGTACGTNCGT"))])
+    lines = []
+    for name, fmt in (("biopython_strict.phy", "phylip"), ("biopython_relaxed.phy", "phylip-relaxed"),
+                      ("biopython_sequential.phy", "phylip-sequential")):
+        AlignIO.write(aln, os.path.join(OUT, name), fmt)
+        back = AlignIO.read(os.path.join(OUT, name), fmt)
+        lines += ["%s,%s,%s" % (name, r.id, str(r.seq)) for r in back]
+    with open(os.path.join(OUT, "phylip_longrow.phy"), "w", newline="\n") as f:
+        f.write(PHYLIP_LONGROW)
+    lines.append("phylip_longrow.phy," + refusal(lambda: AlignIO.read(os.path.join(OUT, "phylip_longrow.phy"),
+                                                                        "phylip-relaxed")))
+    put("biopython_phylip.csv", "AlignIO.write and AlignIO.read: file,id,sequence; a longer row: file,outcome", lines)
+
+    # pandas to_csv(sep="\t"): fields with a TAB, a quote or a line break quoted, quotes doubled.
+    df = pandas.DataFrame({"name": ["Homo sapiens", "Pan\ttroglodytes", 'say "hi"', "two\nlines"],
+                           "len": [5.1, 4.9, None, 6.25], "note": ["a b", "", 'x"y', "end"]},
+                          index=pandas.Index(["s 1", "s\t2", 's"3', "s4"], name="id"))
+    df.to_csv(os.path.join(OUT, "pandas_quoted.txt"), sep="\t")
+    back = pandas.read_csv(os.path.join(OUT, "pandas_quoted.txt"), sep="\t", index_col=0, keep_default_na=False)
+    put("pandas_quoted.csv", "pandas " + pandas.__version__ + " read_csv(pandas_quoted.txt, sep='\\t', index_col=0, keep_default_na=False): fields "
+        "joined by |, TAB as \\t, line break as \\n",
+        ["|".join([back.index.name] + list(back.columns))] +
+        ["|".join(esc(v) for v in [i] + list(row)) for i, row in zip(back.index, back.itertuples(index=False))])
+
+    # A workbook with TRUE and FALSE cells, by ssconvert from text (gnumeric;
+    # without it the committed workbook and its reading stay as they are).
+    if not shutil.which("ssconvert"):
+        print("ssconvert not found: ssconvert_booleans.* left as they are")
+        return
+    ssconvert = subprocess.run(["ssconvert", "--version"], capture_output=True, text=True).stdout.split("'")[1]
     src = os.path.join(OUT, "booleans_source.csv")
     with open(src, "w", newline="\n") as f:
         f.write("x,flag,formula\n1,TRUE,=A2>1\n2,FALSE,=A3>1\n3,,=A4>1\n4,TRUE,=A5>1\n")
@@ -52,7 +149,7 @@ def write():
     kinds = {xlrd.XL_CELL_EMPTY: "empty", xlrd.XL_CELL_TEXT: "text", xlrd.XL_CELL_NUMBER: "number",
              xlrd.XL_CELL_BOOLEAN: "boolean"}
     put("ssconvert_booleans.csv", "ssconvert %s (gnumeric) of x,flag,formula / 1,TRUE,=A2>1 / 2,FALSE,=A3>1 / 3,,=A4>1 / 4,TRUE,=A5>1; xlrd %s: "
-        "column,kind:value of each cell" % (SSCONVERT, xlrd.__VERSION__),
+        "column,kind:value of each cell" % (ssconvert, xlrd.__VERSION__),
         ["%s,%s" % (sheet.cell_value(0, c), "|".join("%s:%s" % (kinds.get(sheet.cell_type(r, c), "other"),
                                                                sheet.cell_value(r, c)) for r in range(1, sheet.nrows)))
          for c in range(sheet.ncols)])
@@ -74,6 +171,15 @@ def read():
         m = kind.get(path=os.path.join(OUT, name + ".nex"), schema="nexus")
         lines = ["%s,%s" % (t.label, "|".join(str(s) for s in m[t].values())) for t in m]
         put(name + ".dendropy_data.csv", "%s.get(%s.nex, schema='nexus'): label,states" % (kind.__name__, name), lines)
+    # Polymorphic DNA: DendroPy's states (an uncertain {AC} by its IUPAC letter,
+    # a polymorphism (AG) as a set); Biopython's for (AG) and the column names.
+    m = dendropy.DnaCharacterMatrix.get(path=os.path.join(OUT, "orvo_polymorphic.nex"), schema="nexus")
+    put("orvo_polymorphic.dendropy_data.csv", "DnaCharacterMatrix.get(orvo_polymorphic.nex): label,states",
+        ["%s,%s" % (t.label, "|".join(str(s) for s in m[t].values())) for t in m])
+    n = Nexus.Nexus(os.path.join(OUT, "orvo_charlabels.nex"))
+    put("orvo_charlabels.biopython.csv", "Bio.Nexus.Nexus(orvo_charlabels.nex): datatype, charlabels, taxlabel,sequence",
+        ["datatype," + n.datatype, "charlabels," + "|".join(n.charlabels[k] for k in sorted(n.charlabels))] +
+        ["%s,%s" % (t, str(n.matrix[t])) for t in n.taxlabels])
     for name in ("orvo_dna", "orvo_parsimony"):
         n = Nexus.Nexus(os.path.join(OUT, name + ".nex"))
         put(name + ".biopython.csv", "Bio.Nexus.Nexus(%s.nex): datatype, then taxlabel,sequence" % name,

@@ -4,6 +4,7 @@
 #include "shell/document/strictnumbers.h"
 
 #include "base/format.h"
+#include "base/messages.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/document/sheetnames.h"
@@ -480,21 +481,34 @@ std::string ntsysText(const numlib::Tmyarray& arr)
     return out;
 }
 
-std::string fastaText(const Sheet& sheet)
+std::string fastaText(const Sheet& sheet, int* unwritable)
 {
+    if (unwritable)
+        *unwritable = 0;
     int maxrow = 0, maxcol = 0;
     boundgrid(sheet, maxrow, maxcol);
     // Column by column over the cells that hold text, so that short rows
     // beside one long one cost only their own cells.
     // An empty cell before a row's last state is a missing state ("?"), so
-    // that the states after it keep their places.
+    // that the states after it keep their places. A cell that is no single
+    // state (several characters, a blank or control character, or ">" at a
+    // line's start) is written "?" too: the sequences keep one state a column.
     std::vector<std::string> sequences(static_cast<std::size_t>(std::max(maxrow + 1, 0)));
     std::vector<int> lastCol(sequences.size(), kFirstDataCol - 1);
     for (int c = kFirstDataCol; c <= maxcol; ++c)
         sheet.forEachText(c, kFirstDataRow, maxrow, [&](int r, std::string_view t) {
             const auto i = static_cast<std::size_t>(r);
             sequences[i].append(static_cast<std::size_t>(c - lastCol[i] - 1), '?');
-            sequences[i] += t;
+            const auto b = static_cast<unsigned char>(t[0]);
+            const bool state =
+                exchange::charLength(t, 0) == t.size() && b > ' ' && b != 0x7F && !(t == ">" && sequences[i].empty());
+            if (state) {
+                sequences[i] += t;
+            } else {
+                sequences[i] += '?';
+                if (unwritable)
+                    ++*unwritable;
+            }
             lastCol[i] = c;
         });
     std::string out;
@@ -515,7 +529,13 @@ int writeNTSYS(const Document& doc, const std::string& path)
 
 int writeFASTA(const Document& doc, const std::string& path)
 {
-    return exchange::writeText(path, fastaText(doc.sheet));
+    int unwritable = 0;
+    if (exchange::writeText(path, fastaText(doc.sheet, &unwritable)) != 0)
+        return 1;
+    if (unwritable > 0)
+        base::showWarning(std::to_string(unwritable) + (unwritable == 1 ? " cell is" : " cells are") +
+                          " no single state and " + (unwritable == 1 ? "was" : "were") + " saved as ?");
+    return 0;
 }
 
 } // namespace shell::matrixfiles

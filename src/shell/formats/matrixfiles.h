@@ -37,11 +37,13 @@ ReadResult readfastafile(std::string_view bytes, DocumentDraft& draft, const Rea
 // line, -9999 for missing values, reals with ".").
 std::string ntsysText(const numlib::Tmyarray& arr);
 // The FASTA text of the sheet's used area: each row's cells run together, an
-// empty cell before the row's last state written "?".
-std::string fastaText(const Sheet& sheet);
+// empty cell before the row's last state written "?". A cell that is no
+// single state (more than one character, a blank or control character, or
+// ">" first in its row) is written "?" and counted in unwritable, when given.
+std::string fastaText(const Sheet& sheet, int* unwritable = nullptr);
 
 // Writers: 0, or 1 after an error box (the selection's own message, or the
-// file and the reason).
+// file and the reason). The FASTA writer warns how many cells it wrote "?".
 int writeNTSYS(const Document& doc, const std::string& path);
 int writeFASTA(const Document& doc, const std::string& path);
 

@@ -567,3 +567,178 @@ TEST(ExchangeRoundTrip, RWriteTableHeaderNamesTheColumnsAfterTheRowNames)
     EXPECT_EQ(other.sheet.text(kNameCol, kNameRow), "id");
     EXPECT_EQ(other.sheet.text(kFirstDataCol, kNameRow), "len");
 }
+
+namespace {
+
+// A peer's field with "\t", "\n" and "\\" for the TAB, line break and
+// backslash it held.
+std::string unescape(std::string_view s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char ch = s[++i];
+            out += ch == 't' ? '\t' : ch == 'n' ? '\n' : ch;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ExchangeRoundTrip, QuotedTabSeparatedTextFromRAndPandas)
+{
+    // R's write.table and pandas' to_csv(sep="\t") quote fields holding a
+    // TAB, a blank (R) or a line break, and double the quotes inside (pandas):
+    // the import gives the cells their own readers give.
+    struct Case {
+        const char* file;
+        const char* reading;
+        bool headerHasRowNameField; // pandas names the index column, R does not
+    };
+    const Case cases[] = {
+        {"r_quoted.txt", "r_quoted.csv", false},
+        {"pandas_quoted.txt", "pandas_quoted.csv", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        const std::string text = base::decodeText(exchangetest::fixture(kDir + k.file));
+        const auto lines = base::lineViews(text);
+        Document doc;
+        std::string message;
+        ASSERT_TRUE(importText(doc, lines, importLayout(1, 1), FieldSeparator::Tab, message)) << message;
+        const auto peer = exchangetest::fixtureLines(kDir + k.reading);
+        ASSERT_GE(peer.size(), 2u);
+        const auto header = split(peer[0], '|');
+        if (k.headerHasRowNameField)
+            EXPECT_EQ(doc.sheet.text(kNameCol, kNameRow), header[0]);
+        for (std::size_t f = 1; f < header.size(); ++f)
+            EXPECT_EQ(doc.sheet.text(kNameCol + static_cast<int>(f), kNameRow), header[f]);
+        for (std::size_t r = 1; r < peer.size(); ++r) {
+            const auto want = split(peer[r], '|');
+            const int row = kNameRow + static_cast<int>(r);
+            for (std::size_t f = 0; f < want.size(); ++f) {
+                const std::string w = unescape(want[f]);
+                std::string got(doc.sheet.text(kNameCol + static_cast<int>(f), row));
+                if (got == "?")
+                    got = "NA";
+                // R prints 5.1 as "5.10" beside 6.25: numbers compare as numbers.
+                const auto wn = base::tryParseReal(w, '.');
+                const auto gn = base::tryParseReal(got, '.');
+                if (wn && gn)
+                    EXPECT_EQ(*wn, *gn) << "row " << r << " field " << f;
+                else
+                    EXPECT_EQ(got, w) << "row " << r << " field " << f;
+            }
+        }
+        int maxrow = 0, maxcol = 0;
+        doc.boundgrid(maxrow, maxcol);
+        EXPECT_EQ(maxrow, kNameRow + static_cast<int>(peer.size()) - 1); // no record split in two
+    }
+}
+
+TEST(ExchangeRoundTrip, PhylipFromBiopythonAndItsRefusal)
+{
+    std::map<std::string, std::map<std::string, std::string>> peer; // file: id -> sequence
+    std::string longRow;
+    for (const std::string& line : exchangetest::fixtureLines(kDir + "biopython_phylip.csv")) {
+        const auto f = split(line, ',');
+        ASSERT_GE(f.size(), 3u);
+        if (f[0] == "phylip_longrow.phy")
+            longRow = f[1];
+        else
+            peer[f[0]][f[1]] = f[2];
+    }
+    ASSERT_EQ(peer.size(), 3u);
+    for (const auto& [file, rows] : peer) {
+        SCOPED_TRACE(file);
+        Draft d;
+        const ReadResult r = matrixfiles::readphylipfile(exchangetest::fixture(kDir + file), d.draft, d.context);
+        ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+        // The program shows a gap and an N as missing states, as its FASTA reader does not: compare the others.
+        std::map<std::string, std::string> got = rowsOf(d);
+        EXPECT_EQ(got.size(), rows.size());
+        for (const auto& [id, sequence] : rows) {
+            ASSERT_TRUE(got.count(id)) << id;
+            ASSERT_EQ(got[id].size(), sequence.size()) << id;
+            for (std::size_t i = 0; i < sequence.size(); ++i)
+                EXPECT_TRUE(got[id][i] == sequence[i] || got[id][i] == '?') << id << " " << i;
+        }
+    }
+    // A row longer than the header's count: Biopython refuses it, and so does the program.
+    EXPECT_EQ(longRow, "refused");
+    Draft d;
+    const ReadResult r =
+        matrixfiles::readphylipfile(exchangetest::fixture(kDir + "phylip_longrow.phy"), d.draft, d.context);
+    EXPECT_EQ(r.status, ReadStatus::Failed);
+    EXPECT_NE(r.message.find("Taxon 1"), std::string::npos) << r.message;
+}
+
+TEST(ExchangeRoundTrip, NexusCommentsInRowsAndRowsPastNchar)
+{
+    // DendroPy and Biopython skip comments after and inside a row's states;
+    // both refuse a row longer than NCHAR, and so does the program.
+    std::map<std::string, std::map<std::string, std::string>> peer;
+    for (const auto& [who, rest] : reading("nexus_comments.csv")) {
+        const auto comma = rest.find(',');
+        peer[who][rest.substr(0, comma)] = rest.substr(comma + 1);
+    }
+    ASSERT_EQ(peer.size(), 2u);
+    Draft d;
+    const ReadResult r = readNexus(d, exchangetest::fixture(kDir + "nexus_comments.nex"));
+    ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+    std::map<std::string, std::string> got = rowsOf(d);
+    for (auto& [name, states] : got)
+        std::transform(states.begin(), states.end(), states.begin(),
+                       [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    EXPECT_EQ(got, peer["dendropy"]);
+    EXPECT_EQ(got, peer["biopython"]);
+
+    EXPECT_EQ(values("nexus_longrow.csv", "dendropy"), std::vector<std::string>{"refused,TooManyCharactersError"});
+    EXPECT_EQ(values("nexus_longrow.csv", "biopython"), std::vector<std::string>{"refused,NexusError"});
+    Draft longRow;
+    const ReadResult refused = readNexus(longRow, exchangetest::fixture(kDir + "nexus_longrow.nex"));
+    EXPECT_EQ(refused.status, ReadStatus::Failed);
+    EXPECT_NE(refused.message.find("NCHAR"), std::string::npos) << refused.message;
+}
+
+TEST(ExchangeRoundTrip, PolymorphicDnaAndColumnNamesAsPeersReadThem)
+{
+    // An uncertain {AC} and a polymorphism (AG) in a DNA sheet, saved as NEXUS.
+    Draft d;
+    const std::vector<std::vector<std::string>> rows = {{"a", "A", "{AC}", "G", "-"}, {"b", "(AG)", "T", "T", ""}};
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t k = 0; k < rows[r].size(); ++k)
+            d.sheet.setText(kNameCol + static_cast<int>(k), kFirstDataRow + static_cast<int>(r), rows[r][k]);
+    int unwritable = -1;
+    const std::string poly = nexus::nexusText(d.sheet, nullptr, &unwritable);
+    EXPECT_EQ(unwritable, 0);
+    expectWritten("orvo_polymorphic.nex", poly);
+    // DendroPy names the uncertainty by its IUPAC letter and shows the
+    // polymorphism as a set; ape lists both as alternatives.
+    EXPECT_EQ(reading("orvo_polymorphic.dendropy_data.csv"),
+              (std::vector<std::pair<std::string, std::string>>{{"a", "A|M|G|-"}, {"b", "(A,G)|T|T|?"}}));
+    EXPECT_EQ(reading("orvo_polymorphic.ape_data.csv"),
+              (std::vector<std::pair<std::string, std::string>>{{"a", "a|a/c|g|-"}, {"b", "a/g|t|t|?"}}));
+
+    // Biopython takes polymorphisms in parentheses only: the same sheet with
+    // (AC), and column names, which it reads from CHARSTATELABELS.
+    d.sheet.setText(kFirstDataCol + 1, kFirstDataRow, "(AC)");
+    d.sheet.setText(kFirstDataCol, kNameRow, "skull");
+    d.sheet.setText(kFirstDataCol + 1, kNameRow, "long bones");
+    const std::string labels = nexus::nexusText(d.sheet, nullptr);
+    expectWritten("orvo_charlabels.nex", labels);
+    EXPECT_EQ(reading("orvo_charlabels.biopython.csv"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"datatype", "dna"}, {"charlabels", "skull|long bones|C|D"}, {"a", "AMG-"}, {"b", "RTT?"}}));
+    // The program reads both back as they were (the empty cell as "?").
+    const std::pair<std::string, std::string> back[] = {{poly, "a,A,{AC},G,-"}, {labels, "a,A,(AC),G,-"}};
+    for (const auto& [text, row] : back) {
+        Draft b;
+        ASSERT_EQ(readNexus(b, text).status, ReadStatus::Success);
+        EXPECT_EQ(b.row(kFirstDataRow, kNameCol, kFirstDataCol + 3), row);
+        EXPECT_EQ(b.row(kFirstDataRow + 1, kNameCol, kFirstDataCol + 3), "b,(AG),T,T,?");
+    }
+}

@@ -213,11 +213,19 @@ TEST(MatrixFiles, FastaAndNtsysWritersRoundTrip)
         EXPECT_EQ(back.row(4, 3, 6), "Pan,-2,3,0.25");
         EXPECT_EQ(back.row(2, 4, 6), "long_bone,skull,tooth");
 
+        // FASTA holds one character a state: the numbers of several
+        // characters are written "?" with a warning that counts them.
         const std::string fas = tempPath("x.fas");
-        ASSERT_EQ(matrixfiles::writeFASTA(doc, fas), 0);
+        base::RecordingSink sink;
+        {
+            base::ScopedMessageSink scope(sink);
+            ASSERT_EQ(matrixfiles::writeFASTA(doc, fas), 0);
+        }
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].second, "4 cells are no single state and were saved as ?");
         ASSERT_TRUE(base::readTextFile(fas, bytes));
         std::erase(bytes, '\r');
-        EXPECT_EQ(bytes, ">Homo sapiens\n1.5?12\n>Pan\n-230.25\n");
+        EXPECT_EQ(bytes, ">Homo sapiens\n???\n>Pan\n?3?\n");
         std::filesystem::remove(nts);
         std::filesystem::remove(fas);
         EXPECT_FALSE(doc.dirtyflag);
@@ -233,6 +241,61 @@ TEST(MatrixFiles, FastaAndNtsysWritersRoundTrip)
     // An emptied cell inside a sequence is written as missing, keeping the states after it in place.
     d.sheet.setText(5, 3, "");
     EXPECT_EQ(matrixfiles::fastaText(d.sheet), ">a\nA?GT\n>b\nTT?A\n");
+}
+
+TEST(MatrixFiles, FastaWritesOneStateForEachCell)
+{
+    // Cells FASTA cannot hold as one state become "?", so every sequence
+    // keeps one character a column.
+    struct Case {
+        const char* what;
+        std::vector<std::string> cells;
+        std::string sequence;
+        int unwritable;
+    };
+    const Case cases[] = {
+        {"one-character states", {"A", "c", "-", "?", "\xC3\xA9"}, "Ac-?\xC3\xA9", 0},
+        {"polymorphisms", {"A", "{AC}", "(AG)", "T", "G"}, "A??TG", 2},
+        {"words and numbers", {"gap", "A", "12", "C", "0.5"}, "?A?C?", 3},
+        {"blanks and control characters", {" ", "A", "\t", "C", "G"}, "?A?CG", 2},
+        {"> first in a row, and later", {">", "A", ">", "C", "G"}, "?A>CG", 1},
+    };
+    for (const Case& c : cases) {
+        Draft d;
+        d.sheet.setText(kNameCol, kFirstDataRow, "x");
+        d.sheet.setText(kNameCol, kFirstDataRow + 1, "y");
+        for (std::size_t k = 0; k < c.cells.size(); ++k) {
+            d.sheet.setText(kFirstDataCol + static_cast<int>(k), kFirstDataRow, c.cells[k]);
+            d.sheet.setText(kFirstDataCol + static_cast<int>(k), kFirstDataRow + 1, "T");
+        }
+        int unwritable = -1;
+        const std::string text = matrixfiles::fastaText(d.sheet, &unwritable);
+        EXPECT_EQ(text, ">x\n" + c.sequence + "\n>y\nTTTTT\n") << c.what;
+        EXPECT_EQ(unwritable, c.unwritable) << c.what;
+        Draft back;
+        ASSERT_EQ(matrixfiles::readfastafile(text, back.draft, back.context).status, ReadStatus::Success) << c.what;
+        EXPECT_EQ(back.name(kFirstDataRow + 1), "y") << c.what;
+        EXPECT_EQ(back.row(kFirstDataRow + 1, kFirstDataCol, kFirstDataCol + 4), "T,T,T,T,T") << c.what;
+        EXPECT_EQ(back.sheet.text(kFirstDataCol + 5, kFirstDataRow), "") << c.what;
+    }
+    // Saving: a warning only when a cell was replaced; one cell is named in the singular.
+    Document doc;
+    doc.sheet.setText(kNameCol, kFirstDataRow, "x");
+    doc.sheet.setText(kFirstDataCol, kFirstDataRow, "A");
+    const std::string fas = tempPath("one.fas");
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    ASSERT_EQ(matrixfiles::writeFASTA(doc, fas), 0);
+    EXPECT_TRUE(sink.messages.empty());
+    doc.sheet.setText(kFirstDataCol + 1, kFirstDataRow, "{CG}");
+    ASSERT_EQ(matrixfiles::writeFASTA(doc, fas), 0);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].first, base::MessageKind::Warning);
+    EXPECT_EQ(sink.messages[0].second, "1 cell is no single state and was saved as ?");
+    std::string bytes;
+    ASSERT_TRUE(base::readTextFile(fas, bytes));
+    EXPECT_EQ(bytes, ">x\r\nA?\r\n");
+    std::filesystem::remove(fas);
 }
 
 TEST(MatrixFiles, WriterFailureLeavesTheFileIntact)
