@@ -45,6 +45,7 @@ nodeP copysubtree(nodeP source)
     node->isroot = source->isroot;
     node->deltasteps = source->deltasteps;
     node->branchlength = source->branchlength;
+    node->haslength = source->haslength;
     node->contchar = source->contchar;
     node->leafname = source->leafname;
     node->states = source->states;

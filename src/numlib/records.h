@@ -143,6 +143,9 @@ struct nodeT {
     double oldestfad = 0.0;
     double contchar = 0.0;
     double branchlength = 0.0;
+    // False for a node read from a tree file without ":length": its edge
+    // counts 1 in the analyses, and the tree is saved again without one.
+    bool haslength = true;
     double sum = 0.0;
     std::string leafname;
 };
@@ -158,8 +161,8 @@ using Forest = std::vector<treeP>;
 
 // Creates a node with its four per-character arrays of numchar + 1 zero elements.
 nodeP allocnode(int taxon, int numchar);
-// Copies a node and its subtree; the per-character arrays are shared, x, y,
-// oldestfad and sum are not copied. The copy's parent is left absent.
+// Copies a node and its subtree (branch length and haslength with it); the
+// per-character arrays are shared, x, y, oldestfad and sum are not copied. The copy's parent is left absent.
 nodeP copysubtree(nodeP source);
 // Copies a tree: length copied, root a copysubtree of the source root.
 void copytree(treeP source, treeP& target);

@@ -51,6 +51,13 @@ if (args[1] == "write") {
   put("r_quoted.csv", "read.table(r_quoted.txt, header = TRUE, sep = '\\t'): row name|name|len, TAB as \\t, line break as \\n",
       c(paste(c("", names(r)), collapse = "|"),
         paste(esc(rownames(r)), esc(r$name), ifelse(is.na(r$len), "NA", format(r$len, trim = TRUE)), sep = "|")))
+
+  # A tree without branch lengths, by write.nexus.
+  t <- read.tree(text = "((Homo_sapiens,Pan),(Mus,Rattus_norvegicus));")
+  write.nexus(t, file = file.path(out, "ape_nolengths.nex"))
+  back <- read.nexus(file.path(out, "ape_nolengths.nex"))
+  put("ape_nolengths.csv", "read.nexus(ape_nolengths.nex): edge lengths, write.tree",
+      c(paste0("lengths,", if (is.null(back$edge.length)) "none" else "some"), paste0("newick,", write.tree(back))))
 }
 
 if (args[1] == "read") {
@@ -72,6 +79,11 @@ if (args[1] == "read") {
     put(paste0(f, ".ape_data.csv"), paste0("read.nexus.data(", f, ".nex): name,states joined by '|'"),
         paste0(names(d), ",", sapply(d, paste, collapse = "|")))
   }
+  # A tree read without lengths and one with some: NaN where a node has none.
+  tr <- read.nexus(file.path(out, "orvo_nolengths.nex"))
+  put("orvo_nolengths.ape_tree.csv", "read.nexus(orvo_nolengths.nex): edge lengths, write.tree per tree",
+      unlist(lapply(tr, function(p) c(paste0("lengths,", if (is.null(p$edge.length)) "none" else "some"),
+                                      paste0("newick,", write.tree(p))))))
   d <- read.nexus.data(file.path(out, "orvo_polymorphic.nex"))
   put("orvo_polymorphic.ape_data.csv", "read.nexus.data(orvo_polymorphic.nex): name,states joined by '|'",
       paste0(names(d), ",", sapply(d, paste, collapse = "|")))

@@ -171,6 +171,13 @@ def read():
         m = kind.get(path=os.path.join(OUT, name + ".nex"), schema="nexus")
         lines = ["%s,%s" % (t.label, "|".join(str(s) for s in m[t].values())) for t in m]
         put(name + ".dendropy_data.csv", "%s.get(%s.nex, schema='nexus'): label,states" % (kind.__name__, name), lines)
+    # Trees read without lengths, and one with some: None where a node has none.
+    lines = []
+    for t in dendropy.TreeList.get(path=os.path.join(OUT, "orvo_nolengths.nex"), schema="nexus"):
+        lines.append("lengths," + ",".join("none" if e.length is None else repr(e.length)
+                                           for e in t.postorder_edge_iter()))
+        lines.append("newick," + t.as_string(schema="newick", suppress_rooting=True).strip())
+    put("orvo_nolengths.dendropy_tree.csv", "TreeList.get(orvo_nolengths.nex): postorder edge lengths, newick", lines)
     # Polymorphic DNA: DendroPy's states (an uncertain {AC} by its IUPAC letter,
     # a polymorphism (AG) as a set); Biopython's for (AG) and the column names.
     m = dendropy.DnaCharacterMatrix.get(path=os.path.join(OUT, "orvo_polymorphic.nex"), schema="nexus")

@@ -106,6 +106,7 @@ void readLength(std::string_view s, int& tpos, numlib::nodeP node, int line)
         ++tpos;
         const std::string token = nextoken(s, tpos, true);
         node->branchlength = realAt(token, line, base::decimalSeparator());
+        node->haslength = true;
     }
 }
 
@@ -128,6 +129,7 @@ numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int 
             node->parent = open.empty() ? parent : open.back();
             // A node without ": length" has length 1, except the root: it has no edge.
             node->branchlength = node->parent ? 1.0 : 0.0;
+            node->haslength = false;
             node->sum = 0.0;
             if (open.empty())
                 root = node;
@@ -568,8 +570,9 @@ void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, con
         return;
     const char sep = blank ? base::decimalSeparator() : '.';
     auto length = [&](const numlib::nodeT* n) {
-        // A Newick root has a length only when one was read or computed.
-        if (!blank && n == node && n->branchlength == 0)
+        // A node read without a length is written without one; a Newick root
+        // has a length only when one was read or computed.
+        if (!n->haslength || (!blank && n == node && n->branchlength == 0))
             return;
         out += blank ? ": " : ":";
         out += base::formatGeneral(n->branchlength, 15, 0, sep);

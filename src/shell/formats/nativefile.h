@@ -53,7 +53,7 @@ int writeOrvo(const Document& doc, const std::string& path);
 std::string nextoken(std::string_view s, int& tpos, bool transdecimal);
 
 // Reads one tree from tpos: nested "(" left right ")" and leaf names, each
-// node followed by ": length" or not (length 1). Leaves take the first data
+// node followed by ": length" or not (length 1, haslength false). Leaves take the first data
 // row of that name, else the name as an integer taxon. Nesting deeper than
 // maxTreeDepth(sheet) is a ReadError. Nodes are allocated for numchar characters.
 numlib::nodeP readtreenodeorvo(std::string_view s, int& tpos, numlib::nodeP parent, int numchar, const Sheet& sheet,
@@ -62,7 +62,8 @@ numlib::nodeP readtreenodeorvo(std::string_view s, int& tpos, numlib::nodeP pare
 // Writes a subtree. blank true: the native form "( left right ) : len "
 // with leaf row names (quoted when they hold a blank); blank false: the Nexus
 // form "(left,right):len" with taxon numbers and ".", the root's length left
-// out when it is 0 (none was read or computed). Lengths with 15 significant digits.
+// out when it is 0 (none was read or computed). Lengths with 15 significant
+// digits; a node read without a length (haslength false) is written without one.
 void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, const Sheet& sheet);
 
 } // namespace shell

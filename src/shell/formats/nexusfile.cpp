@@ -658,6 +658,7 @@ numlib::nodeP NexusReader::newNode(numlib::nodeP parent)
     node->parent = parent;
     // A node without ":length" has length 1, except the root: it has no edge.
     node->branchlength = parent ? 1.0 : 0.0;
+    node->haslength = false;
     node->sum = 0.0;
     return node;
 }
@@ -724,6 +725,7 @@ void NexusReader::readLength(numlib::nodeP node)
     m_c.advance();
     const std::string t = next();
     node->branchlength = exchange::parseRealAt(t, '.', m_c.tokenStart);
+    node->haslength = true;
 }
 
 numlib::nodeP NexusReader::readtreenode(bool& sawSemicolon)

@@ -56,7 +56,7 @@ ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const Rea
 // written "?" (counted in unwritable, when given). CHARSTATELABELS holds the
 // column names when a column has a name other than a default one. Trees are
 // "tree ORVO_n = [&U] ..." with TRANSLATE numbers, the root without a length
-// unless it has one.
+// unless it has one, and every node read without a length written without one.
 std::string nexusText(const Sheet& sheet, const numlib::Forest* forest, int* unwritable = nullptr);
 
 // Writes the document's sheet and trees to path; 0, or 1 after an error box

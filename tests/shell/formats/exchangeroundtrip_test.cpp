@@ -745,3 +745,45 @@ TEST(ExchangeRoundTrip, PolymorphicDnaAndColumnNamesAsPeersReadThem)
         EXPECT_EQ(b.row(kFirstDataRow + 1, kNameCol, kFirstDataCol + 3), "b,(AG),T,T,?");
     }
 }
+
+TEST(ExchangeRoundTrip, TreesWithoutLengthsStayWithoutLengths)
+{
+    // ape's write.nexus of a tree without branch lengths: read and saved
+    // again, it has none (edges count 1 in the analyses meanwhile).
+    Draft ape;
+    ASSERT_EQ(readNexus(ape, exchangetest::fixture(kDir + "ape_nolengths.nex")).status, ReadStatus::Success);
+    ASSERT_EQ(ape.draft.trees.size(), 1u);
+    EXPECT_DOUBLE_EQ(ape.draft.trees[0]->root->left->branchlength, 1.0);
+    std::string tree;
+    writenexusnode(tree, ape.draft.trees[0]->root, false, ape.sheet);
+    EXPECT_EQ(tree, "((1,2),(3,4))");
+    EXPECT_EQ(values("ape_nolengths.csv", "lengths"), std::vector<std::string>{"none"});
+    EXPECT_EQ(values("ape_nolengths.csv", "newick")[0], "((Homo_sapiens,Pan),(Mus,Rattus_norvegicus));");
+    numlib::disposetree(ape.draft.trees[0]);
+
+    // The program's file of a tree without lengths and one with some: ape
+    // finds no lengths in the first and NaN where the second has none;
+    // DendroPy finds None there.
+    Draft d;
+    ASSERT_EQ(readNexus(d, "#NEXUS\nbegin trees;\ntree a = ((Homo_sapiens,Pan),(Mus,Rattus_norvegicus));\n"
+                           "tree b = ((Homo_sapiens:1,Pan):0.5,(Mus,Rattus_norvegicus:4));\nend;\n")
+                  .status,
+              ReadStatus::Success);
+    ASSERT_EQ(d.draft.trees.size(), 2u);
+    const std::string text = nexus::nexusText(d.sheet, &d.draft.trees);
+    expectWritten("orvo_nolengths.nex", text);
+    EXPECT_NE(text.find("tree ORVO_1 = [&U] ((1,2),(3,4));"), std::string::npos) << text;
+    EXPECT_NE(text.find("tree ORVO_2 = [&U] ((1:1,2):0.5,(3,4:4));"), std::string::npos) << text;
+    EXPECT_EQ(reading("orvo_nolengths.ape_tree.csv"),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"lengths", "none"},
+                  {"newick", "((Homo_sapiens,Pan),(Mus,Rattus_norvegicus));"},
+                  {"lengths", "some"},
+                  {"newick", "((Homo_sapiens:1,Pan:NaN):0.5,(Mus:NaN,Rattus_norvegicus:4):NaN);"}}));
+    const auto dendropy = values("orvo_nolengths.dendropy_tree.csv", "newick");
+    ASSERT_EQ(dendropy.size(), 2u);
+    EXPECT_EQ(dendropy[0], "((Homo_sapiens,Pan),(Mus,Rattus_norvegicus));");
+    EXPECT_EQ(canonical(dendropy[1]), "((Homo_sapiens:1,Pan):0.5,(Mus,Rattus_norvegicus:4));");
+    for (auto& t : d.draft.trees)
+        numlib::disposetree(t);
+}

@@ -5,6 +5,7 @@
 #include "shell/document/document.h"
 #include "shell/formats/filereaders.h"
 #include "shell/formats/nativefile.h"
+#include "shell/formats/nexusfile.h"
 #include "shell/document/sheetlayout.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,66 @@ TEST(NativeFile, TreesWhoseTaxaLieBeyondTheDataReopen)
     Document bad;
     EXPECT_EQ(openBytes(bad, ":\t\n<tree 1 = ( a  >\n").outcome, OpenOutcome::Failed);
     EXPECT_EQ(openBytes(bad, ":\t\n<tree 1 = ( a\n").outcome, OpenOutcome::Failed);
+}
+
+TEST(NativeFile, TreesKeepTheBranchLengthsTheyWereReadWith)
+{
+    // A NEXUS tree is saved as NEXUS and as a native file and reopened: a node
+    // read without ":length" is written without one (it counts 1 meanwhile),
+    // one read with a length keeps it, whatever the rest of the tree has.
+    struct Case {
+        const char* tree;   // as read, leaf names
+        const char* nexus;  // as the NEXUS writer gives it, TRANSLATE numbers
+        const char* native; // the native tree line after "="
+    };
+    const Case cases[] = {
+        {"((a,b),(c,d));", "((1,2),(3,4))", "( ( a  b )  ( c  d ) )  "},
+        {"((a:1,b:2.5):0.5,(c:3,d:4):0.25);", "((1:1,2:2.5):0.5,(3:3,4:4):0.25)",
+         "( ( a : 1  b : 2.5 ) : 0.5  ( c : 3  d : 4 ) : 0.25 )  "},
+        {"((a:1,b):0.5,(c,d:4));", "((1:1,2):0.5,(3,4:4))", "( ( a : 1  b ) : 0.5  ( c  d : 4 ) )  "},
+        {"((a,b),(c,d)):3;", "((1,2),(3,4)):3", "( ( a  b )  ( c  d ) ) : 3  "},
+        {"((a:1,b:1):0,(c:1,d:1):1):0;", "((1:1,2:1):0,(3:1,4:1):1)",
+         "( ( a : 1  b : 1 ) : 0  ( c : 1  d : 1 ) : 1 ) : 0  "},
+    };
+    auto nexusTree = [](const Document& doc) {
+        const std::string text = nexus::nexusText(doc.sheet, doc.mainForest.get());
+        const auto from = text.find("[&U] ");
+        return from == std::string::npos ? text : text.substr(from + 5, text.find(';', from) - from - 5);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tree);
+        Document doc;
+        const std::string source = std::string("#NEXUS\nbegin data; dimensions ntax=4 nchar=1; format "
+                                               "datatype=standard symbols=\"01\"; matrix a 0 b 1 c 0 d 1; ;end;\n"
+                                               "begin trees; tree t = ") +
+                                   c.tree + "\nend;\n";
+        ASSERT_EQ(openBytes(doc, source, "/data/t.nex").outcome, OpenOutcome::Opened);
+        ASSERT_EQ(doc.mainForest->size(), 1u);
+        EXPECT_EQ(nexusTree(doc), c.nexus);
+        const std::string native = orvoText(doc);
+        const auto line = native.find("<tree 1 = ");
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_EQ(native.substr(line + 10, native.find('>', line) - line - 10), c.native);
+        Document back;
+        ASSERT_EQ(openBytes(back, native).outcome, OpenOutcome::Opened);
+        ASSERT_EQ(back.mainForest->size(), 1u);
+        EXPECT_EQ(nexusTree(back), c.nexus);
+        EXPECT_EQ(orvoText(back), native);
+    }
+    // Edges without a length count 1 in the analyses; the root has none.
+    Document doc;
+    ASSERT_EQ(openBytes(doc, std::string(":\t\n<tree 1 = ( ( 1  2 ) 3  ) >\n")).outcome, OpenOutcome::Opened);
+    const numlib::nodeT* root = doc.mainForest->front()->root;
+    EXPECT_DOUBLE_EQ(root->branchlength, 0.0);
+    for (const numlib::nodeT* n : {root->left, root->right, root->left->left, root->left->right}) {
+        EXPECT_DOUBLE_EQ(n->branchlength, 1.0);
+        EXPECT_FALSE(n->haslength);
+    }
+    // A copy of a tree (as the analyses take one) keeps which nodes have lengths.
+    numlib::treeP copy = nullptr;
+    numlib::copytree(doc.mainForest->front(), copy);
+    EXPECT_FALSE(copy->root->left->haslength);
+    numlib::disposetree(copy);
 }
 
 TEST(NativeFile, ChartLineWithPointReadsUnderCommaLocale)
