@@ -1,5 +1,6 @@
 #include "base/largepages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -31,8 +32,9 @@ void adviseLargePages(void* p, std::size_t bytes)
 #endif
 }
 
-LargeBlock::LargeBlock(std::size_t bytes)
+void* mapLargePages(std::size_t bytes, std::size_t& mapped)
 {
+    mapped = 0;
 #if defined(__linux__)
     if (bytes >= 2 * kLargePage && bytes <= SIZE_MAX / 2) {
         const std::size_t length = (bytes + kLargePage - 1) / kLargePage * kLargePage;
@@ -46,13 +48,34 @@ LargeBlock::LargeBlock(std::size_t bytes)
             const std::uintptr_t tail = start + length + kLargePage - (aligned + length);
             if (tail > 0)
                 munmap(reinterpret_cast<void*>(aligned + length), tail);
-            m_p = reinterpret_cast<void*>(aligned);
-            m_mapped = length;
-            madvise(m_p, length, MADV_HUGEPAGE);
-            return;
+            void* p = reinterpret_cast<void*>(aligned);
+            madvise(p, length, MADV_HUGEPAGE);
+            mapped = length;
+            return p;
         }
     }
+#else
+    (void)bytes;
 #endif
+    return nullptr;
+}
+
+void unmapLargePages(void* p, std::size_t mapped) noexcept
+{
+#if defined(__linux__)
+    if (p && mapped != 0)
+        munmap(p, mapped);
+#else
+    (void)p;
+    (void)mapped;
+#endif
+}
+
+LargeBlock::LargeBlock(std::size_t bytes)
+{
+    m_p = mapLargePages(bytes, m_mapped);
+    if (m_p)
+        return;
     m_p = std::malloc(bytes == 0 ? 1 : bytes);
     if (!m_p)
         throw std::bad_alloc();
@@ -82,15 +105,53 @@ void LargeBlock::release() noexcept
 {
     if (!m_p)
         return;
-#if defined(__linux__)
-    if (m_mapped != 0) {
-        munmap(m_p, m_mapped);
-        m_p = nullptr;
-        return;
-    }
-#endif
-    std::free(m_p);
+    if (m_mapped != 0)
+        unmapLargePages(m_p, m_mapped);
+    else
+        std::free(m_p);
     m_p = nullptr;
+    m_mapped = 0;
+}
+
+PageArena::PageArena(std::size_t bytes)
+{
+    m_base = static_cast<char*>(mapLargePages(bytes, m_mapped));
+    if (m_base)
+        m_size = m_mapped;
+    m_held = m_mapped;
+}
+
+PageArena::~PageArena()
+{
+    unmapLargePages(m_base, m_mapped);
+}
+
+void* PageArena::take(std::size_t n) noexcept
+{
+    if (!m_base)
+        return nullptr;
+    const std::size_t rounded = (std::max<std::size_t>(n, 1) + 7) & ~std::size_t{7};
+    std::size_t used = m_used.load(std::memory_order_relaxed);
+    do {
+        if (n > m_size || rounded > m_size - used)
+            return nullptr;
+    } while (!m_used.compare_exchange_weak(used, used + rounded, std::memory_order_relaxed));
+    return m_base + used;
+}
+
+void PageArena::close() noexcept
+{
+    if (!m_base)
+        return;
+    const std::size_t used = m_used.exchange(m_size, std::memory_order_relaxed);
+    // The large pages past the last piece were never handed out: no longer
+    // held, then handed back.
+    const std::size_t keep = (used + kLargePage - 1) / kLargePage * kLargePage;
+    if (keep < m_mapped) {
+        m_held.store(keep, std::memory_order_relaxed);
+        unmapLargePages(m_base + keep, m_mapped - keep);
+        m_mapped = keep;
+    }
 }
 
 } // namespace base

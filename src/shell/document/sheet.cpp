@@ -1,5 +1,6 @@
 #include "shell/document/sheet.h"
 
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 
@@ -240,54 +241,131 @@ void Sheet::setRowTexts(int col, int row, std::span<const std::string> texts)
 
 void Sheet::setColumnTexts(int col, int row, std::span<const std::string_view> texts)
 {
-    if (col < 0 || col >= m_cols || row < 0 || row >= m_rows || texts.empty())
+    setColumnsTexts(col, row, texts.size(), texts);
+}
+
+namespace {
+
+// Copies n bytes, sizeof(W) <= n <= 2 sizeof(W), as two words that overlap
+// when n is less than two words.
+template <typename W>
+inline void copyTwoWords(char* to, const char* from, std::size_t n)
+{
+    W head = 0, tail = 0;
+    std::memcpy(&head, from, sizeof(W));
+    std::memcpy(&tail, from + n - sizeof(W), sizeof(W));
+    std::memcpy(to, &head, sizeof(W));
+    std::memcpy(to + n - sizeof(W), &tail, sizeof(W));
+}
+
+// Copies a text of a cell; the short ones, most cells, without a library call.
+inline void copyText(char* to, const char* from, std::size_t n)
+{
+    if (n > 16)
+        std::memcpy(to, from, n);
+    else if (n >= 8)
+        copyTwoWords<std::uint64_t>(to, from, n);
+    else if (n >= 4)
+        copyTwoWords<std::uint32_t>(to, from, n);
+    else
+        for (std::size_t k = 0; k < n; ++k)
+            to[k] = from[k];
+}
+
+// Rows of a block written for all the columns before the next rows: the
+// records they come from stay in cache meanwhile.
+constexpr std::size_t kTileRows = 64;
+
+} // namespace
+
+void Sheet::setColumnsTexts(int col, int row, std::size_t rowCount, std::span<const std::string_view> texts)
+{
+    if (col < 0 || col >= m_cols || row < 0 || row >= m_rows || rowCount == 0)
         return;
-    const std::size_t first = static_cast<std::size_t>(row);
-    const std::size_t n = std::min(texts.size(), static_cast<std::size_t>(m_rows - row));
+    const std::size_t columns = std::min(texts.size() / rowCount, static_cast<std::size_t>(m_cols - col));
+    const auto first = static_cast<std::size_t>(row);
+    const std::size_t n = std::min(rowCount, static_cast<std::size_t>(m_rows - row));
     const std::size_t last = first + n - 1;
-    std::size_t k = 0;
-    while (k < n && text(col, row + static_cast<int>(k)) == texts[k])
-        ++k;
-    if (k == n)
+    // A column whose texts differ from its cells somewhere; its old storage
+    // stays alive until every block is rebuilt, since texts may view it.
+    struct Target {
+        int col;
+        const std::string_view* run;
+        std::shared_ptr<TextColumn> old;
+        TextColumn* column = nullptr;
+        // The block being rebuilt.
+        const TextBlock* oldBlock = nullptr;
+        std::shared_ptr<TextBlock> fresh{};
+        std::size_t cells = 0;
+        std::uint32_t at = 0;
+    };
+    std::vector<Target> targets;
+    for (std::size_t k = 0; k < columns; ++k) {
+        const int c = col + static_cast<int>(k);
+        const std::string_view* run = texts.data() + k * rowCount;
+        std::size_t i = 0;
+        while (i < n && text(c, row + static_cast<int>(i)) == run[i])
+            ++i;
+        if (i < n)
+            targets.push_back(Target{c, run, (*m_table)[static_cast<std::size_t>(c)]});
+    }
+    if (targets.empty())
         return;
-    // The old column stays alive until every block is rebuilt: texts may view it.
-    const std::shared_ptr<TextColumn> old = (*m_table)[static_cast<std::size_t>(col)];
-    TextColumn& c = columnForWrite(col);
     const std::size_t lastBlock = last >> detail::kBlockShift;
-    if (c.blocks.size() <= lastBlock)
-        c.blocks.resize(lastBlock + 1);
+    for (Target& t : targets) {
+        t.column = &columnForWrite(t.col);
+        if (t.column->blocks.size() <= lastBlock)
+            t.column->blocks.resize(lastBlock + 1);
+    }
     for (std::size_t b = first >> detail::kBlockShift; b <= lastBlock; ++b) {
         const std::size_t base = b << detail::kBlockShift;
-        const TextBlock* oldBlock = old && b < old->blocks.size() ? old->blocks[b].get() : nullptr;
-        const std::size_t oldCells = oldBlock ? oldBlock->ends.size() : 0;
-        const std::size_t end = std::max(oldCells, std::min(last - base + 1, std::size_t{kBlockRows}));
-        const auto cellText = [&](std::size_t i) {
-            const std::size_t r = base + i;
-            return r >= first && r <= last ? texts[r - first] : (oldBlock ? oldBlock->cell(i) : std::string_view{});
+        // The block's cells lo..hi take texts, the others keep theirs.
+        const std::size_t lo = std::max(first, base) - base;
+        const std::size_t hi = std::min(last - base, std::size_t{kBlockRows} - 1);
+        const auto cellText = [&](const Target& t, std::size_t i) {
+            return i >= lo && i <= hi ? t.run[base + i - first]
+                                      : (t.oldBlock ? t.oldBlock->cell(i) : std::string_view{});
         };
-        // Sized first, so that the block is written once at its final size.
-        std::size_t bytes = 0, cells = 0;
-        for (std::size_t i = 0; i < end; ++i)
-            if (const std::size_t size = cellText(i).size(); size != 0) {
-                bytes += size;
-                cells = i + 1;
+        // Each block sized first and written once at its final size.
+        std::size_t rows = 0;
+        for (Target& t : targets) {
+            t.oldBlock = t.old && b < t.old->blocks.size() ? t.old->blocks[b].get() : nullptr;
+            const std::size_t end = std::max(t.oldBlock ? t.oldBlock->ends.size() : 0, hi + 1);
+            std::size_t bytes = 0;
+            t.cells = 0;
+            for (std::size_t i = 0; i < end; ++i)
+                if (const std::size_t size = cellText(t, i).size(); size != 0) {
+                    if (bytes + size > std::numeric_limits<std::uint32_t>::max())
+                        break; // a block cannot hold more than 4 GB of text
+                    bytes += size;
+                    t.cells = i + 1;
+                }
+            t.fresh.reset();
+            t.at = 0;
+            if (t.cells != 0) {
+                t.fresh = std::make_shared<TextBlock>(base::ArenaAllocator<char>(m_arena));
+                t.fresh->bytes.resize(bytes);
+                t.fresh->ends.resize(t.cells);
             }
-        auto fresh = std::make_shared<TextBlock>();
-        fresh->bytes.reserve(bytes);
-        fresh->ends.reserve(cells);
-        for (std::size_t i = 0; i < end; ++i) {
-            const std::string_view s = cellText(i);
-            if (!s.empty() && !appendCell(*fresh, i, s))
-                break; // a block cannot hold more than 4 GB of text
+            rows = std::max(rows, t.cells);
         }
-        if (fresh->ends.empty())
-            c.blocks[b].reset();
-        else
-            c.blocks[b] = std::move(fresh);
+        for (std::size_t i0 = 0; i0 < rows; i0 += kTileRows)
+            for (Target& t : targets) {
+                const std::size_t i1 = std::min(i0 + kTileRows, t.cells);
+                for (std::size_t i = i0; i < i1; ++i) {
+                    const std::string_view s = cellText(t, i);
+                    copyText(t.fresh->bytes.data() + t.at, s.data(), s.size());
+                    t.at += static_cast<std::uint32_t>(s.size());
+                    t.fresh->ends[i] = t.at;
+                }
+            }
+        for (Target& t : targets)
+            t.column->blocks[b] = std::move(t.fresh);
     }
-    trimColumn(col);
+    for (const Target& t : targets)
+        trimColumn(t.col);
     ++m_revision;
-    changedCells(col, row, col, static_cast<int>(last));
+    changedCells(targets.front().col, row, targets.back().col, static_cast<int>(last));
 }
 
 void Sheet::clear()
@@ -549,8 +627,19 @@ std::size_t Sheet::storageBytes() const
     return total;
 }
 
+void Sheet::reserveText(std::size_t bytes)
+{
+    if (m_arena)
+        m_arena->close();
+    m_arena = std::make_shared<base::PageArena>(bytes);
+}
+
 void Sheet::shrinkStorage()
 {
+    if (m_arena) {
+        m_arena->close();
+        m_arena.reset();
+    }
     if (m_table.use_count() > 1)
         return;
     for (const auto& c : *m_table) {

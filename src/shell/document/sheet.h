@@ -14,6 +14,8 @@
 // The store is used from one thread (the user-interface thread); snapshots
 // may be kept anywhere but are only read.
 
+#include "base/largepages.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -50,9 +52,14 @@ inline constexpr int kBlockShift = 12;
 // Up to kBlockRows consecutive cells of one column. ends[i] is the end of cell
 // i's bytes (its start is ends[i - 1], or 0); ends holds cells up to the last
 // non-empty one, so a block is never longer than its text.
+// A bulk load takes a block's buffers from the sheet's arena (see
+// Sheet::reserveText); a block copied or grown later takes the heap.
 struct TextBlock {
-    std::vector<std::uint32_t> ends;
-    std::string bytes;
+    TextBlock() = default;
+    explicit TextBlock(const base::ArenaAllocator<char>& a) : ends(a), bytes(a) {}
+
+    std::vector<std::uint32_t, base::ArenaAllocator<std::uint32_t>> ends;
+    std::basic_string<char, std::char_traits<char>, base::ArenaAllocator<char>> bytes;
 
     std::string_view cell(std::size_t i) const
     {
@@ -193,6 +200,13 @@ public:
     // the rest of a block on every write). The texts may view cells of this
     // column.
     void setColumnTexts(int col, int row, std::span<const std::string_view> texts);
+    // Bulk load of several columns: texts holds a run of rowCount texts per
+    // column, column after column, and run k is written down column col + k
+    // from row `row` as setColumnTexts writes it. The columns of a block are
+    // rebuilt together, a few rows at a time, so that texts lying side by side
+    // in memory (the fields of a record) are read together. The texts may
+    // view cells of these columns.
+    void setColumnsTexts(int col, int row, std::size_t rowCount, std::span<const std::string_view> texts);
     // Empties every cell; the counts stay.
     void clear();
 
@@ -236,8 +250,12 @@ public:
 
     // Bytes held by the sheet's storage (shared blocks counted in full).
     std::size_t storageBytes() const;
-    // Gives back the spare room of the text blocks only this sheet holds (a
-    // bulk write leaves up to half a block unused); the texts stay as they are.
+    // Room for about `bytes` of text and cell ends written by the bulk loads
+    // that follow (setColumnsTexts), in one block of memory on large pages
+    // where the system has them, instead of a piece of the heap per block.
+    void reserveText(std::size_t bytes);
+    // Ends the room of reserveText, and gives back the spare room of the text
+    // blocks only this sheet holds; the texts stay as they are.
     void shrinkStorage();
 
 private:
@@ -260,6 +278,7 @@ private:
     int m_rows = 0;
     int m_cols = 0;
     std::shared_ptr<detail::ColumnTable> m_table;
+    std::shared_ptr<base::PageArena> m_arena; // from reserveText
     std::uint64_t m_revision = 0;
     // The latest run of changes that wrote one cell only: (col, row) written by
     // every change after revision m_runSince up to m_runUpTo.

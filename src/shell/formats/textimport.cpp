@@ -210,6 +210,7 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
     std::vector<std::string_view> fields;
     std::int64_t widest = 0;
     std::int64_t n = 0;
+    std::size_t textBytes = 0; // of all fields
     bool anyNA = false;
     auto isDataField = [&](std::int64_t record, std::size_t f) {
         return r0 + record - 1 >= kFirstDataRow && c0 + static_cast<int>(f) >= kFirstDataCol;
@@ -238,13 +239,15 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
                       std::to_string(widest) + " fields" + limits;
             return false;
         }
-        for (std::size_t f = 0; f < fields.size(); ++f)
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            textBytes += fields[f].size();
             if (fields[f] == "NA" && isDataField(n, f)) {
                 if (columnKinds.size() <= f)
                     columnKinds.resize(f + 1, 0);
                 columnKinds[f] |= kHasNA;
                 anyNA = true;
             }
+        }
     }
     if (anyNA) {
         std::string normalised;
@@ -279,6 +282,12 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
         const SheetSnapshot old = sheet.snapshot();
         sheet.clear();
         sheet.resize(static_cast<int>(rows), static_cast<int>(cols));
+        // The storage of the whole import at once: the fields, the row
+        // attributes, and an end per cell and a rounded piece per block.
+        const auto cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+        const auto blocks = static_cast<std::size_t>(rows / Sheet::kBlockRows + 1) * static_cast<std::size_t>(cols);
+        sheet.reserveText(textBytes + static_cast<std::size_t>(rows) * 64 + cells * sizeof(std::uint32_t) +
+                          blocks * 32);
         const int lastCol = sheet.colCount() - 1;
         std::vector<std::string_view> keep;
         for (int c = 1; c < std::min(old.colCount(), sheet.colCount()); ++c)
@@ -337,10 +346,7 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
                     }
                 }
             }
-            for (int c = 1; c <= lastCol; ++c)
-                sheet.setColumnTexts(
-                    c, top,
-                    std::span<const std::string_view>(chunk.data() + static_cast<std::size_t>(c - 1) * span, span));
+            sheet.setColumnsTexts(1, top, span, chunk);
             records.releaseHeldFields();
             top = bottom + 1;
         }

@@ -151,28 +151,46 @@ TEST(Sheet, StructuralChangesMatchAPlainModel)
     Sheet s(2 * B + 50, 6);
     Model m{2 * B + 50, 6, {}};
     std::vector<std::pair<SheetSnapshot, Model>> saved;
+    // Bulk writes take their blocks from a reserved arena; later edits grow
+    // and copy them.
+    s.reserveText(std::size_t{6} << 20);
     for (int step = 0; step < 400; ++step) {
         const int op = pick(0, 10);
         if (op == 10) {
-            // Bulk writes down a column, some texts viewing cells of the same column.
+            if (pick(0, 3) == 0) {
+                s.shrinkStorage();
+                s.reserveText(std::size_t{6} << 20);
+            }
+            // Bulk writes down one column or several (some past the last
+            // column), texts of every length, some viewing cells of the
+            // columns written.
             const int c = pick(0, m.cols - 1), r0 = pick(0, m.rows - 1), n = pick(1, 2 * B + 5);
-            std::vector<std::string> owned(static_cast<std::size_t>(n));
-            std::vector<std::string_view> texts(static_cast<std::size_t>(n));
-            std::vector<std::string> expected(static_cast<std::size_t>(n));
-            for (int k = 0; k < n; ++k) {
-                const auto i = static_cast<std::size_t>(k);
-                const int kind = pick(0, 3);
+            const int width = pick(1, 3);
+            const auto size = static_cast<std::size_t>(n * width);
+            std::vector<std::string> owned(size);
+            std::vector<std::string_view> texts(size);
+            std::vector<std::string> expected(size);
+            for (std::size_t i = 0; i < size; ++i) {
+                const int kind = pick(0, 4);
                 if (kind == 0) {
-                    texts[i] = s.text(c, pick(0, m.rows - 1));
+                    texts[i] = s.text(c + pick(0, width - 1), pick(0, m.rows - 1));
                 } else if (kind == 1) {
                     owned[i] = "w" + std::to_string(pick(0, 100000));
+                    texts[i] = owned[i];
+                } else if (kind == 2) {
+                    owned[i] = std::string(static_cast<std::size_t>(pick(8, 40)), static_cast<char>('a' + pick(0, 25)));
+                    owned[i].back() = 'z';
                     texts[i] = owned[i];
                 }
                 expected[i] = std::string(texts[i]);
             }
-            s.setColumnTexts(c, r0, texts);
-            for (int k = 0; k < n && r0 + k < m.rows; ++k)
-                m.set(c, r0 + k, expected[static_cast<std::size_t>(k)]);
+            if (width == 1)
+                s.setColumnTexts(c, r0, texts);
+            else
+                s.setColumnsTexts(c, r0, static_cast<std::size_t>(n), texts);
+            for (int j = 0; j < width && c + j < m.cols; ++j)
+                for (int k = 0; k < n && r0 + k < m.rows; ++k)
+                    m.set(c + j, r0 + k, expected[static_cast<std::size_t>(j * n + k)]);
         } else if (op <= 3) {
             for (int k = 0; k < 20; ++k) {
                 const int c = pick(0, m.cols - 1), r = pick(0, m.rows - 1);
