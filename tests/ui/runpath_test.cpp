@@ -4,6 +4,7 @@
 #include "common/dialogscript.h"
 
 #include "ui/analysisform.h"
+#include "ui/heldruns.h"
 #include "ui/readcount.h"
 #include "ui/runnow.h"
 #include "ui/reportview.h"
@@ -18,8 +19,10 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 using ui::DialogKind;
 
@@ -371,4 +374,71 @@ TEST(RunPath, AGuiThreadRecomputeOfAHeldInputRefusesLikeARun)
     ASSERT_TRUE(w.recomputeNow(5));
     EXPECT_EQ(w.report->text(), "25 from 5");
     EXPECT_EQ(w.shown, 3);
+}
+
+// A result the window shows whole, error and all: it reaches the window, and
+// the kit shows no error box of its own.
+TEST(RunPath, APartialResultReachesTheWindowWithItsError)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    std::vector<std::string> errors;
+    auto partial = [&](int value) {
+        return ui::startWithPartial(
+            *w.form, runpath::Input{value, {}},
+            [](const runpath::Input& in, const base::ProgressCallback&) {
+                return in.value == 13 ? runpath::Result{7, "Singular matrix"} : runpath::Result{in.value, {}};
+            },
+            [&](runpath::Result r, const runpath::Input& in) {
+                errors.push_back(r.error);
+                w.report->setText(QString::number(r.value) + " from " + QString::number(in.value));
+            });
+    };
+    ASSERT_TRUE(partial(13));
+    EXPECT_TRUE(w.form->isVisible());
+    ASSERT_TRUE(w.finished());
+    EXPECT_EQ(errors, std::vector<std::string>{"Singular matrix"});
+    EXPECT_EQ(w.report->text(), "7 from 13");
+    EXPECT_TRUE(script.records().empty());
+
+    // While another run is busy it does not start.
+    w.gateOpen = false;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    EXPECT_FALSE(partial(2));
+    w.gateOpen = true;
+    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(partial(2));
+    ASSERT_TRUE(w.finished());
+    EXPECT_EQ(w.report->text(), "2 from 2");
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+// Short work on what the window holds: it runs at once, not while a run is
+// busy, and a failure's text is shown once with the window as it was.
+TEST(RunPath, WorkOnTheGuiThreadWaitsForARunAndReportsAFailure)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    w.selection = 3;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(w.finished());
+    int redraws = 0;
+    EXPECT_TRUE(ui::runNow(*w.form, [&] { ++redraws; }));
+    EXPECT_EQ(redraws, 1);
+
+    w.gateOpen = false;
+    w.started = false;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    EXPECT_FALSE(ui::runNow(*w.form, [&] { ++redraws; }));
+    EXPECT_EQ(redraws, 1);
+    w.gateOpen = true;
+    ASSERT_TRUE(w.finished());
+
+    script.expect(DialogKind::Error);
+    EXPECT_FALSE(ui::runNow(*w.form, [] { throw std::runtime_error("Out of range"); }));
+    EXPECT_FALSE(w.form->processing());
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Out of range"});
+    EXPECT_EQ(w.report->text(), "9 from 3");
 }
