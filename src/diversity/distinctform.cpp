@@ -4,6 +4,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/gridfill.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -51,9 +52,8 @@ void TdistinctForm::execute()
         for (int s = 1; s <= arr->numcolumns; ++s)
             distinctGrid->setCell(s, 0, arr->colnames[static_cast<std::size_t>(s) - 1]);
     });
-    show();
-    ui::runTask(
-        this, [input](const base::ProgressCallback& progress) { return dt::compute(*input, progress); },
+    ui::startWithPartial(
+        *this, input, [](const auto& in, const base::ProgressCallback& progress) { return dt::compute(*in, progress); },
         [this](dt::Result r) { fillgrid(r); }, {.random = true, .progress = true});
 }
 

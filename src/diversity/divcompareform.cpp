@@ -1,6 +1,7 @@
 #include "diversity/divcompareform.h"
 
 #include "ui/controls.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -46,15 +47,16 @@ void TdivcompareForm::compute()
     if (!m_input)
         return;
     const dp::Options options{.unbiased = unbiasCheck->isChecked()};
-    if (!ui::runOperation(this, [&] { m_result = dp::observe(*m_input, options); }))
+    if (!ui::runNow(*this, [&] { m_result = dp::observe(*m_input, options); }))
         return;
     fillgrid();
     if (m_result.stopped)
         return;
-    ui::runTask(
-        this,
-        [input = m_input, r = m_result](const base::ProgressCallback& progress) mutable {
-            dp::permute(*input, r, progress);
+    ui::startWithPartial(
+        *this, std::pair{m_input, m_result},
+        [](const auto& observed, const base::ProgressCallback& progress) {
+            dp::Result r = observed.second;
+            dp::permute(*observed.first, r, progress);
             return r;
         },
         [this](dp::Result r) {

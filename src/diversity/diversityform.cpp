@@ -8,6 +8,7 @@
 #include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -262,16 +263,16 @@ void TdiversityForm::run(alpha::Input input, const alpha::Options& options)
     for (const auto& column : m_columns->columnlist)
         names.push_back(column->name);
     if (options.ciType == CiType::BootPercentiles || options.ciType == CiType::BootCentered) {
-        ui::runTask(
-            this,
-            [input = std::move(input), options](const base::ProgressCallback& progress) {
-                return alpha::compute(input, options, progress);
+        ui::startWithPartial(
+            *this, std::move(input),
+            [options](const alpha::Input& in, const base::ProgressCallback& progress) {
+                return alpha::compute(in, options, progress);
             },
             [this, log2, names](alpha::Result result) { showResult(std::move(result), log2, names); },
             {.random = true, .progress = true});
         return;
     }
-    ui::runOperation(this, [&] { showResult(alpha::compute(input, options), log2, names); });
+    ui::runNow(*this, [&] { showResult(alpha::compute(input, options), log2, names); });
 }
 
 void TdiversityForm::showResult(alpha::Result result, bool log2, StringList names)

@@ -11,6 +11,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/gridfill.h"
+#include "ui/heldruns.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -73,7 +74,7 @@ void TdivfamilyForm::execute()
     profile::fillmissing(*table);
     m_table = table;
     m_haveboot = false;
-    ui::runOperation(this, [this] {
+    ui::runNow(*this, [this] {
         m_profiles = profile::compute(*m_table, m, n);
         m_computed = true;
     });
@@ -102,7 +103,7 @@ void TdivfamilyForm::columnsplot()
 {
     if (!m_computed)
         return;
-    ui::runOperation(this, [this] { drawplot(); });
+    ui::runNow(*this, [this] { drawplot(); });
     // The band is drawn when its task ends.
     if (bootCheck->isChecked() && !m_haveboot)
         bootdivfamily();

@@ -16,20 +16,23 @@ TdivttestForm::TdivttestForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TdivttestForm::execute()
 {
-    numlib::TcolumnsP columns = select(ui::fetch::columns);
-    if (!columns)
-        return;
-    const auto& list = columns->columnlist;
-    const std::string refusal = divttest::check(static_cast<std::int32_t>(list.size()), list.empty() ? 0 : list[0]->n,
-                                                list.size() < 2 ? 0 : list[1]->n);
-    if (ui::refused(refusal))
-        return;
-    divttest::Input input;
-    input.x1 = numlib::presentvalues(*list[0]);
-    input.x2 = numlib::presentvalues(*list[1]);
-    input.name1 = list[0]->name;
-    input.name2 = list[1]->name;
-    columns.reset();
-    show();
-    ui::runOperation(this, [&] { HTMLText1->setText(divttest::report(divttest::compute(input))); });
+    startNow(
+        [this] {
+            return select(ui::fetch::columns, [](const numlib::Tcolumns& columns) {
+                const auto& list = columns.columnlist;
+                return divttest::check(static_cast<std::int32_t>(list.size()), list.empty() ? 0 : list[0]->n,
+                                       list.size() < 2 ? 0 : list[1]->n);
+            });
+        },
+        [](const numlib::Tcolumns& columns) {
+            const auto& list = columns.columnlist;
+            divttest::Input input;
+            input.x1 = numlib::presentvalues(*list[0]);
+            input.x2 = numlib::presentvalues(*list[1]);
+            input.name1 = list[0]->name;
+            input.name2 = list[1]->name;
+            return input;
+        },
+        [](const divttest::Input& input) { return divttest::report(divttest::compute(input)); },
+        [this](std::string text) { HTMLText1->setText(text); });
 }

@@ -5,6 +5,7 @@
 
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
+#include "ui/heldruns.h"
 #include "ui/tasks.h"
 
 #include <utility>
@@ -54,7 +55,7 @@ template <typename Draw>
 void whenReady(ui::AnalysisForm& form, bool has, Draw draw)
 {
     if (has)
-        ui::runOperation(&form, std::move(draw));
+        ui::runNow(form, std::move(draw));
 }
 
 } // namespace diversity::formkit

@@ -2,7 +2,6 @@
 
 #include "ui/dialogs.h"
 #include "ui/reportview.h"
-#include "ui/tasks.h"
 
 namespace qd = diversity::quadrat;
 
@@ -14,17 +13,17 @@ TquadratForm::TquadratForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TquadratForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return std::string(a.numcolumns <= 1 ? qd::kTwoColumns : "");
-    });
-    if (!fetched)
-        return;
-    std::string text;
-    if (!ui::runOperation(this,
-                          [&] { text = qd::report(qd::compute(fetched->arr, fetched->numrows, fetched->numcolumns)); },
-                          {.random = true}))
-        return;
-    arr = std::move(fetched);
-    HTMLText1->setText(text);
-    show();
+    startNow(
+        [this] {
+            return select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+                return std::string(a.numcolumns <= 1 ? qd::kTwoColumns : "");
+            });
+        },
+        [](numlib::TmyarrayP& fetched) { return std::move(fetched); },
+        [](const numlib::TmyarrayP& a) { return qd::report(qd::compute(a->arr, a->numrows, a->numcolumns)); },
+        [this](std::string text, numlib::TmyarrayP&& fetched) {
+            arr = std::move(fetched);
+            HTMLText1->setText(text);
+        },
+        {.random = true});
 }

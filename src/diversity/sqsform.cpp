@@ -5,6 +5,7 @@
 #include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -75,10 +76,10 @@ void TsqsForm::compute()
         data->first.push_back(column->vec);
         data->second.push_back(column->nall);
     }
-    ui::runTask(
-        this,
-        [data, options](const base::ProgressCallback& progress) {
-            return sqs::compute(data->first, data->second, options, progress);
+    ui::startWithPartial(
+        *this, data,
+        [options](const auto& d, const base::ProgressCallback& progress) {
+            return sqs::compute(d->first, d->second, options, progress);
         },
         [this](sqs::Result r) {
             fillgrid(r);
