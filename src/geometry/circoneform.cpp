@@ -36,6 +36,14 @@ struct TaskResult {
     std::string report;
 };
 
+// What a run reads when it starts: later executes cannot change it.
+struct RunInput {
+    co::Options options;
+    TarrayE values;
+    TarrayCol colours;
+    std::string name;
+};
+
 } // namespace
 
 TcirconeForm::TcirconeForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -144,38 +152,37 @@ bool TcirconeForm::recompute()
     if (!m_columns)
         return false;
     // While busy the probe is skipped: it would report this window's own run.
-    const auto probed = [this]() -> std::optional<co::Options> {
+    const auto probed = [this]() -> std::optional<RunInput> {
         // The GUI thread never waits for the generators.
         const numlib::RandomLease probe = numlib::RandomLease::tryAcquire();
         if (!probe.held()) {
             ui::Dialogs::information(ui::kRandomBusy);
             return std::nullopt;
         }
-        return co::Options{.axial = orientCheck->isChecked(), .geographic = geoCheck->isChecked()};
+        return RunInput{co::Options{.axial = orientCheck->isChecked(), .geographic = geoCheck->isChecked()}, m_values,
+                        m_colours, m_name};
     };
-    return startPrepared(probed, [this](const co::Options& options) {
-        return ui::runTask(
-            this,
-            [values = m_values, options](const base::ProgressCallback& progress) {
-                numlib::Tcolumn column;
-                column.nall = static_cast<int>(values.size()) - 1;
-                column.vec = values;
-                TarrayI rows;
-                const TarrayE present = numlib::presentvalues(column, &rows);
-                TaskResult out;
-                out.result = co::compute(present, rows, options, progress);
-                out.report = co::report(out.result);
-                return out;
-            },
-            [this, colours = m_colours, name = m_name](TaskResult out) {
-                HTMLText1->setText(out.report);
-                m_result = std::move(out.result);
-                m_resultColours = colours;
-                m_resultName = name;
-                columnsplot();
-            },
-            {.random = true, .progress = true});
-    });
+    return startPrepared(
+        probed,
+        [](const RunInput& in, const base::ProgressCallback& progress) {
+            numlib::Tcolumn column;
+            column.nall = static_cast<int>(in.values.size()) - 1;
+            column.vec = in.values;
+            TarrayI rows;
+            const TarrayE present = numlib::presentvalues(column, &rows);
+            TaskResult out;
+            out.result = co::compute(present, rows, in.options, progress);
+            out.report = co::report(out.result);
+            return out;
+        },
+        [this](TaskResult out, const RunInput& in) {
+            HTMLText1->setText(out.report);
+            m_result = std::move(out.result);
+            m_resultColours = in.colours;
+            m_resultName = in.name;
+            columnsplot();
+        },
+        {.random = true, .progress = true});
 }
 
 cr::Options TcirconeForm::plotOptions() const

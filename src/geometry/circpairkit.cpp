@@ -2,6 +2,7 @@
 
 #include "base/refusals.h"
 #include "geometry/selectcolumns.h"
+#include "ui/heldruns.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -31,5 +32,5 @@ void geometry::CircPairKit::execute()
 
 void geometry::CircPairKit::compute()
 {
-    ui::runOperation(this, [this] { m_report->setText(report(orientationsCheck->isChecked())); });
+    ui::runNow(*this, [this] { m_report->setText(report(orientationsCheck->isChecked())); });
 }

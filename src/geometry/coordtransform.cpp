@@ -3,6 +3,7 @@
 #include "geometry/coordtrans.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -72,7 +73,7 @@ void TcoordtransForm::goButtonClick()
         ui::showError(e);
         return;
     }
-    ui::runOperation(this, [this, from, to] {
+    ui::runNow(*this, [this, from, to] {
         const std::vector<StringList> rows = mapct::convert(arr->arr, M, from, to);
         const StringList headers = mapct::outputheaders(to);
         const int cols = static_cast<int>(headers.size()) + 1;

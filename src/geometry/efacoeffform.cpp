@@ -8,6 +8,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -66,8 +67,9 @@ bool TefacoeffForm::compute(const numlib::Tmyarray& record)
 {
     ol::Table table;
     const bool rotinv = rotCheck->isChecked();
-    const bool ran = ui::runOperation(
-        this, [&] { table = ol::computetable(record.arr, record.numrows, record.numcolumns / 2, kHarmonics, rotinv); });
+    const bool ran = ui::runNow(*this, [&] {
+        table = ol::computetable(record.arr, record.numrows, record.numcolumns / 2, kHarmonics, rotinv);
+    });
     if (!ran || table.failed)
         return false;
     ea0 = table.ea0;

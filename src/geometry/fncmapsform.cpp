@@ -163,16 +163,26 @@ void TfncmapsForm::replot()
 
 void TfncmapsForm::execute()
 {
-    // The map opens without a selection too, so the busy check stands apart
-    // from the (optional) fetch.
-    if (processing())
-        return;
-    show();
-    TrackBar1->setValue(2);
-    arr.reset();
-    m_havedata = false;
-    if (numlib::TmyarrayP fetched = select(ui::fetch::array)) {
-        arr = std::move(fetched);
+    // The map opens without a selection too: an empty or failed fetch is no
+    // refusal, the map then shows no points.
+    startPrepared(
+        [this] {
+            show();
+            TrackBar1->setValue(2);
+            arr.reset();
+            m_havedata = false;
+            return std::optional<numlib::TmyarrayP>(select(ui::fetch::array));
+        },
+        [this](numlib::TmyarrayP fetched) {
+            open(std::move(fetched));
+            return true;
+        });
+}
+
+void TfncmapsForm::open(numlib::TmyarrayP fetched)
+{
+    arr = std::move(fetched);
+    if (arr) {
         const std::string refusal = fm::checkcoordinates(*arr);
         m_havedata = refusal.empty();
         if (!m_havedata)

@@ -42,6 +42,8 @@ public:
     geometry::fncmaps::Options readOptions() const;
 
 private:
+    // Takes the selection (null: none) and fits the view to it.
+    void open(numlib::TmyarrayP fetched);
     numlib::TmyarrayP arr;
     bool m_havedata = false;
     geometry::fncmaps::MapState m_state;

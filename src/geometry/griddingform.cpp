@@ -8,6 +8,7 @@
 #include "numlib/rotations.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -374,7 +375,7 @@ void TgriddingForm::optimButtonClick()
 {
     if (!arr)
         return;
-    ui::runOperation(this, [this] {
+    ui::runNow(*this, [this] {
         m_bins = sv::calcbins(m_pairs, m_numbins);
         const gr::Model best = sv::optimize(m_bins);
         m_model.nugget = best.nugget;

@@ -73,35 +73,27 @@ geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool thre
 
 void geometry::LandmarkRegressionKit::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
-        if (m_threeD)
-            return std::string(a.numrows < 3 || a.numcolumns < 4 ? "At least 3 rows and 4 columns required" : "");
-        return llr::check(a.numrows, a.numcolumns);
-    });
-    if (!fetched)
-        return;
-    const bool wasShown = computed();
-    show();
-    // The task works on its own copy of the values.
-    auto shared = std::make_shared<numlib::TmyarrayP>(std::move(fetched));
-    const bool started = ui::runTask(
-        this,
-        [arr = (*shared)->arr, M = (*shared)->numrows, N = (*shared)->numcolumns](const base::ProgressCallback&) {
-            return llr::compute(arr, M, N);
+    // The task reads the selection it was started on; the window takes it
+    // over only with the result.
+    start(
+        [this] {
+            return select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
+                if (m_threeD)
+                    return std::string(a.numrows < 3 || a.numcolumns < 4 ? "At least 3 rows and 4 columns required"
+                                                                         : "");
+                return llr::check(a.numrows, a.numcolumns);
+            });
         },
-        [this, shared, wasShown](llr::Result result) {
-            if (!result.error.empty()) {
-                if (!wasShown)
-                    hide();
-                return;
-            }
+        [](numlib::TmyarrayP& fetched) { return std::shared_ptr<numlib::Tmyarray>(std::move(fetched)); },
+        [](const std::shared_ptr<numlib::Tmyarray>& a, const base::ProgressCallback&) {
+            return llr::compute(a->arr, a->numrows, a->numcolumns);
+        },
+        [this](llr::Result result, const std::shared_ptr<numlib::Tmyarray>& a) {
             auto shown = std::make_unique<Shown>();
-            shown->orgarr = std::move(*shared);
+            shown->orgarr = std::make_unique<numlib::Tmyarray>(*a);
             shown->result = std::move(result);
             showResult(std::move(shown));
         });
-    if (!started && !wasShown)
-        hide();
 }
 
 void geometry::LandmarkRegressionKit::showResult(std::unique_ptr<Shown> shown)

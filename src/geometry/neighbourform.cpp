@@ -5,6 +5,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -60,7 +61,7 @@ void TneighbourForm::compute()
 {
     if (!m_columns)
         return;
-    ui::runOperation(this, [this] {
+    ui::runNow(*this, [this] {
         nb::Result r = nb::compute(m_x, m_y, m_n, static_cast<nb::AreaMode>(areaCombo->currentIndex()),
                                    static_cast<nb::Edge>(edgeCombo->currentIndex()));
         if (ui::refused(r.error))

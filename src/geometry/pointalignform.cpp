@@ -6,6 +6,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -46,7 +47,7 @@ void TpointalignForm::execute()
     m_result.reset();
     autoradius = true;
     alphaEdit->setText(QString::fromStdString(base::formatGeneral(0.1, 15)));
-    ui::runOperation(this, [this] {
+    ui::runNow(*this, [this] {
         if (compute())
             columnsplot();
     });
@@ -90,7 +91,7 @@ void TpointalignForm::computeButtonClick()
 {
     if (!columns)
         return;
-    ui::runOperation(this, [this] {
+    ui::runNow(*this, [this] {
         compute();
         columnsplot();
     });

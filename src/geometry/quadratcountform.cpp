@@ -25,17 +25,13 @@ void TquadratcountForm::execute()
         ui::showError(e);
         return;
     }
-    ui::runTask(
-        this,
-        [values](const base::ProgressCallback& progress) {
+    startWith(
+        values,
+        [](const TarrayE& values, const base::ProgressCallback& progress) {
             qc::Result r = qc::indices(values);
             if (!qc::permutation(r, qc::kReplicates, progress))
                 throw base::Cancelled();
             return qc::report(r);
         },
-        [this](std::string text) {
-            quadcount_HTMLText->setText(text);
-            show();
-        },
-        {.random = true, .progress = true});
+        [this](std::string text) { quadcount_HTMLText->setText(text); }, {.random = true, .progress = true});
 }

@@ -6,6 +6,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -76,7 +77,7 @@ void TspatautocorrForm::calcbins()
     const std::optional<std::int32_t> bins = base::tryParseInteger(Edit1->text().trimmed().toStdString());
     if (!bins && m_classes)
         return;
-    ui::runOperation(this, [this, bins] {
+    ui::runNow(*this, [this, bins] {
         m_classes = sa::calcbins(*m_data, bins.value_or(1));
         ++m_computations;
         columnsplot();

@@ -5,6 +5,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -95,7 +96,7 @@ void TsphericalForm::redraw()
 {
     if (!m_columns)
         return;
-    ui::runOperation(this, [this] { columnsplot(); });
+    ui::runNow(*this, [this] { columnsplot(); });
 }
 
 void TsphericalForm::columnsplot()
