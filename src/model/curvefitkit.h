@@ -8,6 +8,7 @@
 #include "model/curvefit.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/heldruns.h"
 #include "ui/tasks.h"
 
 #include <array>
@@ -69,13 +70,13 @@ protected:
             deliver(finish(std::move(fit), Boot{}, false));
             return;
         }
-        ui::runTask(
-            this,
-            [pairs = pairs(), fit = std::move(fit), boot, finish](const base::ProgressCallback& progress) {
-                Boot b = boot(*pairs, fit, progress);
+        ui::startWithPartial(
+            *this, std::pair{pairs(), std::move(fit)},
+            [boot, finish](const auto& in, const base::ProgressCallback& progress) {
+                Boot b = boot(*in.first, in.second, progress);
                 if (!b.error.empty())
                     base::showError(b.error);
-                return finish(fit, std::move(b), true);
+                return finish(in.second, std::move(b), true);
             },
             [deliver](Result r) { deliver(std::move(r)); }, {.random = true, .progress = true});
         if (shown)

@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "model/deboor.h"
 #include "ui/controls.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -89,7 +90,7 @@ void TdeboorForm::compute()
     if (!m_data)
         return;
     ss::Fit f;
-    if (ui::runOperation(this, [&] { f = ss::compute(*m_data, m_sf); }))
+    if (ui::runNow(*this, [&] { f = ss::compute(*m_data, m_sf); }))
         showFit(std::move(f));
 }
 
@@ -125,9 +126,11 @@ void TdeboorForm::bootstrap()
     const bool mono = monotoneCheck->isChecked();
     // A failed bootstrap drops the previous bands, so its error is the
     // window's to show rather than a refusal that keeps them.
-    ui::runTask(
-        this,
-        [data = m_data, mono](const base::ProgressCallback& progress) { return ss::bootstrap(*data, mono, progress); },
+    ui::startWithPartial(
+        *this, m_data,
+        [mono](const auto& data, const base::ProgressCallback& progress) {
+            return ss::bootstrap(*data, mono, progress);
+        },
         [this](ss::Boot b) {
             if (!b.error.empty()) {
                 m_boot.reset();

@@ -2,6 +2,7 @@
 
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -60,7 +61,7 @@ bool TglimForm::compute()
     }
     const std::int32_t family = distribCombo->currentIndex(), link = linkCombo->currentIndex();
     gl::Fit f;
-    if (!ui::runOperation(this, [&] { f = gl::fit(*m_data, family, link); }) || ui::refused(f.error))
+    if (!ui::runNow(*this, [&] { f = gl::fit(*m_data, family, link); }) || ui::refused(f.error))
         return false;
     m_shown = std::make_unique<Shown>(Shown{m_plot, m_data, f});
     stats_HTMLText->setText(gl::report(f));

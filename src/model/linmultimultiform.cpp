@@ -2,6 +2,7 @@
 
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -50,7 +51,7 @@ void TlinmultimultiForm::execute()
     if (ui::refused(refusal))
         return;
     mm::Result r;
-    if (!ui::runOperation(this, [&] { r = mm::compute(*fetched, *depn); }) || !r.error.empty())
+    if (!ui::runNow(*this, [&] { r = mm::compute(*fetched, *depn); }) || !r.error.empty())
         return;
     lambdaLabel->setText(QString::fromStdString(r.lambdaLabel));
     FLabel->setText(QString::fromStdString(r.FLabel));

@@ -1,6 +1,7 @@
 #include "model/linmultipleform.h"
 
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -27,7 +28,7 @@ void TlinmultipleForm::execute()
     if (!fetched)
         return;
     mr::Result r;
-    if (!ui::runOperation(this, [&] { r = mr::compute(*fetched); }) || !r.error.empty())
+    if (!ui::runNow(*this, [&] { r = mr::compute(*fetched); }) || !r.error.empty())
         return;
     arr = std::move(fetched);
     stat_HTMLText->setText(mr::report(r));

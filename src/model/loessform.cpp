@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -67,7 +68,7 @@ void TloessForm::compute()
     const lo::Options o{.f = m_smoothfact, .bootstrap = bootCheck->isChecked()};
     if (!o.bootstrap) {
         lo::Result r;
-        if (ui::runOperation(this, [&] { r = lo::compute(m_data->points, o); }))
+        if (ui::runNow(*this, [&] { r = lo::compute(m_data->points, o); }))
             deliver(m_data, std::move(r));
         return;
     }

@@ -6,6 +6,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
+#include "ui/heldruns.h"
 #include "ui/radiocolumn.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
@@ -40,7 +41,7 @@ TlogspiralForm::TlogspiralForm(QWidget* owner) : graph::PlotWindow(owner)
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
             if (!on || !arr)
                 return;
-            ui::runOperation(this, [this] {
+            ui::runNow(*this, [this] {
                 compute();
                 columnsplot();
                 setlabels();
@@ -66,7 +67,7 @@ void TlogspiralForm::execute()
     arr = std::move(fetched);
     m_points = std::move(read.points);
     m_fit.reset();
-    ui::runOperation(this, [this] {
+    ui::runNow(*this, [this] {
         compute();
         columnsplot();
         setlabels();

@@ -35,22 +35,19 @@ TmultAllometryForm::~TmultAllometryForm() = default;
 
 void TmultAllometryForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, ma::check);
-    if (!fetched)
-        return;
-    const int M = fetched->numrows, N = fetched->numcolumns;
-    auto logs = std::make_shared<TarrayDD>(M + 1, N + 1);
-    for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= N; ++j)
-            (*logs)[i][j] = std::log(fetched->arr[i][j]);
-    StringList names(fetched->colnames.begin(), fetched->colnames.begin() + N);
-    ui::runTask(
-        this, [logs, M, N](const base::ProgressCallback& progress) { return ma::compute(*logs, M, N, progress); },
-        [this, names, fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched))](ma::Result r) mutable {
-            if (!r.error.empty())
-                return;
-            arr = std::make_unique<numlib::Tmyarray>(std::move(*fetched));
-            deliver(std::move(r), names);
+    start(
+        ui::fetch::array, ma::check,
+        [](const numlib::Tmyarray& a, const base::ProgressCallback& progress) {
+            const int M = a.numrows, N = a.numcolumns;
+            TarrayDD logs(M + 1, N + 1);
+            for (int i = 1; i <= M; ++i)
+                for (int j = 1; j <= N; ++j)
+                    logs[i][j] = std::log(a.arr[i][j]);
+            return ma::compute(logs, M, N, progress);
+        },
+        [this](ma::Result r, const numlib::Tmyarray& a) {
+            arr = std::make_unique<numlib::Tmyarray>(a);
+            deliver(std::move(r), StringList(a.colnames.begin(), a.colnames.begin() + a.numcolumns));
         },
         {.random = true, .progress = true});
 }

@@ -3,6 +3,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "base/messages.h"
 #include "ui/controls.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/tasks.h"
 
@@ -134,7 +135,7 @@ bool TnonlinearForm::compute()
         m_values[i]->show();
     }
     nl::Fit fit;
-    if (!ui::runOperation(this, [&] { fit = nl::fit(*pairs(), o.model, o.zero); }) || ui::refused(fit.error))
+    if (!ui::runNow(*this, [&] { fit = nl::fit(*pairs(), o.model, o.zero); }) || ui::refused(fit.error))
         return false;
     finishFit(
         std::move(fit), o.bootstrap,

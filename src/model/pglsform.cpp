@@ -10,6 +10,7 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -163,7 +164,7 @@ void TPGLSForm::compute()
                          : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3]
                                                          : 1.0;
             const auto rows = m_rows;
-            if (!ui::runOperation(this, [&] { f.fit = pg::fit(*f.C, *rows, f.used); }) || ui::refused(f.fit.error))
+            if (!ui::runNow(*this, [&] { f.fit = pg::fit(*f.C, *rows, f.used); }) || ui::refused(f.fit.error))
                 return std::nullopt;
             return f;
         },
@@ -177,10 +178,11 @@ void TPGLSForm::compute()
             }
             ui::RunOptions run;
             run.progress = true;
-            return ui::runTask(
-                this,
-                [C = f.C, rows = m_rows](const base::ProgressCallback& progress) {
-                    return pg::profiles(*C, *rows, progress);
+            // The profiles' messages come before their error.
+            return ui::startWithPartial(
+                *this, std::pair{f.C, m_rows},
+                [](const auto& in, const base::ProgressCallback& progress) {
+                    return pg::profiles(*in.first, *in.second, progress);
                 },
                 [this, fit = f.fit, used = f.used](pg::Profiles p) {
                     for (const std::string& m : p.messages)

@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -68,7 +69,7 @@ bool TpolynomialForm::compute()
         return false;
     const pm::Options o{.order = orderSpin->value(), .bootstrap = confCheck->isChecked()};
     pm::Fit fit;
-    if (!ui::runOperation(this, [&] { fit = pm::fit(*pairs(), o.order); }))
+    if (!ui::runNow(*this, [&] { fit = pm::fit(*pairs(), o.order); }))
         return false;
     if (ui::refused(fit.error)) {
         stats_HTMLText->setText(pm::kFailedReport);

@@ -4,6 +4,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -117,9 +118,9 @@ bool TsinusoidalForm::compute()
     }
     // A failed search shows its own text even beside another error, so the
     // result's error is the window's to show.
-    ui::runTask(
-        this,
-        [d = sn::Data{*pairs()}, o, pers = m_pers](const base::ProgressCallback& progress) {
+    ui::startWithPartial(
+        *this, sn::Data{*pairs()},
+        [o, pers = m_pers](const sn::Data& d, const base::ProgressCallback& progress) {
             return sn::compute(d, o, pers, progress);
         },
         [this, data = data()](sn::Result r) { deliver(data, std::move(r)); }, {.progress = o.fitPeriods});
