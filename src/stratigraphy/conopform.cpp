@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/qstrings.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -117,22 +118,26 @@ void TconopForm::goButtonClick()
 {
     if (!m_arr)
         return;
-    std::vector<std::string> messages;
-    const conop::ParameterTexts texts{coolstepsEdit->text().toStdString(), trialsEdit->text().toStdString(),
-                                      tempEdit->text().toStdString(), coolEdit->text().toStdString()};
-    m_parameters = conop::readParameters(texts, base::decimalSeparator(), messages);
-    for (const std::string& m : messages)
-        ui::Dialogs::error(ui::toQString(m));
     // The search reads its own copy: a later execute cannot change it.
-    auto arr = std::make_shared<const numlib::Tmyarray>(*m_arr);
-    const conop::Parameters p = m_parameters;
-    const bool started = ui::runTask(
-        this,
-        [arr, p](const base::ProgressCallback& progress, const base::StatusCallback& status) {
-            return conop::simana(*arr, p, progress, status);
-        },
-        [this](conop::Result result) { showResult(std::move(result)); },
-        ui::RunOptions{.random = true, .progress = true});
+    using Input = std::pair<std::shared_ptr<const numlib::Tmyarray>, conop::Parameters>;
+    const auto prepare = [this]() -> std::optional<Input> {
+        std::vector<std::string> messages;
+        const conop::ParameterTexts texts{coolstepsEdit->text().toStdString(), trialsEdit->text().toStdString(),
+                                          tempEdit->text().toStdString(), coolEdit->text().toStdString()};
+        m_parameters = conop::readParameters(texts, base::decimalSeparator(), messages);
+        for (const std::string& m : messages)
+            ui::Dialogs::error(ui::toQString(m));
+        return Input{std::make_shared<const numlib::Tmyarray>(*m_arr), m_parameters};
+    };
+    const bool started = startPrepared(prepare, [this](Input input) {
+        return ui::startWithPartial(
+            *this, std::move(input),
+            [](const Input& in, const base::ProgressCallback& progress, const base::StatusCallback& status) {
+                return conop::simana(*in.first, in.second, progress, status);
+            },
+            [this](conop::Result result) { showResult(std::move(result)); },
+            ui::RunOptions{.random = true, .progress = true});
+    });
     // While it runs the window stays open; quitting still ends the task.
     if (started)
         setCancelAction(nullptr);

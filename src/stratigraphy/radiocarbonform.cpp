@@ -5,6 +5,7 @@
 #include "stratigraphy/plotpanel.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -160,7 +161,7 @@ void TradiocarbonForm::recompute()
     if (!o)
         return;
     auto result = std::make_unique<rc::Result>();
-    if (!ui::runOperation(this, [&] { *result = rc::compute(*m_arr, *o); }))
+    if (!ui::runNow(*this, [&] { *result = rc::compute(*m_arr, *o); }))
         return;
     m_result = std::move(result);
     m_options = *o;

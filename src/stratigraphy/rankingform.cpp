@@ -7,6 +7,7 @@
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/qstrings.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -123,7 +124,7 @@ void TrankingForm::goButtonClick()
     const rasc::Thresholds t{Edit1->text().trimmed().toStdString(), Edit2->text().trimmed().toStdString(),
                              Edit3->text().trimmed().toStdString(), Edit4->text().trimmed().toStdString()};
     auto result = std::make_unique<rasc::Result>();
-    if (!ui::runOperation(this, [&] { *result = rasc::compute(*m_arr, t); }))
+    if (!ui::runNow(*this, [&] { *result = rasc::compute(*m_arr, t); }))
         return;
     for (const std::string& m : result->messages)
         ui::Dialogs::error(ui::toQString(m));

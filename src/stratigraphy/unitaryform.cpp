@@ -14,6 +14,7 @@
 #include "stratigraphy/uatables.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/mainservices.h"
 #include "ui/readcount.h"
 #include "ui/resultgrid.h"
@@ -428,28 +429,32 @@ void TunitaryForm::goButtonClick()
 {
     if (!m_arr)
         return;
-    int threshold = 0;
-    const QString text = mergeEdit->text().trimmed();
-    if (!text.isEmpty()) {
-        const auto value = ui::readCount(text, INT_MIN, INT_MAX, "Gk merge threshold");
-        if (!value)
-            return;
-        threshold = std::max(*value, 0);
-    }
-    stratigraphy::uacompute::Input in;
-    in.arr = std::make_shared<const numlib::Tmyarray>(*m_arr);
-    for (int k = 0; k < sectionListBox->count(); ++k)
-        in.selected.push_back(sectionListBox->item(k)->isSelected());
-    in.endemic = endemicCheck->isChecked();
-    in.skipmax = skipmaxCheck->isChecked();
-    in.threshold = threshold;
-    in.hardRows = hardsuperposRows();
-    in.markerRows = markerRows();
-    for (QLabel* l : {reshorLabel, maxcliqLabel, contraLabel, cyclesLabel, virtuaLabel, uaLabel})
-        l->clear();
-    const bool started = ui::runTask(
-        this,
-        [in = std::move(in)](const base::ProgressCallback& progress, const base::StatusCallback& status) {
+    const auto prepare = [this]() -> std::optional<stratigraphy::uacompute::Input> {
+        int threshold = 0;
+        const QString text = mergeEdit->text().trimmed();
+        if (!text.isEmpty()) {
+            const auto value = ui::readCount(text, INT_MIN, INT_MAX, "Gk merge threshold");
+            if (!value)
+                return std::nullopt;
+            threshold = std::max(*value, 0);
+        }
+        stratigraphy::uacompute::Input in;
+        in.arr = std::make_shared<const numlib::Tmyarray>(*m_arr);
+        for (int k = 0; k < sectionListBox->count(); ++k)
+            in.selected.push_back(sectionListBox->item(k)->isSelected());
+        in.endemic = endemicCheck->isChecked();
+        in.skipmax = skipmaxCheck->isChecked();
+        in.threshold = threshold;
+        in.hardRows = hardsuperposRows();
+        in.markerRows = markerRows();
+        for (QLabel* l : {reshorLabel, maxcliqLabel, contraLabel, cyclesLabel, virtuaLabel, uaLabel})
+            l->clear();
+        return in;
+    };
+    const bool started = startPrepared(
+        prepare,
+        [](const stratigraphy::uacompute::Input& in, const base::ProgressCallback& progress,
+           const base::StatusCallback& status) {
             return stratigraphy::uacompute::compute(in, status, [&progress] { return !progress(0, 0); });
         },
         [this](stratigraphy::uacompute::Result result) { showResult(std::move(result)); });
@@ -483,15 +488,15 @@ void TunitaryForm::showResult(stratigraphy::uacompute::Result result)
             this,
             [this, shared] {
                 const int N = shared->state->numspecies;
-                const bool started = ui::runTask(
-                    this,
-                    [shared, N](const base::ProgressCallback& progress) {
-                        return ua::computeZ4(shared->state->BGD, N, std::nullopt,
+                const bool started = ui::startWithPartial(
+                    *this, shared,
+                    [N](const auto& first, const base::ProgressCallback& progress) {
+                        return ua::computeZ4(first->state->BGD, N, std::nullopt,
                                              [&progress] { return !progress(0, 0); });
                     },
-                    [this, shared](ua::Z4Result all) {
-                        shared->z4 = std::move(all);
-                        finishResult(std::move(*shared));
+                    [this](ua::Z4Result all, const auto& first) {
+                        first->z4 = std::move(all);
+                        finishResult(std::move(*first));
                     });
                 if (started)
                     setCancelAction(nullptr);
