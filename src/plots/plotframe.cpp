@@ -5,6 +5,7 @@
 #include "plots/plotdata.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/tasks.h"
 
@@ -159,8 +160,8 @@ void PlotFrame::columnsplot()
 {
     if (!hasData())
         return;
-    ui::runOperation(
-        this,
+    ui::runNow(
+        *this,
         [this] {
             if (grc.start())
                 newGraphSettings(*grc);

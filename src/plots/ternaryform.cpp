@@ -2,6 +2,7 @@
 
 #include "plots/sizetrackbar.h"
 #include "ui/controls.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/tasks.h"
 
@@ -80,9 +81,10 @@ void TternaryForm::solveWhenNeeded()
         },
         [this](Data data) {
             solveData = data;
-            return ui::runTask(
-                this, [data](const base::ProgressCallback& progress) { return ternary::trigrid(*data, progress); },
-                [this, data](ternary::GridMap result) {
+            return ui::startWithPartial(
+                *this, data,
+                [](const Data& d, const base::ProgressCallback& progress) { return ternary::trigrid(*d, progress); },
+                [this](ternary::GridMap result, const Data& data) {
                     // A later run has replaced the data: this solution is not its own.
                     if (solveData != data)
                         return;
