@@ -1,5 +1,5 @@
-// The quadrat count window offscreen: refusals in order, and the report
-// written and the window shown when the permutation task ends.
+// The quadrat count window offscreen: refusals in order, the window shown
+// while the permutation task runs and the report written when it ends.
 
 #include "common/controls.h"
 #include "common/windowtest.h"
@@ -40,7 +40,7 @@ TEST_F(QuadratWindow, RefusalsAndReport)
     }
     select(1, 1, 5);
     auto* f = choose<TquadratcountForm>(geometry::registerWindows);
-    EXPECT_FALSE(f->isVisible()); // shown when the task ends
+    EXPECT_TRUE(f->isVisible()); // shown while the task runs, with its progress and Cancel
     ASSERT_TRUE(idle(f));
     EXPECT_TRUE(f->isVisible());
     const std::string text = f->quadcount_HTMLText->text().toStdString();
