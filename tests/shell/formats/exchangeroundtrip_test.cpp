@@ -612,8 +612,9 @@ TEST(ExchangeRoundTrip, QuotedTabSeparatedTextFromRAndPandas)
         const auto peer = exchangetest::fixtureLines(kDir + k.reading);
         ASSERT_GE(peer.size(), 2u);
         const auto header = split(peer[0], '|');
-        if (k.headerHasRowNameField)
+        if (k.headerHasRowNameField) {
             EXPECT_EQ(doc.sheet.text(kNameCol, kNameRow), header[0]);
+        }
         for (std::size_t f = 1; f < header.size(); ++f)
             EXPECT_EQ(doc.sheet.text(kNameCol + static_cast<int>(f), kNameRow), header[f]);
         for (std::size_t r = 1; r < peer.size(); ++r) {
