@@ -1,7 +1,7 @@
 #include "multivariate/manovaform.h"
 
 #include "base/messages.h"
-#include "ui/runnow.h"
+#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"

@@ -1,7 +1,7 @@
 #include "multivariate/simperform.h"
 
 #include "numlib/reportwriter.h"
-#include "ui/runnow.h"
+#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"

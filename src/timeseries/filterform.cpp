@@ -7,7 +7,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/descstat.h"
 #include "timeseries/series.h"
-#include "ui/runnow.h"
+#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"

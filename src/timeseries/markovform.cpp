@@ -3,7 +3,7 @@
 #include "base/format.h"
 #include "shell/document/selection.h"
 #include "timeseries/series.h"
-#include "ui/runnow.h"
+#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/refusals.h"

@@ -1,7 +1,7 @@
 #include "univariate/Fandtform.h"
 
 #include "base/format.h"
-#include "ui/runnow.h"
+#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"

@@ -2,7 +2,7 @@
 
 #include "graph/core/grcontext.h"
 #include "graph/ui/graphprefform.h"
-#include "ui/runnow.h"
+#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"

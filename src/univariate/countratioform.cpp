@@ -2,7 +2,7 @@
 
 #include "base/format.h"
 #include "base/invalidvalue.h"
-#include "ui/runnow.h"
+#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"

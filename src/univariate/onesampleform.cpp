@@ -2,7 +2,7 @@
 
 #include "base/format.h"
 #include "base/refusals.h"
-#include "ui/runnow.h"
+#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/reportview.h"

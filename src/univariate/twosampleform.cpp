@@ -1,7 +1,7 @@
 #include "univariate/twosampleform.h"
 
 #include "base/messages.h"
-#include "ui/runnow.h"
+#include "ui/heldruns.h"
 #include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"

@@ -1,6 +1,6 @@
 #include "univariate/twowayANOVAform.h"
 
-#include "ui/runnow.h"
+#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"

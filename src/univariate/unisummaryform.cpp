@@ -1,7 +1,7 @@
 #include "univariate/unisummaryform.h"
 
 #include "shell/document/selection.h"
-#include "ui/runnow.h"
+#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/readcount.h"

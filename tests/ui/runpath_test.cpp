@@ -6,7 +6,6 @@
 #include "ui/analysisform.h"
 #include "ui/heldruns.h"
 #include "ui/readcount.h"
-#include "ui/runnow.h"
 #include "ui/reportview.h"
 
 #include <QApplication>
