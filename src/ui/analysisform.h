@@ -233,19 +233,7 @@ public:
     bool startNow(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
     {
         auto input = select(std::move(fetch), std::move(check));
-        if (!input)
-            return false;
-        std::optional<std::invoke_result_t<Compute&, const typename decltype(input)::value_type&>> result;
-        if (!runOperation(
-                this, [&] { result.emplace(compute(std::as_const(*input))); }, options))
-            return false;
-        if constexpr (requires { result->error; }) {
-            if (refused(result->error))
-                return false;
-        }
-        detail::showResult(show, std::move(*result), std::move(*input));
-        QWidget::show();
-        return true;
+        return input && startNowWith(*this, std::move(*input), std::move(compute), std::move(show), options);
     }
     // start's last steps on an input the window already holds. `compute`
     // may take (input, progress, status) to show status texts (runTask's).
@@ -428,5 +416,28 @@ private:
     std::function<void()> m_graphSettings;
     bool m_processing = false;
 };
+
+// compute(input) as one runOperation of `form`; a non-empty `error` in the
+// result (where it has one) is a refusal shown once and the window keeps
+// what it shows; otherwise show(result[, input]) and the window is shown.
+// False when it refused or failed (nothing while the window is busy).
+template <typename Input, typename Compute, typename Show>
+bool startNowWith(AnalysisForm& form, Input&& input, Compute compute, Show show, RunOptions options = {})
+{
+    std::optional<std::invoke_result_t<Compute&, const std::remove_cvref_t<Input>&>> result;
+    if (!runOperation(
+            &form, [&] { result.emplace(compute(std::as_const(input))); }, options))
+        return false;
+    if constexpr (requires { result->error; }) {
+        if (refused(result->error))
+            return false;
+    }
+    detail::showResult(show, std::move(*result), std::forward<Input>(input));
+    form.show();
+    return true;
+}
+
+// A calculator's run: `read` gives the options typed in the window's boxes
+// (empty when it refused them, its text written), then the text
 
 } // namespace ui
