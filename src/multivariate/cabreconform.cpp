@@ -1,19 +1,21 @@
 #include "multivariate/cabreconform.h"
 
 #include "base/format.h"
-#include "base/messages.h"
+#include "base/refusals.h"
 #include "multivariate/cabfac.h"
 #include "multivariate/constrainedkit.h"
 #include "multivariate/tffile.h"
+#include "numlib/cellchecks.h"
 #include "numlib/records.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
-#include "ui/tasks.h"
 
 #include <QLayout>
+
+#include <optional>
+#include <string>
 
 TcabreconForm::TcabreconForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -30,36 +32,48 @@ TcabreconForm::TcabreconForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TcabreconForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
-        return;
-    for (int i = 1; i <= fetched->numrows; ++i)
-        for (int j = 1; j <= fetched->numcolumns; ++j)
-            if (fetched->arr[i][j] == MISSING) {
-                ui::Dialogs::error(base::kMissingNotSupported);
-                return;
-            }
-    const std::optional<QString> path = ui::Dialogs::openFile("Open transfer function", QString());
-    if (!path)
-        return;
-    const numlib::Tmyarray& rec = *fetched;
-    bool done = false;
-    ui::runOperation(this, [&] {
-        const multivariate::tffile::ReadResult file =
-            multivariate::tffile::load(path->toStdString(), rec.numcolumns, base::decimalSeparator());
-        if (ui::refused(file.error))
-            return;
-        const TarrayE values = multivariate::cabfac::reconstruct(file.tf, rec.arr, rec.numrows);
-        stringGrid1->beginUpdate();
-        stringGrid1->clearCells();
-        stringGrid1->setSize(2, rec.numrows);
-        for (int s = 1; s <= rec.numrows; ++s) {
-            stringGrid1->setCell(0, s - 1, multivariate::constrainedkit::entryOf(rec.rownames, s - 1));
-            stringGrid1->setCell(1, s - 1, numlib::num(values[static_cast<std::size_t>(s)], 3));
-        }
-        stringGrid1->endUpdate();
-        done = true;
-    });
-    if (done)
-        show();
+    struct Job {
+        numlib::TmyarrayP record;
+        QString path;
+    };
+    struct Reconstruction {
+        std::string error;
+        TarrayE values;
+    };
+    startPrepared(
+        [this]() -> std::optional<Job> {
+            numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+                return std::string(numlib::anymissing(a.arr, a.numrows, a.numcolumns) ? base::kMissingNotSupported
+                                                                                      : "");
+            });
+            if (!fetched)
+                return std::nullopt;
+            std::optional<QString> path = ui::Dialogs::openFile("Open transfer function", QString());
+            if (!path)
+                return std::nullopt;
+            return Job{std::move(fetched), std::move(*path)};
+        },
+        [this](Job job) {
+            return ui::startNowWith(
+                *this, std::move(job),
+                [](const Job& j) {
+                    const numlib::Tmyarray& rec = *j.record;
+                    multivariate::tffile::ReadResult file =
+                        multivariate::tffile::load(j.path.toStdString(), rec.numcolumns, base::decimalSeparator());
+                    if (!file.error.empty())
+                        return Reconstruction{std::move(file.error), {}};
+                    return Reconstruction{{}, multivariate::cabfac::reconstruct(file.tf, rec.arr, rec.numrows)};
+                },
+                [this](Reconstruction r, Job&& j) {
+                    const numlib::Tmyarray& rec = *j.record;
+                    stringGrid1->beginUpdate();
+                    stringGrid1->clearCells();
+                    stringGrid1->setSize(2, rec.numrows);
+                    for (int s = 1; s <= rec.numrows; ++s) {
+                        stringGrid1->setCell(0, s - 1, multivariate::constrainedkit::entryOf(rec.rownames, s - 1));
+                        stringGrid1->setCell(1, s - 1, numlib::num(r.values[static_cast<std::size_t>(s)], 3));
+                    }
+                    stringGrid1->endUpdate();
+                });
+        });
 }

@@ -5,7 +5,6 @@
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
-#include "ui/tasks.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -98,43 +97,46 @@ void TkmeansForm::run(int seed)
 {
     if (!m_record)
         return;
-    const bool opened = seed == -1 && !isVisible();
-    const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int nc = groupSpin->value();
     // Identical rows cannot make more clusters than there are different rows.
     if (nc > m_distinct) {
         ui::showError(kmeans::kFewerDistinctRows);
         return;
     }
-    ui::runTask(
-        this,
-        [record, nc, seed](const base::ProgressCallback& progress) {
+    struct Job {
+        std::shared_ptr<const numlib::Tmyarray> record;
+        int nc = 0, seed = 0;
+    };
+    startWith(
+        Job{m_record, nc, seed},
+        [](const Job& job, const base::ProgressCallback& progress) {
             base::PlatformRandom& rng = base::platformRandom();
-            if (seed > 0) {
-                rng.setSeed(static_cast<std::uint32_t>(seed));
+            if (job.seed > 0) {
+                rng.setSeed(static_cast<std::uint32_t>(job.seed));
                 rng.random(1000);
             }
-            const int n = record->numrows, d = record->numcolumns;
+            const numlib::Tmyarray& record = *job.record;
+            const int n = record.numrows, d = record.numcolumns;
             auto outcome = std::make_shared<Outcome>();
-            outcome->nc = nc;
+            outcome->nc = job.nc;
             outcome->clusters =
-                kmeans::lloyd(record->arr, n, d, kmeans::initialRows(record->arr, n, d, nc, rng), progress);
+                kmeans::lloyd(record.arr, n, d, kmeans::initialRows(record.arr, n, d, job.nc, rng), progress);
             outcome->widths = silhouette::compute(
-                outcome->clusters.c, n, nc,
-                [&](std::int32_t i, std::int32_t j) {
+                outcome->clusters.c, n, job.nc,
+                [&record, d](std::int32_t i, std::int32_t j) {
                     double s = 0;
                     for (int k = 1; k <= d; ++k)
-                        s += (record->arr[i][k] - record->arr[j][k]) * (record->arr[i][k] - record->arr[j][k]);
+                        s += (record.arr[i][k] - record.arr[j][k]) * (record.arr[i][k] - record.arr[j][k]);
                     return std::sqrt(s);
                 },
                 progress);
             return std::shared_ptr<const Outcome>(std::move(outcome));
         },
-        [this, opened](std::shared_ptr<const Outcome> outcome) { show(std::move(outcome), opened); },
+        [this](std::shared_ptr<const Outcome> outcome) { show(std::move(outcome)); },
         {.random = true, .progress = true});
 }
 
-void TkmeansForm::show(std::shared_ptr<const Outcome> outcome, bool opened)
+void TkmeansForm::show(std::shared_ptr<const Outcome> outcome)
 {
     m_outcome = std::move(outcome);
     const Outcome& o = *m_outcome;
@@ -144,7 +146,5 @@ void TkmeansForm::show(std::shared_ptr<const Outcome> outcome, bool opened)
     fLabel->setText(QString::fromStdString(f));
     varLabel->setText(QString::fromStdString(var));
     silLabel->setText(QString::fromStdString(numlib::num(o.widths.average, 5)));
-    if (opened)
-        QWidget::show();
     m_silhouette->show(o.widths, o.clusters.c, o.nc, m_record);
 }

@@ -30,7 +30,7 @@ public:
 
 private:
     struct Outcome;
-    void show(std::shared_ptr<const Outcome> outcome, bool opened);
+    void show(std::shared_ptr<const Outcome> outcome);
 
     ui::ResultGrid* kmeansGrid = nullptr;
     QSpinBox* groupSpin = nullptr;

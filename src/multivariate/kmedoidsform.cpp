@@ -5,7 +5,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/resultgrid.h"
-#include "ui/tasks.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,12 +13,13 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <string>
 
 namespace kmedoids = multivariate::kmedoids;
 namespace silhouette = multivariate::silhouette;
 
 struct TkmedoidsForm::Outcome {
-    bool ok = false;
+    std::string error; // the distances failed (their message given)
     std::int32_t nc = 0;
     kmedoids::Result clusters;
     silhouette::Result widths;
@@ -69,40 +69,39 @@ void TkmedoidsForm::compute()
 {
     if (!m_record)
         return;
-    const std::shared_ptr<const numlib::Tmyarray> record = m_record;
-    const int nc = std::min(groupSpin->value(), record->numrows);
-    const int index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-    const ui::RunOptions run = multivariate::clusterdistance::runoptions(index, *record);
-    const bool opened = !isVisible();
-    ui::runTask(
-        this,
-        [record, nc, index](const base::ProgressCallback& progress) {
-            auto outcome = std::make_shared<Outcome>();
-            const int m = record->numrows;
+    struct Job {
+        std::shared_ptr<const numlib::Tmyarray> record;
+        int nc = 0, index = 0;
+    };
+    Job job{m_record, std::min(groupSpin->value(), m_record->numrows),
+            std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1)};
+    const ui::RunOptions run = multivariate::clusterdistance::runoptions(job.index, *m_record);
+    startWith(
+        std::move(job),
+        [](const Job& j, const base::ProgressCallback& progress) {
+            Outcome outcome;
+            const int m = j.record->numrows;
             TarrayDD cmat;
-            if (!multivariate::clusterdistance::matrix(*record, index, cmat))
-                return std::shared_ptr<const Outcome>(std::move(outcome));
-            outcome->nc = nc;
-            outcome->clusters = kmedoids::pam(cmat, m, nc, progress);
-            outcome->widths = silhouette::compute(
-                outcome->clusters.clustering, m, nc, [&cmat](std::int32_t i, std::int32_t j) { return cmat[i][j]; },
+            if (!multivariate::clusterdistance::matrix(*j.record, j.index, cmat)) {
+                outcome.error = multivariate::clusterdistance::kDistanceFailed;
+                return outcome;
+            }
+            outcome.nc = j.nc;
+            outcome.clusters = kmedoids::pam(cmat, m, j.nc, progress);
+            outcome.widths = silhouette::compute(
+                outcome.clusters.clustering, m, j.nc, [&cmat](std::int32_t i, std::int32_t k) { return cmat[i][k]; },
                 progress);
-            outcome->ok = true;
-            return std::shared_ptr<const Outcome>(std::move(outcome));
+            return outcome;
         },
-        [this, opened](std::shared_ptr<const Outcome> outcome) { show(std::move(outcome), opened); }, run);
+        [this](Outcome outcome) { show(std::move(outcome)); }, run);
 }
 
-void TkmedoidsForm::show(std::shared_ptr<const Outcome> outcome, bool opened)
+void TkmedoidsForm::show(Outcome outcome)
 {
-    if (!outcome->ok)
-        return;
-    m_outcome = std::move(outcome);
+    m_outcome = std::make_shared<const Outcome>(std::move(outcome));
     const Outcome& o = *m_outcome;
     multivariate::silhouettekit::fillclusters(kmedoidsGrid, *m_record, o.clusters.clustering);
     wgssLabel->setText(QString::fromStdString(numlib::num(o.clusters.totdev, 5)));
     silLabel->setText(QString::fromStdString(numlib::num(o.widths.average, 5)));
-    if (opened)
-        QWidget::show();
     m_silhouette->show(o.widths, o.clusters.clustering, o.nc, m_record);
 }

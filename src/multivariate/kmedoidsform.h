@@ -27,7 +27,7 @@ public:
 
 private:
     struct Outcome;
-    void show(std::shared_ptr<const Outcome> outcome, bool opened);
+    void show(Outcome outcome);
 
     ui::ResultGrid* kmedoidsGrid = nullptr;
     QSpinBox* groupSpin = nullptr;

@@ -1,12 +1,10 @@
 #include "multivariate/manovaform.h"
 
 #include "base/messages.h"
-#include "ui/heldruns.h"
 #include "ui/controls.h"
-#include "ui/refusals.h"
+#include "ui/heldruns.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
-#include "ui/tasks.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -39,47 +37,50 @@ TmanovaForm::TmanovaForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmanovaForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
-        return;
-    manova::Input in;
-    in.x = fetched->arr;
-    in.N = fetched->numrows;
-    in.p = fetched->numcolumns;
-    in.labels = fetched->group1nums;
-    in.labels.resize(static_cast<std::size_t>(in.N) + 1, MISSING_LABEL);
-    in.k = fetched->numgroups1;
-    if (const std::string error = manova::check(in); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
-    manova::Fit fit;
-    if (!ui::runOperation(this,
-                          [&] {
-                              fit = manova::fit(in);
-                              for (const std::string& warning : fit.warnings)
-                                  base::showError(warning);
-                          }) ||
-        !fit.error.empty())
-        return;
-    m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
-    m_fit = std::move(fit);
-    {
-        const QSignalBlocker quiet(constraintSpin);
-        constraintSpin->setMaximum(in.p - 1);
-    }
-    const int k = m_fit.k;
-    pairGrid->beginUpdate();
-    pairGrid->clearCells();
-    pairGrid->setSize(k + 1, k + 1);
-    for (int g = 1; g <= k; ++g) {
-        const std::string_view name(m_record->group1names[static_cast<std::size_t>(g - 1)]);
-        pairGrid->setCell(g, 0, name);
-        pairGrid->setCell(0, g, name);
-    }
-    pairGrid->endUpdate();
-    compute_p();
-    QWidget::show();
+    struct Job {
+        std::shared_ptr<const numlib::Tmyarray> record;
+        manova::Input in;
+        std::string error;
+    };
+    startNow(
+        ui::fetch::array,
+        [](numlib::TmyarrayP& fetched) {
+            Job job;
+            job.in.x = fetched->arr;
+            job.in.N = fetched->numrows;
+            job.in.p = fetched->numcolumns;
+            job.in.labels = fetched->group1nums;
+            job.in.labels.resize(static_cast<std::size_t>(job.in.N) + 1, MISSING_LABEL);
+            job.in.k = fetched->numgroups1;
+            job.error = manova::check(job.in);
+            job.record = std::move(fetched);
+            return job;
+        },
+        [](const Job& job) {
+            manova::Fit fit = manova::fit(job.in);
+            for (const std::string& warning : fit.warnings)
+                base::showError(warning);
+            return fit;
+        },
+        [this](manova::Fit fit, Job&& job) {
+            m_record = std::move(job.record);
+            m_fit = std::move(fit);
+            {
+                const QSignalBlocker quiet(constraintSpin);
+                constraintSpin->setMaximum(job.in.p - 1);
+            }
+            const int k = m_fit.k;
+            pairGrid->beginUpdate();
+            pairGrid->clearCells();
+            pairGrid->setSize(k + 1, k + 1);
+            for (int g = 1; g <= k; ++g) {
+                const std::string_view name(m_record->group1names[static_cast<std::size_t>(g - 1)]);
+                pairGrid->setCell(g, 0, name);
+                pairGrid->setCell(0, g, name);
+            }
+            pairGrid->endUpdate();
+            compute_p();
+        });
 }
 
 void TmanovaForm::compute_p()

@@ -4,8 +4,8 @@
 #include "shell/formats/filereaders.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/resultgrid.h"
-#include "ui/tasks.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -104,11 +104,11 @@ void TseriationForm::compute()
     const ser::Options options{constrainedRadio->isChecked()};
     // A constrained seriation draws from the platform generator: while a task
     // holds it, the kit says so here and nothing changes.
-    if (options.constrained && !ui::runOperation(this, [] {}, {.random = true}))
+    if (options.constrained && !ui::runNow(*this, [] {}, {.random = true}))
         return;
-    ui::runTask(
-        this,
-        [input = std::move(input), options](const base::ProgressCallback&) { return ser::compute(input, options); },
+    startWith(
+        std::move(input),
+        [options](const ser::Input& in, const base::ProgressCallback&) { return ser::compute(in, options); },
         [this](ser::Result result) { show(std::move(result)); }, {.random = options.constrained});
 }
 

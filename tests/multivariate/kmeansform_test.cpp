@@ -1,7 +1,8 @@
 // The k-means window offscreen on iris: the labels, the seed making runs
 // repeatable, one cluster, "Row labels" redrawing the same bars, and the busy
 // state with a refused second command and a clean quit; the k-medoids window
-// on USArrests with its index taking effect at the next count.
+// on USArrests with its index taking effect at the next count and a failed
+// distance keeping the clusters shown.
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -9,12 +10,16 @@
 #include "common/windowtest.h"
 
 #include "graph/core/grcontext.h"
+#include "multivariate/clusterdistance.h"
 #include "multivariate/kmeansform.h"
 #include "multivariate/kmedoidsform.h"
 #include "multivariate/registration.h"
+#include "numlib/distances.h"
+#include "numlib/indexdist.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -134,6 +139,24 @@ TEST_F(KmeansWindow, KmedoidsOnUsarrests)
     EXPECT_FALSE(spin->isEnabled());
     ASSERT_TRUE(idle(form));
     EXPECT_NE(label(form, "wgssLabel"), shown);
+
+    // A distance that cannot be formed: its messages once each, and the
+    // window keeps the clusters it shows.
+    const std::string kept = label(form, "wgssLabel");
+    const TarrayI clusters = form->result()->clustering;
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(ui::DialogKind::Error).expect(ui::DialogKind::Error);
+        control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kUserDistance);
+        spin->setValue(4);
+        ASSERT_TRUE(idle(form));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(script.texts(ui::DialogKind::Error),
+                  (QStringList{numlib::kUserMatrixTooNarrow, multivariate::clusterdistance::kDistanceFailed}));
+    }
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(label(form, "wgssLabel"), kept);
+    EXPECT_EQ(form->result()->clustering, clusters);
 }
 
 } // namespace kmeansform_test
