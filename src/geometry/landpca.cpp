@@ -191,18 +191,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         std::int32_t count = 0;
         r.meanshape[at(j)] = pca::presentMean(arr, M, j, count);
     }
-    const bool boot = options.bootn > 0 && mode == GroupMode::Disregard;
-    TarrayDD bootfrom;
-    if (boot)
-        bootfrom = arr;
-
     // Groups: the rows less their group means, or the group means alone.
-    TarrayDD X;
-    std::int32_t nrow = M;
-    if (mode != GroupMode::Disregard) {
-        r.error = pca::groupMatrix(in, arr, N, 0, mode, X, nrow);
-        if (!r.error.empty())
-            return r;
+    auto [refusal, boot, bootfrom, X, nrow] = pca::groupRows(in, arr, M, N, 0, mode, options.bootn);
+    if (!refusal.empty()) {
+        r.error = refusal;
+        return r;
     }
     pca::centrePresent(arr, M, N);
     if (!decompose(mode == GroupMode::Disregard ? arr : X, nrow, N, r.d, r.V)) {

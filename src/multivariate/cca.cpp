@@ -30,6 +30,18 @@ std::size_t uz(std::int32_t i)
     return static_cast<std::size_t>(i);
 }
 
+// out[1..P] += w(a) H[a][1..P] for a = 1..M in turn.
+template <typename Weight>
+void addrows(double* out, const TarrayDD& H, std::int32_t M, std::int32_t P, const Weight& w)
+{
+    for (std::int32_t a = 1; a <= M; ++a) {
+        const double v = w(a);
+        const double* h = H.row(a);
+        for (std::int32_t j = 1; j <= P; ++j)
+            out[j] += v * h[j];
+    }
+}
+
 // The regression of Qb on the weighted, standardised environmental values:
 // what both eigenvalue paths start from.
 struct Fit {
@@ -122,13 +134,7 @@ TarrayE smalleigen(const Fit& fit, std::int32_t M, std::int32_t P)
         const double s = std::sqrt(fit.sv[uz(k)]);
         if (s == 0)
             continue;
-        double* c = C.row(k);
-        for (std::int32_t a = 1; a <= M; ++a) {
-            const double v = fit.V[a][k] * s;
-            const double* h = fit.H.row(a);
-            for (std::int32_t j = 1; j <= P; ++j)
-                c[j] += v * h[j];
-        }
+        addrows(C.row(k), fit.H, M, P, [&](std::int32_t a) { return fit.V[a][k] * s; });
     }
     TarrayDD K(M + 1, M + 1);
     for (std::int32_t a = 1; a <= M; ++a)
@@ -288,13 +294,7 @@ Result compute(const Input& in, const Options&, const base::ProgressCallback& pr
     TarrayDD Yhat(N + 1, P + 1);
     for (std::int32_t i = 1; i <= N; ++i) {
         const double sw = std::sqrt(r.fi[uz(i)] / r.fpp);
-        double* y = Yhat.row(i);
-        for (std::int32_t a = 1; a <= M; ++a) {
-            const double z = fit.Z[i][a] * sw;
-            const double* h = fit.H.row(a);
-            for (std::int32_t j = 1; j <= P; ++j)
-                y[j] += z * h[j];
-        }
+        addrows(Yhat.row(i), fit.H, M, P, [&](std::int32_t a) { return fit.Z[i][a] * sw; });
     }
     TarrayDD S(P + 1, P + 1);
     for (std::int32_t i = 1; i <= N; ++i) {

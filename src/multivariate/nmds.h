@@ -10,6 +10,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "multivariate/pco.h"
 
 #include <cstdint>
 #include <string>
@@ -42,12 +43,7 @@ struct Options {
 
 // The selection: arr[1..M][1..N] with MISSING cells, the first envn columns
 // environmental; datatypes (from 0) of all its columns and owner for "Mixed".
-struct Input {
-    TarrayDD arr;
-    std::int32_t M = 0;
-    std::int32_t N = 0;
-    StringList datatypes;
-    void* owner = nullptr;
+struct Input : pco::Input {
     // The random starts, dimension by dimension in run order; drawn from the
     // platform generator by drawstarts when empty.
     std::vector<double> starts;

@@ -654,56 +654,69 @@ void Engine::terminalstates(numlib::nodeT& node) const
     terminalstates(*node.right);
 }
 
-void Engine::fitch(numlib::nodeT& p) const
+namespace {
+
+// The down pass below p where not evaluated yet: the children first, then
+// step(p, L, R, k) sets character k's states at p from its children's and
+// gives the steps it costs.
+template <typename Step>
+void downpass(numlib::nodeT& p, std::int32_t Nred, const Step& step)
 {
     if (!p.left || p.evaluated)
         return;
     numlib::nodeT& L = *p.left;
     numlib::nodeT& R = *p.right;
-    fitch(L);
-    fitch(R);
+    downpass(L, Nred, step);
+    downpass(R, Nred, step);
     std::int32_t steps = 0;
-    for (std::int32_t r = 1; r <= Nred; ++r) {
-        const auto k = static_cast<std::size_t>(r);
-        const std::uint32_t both = L.states[k] & R.states[k];
-        if (both != 0) {
-            p.states[k] = both;
-        } else {
-            p.states[k] = L.states[k] | R.states[k];
-            ++steps;
-        }
-    }
+    for (std::int32_t r = 1; r <= Nred; ++r)
+        steps += step(p, L, R, static_cast<std::size_t>(r));
     p.deltasteps = L.deltasteps + R.deltasteps + steps;
     p.evaluated = true;
 }
 
+// Unordered characters: the common states, or the union at one step.
+std::int32_t fitchstep(numlib::nodeT& p, const numlib::nodeT& L, const numlib::nodeT& R, std::size_t k)
+{
+    const std::uint32_t both = L.states[k] & R.states[k];
+    if (both != 0) {
+        p.states[k] = both;
+        return 0;
+    }
+    p.states[k] = L.states[k] | R.states[k];
+    return 1;
+}
+
+// Ordered characters: the overlap of the children's intervals, or the gap
+// between them at its width in steps.
+std::int32_t wagnerstep(numlib::nodeT& p, const numlib::nodeT& L, const numlib::nodeT& R, std::size_t k)
+{
+    const std::int32_t a = L.lostate[k], b = L.histate[k], c = R.lostate[k], d = R.histate[k];
+    if (std::max(a, c) <= std::min(b, d)) {
+        p.lostate[k] = static_cast<std::uint8_t>(std::max(a, c));
+        p.histate[k] = static_cast<std::uint8_t>(std::min(b, d));
+        return 0;
+    }
+    if (b < c) {
+        p.lostate[k] = static_cast<std::uint8_t>(b);
+        p.histate[k] = static_cast<std::uint8_t>(c);
+        return c - b;
+    }
+    p.lostate[k] = static_cast<std::uint8_t>(d);
+    p.histate[k] = static_cast<std::uint8_t>(a);
+    return a - d;
+}
+
+} // namespace
+
+void Engine::fitch(numlib::nodeT& p) const
+{
+    downpass(p, Nred, fitchstep);
+}
+
 void Engine::wagner(numlib::nodeT& p) const
 {
-    if (!p.left || p.evaluated)
-        return;
-    numlib::nodeT& L = *p.left;
-    numlib::nodeT& R = *p.right;
-    wagner(L);
-    wagner(R);
-    std::int32_t steps = 0;
-    for (std::int32_t r = 1; r <= Nred; ++r) {
-        const auto k = static_cast<std::size_t>(r);
-        const std::int32_t a = L.lostate[k], b = L.histate[k], c = R.lostate[k], d = R.histate[k];
-        if (std::max(a, c) <= std::min(b, d)) {
-            p.lostate[k] = static_cast<std::uint8_t>(std::max(a, c));
-            p.histate[k] = static_cast<std::uint8_t>(std::min(b, d));
-        } else if (b < c) {
-            p.lostate[k] = static_cast<std::uint8_t>(b);
-            p.histate[k] = static_cast<std::uint8_t>(c);
-            steps += c - b;
-        } else {
-            p.lostate[k] = static_cast<std::uint8_t>(d);
-            p.histate[k] = static_cast<std::uint8_t>(a);
-            steps += a - d;
-        }
-    }
-    p.deltasteps = L.deltasteps + R.deltasteps + steps;
-    p.evaluated = true;
+    downpass(p, Nred, wagnerstep);
 }
 
 void Engine::evaluatetree(numlib::treeT& tree)

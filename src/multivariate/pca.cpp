@@ -315,6 +315,19 @@ std::string groupMatrix(const Input& in, const TarrayDD& arr, std::int32_t p, st
     return {};
 }
 
+GroupedRows groupRows(const Input& in, const TarrayDD& arr, std::int32_t M, std::int32_t p, std::int32_t envn,
+                      GroupMode mode, std::int32_t bootn)
+{
+    GroupedRows g;
+    g.boot = bootn > 0 && mode == GroupMode::Disregard;
+    if (g.boot)
+        g.bootfrom = arr;
+    g.nrow = M;
+    if (mode != GroupMode::Disregard)
+        g.error = groupMatrix(in, arr, p, envn, mode, g.X, g.nrow);
+    return g;
+}
+
 bool decomposeRows(TarrayDD X, std::int32_t nrow, std::int32_t p, TarrayE& d, TarrayDD& V, bool silent)
 {
     d.assign(static_cast<std::size_t>(p) + 1, 0.0);
@@ -730,18 +743,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             numlib::fillmissingmean(arr);
         }
     }
-    const bool boot = options.bootn > 0 && mode == GroupMode::Disregard;
-    TarrayDD bootfrom;
-    if (boot)
-        bootfrom = arr;
-
     // Groups: the rows less their group means, or the group means.
-    TarrayDD X;
-    std::int32_t nrow = M;
-    if (mode != GroupMode::Disregard) {
-        r.error = groupMatrix(in, arr, p, envn, mode, X, nrow);
-        if (!r.error.empty())
-            return r;
+    auto [refusal, boot, bootfrom, X, nrow] = groupRows(in, arr, M, p, envn, mode, options.bootn);
+    if (!refusal.empty()) {
+        r.error = refusal;
+        return r;
     }
     centrePresent(arr, M, p);
     if (correlation) {

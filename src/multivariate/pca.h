@@ -151,6 +151,20 @@ std::int32_t groupOfRow(const Input& in, std::int32_t i);
 std::string groupMatrix(const Input& in, const TarrayDD& arr, std::int32_t p, std::int32_t envn, GroupMode mode,
                         TarrayDD& X, std::int32_t& nrow);
 
+// What a run decomposes from the filled arr[1..M][1..p]: with groups,
+// groupMatrix's X of nrow rows (or its refusal in error); without, X empty
+// and nrow = M. The bootstrap runs only without groups and with bootn > 0,
+// from the copy of arr in bootfrom.
+struct GroupedRows {
+    std::string error;
+    bool boot = false;
+    TarrayDD bootfrom;
+    TarrayDD X;
+    std::int32_t nrow = 0;
+};
+GroupedRows groupRows(const Input& in, const TarrayDD& arr, std::int32_t M, std::int32_t p, std::int32_t envn,
+                      GroupMode mode, std::int32_t bootn);
+
 // The components of eigenvalues d[1..p] (descending) from nrow decomposed
 // rows: numcomp = min(p, nrow - 1), listed = those before the first
 // eigenvalue below 1e-30, total = sum |d[1..numcomp]|.

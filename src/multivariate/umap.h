@@ -9,6 +9,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "multivariate/isomap.h"
 
 #include <cstdint>
 #include <optional>
@@ -119,13 +120,8 @@ struct Options {
     std::int32_t iterations = 100; // "UMAP iterations"
 };
 
-struct Input {
-    TarrayDD arr;
-    std::int32_t n = 0;
-    std::int32_t dims = 0;
-    StringList datatypes;
-    void* owner = nullptr;
-};
+// The selection, as ISOMAP takes it.
+using Input = isomap::Input;
 
 struct Result {
     std::string error; // the distance routine's text (kDistanceFailed when it sent none); nothing else set then

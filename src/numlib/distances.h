@@ -81,87 +81,31 @@ enum DistanceIndex : int {
 
 inline constexpr std::string_view kGeographicalDistance = "Geographical distance";
 
+// kDistanceNames with `insert` after entry `after` and without entry `drop`
+// (-1: none).
+template <std::size_t N>
+constexpr std::array<std::string_view, N> distanceNameList(int after, std::string_view insert, int drop)
+{
+    std::array<std::string_view, N> names{};
+    std::size_t j = 0;
+    for (int i = 0; i < static_cast<int>(kDistanceNames.size()); ++i) {
+        if (i != drop)
+            names[j++] = kDistanceNames[static_cast<std::size_t>(i)];
+        if (i == after)
+            names[j++] = insert;
+    }
+    return names;
+}
+
 // The similarity-matrix window and the Mantel test's first two lists:
 // "Geographical distance" after "Tamura" (26 entries).
-inline constexpr std::array<std::string_view, 26> kDistanceNamesWithGeo = {"Euclidean",
-                                                                           "Gower",
-                                                                           "Chord",
-                                                                           "Manhattan",
-                                                                           "Bray-Curtis",
-                                                                           "Cosine",
-                                                                           "Morisita",
-                                                                           "Horn",
-                                                                           "Mahalanobis",
-                                                                           "Correlation",
-                                                                           "Rho",
-                                                                           "Dice",
-                                                                           "Jaccard",
-                                                                           "Ochiai",
-                                                                           "Kulczynski",
-                                                                           "Simpson",
-                                                                           "Raup-Crick",
-                                                                           "Hamming/p-distance",
-                                                                           "Jukes-Cantor",
-                                                                           "Kimura",
-                                                                           "Tajima-Nei",
-                                                                           "Tamura",
-                                                                           "Geographical distance",
-                                                                           "Mixed",
-                                                                           "User-supplied similarity",
-                                                                           "User-supplied distance"};
+inline constexpr auto kDistanceNamesWithGeo = distanceNameList<26>(kTamura, kGeographicalDistance, -1);
 
 // The Mantel test's third list: "Geographical distance" in the place of "Tamura".
-inline constexpr std::array<std::string_view, 25> kDistanceNamesMantelThird = {"Euclidean",
-                                                                               "Gower",
-                                                                               "Chord",
-                                                                               "Manhattan",
-                                                                               "Bray-Curtis",
-                                                                               "Cosine",
-                                                                               "Morisita",
-                                                                               "Horn",
-                                                                               "Mahalanobis",
-                                                                               "Correlation",
-                                                                               "Rho",
-                                                                               "Dice",
-                                                                               "Jaccard",
-                                                                               "Ochiai",
-                                                                               "Kulczynski",
-                                                                               "Simpson",
-                                                                               "Raup-Crick",
-                                                                               "Hamming/p-distance",
-                                                                               "Jukes-Cantor",
-                                                                               "Kimura",
-                                                                               "Tajima-Nei",
-                                                                               "Geographical distance",
-                                                                               "Mixed",
-                                                                               "User-supplied similarity",
-                                                                               "User-supplied distance"};
+inline constexpr auto kDistanceNamesMantelThird = distanceNameList<25>(kTamura, kGeographicalDistance, kTamura);
 
 // The Mantel correlogram's list: the 25 without "Mixed".
-inline constexpr std::array<std::string_view, 24> kDistanceNamesNoMixed = {"Euclidean",
-                                                                           "Gower",
-                                                                           "Chord",
-                                                                           "Manhattan",
-                                                                           "Bray-Curtis",
-                                                                           "Cosine",
-                                                                           "Morisita",
-                                                                           "Horn",
-                                                                           "Mahalanobis",
-                                                                           "Correlation",
-                                                                           "Rho",
-                                                                           "Dice",
-                                                                           "Jaccard",
-                                                                           "Ochiai",
-                                                                           "Kulczynski",
-                                                                           "Simpson",
-                                                                           "Raup-Crick",
-                                                                           "Hamming/p-distance",
-                                                                           "Jukes-Cantor",
-                                                                           "Kimura",
-                                                                           "Tajima-Nei",
-                                                                           "Tamura",
-                                                                           "User-supplied similarity",
-                                                                           "User-supplied distance"};
+inline constexpr auto kDistanceNamesNoMixed = distanceNameList<24>(-1, {}, kMixed);
 
 inline constexpr const char* kNoCommonValues = "Matrix contains pairs of rows with no common known values";
 inline constexpr const char* kJukesCantorUndefined = "Undefined Jukes-Cantor distance (p>0.75)";

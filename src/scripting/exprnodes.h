@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace scripting::evaluator {
 
@@ -58,6 +59,25 @@ inline std::optional<Value> integerFastPath(Op op, std::int64_t p, std::int64_t 
     }
 }
 
+// The order comparisons of two numbers of one type; nothing for any other
+// operator.
+template <typename T>
+std::optional<Value> orderCompare(Op op, T p, T q)
+{
+    switch (op) {
+    case Op::Less:
+        return Value(p < q);
+    case Op::Greater:
+        return Value(p > q);
+    case Op::LessEqual:
+        return Value(p <= q);
+    case Op::GreaterEqual:
+        return Value(p >= q);
+    default:
+        return std::nullopt;
+    }
+}
+
 struct BinaryNode final : ENode {
     Op op = Op::Add;
     ENodePtr left, right;
@@ -88,15 +108,9 @@ struct BinaryNode final : ENode {
                 return Value(p == q);
             case Op::NotEqual:
                 return Value(p != q);
-            case Op::Less:
-                return Value(p < q);
-            case Op::Greater:
-                return Value(p > q);
-            case Op::LessEqual:
-                return Value(p <= q);
-            case Op::GreaterEqual:
-                return Value(p >= q);
             default:
+                if (std::optional<Value> c = orderCompare(op, p, q))
+                    return std::move(*c);
                 break;
             }
         } else if (a->isNumber() && b->isNumber()) {
@@ -114,15 +128,9 @@ struct BinaryNode final : ENode {
             case Op::Multiply:
                 r = p * q;
                 break;
-            case Op::Less:
-                return Value(p < q);
-            case Op::Greater:
-                return Value(p > q);
-            case Op::LessEqual:
-                return Value(p <= q);
-            case Op::GreaterEqual:
-                return Value(p >= q);
             default:
+                if (std::optional<Value> c = orderCompare(op, p, q))
+                    return std::move(*c);
                 break;
             }
             if (std::isfinite(r))
