@@ -36,35 +36,12 @@ namespace geometry {
 
 void registerWindows()
 {
-    ui::registerWindowClass<TcirconeForm>();
-    ui::registerWindowClass<TcirctwoForm>();
-    ui::registerWindowClass<TcirccorrForm>();
-    ui::registerWindowClass<TsphericalForm>();
-    ui::registerWindowClass<TcoordtransForm>();
-    ui::registerWindowClass<TfncmapsForm>();
-    ui::registerWindowClass<TripleyForm>();
-    ui::registerWindowClass<TcorrlengthForm>();
-    ui::registerWindowClass<TmstForm>();
-    ui::registerWindowClass<Tkerneldens2dForm>();
-    ui::registerWindowClass<TquadratcountForm>();
-    ui::registerWindowClass<TneighbourForm>();
-    ui::registerWindowClass<TpointalignForm>();
-    ui::registerWindowClass<TspatautocorrForm>();
-    ui::registerWindowClass<TgriddingForm>();
-    ui::registerWindowClass<TlandpcaForm>();
-    ui::registerWindowClass<Tlandpca3dForm>();
-    ui::registerWindowClass<TlandlinregForm>();
-    ui::registerWindowClass<Tlandlinreg3dForm>();
-    ui::registerWindowClass<Tland2dCACForm>();
-    ui::registerWindowClass<Tlandmark3dCACForm>();
-    ui::registerWindowClass<TefacoeffForm>();
-    ui::registerWindowClass<TefapcaForm>();
-    ui::registerWindowClass<TefacacForm>();
-    ui::registerWindowClass<TeigenshapesForm>();
-    ui::registerWindowClass<ThangleForm>();
-    ui::registerWindowClass<TvectorForm>();
-    ui::registerWindowClass<TlandTPSForm>();
-    ui::registerWindowClass<TmeasureForm>();
+    ui::registerWindowClasses<TcirconeForm, TcirctwoForm, TcirccorrForm, TsphericalForm, TcoordtransForm, TfncmapsForm,
+                              TripleyForm, TcorrlengthForm, TmstForm, Tkerneldens2dForm, TquadratcountForm,
+                              TneighbourForm, TpointalignForm, TspatautocorrForm, TgriddingForm, TlandpcaForm,
+                              Tlandpca3dForm, TlandlinregForm, Tlandlinreg3dForm, Tland2dCACForm, Tlandmark3dCACForm,
+                              TefacoeffForm, TefapcaForm, TefacacForm, TeigenshapesForm, ThangleForm, TvectorForm,
+                              TlandTPSForm, TmeasureForm>();
     ui::registerWindowClassWithArgument<Tlandlink3dForm>();
 }
 

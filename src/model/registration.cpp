@@ -21,21 +21,9 @@ namespace model {
 
 void registerWindows()
 {
-    ui::registerWindowClass<TlinmodForm>();
-    ui::registerWindowClass<TpolynomialForm>();
-    ui::registerWindowClass<TnonlinearForm>();
-    ui::registerWindowClass<TglimForm>();
-    ui::registerWindowClass<TlinmultipleForm>();
-    ui::registerWindowClass<TlinmultimultiForm>();
-    ui::registerWindowClass<TlinmultivarForm>();
-    ui::registerWindowClass<TmultAllometryForm>();
-    ui::registerWindowClass<TPGLSForm>();
-    ui::registerWindowClass<TloessForm>();
-    ui::registerWindowClass<TsinusoidalForm>();
-    ui::registerWindowClass<TdeboorForm>();
-    ui::registerWindowClass<TmixtureForm>();
-    ui::registerWindowClass<TlogspiralForm>();
-    ui::registerWindowClass<TchangepointForm>();
+    ui::registerWindowClasses<TlinmodForm, TpolynomialForm, TnonlinearForm, TglimForm, TlinmultipleForm,
+                              TlinmultimultiForm, TlinmultivarForm, TmultAllometryForm, TPGLSForm, TloessForm,
+                              TsinusoidalForm, TdeboorForm, TmixtureForm, TlogspiralForm, TchangepointForm>();
 }
 
 } // namespace model

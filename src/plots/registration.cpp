@@ -26,26 +26,10 @@ namespace plots {
 
 void registerWindows()
 {
-    ui::registerWindowClass<TgraphForm>();
-    ui::registerWindowClass<TgraphxyForm>();
-    ui::registerWindowClass<TgraphXYerrorForm>();
-    ui::registerWindowClass<TbubbleplotForm>();
-    ui::registerWindowClass<TpolarplotForm>();
-    ui::registerWindowClass<TradarForm>();
-    ui::registerWindowClass<ThistogramForm>();
-    ui::registerWindowClass<TboxplotForm>();
-    ui::registerWindowClass<TpiechartForm>();
-    ui::registerWindowClass<TstackedchartForm>();
-    ui::registerWindowClass<TpercentilesForm>();
-    ui::registerWindowClass<TnormprobForm>();
-    ui::registerWindowClass<TternaryForm>();
-    ui::registerWindowClass<TmatrixplotForm>();
-    ui::registerWindowClass<TmosaicForm>();
-    ui::registerWindowClass<TnetworkForm>();
-    ui::registerWindowClass<TvennForm>();
-    ui::registerWindowClass<Tplot3dForm>();
-    ui::registerWindowClass<TsurfaceForm>();
-    ui::registerWindowClass<TparamsurfaceForm>();
+    ui::registerWindowClasses<TgraphForm, TgraphxyForm, TgraphXYerrorForm, TbubbleplotForm, TpolarplotForm, TradarForm,
+                              ThistogramForm, TboxplotForm, TpiechartForm, TstackedchartForm, TpercentilesForm,
+                              TnormprobForm, TternaryForm, TmatrixplotForm, TmosaicForm, TnetworkForm, TvennForm,
+                              Tplot3dForm, TsurfaceForm, TparamsurfaceForm>();
 }
 
 } // namespace plots

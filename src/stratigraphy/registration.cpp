@@ -12,12 +12,8 @@ namespace stratigraphy {
 
 void registerWindows()
 {
-    ui::registerWindowClass<TunitaryForm>();
-    ui::registerWindowClass<TrankingForm>();
-    ui::registerWindowClass<TconopForm>();
-    ui::registerWindowClass<TradiocarbonForm>();
-    ui::registerWindowClass<TrangeconfForm>();
-    ui::registerWindowClass<TrangefreeForm>();
+    ui::registerWindowClasses<TunitaryForm, TrankingForm, TconopForm, TradiocarbonForm, TrangeconfForm,
+                              TrangefreeForm>();
 }
 
 } // namespace stratigraphy

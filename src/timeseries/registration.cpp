@@ -27,27 +27,10 @@ namespace timeseries {
 
 void registerWindows()
 {
-    ui::registerWindowClass<TspectralForm>();
-    ui::registerWindowClass<TredfitForm>();
-    ui::registerWindowClass<Tmultitaper2Form>();
-    ui::registerWindowClass<TwalshForm>();
-    ui::registerWindowClass<TrunsForm>();
-    ui::registerWindowClass<TmannkendallForm>();
-    ui::registerWindowClass<TpointeventsForm>();
-    ui::registerWindowClass<TmarkovForm>();
-    ui::registerWindowClass<TpointspectrumForm>();
-    ui::registerWindowClass<TwaveletUnequalForm>();
-    ui::registerWindowClass<TwaveletForm>();
-    ui::registerWindowClass<TstftForm>();
-    ui::registerWindowClass<TfilterForm>();
-    ui::registerWindowClass<TsmoothForm>();
-    ui::registerWindowClass<TarmaForm>();
-    ui::registerWindowClass<TautocorrForm>();
-    ui::registerWindowClass<TautoassocForm>();
-    ui::registerWindowClass<TcrosscorrForm>();
-    ui::registerWindowClass<TmantelcorrForm>();
-    ui::registerWindowClass<TinsolationForm>();
-    ui::registerWindowClass<TtimetransForm>();
+    ui::registerWindowClasses<TspectralForm, TredfitForm, Tmultitaper2Form, TwalshForm, TrunsForm, TmannkendallForm,
+                              TpointeventsForm, TmarkovForm, TpointspectrumForm, TwaveletUnequalForm, TwaveletForm,
+                              TstftForm, TfilterForm, TsmoothForm, TarmaForm, TautocorrForm, TautoassocForm,
+                              TcrosscorrForm, TmantelcorrForm, TinsolationForm, TtimetransForm>();
 }
 
 } // namespace timeseries

@@ -15,16 +15,10 @@ namespace shell {
 
 void registerWindows()
 {
-    ui::registerWindowClass<TprocrustesForm>();
-    ui::registerWindowClass<TlandtransForm>();
+    ui::registerWindowClasses<TprocrustesForm, TlandtransForm>();
     ui::CommandRegistry::instance().registerCommand("MenuItemBookstein", booksteinCommand);
-    ui::registerWindowClass<TrowcolsymForm>();
-    ui::registerWindowClass<TcounterForm>();
-    ui::registerWindowClass<TremovenodataForm>();
-    ui::registerWindowClass<TcompositionalForm>();
-    ui::registerWindowClass<TreginterpolForm>();
-    ui::registerWindowClass<TremsizedistForm>();
-    ui::registerWindowClass<TboxcoxForm>();
+    ui::registerWindowClasses<TrowcolsymForm, TcounterForm, TremovenodataForm, TcompositionalForm, TreginterpolForm,
+                              TremsizedistForm, TboxcoxForm>();
 }
 
 } // namespace shell
