@@ -7,7 +7,7 @@
 
 namespace base {
 
-inline std::size_t at(std::int64_t i)
+constexpr std::size_t at(std::int64_t i)
 {
     return static_cast<std::size_t>(i);
 }

@@ -1,5 +1,6 @@
 #include "geometry/efacac.h"
 
+#include "base/index.h"
 #include "geometry/efapca.h"
 #include "geometry/outlines.h"
 #include "numlib/linalg.h"
@@ -10,10 +11,7 @@ namespace geometry::efacac {
 
 namespace {
 
-std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "geometry/efapca.h"
 
+#include "base/index.h"
 #include "base/messages.h"
 #include "geometry/outlines.h"
 #include "numlib/distances.h"
@@ -15,10 +16,7 @@ namespace pca = multivariate::pca;
 
 namespace {
 
-std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // Swaps in, for j = 1..p, the replicate axis k >= j whose loadings correlate
 // most with reference axis j (the first on ties). A loading vector without

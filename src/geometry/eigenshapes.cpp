@@ -1,5 +1,6 @@
 #include "geometry/eigenshapes.h"
 
+#include "base/index.h"
 #include "numlib/distances.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
@@ -14,10 +15,7 @@ namespace pca = multivariate::pca;
 
 namespace {
 
-std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 double segment(const TarrayDD& p, std::int32_t i, std::int32_t j)
 {

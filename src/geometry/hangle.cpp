@@ -1,5 +1,6 @@
 #include "geometry/hangle.h"
 
+#include "base/index.h"
 #include "base/messages.h"
 #include "numlib/fourier.h"
 
@@ -13,10 +14,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // The piece's turn at fraction e: a0 (1 - e) + a1 e - D e (1 - e) / 2.
 double phi(double a0, double a1, double D, double e)

@@ -1,6 +1,7 @@
 #include "geometry/landTPS.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "geometry/landmarklinks.h"
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
@@ -17,10 +18,7 @@ namespace geometry::landTPS {
 
 namespace {
 
-std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "geometry/landcac.h"
 
+#include "base/index.h"
 #include "base/messages.h"
 #include "multivariate/pca.h"
 #include "numlib/descstat.h"
@@ -13,10 +14,7 @@ namespace geometry::landcac {
 
 namespace {
 
-std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "geometry/landpca.h"
 
+#include "base/index.h"
 #include "base/messages.h"
 #include "base/platformrandom.h"
 #include "multivariate/pca.h"
@@ -22,10 +23,7 @@ bool present(double x)
     return x != MISSING;
 }
 
-std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 bool anyMissing(const TarrayDD& a, std::int32_t n, std::int32_t p)
 {

@@ -1,5 +1,6 @@
 #include "multivariate/cabfac.h"
 
+#include "base/index.h"
 #include "base/messages.h"
 #include "base/parallel.h"
 #include "multivariate/constrained.h"
@@ -22,10 +23,7 @@ namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // Rows given as pointers to their values 1..n.
 using Rows = std::vector<const double*>;
@@ -52,7 +50,7 @@ Eigen eigenOf(const Rows& rows, std::int32_t n)
     int iterations = 0;
     numlib::eigensym(c, n, e.lambda, e.vectors, iterations, true);
     numlib::eigensort(e.lambda, e.vectors, n);
-    while (e.retained < std::min(n, kMaxRetained) && e.lambda[uz(e.retained + 1)] >= kEigenFloor)
+    while (e.retained < std::min(n, kMaxRetained) && e.lambda[at(e.retained + 1)] >= kEigenFloor)
         ++e.retained;
     return e;
 }
@@ -66,7 +64,7 @@ bool rotate(const Rows& rows, const TarrayDD& vectors, std::int32_t n, std::int3
         return false;
     TarrayDD s(m + 1, k + 1);
     for (std::int32_t r = 1; r <= m; ++r) {
-        const double* a = rows[uz(r - 1)];
+        const double* a = rows[at(r - 1)];
         for (std::int32_t c = 1; c <= k; ++c) {
             double sum = 0;
             for (std::int32_t i = 1; i <= n; ++i)
@@ -75,7 +73,7 @@ bool rotate(const Rows& rows, const TarrayDD& vectors, std::int32_t n, std::int3
         }
     }
     TarrayDD t(k + 1, k + 1);
-    TarrayE h(uz(m) + 1, 0.0);
+    TarrayE h(at(m) + 1, 0.0);
     try {
         numlib::varimax(k, m, 0, s, t, h);
     } catch (const numlib::NumericError&) {
@@ -88,13 +86,13 @@ bool rotate(const Rows& rows, const TarrayDD& vectors, std::int32_t n, std::int3
 // The loadings g[1..k] of a scaled row.
 std::vector<double> loadings(const double* a, const TarrayDD& uss, std::int32_t n, std::int32_t k)
 {
-    std::vector<double> g(uz(k) + 1, 0.0);
+    std::vector<double> g(at(k) + 1, 0.0);
     for (std::int32_t i = 1; i <= n; ++i) {
         if (a[i] == 0)
             continue;
         const double* u = uss.row(i);
         for (std::int32_t c = 1; c <= k; ++c)
-            g[uz(c)] += a[i] * u[c];
+            g[at(c)] += a[i] * u[c];
     }
     return g;
 }
@@ -103,16 +101,16 @@ std::vector<double> loadings(const double* a, const TarrayDD& uss, std::int32_t 
 std::vector<double> termsOf(const std::vector<double>& g, std::int32_t k)
 {
     std::vector<double> x;
-    x.reserve(uz(tffile::coefficientCount(k)) + 1);
+    x.reserve(at(tffile::coefficientCount(k)) + 1);
     x.push_back(0.0); // 1-based
     x.push_back(1.0);
     for (std::int32_t p = 1; p <= k; ++p)
-        x.push_back(g[uz(p)] * g[uz(p)]);
+        x.push_back(g[at(p)] * g[at(p)]);
     for (std::int32_t p = 1; p < k; ++p)
         for (std::int32_t q = p + 1; q <= k; ++q)
-            x.push_back(g[uz(p)] * g[uz(q)]);
+            x.push_back(g[at(p)] * g[at(q)]);
     for (std::int32_t p = 1; p <= k; ++p)
-        x.push_back(g[uz(p)]);
+        x.push_back(g[at(p)]);
     return x;
 }
 
@@ -133,8 +131,8 @@ bool regress(const std::vector<std::vector<double>>& x, const std::vector<double
         const std::vector<double>& xr = x[r];
         for (std::int32_t p = 1; p <= K; ++p) {
             for (std::int32_t q = 1; q <= p; ++q)
-                xtx[p][q] += xr[uz(p)] * xr[uz(q)];
-            xty[p][1] += xr[uz(p)] * y[r];
+                xtx[p][q] += xr[at(p)] * xr[at(q)];
+            xty[p][1] += xr[at(p)] * y[r];
         }
     }
     for (std::int32_t p = 1; p <= K; ++p)
@@ -144,9 +142,9 @@ bool regress(const std::vector<std::vector<double>>& x, const std::vector<double
     numlib::gaussjordan(xtx, K, xty, 1, err, true);
     if (err != 0)
         return false;
-    b.assign(uz(K) + 1, 0.0);
+    b.assign(at(K) + 1, 0.0);
     for (std::int32_t p = 1; p <= K; ++p)
-        b[uz(p)] = xty[p][1];
+        b[at(p)] = xty[p][1];
     return true;
 }
 
@@ -197,11 +195,11 @@ Prepared prepare(const Input& in)
         p.error = kTooFewTaxa;
         return p;
     }
-    p.env.assign(uz(p.m) + 1, 0.0);
+    p.env.assign(at(p.m) + 1, 0.0);
     p.abund.setlength(p.m + 1, p.n + 1);
     for (std::int32_t r = 1; r <= p.m; ++r) {
         if (in.hasenv)
-            p.env[uz(r)] = in.arr[r][1];
+            p.env[at(r)] = in.arr[r][1];
         if (!scaled(in.arr.row(r) + first - 1, p.n, p.abund.row(r))) {
             p.error = "Row " + constrained::nameOf(in.rownames, r) + " has sum zero - please remove";
             return p;
@@ -216,7 +214,7 @@ Prepared prepare(const Input& in)
     p.eigensretain = e.retained;
     p.eigtotal = 0;
     for (std::int32_t k = 1; k <= p.n; ++k)
-        p.eigtotal += p.lambda[uz(k)];
+        p.eigtotal += p.lambda[at(k)];
     p.maxFactors = std::min({p.n, kMaxRetained, p.eigensretain});
     p.factors = std::min(4, p.maxFactors);
     return p;
@@ -246,24 +244,24 @@ Model compute(const Prepared& p, std::int32_t factorsn)
             for (std::int32_t c = 1; c <= k; ++c)
                 model.a[i][c] = root * model.uss[i][c];
         for (std::int32_t r = 1; r <= p.m; ++r) {
-            const std::vector<double> g = loadings(rows[uz(r - 1)], model.uss, p.n, k);
+            const std::vector<double> g = loadings(rows[at(r - 1)], model.uss, p.n, k);
             for (std::int32_t c = 1; c <= k; ++c)
-                model.f[r][c] = g[uz(c)];
+                model.f[r][c] = g[at(c)];
         }
     }
     if (!p.hasenv)
         return model;
     const std::int32_t K = tffile::coefficientCount(k);
-    model.yhat.assign(uz(p.m) + 1, kNA);
-    model.b.assign(uz(K) + 1, kNA);
+    model.yhat.assign(at(p.m) + 1, kNA);
+    model.b.assign(at(K) + 1, kNA);
     model.yhat[0] = model.b[0] = 0;
     if (!model.error.empty())
         return model;
     std::vector<std::vector<double>> x;
     std::vector<double> y;
     for (std::int32_t r = 1; r <= p.m; ++r) {
-        x.push_back(termsOf(loadings(rows[uz(r - 1)], model.uss, p.n, k), k));
-        y.push_back(p.env[uz(r)]);
+        x.push_back(termsOf(loadings(rows[at(r - 1)], model.uss, p.n, k), k));
+        y.push_back(p.env[at(r)]);
     }
     TarrayE b;
     if (!regress(x, y, K, b)) {
@@ -272,7 +270,7 @@ Model compute(const Prepared& p, std::int32_t factorsn)
     }
     model.b = std::move(b);
     for (std::int32_t r = 1; r <= p.m; ++r)
-        model.yhat[uz(r)] = predict(model.b, x[uz(r - 1)]);
+        model.yhat[at(r)] = predict(model.b, x[at(r - 1)]);
     return model;
 }
 
@@ -293,20 +291,20 @@ TarrayE crossvalidate(const Prepared& p, const Model& full, CrossValidation cv, 
         folds = 5;
     else if (cv == CrossValidation::TwoFold)
         folds = 2;
-    std::vector<std::int32_t> perm(uz(m) + 1);
+    std::vector<std::int32_t> perm(at(m) + 1);
     for (std::int32_t i = 1; i <= m; ++i)
-        perm[uz(i)] = i;
+        perm[at(i)] = i;
     if (drawsRandom(cv))
         for (std::int32_t r = m; r >= 2; --r) {
             const auto j = 1 + static_cast<std::int32_t>(numlib::randomuniform() * r);
-            std::swap(perm[uz(j)], perm[uz(r)]);
+            std::swap(perm[at(j)], perm[at(r)]);
         }
-    std::vector<std::int32_t> start(uz(folds) + 2);
+    std::vector<std::int32_t> start(at(folds) + 2);
     for (std::int32_t c = 1; c <= folds; ++c)
-        start[uz(c)] = static_cast<std::int32_t>((c - 1) * (static_cast<double>(m) / folds) + 1);
-    start[uz(folds) + 1] = m + 1;
+        start[at(c)] = static_cast<std::int32_t>((c - 1) * (static_cast<double>(m) / folds) + 1);
+    start[at(folds) + 1] = m + 1;
 
-    TarrayE y(uz(m) + 1, kNA);
+    TarrayE y(at(m) + 1, kNA);
     y[0] = 0;
     // The folds are independent: a block at a time on every core, each
     // writing only its own samples.
@@ -315,23 +313,23 @@ TarrayE crossvalidate(const Prepared& p, const Model& full, CrossValidation cv, 
         const std::int32_t count = std::min(block, folds - first + 1);
         base::parallelFor(count, [&](std::int32_t offset) {
             const std::int32_t c = first + offset;
-            const std::int32_t lo = start[uz(c)], hi = start[uz(c) + 1];
+            const std::int32_t lo = start[at(c)], hi = start[at(c) + 1];
             if (lo >= hi)
                 return;
             Rows rows;
             std::vector<double> env;
             for (std::int32_t s = 1; s <= m; ++s)
                 if (s < lo || s >= hi) {
-                    rows.push_back(p.abund.row(perm[uz(s)]));
-                    env.push_back(p.env[uz(perm[uz(s)])]);
+                    rows.push_back(p.abund.row(perm[at(s)]));
+                    env.push_back(p.env[at(perm[at(s)])]);
                 }
             TarrayDD uss;
             TarrayE b;
             if (!fitFold(rows, env, p.n, k, uss, b))
                 return;
             for (std::int32_t s = lo; s < hi; ++s) {
-                const std::int32_t sample = perm[uz(s)];
-                y[uz(sample)] = predict(b, termsOf(loadings(p.abund.row(sample), uss, p.n, k), k));
+                const std::int32_t sample = perm[at(s)];
+                y[at(sample)] = predict(b, termsOf(loadings(p.abund.row(sample), uss, p.n, k), k));
             }
         });
         base::step(progress, first + count - 1, folds);
@@ -343,9 +341,9 @@ Fit fitOf(const TarrayE& observed, const TarrayE& estimate, std::int32_t m)
 {
     TarrayE x(1, 0.0), y(1, 0.0);
     for (std::int32_t i = 1; i <= m; ++i)
-        if (std::isfinite(observed[uz(i)]) && std::isfinite(estimate[uz(i)])) {
-            x.push_back(observed[uz(i)]);
-            y.push_back(estimate[uz(i)]);
+        if (std::isfinite(observed[at(i)]) && std::isfinite(estimate[at(i)])) {
+            x.push_back(observed[at(i)]);
+            y.push_back(estimate[at(i)]);
         }
     const auto n = static_cast<std::int32_t>(x.size()) - 1;
     Fit fit{kNA, kNA};
@@ -353,7 +351,7 @@ Fit fitOf(const TarrayE& observed, const TarrayE& estimate, std::int32_t m)
         return fit;
     double ss = 0;
     for (std::int32_t i = 1; i <= n; ++i)
-        ss += (y[uz(i)] - x[uz(i)]) * (y[uz(i)] - x[uz(i)]);
+        ss += (y[at(i)] - x[at(i)]) * (y[at(i)] - x[at(i)]);
     fit.rmse = std::sqrt(ss / n);
     if (n >= 2) {
         const double r = numlib::covarpairs(x, y, n) / (numlib::stdevvec(x) * numlib::stdevvec(y));
@@ -381,21 +379,21 @@ tffile::TransferFunction transferFunction(const Prepared& p, const Model& model)
 
 TarrayE reconstruct(const tffile::TransferFunction& tf, const TarrayDD& arr, std::int32_t rows)
 {
-    TarrayE out(uz(rows) + 1, kNA);
+    TarrayE out(at(rows) + 1, kNA);
     Rows training;
     for (std::int32_t r = 1; r <= tf.m; ++r)
         training.push_back(tf.training.row(r));
     TarrayDD uss;
     if (!rotate(training, tf.fpca, tf.n, tf.k, uss))
         return out;
-    std::vector<double> x(uz(tf.n) + 1);
+    std::vector<double> x(at(tf.n) + 1);
     for (std::int32_t s = 1; s <= rows; ++s) {
         const double* a = arr.row(s);
         bool present = true;
         for (std::int32_t i = 1; i <= tf.n; ++i)
             present = present && a[i] != MISSING && std::isfinite(a[i]);
         if (present && scaled(a, tf.n, x.data()))
-            out[uz(s)] = predict(tf.b, termsOf(loadings(x.data(), uss, tf.n, tf.k), tf.k));
+            out[at(s)] = predict(tf.b, termsOf(loadings(x.data(), uss, tf.n, tf.k), tf.k));
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "multivariate/cca.h"
 
+#include "base/index.h"
 #include "base/messages.h"
 #include "multivariate/constrained.h"
 #include "numlib/cellchecks.h"
@@ -25,10 +26,7 @@ using constrained::nameOf;
 // rank-deficient fit and count as 0.
 constexpr double kEigenNoise = 1e-12;
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // out[1..P] += w(a) H[a][1..P] for a = 1..M in turn.
 template <typename Weight>
@@ -62,10 +60,10 @@ std::string fitenvironment(const TarrayDD& X, const TarrayE& fi, double fpp, con
     for (std::int32_t j = 1; j <= M; ++j) {
         double m = 0;
         for (std::int32_t i = 1; i <= N; ++i)
-            m += fi[uz(i)] / fpp * X[i][j];
+            m += fi[at(i)] / fpp * X[i][j];
         double ss = 0;
         for (std::int32_t i = 1; i <= N; ++i)
-            ss += fi[uz(i)] * (X[i][j] - m) * (X[i][j] - m);
+            ss += fi[at(i)] * (X[i][j] - m) * (X[i][j] - m);
         // A constant column can leave rounding residue in ss.
         bool constant = true;
         for (std::int32_t i = 2; i <= N && constant; ++i)
@@ -78,7 +76,7 @@ std::string fitenvironment(const TarrayDD& X, const TarrayE& fi, double fpp, con
     }
     TarrayDD D(M + 1, M + 1);
     for (std::int32_t i = 1; i <= N; ++i) {
-        const double w = fi[uz(i)] / fpp;
+        const double w = fi[at(i)] / fpp;
         const double* z = fit.Z.row(i);
         for (std::int32_t a = 1; a <= M; ++a) {
             const double za = z[a] * w;
@@ -87,7 +85,7 @@ std::string fitenvironment(const TarrayDD& X, const TarrayE& fi, double fpp, con
                 d[b] += za * z[b];
         }
     }
-    fit.sv.assign(uz(M) + 1, 0.0);
+    fit.sv.assign(at(M) + 1, 0.0);
     fit.V.setlength(M + 1, M + 1);
     int err = 0;
     numlib::svdecomp(D, M, M, fit.sv, fit.V, err, {}, silent);
@@ -95,18 +93,18 @@ std::string fitenvironment(const TarrayDD& X, const TarrayE& fi, double fpp, con
         return kSvdFailed;
     double wmax = 0;
     for (std::int32_t k = 1; k <= M; ++k)
-        wmax = std::max(wmax, fit.sv[uz(k)]);
+        wmax = std::max(wmax, fit.sv[at(k)]);
     for (std::int32_t k = 1; k <= M; ++k)
-        if (fit.sv[uz(k)] < wmax * 1e-6)
-            fit.sv[uz(k)] = 0;
+        if (fit.sv[at(k)] < wmax * 1e-6)
+            fit.sv[at(k)] = 0;
     // E = V W+ U', with D now holding U.
     TarrayDD E(M + 1, M + 1);
     for (std::int32_t a = 1; a <= M; ++a)
         for (std::int32_t b = 1; b <= M; ++b) {
             double s = 0;
             for (std::int32_t k = 1; k <= M; ++k)
-                if (fit.sv[uz(k)] != 0)
-                    s += fit.V[a][k] / fit.sv[uz(k)] * D[b][k];
+                if (fit.sv[at(k)] != 0)
+                    s += fit.V[a][k] / fit.sv[at(k)] * D[b][k];
             E[a][b] = s;
         }
     // G = E Z' (M x N); H = G Qsw (M x P).
@@ -131,7 +129,7 @@ TarrayE smalleigen(const Fit& fit, std::int32_t M, std::int32_t P)
 {
     TarrayDD C(M + 1, P + 1);
     for (std::int32_t k = 1; k <= M; ++k) {
-        const double s = std::sqrt(fit.sv[uz(k)]);
+        const double s = std::sqrt(fit.sv[at(k)]);
         if (s == 0)
             continue;
         addrows(C.row(k), fit.H, M, P, [&](std::int32_t a) { return fit.V[a][k] * s; });
@@ -146,7 +144,7 @@ TarrayE smalleigen(const Fit& fit, std::int32_t M, std::int32_t P)
                 s += ca[j] * cb[j];
             K[a][b] = K[b][a] = s;
         }
-    TarrayE d(uz(M) + 1, 0.0);
+    TarrayE d(at(M) + 1, 0.0);
     TarrayDD v(M + 1, M + 1);
     int rotations = 0;
     base::RecordingSink quiet;
@@ -158,8 +156,8 @@ TarrayE smalleigen(const Fit& fit, std::int32_t M, std::int32_t P)
     std::sort(d.begin() + 1, d.end(), std::greater<double>());
     const double top = std::max(d[1], 0.0);
     for (std::int32_t k = 1; k <= M; ++k)
-        if (d[uz(k)] < 0 || d[uz(k)] <= top * kEigenNoise)
-            d[uz(k)] = 0;
+        if (d[at(k)] < 0 || d[at(k)] <= top * kEigenNoise)
+            d[at(k)] = 0;
     return d;
 }
 
@@ -168,7 +166,7 @@ TarrayDD weightedQ(const Result& r)
 {
     TarrayDD q(r.N + 1, r.P + 1);
     for (std::int32_t i = 1; i <= r.N; ++i) {
-        const double sw = std::sqrt(r.fi[uz(i)] / r.fpp);
+        const double sw = std::sqrt(r.fi[at(i)] / r.fpp);
         for (std::int32_t j = 1; j <= r.P; ++j)
             q[i][j] = r.Qb[i][j] * sw;
     }
@@ -224,34 +222,34 @@ Result compute(const Input& in, const Options&, const base::ProgressCallback& pr
                 B[i][j] = 0;
 
     // Totals.
-    r.fi.assign(uz(N) + 1, 0.0);
+    r.fi.assign(at(N) + 1, 0.0);
     r.fpp = 0;
     for (std::int32_t i = 1; i <= N; ++i) {
         for (std::int32_t j = 1; j <= P; ++j)
-            r.fi[uz(i)] += A[i][j];
-        if (r.fi[uz(i)] == 0) {
+            r.fi[at(i)] += A[i][j];
+        if (r.fi[at(i)] == 0) {
             r.error = kZeroRowTotal + nameOf(in.rownames, i);
             return r;
         }
-        r.fpp += r.fi[uz(i)];
+        r.fpp += r.fi[at(i)];
     }
-    TarrayE fimyst(uz(Nmyst) + 1, 0.0);
+    TarrayE fimyst(at(Nmyst) + 1, 0.0);
     double fppmyst = r.fpp;
     for (std::int32_t i = 1; i <= Nmyst; ++i) {
         for (std::int32_t j = 1; j <= P; ++j)
-            fimyst[uz(i)] += B[i][j];
-        if (fimyst[uz(i)] == 0) {
+            fimyst[at(i)] += B[i][j];
+        if (fimyst[at(i)] == 0) {
             r.error = kZeroRowTotal + nameOf(in.rownames, N + i);
             return r;
         }
-        fppmyst += fimyst[uz(i)];
+        fppmyst += fimyst[at(i)];
     }
     base::step(progress, 5, 100);
-    r.fj.assign(uz(P) + 1, 0.0);
+    r.fj.assign(at(P) + 1, 0.0);
     for (std::int32_t j = 1; j <= P; ++j) {
         for (std::int32_t i = 1; i <= N; ++i)
-            r.fj[uz(j)] += A[i][j];
-        if (r.fj[uz(j)] == 0) {
+            r.fj[at(j)] += A[i][j];
+        if (r.fj[at(j)] == 0) {
             r.error = kZeroColumnTotal + ("\"" + nameOf(in.colnames, M + j) + "\"");
             return r;
         }
@@ -261,22 +259,22 @@ Result compute(const Input& in, const Options&, const base::ProgressCallback& pr
     for (std::int32_t i = 1; i <= N; ++i)
         for (std::int32_t j = 1; j <= P; ++j) {
             const double q =
-                (A[i][j] * r.fpp - r.fi[uz(i)] * r.fj[uz(j)]) / (r.fpp * std::sqrt(r.fi[uz(i)] * r.fj[uz(j)]));
+                (A[i][j] * r.fpp - r.fi[at(i)] * r.fj[at(j)]) / (r.fpp * std::sqrt(r.fi[at(i)] * r.fj[at(j)]));
             r.Qb[i][j] = q;
             r.totalinert += q * q;
         }
     TarrayDD Qbmyst(Nmyst + 1, P + 1);
     if (Nmyst > 0) {
-        TarrayE fjmyst(uz(P) + 1, 0.0);
+        TarrayE fjmyst(at(P) + 1, 0.0);
         for (std::int32_t j = 1; j <= P; ++j) {
-            fjmyst[uz(j)] = r.fj[uz(j)];
+            fjmyst[at(j)] = r.fj[at(j)];
             for (std::int32_t i = 1; i <= Nmyst; ++i)
-                fjmyst[uz(j)] += B[i][j];
+                fjmyst[at(j)] += B[i][j];
         }
         for (std::int32_t i = 1; i <= Nmyst; ++i)
             for (std::int32_t j = 1; j <= P; ++j)
-                Qbmyst[i][j] = (B[i][j] * fppmyst - fimyst[uz(i)] * fjmyst[uz(j)]) /
-                               (fppmyst * std::sqrt(fimyst[uz(i)] * fjmyst[uz(j)]));
+                Qbmyst[i][j] = (B[i][j] * fppmyst - fimyst[at(i)] * fjmyst[at(j)]) /
+                               (fppmyst * std::sqrt(fimyst[at(i)] * fjmyst[at(j)]));
     }
     base::step(progress, 10, 100);
 
@@ -293,7 +291,7 @@ Result compute(const Input& in, const Options&, const base::ProgressCallback& pr
     // the weighted sense already, so no further centring.
     TarrayDD Yhat(N + 1, P + 1);
     for (std::int32_t i = 1; i <= N; ++i) {
-        const double sw = std::sqrt(r.fi[uz(i)] / r.fpp);
+        const double sw = std::sqrt(r.fi[at(i)] / r.fpp);
         addrows(Yhat.row(i), fit.H, M, P, [&](std::int32_t a) { return fit.Z[i][a] * sw; });
     }
     TarrayDD S(P + 1, P + 1);
@@ -313,30 +311,30 @@ Result compute(const Input& in, const Options&, const base::ProgressCallback& pr
             S[b][a] = S[a][b];
     base::step(progress, 50, 100);
 
-    r.lambda.assign(uz(P) + 1, 0.0);
+    r.lambda.assign(at(P) + 1, 0.0);
     r.U.setlength(P + 1, P + 1);
     int rotations = 0;
     numlib::jacobieigen(S, P, r.lambda, r.U, rotations, {});
     numlib::eigensort(r.lambda, r.U, P);
     const double top = std::max(r.lambda[1], 0.0);
     for (std::int32_t k = 1; k <= P; ++k)
-        if (r.lambda[uz(k)] < 0 || r.lambda[uz(k)] <= top * kEigenNoise)
-            r.lambda[uz(k)] = 0;
+        if (r.lambda[at(k)] < 0 || r.lambda[at(k)] <= top * kEigenNoise)
+            r.lambda[at(k)] = 0;
     base::step(progress, 70, 100);
 
     // Site scores: Uhat = Qb U, then over sqrt(w) sqrt(lambda).
     auto sitescores = [&](const TarrayDD& Q, std::int32_t n, const TarrayE& f, double total, TarrayDD& out) {
         out.setlength(n + 1, P + 1);
         for (std::int32_t i = 1; i <= n; ++i) {
-            const double sw = std::sqrt(f[uz(i)] / total);
+            const double sw = std::sqrt(f[at(i)] / total);
             const double* q = Q.row(i);
             for (std::int32_t k = 1; k <= P; ++k) {
-                if (r.lambda[uz(k)] <= 0)
+                if (r.lambda[at(k)] <= 0)
                     continue;
                 double s = 0;
                 for (std::int32_t j = 1; j <= P; ++j)
                     s += q[j] * r.U[j][k];
-                out[i][k] = s / sw / std::sqrt(r.lambda[uz(k)]);
+                out[i][k] = s / sw / std::sqrt(r.lambda[at(k)]);
             }
         }
     };
@@ -385,9 +383,9 @@ Scores scores(const Result& r, bool type2)
     s.mystery.setlength(r.Nmyst + 1, K + 1);
     s.environment.setlength(r.M + 1, K + 1);
     for (std::int32_t k = 1; k <= K; ++k) {
-        const double sl = std::sqrt(r.lambda[uz(k)]);
+        const double sl = std::sqrt(r.lambda[at(k)]);
         for (std::int32_t j = 1; j <= r.P; ++j) {
-            const double v = r.U[j][k] / std::sqrt(r.fj[uz(j)] / r.fpp);
+            const double v = r.U[j][k] / std::sqrt(r.fj[at(j)] / r.fpp);
             s.species[j][k] = type2 ? v * sl : v;
         }
         for (std::int32_t i = 1; i <= r.N; ++i)
@@ -414,7 +412,7 @@ Permutation permutation(const Result& r, std::int32_t R, const base::ProgressCal
     Permutation t;
     const std::int32_t K = r.numaxes, N = r.N, M = r.M, P = r.P;
     t.R = R;
-    t.pvec.assign(uz(K) + 1, 0.0);
+    t.pvec.assign(at(K) + 1, 0.0);
     const TarrayDD Qsw = weightedQ(r);
     // The observed values by the same path as the permuted ones, so that the
     // identity permutation ties exactly.
@@ -425,20 +423,20 @@ Permutation permutation(const Result& r, std::int32_t R, const base::ProgressCal
     }
     const TarrayE observed = smalleigen(fit, M, P);
     for (std::int32_t k = 1; k <= K; ++k)
-        t.trace += r.lambda[uz(k)];
+        t.trace += r.lambda[at(k)];
     double observedTrace = 0;
     for (std::int32_t k = 1; k <= K; ++k)
-        observedTrace += observed[uz(k)];
+        observedTrace += observed[at(k)];
     // The rows' order after each permutation's swaps, drawn in the serial
     // order; the fits on every core, each marking the axes (and, last, the
     // trace) it reaches, or a failed decomposition.
-    TarrayI rows(uz(N) + 1);
+    TarrayI rows(at(N) + 1);
     for (std::int32_t n = 0; n <= N; ++n)
-        rows[uz(n)] = n;
-    const std::size_t marks = uz(K) + 2;
-    std::vector<char> hits(uz(R) * marks, 0);
+        rows[at(n)] = n;
+    const std::size_t marks = at(K) + 2;
+    std::vector<char> hits(at(R) * marks, 0);
     // What a fit says goes out afterwards from this thread, in the serial order.
-    std::vector<std::vector<std::pair<base::MessageKind, std::string>>> said(uz(R));
+    std::vector<std::vector<std::pair<base::MessageKind, std::string>>> said(at(R));
     numlib::eachReplicate(
         R, N, [&](double* v) { constrained::swaprows(rows, N, v); },
         [&](std::int32_t rep, const double* v) {
@@ -448,23 +446,23 @@ Permutation permutation(const Result& r, std::int32_t R, const base::ProgressCal
             for (std::int32_t n = 1; n <= N; ++n)
                 std::copy(r.X.row(static_cast<std::int32_t>(v[n])), r.X.row(static_cast<std::int32_t>(v[n])) + M + 1,
                           X.row(n));
-            char* h = hits.data() + uz(rep) * marks;
+            char* h = hits.data() + at(rep) * marks;
             base::RecordingSink sink;
             base::ScopedMessageSink scope(sink);
             const std::string e = fitenvironment(X, r.fi, r.fpp, Qsw, N, M, P, permuted, false);
             if (e == kSvdFailed) {
                 h[0] = 1;
-                said[uz(rep)] = std::move(sink.messages);
+                said[at(rep)] = std::move(sink.messages);
                 return;
             }
             // A permutation cannot make a variable constant; should the
             // standardisation refuse all the same, the fit explains nothing.
-            const TarrayE star = e.empty() ? smalleigen(permuted, M, P) : TarrayE(uz(M) + 1, 0.0);
-            said[uz(rep)] = std::move(sink.messages);
+            const TarrayE star = e.empty() ? smalleigen(permuted, M, P) : TarrayE(at(M) + 1, 0.0);
+            said[at(rep)] = std::move(sink.messages);
             double sum = 0;
             for (std::int32_t k = 1; k <= K; ++k) {
-                sum += star[uz(k)];
-                h[k] = atLeast(star[uz(k)], observed[uz(k)]) ? 1 : 0;
+                sum += star[at(k)];
+                h[k] = atLeast(star[at(k)], observed[at(k)]) ? 1 : 0;
             }
             h[K + 1] = atLeast(sum, observedTrace) ? 1 : 0;
         },
@@ -473,21 +471,21 @@ Permutation permutation(const Result& r, std::int32_t R, const base::ProgressCal
             return true;
         });
     std::int64_t tracecount = 0;
-    std::vector<std::int64_t> counts(uz(K) + 1, 0);
+    std::vector<std::int64_t> counts(at(K) + 1, 0);
     for (std::int32_t rep = 0; rep < R; ++rep) {
-        const char* h = hits.data() + uz(rep) * marks;
-        for (const auto& [kind, text] : said[uz(rep)])
+        const char* h = hits.data() + at(rep) * marks;
+        for (const auto& [kind, text] : said[at(rep)])
             base::showMessage(kind, text);
         if (h[0]) {
             t.error = kSvdFailed;
             return t;
         }
         for (std::int32_t k = 1; k <= K; ++k)
-            counts[uz(k)] += h[k];
+            counts[at(k)] += h[k];
         tracecount += h[K + 1];
     }
     for (std::int32_t k = 1; k <= K; ++k)
-        t.pvec[uz(k)] = numlib::montecarlop(counts[uz(k)], R);
+        t.pvec[at(k)] = numlib::montecarlop(counts[at(k)], R);
     t.tracep = numlib::montecarlop(tracecount, R);
     return t;
 }

@@ -1,19 +1,18 @@
 #include "multivariate/classifiers.h"
 
+#include "base/index.h"
+
 namespace multivariate::classifiers {
 
 namespace {
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 std::int32_t trainingCount(std::int32_t m, const TarrayI& group)
 {
     std::int32_t k = 0;
     for (std::int32_t i = 1; i <= m; ++i)
-        k += group[uz(i)] != 0 ? 1 : 0;
+        k += group[at(i)] != 0 ? 1 : 0;
     return k;
 }
 

@@ -1,5 +1,6 @@
 #include "multivariate/correspond.h"
 
+#include "base/index.h"
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/pointsymbols.h"
@@ -18,10 +19,7 @@ namespace {
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 
-std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 } // namespace
 

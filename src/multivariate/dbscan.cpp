@@ -1,5 +1,6 @@
 #include "multivariate/dbscan.h"
 
+#include "base/index.h"
 #include "base/parallel.h"
 #include "numlib/descstat.h"
 #include "numlib/distances.h"
@@ -13,11 +14,6 @@
 namespace multivariate::dbscan {
 
 namespace {
-
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
 
 void neighbours(const TarrayDD& cmat, std::int32_t m, std::int32_t p, double eps, std::vector<std::int32_t>& out)
 {
@@ -36,22 +32,22 @@ public:
     PointTree(const TarrayDD& data, std::int32_t m, std::int32_t n, bool manhattan)
         : m_n(n), m_manhattan(manhattan), m_dm(n)
     {
-        m_rows.resize(uz(m));
+        m_rows.resize(base::at(m));
         for (std::int32_t i = 0; i < m; ++i)
-            m_rows[uz(i)] = i + 1;
+            m_rows[base::at(i)] = i + 1;
         // A node is split only above kLeaf rows, so a leaf holds at least
         // half as many: the nodes and their boxes are allocated once.
-        const std::size_t nodes = 2 * (uz(m) / (kLeaf / 2) + 1);
+        const std::size_t nodes = 2 * (base::at(m) / (kLeaf / 2) + 1);
         m_nodes.reserve(nodes);
-        m_box.reserve(nodes * 2 * uz(n));
+        m_box.reserve(nodes * 2 * base::at(n));
         if (m > 0)
             build(data, 0, m);
-        m_points.resize(uz(m) * uz(n));
-        m_place.assign(uz(m) + 1, 0);
+        m_points.resize(base::at(m) * base::at(n));
+        m_place.assign(base::at(m) + 1, 0);
         for (std::int32_t t = 0; t < m; ++t) {
-            const double* x = data.row(m_rows[uz(t)]);
-            std::copy(x + 1, x + 1 + n, m_points.begin() + static_cast<std::ptrdiff_t>(uz(t) * uz(n)));
-            m_place[uz(m_rows[uz(t)])] = t;
+            const double* x = data.row(m_rows[base::at(t)]);
+            std::copy(x + 1, x + 1 + n, m_points.begin() + static_cast<std::ptrdiff_t>(base::at(t) * base::at(n)));
+            m_place[base::at(m_rows[base::at(t)])] = t;
         }
     }
 
@@ -61,7 +57,7 @@ public:
         out.clear();
         if (m_nodes.empty())
             return;
-        const double* x = point(m_place[uz(p)]);
+        const double* x = point(m_place[base::at(p)]);
         const double limit = keyLimit(eps);
         const double reach = m_manhattan ? eps * kMargin : eps * kMargin * (eps * kMargin);
         const double inside = m_manhattan ? eps : eps * eps;
@@ -75,12 +71,12 @@ public:
     double kth(std::int32_t p, std::int32_t k, std::vector<double>& heap) const
     {
         heap.clear();
-        kthNode(0, point(m_place[uz(p)]), uz(k), heap);
+        kthNode(0, point(m_place[base::at(p)]), base::at(k), heap);
         return m_manhattan ? heap.front() : std::sqrt(heap.front()); // the key's distance
     }
 
     // The largest distance from row p, given that best is already reached.
-    void farthest(std::int32_t p, double& best) const { farthestNode(0, point(m_place[uz(p)]), best); }
+    void farthest(std::int32_t p, double& best) const { farthestNode(0, point(m_place[base::at(p)]), best); }
 
 private:
     static constexpr double kMargin = 1.0 + 1e-9;
@@ -90,8 +86,8 @@ private:
         std::int32_t left = -1, right = -1;
     };
 
-    const double* point(std::int32_t t) const { return m_points.data() + uz(t) * uz(m_n); }
-    const double* low(std::int32_t node) const { return m_box.data() + uz(node) * 2 * uz(m_n); }
+    const double* point(std::int32_t t) const { return m_points.data() + base::at(t) * base::at(m_n); }
+    const double* low(std::int32_t node) const { return m_box.data() + base::at(node) * 2 * base::at(m_n); }
     const double* high(std::int32_t node) const { return low(node) + m_n; }
 
     // The order key of the distance of x and y: the sum of squares whose
@@ -164,15 +160,15 @@ private:
         const auto node = static_cast<std::int32_t>(m_nodes.size());
         m_nodes.push_back(Node{lo, hi});
         const std::size_t at = m_box.size();
-        m_box.resize(at + 2 * uz(m_n));
+        m_box.resize(at + 2 * base::at(m_n));
         double* blo = m_box.data() + at;
         double* bhi = blo + m_n;
         for (std::int32_t c = 0; c < m_n; ++c) {
-            blo[c] = data[m_rows[uz(lo)]][c + 1];
+            blo[c] = data[m_rows[base::at(lo)]][c + 1];
             bhi[c] = blo[c];
         }
         for (std::int32_t t = lo + 1; t < hi; ++t) {
-            const double* x = data.row(m_rows[uz(t)]);
+            const double* x = data.row(m_rows[base::at(t)]);
             for (std::int32_t c = 0; c < m_n; ++c) {
                 blo[c] = std::min(blo[c], x[c + 1]);
                 bhi[c] = std::max(bhi[c], x[c + 1]);
@@ -193,8 +189,8 @@ private:
             [&data, axis](std::int32_t a, std::int32_t b) { return data[a][axis + 1] < data[b][axis + 1]; });
         const std::int32_t left = build(data, lo, mid);
         const std::int32_t right = build(data, mid, hi);
-        m_nodes[uz(node)].left = left;
-        m_nodes[uz(node)].right = right;
+        m_nodes[base::at(node)].left = left;
+        m_nodes[base::at(node)].right = right;
         return node;
     }
 
@@ -222,11 +218,11 @@ private:
     void withinNode(std::int32_t node, const double* x, double limit, double reach, double inside,
                     std::vector<std::int32_t>& out) const
     {
-        const Node& d = m_nodes[uz(node)];
+        const Node& d = m_nodes[base::at(node)];
         if (d.left < 0) {
             for (std::int32_t t = d.lo; t < d.hi; ++t)
                 if (key(x, point(t)) <= limit)
-                    out.push_back(m_rows[uz(t)]);
+                    out.push_back(m_rows[base::at(t)]);
             return;
         }
         const double margin = m_manhattan ? kMargin : kMargin * kMargin;
@@ -237,7 +233,7 @@ private:
                 continue;
             if (far * margin < inside) {
                 // Wholly inside the radius with room to spare.
-                const Node& c = m_nodes[uz(child)];
+                const Node& c = m_nodes[base::at(child)];
                 out.insert(out.end(), m_rows.begin() + c.lo, m_rows.begin() + c.hi);
                 continue;
             }
@@ -248,7 +244,7 @@ private:
     // The k smallest keys from x in a max-heap.
     void kthNode(std::int32_t node, const double* x, std::size_t k, std::vector<double>& heap) const
     {
-        const Node& d = m_nodes[uz(node)];
+        const Node& d = m_nodes[base::at(node)];
         if (d.left < 0) {
             for (std::int32_t t = d.lo; t < d.hi; ++t) {
                 const double v = key(x, point(t));
@@ -277,7 +273,7 @@ private:
     {
         if (farthestBox(node, x) * kMargin < best)
             return;
-        const Node& d = m_nodes[uz(node)];
+        const Node& d = m_nodes[base::at(node)];
         if (d.left < 0) {
             for (std::int32_t t = d.lo; t < d.hi; ++t)
                 best = std::max(best, dist(x, point(t)));
@@ -307,24 +303,24 @@ template <typename Neighbours>
 void label(Result& r, std::int32_t m, std::int32_t minPts, Neighbours&& neighbours,
            const base::ProgressCallback& progress, std::int64_t total)
 {
-    r.labels.assign(uz(m) + 1, 0);
+    r.labels.assign(base::at(m) + 1, 0);
     std::vector<std::int32_t> seeds, around;
     for (std::int32_t p = 1; p <= m; ++p) {
         if ((p & 255) == 0)
             base::step(progress, p, total);
-        if (r.labels[uz(p)] != 0)
+        if (r.labels[base::at(p)] != 0)
             continue;
         neighbours(p, around);
         if (static_cast<std::int32_t>(around.size()) < minPts) {
-            r.labels[uz(p)] = -1;
+            r.labels[base::at(p)] = -1;
             continue;
         }
         const std::int32_t c = ++r.clusters;
-        r.labels[uz(p)] = c;
+        r.labels[base::at(p)] = c;
         seeds.clear();
         auto take = [&r, &seeds, c](const std::vector<std::int32_t>& list) {
             for (const std::int32_t q : list) {
-                std::int32_t& l = r.labels[uz(q)];
+                std::int32_t& l = r.labels[base::at(q)];
                 if (l == 0)
                     seeds.push_back(q);
                 if (l == 0 || l == -1)
@@ -347,29 +343,29 @@ Result compute(const TarrayDD& cmat, std::int32_t m, double eps, std::int32_t mi
                const base::ProgressCallback& progress)
 {
     Result r;
-    r.labels.assign(uz(m) + 1, 0);
+    r.labels.assign(base::at(m) + 1, 0);
     std::vector<std::int32_t> seeds, around;
     for (std::int32_t p = 1; p <= m; ++p) {
         base::step(progress, p, 2 * std::int64_t{m});
-        if (r.labels[uz(p)] != 0)
+        if (r.labels[base::at(p)] != 0)
             continue;
         neighbours(cmat, m, p, eps, seeds);
         if (static_cast<std::int32_t>(seeds.size()) < minPts) {
-            r.labels[uz(p)] = -1;
+            r.labels[base::at(p)] = -1;
             continue;
         }
         const std::int32_t c = ++r.clusters;
-        r.labels[uz(p)] = c;
+        r.labels[base::at(p)] = c;
         // The seed list grows while it is walked.
         for (std::size_t s = 0; s < seeds.size(); ++s) {
             const std::int32_t q = seeds[s];
-            if (r.labels[uz(q)] == -1) {
-                r.labels[uz(q)] = c;
+            if (r.labels[base::at(q)] == -1) {
+                r.labels[base::at(q)] = c;
                 continue;
             }
-            if (r.labels[uz(q)] != 0)
+            if (r.labels[base::at(q)] != 0)
                 continue;
-            r.labels[uz(q)] = c;
+            r.labels[base::at(q)] = c;
             neighbours(cmat, m, q, eps, around);
             if (static_cast<std::int32_t>(around.size()) >= minPts)
                 seeds.insert(seeds.end(), around.begin(), around.end());
@@ -377,15 +373,15 @@ Result compute(const TarrayDD& cmat, std::int32_t m, double eps, std::int32_t mi
     }
     r.noise = static_cast<std::int32_t>(std::count(r.labels.begin() + 1, r.labels.end(), -1));
 
-    r.kdist.assign(uz(m) + 1, 0.0);
+    r.kdist.assign(base::at(m) + 1, 0.0);
     const std::int32_t k = std::clamp(minPts - 1, 1, m);
-    std::vector<double> row(uz(m));
+    std::vector<double> row(base::at(m));
     for (std::int32_t i = 1; i <= m; ++i) {
         base::step(progress, m + i, 2 * std::int64_t{m});
         for (std::int32_t j = 1; j <= m; ++j)
-            row[uz(j - 1)] = cmat[i][j];
+            row[base::at(j - 1)] = cmat[i][j];
         std::nth_element(row.begin(), row.begin() + (k - 1), row.end());
-        r.kdist[uz(i)] = row[uz(k - 1)];
+        r.kdist[base::at(i)] = row[base::at(k - 1)];
     }
     numlib::heapsortvec(m, r.kdist);
     return r;
@@ -421,7 +417,7 @@ Result computeCoordinates(const TarrayDD& data, std::int32_t m, std::int32_t n, 
         r, m, minPts, [&tree, eps](std::int32_t p, std::vector<std::int32_t>& out) { tree.within(p, eps, out); },
         progress, total);
 
-    r.kdist.assign(uz(m) + 1, 0.0);
+    r.kdist.assign(base::at(m) + 1, 0.0);
     if (m > 0) {
         const std::int32_t k = std::clamp(minPts - 1, 1, m);
         constexpr std::int32_t kBlock = 1024;
@@ -433,7 +429,7 @@ Result computeCoordinates(const TarrayDD& data, std::int32_t m, std::int32_t n, 
                 const std::int32_t lo = (first + b) * kBlock + 1;
                 const std::int32_t hi = std::min(m, lo + kBlock - 1);
                 for (std::int32_t i = lo; i <= hi; ++i)
-                    r.kdist[uz(i)] = tree.kth(i, k, heap);
+                    r.kdist[base::at(i)] = tree.kth(i, k, heap);
             });
         }
         numlib::heapsortvec(m, r.kdist);

@@ -1,5 +1,6 @@
 #include "multivariate/detrend.h"
 
+#include "base/index.h"
 #include "numlib/descstat.h"
 
 #include <algorithm>
@@ -11,10 +12,7 @@ namespace multivariate::detrend {
 
 namespace {
 
-std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // Segment vectors of DETRND and STRTCH: above the largest MK (50) and the
 // largest rescaling segment count (45).

@@ -1,5 +1,6 @@
 #include "multivariate/discrim.h"
 
+#include "base/index.h"
 #include "base/messages.h"
 #include "graph/core/boxhistogram.h"
 #include "multivariate/constrained.h"
@@ -17,14 +18,11 @@ namespace {
 
 constexpr std::int32_t kMaxBins = 1000;
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 bool grouped(const TarrayI& groups, std::int32_t r, std::int32_t ng)
 {
-    const std::int32_t g = groups[uz(r)];
+    const std::int32_t g = groups[at(r)];
     return g >= 1 && g <= ng;
 }
 
@@ -33,7 +31,7 @@ bool grouped(const TarrayI& groups, std::int32_t r, std::int32_t ng)
 // zero.
 void eigen(TarrayDD a, std::int32_t n, TarrayE& d, TarrayDD& v)
 {
-    d.assign(uz(n) + 1, 0.0);
+    d.assign(at(n) + 1, 0.0);
     v.setlength(n + 1, n + 1);
     base::RecordingSink sink;
     int rotations = 0;
@@ -72,14 +70,14 @@ std::int32_t nearest(const double* x, const TarrayDD& means, std::int32_t ng, st
     double bestd = 0;
     for (std::int32_t g = 1; g <= ng; ++g) {
         for (std::int32_t j = 1; j <= mk; ++j)
-            dev[uz(j)] = x[j] - means[g][j];
+            dev[at(j)] = x[j] - means[g][j];
         double d = 0;
         for (std::int32_t i = 1; i <= mk; ++i) {
             double s = 0;
             const double* row = inv.row(i);
             for (std::int32_t j = 1; j <= mk; ++j)
-                s += row[j] * dev[uz(j)];
-            d += dev[uz(i)] * s;
+                s += row[j] * dev[at(j)];
+            d += dev[at(i)] * s;
         }
         d *= scale;
         if (g == 1 || d < bestd) {
@@ -99,49 +97,49 @@ void cva(TarrayDD& B, std::int32_t n, std::int32_t mk, const TarrayI& groups, st
         count += grouped(groups, i, ng);
 
     // Centring on the grouped rows' mean, ungrouped rows too.
-    TarrayE mean(uz(mk) + 1, 0.0);
+    TarrayE mean(at(mk) + 1, 0.0);
     for (std::int32_t i = 1; i <= n; ++i)
         if (grouped(groups, i, ng))
             for (std::int32_t j = 1; j <= mk; ++j)
-                mean[uz(j)] += B[i][j];
+                mean[at(j)] += B[i][j];
     for (std::int32_t j = 1; j <= mk; ++j)
-        mean[uz(j)] /= count;
+        mean[at(j)] /= count;
     for (std::int32_t i = 1; i <= n; ++i)
         for (std::int32_t j = 1; j <= mk; ++j)
-            B[i][j] -= mean[uz(j)];
+            B[i][j] -= mean[at(j)];
 
     // Group sizes and means.
-    r.nwg.assign(uz(ng) + 1, 0);
+    r.nwg.assign(at(ng) + 1, 0);
     r.Gmeans.setlength(ng + 1, mk + 1);
     r.Gmeans.fill(0.0);
     for (std::int32_t i = 1; i <= n; ++i)
         if (grouped(groups, i, ng)) {
-            const std::int32_t g = groups[uz(i)];
-            ++r.nwg[uz(g)];
+            const std::int32_t g = groups[at(i)];
+            ++r.nwg[at(g)];
             for (std::int32_t j = 1; j <= mk; ++j)
                 r.Gmeans[g][j] += B[i][j];
         }
     for (std::int32_t g = 1; g <= ng; ++g)
-        if (r.nwg[uz(g)] > 0)
+        if (r.nwg[at(g)] > 0)
             for (std::int32_t j = 1; j <= mk; ++j)
-                r.Gmeans[g][j] /= r.nwg[uz(g)];
+                r.Gmeans[g][j] /= r.nwg[at(g)];
 
     // Between- and within-group sums of squares and cross-products.
     TarrayDD Bm(mk + 1, mk + 1), W(mk + 1, mk + 1);
     for (std::int32_t g = 1; g <= ng; ++g)
         for (std::int32_t a = 1; a <= mk; ++a)
             for (std::int32_t b = 1; b <= mk; ++b)
-                Bm[a][b] += r.nwg[uz(g)] * r.Gmeans[g][a] * r.Gmeans[g][b];
-    std::vector<double> dev(uz(mk) + 1);
+                Bm[a][b] += r.nwg[at(g)] * r.Gmeans[g][a] * r.Gmeans[g][b];
+    std::vector<double> dev(at(mk) + 1);
     for (std::int32_t i = 1; i <= n; ++i) {
         if (!grouped(groups, i, ng))
             continue;
-        const std::int32_t g = groups[uz(i)];
+        const std::int32_t g = groups[at(i)];
         for (std::int32_t j = 1; j <= mk; ++j)
-            dev[uz(j)] = B[i][j] - r.Gmeans[g][j];
+            dev[at(j)] = B[i][j] - r.Gmeans[g][j];
         for (std::int32_t a = 1; a <= mk; ++a)
             for (std::int32_t b = 1; b <= mk; ++b)
-                W[a][b] += dev[uz(a)] * dev[uz(b)];
+                W[a][b] += dev[at(a)] * dev[at(b)];
     }
     // A divisor below 1 (every group a single row) leaves the covariance
     // singular; W itself is then zero and the axes with it.
@@ -156,24 +154,24 @@ void cva(TarrayDD& B, std::int32_t n, std::int32_t mk, const TarrayI& groups, st
     TarrayDD V, unused;
     eigen(W, mk, w, V);
     eigen(covW, mk, c, unused);
-    TarrayE a(uz(mk) + 1, 0.0), bw(uz(mk) + 1, 0.0);
+    TarrayE a(at(mk) + 1, 0.0), bw(at(mk) + 1, 0.0);
     for (std::int32_t k = 1; k <= mk; ++k)
-        if (!(w[uz(k)] < 1e-7) && c[uz(k)] > 0) {
-            a[uz(k)] = 1 / std::sqrt(w[uz(k)]);
-            bw[uz(k)] = 1 / std::sqrt(c[uz(k)]);
+        if (!(w[at(k)] < 1e-7) && c[at(k)] > 0) {
+            a[at(k)] = 1 / std::sqrt(w[at(k)]);
+            bw[at(k)] = 1 / std::sqrt(c[at(k)]);
         }
 
     // The reduced between-group matrix T Bm T' with T[k][j] = a_k V[j][k].
     TarrayDD BmV = numlib::matmul(Bm, V, mk, mk, mk);
     for (std::int32_t i = 1; i <= mk; ++i)
         for (std::int32_t k = 1; k <= mk; ++k)
-            BmV[i][k] *= a[uz(k)];
+            BmV[i][k] *= a[at(k)];
     TarrayDD Mr(mk + 1, mk + 1);
     for (std::int32_t k = 1; k <= mk; ++k)
         for (std::int32_t l = 1; l <= mk; ++l) {
             double s = 0;
             for (std::int32_t i = 1; i <= mk; ++i)
-                s += a[uz(k)] * V[i][k] * BmV[i][l];
+                s += a[at(k)] * V[i][k] * BmV[i][l];
             Mr[k][l] = s;
         }
     TarrayE e;
@@ -183,12 +181,12 @@ void cva(TarrayDD& B, std::int32_t n, std::int32_t mk, const TarrayI& groups, st
     r.S = std::min(mk, ng - 1);
     double sum = 0;
     for (std::int32_t k = 1; k <= r.S; ++k)
-        sum += e[uz(k)];
+        sum += e[at(k)];
     r.eig.assign(5, 0.0);
     r.percent.assign(5, 0.0);
     for (std::int32_t k = 1; k <= std::min(r.S, 4); ++k) {
-        r.eig[uz(k)] = e[uz(k)];
-        r.percent[uz(k)] = 100 * e[uz(k)] / sum;
+        r.eig[at(k)] = e[at(k)];
+        r.percent[at(k)] = 100 * e[at(k)] / sum;
     }
 
     // Coefficients, scores and within-group loadings.
@@ -199,14 +197,14 @@ void cva(TarrayDD& B, std::int32_t n, std::int32_t mk, const TarrayI& groups, st
         for (std::int32_t k = 1; k <= r.S; ++k) {
             double s = 0;
             for (std::int32_t j = 1; j <= mk; ++j)
-                s += V[i][j] * bw[uz(j)] * U[j][k];
+                s += V[i][j] * bw[at(j)] * U[j][k];
             r.CV[i][k] = s;
         }
     r.CVscores = numlib::matmul(B, r.CV, n, mk, K);
     r.CVvis = numlib::matmul(covW, r.CV, mk, mk, K);
 
-    r.classified.assign(uz(n) + 1, 0);
-    r.jackknifed.assign(uz(n) + 1, MISSING_LABEL);
+    r.classified.assign(at(n) + 1, 0);
+    r.jackknifed.assign(at(n) + 1, MISSING_LABEL);
     // Classification with the inverse within-group covariance.
     TarrayDD inv = covW;
     if (dfw < 1 || !invert(inv, mk)) {
@@ -215,7 +213,7 @@ void cva(TarrayDD& B, std::int32_t n, std::int32_t mk, const TarrayI& groups, st
         return;
     }
     for (std::int32_t i = 1; i <= n; ++i)
-        r.classified[uz(i)] = nearest(B.row(i), r.Gmeans, ng, mk, inv, 1.0, dev);
+        r.classified[at(i)] = nearest(B.row(i), r.Gmeans, ng, mk, inv, 1.0, dev);
 
     // Leave-one-out: the training set's within-group matrix is W downdated by
     // the held-out row, its means those of the other rows of its group; an
@@ -223,23 +221,23 @@ void cva(TarrayDD& B, std::int32_t n, std::int32_t mk, const TarrayI& groups, st
     // the data are centred, so the training centring is left implicit.
     const std::int32_t dfj = count - 1 - ng;
     TarrayDD Wp(mk + 1, mk + 1), means(ng + 1, mk + 1);
-    std::vector<double> x(uz(mk) + 1), training(uz(mk) + 1);
+    std::vector<double> x(at(mk) + 1), training(at(mk) + 1);
     for (std::int32_t p = 1; p <= n; ++p) {
         base::step(progress, p, n);
         if (!grouped(groups, p, ng))
             continue;
-        const std::int32_t g = groups[uz(p)];
-        const std::int32_t ngp = r.nwg[uz(g)];
+        const std::int32_t g = groups[at(p)];
+        const std::int32_t ngp = r.nwg[at(g)];
         for (std::int32_t j = 1; j <= mk; ++j) {
-            x[uz(j)] = B[p][j];
-            dev[uz(j)] = B[p][j] - r.Gmeans[g][j];
+            x[at(j)] = B[p][j];
+            dev[at(j)] = B[p][j] - r.Gmeans[g][j];
             // The grouped rows' mean is 0 after centring.
-            training[uz(j)] = -B[p][j] / (count - 1);
+            training[at(j)] = -B[p][j] / (count - 1);
         }
         const double f = ngp > 1 ? static_cast<double>(ngp) / (ngp - 1) : 0.0;
         for (std::int32_t i = 1; i <= mk; ++i)
             for (std::int32_t j = 1; j <= mk; ++j)
-                Wp[i][j] = (W[i][j] - f * dev[uz(i)] * dev[uz(j)]) / std::max(dfj, 1);
+                Wp[i][j] = (W[i][j] - f * dev[at(i)] * dev[at(j)]) / std::max(dfj, 1);
         if (dfj < 1 || !invert(Wp, mk)) {
             base::showError(kCrossValidationFailed);
             r.errtype = 2;
@@ -249,11 +247,11 @@ void cva(TarrayDD& B, std::int32_t n, std::int32_t mk, const TarrayI& groups, st
         for (std::int32_t h = 1; h <= ng; ++h)
             for (std::int32_t j = 1; j <= mk; ++j) {
                 if (h != g)
-                    means[h][j] = r.nwg[uz(h)] > 0 ? r.Gmeans[h][j] : training[uz(j)];
+                    means[h][j] = r.nwg[at(h)] > 0 ? r.Gmeans[h][j] : training[at(j)];
                 else
-                    means[h][j] = ngp > 1 ? (ngp * r.Gmeans[g][j] - x[uz(j)]) / (ngp - 1) : training[uz(j)];
+                    means[h][j] = ngp > 1 ? (ngp * r.Gmeans[g][j] - x[at(j)]) / (ngp - 1) : training[at(j)];
             }
-        r.jackknifed[uz(p)] = nearest(x.data(), means, ng, mk, Wp, 1.0, dev);
+        r.jackknifed[at(p)] = nearest(x.data(), means, ng, mk, Wp, 1.0, dev);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "multivariate/kmeans.h"
 
+#include "base/index.h"
 #include "base/parallel.h"
 #include "multivariate/constrained.h"
 #include "numlib/descstat.h"
@@ -13,10 +14,7 @@ namespace multivariate::kmeans {
 
 namespace {
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 } // namespace
 
@@ -41,7 +39,7 @@ std::vector<std::int32_t> initialRows(const TarrayDD& arr, std::int32_t n, std::
 {
     // The centres chosen so far; the others are still all zero.
     TarrayDD z(nc + 1, d + 1);
-    std::vector<std::int32_t> rows(uz(nc) + 1, 0);
+    std::vector<std::int32_t> rows(at(nc) + 1, 0);
     for (std::int32_t l = 1; l <= nc; ++l) {
         std::int32_t r = 0;
         for (std::int32_t draw = 1; draw <= kMaxDraws; ++draw) {
@@ -58,7 +56,7 @@ std::vector<std::int32_t> initialRows(const TarrayDD& arr, std::int32_t n, std::
             if (nearest != 0)
                 break;
         }
-        rows[uz(l)] = r;
+        rows[at(l)] = r;
         for (std::int32_t j = 1; j <= d; ++j)
             z[l][j] = arr[r][j];
     }
@@ -68,7 +66,7 @@ std::vector<std::int32_t> initialRows(const TarrayDD& arr, std::int32_t n, std::
 std::int32_t distinctRows(const TarrayDD& arr, std::int32_t n, std::int32_t d)
 {
     std::vector<std::vector<double>> rows;
-    rows.reserve(uz(n));
+    rows.reserve(at(n));
     for (std::int32_t i = 1; i <= n; ++i)
         rows.emplace_back(arr.row(i) + 1, arr.row(i) + 1 + d);
     std::sort(rows.begin(), rows.end());
@@ -80,19 +78,19 @@ Result lloyd(const TarrayDD& arr, std::int32_t n, std::int32_t d, const std::vec
 {
     const auto nc = static_cast<std::int32_t>(initial.size()) - 1;
     Result r;
-    r.c.assign(uz(n) + 1, 0);
+    r.c.assign(at(n) + 1, 0);
     TarrayDD z(nc + 1, d + 1), previous(nc + 1, d + 1), dist(nc + 1, n + 1);
     for (std::int32_t l = 1; l <= nc; ++l)
         for (std::int32_t j = 1; j <= d; ++j)
-            z[l][j] = arr[initial[uz(l)]][j];
-    std::vector<std::int32_t> count(uz(nc) + 1);
+            z[l][j] = arr[initial[at(l)]][j];
+    std::vector<std::int32_t> count(at(nc) + 1);
     std::int32_t passes = 0;
     // Rows are assigned in blocks on all cores, each distance summed over
     // the columns in order, so the clusters and centres are the same.
     constexpr std::int32_t kBlock = 2048;
     const std::int32_t blocks = (n + kBlock - 1) / kBlock;
-    std::vector<std::int32_t> changes(uz(blocks));
-    std::vector<char> moved(uz(nc) + 1);
+    std::vector<std::int32_t> changes(at(blocks));
+    std::vector<char> moved(at(nc) + 1);
     TarrayDD sums(nc + 1, d + 1);
     for (;;) {
         // Distances only to the centres that moved (all of them at the
@@ -101,11 +99,11 @@ Result lloyd(const TarrayDD& arr, std::int32_t n, std::int32_t d, const std::vec
             bool m = passes == 0;
             for (std::int32_t j = 1; j <= d && !m; ++j)
                 m = z[b][j] != previous[b][j];
-            moved[uz(b)] = m ? 1 : 0;
+            moved[at(b)] = m ? 1 : 0;
         }
         std::vector<std::int32_t> movers;
         for (std::int32_t b = 1; b <= nc; ++b)
-            if (moved[uz(b)])
+            if (moved[at(b)])
                 movers.push_back(b);
         base::parallelFor(blocks, [&](std::int32_t block) {
             const std::int32_t first = block * kBlock + 1, last = std::min(n, first + kBlock - 1);
@@ -150,11 +148,11 @@ Result lloyd(const TarrayDD& arr, std::int32_t n, std::int32_t d, const std::vec
                         best = dist[b][i];
                         which = b;
                     }
-                if (which != r.c[uz(i)])
+                if (which != r.c[at(i)])
                     ++changed;
-                r.c[uz(i)] = which;
+                r.c[at(i)] = which;
             }
-            changes[uz(block)] = changed;
+            changes[at(block)] = changed;
         });
         previous = z;
         std::int32_t changed = 0;
@@ -164,34 +162,34 @@ Result lloyd(const TarrayDD& arr, std::int32_t n, std::int32_t d, const std::vec
         sums.fill(0.0);
         std::fill(count.begin(), count.end(), 0);
         for (std::int32_t i = 1; i <= n; ++i) {
-            const std::int32_t b = r.c[uz(i)];
-            ++count[uz(b)];
+            const std::int32_t b = r.c[at(i)];
+            ++count[at(b)];
             const double* x = arr.row(i);
             double* sb = sums.row(b);
             for (std::int32_t j = 1; j <= d; ++j)
                 sb[j] += x[j];
         }
         for (std::int32_t b = 1; b <= nc; ++b)
-            if (count[uz(b)] > 0)
+            if (count[at(b)] > 0)
                 for (std::int32_t j = 1; j <= d; ++j)
-                    z[b][j] = sums[b][j] / count[uz(b)];
+                    z[b][j] = sums[b][j] / count[at(b)];
         ++passes;
         base::step(progress, passes, kMaxPasses);
         if (changed == 0 || nc == 1 || passes >= kMaxPasses)
             break;
     }
     r.passes = passes;
-    std::vector<double> mean(uz(d) + 1, 0.0);
+    std::vector<double> mean(at(d) + 1, 0.0);
     for (std::int32_t i = 1; i <= n; ++i)
         for (std::int32_t j = 1; j <= d; ++j)
-            mean[uz(j)] += arr[i][j];
+            mean[at(j)] += arr[i][j];
     for (std::int32_t j = 1; j <= d; ++j)
-        mean[uz(j)] /= n;
+        mean[at(j)] /= n;
     for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int32_t b = r.c[uz(i)];
+        const std::int32_t b = r.c[at(i)];
         for (std::int32_t j = 1; j <= d; ++j) {
             r.wgss += (arr[i][j] - z[b][j]) * (arr[i][j] - z[b][j]);
-            r.totss += (arr[i][j] - mean[uz(j)]) * (arr[i][j] - mean[uz(j)]);
+            r.totss += (arr[i][j] - mean[at(j)]) * (arr[i][j] - mean[at(j)]);
         }
     }
     return r;

@@ -1,5 +1,6 @@
 #include "multivariate/kmedoids.h"
 
+#include "base/index.h"
 #include "base/parallel.h"
 
 #include <vector>
@@ -8,10 +9,7 @@ namespace multivariate::kmedoids {
 
 namespace {
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 constexpr double kNone = 2147483647.0; // second-nearest distance with one medoid
 
@@ -20,9 +18,9 @@ constexpr double kNone = 2147483647.0; // second-nearest distance with one medoi
 Result pam(const TarrayDD& cmat, std::int32_t m, std::int32_t nc, const base::ProgressCallback& progress)
 {
     Result r;
-    r.mm.assign(uz(nc) + 1, 0);
-    std::vector<char> medoid(uz(m) + 1, 0);
-    std::vector<double> D(uz(m) + 1, 0.0), E(uz(m) + 1, 0.0);
+    r.mm.assign(at(nc) + 1, 0);
+    std::vector<char> medoid(at(m) + 1, 0);
+    std::vector<double> D(at(m) + 1, 0.0), E(at(m) + 1, 0.0);
 
     // BUILD: the row with the smallest sum of distances, then the rows that
     // lower the total deviation most.
@@ -38,20 +36,20 @@ Result pam(const TarrayDD& cmat, std::int32_t m, std::int32_t nc, const base::Pr
             first = i;
         }
     }
-    medoid[uz(first)] = 1;
+    medoid[at(first)] = 1;
     r.mm[1] = first;
     for (std::int32_t j = 1; j <= m; ++j)
-        D[uz(j)] = j == first ? 0.0 : cmat[first][j];
+        D[at(j)] = j == first ? 0.0 : cmat[first][j];
     for (std::int32_t slot = 2; slot <= nc; ++slot) {
         std::int32_t chosen = 0;
         double g0 = 0;
         for (std::int32_t i = 1; i <= m; ++i) {
-            if (medoid[uz(i)])
+            if (medoid[at(i)])
                 continue;
             double g = 0;
             for (std::int32_t j = 1; j <= m; ++j)
-                if (!medoid[uz(j)] && j != i)
-                    g += std::min(0.0, cmat[j][i] - D[uz(j)]);
+                if (!medoid[at(j)] && j != i)
+                    g += std::min(0.0, cmat[j][i] - D[at(j)]);
             if (chosen == 0 || g < g0) {
                 g0 = g;
                 chosen = i;
@@ -59,12 +57,12 @@ Result pam(const TarrayDD& cmat, std::int32_t m, std::int32_t nc, const base::Pr
         }
         if (chosen == 0)
             break;
-        medoid[uz(chosen)] = 1;
-        r.mm[uz(slot)] = chosen;
+        medoid[at(chosen)] = 1;
+        r.mm[at(slot)] = chosen;
         for (std::int32_t j = 1; j <= m; ++j)
-            if (!medoid[uz(j)])
-                D[uz(j)] = std::min(D[uz(j)], cmat[j][chosen]);
-        D[uz(chosen)] = 0;
+            if (!medoid[at(j)])
+                D[at(j)] = std::min(D[at(j)], cmat[j][chosen]);
+        D[at(chosen)] = 0;
     }
 
     // SWAP.
@@ -74,7 +72,7 @@ Result pam(const TarrayDD& cmat, std::int32_t m, std::int32_t nc, const base::Pr
         for (std::int32_t j = 1; j <= m; ++j) {
             double d1 = kNone, d2 = kNone;
             for (std::int32_t k = 1; k <= nc; ++k) {
-                const double v = cmat[j][r.mm[uz(k)]];
+                const double v = cmat[j][r.mm[at(k)]];
                 if (v < d1) {
                     d2 = d1;
                     d1 = v;
@@ -82,12 +80,12 @@ Result pam(const TarrayDD& cmat, std::int32_t m, std::int32_t nc, const base::Pr
                     d2 = v;
                 }
             }
-            D[uz(j)] = medoid[uz(j)] ? 0.0 : d1;
-            E[uz(j)] = d2;
+            D[at(j)] = medoid[at(j)] ? 0.0 : d1;
+            E[at(j)] = d2;
         }
         // The change of every exchange, computed in parallel over the rows;
         // the best is then taken in the serial scan order (slots first).
-        std::vector<double> change(uz(nc) * uz(m), 0.0);
+        std::vector<double> change(at(nc) * at(m), 0.0);
         if (ct.empty()) {
             // Columns of cmat as rows, for the scans over j below.
             ct.setlength(m + 1, m + 1);
@@ -97,31 +95,31 @@ Result pam(const TarrayDD& cmat, std::int32_t m, std::int32_t nc, const base::Pr
         }
         base::parallelFor(m, [&](std::int32_t h0) {
             const std::int32_t h = h0 + 1;
-            if (medoid[uz(h)])
+            if (medoid[at(h)])
                 return;
             const double* toh = ct.row(h);
             for (std::int32_t k = 1; k <= nc; ++k) {
-                const std::int32_t i = r.mm[uz(k)];
+                const std::int32_t i = r.mm[at(k)];
                 const double* toi = ct.row(i);
                 double t = 0;
                 for (std::int32_t j = 1; j <= m; ++j) {
-                    if (medoid[uz(j)] && j != i)
+                    if (medoid[at(j)] && j != i)
                         continue;
-                    const double dj = D[uz(j)], dji = toi[j], djh = toh[j];
+                    const double dj = D[at(j)], dji = toi[j], djh = toh[j];
                     if (dji > dj)
                         t += djh < dj ? djh - dj : 0.0;
                     else
-                        t += djh < E[uz(j)] ? djh - dj : E[uz(j)] - dj;
+                        t += djh < E[at(j)] ? djh - dj : E[at(j)] - dj;
                 }
-                change[uz(k - 1) * uz(m) + uz(h - 1)] = t;
+                change[at(k - 1) * at(m) + at(h - 1)] = t;
             }
         });
         double tmin = 0;
         std::int32_t bestSlot = 0, bestRow = 0;
         for (std::int32_t k = 1; k <= nc; ++k)
             for (std::int32_t h = 1; h <= m; ++h) {
-                const double t = change[uz(k - 1) * uz(m) + uz(h - 1)];
-                if (!medoid[uz(h)] && t < tmin) {
+                const double t = change[at(k - 1) * at(m) + at(h - 1)];
+                if (!medoid[at(h)] && t < tmin) {
                     tmin = t;
                     bestSlot = k;
                     bestRow = h;
@@ -129,20 +127,20 @@ Result pam(const TarrayDD& cmat, std::int32_t m, std::int32_t nc, const base::Pr
             }
         if (bestSlot == 0)
             break;
-        medoid[uz(r.mm[uz(bestSlot)])] = 0;
-        medoid[uz(bestRow)] = 1;
-        r.mm[uz(bestSlot)] = bestRow;
+        medoid[at(r.mm[at(bestSlot)])] = 0;
+        medoid[at(bestRow)] = 1;
+        r.mm[at(bestSlot)] = bestRow;
         ++r.swaps;
     }
 
-    r.clustering.assign(uz(m) + 1, 0);
+    r.clustering.assign(at(m) + 1, 0);
     for (std::int32_t j = 1; j <= m; ++j) {
         double nearest = 0;
         for (std::int32_t k = 1; k <= nc; ++k) {
-            const double v = cmat[j][r.mm[uz(k)]];
+            const double v = cmat[j][r.mm[at(k)]];
             if (k == 1 || v < nearest) {
                 nearest = v;
-                r.clustering[uz(j)] = k;
+                r.clustering[at(j)] = k;
             }
         }
         r.totdev += nearest;

@@ -1,5 +1,6 @@
 #include "multivariate/knn.h"
 
+#include "base/index.h"
 #include "base/parallel.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@ namespace multivariate::classifiers::knn {
 
 namespace {
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
-
 // The label of row i from its distances row[1..m].
 std::int32_t classifyrow(const double* row, std::int32_t m, const TarrayI& group, std::int32_t labels, std::int32_t i,
                          std::int32_t K, Weighting weighting)
@@ -21,14 +17,14 @@ std::int32_t classifyrow(const double* row, std::int32_t m, const TarrayI& group
     // The K smallest distances to training rows, nearest first, the last
     // row first among equal distances: what K scans taking "<=" choose. One
     // pass keeps them in order; a later row at an equal distance goes before.
-    const auto k = uz(std::max(K, 0));
+    const auto k = base::at(std::max(K, 0));
     std::vector<double> r;
     std::vector<std::int32_t> who;
     r.reserve(k + 1);
     who.reserve(k + 1);
     for (std::int32_t j = 1; j <= m; ++j) {
         const double d = row[j];
-        if (j == i || group[uz(j)] == 0 || !(d <= 2147483647.0))
+        if (j == i || group[base::at(j)] == 0 || !(d <= 2147483647.0))
             continue;
         if (r.size() == k && (k == 0 || d > r.back()))
             continue;
@@ -42,7 +38,7 @@ std::int32_t classifyrow(const double* row, std::int32_t m, const TarrayI& group
             who.pop_back();
         }
     }
-    std::vector<double> votes(uz(labels) + 1, 0.0);
+    std::vector<double> votes(base::at(labels) + 1, 0.0);
     const double r1 = r.empty() ? 0 : r.front(), rK = r.empty() ? 0 : r.back();
     for (std::size_t k = 0; k < r.size(); ++k) {
         double w = 1;
@@ -59,11 +55,11 @@ std::int32_t classifyrow(const double* row, std::int32_t m, const TarrayI& group
             w = r1 == rK ? 1.0 : (rK - r[k]) / (rK - r1) * (rK + r1) / (rK + r[k]);
             break;
         }
-        votes[uz(group[uz(who[k])])] += w;
+        votes[base::at(group[base::at(who[k])])] += w;
     }
     std::int32_t best = 1;
     for (std::int32_t g = 2; g <= labels; ++g)
-        if (votes[uz(g)] > votes[uz(best)])
+        if (votes[base::at(g)] > votes[base::at(best)])
             best = g;
     return best;
 }
@@ -74,14 +70,14 @@ std::int32_t classifyrow(const double* row, std::int32_t m, const TarrayI& group
 template <typename Label>
 bool labelall(std::int32_t m, const TarrayI& group, Label label, Result& result, const base::ProgressCallback& progress)
 {
-    std::vector<std::int32_t> labelOf(uz(m) + 1, 0);
-    std::vector<char> failed(uz(m) + 1, 0);
+    std::vector<std::int32_t> labelOf(base::at(m) + 1, 0);
+    std::vector<char> failed(base::at(m) + 1, 0);
     const std::int32_t block = 256;
     for (std::int32_t first = 1; first <= m; first += block) {
         const std::int32_t count = std::min(block, m - first + 1);
         base::parallelFor(count, [&](std::int32_t b) {
             const std::int32_t i = first + b;
-            failed[uz(i)] = label(i, labelOf[uz(i)]) ? 0 : 1;
+            failed[base::at(i)] = label(i, labelOf[base::at(i)]) ? 0 : 1;
         });
         if (std::any_of(failed.begin() + first, failed.begin() + first + count, [](char f) { return f != 0; }))
             return false;
@@ -89,12 +85,12 @@ bool labelall(std::int32_t m, const TarrayI& group, Label label, Result& result,
     }
     std::int32_t correct = 0, training = 0;
     for (std::int32_t i = 1; i <= m; ++i) {
-        const std::int32_t label = labelOf[uz(i)];
-        if (group[uz(i)] == 0) {
+        const std::int32_t label = labelOf[base::at(i)];
+        if (group[base::at(i)] == 0) {
             result.predicted.emplace_back(i, label);
         } else {
             ++training;
-            correct += label == group[uz(i)] ? 1 : 0;
+            correct += label == group[base::at(i)] ? 1 : 0;
         }
     }
     result.percent = correct * 100.0 / training;
@@ -136,7 +132,7 @@ std::optional<Result> compute(const RowDistances& distances, std::int32_t m, con
     const bool done = labelall(
         m, group,
         [&](std::int32_t i, std::int32_t& label) {
-            std::vector<double> row(uz(m) + 1, 0.0);
+            std::vector<double> row(base::at(m) + 1, 0.0);
             if (!distances(i, row.data()))
                 return false;
             label = classifyrow(row.data(), m, group, labels, i, K, weighting);

@@ -1,6 +1,7 @@
 #include "multivariate/mat.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "multivariate/calibration.h"
 #include "multivariate/constrained.h"
 #include "numlib/descstat.h"
@@ -14,22 +15,17 @@ namespace multivariate::mat {
 
 namespace {
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
-
 // The per-taxon standard deviations of arr2's rows (divisor count - 1 over
 // the present cells), for the standardised Euclidean measure.
 TarrayE taxonsd(const TarrayDD& arr2, std::int32_t M2, std::int32_t ntax)
 {
-    TarrayE s(uz(ntax) + 1, 0.0);
+    TarrayE s(base::at(ntax) + 1, 0.0);
     for (std::int32_t k = 1; k <= ntax; ++k) {
         TarrayE v(1, 0.0);
         for (std::int32_t j = 1; j <= M2; ++j)
             if (arr2[j][k] != MISSING)
                 v.push_back(arr2[j][k]);
-        s[uz(k)] = numlib::stdevvec(v);
+        s[base::at(k)] = numlib::stdevvec(v);
     }
     return s;
 }
@@ -59,8 +55,8 @@ double pairdissimilarity(int measure, const double* a, const double* b, std::int
                 S += std::fabs(x - y) / (x + y);
             break;
         case 4:
-            if (sd[uz(k)] > 0)
-                S += (x - y) * (x - y) / sd[uz(k)];
+            if (sd[base::at(k)] > 0)
+                S += (x - y) * (x - y) / sd[base::at(k)];
             break;
         case 5:
             S += (std::sqrt(x) - std::sqrt(y)) * (std::sqrt(x) - std::sqrt(y));
@@ -104,7 +100,7 @@ Prepared prepare(const TarrayDD& arr, std::int32_t numrows, std::int32_t numcolu
     d.npal = s.npal;
     d.modernarr.setlength(d.nmod + 1, d.ntax + 1);
     d.palarr.setlength(d.npal + 1, d.ntax + 1);
-    d.env.assign(uz(d.nmod) + 1, 0.0);
+    d.env.assign(base::at(d.nmod) + 1, 0.0);
     for (std::int32_t i = 1; i <= numrows; ++i) {
         double total = 0;
         for (std::int32_t k = 1; k <= d.ntax; ++k)
@@ -118,7 +114,7 @@ Prepared prepare(const TarrayDD& arr, std::int32_t numrows, std::int32_t numcolu
         for (std::int32_t k = 1; k <= d.ntax; ++k)
             out[k] = arr[i][k + 1] == MISSING ? MISSING : arr[i][k + 1] / total;
         if (i <= d.nmod)
-            d.env[uz(i)] = arr[i][1];
+            d.env[base::at(i)] = arr[i][1];
     }
     return p;
 }
@@ -185,7 +181,7 @@ double compute_threshold(const TarrayE& sorted, std::int32_t ndist)
         return 0;
     // Fewer than 10 pairs: the smallest dissimilarity rather than an empty position.
     const std::int32_t at = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::trunc(0.1 * ndist)));
-    return sorted[uz(at)];
+    return sorted[base::at(at)];
 }
 
 Distances newdistance(const Data& d, int measure, const base::ProgressCallback& progress)
@@ -196,11 +192,11 @@ Distances newdistance(const Data& d, int measure, const base::ProgressCallback& 
     dissimilarity(measure, r.moddist, d.modernarr, d.nmod, d.modernarr, d.nmod, d.ntax);
     base::step(progress, 1, 2);
     const std::int32_t ndist = d.nmod * (d.nmod - 1) / 2;
-    r.moddist_vec.assign(uz(ndist) + 1, 0.0);
+    r.moddist_vec.assign(base::at(ndist) + 1, 0.0);
     std::int32_t n = 0;
     for (std::int32_t l = 2; l <= d.nmod; ++l)
         for (std::int32_t m = 1; m < l; ++m)
-            r.moddist_vec[uz(++n)] = r.moddist[l][m];
+            r.moddist_vec[base::at(++n)] = r.moddist[l][m];
     // Ascending values: any sort gives the same list.
     std::sort(r.moddist_vec.begin() + 1, r.moddist_vec.end());
     // The threshold in force is the value its edit shows.
@@ -215,25 +211,25 @@ Distances newdistance(const Data& d, int measure, const base::ProgressCallback& 
 void recon(const TarrayDD& dist, const TarrayE& modenv, TarrayE& palenv, std::int32_t Mmod, std::int32_t Mpal,
            bool leaveout, const Options& options, const base::ProgressCallback& progress)
 {
-    TarrayE d(uz(Mmod) + 1), idx(uz(Mmod) + 1);
+    TarrayE d(base::at(Mmod) + 1), idx(base::at(Mmod) + 1);
     for (std::int32_t t = 1; t <= Mpal; ++t) {
         base::step(progress, t, Mpal);
         for (std::int32_t j = 1; j <= Mmod; ++j) {
-            d[uz(j)] = dist[t][j];
-            idx[uz(j)] = j;
+            d[base::at(j)] = dist[t][j];
+            idx[base::at(j)] = j;
         }
         numlib::heapsortpair(Mmod, d, idx);
         // The leave-one-out drop takes the first entry off the sorted order.
         const std::int32_t first = leaveout ? 2 : 1;
         const std::int32_t available = Mmod - first + 1;
-        auto D = [&](std::int32_t k) { return d[uz(first + k - 1)]; };
-        auto I = [&](std::int32_t k) { return static_cast<std::int32_t>(idx[uz(first + k - 1)]); };
+        auto D = [&](std::int32_t k) { return d[base::at(first + k - 1)]; };
+        auto I = [&](std::int32_t k) { return static_cast<std::int32_t>(idx[base::at(first + k - 1)]); };
         if (available < 1) {
-            palenv[uz(t)] = std::numeric_limits<double>::quiet_NaN();
+            palenv[base::at(t)] = std::numeric_limits<double>::quiet_NaN();
             continue;
         }
         if ((D(1) == 0 && options.weighting != 0) || D(1) > options.threshold) {
-            palenv[uz(t)] = modenv[uz(I(1))];
+            palenv[base::at(t)] = modenv[base::at(I(1))];
             continue;
         }
         const std::int32_t K = std::min(options.nretain, available);
@@ -241,7 +237,7 @@ void recon(const TarrayDD& dist, const TarrayE& modenv, TarrayE& palenv, std::in
         for (std::int32_t k = 1; k <= K; ++k) {
             if (!(D(k) > options.threshold)) {
                 const double w = options.weighting == 1 ? 1 / D(k) : options.weighting == 2 ? 1.0 / k : 1.0;
-                S += w * modenv[uz(I(k))];
+                S += w * modenv[base::at(I(k))];
                 W += w;
             }
             if (options.jump && k >= 2) {
@@ -250,20 +246,20 @@ void recon(const TarrayDD& dist, const TarrayE& modenv, TarrayE& palenv, std::in
                     break;
             }
         }
-        palenv[uz(t)] = S / W;
+        palenv[base::at(t)] = S / W;
     }
 }
 
 Result compute(const Data& d, const Distances& dist, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
-    r.modreconenv.assign(uz(d.nmod) + 1, 0.0);
-    r.palreconenv.assign(uz(d.npal) + 1, 0.0);
+    r.modreconenv.assign(base::at(d.nmod) + 1, 0.0);
+    r.palreconenv.assign(base::at(d.npal) + 1, 0.0);
     recon(dist.moddist, d.env, r.modreconenv, d.nmod, d.nmod, true, options, base::progressShare(progress, 0, 0.8));
     recon(dist.crossdist, d.env, r.palreconenv, d.nmod, d.npal, false, options, base::progressShare(progress, 0.8, 1));
     double sum = 0;
     for (std::int32_t i = 1; i <= d.nmod; ++i)
-        sum += (r.modreconenv[uz(i)] - d.env[uz(i)]) * (r.modreconenv[uz(i)] - d.env[uz(i)]);
+        sum += (r.modreconenv[base::at(i)] - d.env[base::at(i)]) * (r.modreconenv[base::at(i)] - d.env[base::at(i)]);
     r.rmsep = std::sqrt(sum / d.nmod);
     return r;
 }
@@ -272,15 +268,15 @@ Semivariogram prepareSemivariogram(const Data& d, const Distances& dist)
 {
     Semivariogram s;
     s.pairsN = d.nmod * (d.nmod - 1) / 2;
-    s.dvec.assign(uz(s.pairsN) + 1, 0.0);
-    s.svec.assign(uz(s.pairsN) + 1, 0.0);
+    s.dvec.assign(base::at(s.pairsN) + 1, 0.0);
+    s.svec.assign(base::at(s.pairsN) + 1, 0.0);
     std::int32_t n = 0;
     for (std::int32_t l = 2; l <= d.nmod; ++l)
         for (std::int32_t m = 1; m < l; ++m) {
             ++n;
-            s.dvec[uz(n)] = dist.moddist[l][m];
-            const double diff = d.env[uz(l)] - d.env[uz(m)];
-            s.svec[uz(n)] = diff * diff / 2;
+            s.dvec[base::at(n)] = dist.moddist[l][m];
+            const double diff = d.env[base::at(l)] - d.env[base::at(m)];
+            s.svec[base::at(n)] = diff * diff / 2;
         }
     s.numbins = 10;
     calcbins(s);
@@ -294,24 +290,24 @@ void calcbins(Semivariogram& s)
 {
     s.maxxsemi = 0;
     for (std::int32_t i = 1; i <= s.pairsN; ++i)
-        s.maxxsemi = i == 1 ? s.dvec[1] : std::max(s.maxxsemi, s.dvec[uz(i)]);
-    s.bindvec.assign(uz(s.numbins) + 1, 0.0);
-    s.binsvec.assign(uz(s.numbins) + 1, 0.0);
-    std::vector<std::int32_t> count(uz(s.numbins) + 1, 0);
+        s.maxxsemi = i == 1 ? s.dvec[1] : std::max(s.maxxsemi, s.dvec[base::at(i)]);
+    s.bindvec.assign(base::at(s.numbins) + 1, 0.0);
+    s.binsvec.assign(base::at(s.numbins) + 1, 0.0);
+    std::vector<std::int32_t> count(base::at(s.numbins) + 1, 0);
     for (std::int32_t i = 1; i <= s.pairsN; ++i) {
-        const double dv = s.dvec[uz(i)];
+        const double dv = s.dvec[base::at(i)];
         for (std::int32_t j = 1; j <= s.numbins; ++j)
             if ((j - 1) * s.maxxsemi / s.numbins <= dv && dv < j * s.maxxsemi / s.numbins) {
-                s.bindvec[uz(j)] += dv;
-                s.binsvec[uz(j)] += s.svec[uz(i)];
-                ++count[uz(j)];
+                s.bindvec[base::at(j)] += dv;
+                s.binsvec[base::at(j)] += s.svec[base::at(i)];
+                ++count[base::at(j)];
                 break;
             }
     }
     for (std::int32_t j = 1; j <= s.numbins; ++j)
-        if (count[uz(j)] > 0) {
-            s.bindvec[uz(j)] /= count[uz(j)];
-            s.binsvec[uz(j)] /= count[uz(j)];
+        if (count[base::at(j)] > 0) {
+            s.bindvec[base::at(j)] /= count[base::at(j)];
+            s.binsvec[base::at(j)] /= count[base::at(j)];
         }
 }
 
@@ -346,31 +342,31 @@ Fit svdfit(const TarrayE& x, const TarrayE& y, std::int32_t ndata, int model, do
     constexpr std::int32_t ma = 2;
     Fit f;
     TarrayDD u(ndata + 1, ma + 1), v(ma + 1, ma + 1);
-    TarrayE w(uz(ma) + 1, 0.0), p(uz(ma) + 1, 0.0);
+    TarrayE w(base::at(ma) + 1, 0.0), p(base::at(ma) + 1, 0.0);
     for (std::int32_t i = 1; i <= ndata; ++i) {
-        func(x[uz(i)], model, range, p);
+        func(x[base::at(i)], model, range, p);
         for (std::int32_t j = 1; j <= ma; ++j)
-            u[i][j] = p[uz(j)];
+            u[i][j] = p[base::at(j)];
     }
     int err = 0;
     numlib::svdecomp(u, ndata, ma, w, v, err, {}, true);
     double wmax = 0;
     for (std::int32_t j = 1; j <= ma; ++j)
-        wmax = std::max(wmax, w[uz(j)]);
+        wmax = std::max(wmax, w[base::at(j)]);
     for (std::int32_t j = 1; j <= ma; ++j)
-        if (w[uz(j)] < 1e-5 * wmax)
-            w[uz(j)] = 0;
-    f.a.assign(uz(ma) + 1, 0.0);
+        if (w[base::at(j)] < 1e-5 * wmax)
+            w[base::at(j)] = 0;
+    f.a.assign(base::at(ma) + 1, 0.0);
     numlib::svbacksub(u, w, v, ndata, ma, ndata, ma, y, f.a);
     double mean = 0;
     for (std::int32_t i = 1; i <= ndata; ++i)
-        mean += y[uz(i)] / ndata;
+        mean += y[base::at(i)] / ndata;
     double sst = 0;
     for (std::int32_t i = 1; i <= ndata; ++i) {
-        func(x[uz(i)], model, range, p);
+        func(x[base::at(i)], model, range, p);
         const double fit = f.a[1] * p[1] + f.a[2] * p[2];
-        f.chisq += (y[uz(i)] - fit) * (y[uz(i)] - fit);
-        sst += (y[uz(i)] - mean) * (y[uz(i)] - mean);
+        f.chisq += (y[base::at(i)] - fit) * (y[base::at(i)] - fit);
+        sst += (y[base::at(i)] - mean) * (y[base::at(i)] - mean);
     }
     f.r2 = 1 - f.chisq / sst;
     if (ndata > ma) {
@@ -411,8 +407,8 @@ double sserror(const Semivariogram& s)
 {
     double e = 0;
     for (std::int32_t j = 1; j <= s.numbins; ++j) {
-        const double m = semimodel(s.bindvec[uz(j)], s.model, s.nugget, s.scale, s.range);
-        e += (s.binsvec[uz(j)] - m) * (s.binsvec[uz(j)] - m);
+        const double m = semimodel(s.bindvec[base::at(j)], s.model, s.nugget, s.scale, s.range);
+        e += (s.binsvec[base::at(j)] - m) * (s.binsvec[base::at(j)] - m);
     }
     return e;
 }

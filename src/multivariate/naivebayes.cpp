@@ -1,5 +1,6 @@
 #include "multivariate/naivebayes.h"
 
+#include "base/index.h"
 #include "multivariate/constrained.h"
 
 #include <cmath>
@@ -12,10 +13,7 @@ namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 struct Model {
     std::string error;                      // a group without spread in a column
@@ -27,21 +25,21 @@ Model fit(const TarrayDD& arr, std::int32_t m, std::int32_t n, const TarrayI& gr
           std::int32_t leftout, double denominator, const StringList& labelnames, const StringList& colnames)
 {
     Model model;
-    model.mu.assign(uz(labels) + 1, std::vector<double>(uz(n) + 1, 0.0));
+    model.mu.assign(at(labels) + 1, std::vector<double>(at(n) + 1, 0.0));
     model.v = model.mu;
-    model.logPrior.assign(uz(labels) + 1, 0.0);
-    std::vector<std::int32_t> rows(uz(labels) + 1, 0);
+    model.logPrior.assign(at(labels) + 1, 0.0);
+    std::vector<std::int32_t> rows(at(labels) + 1, 0);
     for (std::int32_t i = 1; i <= m; ++i)
-        if (i != leftout && group[uz(i)] != 0)
-            ++rows[uz(group[uz(i)])];
+        if (i != leftout && group[at(i)] != 0)
+            ++rows[at(group[at(i)])];
     for (std::int32_t g = 1; g <= labels; ++g) {
-        model.logPrior[uz(g)] = std::log(rows[uz(g)] / denominator);
+        model.logPrior[at(g)] = std::log(rows[at(g)] / denominator);
         for (std::int32_t j = 1; j <= n; ++j) {
             double sum = 0, first = 0;
             std::int32_t count = 0;
             bool spread = false;
             for (std::int32_t i = 1; i <= m; ++i) {
-                if (i == leftout || group[uz(i)] != g || arr[i][j] == MISSING)
+                if (i == leftout || group[at(i)] != g || arr[i][j] == MISSING)
                     continue;
                 if (count == 0)
                     first = arr[i][j];
@@ -57,10 +55,10 @@ Model fit(const TarrayDD& arr, std::int32_t m, std::int32_t n, const TarrayI& gr
             const double mu = sum / count;
             double ss = 0;
             for (std::int32_t i = 1; i <= m; ++i)
-                if (i != leftout && group[uz(i)] == g && arr[i][j] != MISSING)
+                if (i != leftout && group[at(i)] == g && arr[i][j] != MISSING)
                     ss += (arr[i][j] - mu) * (arr[i][j] - mu);
-            model.mu[uz(g)][uz(j)] = mu;
-            model.v[uz(g)][uz(j)] = ss / (count - 1);
+            model.mu[at(g)][at(j)] = mu;
+            model.v[at(g)][at(j)] = ss / (count - 1);
         }
     }
     return model;
@@ -71,12 +69,12 @@ std::int32_t classify(const Model& model, const TarrayDD& arr, std::int32_t n, s
     std::int32_t best = 0;
     double top = -std::numeric_limits<double>::infinity();
     for (std::int32_t g = 1; g <= labels; ++g) {
-        double score = model.logPrior[uz(g)];
+        double score = model.logPrior[at(g)];
         for (std::int32_t j = 1; j <= n; ++j) {
             const double x = arr[i][j];
             if (x == MISSING)
                 continue;
-            const double v = model.v[uz(g)][uz(j)], d = x - model.mu[uz(g)][uz(j)];
+            const double v = model.v[at(g)][at(j)], d = x - model.mu[at(g)][at(j)];
             score += -0.5 * std::log(6.283185307179586 * v) - d * d / (2 * v);
         }
         if (best == 0 || score > top) {
@@ -102,12 +100,12 @@ Result compute(const TarrayDD& arr, std::int32_t m, std::int32_t n, const Tarray
         return result;
     }
     for (std::int32_t i = 1; i <= m; ++i)
-        if (group[uz(i)] == 0)
+        if (group[at(i)] == 0)
             result.predicted.emplace_back(i, classify(full, arr, n, labels, i));
     std::int32_t correct = 0, training = 0;
     for (std::int32_t i = 1; i <= m; ++i) {
         base::step(progress, i, m);
-        if (group[uz(i)] == 0)
+        if (group[at(i)] == 0)
             continue;
         ++training;
         const Model model = fit(arr, m, n, group, labels, i, m - 1, labelnames, colnames);
@@ -115,7 +113,7 @@ Result compute(const TarrayDD& arr, std::int32_t m, std::int32_t n, const Tarray
             result.percent = kNA;
             return result;
         }
-        correct += classify(model, arr, n, labels, i) == group[uz(i)] ? 1 : 0;
+        correct += classify(model, arr, n, labels, i) == group[at(i)] ? 1 : 0;
     }
     result.percent = correct * 100.0 / training;
     return result;

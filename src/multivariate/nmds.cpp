@@ -1,5 +1,6 @@
 #include "multivariate/nmds.h"
 
+#include "base/index.h"
 #include "base/messages.h"
 #include "base/parallel.h"
 #include "base/platformrandom.h"
@@ -24,10 +25,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // Puts in `order` (pair numbers) the ascending order of the non-negative
 // `values`, equal values in pair order, as the stable sort from pair order

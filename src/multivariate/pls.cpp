@@ -1,5 +1,6 @@
 #include "multivariate/pls.h"
 
+#include "base/index.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
 #include "numlib/random.h"
@@ -12,10 +13,7 @@ namespace multivariate::pls {
 
 namespace {
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // The decomposition of R12 into F1, D and F2, sorted descending. False when it
 // did not converge (its message sent unless silent).
@@ -23,7 +21,7 @@ bool decompose(const TarrayDD& R12, std::int32_t p1, std::int32_t p2, TarrayDD& 
                bool silent)
 {
     F1 = R12;
-    D.assign(uz(p2) + 1, 0.0);
+    D.assign(at(p2) + 1, 0.0);
     F2.setlength(p2 + 1, p2 + 1);
     int err = 0;
     numlib::svdecomp(F1, p1, p2, D, F2, err, {}, silent);
@@ -48,7 +46,7 @@ void PLScovar(const TarrayDD& arr, TarrayDD& R12, std::int32_t M, std::int32_t N
     const std::int32_t p2 = N - p1;
     R12.fill(0.0);
     for (std::int32_t r = 1; r <= M; ++r) {
-        const double* x1 = arr.row(permvec[uz(r)]);
+        const double* x1 = arr.row(permvec[at(r)]);
         const double* x2 = arr.row(r) + p1;
         for (std::int32_t i = 1; i <= p1; ++i) {
             const double v = x1[i];
@@ -81,7 +79,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 
     // Centring, and standardising for correlations.
     res.arr = in.arr;
-    res.s.assign(uz(N) + 1, 0.0);
+    res.s.assign(at(N) + 1, 0.0);
     for (std::int32_t j = 1; j <= N; ++j) {
         double mean = 0;
         for (std::int32_t i = 1; i <= M; ++i)
@@ -92,22 +90,22 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             res.arr[i][j] -= mean;
             ss += res.arr[i][j] * res.arr[i][j];
         }
-        res.s[uz(j)] = std::sqrt(ss / (M - 1));
+        res.s[at(j)] = std::sqrt(ss / (M - 1));
     }
     if (options.correlation) {
         for (std::int32_t j = 1; j <= N; ++j)
-            if (res.s[uz(j)] == 0) {
+            if (res.s[at(j)] == 0) {
                 res.error = kZeroVariance;
                 return res;
             }
         for (std::int32_t i = 1; i <= M; ++i)
             for (std::int32_t j = 1; j <= N; ++j)
-                res.arr[i][j] /= res.s[uz(j)];
+                res.arr[i][j] /= res.s[at(j)];
     }
 
-    TarrayI permvec(uz(M) + 1);
+    TarrayI permvec(at(M) + 1);
     for (std::int32_t r = 0; r <= M; ++r)
-        permvec[uz(r)] = r;
+        permvec[at(r)] = r;
     TarrayDD R12(p1 + 1, p2 + 1);
     PLScovar(res.arr, R12, M, N, p1, permvec);
     if (!decompose(R12, p1, p2, res.F1, res.D, res.F2, false)) {
@@ -116,20 +114,20 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     }
     res.sum = 0;
     for (std::int32_t k = 1; k <= res.pmin; ++k)
-        res.sum += res.D[uz(k)] * res.D[uz(k)];
+        res.sum += res.D[at(k)] * res.D[at(k)];
 
     // Permutations: block-1 rows shuffled against block-2 rows, cumulatively.
     res.permutations = options.permutations;
-    res.p.assign(uz(res.pmin) + 1, 0.0);
+    res.p.assign(at(res.pmin) + 1, 0.0);
     if (options.permutations >= 1) {
-        std::vector<std::int64_t> counts(uz(res.pmin) + 1, 0);
+        std::vector<std::int64_t> counts(at(res.pmin) + 1, 0);
         TarrayDD F1p, F2p;
         TarrayE Dp;
         for (std::int32_t rep = 1; rep <= options.permutations; ++rep) {
             base::step(progress, rep, options.permutations);
             for (std::int32_t l = M; l >= 2; --l) {
                 const std::int32_t j = 1 + static_cast<std::int32_t>(std::trunc(numlib::randomuniform() * l));
-                std::swap(permvec[uz(j)], permvec[uz(l)]);
+                std::swap(permvec[at(j)], permvec[at(l)]);
             }
             PLScovar(res.arr, R12, M, N, p1, permvec);
             // A permutation whose decomposition fails counts as no replicate.
@@ -138,13 +136,13 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             ++res.valid;
             double total = 0;
             for (std::int32_t k = 1; k <= res.pmin; ++k)
-                total += Dp[uz(k)] * Dp[uz(k)];
+                total += Dp[at(k)] * Dp[at(k)];
             for (std::int32_t l = 1; l <= res.pmin; ++l)
-                if (Dp[uz(l)] * Dp[uz(l)] / total >= res.D[uz(l)] * res.D[uz(l)] / res.sum)
-                    ++counts[uz(l)];
+                if (Dp[at(l)] * Dp[at(l)] / total >= res.D[at(l)] * res.D[at(l)] / res.sum)
+                    ++counts[at(l)];
         }
         for (std::int32_t l = 1; l <= res.pmin; ++l)
-            res.p[uz(l)] = numlib::montecarlop(counts[uz(l)], res.valid);
+            res.p[at(l)] = numlib::montecarlop(counts[at(l)], res.valid);
     }
 
     if (options.correlation) {
@@ -153,7 +151,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         double most = 0;
         for (std::int32_t i = 1; i <= p1; ++i)
             for (std::int32_t j = 1; j <= p2; ++j) {
-                const double v = res.s[uz(i)] * res.s[uz(p1 + j)];
+                const double v = res.s[at(i)] * res.s[at(p1 + j)];
                 most += v * v;
             }
         res.sqcovar = 100 * res.sum / most;

@@ -1,5 +1,6 @@
 #include "multivariate/rda.h"
 
+#include "base/index.h"
 #include "base/messages.h"
 #include "multivariate/constrained.h"
 #include "numlib/descstat.h"
@@ -27,26 +28,23 @@ constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
 // rank-deficient matrix and count as 0.
 constexpr double kEigenNoise = 1e-12;
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // Each column of b[1..n][1..m] minus mean[j].
 void subtract(TarrayDD& b, std::int32_t n, std::int32_t m, const TarrayE& mean)
 {
     for (std::int32_t i = 1; i <= n; ++i)
         for (std::int32_t j = 1; j <= m; ++j)
-            b[i][j] -= mean[uz(j)];
+            b[i][j] -= mean[at(j)];
 }
 
 TarrayE columnMeans(const TarrayDD& b, std::int32_t n, std::int32_t m)
 {
-    TarrayE mean(uz(m) + 1, 0.0);
+    TarrayE mean(at(m) + 1, 0.0);
     for (std::int32_t j = 1; j <= m; ++j) {
         for (std::int32_t i = 1; i <= n; ++i)
-            mean[uz(j)] += b[i][j];
-        mean[uz(j)] /= n;
+            mean[at(j)] += b[i][j];
+        mean[at(j)] /= n;
     }
     return mean;
 }
@@ -90,14 +88,14 @@ double sumSquares(const TarrayDD& a, std::int32_t n, std::int32_t m)
 // failed (its message sent).
 bool axes(TarrayDD a, std::int32_t n, std::int32_t p, TarrayE& d, TarrayDD& v)
 {
-    d.assign(uz(p) + 1, 0.0);
+    d.assign(at(p) + 1, 0.0);
     v.setlength(p + 1, p + 1);
     int err = 0;
     numlib::svdecomp(a, n, p, d, v, err, {}, false);
     if (err != 0)
         return false;
     for (std::int32_t k = 1; k <= p; ++k)
-        d[uz(k)] = d[uz(k)] * d[uz(k)] / (n - 1);
+        d[at(k)] = d[at(k)] * d[at(k)] / (n - 1);
     numlib::eigensort(d, v, p);
     return true;
 }
@@ -171,7 +169,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     for (std::int32_t i = 1; i <= Nmyst; ++i)
         for (std::int32_t j = 1; j <= P; ++j)
             if (Ymyst[i][j] == MISSING)
-                Ymyst[i][j] = ymean[uz(j)];
+                Ymyst[i][j] = ymean[at(j)];
     subtract(r.X, N, M, columnMeans(r.X, N, M));
     subtract(r.Y, N, P, ymean);
     subtract(Ymyst, Nmyst, P, ymean);
@@ -214,22 +212,22 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     }
     r.sumeig = 0;
     for (std::int32_t k = 1; k <= P; ++k)
-        r.sumeig += r.d[uz(k)] + r.dnon[uz(k)];
+        r.sumeig += r.d[at(k)] + r.dnon[at(k)];
     const double top = std::max(r.d[1], r.dnon[1]);
     for (TarrayE* e : {&r.d, &r.dnon})
         for (std::int32_t k = 1; k <= P; ++k)
-            if ((*e)[uz(k)] <= top * kEigenNoise)
-                (*e)[uz(k)] = 0;
+            if ((*e)[at(k)] <= top * kEigenNoise)
+                (*e)[at(k)] = 0;
 
     multiply(r.Y, r.U, N, P, P, r.F);
     multiply(Yhat, r.U, N, P, P, r.Z);
     multiply(Res, r.Unon, N, P, P, r.Fnon);
     multiply(Ymyst, r.U, Nmyst, P, P, r.Fmyst);
-    r.corr.assign(uz(r.numaxes) + 1, 0.0);
+    r.corr.assign(at(r.numaxes) + 1, 0.0);
     r.Rxz.setlength(M + 1, r.numaxes + 1);
     for (std::int32_t k = 1; k <= r.numaxes; ++k) {
-        const bool zero = r.d[uz(k)] == 0;
-        r.corr[uz(k)] = zero ? kUndefined : pearson(r.F, k, r.Z, k, N);
+        const bool zero = r.d[at(k)] == 0;
+        r.corr[at(k)] = zero ? kUndefined : pearson(r.F, k, r.Z, k, N);
         for (std::int32_t a = 1; a <= M; ++a)
             r.Rxz[a][k] = zero ? kUndefined : pearson(r.X, a, r.Z, k, N);
     }
@@ -247,9 +245,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         const std::int32_t R = options.permutations;
         // The rows' order after each permutation's swaps, drawn in the serial
         // order; the fits on every core.
-        TarrayI rows(uz(N) + 1);
+        TarrayI rows(at(N) + 1);
         for (std::int32_t n = 0; n <= N; ++n)
-            rows[uz(n)] = n;
+            rows[at(n)] = n;
         std::int64_t count = 0;
         numlib::countReplicates(
             R, N, [&](double* v) { constrained::swaprows(rows, N, v); },
@@ -299,7 +297,7 @@ Scores scores(const Result& r, bool type2, bool fitted)
     auto over = [](double x, double d) { return d > 0 ? x / std::sqrt(d) : kUndefined; };
     const TarrayDD& site = fitted ? r.Z : r.F;
     for (std::int32_t k = 1; k <= r.numaxes; ++k) {
-        const double d = r.d[uz(k)];
+        const double d = r.d[at(k)];
         for (std::int32_t j = 1; j <= r.P; ++j)
             s.responses[j][k] = type2 ? r.U[j][k] * std::sqrt(d) : r.U[j][k];
         for (std::int32_t i = 1; i <= r.N; ++i)
@@ -310,7 +308,7 @@ Scores scores(const Result& r, bool type2, bool fitted)
             s.explanatory[a][k] = type2 ? r.Rxz[a][k] : r.Rxz[a][k] * std::sqrt(d) / std::sqrt(r.sumeig);
     }
     for (std::int32_t k = 1; k <= r.numnon; ++k) {
-        const double d = r.dnon[uz(k)];
+        const double d = r.dnon[at(k)];
         const std::int32_t c = r.numaxes + k;
         for (std::int32_t j = 1; j <= r.P; ++j)
             s.responses[j][c] = type2 ? r.Unon[j][k] * std::sqrt(d) : r.Unon[j][k];

@@ -1,5 +1,6 @@
 #include "multivariate/seriation.h"
 
+#include "base/index.h"
 #include "graph/core/output.h"
 #include "numlib/descstat.h"
 #include "numlib/specfun.h"
@@ -12,10 +13,7 @@ namespace multivariate::seriation {
 
 namespace {
 
-std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 constexpr double kNoPresence = 1e10;
 

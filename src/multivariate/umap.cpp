@@ -1,6 +1,7 @@
 #include "multivariate/umap.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "base/parallel.h"
 #include "multivariate/pco.h"
 #include "multivariate/routineerror.h"
@@ -22,10 +23,7 @@ namespace multivariate::umap {
 
 namespace {
 
-constexpr std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // exp(-max(0, d - rho) / sigma), with the exponentials that are 0 (below
 // exp(-745.2)) not evaluated.

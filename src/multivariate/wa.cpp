@@ -1,5 +1,6 @@
 #include "multivariate/wa.h"
 
+#include "base/index.h"
 #include "multivariate/calibration.h"
 #include "multivariate/constrained.h"
 
@@ -14,10 +15,7 @@ namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // The samples' abundances (rows 1..nmod modern, then downcore) and values.
 struct Samples {
@@ -41,7 +39,7 @@ double initial(const Samples& s, std::int32_t row, const Model& m, bool tol)
     const double* y = s.arr->row(row) + 1;
     for (std::int32_t k = 1; k <= s.ntax; ++k) {
         const double yk = y[k];
-        const double u = m.u[uz(k)], t = m.t[uz(k)];
+        const double u = m.u[at(k)], t = m.t[at(k)];
         // Taxa without an optimum, or with tolerance 0 when weighting by it, take no part.
         if (yk == 0 || std::isnan(u) || (tol && !(t > 0)))
             continue;
@@ -55,8 +53,8 @@ double initial(const Samples& s, std::int32_t row, const Model& m, bool tol)
 Model fit(const Samples& s, std::int32_t leftout, bool tol)
 {
     Model m;
-    m.u.assign(uz(s.ntax) + 1, kNA);
-    m.t.assign(uz(s.ntax) + 1, kNA);
+    m.u.assign(at(s.ntax) + 1, kNA);
+    m.t.assign(at(s.ntax) + 1, kNA);
     const TarrayE& x = *s.x;
     for (std::int32_t k = 1; k <= s.ntax; ++k) {
         double sy = 0, syx = 0;
@@ -65,7 +63,7 @@ Model fit(const Samples& s, std::int32_t leftout, bool tol)
                 continue;
             const double y = (*s.arr)[j][k + 1];
             sy += y;
-            syx += y * x[uz(j)];
+            syx += y * x[at(j)];
         }
         if (sy == 0)
             continue;
@@ -76,30 +74,30 @@ Model fit(const Samples& s, std::int32_t leftout, bool tol)
             if (j == leftout)
                 continue;
             const double y = (*s.arr)[j][k + 1];
-            sdev += y * (x[uz(j)] - u) * (x[uz(j)] - u);
+            sdev += y * (x[at(j)] - u) * (x[at(j)] - u);
             if (y != 0) {
-                lo = first ? x[uz(j)] : std::min(lo, x[uz(j)]);
-                hi = first ? x[uz(j)] : std::max(hi, x[uz(j)]);
+                lo = first ? x[at(j)] : std::min(lo, x[at(j)]);
+                hi = first ? x[at(j)] : std::max(hi, x[at(j)]);
                 first = false;
             }
         }
-        m.u[uz(k)] = u;
+        m.u[at(k)] = u;
         // A taxon found at a single value of the variable has tolerance 0,
         // not the rounding residue of u.
-        m.t[uz(k)] = lo == hi ? 0.0 : std::sqrt(sdev / sy);
+        m.t[at(k)] = lo == hi ? 0.0 : std::sqrt(sdev / sy);
     }
     // Deshrinking to the training samples' mean and standard deviation.
-    std::vector<double> e(uz(s.nmod) + 1, kNA);
+    std::vector<double> e(at(s.nmod) + 1, kNA);
     double n = 0, me = 0, mx = 0;
     for (std::int32_t j = 1; j <= s.nmod; ++j) {
         if (j == leftout)
             continue;
-        e[uz(j)] = initial(s, j, m, tol);
-        if (std::isnan(e[uz(j)]))
+        e[at(j)] = initial(s, j, m, tol);
+        if (std::isnan(e[at(j)]))
             continue;
         ++n;
-        me += e[uz(j)];
-        mx += x[uz(j)];
+        me += e[at(j)];
+        mx += x[at(j)];
     }
     if (n < 2)
         return m;
@@ -107,10 +105,10 @@ Model fit(const Samples& s, std::int32_t leftout, bool tol)
     mx /= n;
     double se = 0, sx = 0;
     for (std::int32_t j = 1; j <= s.nmod; ++j) {
-        if (j == leftout || std::isnan(e[uz(j)]))
+        if (j == leftout || std::isnan(e[at(j)]))
             continue;
-        se += (e[uz(j)] - me) * (e[uz(j)] - me);
-        sx += (x[uz(j)] - mx) * (x[uz(j)] - mx);
+        se += (e[at(j)] - me) * (e[at(j)] - me);
+        sx += (x[at(j)] - mx) * (x[at(j)] - mx);
     }
     const double b = std::sqrt(se / (n - 1)) / std::sqrt(sx / (n - 1));
     if (b > 0 && std::isfinite(b)) {
@@ -168,18 +166,18 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const Model full = fit(s, 0, tol);
     r.uhat = full.u;
     r.that = full.t;
-    r.xhat.assign(uz(r.nmod) + 1, kNA);
+    r.xhat.assign(at(r.nmod) + 1, kNA);
     for (std::int32_t i = 1; i <= r.nmod; ++i)
-        r.xhat[uz(i)] = final(s, i, full, tol);
-    r.xpal.assign(uz(r.npal) + 1, kNA);
+        r.xhat[at(i)] = final(s, i, full, tol);
+    r.xpal.assign(at(r.npal) + 1, kNA);
     for (std::int32_t i = 1; i <= r.npal; ++i)
-        r.xpal[uz(i)] = final(s, r.nmod + i, full, tol);
+        r.xpal[at(i)] = final(s, r.nmod + i, full, tol);
     r.rmse = calibration::rms(r.x, r.xhat, r.nmod);
 
-    r.crossval.assign(uz(r.nmod) + 1, kNA);
+    r.crossval.assign(at(r.nmod) + 1, kNA);
     for (std::int32_t i = 1; i <= r.nmod; ++i) {
         base::step(progress, i, r.nmod);
-        r.crossval[uz(i)] = final(s, i, fit(s, i, tol), tol);
+        r.crossval[at(i)] = final(s, i, fit(s, i, tol), tol);
     }
     r.rmsep = calibration::rms(r.x, r.crossval, r.nmod);
     return r;

@@ -1,5 +1,6 @@
 #include "multivariate/wapls.h"
 
+#include "base/index.h"
 #include "base/parallel.h"
 #include "multivariate/calibration.h"
 #include "numlib/linalg.h"
@@ -15,10 +16,7 @@ namespace {
 
 constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
 
-std::size_t uz(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // One fit on the modern rows other than `leftout` (0: all).
 struct Model {
@@ -52,7 +50,7 @@ private:
 Model Fitter::fit(std::int32_t leftout) const
 {
     Model model;
-    const std::size_t K = uz(m_ntax);
+    const std::size_t K = at(m_ntax);
     std::vector<std::int32_t> rows;
     for (std::int32_t j = 1; j <= m_nmod; ++j)
         if (j != leftout)
@@ -81,7 +79,7 @@ Model Fitter::fit(std::int32_t leftout) const
     for (std::size_t j = 0; j < N; ++j)
         z[j] = r[j] = x[j] - model.m;
 
-    const auto C = uz(m_ncomp);
+    const auto C = at(m_ncomp);
     // Sample scores s[c][j] of each component after orthogonalisation, and the
     // effective taxon scores w[c][k] that give them as weighted averages.
     std::vector<std::vector<double>> s(C, std::vector<double>(N)), w(C, std::vector<double>(K, 0.0));
@@ -119,7 +117,7 @@ Model Fitter::fit(std::int32_t leftout) const
         // Weighted least squares of z on an intercept and the components so far.
         const int n = static_cast<int>(c) + 2; // regressors
         TarrayDD a(n + 1, n + 1), b(n + 1, 2);
-        auto regressor = [&](int i, std::size_t j) { return i == 1 ? 1.0 : s[uz(i - 2)][j]; };
+        auto regressor = [&](int i, std::size_t j) { return i == 1 ? 1.0 : s[at(i - 2)][j]; };
         for (int p1 = 1; p1 <= n; ++p1) {
             for (int p2 = p1; p2 <= n; ++p2) {
                 double sum = 0;
@@ -136,9 +134,9 @@ Model Fitter::fit(std::int32_t leftout) const
         numlib::gaussjordan(a, n, b, 1, err, true);
         if (err != 0)
             return model;
-        beta.assign(uz(n), 0.0);
+        beta.assign(at(n), 0.0);
         for (int p1 = 1; p1 <= n; ++p1)
-            beta[uz(p1 - 1)] = b[p1][1];
+            beta[at(p1 - 1)] = b[p1][1];
         for (std::size_t j = 0; j < N; ++j) {
             double sum = beta[0];
             for (std::size_t e = 0; e <= c; ++e)
@@ -166,7 +164,7 @@ double Fitter::estimate(const Model& model, std::int32_t row) const
 {
     const double* y = taxa(row);
     double num = 0, den = 0;
-    for (std::size_t k = 0; k < uz(m_ntax); ++k) {
+    for (std::size_t k = 0; k < at(m_ntax); ++k) {
         if (y[k] == 0 || std::isnan(model.u[k]))
             continue;
         num += y[k] * model.u[k];
@@ -182,11 +180,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     Result r;
     if (!wa::start(in, r))
         return r;
-    r.xhat.assign(uz(r.nmod) + 1, kNA);
-    r.crossval.assign(uz(r.nmod) + 1, kNA);
-    r.uhat.assign(uz(r.ntax) + 1, kNA);
-    r.ustar.assign(uz(r.ntax) + 1, kNA);
-    r.xpal.assign(uz(r.npal) + 1, kNA);
+    r.xhat.assign(at(r.nmod) + 1, kNA);
+    r.crossval.assign(at(r.nmod) + 1, kNA);
+    r.uhat.assign(at(r.ntax) + 1, kNA);
+    r.ustar.assign(at(r.ntax) + 1, kNA);
+    r.xpal.assign(at(r.npal) + 1, kNA);
     r.rmse = r.rmsep = kNA;
 
     const Fitter fitter(in.arr, r.ntax, r.nmod, std::max(options.ncomp, 1));
@@ -196,13 +194,13 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
     for (std::int32_t i = 1; i <= r.nmod; ++i)
-        r.xhat[uz(i)] = full.fitted[uz(i - 1)] + full.m;
+        r.xhat[at(i)] = full.fitted[at(i - 1)] + full.m;
     for (std::int32_t k = 1; k <= r.ntax; ++k) {
-        r.uhat[uz(k)] = full.u[uz(k - 1)] + full.m;
-        r.ustar[uz(k)] = full.vlast[uz(k - 1)] + full.m;
+        r.uhat[at(k)] = full.u[at(k - 1)] + full.m;
+        r.ustar[at(k)] = full.vlast[at(k - 1)] + full.m;
     }
     for (std::int32_t i = 1; i <= r.npal; ++i)
-        r.xpal[uz(i)] = fitter.estimate(full, r.nmod + i) + full.m;
+        r.xpal[at(i)] = fitter.estimate(full, r.nmod + i) + full.m;
     r.rmse = calibration::rms(r.x, r.xhat, r.nmod);
 
     // The leave-one-out fits are independent: a block at a time on every core,
@@ -214,7 +212,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             const std::int32_t i = first + b;
             const Model model = fitter.fit(i);
             if (model.ok)
-                r.crossval[uz(i)] = fitter.estimate(model, i) + model.m;
+                r.crossval[at(i)] = fitter.estimate(model, i) + model.m;
         });
         base::step(progress, first + count - 1, r.nmod);
     }

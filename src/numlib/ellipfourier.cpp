@@ -1,5 +1,6 @@
 #include "numlib/ellipfourier.h"
 
+#include "base/index.h"
 #include "base/messages.h"
 
 #include <cmath>
@@ -13,10 +14,7 @@ constexpr double kTwoPiShort = 6.283185;
 constexpr double kPiApprox = kTwoPiShort / 2.0;
 constexpr double kTwoPi = 6.283185307179586;
 
-inline std::size_t at(std::int32_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 } // namespace
 

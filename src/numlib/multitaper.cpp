@@ -1,5 +1,6 @@
 #include "numlib/multitaper.h"
 
+#include "base/index.h"
 #include "base/messages.h"
 #include "numlib/numcore.h"
 
@@ -22,10 +23,7 @@ inline double spacing(double x)
     return 2.220446049250313e-16 * std::fabs(x);
 }
 
-inline std::size_t at(std::int64_t i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // Rows first..last of each submatrix of a tridiagonal matrix whose zero
 // off-diagonal elements split it; blocks are numbered from 1.

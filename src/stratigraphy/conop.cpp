@@ -1,6 +1,7 @@
 #include "stratigraphy/conop.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "base/messages.h"
 #include "base/platformrandom.h"
 #include "graph/core/builders.h"
@@ -19,10 +20,7 @@ namespace {
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 
-std::size_t ix(int i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // A level of the selection that counts as observed: not 0, not empty.
 bool observed(double v)
@@ -40,33 +38,33 @@ void shellIndexSort(const Key& key, TarrayI& L, int N)
     if (length(L) < N + 1)
         setlength(L, N + 1);
     for (int i = 1; i <= N; ++i)
-        L[ix(i)] = i;
+        L[at(i)] = i;
     if (N < 1)
         return;
     const int m = static_cast<int>(std::bit_width(static_cast<unsigned>(N))) - 1;
     int g = (1 << m) - 1;
     while (g > 0) {
         for (int i = 1; i <= N - g; ++i) {
-            const int a = L[ix(i)];
-            const int b = L[ix(i + g)];
+            const int a = L[at(i)];
+            const int b = L[at(i + g)];
             if (!(key(a) > key(b)))
                 continue;
-            L[ix(i + g)] = a;
+            L[at(i + g)] = a;
             if (i <= g) {
-                L[ix(i)] = b;
+                L[at(i)] = b;
                 continue;
             }
             int k = i - g;
             for (;;) {
-                const int c = L[ix(k)];
+                const int c = L[at(k)];
                 if (key(b) > key(c)) {
-                    L[ix(k + g)] = b;
+                    L[at(k + g)] = b;
                     break;
                 }
-                L[ix(k + g)] = c;
+                L[at(k + g)] = c;
                 k -= g;
                 if (k < 1) {
-                    L[ix(k + g)] = b;
+                    L[at(k + g)] = b;
                     break;
                 }
             }
@@ -79,12 +77,12 @@ void shellIndexSort(const Key& key, TarrayI& L, int N)
 
 void ASORT(const TarrayE& X, TarrayI& L, int N)
 {
-    shellIndexSort([&X](int i) { return X[ix(i)]; }, L, N);
+    shellIndexSort([&X](int i) { return X[at(i)]; }, L, N);
 }
 
 void IASORT(const TarrayI& IX, TarrayI& L, int N)
 {
-    shellIndexSort([&IX](int i) { return IX[ix(i)]; }, L, N);
+    shellIndexSort([&IX](int i) { return IX[at(i)]; }, L, N);
 }
 
 int IRAND(int N)
@@ -102,7 +100,7 @@ void IPUT(const TarrayI& IGIVE, TarrayI& IGET, int NUMBER)
     if (length(IGET) < NUMBER + 1)
         setlength(IGET, NUMBER + 1);
     for (int i = 1; i <= NUMBER; ++i)
-        IGET[ix(i)] = IGIVE[ix(i)];
+        IGET[at(i)] = IGIVE[at(i)];
 }
 
 void Conop::readSelection(const TarrayDD& arr, int rows, int cols)
@@ -118,9 +116,9 @@ void Conop::readSelection(const TarrayDD& arr, int rows, int cols)
     W[2] = TarrayDD(NSPC + 1, NSCT + 1);
     BLDSCT = TarrayDD(TWOSPC + 1, width);
     EVENTS = TarrayDD(TWOSPC + 1, width);
-    NSE.assign(ix(NSCT + 1), 0);
-    LOLROW.assign(ix(NSCT + 1), 0);
-    HOFROW.assign(ix(NSCT + 1), 0);
+    NSE.assign(at(NSCT + 1), 0);
+    LOLROW.assign(at(NSCT + 1), 0);
+    HOFROW.assign(at(NSCT + 1), 0);
     ROWREF = TarrayII(NSPC + 1, 2 * NSCT + 1);
     COEXST = TarrayII(NSPC + 1, NSPC + 1);
     for (int i = 1; i <= NSCT; ++i)
@@ -165,21 +163,21 @@ void Conop::BBSCT()
     bool reported = false;
     for (int i = 1; i <= NSCT; ++i) {
         for (int k = 1; k <= NSPC; ++k) {
-            m_X[ix(k)] = A[k][i];
-            m_X[ix(NSPC + k)] = B[k][i];
+            m_X[at(k)] = A[k][i];
+            m_X[at(NSPC + k)] = B[k][i];
         }
         ASORT(m_X, m_L, TWOSPC);
         int r = 0;
         for (int m = 1; m <= TWOSPC; ++m) {
-            const int e = m_L[ix(m)];
-            if (m_X[ix(e)] == 0)
+            const int e = m_L[at(m)];
+            if (m_X[at(e)] == 0)
                 continue;
             ++r;
             BLDSCT[r][3 * i - 2] = e <= NSPC ? e : e - NSPC;
             BLDSCT[r][3 * i - 1] = e <= NSPC ? 1 : 2;
-            BLDSCT[r][3 * i] = m_X[ix(e)];
+            BLDSCT[r][3 * i] = m_X[at(e)];
         }
-        NSE[ix(i)] = r;
+        NSE[at(i)] = r;
         // An empty section keeps an empty table; the later ones are built.
         if (r == 0 && !reported) {
             base::showError("I>TWOSPC");
@@ -191,17 +189,17 @@ void Conop::BBSCT()
 void Conop::FTGTS()
 {
     for (int i = 1; i <= NSCT; ++i) {
-        const int n = NSE[ix(i)];
-        LOLROW[ix(i)] = 1;
+        const int n = NSE[at(i)];
+        LOLROW[at(i)] = 1;
         for (int r = 1; r <= n; ++r)
             if (BLDSCT[r][3 * i - 1] == 2) {
-                LOLROW[ix(i)] = r;
+                LOLROW[at(i)] = r;
                 break;
             }
-        HOFROW[ix(i)] = n;
+        HOFROW[at(i)] = n;
         for (int r = n; r >= 1; --r)
             if (BLDSCT[r][3 * i - 1] == 1) {
-                HOFROW[ix(i)] = r;
+                HOFROW[at(i)] = r;
                 break;
             }
     }
@@ -213,12 +211,12 @@ void Conop::BROREF()
     for (int k = 1; k <= NSPC; ++k)
         for (int i = 1; i <= NSCT; ++i) {
             if (EXIST[k][1] == 1)
-                ROWREF[k][2 * i - 1] = HOFROW[ix(i)];
+                ROWREF[k][2 * i - 1] = HOFROW[at(i)];
             if (EXIST[k][2] == 1)
-                ROWREF[k][2 * i] = LOLROW[ix(i)];
+                ROWREF[k][2 * i] = LOLROW[at(i)];
         }
     for (int i = 1; i <= NSCT; ++i)
-        for (int r = 1; r <= NSE[ix(i)]; ++r) {
+        for (int r = 1; r <= NSE[at(i)]; ++r) {
             const int taxon = static_cast<int>(BLDSCT[r][3 * i - 2]);
             const int type = static_cast<int>(BLDSCT[r][3 * i - 1]);
             ROWREF[taxon][type == 1 ? 2 * i - 1 : 2 * i] = r;
@@ -280,7 +278,7 @@ void Conop::BVENT(const TarrayI& PERM)
             EVENTS[r][c] = 0;
     IASORT(PERM, m_L, TWOSPC);
     for (int m = 1; m <= NOBS; ++m) {
-        const int e = m_L[ix(TWOSPC - m + 1)];
+        const int e = m_L[at(TWOSPC - m + 1)];
         EVENTS[m][1] = e <= NSPC ? e : e - NSPC;
         EVENTS[m][2] = e <= NSPC ? 1 : 2;
     }
@@ -312,27 +310,27 @@ void Conop::PLACES(int JOPT, double& PENJ)
     // The run's rows are written when it ends; the sums run from d down to
     // first as DPPEN's do, so every penalty is the same to the last bit.
     const int P = 3 * NSCT + 1;
-    const int top = NSE[ix(JOPT)];
-    m_acc.assign(ix(std::max(top, 0) + 2), 0.0);
-    m_placed.assign(ix(NOBS + 1), 0);
-    m_target.resize(ix(NOBS + 1));
-    m_below.resize(ix(NOBS + 1));
-    m_above.resize(ix(NOBS + 1));
-    m_row.resize(ix(NOBS + 1));
+    const int top = NSE[at(JOPT)];
+    m_acc.assign(at(std::max(top, 0) + 2), 0.0);
+    m_placed.assign(at(NOBS + 1), 0);
+    m_target.resize(at(NOBS + 1));
+    m_below.resize(at(NOBS + 1));
+    m_above.resize(at(NOBS + 1));
+    m_row.resize(at(NOBS + 1));
     for (int d = 1; d <= NOBS; ++d) {
         const auto row = EVENTS[d];
         const int type = static_cast<int>(row[2]);
-        const double w = W[ix(type)][static_cast<int>(row[1])][JOPT];
-        m_target[ix(d)] = row[3];
-        m_row[ix(d)] = static_cast<int>(row[4]);
+        const double w = W[at(type)][static_cast<int>(row[1])][JOPT];
+        m_target[at(d)] = row[3];
+        m_row[at(d)] = static_cast<int>(row[4]);
         // EPEN's factors below and above the target: a FAD moved up and a LAD
         // moved down contract the range.
-        m_below[ix(d)] = type == 1 ? w : w * LARGE;
-        m_above[ix(d)] = type == 1 ? w * LARGE : w;
+        m_below[at(d)] = type == 1 ? w : w * LARGE;
+        m_above[at(d)] = type == 1 ? w * LARGE : w;
     }
     const auto cost = [this](int a, double z) {
-        const double t = m_target[ix(a)];
-        return z < t ? m_below[ix(a)] * (t - z) : m_above[ix(a)] * (z - t);
+        const double t = m_target[at(a)];
+        return z < t ? m_below[at(a)] * (t - z) : m_above[at(a)] * (z - t);
     };
     // The cost of the run first..d at level z, summed from d down. On whole
     // levels every term and partial sum is a whole number far below 2^53, so
@@ -356,12 +354,12 @@ void Conop::PLACES(int JOPT, double& PENJ)
     };
     const auto close = [this](int from, int to, int c) {
         for (int a = from; a <= to; ++a)
-            m_placed[ix(a)] = c;
+            m_placed[at(a)] = c;
     };
     int c = top;
     int first = 1;
     for (int d = 1; d <= NOBS; ++d) {
-        const int t = m_row[ix(d)];
+        const int t = m_row[at(d)];
         if (t <= c) {
             if (t < c) {
                 close(first, d - 1, c);
@@ -370,29 +368,29 @@ void Conop::PLACES(int JOPT, double& PENJ)
             }
             continue;
         }
-        m_acc[ix(c)] += cost(d, level(JOPT, c));
+        m_acc[at(c)] += cost(d, level(JOPT, c));
         while (c < top) {
             const double q = blockCost(d, first, level(JOPT, c + 1));
-            if (!(m_acc[ix(c)] >= q))
+            if (!(m_acc[at(c)] >= q))
                 break;
-            m_acc[ix(c + 1)] += q;
-            m_acc[ix(c)] = 0;
+            m_acc[at(c + 1)] += q;
+            m_acc[at(c)] = 0;
             ++c;
-            while (first > 1 && m_placed[ix(first - 1)] == c)
+            while (first > 1 && m_placed[at(first - 1)] == c)
                 --first;
         }
     }
     close(first, NOBS, c);
     for (int r = 0; r <= TWOSPC; ++r)
-        BLDSCT[r][P] = r <= top ? m_acc[ix(r)] : 0;
+        BLDSCT[r][P] = r <= top ? m_acc[at(r)] : 0;
     for (int s = 1; s <= NOBS; ++s) {
         auto row = EVENTS[s];
-        row[5] = m_placed[ix(s)];
-        row[5 + JOPT] = level(JOPT, m_placed[ix(s)]);
+        row[5] = m_placed[at(s)];
+        row[5 + JOPT] = level(JOPT, m_placed[at(s)]);
     }
     PENJ = 0;
     for (int r = 1; r <= top; ++r)
-        PENJ += m_acc[ix(r)];
+        PENJ += m_acc[at(r)];
 }
 
 double Conop::DPPEN(int INOW, int IPREV, int ITRIAL, int JOPT) const
@@ -411,7 +409,7 @@ double Conop::EPEN(int INOW, double ZPOS, int JOPT) const
     const double z = ZPOS;
     const int taxon = static_cast<int>(row[1]);
     const int type = static_cast<int>(row[2]);
-    const double w = W[ix(type)][taxon][JOPT];
+    const double w = W[at(type)][taxon][JOPT];
     if (type == 1) {
         if (z < t)
             return w * (t - z);
@@ -429,12 +427,12 @@ double Conop::EPEN(int INOW, double ZPOS, int JOPT) const
 void Conop::START(int JSTART, int /*INIGEN*/, TarrayI& INIPRM)
 {
     const int J = JSTART;
-    INIPRM.assign(ix(TWOSPC + 1), 0);
+    INIPRM.assign(at(TWOSPC + 1), 0);
     setlength(m_X, TWOSPC + 1);
     int j = 0, l = 0;
     for (int k = 1; k <= NSPC; ++k) {
-        m_X[ix(k)] = A[k][J];
-        m_X[ix(NSPC + k)] = B[k][J];
+        m_X[at(k)] = A[k][J];
+        m_X[at(NSPC + k)] = B[k][J];
         if (A[k][J] == 0 && EXIST[k][1] == 1)
             ++j;
         if (B[k][J] == 0 && EXIST[k][2] == 1)
@@ -444,68 +442,68 @@ void Conop::START(int JSTART, int /*INIGEN*/, TarrayI& INIPRM)
     // A taxon's own FAD and LAD at one level: the FAD goes first, so that it
     // starts below its LAD. Both hold the same key, so L stays sorted.
     for (int k = 1; k <= NSPC; ++k) {
-        if (m_X[ix(k)] == 0 || m_X[ix(k)] != m_X[ix(NSPC + k)])
+        if (m_X[at(k)] == 0 || m_X[at(k)] != m_X[at(NSPC + k)])
             continue;
         int fad = 0, lad = 0;
         for (int m = 1; m <= TWOSPC; ++m) {
-            if (m_L[ix(m)] == k)
+            if (m_L[at(m)] == k)
                 fad = m;
-            else if (m_L[ix(m)] == NSPC + k)
+            else if (m_L[at(m)] == NSPC + k)
                 lad = m;
         }
         if (lad < fad)
-            std::swap(m_L[ix(fad)], m_L[ix(lad)]);
+            std::swap(m_L[at(fad)], m_L[at(lad)]);
     }
     // The events of section J take positions j + 1 upwards in the order of
     // their levels (the unobserved ones sort first where levels are positive;
     // skipping them keeps a permutation for any level).
     int position = j;
     for (int m = 1; m <= TWOSPC; ++m) {
-        const int e = m_L[ix(m)];
-        if (m_X[ix(e)] != 0)
-            INIPRM[ix(e)] = ++position;
+        const int e = m_L[at(m)];
+        if (m_X[at(e)] != 0)
+            INIPRM[at(e)] = ++position;
     }
     TarrayE draws;
     TarrayI P;
     const auto arrange = [&](int count) {
-        draws.assign(ix(count + 1), 0.0);
+        draws.assign(at(count + 1), 0.0);
         for (int n = 1; n <= count; ++n)
-            draws[ix(n)] = UNIF();
+            draws[at(n)] = UNIF();
         ASORT(draws, P, count);
     };
     if (j > 0) {
         arrange(j);
         int next = 1;
         for (int e = 1; e <= NSPC && next <= j; ++e)
-            if (INIPRM[ix(e)] == 0)
-                INIPRM[ix(e)] = P[ix(next++)];
+            if (INIPRM[at(e)] == 0)
+                INIPRM[at(e)] = P[at(next++)];
     }
     if (l > 0) {
         arrange(l);
         int next = 1;
         for (int e = NSPC + 1; e <= TWOSPC && next <= l; ++e)
-            if (INIPRM[ix(e)] == 0)
-                INIPRM[ix(e)] = P[ix(next++)] + TWOSPC - l;
+            if (INIPRM[at(e)] == 0)
+                INIPRM[at(e)] = P[at(next++)] + TWOSPC - l;
     }
     // Coexisting taxa: a LAD below the other's FAD changes places with it.
     for (int d = 1; d <= NSPC; ++d) {
-        if (INIPRM[ix(NSPC + d)] <= 0)
+        if (INIPRM[at(NSPC + d)] <= 0)
             continue;
         for (int e = 1; e <= NSPC; ++e)
-            if (e != d && COEXST[d][e] == 1 && INIPRM[ix(NSPC + d)] < INIPRM[ix(e)])
-                std::swap(INIPRM[ix(NSPC + d)], INIPRM[ix(e)]);
+            if (e != d && COEXST[d][e] == 1 && INIPRM[at(NSPC + d)] < INIPRM[at(e)])
+                std::swap(INIPRM[at(NSPC + d)], INIPRM[at(e)]);
     }
 }
 
 bool Conop::coexistenceKept(const TarrayI& PERM) const
 {
     for (int i = 1; i <= NSPC; ++i) {
-        const int lad = PERM[ix(NSPC + i)];
+        const int lad = PERM[at(NSPC + i)];
         if (lad <= 0)
             continue;
         const auto coexist = COEXST[i];
         for (int j = 1; j <= NSPC; ++j)
-            if (j != i && coexist[j] == 1 && lad < PERM[ix(j)])
+            if (j != i && coexist[j] == 1 && lad < PERM[at(j)])
                 return false;
     }
     return true;
@@ -517,12 +515,12 @@ bool Conop::NABR(const TarrayI& HPERM, TarrayI& NXTPRM)
     if (length(NXTPRM) < TWOSPC + 1)
         setlength(NXTPRM, TWOSPC + 1);
     TarrayI& trial = m_trial;
-    trial.assign(ix(TWOSPC + 1), 0);
+    trial.assign(at(TWOSPC + 1), 0);
     for (int draw = 0; draw < kMaxNeighbourDraws; ++draw) {
         const int p = IRAND(NOBS);
-        const int e = m_L2[ix(p + TWOSPC - NOBS)];
+        const int e = m_L2[at(p + TWOSPC - NOBS)];
         const int partner = e <= NSPC ? e + NSPC : e - NSPC;
-        const int q = HPERM[ix(partner)];
+        const int q = HPERM[at(partner)];
         int n = 0;
         if (q == 0)
             n = IRAND(NOBS);
@@ -534,7 +532,7 @@ bool Conop::NABR(const TarrayI& HPERM, TarrayI& NXTPRM)
         if (n == p || n < 1 || n > NOBS)
             continue;
         for (int x = 1; x <= TWOSPC; ++x) {
-            const int c = HPERM[ix(x)];
+            const int c = HPERM[at(x)];
             int moved = c;
             if (c == p)
                 moved = n;
@@ -542,7 +540,7 @@ bool Conop::NABR(const TarrayI& HPERM, TarrayI& NXTPRM)
                 moved = c - 1;
             else if (n < p && c >= n && c < p)
                 moved = c + 1;
-            trial[ix(x)] = moved;
+            trial[at(x)] = moved;
         }
         if (!coexistenceKept(trial))
             continue;
@@ -561,9 +559,9 @@ void Conop::ANNEAL(TarrayI& HPERM, int NBIG, int NSMALL, double& BSTPEN, TarrayI
     setlength(BSTPRM, TWOSPC + 1);
     IPUT(HPERM, BSTPRM, TWOSPC);
     histnum = NBIG;
-    Thistory.assign(ix(std::max(NBIG, 0) + 1), 0.0);
-    Phistory.assign(ix(std::max(NBIG, 0) + 1), 0.0);
-    TarrayI NXTPRM(ix(TWOSPC + 1), 0);
+    Thistory.assign(at(std::max(NBIG, 0) + 1), 0.0);
+    Phistory.assign(at(std::max(NBIG, 0) + 1), 0.0);
+    TarrayI NXTPRM(at(TWOSPC + 1), 0);
     for (int k = 1; k <= NBIG; ++k) {
         if (k % 10 == 0) {
             base::step(progress, k, NBIG);
@@ -590,8 +588,8 @@ void Conop::ANNEAL(TarrayI& HPERM, int NBIG, int NSMALL, double& BSTPEN, TarrayI
         T *= R;
         if (k % 10 == 0)
             base::reportStatus(status, kPenaltySlot, penaltyText(BSTPEN));
-        Thistory[ix(k)] = T;
-        Phistory[ix(k)] = BSTPEN;
+        Thistory[at(k)] = T;
+        Phistory[at(k)] = BSTPEN;
     }
 }
 
@@ -632,7 +630,7 @@ std::string checkSelection(const numlib::Tmyarray& arr)
             lad = lad || observed(arr.arr[i][2 * k]);
         }
         if (!fad || !lad) {
-            const std::size_t c = ix(2 * k - 2);
+            const std::size_t c = at(2 * k - 2);
             return "Taxon " + (c < arr.colnames.size() ? arr.colnames[c] : std::to_string(k)) +
                    " has no observed FAD or LAD";
         }
@@ -673,11 +671,11 @@ Result simana(const numlib::Tmyarray& arr, const Parameters& p, const base::Prog
     r.Phistory = std::move(c.Phistory);
     r.EVENTS = std::move(c.EVENTS);
     for (int k = 1; k <= r.NSPC; ++k) {
-        const std::size_t col = ix(2 * k - 2);
+        const std::size_t col = at(2 * k - 2);
         r.taxa.push_back(col < arr.colnames.size() ? arr.colnames[col] : std::string());
     }
     r.sections = arr.rownames;
-    r.sections.resize(ix(r.NSCT));
+    r.sections.resize(at(r.NSCT));
     return r;
 }
 
@@ -696,7 +694,7 @@ numlib::TextGrid rangeCells(const Result& r)
     numlib::TextGrid cells;
     cells.push_back({"Taxon", "FAD", "LAD"});
     for (int k = 1; k <= r.NSPC; ++k)
-        cells.push_back({r.taxa[ix(k - 1)], std::to_string(r.BSTPRM[ix(k)]), std::to_string(r.BSTPRM[ix(r.NSPC + k)])});
+        cells.push_back({r.taxa[at(k - 1)], std::to_string(r.BSTPRM[at(k)]), std::to_string(r.BSTPRM[at(r.NSPC + k)])});
     return cells;
 }
 

@@ -1,6 +1,7 @@
 #include "stratigraphy/radiocarbon.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "base/refusals.h"
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
@@ -28,10 +29,7 @@ constexpr double kOldestYear = 54950;
 // keeps the years within int.
 constexpr double kLastYear = 1e6;
 
-std::size_t at(int i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 std::span<const CurveRow> table(Curve curve)
 {

@@ -1,6 +1,7 @@
 #include "stratigraphy/rangefree.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "graph/core/lines.h"
 #include "graph/core/pointsymbols.h"
 #include "graph/core/scaling.h"
@@ -14,10 +15,7 @@ namespace stratigraphy::rangefree {
 namespace {
 
 constexpr std::uint32_t kFreeBlack = 0xFF000000u;
-std::size_t at(int i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "stratigraphy/ranking.h"
 
+#include "base/index.h"
+
 #include <cmath>
 #include <utility>
 
@@ -7,10 +9,7 @@ namespace stratigraphy::ranking {
 
 namespace {
 
-std::size_t ix(int i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // Swaps rows and columns a and b of m (1..n) together.
 void interchange(TarrayDD& m, int n, int a, int b)
@@ -24,16 +23,16 @@ void interchange(TarrayDD& m, int n, int a, int b)
 int positionOf(const std::vector<double>& rank, int n, double event)
 {
     for (int p = 1; p <= n; ++p)
-        if (rank[ix(p)] == event)
+        if (rank[at(p)] == event)
             return p;
     return 0;
 }
 
 // The broken links of one ranking run.
 struct CycleRecords {
-    std::vector<double> A = std::vector<double>(ix(kMaxCycleRecords + 1), 0.0);
-    std::vector<double> B = std::vector<double>(ix(kMaxCycleRecords + 1), 0.0);
-    std::vector<double> CC = std::vector<double>(ix(2 * kMaxCycleRecords + 1), 0.0);
+    std::vector<double> A = std::vector<double>(at(kMaxCycleRecords + 1), 0.0);
+    std::vector<double> B = std::vector<double>(at(kMaxCycleRecords + 1), 0.0);
+    std::vector<double> CC = std::vector<double>(at(2 * kMaxCycleRecords + 1), 0.0);
     int IA = 1;
 };
 
@@ -42,11 +41,11 @@ void breakCycle(RankState& r, const std::array<double, 11>& WVEC, int ICYC, Cycl
 {
     std::array<int, 11> P{};
     for (int m = 1; m <= ICYC; ++m)
-        P[ix(m)] = positionOf(r.rank, r.N, WVEC[ix(m)]);
+        P[at(m)] = positionOf(r.rank, r.N, WVEC[at(m)]);
     int e = 1;
     double smallest = 0;
     for (int m = 1; m <= ICYC; ++m) {
-        const int a = P[ix(m)], b = P[ix(m < ICYC ? m + 1 : 1)];
+        const int a = P[at(m)], b = P[at(m < ICYC ? m + 1 : 1)];
         const double D = std::fabs(r.s2[a][b] - r.s2[b][a]);
         if (m == 1 || D < smallest) {
             smallest = D;
@@ -54,16 +53,16 @@ void breakCycle(RankState& r, const std::array<double, 11>& WVEC, int ICYC, Cycl
         }
     }
     const int partner = e < ICYC ? e + 1 : 1;
-    const int pe = P[ix(e)], pp = P[ix(partner)];
-    if (ix(c.IA + 1) >= c.CC.size()) {
-        c.A.resize(ix(c.IA + 1), 0.0);
-        c.B.resize(ix(c.IA + 1), 0.0);
-        c.CC.resize(ix(c.IA + 2), 0.0);
+    const int pe = P[at(e)], pp = P[at(partner)];
+    if (at(c.IA + 1) >= c.CC.size()) {
+        c.A.resize(at(c.IA + 1), 0.0);
+        c.B.resize(at(c.IA + 1), 0.0);
+        c.CC.resize(at(c.IA + 2), 0.0);
     }
-    c.A[ix(c.IA)] = WVEC[ix(e)];
-    c.B[ix(c.IA)] = WVEC[ix(partner)];
-    c.CC[ix(c.IA)] = r.s2[pe][pp];
-    c.CC[ix(c.IA + 1)] = r.s2[pp][pe];
+    c.A[at(c.IA)] = WVEC[at(e)];
+    c.B[at(c.IA)] = WVEC[at(partner)];
+    c.CC[at(c.IA)] = r.s2[pe][pp];
+    c.CC[at(c.IA + 1)] = r.s2[pp][pe];
     c.IA += 2;
     r.s2[pe][pp] = 0;
     r.s2[pp][pe] = 0;
@@ -72,9 +71,9 @@ void breakCycle(RankState& r, const std::array<double, 11>& WVEC, int ICYC, Cycl
 void restoreLinks(RankState& r, const CycleRecords& c)
 {
     for (int k = 1; k <= c.IA - 2; k += 2) {
-        const int p = positionOf(r.rank, r.N, c.A[ix(k)]), q = positionOf(r.rank, r.N, c.B[ix(k)]);
-        r.s2[p][q] = c.CC[ix(k)];
-        r.s2[q][p] = c.CC[ix(k + 1)];
+        const int p = positionOf(r.rank, r.N, c.A[at(k)]), q = positionOf(r.rank, r.N, c.B[at(k)]);
+        r.s2[p][q] = c.CC[at(k)];
+        r.s2[q][p] = c.CC[at(k + 1)];
     }
 }
 
@@ -117,7 +116,7 @@ void compute_s(RankState& r)
 void presort(RankState& r)
 {
     const int N = r.N;
-    r.Ai.assign(ix(N + 1), 0.0);
+    r.Ai.assign(at(N + 1), 0.0);
     for (int i = 1; i <= N; ++i) {
         double score = 0;
         int b = 0;
@@ -128,21 +127,21 @@ void presort(RankState& r)
             score += f > 0.5 ? 1.0 : f == 0.5 ? 0.5 : 0.0;
             ++b;
         }
-        r.Ai[ix(i)] = b == 0 ? 0.0 : score * (N - 1) / b;
+        r.Ai[at(i)] = b == 0 ? 0.0 : score * (N - 1) / b;
     }
-    r.rank.assign(ix(N + 1), 0.0);
+    r.rank.assign(at(N + 1), 0.0);
     for (int p = 1; p <= N; ++p)
-        r.rank[ix(p)] = p;
+        r.rank[at(p)] = p;
     for (int i = 1; i <= N - 1; ++i)
         for (int j = i + 1; j <= N; ++j)
-            if (r.Ai[ix(j)] > r.Ai[ix(i)]) {
-                std::swap(r.Ai[ix(i)], r.Ai[ix(j)]);
-                std::swap(r.rank[ix(i)], r.rank[ix(j)]);
+            if (r.Ai[at(j)] > r.Ai[at(i)]) {
+                std::swap(r.Ai[at(i)], r.Ai[at(j)]);
+                std::swap(r.rank[at(i)], r.rank[at(j)]);
             }
     r.s2 = TarrayDD(N + 1, N + 1);
     for (int p = 1; p <= N; ++p)
         for (int q = 1; q <= N; ++q)
-            r.s2[p][q] = r.s[static_cast<int>(r.rank[ix(p)])][static_cast<int>(r.rank[ix(q)])];
+            r.s2[p][q] = r.s[static_cast<int>(r.rank[at(p)])][static_cast<int>(r.rank[at(q)])];
 }
 
 std::string haymethod(RankState& r)
@@ -168,10 +167,10 @@ std::string haymethod(RankState& r)
                 break;
             }
             interchange(r.s2, N, J, l);
-            std::swap(r.rank[ix(J)], r.rank[ix(l)]);
+            std::swap(r.rank[at(J)], r.rank[at(l)]);
             for (int k = 1; k <= 9; ++k)
-                WVEC[ix(k)] = WVEC[ix(k + 1)];
-            WVEC[10] = r.rank[ix(J)];
+                WVEC[at(k)] = WVEC[at(k + 1)];
+            WVEC[10] = r.rank[at(J)];
             if (++count == kMaxInterchanges)
                 return kTooManyInterchanges;
             if (++moves <= kMovesBeforeCycleSearch)
@@ -179,7 +178,7 @@ std::string haymethod(RankState& r)
             int f = 0;
             if (WVEC[1] > 0)
                 for (int k = 4; k <= 10 && f == 0; ++k)
-                    if (WVEC[ix(k)] == WVEC[1])
+                    if (WVEC[at(k)] == WVEC[1])
                         f = k;
             if (f > 0) {
                 breakCycle(r, WVEC, f - 1, c);
@@ -199,7 +198,7 @@ std::string haymethod(RankState& r)
 void computeranges(RankState& r)
 {
     const int N = r.N;
-    r.irange.assign(ix(N + 1), {0, 0});
+    r.irange.assign(at(N + 1), {0, 0});
     for (int i = 1; i <= N; ++i) {
         int lower = 0, upper = N + 1;
         for (int d = i - 1; d >= 1; --d)
@@ -212,13 +211,13 @@ void computeranges(RankState& r)
                 upper = u;
                 break;
             }
-        r.irange[ix(i)] = {lower, upper};
+        r.irange[at(i)] = {lower, upper};
     }
 }
 
 std::string rangeText(const RankState& r, int p)
 {
-    const int c = r.irange[ix(p)][0] - p + 1, d = r.irange[ix(p)][1] - p - 1;
+    const int c = r.irange[at(p)][0] - p + 1, d = r.irange[at(p)][1] - p - 1;
     if (c == 0 && d == 0)
         return {};
     return std::to_string(c) + "-" + std::to_string(d);

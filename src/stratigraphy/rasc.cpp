@@ -1,6 +1,7 @@
 #include "stratigraphy/rasc.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
@@ -19,10 +20,7 @@ namespace stratigraphy::rasc {
 
 namespace {
 
-std::size_t ix(int i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // A whole number, or -1 when the text is none.
 int wholeNumber(const std::string& text)
@@ -85,7 +83,7 @@ Result compute(const numlib::Tmyarray& arr, const Thresholds& t)
     rk.events = TarrayDD(M + 1, N + 1);
     for (int w = 1; w <= M; ++w)
         for (int e = 1; e <= N; ++e) {
-            const double v = arr.arr[w][r.eventindices[ix(e)]];
+            const double v = arr.arr[w][r.eventindices[at(e)]];
             rk.events[w][e] = ranking::recorded(v) ? v : 0.0;
         }
     ranking::compute_s(rk);
@@ -96,28 +94,28 @@ Result compute(const numlib::Tmyarray& arr, const Thresholds& t)
     r.scale = scaling::scale(rk.events, M, rk.rank, N, r.mc2);
 
     const auto name = [&](int event) {
-        const int c = r.eventindices[ix(event)];
-        return ix(c - 1) < arr.colnames.size() ? arr.colnames[ix(c - 1)] : std::string();
+        const int c = r.eventindices[at(event)];
+        return at(c - 1) < arr.colnames.size() ? arr.colnames[at(c - 1)] : std::string();
     };
-    r.rankingGrid.assign(ix(N + 1), std::vector<std::string>(3));
+    r.rankingGrid.assign(at(N + 1), std::vector<std::string>(3));
     r.rankingGrid[0] = {"Position", "Range", "Event"};
     for (int p = 1; p <= N; ++p)
-        r.rankingGrid[ix(N - p + 1)] = {std::to_string(p), ranking::rangeText(rk, p),
-                                        name(static_cast<int>(rk.rank[ix(p)]))};
+        r.rankingGrid[at(N - p + 1)] = {std::to_string(p), ranking::rangeText(rk, p),
+                                        name(static_cast<int>(rk.rank[at(p)]))};
     const scaling::ScaleState& sc = r.scale;
-    r.scalingGrid.assign(ix(N + 1), std::vector<std::string>(7));
+    r.scalingGrid.assign(at(N + 1), std::vector<std::string>(7));
     r.scalingGrid[0] = {"Position", "Event", "Distance", "Cum. Dist.", "Sample size", "Weight", "Stdev"};
     for (int p = 1; p <= N; ++p) {
-        auto& row = r.scalingGrid[ix(N - p + 1)];
+        auto& row = r.scalingGrid[at(N - p + 1)];
         row[0] = std::to_string(p);
-        row[1] = name(sc.ircode[ix(p)]);
+        row[1] = name(sc.ircode[at(p)]);
         if (p < N) {
-            row[2] = real4(sc.qdar[ix(p + 1)] - sc.qdar[ix(p)]);
-            row[3] = real4(sc.qdar[ix(p + 1)]);
-            const bool stale = sc.stale[ix(p)];
-            row[4] = stale ? "NA" : std::to_string(sc.ssize[ix(p)]);
-            row[5] = stale ? "NA" : real4(sc.wgt[ix(p)]);
-            row[6] = stale ? "NA" : real4(sc.st[ix(p)]);
+            row[2] = real4(sc.qdar[at(p + 1)] - sc.qdar[at(p)]);
+            row[3] = real4(sc.qdar[at(p + 1)]);
+            const bool stale = sc.stale[at(p)];
+            row[4] = stale ? "NA" : std::to_string(sc.ssize[at(p)]);
+            row[5] = stale ? "NA" : real4(sc.wgt[at(p)]);
+            row[6] = stale ? "NA" : real4(sc.st[at(p)]);
         }
     }
     return r;
@@ -133,28 +131,28 @@ Points wellPoints(const Result& r, const numlib::Tmyarray& arr, int well, bool s
     if (well < 1 || well > arr.numrows)
         return pts;
     for (int j = 1; j <= N; ++j) {
-        const int c = r.eventindices[ix(r.scale.ircode[ix(j)])];
+        const int c = r.eventindices[at(r.scale.ircode[at(j)])];
         const double v = arr.arr[well][c];
         if (!ranking::recorded(v))
             continue;
-        pts.x.push_back(scaled ? r.scale.qdar[ix(j)] : j);
+        pts.x.push_back(scaled ? r.scale.qdar[at(j)] : j);
         pts.y.push_back(v);
         pts.column.push_back(c);
     }
     if (ranked) {
         // Dense ranks of the levels; the points keep their order.
         const int n = pts.n();
-        std::vector<int> order(ix(n));
+        std::vector<int> order(at(n));
         std::iota(order.begin(), order.end(), 1);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return pts.y[ix(a)] < pts.y[ix(b)]; });
-        TarrayE ranks(ix(n + 1), 0.0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return pts.y[at(a)] < pts.y[at(b)]; });
+        TarrayE ranks(at(n + 1), 0.0);
         double rank = 0, previous = 0;
         for (std::size_t k = 0; k < order.size(); ++k) {
-            const double y = pts.y[ix(order[k])];
+            const double y = pts.y[at(order[k])];
             if (k == 0 || y != previous)
                 ++rank;
             previous = y;
-            ranks[ix(order[k])] = rank;
+            ranks[at(order[k])] = rank;
         }
         pts.y = ranks;
     }
@@ -165,34 +163,34 @@ std::optional<std::array<double, 4>> fitquad(const TarrayE& x, const TarrayE& y,
 {
     std::set<double> distinct;
     for (int i = 1; i <= n; ++i)
-        distinct.insert(x[ix(i)]);
+        distinct.insert(x[at(i)]);
     if (distinct.size() < 3)
         return std::nullopt;
     const TarrayE xs(x.begin(), x.begin() + n + 1), ys(y.begin(), y.begin() + n + 1);
     const double mx = numlib::meanvec(xs), my = numlib::meanvec(ys), sx = numlib::stdevvec(xs);
     // y - my = a + b u + c u^2 with u = (x - mx) / sx, by singular values.
     TarrayEE u(n + 1, 4), v(4, 4);
-    TarrayE w(4, 0.0), rhs(ix(n + 1), 0.0), coef(4, 0.0);
+    TarrayE w(4, 0.0), rhs(at(n + 1), 0.0), coef(4, 0.0);
     for (int i = 1; i <= n; ++i) {
-        const double t = (x[ix(i)] - mx) / sx;
+        const double t = (x[at(i)] - mx) / sx;
         u[i][1] = 1;
         u[i][2] = t;
         u[i][3] = t * t;
-        rhs[ix(i)] = y[ix(i)] - my;
+        rhs[at(i)] = y[at(i)] - my;
     }
     int err = 0;
     numlib::svdecompext(u, n, 3, w, v, err, true);
     const double largest = std::max({w[1], w[2], w[3]});
     for (int k = 1; k <= 3; ++k)
-        if (w[ix(k)] < 1e-5 * largest)
-            w[ix(k)] = 0;
+        if (w[at(k)] < 1e-5 * largest)
+            w[at(k)] = 0;
     numlib::svbacksubext(u, w, v, n, 3, n, 3, rhs, coef);
     std::array<double, 4> a{};
     a[2] = coef[2] / sx;
     a[3] = coef[3] / (sx * sx);
     a[1] = coef[1] - a[2] * mx + a[3] * mx * mx + my;
     a[2] = a[2] - 2 * a[3] * mx;
-    const double x0 = x[1], xn = x[ix(n)];
+    const double x0 = x[1], xn = x[at(n)];
     if (a[3] != 0) {
         const double vertex = -a[2] / (2 * a[3]);
         if (vertex > std::min(x0, xn) && vertex < std::max(x0, xn)) {
@@ -218,7 +216,7 @@ constexpr std::uint32_t kBlack = 0xFF000000;
 
 std::string columnName(const numlib::Tmyarray& arr, int c)
 {
-    return c >= 1 && ix(c - 1) < arr.colnames.size() ? arr.colnames[ix(c - 1)] : std::string();
+    return c >= 1 && at(c - 1) < arr.colnames.size() ? arr.colnames[at(c - 1)] : std::string();
 }
 
 } // namespace
@@ -251,22 +249,22 @@ void plotscatter(graph::grcontext& g, const Result* r, const numlib::Tmyarray& a
     const int n = pts.n();
     graph::adddots(g, pts.x, pts.y, kBlue, false);
     for (int i = 1; i <= n; ++i)
-        graph::addtext(g, pts.x[ix(i)], pts.y[ix(i)], 1, kBlue, columnName(arr, pts.column[ix(i)]), o.labels);
+        graph::addtext(g, pts.x[at(i)], pts.y[at(i)], 1, kBlue, columnName(arr, pts.column[at(i)]), o.labels);
     if (o.loc && n > 0)
         if (const auto a = fitquad(pts.x, pts.y, n)) {
-            const double x0 = pts.x[1], xk = pts.x[ix(n)];
+            const double x0 = pts.x[1], xk = pts.x[at(n)];
             TarrayE cx(51, 0.0), cy(51, 0.0), up(51, 0.0), down(51, 0.0);
             for (int m = 1; m <= 50; ++m) {
-                cx[ix(m)] = x0 + (m - 1) / 49.0 * (xk - x0);
-                cy[ix(m)] = lineValue(*a, cx[ix(m)]);
+                cx[at(m)] = x0 + (m - 1) / 49.0 * (xk - x0);
+                cy[at(m)] = lineValue(*a, cx[at(m)]);
             }
-            TarrayE residuals(ix(n + 1), 0.0);
+            TarrayE residuals(at(n + 1), 0.0);
             for (int i = 1; i <= n; ++i)
-                residuals[ix(i)] = pts.y[ix(i)] - lineValue(*a, pts.x[ix(i)]);
+                residuals[at(i)] = pts.y[at(i)] - lineValue(*a, pts.x[at(i)]);
             const double s = numlib::stdevvec(residuals);
             for (int m = 1; m <= 50; ++m) {
-                up[ix(m)] = cy[ix(m)] + 2 * s;
-                down[ix(m)] = cy[ix(m)] - 2 * s;
+                up[at(m)] = cy[at(m)] + 2 * s;
+                down[at(m)] = cy[at(m)] - 2 * s;
             }
             graph::addpolyline(g, cx, cy, 1, kRed, graph::DashStyle::Solid, false);
             graph::addpolyline(g, cx, up, 1, kBlue, graph::DashStyle::Solid, false);
@@ -283,36 +281,36 @@ void plotdendro(graph::grcontext& g, const Result* r, const numlib::Tmyarray& ar
         return;
     const int N = r->rank.N;
     const auto& q = r->scale.qdar;
-    std::vector<bool> open(ix(N + 1), true);
+    std::vector<bool> open(at(N + 1), true);
     double last = 0;
     while (true) {
         double d = 99;
         int j = 0, i = 0;
         for (int p = 2; p <= N; ++p) {
-            if (!open[ix(p)])
+            if (!open[at(p)])
                 continue;
-            const double x = q[ix(p)] - q[ix(p - 1)];
+            const double x = q[at(p)] - q[at(p - 1)];
             if (x < d) {
                 d = x;
                 j = p;
                 i = p - 1;
-                while (i > 1 && !open[ix(i)])
+                while (i > 1 && !open[at(i)])
                     --i;
             }
         }
         if (j == 0)
             break;
-        open[ix(j)] = false;
+        open[at(j)] = false;
         graph::addline(g, 0, j, d, j, 1, kBlue, graph::DashStyle::Solid, -1);
         graph::addline(g, d, j, d, i, 1, kBlue, graph::DashStyle::Solid, -1);
         last = d;
     }
     graph::autoscale(g, false, false);
     for (int p = 1; p <= N; ++p) {
-        graph::addtext(g, last + 0.4, p + 0.2, 0, kBlack, columnName(arr, r->eventindices[ix(r->scale.ircode[ix(p)])]),
+        graph::addtext(g, last + 0.4, p + 0.2, 0, kBlack, columnName(arr, r->eventindices[at(r->scale.ircode[at(p)])]),
                        true);
         if (p < N)
-            graph::addtext(g, last + 0.05, p + 0.6, 0, kBlack, real4(q[ix(p + 1)] - q[ix(p)]), true);
+            graph::addtext(g, last + 0.05, p + 0.6, 0, kBlack, real4(q[at(p + 1)] - q[at(p)]), true);
     }
     g.xscaleend = last + 0.8;
     g.yscalestart = 0;
@@ -328,19 +326,19 @@ void plotvariance(graph::grcontext& g, const Result* r, const numlib::Tmyarray& 
     g.M = arr.numrows;
     if (!r)
         return;
-    TarrayE deviation(ix(arr.numrows + 1), MISSING);
+    TarrayE deviation(at(arr.numrows + 1), MISSING);
     for (int w = 1; w <= arr.numrows; ++w) {
         const Points pts = wellPoints(*r, arr, w, scaled, ranked);
         int last = 0;
         for (int i = 1; i <= pts.n(); ++i)
-            if (pts.column[ix(i)] == event)
+            if (pts.column[at(i)] == event)
                 last = i;
         if (last == 0)
             continue;
         if (const auto a = fitquad(pts.x, pts.y, pts.n()))
-            deviation[ix(w)] = pts.y[ix(last)] - lineValue(*a, pts.x[ix(last)]);
+            deviation[at(w)] = pts.y[at(last)] - lineValue(*a, pts.x[at(last)]);
     }
-    graph::addbars(g, deviation, 1, 1, 1, TarrayCol(ix(arr.numrows + 1), kBlue), false);
+    graph::addbars(g, deviation, 1, 1, 1, TarrayCol(at(arr.numrows + 1), kBlue), false);
     graph::autoscale(g, false, true);
     g.xscalestart = 0;
     g.xscaleend = arr.numrows + 1;

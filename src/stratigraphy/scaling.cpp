@@ -1,5 +1,6 @@
 #include "stratigraphy/scaling.h"
 
+#include "base/index.h"
 #include "numlib/distrib.h"
 #include "stratigraphy/ranking.h"
 
@@ -10,10 +11,7 @@ namespace stratigraphy::scaling {
 
 namespace {
 
-std::size_t ix(int i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 constexpr double kTwoPi = 6.283185308;
 
@@ -48,7 +46,7 @@ double ZTOF(double Z)
 void compute_s_again(ScaleState& sc, const TarrayDD& events, int M, const std::vector<double>& rank, int mc2)
 {
     sc.s = ranking::pairfrequencies(
-        events, M, sc.N, [&rank](int i) { return static_cast<int>(rank[ix(i)]); }, mc2);
+        events, M, sc.N, [&rank](int i) { return static_cast<int>(rank[at(i)]); }, mc2);
 }
 
 void compute_z(ScaleState& sc, double AAA)
@@ -74,7 +72,7 @@ void compute_z(ScaleState& sc, double AAA)
 void dist(ScaleState& sc, double AAA)
 {
     const int N = sc.N;
-    sc.mpair.assign(ix(N + 1), 0);
+    sc.mpair.assign(at(N + 1), 0);
     // One scan over pairs (a, b) = score(k): counts usable pairs, a run of
     // five saturated pairs ending it; an unfinished run is not counted.
     const auto scan = [AAA](int& count, auto&& pairs) {
@@ -107,7 +105,7 @@ void dist(ScaleState& sc, double AAA)
                 if (!visit(sc.z[i][k], sc.z[i + 1][k]))
                     break;
         });
-        sc.mpair[ix(i)] = count;
+        sc.mpair[at(i)] = count;
     }
 }
 
@@ -116,10 +114,10 @@ void wdist(ScaleState& sc, const std::vector<int>& JIRCOD, double AAA)
     const int N = sc.N;
     sc.ircode = JIRCOD;
     const double G = ZTOF(-AAA);
-    sc.qdar.assign(ix(N + 2), 0.0);
-    sc.st.assign(ix(N + 1), 0.0);
-    sc.wgt.assign(ix(N + 1), 0.0);
-    sc.ssize.assign(ix(N + 1), 0);
+    sc.qdar.assign(at(N + 2), 0.0);
+    sc.st.assign(at(N + 1), 0.0);
+    sc.wgt.assign(at(N + 1), 0.0);
+    sc.ssize.assign(at(N + 1), 0);
     for (int L = 1; L <= N - 1; ++L) {
         double T = 0, S1 = 0, S2 = 0;
         // One pair of scores with their lower entries; false ends the scan.
@@ -159,33 +157,33 @@ void wdist(ScaleState& sc, const std::vector<int>& JIRCOD, double AAA)
             if (!pair(sc.z[L][K], sc.z[K][L], sc.z[L + 1][K], sc.z[K][L + 1], true))
                 break;
         const double D = T == 0 ? 0 : S1 / T;
-        const int mp = sc.mpair[ix(L)];
+        const int mp = sc.mpair[at(L)];
         const double den = (mp - 1) * T;
         const double variance = den != 0 ? (S2 - D * D * T) / den : 0;
         double sd = variance < 0 ? kNegativeVariance : std::sqrt(variance);
         if (den == 0 || mp == 1)
             sd = kNoVariance;
-        sc.qdar[ix(L + 1)] = sc.qdar[ix(L)] + D;
-        sc.st[ix(L)] = sd;
-        sc.wgt[ix(L)] = T;
-        sc.ssize[ix(L)] = mp;
+        sc.qdar[at(L + 1)] = sc.qdar[at(L)] + D;
+        sc.st[at(L)] = sd;
+        sc.wgt[at(L)] = T;
+        sc.ssize[at(L)] = mp;
     }
 }
 
 void ORDER(ScaleState& sc)
 {
     const int N = sc.N;
-    sc.temporder.assign(ix(N + 1), 0);
+    sc.temporder.assign(at(N + 1), 0);
     for (int p = 1; p <= N; ++p)
-        sc.temporder[ix(p)] = p;
+        sc.temporder[at(p)] = p;
     sc.qdar[1] = 0;
     for (bool moved = true; moved;) {
         moved = false;
         for (int p = 1; p <= N - 1; ++p)
-            if (sc.qdar[ix(p)] > sc.qdar[ix(p + 1)]) {
-                std::swap(sc.qdar[ix(p)], sc.qdar[ix(p + 1)]);
-                std::swap(sc.ircode[ix(p)], sc.ircode[ix(p + 1)]);
-                std::swap(sc.temporder[ix(p)], sc.temporder[ix(p + 1)]);
+            if (sc.qdar[at(p)] > sc.qdar[at(p + 1)]) {
+                std::swap(sc.qdar[at(p)], sc.qdar[at(p + 1)]);
+                std::swap(sc.ircode[at(p)], sc.ircode[at(p + 1)]);
+                std::swap(sc.temporder[at(p)], sc.temporder[at(p + 1)]);
                 moved = true;
             }
     }
@@ -213,7 +211,7 @@ void REORD(ScaleState& sc, double AAA)
     TarrayDD old = sc.z;
     for (int p = 1; p <= N; ++p)
         for (int q = 1; q <= N; ++q)
-            sc.z[p][q] = old[sc.temporder[ix(p)]][sc.temporder[ix(q)]];
+            sc.z[p][q] = old[sc.temporder[at(p)]][sc.temporder[at(q)]];
 }
 
 ScaleState scale(const TarrayDD& events, int M, const std::vector<double>& rank, int N, int mc2)
@@ -223,9 +221,9 @@ ScaleState scale(const TarrayDD& events, int M, const std::vector<double>& rank,
     compute_s_again(sc, events, M, rank, mc2);
     sc.z = sc.s;
     compute_z(sc, kAAA);
-    sc.ircode.assign(ix(N + 1), 0);
+    sc.ircode.assign(at(N + 1), 0);
     for (int p = 1; p <= N; ++p)
-        sc.ircode[ix(p)] = static_cast<int>(rank[ix(p)]);
+        sc.ircode[at(p)] = static_cast<int>(rank[at(p)]);
     sc.jircod = sc.ircode;
     dist(sc, kAAA);
     wdist(sc, sc.jircod, kAAA);
@@ -246,9 +244,9 @@ ScaleState scale(const TarrayDD& events, int M, const std::vector<double>& rank,
     }
     sc.passes = v;
     // Intervals whose ends the last sort moved keep values of the order before.
-    sc.stale.assign(ix(N + 1), false);
+    sc.stale.assign(at(N + 1), false);
     for (int p = 1; p <= N - 1; ++p)
-        sc.stale[ix(p)] = sc.temporder[ix(p)] != p || sc.temporder[ix(p + 1)] != p + 1;
+        sc.stale[at(p)] = sc.temporder[at(p)] != p || sc.temporder[at(p + 1)] != p + 1;
     return sc;
 }
 

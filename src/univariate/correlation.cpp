@@ -2,16 +2,17 @@
 
 #include "base/colors.h"
 #include "base/format.h"
+#include "base/index.h"
 #include "graph/core/areas.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/ellipses.h"
 #include "graph/core/grcontext.h"
 #include "graph/core/lines.h"
 #include "graph/core/texts.h"
-#include "numlib/minimize1d.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
 #include "numlib/linalg.h"
+#include "numlib/minimize1d.h"
 #include "numlib/random.h"
 #include "numlib/replicates.h"
 #include "numlib/reportwriter.h"
@@ -31,10 +32,7 @@ namespace univariate::correlation {
 
 namespace {
 
-inline std::size_t at(int i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // The rows of columns i and j where both values are present, in row order.
 int completerows(const TarrayDD& arr, int M, int i, int j, TarrayE& x, TarrayE& y)

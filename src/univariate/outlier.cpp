@@ -1,12 +1,13 @@
 #include "univariate/outlier.h"
 
+#include "base/index.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
-#include "numlib/windowtext.h"
 #include "numlib/roots.h"
 #include "numlib/teststat.h"
+#include "numlib/windowtext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +16,7 @@ namespace univariate::outlier {
 
 namespace {
 
-inline std::size_t at(int i)
-{
-    return static_cast<std::size_t>(i);
-}
+using base::at;
 
 // Mean and sample standard deviation of v[0..m-1].
 void meansd(const std::vector<double>& v, double& mean, double& sd)

@@ -1,6 +1,7 @@
 #include "shell/datatools/reginterpol.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "base/refusals.h"
 #include "numlib/descstat.h"
 #include "numlib/numcore.h"
@@ -13,10 +14,7 @@ namespace reginterpol {
 
 namespace {
 
-std::size_t at(int k)
-{
-    return static_cast<std::size_t>(k);
-}
+using base::at;
 
 } // namespace
 

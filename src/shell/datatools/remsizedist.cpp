@@ -1,6 +1,7 @@
 #include "shell/datatools/remsizedist.h"
 
 #include "base/format.h"
+#include "base/index.h"
 #include "base/refusals.h"
 #include "numlib/descstat.h"
 #include "numlib/eigen.h"
@@ -13,10 +14,7 @@ namespace remsizedist {
 
 namespace {
 
-std::size_t at(int k)
-{
-    return static_cast<std::size_t>(k);
-}
+using base::at;
 
 Result refused(std::string_view text)
 {
