@@ -15,9 +15,9 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
-#include "ui/tasks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace cabfac = multivariate::cabfac;
 namespace cform = multivariate::constrainedkit;
@@ -112,33 +114,37 @@ TcabfacForm::~TcabfacForm() = default;
 
 void TcabfacForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
-        return;
-    using ui::DialogButton;
-    const DialogButton answer =
-        ui::Dialogs::question("Does first column contain environmental data?",
-                              {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}, DialogButton::No);
-    if (answer == DialogButton::Cancel)
-        return;
-    std::shared_ptr<numlib::Tmyarray> record(std::move(fetched));
-    cabfac::Input in;
-    in.arr = record->arr;
-    in.numrows = record->numrows;
-    in.numcolumns = record->numcolumns;
-    in.rownames = record->rownames;
-    in.colnames = record->colnames;
-    in.hasenv = answer == DialogButton::Yes;
-    std::shared_ptr<const cabfac::Prepared> prepared;
-    ui::runOperation(this, [&] {
-        auto p = std::make_shared<cabfac::Prepared>(cabfac::prepare(in));
-        if (!p->error.empty())
-            ui::showError(p->error);
-        else
-            prepared = std::move(p);
-    });
-    if (prepared)
-        show(std::move(record), std::move(prepared));
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
+        cabfac::Input in;
+    };
+    startPrepared(
+        [this]() -> std::optional<Job> {
+            numlib::TmyarrayP fetched = select(ui::fetch::array);
+            if (!fetched)
+                return std::nullopt;
+            using ui::DialogButton;
+            const DialogButton answer =
+                ui::Dialogs::question("Does first column contain environmental data?",
+                                      {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}, DialogButton::No);
+            if (answer == DialogButton::Cancel)
+                return std::nullopt;
+            Job job{std::move(fetched), {}};
+            job.in.arr = job.record->arr;
+            job.in.numrows = job.record->numrows;
+            job.in.numcolumns = job.record->numcolumns;
+            job.in.rownames = job.record->rownames;
+            job.in.colnames = job.record->colnames;
+            job.in.hasenv = answer == DialogButton::Yes;
+            return job;
+        },
+        [this](Job job) {
+            return ui::startNowWith(
+                *this, std::move(job), [](const Job& j) { return cabfac::prepare(j.in); },
+                [this](cabfac::Prepared prepared, Job&& j) {
+                    show(std::move(j.record), std::make_shared<const cabfac::Prepared>(std::move(prepared)));
+                });
+        });
 }
 
 void TcabfacForm::show(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const cabfac::Prepared> prepared)
@@ -174,7 +180,7 @@ void TcabfacForm::compute()
     const cabfac::Prepared& p = *m_prepared;
     const int factors = factorsSpin->value();
     bool fitted = false;
-    ui::runOperation(this, [&] {
+    ui::runNow(*this, [&] {
         m_model = std::make_shared<const cabfac::Model>(cabfac::compute(p, factors));
         const cabfac::Model& m = *m_model;
         fillsummary();
@@ -226,10 +232,10 @@ void TcabfacForm::crossvalidate()
         columnsplot3();
         return;
     }
-    ui::runTask(
-        this,
-        [prepared = m_prepared, model = m_model, cv](const base::ProgressCallback& progress) {
-            return cabfac::crossvalidate(*prepared, *model, cv, progress);
+    startWith(
+        std::pair{m_prepared, m_model},
+        [cv](const auto& fitted, const base::ProgressCallback& progress) {
+            return cabfac::crossvalidate(*fitted.first, *fitted.second, cv, progress);
         },
         [this](TarrayE values) {
             m_recon = std::move(values);
@@ -409,7 +415,7 @@ void TcabfacForm::saveButtonClick()
     const auto answer = ui::Dialogs::saveFile("Save transfer function", QString(), QString());
     if (!answer)
         return;
-    ui::runOperation(this, [&] {
+    ui::runNow(*this, [&] {
         const std::string error = multivariate::tffile::save(
             answer->path.toStdString(), cabfac::transferFunction(*m_prepared, *m_model), base::decimalSeparator());
         if (!error.empty())

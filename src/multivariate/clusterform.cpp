@@ -12,8 +12,8 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
-#include "ui/tasks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,14 +121,11 @@ TclusterForm::~TclusterForm() = default;
 
 void TclusterForm::execute()
 {
-    numlib::TmyarrayP fetched = select(
-        ui::fetch::array, [](const numlib::Tmyarray& a) { return std::string(a.numrows < 2 ? cl::kTooFewRows : ""); });
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        return std::string(a.numrows < 2 ? cl::kTooFewRows : a.numrows > cl::kMaxRows ? cl::kTooManyRows : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numrows > cl::kMaxRows) {
-        ui::Dialogs::error(cl::kTooManyRows);
-        return;
-    }
     if (fetched->numrows > cl::kBigRows)
         ui::Dialogs::warning(cl::kCompressed);
     m_data = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
@@ -155,7 +152,7 @@ void TclusterForm::dendroplot()
         cl::Input input;
         cl::Options options;
     };
-    // Its own task, not startWith: a failed run empties the tree and gives rotation back.
+    // The whole result, not startWith's: a failed run empties the tree and gives rotation back.
     startPrepared(
         [this]() -> std::optional<Job> {
             cl::Options o;
@@ -224,9 +221,9 @@ void TclusterForm::dendroplot()
             ensureGraph();
             const bool flipWas = flipCheck->isEnabled();
             flipCheck->setEnabled(false);
-            const bool started = ui::runTask(
-                this,
-                [in = std::move(job.input), o](const base::ProgressCallback& progress) {
+            const bool started = ui::startWithPartial(
+                *this, std::move(job.input),
+                [o](const cl::Input& in, const base::ProgressCallback& progress) {
                     base::platformRandom().setSeed(5);
                     cl::Result r = cl::compute(in, o, progress);
                     if (!r.error.empty())

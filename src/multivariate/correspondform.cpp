@@ -6,10 +6,9 @@
 #include "multivariate/plotchecks.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
-#include "ui/tasks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +18,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+
+#include <string>
 
 namespace ca = multivariate::correspond;
 
@@ -84,14 +85,12 @@ ca::Scaling TcorrespondForm::scaling() const
 
 void TcorrespondForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        return std::string(a.numrows < 3 || a.numcolumns < 3 ? ca::kTooSmall : "");
+    });
     if (!fetched)
         return;
     const int M = fetched->numrows, N = fetched->numcolumns;
-    if (M < 3 || N < 3) {
-        ui::Dialogs::error(ca::kTooSmall);
-        return;
-    }
     ca::Input input{ca::prepared(fetched->arr, M, N), M, N};
     const ca::Check check = ca::check(input.a, M, N);
     if (check.stage == ca::Stage::BeforeShow) {
@@ -106,10 +105,10 @@ void TcorrespondForm::execute()
         return;
     }
     const std::shared_ptr<numlib::Tmyarray> record(std::move(fetched));
-    ui::runTask(
-        this,
-        [input = std::move(input)](const base::ProgressCallback& progress) {
-            ca::Result r = ca::compute(input, progress);
+    ui::startWithPartial(
+        *this, std::move(input),
+        [](const ca::Input& in, const base::ProgressCallback& progress) {
+            ca::Result r = ca::compute(in, progress);
             if (!r.error.empty())
                 base::showError(r.error);
             return r;

@@ -12,10 +12,10 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
-#include "ui/tasks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,9 +179,11 @@ void TmatForm::newdistance()
         return;
     const int measure = corrCombo->currentIndex();
     std::shared_ptr<const mat::Data> data = m_data;
-    ui::runTask(
-        this,
-        [data, measure](const base::ProgressCallback& progress) { return mat::newdistance(*data, measure, progress); },
+    startWith(
+        data,
+        [measure](const std::shared_ptr<const mat::Data>& d, const base::ProgressCallback& progress) {
+            return mat::newdistance(*d, measure, progress);
+        },
         [this, data](mat::Distances dist) {
             if (data != m_data)
                 return;
@@ -329,7 +331,7 @@ void TmatForm::optimize()
 {
     if (!m_computed || m_semi.pairsN < 1)
         return;
-    ui::runOperation(this, [this] {
+    ui::runNow(*this, [this] {
         bool tooFew = false;
         mat::optimize(m_semi, tooFew);
         // Once per operation, not once per fit.

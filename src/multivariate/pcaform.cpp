@@ -9,11 +9,10 @@
 #include "multivariate/plotchecks.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/readcount.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
-#include "ui/tasks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,13 +164,11 @@ std::optional<TpcaForm::Counts> TpcaForm::readCounts(const numlib::Tmyarray& rec
 
 void TpcaForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo);
+    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo, [](const numlib::Tmyarray& a) {
+        return std::string(a.numcolumns > pca::kMaxColumns ? pca::kTooManyColumns : "");
+    });
     if (!fetched)
         return;
-    if (fetched->numcolumns > pca::kMaxColumns) {
-        ui::Dialogs::error(pca::kTooManyColumns);
-        return;
-    }
     compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
@@ -183,7 +180,7 @@ void TpcaForm::recompute()
 
 void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
-    // Its own task, not startWith: a failed run still writes the sphericity page.
+    // The whole result, not startWith's: a failed run still writes the sphericity page.
     startPrepared([this, &record] { return readCounts(*record); },
                   [this, &record](const Counts& counts) {
                       pca::Options options;
@@ -192,28 +189,31 @@ void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
                       options.missing = static_cast<pca::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 1));
                       options.envn = counts.envn;
                       options.bootn = counts.bootn;
-                      // The task works on its own copy of the selection.
-                      pca::Input input = multivariate::pca::inputOf(*record);
                       const bool boot = options.bootn > 0;
-                      return ui::runTask(
-                          this,
-                          [input = std::move(input), options](const base::ProgressCallback& progress) {
+                      const bool opened = !isVisible();
+                      // The task works on its own copy of the selection.
+                      return ui::startWithPartial(
+                          *this, multivariate::pca::inputOf(*record),
+                          [options](const pca::Input& input, const base::ProgressCallback& progress) {
                               pca::Result r = pca::compute(input, options, progress);
                               if (!r.error.empty())
                                   base::showError(r.error);
                               return r;
                           },
-                          [this, record, requested = options.bootn](pca::Result result) {
-                              show(std::move(result), record, requested);
+                          [this, record, requested = options.bootn, opened](pca::Result result) {
+                              show(std::move(result), record, requested, opened);
                           },
                           {.random = boot, .progress = boot});
                   });
 }
 
-void TpcaForm::show(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
+void TpcaForm::show(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot, bool opened)
 {
     if (!result.error.empty()) {
-        if (isVisible())
+        // A failed first run hides the window it opened.
+        if (opened)
+            hide();
+        else
             sphericityHTMLText->setText(pca::kSphericityFailed);
         return;
     }
