@@ -98,7 +98,7 @@ void startWindowProbe(QObject* owner)
         file.write(describe().toUtf8());
         file.commit();
     });
-    timer->start(200);
+    timer->start(100);
 }
 
 } // namespace app

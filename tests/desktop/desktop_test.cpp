@@ -18,6 +18,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "shell/mainwindow/menutable.h"
+
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -43,6 +46,7 @@ QStringList missingTools()
 struct Button {
     QString text;
     QRect rect;
+    bool enabled = true; // menu items
 };
 
 struct Window {
@@ -57,6 +61,7 @@ struct Window {
     std::vector<Button> items; // items of an open menu
     std::vector<std::pair<QRect, QString>> editors;
     bool chevron = false;
+    bool active = false;
 
     const Button* button(const QString& text) const
     {
@@ -128,6 +133,7 @@ struct Probe {
                 w.title = f.value(3);
                 w.frame = rectAt(f, 4);
                 w.client = rectAt(f, 8);
+                w.active = f.value(12) == "1";
                 p.windows.push_back(w);
                 continue;
             }
@@ -141,7 +147,7 @@ struct Probe {
             else if (kind == "menu")
                 w.menus.push_back({f.value(2), rectAt(f, 3)});
             else if (kind == "item")
-                w.items.push_back({f.value(2), rectAt(f, 3)});
+                w.items.push_back({f.value(2), rectAt(f, 3), f.value(7) != "0"});
             else if (kind == "editor")
                 w.editors.push_back({rectAt(f, 2), f.mid(6).join('\t')});
             else if (kind == "chevron")
@@ -213,11 +219,20 @@ public:
     }
 
     bool started() const { return !m_display.isEmpty() && m_program.state() == QProcess::Running; }
+    bool running() const { return m_program.state() == QProcess::Running; }
+    // How the program ended: its exit code, or the signal that ended it.
+    std::string ending() const
+    {
+        if (running())
+            return "running";
+        return m_program.exitStatus() == QProcess::CrashExit ? "crashed"
+                                                             : "exit code " + std::to_string(m_program.exitCode());
+    }
     QString temp(const QString& name) const { return m_dir.filePath(name); }
 
     Probe probe() const { return Probe::read(m_probePath); }
 
-    // Waits until `done` holds for the account (checked five times a second);
+    // Waits until `done` holds for the account (checked ten times a second);
     // the last account read.
     std::optional<Probe> waitFor(const std::function<bool(const Probe&)>& done, int ms = kHangMs) const
     {
@@ -227,7 +242,7 @@ public:
             Probe p = probe();
             if (done(p))
                 return p;
-            QThread::msleep(200);
+            QThread::msleep(100);
         }
         return std::nullopt;
     }
@@ -240,15 +255,16 @@ public:
         p.waitForFinished(kHangMs);
     }
     // A pause before each click, as a person makes: a menu or window just
-    // shown is ready for it.
-    void click(QPoint at) const
+    // shown is ready for it. The move and the click go in one call, which the
+    // X server takes in order (a synced move waits forever when the pointer
+    // is there already).
+    void click(QPoint at, int pauseMs = 300) const
     {
-        QThread::msleep(300);
-        xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-        xdotool({"click", "1"});
+        QThread::msleep(pauseMs);
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
-    void hover(QPoint at) const { xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}); }
-    void key(const QString& keys) const { xdotool({"key", keys}); }
+    // Keys, several separated by blanks: "ctrl+a Delete".
+    void key(const QString& keys) const { xdotool(QStringList{"key"} + keys.split(' ')); }
     void type(const QString& text) const { xdotool({"type", "--delay", "15", text}); }
 
     // Clicks a window's title bar: the window manager raises and activates it.
@@ -293,35 +309,42 @@ void expectEveryMenuShown(const Probe& p)
     EXPECT_TRUE(p.screen.contains(main->frame));
 }
 
-// Chooses top > submenu > item through the menu bar with the mouse.
-bool chooseMenu(const Desktop& desktop, const QStringList& path)
+// Chooses top > submenu > item through the menu bar of the main window with
+// the mouse; false with the reason when an item is missing or greyed out.
+bool chooseFromMenu(const Desktop& desktop, const QStringList& path, std::string& why)
 {
-    auto probe = waitForMainWindow(desktop);
-    if (!probe)
+    const auto shown = desktop.waitFor([](const Probe& p) {
+        const Window* main = p.find("TmainForm");
+        return main && !main->menus.empty();
+    });
+    if (!shown) {
+        why = "the main window shows no menu bar";
         return false;
-    desktop.raise(*probe->find("TmainForm"));
-    probe = desktop.waitFor([](const Probe& p) { return !p.find("TmainForm")->menus.empty(); });
-    const Window* main = probe ? probe->find("TmainForm") : nullptr;
-    if (!main)
+    }
+    const Window* main = shown->find("TmainForm");
+    const auto top =
+        std::find_if(main->menus.begin(), main->menus.end(), [&](const Button& b) { return b.text == path.front(); });
+    if (top == main->menus.end()) {
+        why = "no menu " + path.front().toStdString();
         return false;
-    const Button* top = nullptr;
-    for (const Button& b : main->menus)
-        if (b.text == path.front())
-            top = &b;
-    if (!top)
-        return false;
-    desktop.click(top->rect.center());
+    }
+    desktop.click(top->rect.center(), 100);
     for (int k = 1; k < path.size(); ++k) {
         const QString text = path[k];
-        const auto open = desktop.waitFor([&](const Probe& p) { return p.item(text) != nullptr; });
-        if (!open)
+        const auto open = desktop.waitFor([&](const Probe& p) { return p.item(text) != nullptr; }, 10000);
+        if (!open) {
+            why = "no item " + text.toStdString();
+            desktop.key("Escape Escape Escape");
             return false;
-        const QPoint at = open->item(text)->rect.center();
-        if (k + 1 < path.size()) {
-            QThread::msleep(300);
-            desktop.hover(at);
-        } else
-            desktop.click(at);
+        }
+        const Button* item = open->item(text);
+        if (!item->enabled) {
+            why = "greyed out: " + text.toStdString();
+            desktop.key("Escape Escape Escape");
+            return false;
+        }
+        // A submenu opens on the click as well.
+        desktop.click(item->rect.center(), 150);
     }
     return true;
 }
@@ -370,7 +393,9 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
     Desktop desktop(QSize(1600, 1000), {});
     ASSERT_TRUE(desktop.started());
     ASSERT_TRUE(waitForMainWindow(desktop));
-    ASSERT_TRUE(chooseMenu(desktop, {"Script", "Open scripting"}));
+    QThread::msleep(1000);
+    std::string why;
+    ASSERT_TRUE(chooseFromMenu(desktop, {"Script", "Open scripting"}, why)) << why;
     ASSERT_TRUE(desktop.waitFor([](const Probe& p) {
         const Window* w = p.find("TscriptForm");
         return w && w->button("Run") && !w->editors.empty();
@@ -398,7 +423,14 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
         ASSERT_TRUE(desktop.waitFor([&](const Probe& q) {
             const Window* w = q.find("TscriptForm");
             return w && !w->editors.empty() && w->editors.front().second == c.script;
-        })) << "the script was not typed";
+        })) << "the script was not typed; the editor holds \""
+            <<
+            [&] {
+                const Probe q = desktop.probe();
+                const Window* w = q.find("TscriptForm");
+                return w && !w->editors.empty() ? w->editors.front().second.toStdString() : std::string();
+            }()
+            << "\"";
         p = desktop.probe();
         desktop.click(p.find("TscriptForm")->button("Run")->rect.center());
         ASSERT_TRUE(desktop.waitFor([](const Probe& q) {
@@ -431,29 +463,124 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
     }
 }
 
-struct MenuPath {
+// One menu item that opens a window: its captions from the top menu down.
+struct MenuItem {
     QStringList path;
-    const char* window;
+    QString component;
 };
+
+// Every item of the menu that opens a window: the openers, the start-up
+// windows and the help. Commands that change the sheet in place, ask for a
+// file or belong to the main window itself are left out.
+std::vector<MenuItem> windowItems()
+{
+    std::vector<MenuItem> items;
+    for (const shell::MenuRow& row : shell::menuTable()) {
+        const bool opens = row.kind == shell::MenuKind::Opener || row.kind == shell::MenuKind::Startup ||
+                           QLatin1String(row.component) == QLatin1String("MenuItemHelp2");
+        if (!opens)
+            continue;
+        QStringList path{QString::fromLatin1(row.caption)};
+        for (const shell::MenuRow* up = shell::findMenuRow(row.parent); up; up = shell::findMenuRow(up->parent))
+            path.prepend(QString::fromLatin1(up->caption));
+        path.prepend(QString::fromLatin1(row.top));
+        items.push_back({path, QString::fromLatin1(row.component)});
+    }
+    return items;
+}
+
+// Windows other than the main window and open menus or tips.
+std::vector<const Window*> otherWindows(const Probe& p)
+{
+    std::vector<const Window*> out;
+    for (const Window& w : p.windows)
+        if (w.cls != "TmainForm" && w.cls != "QMenu" && w.cls != "QTipLabel")
+            out.push_back(&w);
+    return out;
+}
+
+bool onScreen(const Probe& p, QSize size)
+{
+    for (const Window& w : p.windows)
+        if (w.cls != "QMenu" && !QRect(QPoint(0, 0), size).contains(w.frame))
+            return false;
+    return true;
+}
+
+// Closes every window but the main window: message boxes by their button,
+// the others through the window manager (Alt+F4 on the active window). The
+// text of each message box is returned.
+QStringList closeOthers(const Desktop& desktop)
+{
+    QStringList messages;
+    for (int round = 0; round < 20; ++round) {
+        const Probe p = desktop.probe();
+        const std::vector<const Window*> others = otherWindows(p);
+        if (others.empty())
+            return messages;
+        const auto box =
+            std::find_if(others.begin(), others.end(), [](const Window* w) { return w->cls == "QMessageBox"; });
+        const Window* w = box != others.end() ? *box : others.back();
+        const int before = static_cast<int>(others.size());
+        if (w->cls == "QMessageBox") {
+            messages << QStringList(w->labels.begin(), w->labels.end()).join(' ');
+            const Button* answer = nullptr;
+            for (const char* text : {"OK", "No", "Close", "Cancel"})
+                if (!answer)
+                    answer = w->button(text);
+            if (answer)
+                desktop.click(answer->rect.center(), 50);
+            else
+                desktop.key("Escape");
+        } else {
+            if (!w->active)
+                desktop.raise(*w);
+            desktop.key("alt+F4");
+        }
+        desktop.waitFor([&](const Probe& q) { return static_cast<int>(otherWindows(q).size()) < before; }, 5000);
+    }
+    return messages;
+}
+
+// The share of the window items one run takes: ORVO_DESKTOP_SLICE="k/n"
+// takes every n-th item from the k-th (from 0), so that CTest can run the
+// slices side by side, each on its own display; all of them when unset.
+std::vector<MenuItem> sliceOfItems()
+{
+    const std::vector<MenuItem> all = windowItems();
+    const QStringList slice = qEnvironmentVariable("ORVO_DESKTOP_SLICE").split('/');
+    const int k = slice.value(0).toInt();
+    const int n = std::max(1, slice.value(1).toInt());
+    std::vector<MenuItem> out;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (static_cast<int>(i % static_cast<std::size_t>(n)) == k)
+            out.push_back(all[i]);
+    return out;
+}
+
+// The screen sizes of one run: ORVO_DESKTOP_SIZE="1024x768", or both.
+std::vector<QSize> screenSizes()
+{
+    const QStringList size = qEnvironmentVariable("ORVO_DESKTOP_SIZE").split('x');
+    if (size.size() == 2)
+        return {QSize(size[0].toInt(), size[1].toInt())};
+    return {QSize(1024, 768), QSize(1600, 1000)};
+}
 
 // At a small and a large screen the main window shows every menu, and each
 // window opened from the menu on a small numeric sheet lies with its whole
-// frame, title bar included, inside the screen (among them windows that the
-// cascade puts at the top of the screen).
+// frame, title bar included, inside the screen: the cascade steps down and to
+// the right of the main window, the window manager adds its frame, and the
+// window is kept inside wherever that puts it. A window that refuses the sheet
+// shows a message instead, which is checked the same way, closed and listed.
 TEST_F(DesktopTest, MenusShownAndWindowFramesOnScreen)
 {
-    const MenuPath items[] = {
-        {{"Univariate", "Summary statistics"}, "TunisummaryForm"},
-        {{"Multivariate", "Ordination", "Principal components (PCA)"}, "TpcaForm"},
-        {{"Multivariate", "Clustering", "Classical clustering"}, "TclusterForm"},
-        {{"Model", "Polynomial"}, "TpolynomialForm"},
-        {{"Timeseries", "Spectral analysis", "Simple periodogram"}, "TspectralForm"},
-        {{"Geometry", "Map coordinate transformation"}, "TcoordtransForm"},
-    };
+    const std::vector<MenuItem> items = sliceOfItems();
+    ASSERT_FALSE(items.empty());
     QTemporaryDir dir;
     const QString sheet = writeNumericSheet(dir);
     ASSERT_FALSE(sheet.isEmpty());
-    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+    for (const QSize size : screenSizes()) {
         SCOPED_TRACE(QString("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
         Desktop desktop(size, {sheet});
         ASSERT_TRUE(desktop.started());
@@ -469,26 +596,63 @@ TEST_F(DesktopTest, MenusShownAndWindowFramesOnScreen)
         const Button* all = shown.find("TmainForm")->button("Select all");
         ASSERT_TRUE(all);
         desktop.click(all->rect.center());
-        for (const MenuPath& item : items) {
-            SCOPED_TRACE(item.window);
-            ASSERT_TRUE(chooseMenu(desktop, item.path)) << "menu item not found";
-            // The window, or the message box of a window that refuses the sheet.
-            const auto opened = desktop.waitFor(
-                [&](const Probe& p) { return framed(p.find(item.window)) || framed(p.find("QMessageBox")); });
-            ASSERT_TRUE(opened) << "neither the window nor a message opened";
-            QThread::msleep(500);
-            const Probe p = desktop.probe();
-            if (const Window* box = p.find("QMessageBox"); box && box->button("OK")) {
-                desktop.click(box->button("OK")->rect.center());
-                desktop.waitFor([](const Probe& q) { return !q.find("QMessageBox"); });
+        for (const MenuItem& item : items) {
+            const std::string name = item.path.join(" > ").toStdString();
+            SCOPED_TRACE(name);
+            std::printf("%s\n", name.c_str());
+            // The window (or message box) framed by the window manager, then
+            // every frame inside the screen on two reads in a row; a frame
+            // still outside after a few seconds is the fault reported. A
+            // click that a busy machine lost is given once more.
+            const auto framedWindow = [](const Probe& p) {
+                const std::vector<const Window*> others = otherWindows(p);
+                return !others.empty() && std::all_of(others.begin(), others.end(), framed);
+            };
+            std::string why;
+            std::optional<Probe> opened;
+            for (int attempt = 0; attempt < 2 && !opened; ++attempt) {
+                if (!chooseFromMenu(desktop, item.path, why))
+                    break;
+                opened = desktop.waitFor(framedWindow, attempt == 0 ? 10000 : kHangMs);
+                if (opened || !otherWindows(desktop.probe()).empty()) {
+                    opened = opened ? opened : desktop.waitFor(framedWindow);
+                    break;
+                }
+                desktop.key("Escape Escape Escape");
             }
-            for (const Window& w : p.windows) {
+            ASSERT_TRUE(desktop.running()) << "the program ended: " << desktop.ending();
+            if (!why.empty()) {
+                ADD_FAILURE() << why;
+                continue;
+            }
+            if (!opened) {
+                std::string shown;
+                for (const Window& w : desktop.probe().windows)
+                    shown += " " + w.cls.toStdString() + (framed(&w) ? " (framed)" : "");
+                ADD_FAILURE() << "no window opened; shown:" << shown;
+                closeOthers(desktop);
+                continue;
+            }
+            int inside = 0;
+            const auto settled = desktop.waitFor(
+                [&](const Probe& p) {
+                    inside = onScreen(p, size) ? inside + 1 : 0;
+                    return inside >= 2;
+                },
+                3000);
+            const Probe last = settled ? *settled : desktop.probe();
+            for (const Window& w : last.windows) {
                 if (w.cls != "QMenu") {
                     EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(w.frame))
                         << w.cls.toStdString() << " frame at " << w.frame.x() << "," << w.frame.y() << " size "
                         << w.frame.width() << "x" << w.frame.height();
                 }
             }
+            for (const QString& message : closeOthers(desktop))
+                std::printf("%s: message \"%s\"\n", name.c_str(), message.toLocal8Bit().constData());
+            std::fflush(stdout);
+            ASSERT_TRUE(desktop.running()) << "the program ended: " << desktop.ending();
+            ASSERT_TRUE(otherWindows(desktop.probe()).empty()) << "a window did not close";
         }
     }
 }
