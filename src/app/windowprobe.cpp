@@ -36,9 +36,21 @@ QRect globalRect(const QWidget* w, const QRect& local)
     return QRect(w->mapToGlobal(local.topLeft()), local.size());
 }
 
-// One line per shown window (frame and client area in screen pixels), then
-// its buttons, labels and text editors, the items of a menu bar or menu and
-// whether the menu bar folds items behind its extension button.
+// The widgets of type T inside `w` itself, not in windows it owns.
+template <typename T>
+QList<T*> inside(const QWidget* w)
+{
+    QList<T*> out;
+    for (T* child : w->findChildren<T*>())
+        if (child->window() == w && child->isVisible())
+            out << child;
+    return out;
+}
+
+// One line per shown window (frame and client area in screen pixels as Qt
+// sees them, whether it is active, its X window id and whether it is modal),
+// then its buttons, labels and text editors, the items of a menu bar or menu
+// and whether the menu bar folds items behind its extension button.
 QString describe()
 {
     QString out;
@@ -52,18 +64,18 @@ QString describe()
         QString title = w->windowTitle();
         title.replace("[*]", w->isWindowModified() ? "*" : "");
         s << "window\t" << id << '\t' << w->metaObject()->className() << '\t' << field(title) << '\t'
-          << rect(w->frameGeometry()) << '\t' << rect(w->geometry()) << '\t' << (w->isActiveWindow() ? 1 : 0) << '\n';
-        for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            if (b->isVisible() && !b->text().isEmpty())
+          << rect(w->frameGeometry()) << '\t' << rect(w->geometry()) << '\t' << (w->isActiveWindow() ? 1 : 0) << '\t'
+          << w->internalWinId() << '\t' << (w->isModal() ? 1 : 0) << '\n';
+        for (const QAbstractButton* b : inside<QAbstractButton>(w))
+            if (!b->text().isEmpty())
                 s << "button\t" << id << '\t' << field(b->text().remove('&')) << '\t' << rect(globalRect(b, b->rect()))
                   << '\n';
-        for (const QLabel* l : w->findChildren<QLabel*>())
-            if (l->isVisible() && !l->text().isEmpty())
+        for (const QLabel* l : inside<QLabel>(w))
+            if (!l->text().isEmpty())
                 s << "label\t" << id << '\t' << field(l->text()) << '\n';
-        for (const QPlainTextEdit* e : w->findChildren<QPlainTextEdit*>())
-            if (e->isVisible())
-                s << "editor\t" << id << '\t' << rect(globalRect(e, e->rect())) << '\t'
-                  << field(e->toPlainText().left(200)) << '\n';
+        for (const QPlainTextEdit* e : inside<QPlainTextEdit>(w))
+            s << "editor\t" << id << '\t' << rect(globalRect(e, e->rect())) << '\t' << field(e->toPlainText().left(200))
+              << '\n';
         if (const auto* main = qobject_cast<QMainWindow*>(w); main && main->menuWidget()) {
             const QMenuBar* bar = main->menuBar();
             for (QAction* a : bar->actions())
@@ -90,15 +102,19 @@ void startWindowProbe(QObject* owner)
     if (path.isEmpty())
         return;
     auto* timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, owner, [path] {
+    QObject::connect(timer, &QTimer::timeout, owner, [path, last = QByteArray()]() mutable {
+        const QByteArray now = describe().toUtf8();
+        if (now == last)
+            return;
         // Written whole and then renamed: a reader never sees half a file.
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
             return;
-        file.write(describe().toUtf8());
-        file.commit();
+        file.write(now);
+        if (file.commit())
+            last = now;
     });
-    timer->start(100);
+    timer->start(50);
 }
 
 } // namespace app

@@ -1,8 +1,8 @@
 #pragma once
 // A plain-text account of the shown windows for tests that drive the program
 // from outside, through the window system. With ORVO_WINDOW_PROBE naming a
-// file, the program rewrites that file a few times a second; without it,
-// nothing happens.
+// file, the program rewrites that file whenever the account changes (looked
+// at twenty times a second); without it, nothing happens.
 
 class QObject;
 

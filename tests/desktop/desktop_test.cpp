@@ -1,11 +1,15 @@
 // The real program on a desktop: the orvo binary under its own Xvfb display
 // with a window manager (openbox), driven through the window system with
 // xdotool, read back through the account of its windows that it writes when
-// ORVO_WINDOW_PROBE is set. Checks that Stop and Esc end a running script,
-// that the main window shows every menu of its bar, and that windows opened
-// from the menu keep their whole frame, title bar included, on the screen.
+// ORVO_WINDOW_PROBE is set and through the X server's own record of where each
+// window and its frame lie (xwininfo). Checks that Stop and Esc end a running
+// script, that the main window shows every menu of its bar, and that windows
+// opened from the menu keep their whole frame, title bar included, on the
+// screen. Windows are closed through the window manager (wmctrl), as by the
+// close button of their title bar.
 //
-// Exits with 77 (skipped) where Xvfb, openbox or xdotool is missing.
+// Exits with 77 (skipped) where Xvfb, openbox, xdotool, xwininfo or wmctrl is
+// missing.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,8 +28,10 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sys/prctl.h>
 #include <vector>
 
@@ -37,7 +44,7 @@ constexpr int kHangMs = 60000;
 QStringList missingTools()
 {
     QStringList missing;
-    for (const char* tool : {"Xvfb", "openbox", "xdotool"})
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl"})
         if (QStandardPaths::findExecutable(tool).isEmpty())
             missing << tool;
     return missing;
@@ -49,12 +56,50 @@ struct Button {
     bool enabled = true; // menu items
 };
 
+// Where the X server has a window: its client area and, once the window
+// manager has put it into a frame, that frame (title bar included), both in
+// screen pixels.
+struct XPlace {
+    QRect client;
+    std::optional<QRect> frame;
+};
+
+// The windows of `xwininfo -root -tree` by id. Each line holds a window's id,
+// name, geometry and absolute position; indentation gives the nesting. The
+// frame of a window is the window of its branch that is a child of the root
+// window: the window manager reparents each client into its frame there.
+std::map<quint64, XPlace> parseWindowTree(const QString& text)
+{
+    static const QRegularExpression line(
+        R"(^(\s*)(0x[0-9a-fA-F]+)\s.*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)");
+    std::map<quint64, XPlace> places;
+    std::vector<std::pair<qsizetype, QRect>> branch; // indentation and rectangle of the ancestors
+    for (const QString& row : text.split('\n')) {
+        const QRegularExpressionMatch m = line.match(row);
+        if (!m.hasMatch())
+            continue;
+        const qsizetype indent = m.capturedLength(1);
+        const QRect rect(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        while (!branch.empty() && branch.back().first >= indent)
+            branch.pop_back();
+        XPlace place{rect, std::nullopt};
+        if (!branch.empty())
+            place.frame = branch.front().second;
+        places[m.captured(2).toULongLong(nullptr, 16)] = place;
+        branch.emplace_back(indent, rect);
+    }
+    return places;
+}
+
 struct Window {
     int id = 0;
     QString cls;
     QString title;
-    QRect frame;
-    QRect client;
+    QRect frame;  // as Qt sees it
+    QRect client; // as Qt sees it
+    quint64 xid = 0;
+    bool modal = false;
+    std::optional<XPlace> x; // as the X server has it, when read
     std::vector<Button> buttons;
     std::vector<QString> labels;
     std::vector<Button> menus; // menu bar items
@@ -77,7 +122,22 @@ struct Window {
                 return true;
         return false;
     }
+    bool hasItem(const QString& text) const
+    {
+        return std::any_of(items.begin(), items.end(), [&](const Button& b) { return b.text == text; });
+    }
+    // The window manager's frame about the window, read from the X server.
+    std::optional<QRect> xframe() const { return x ? x->frame : std::nullopt; }
+    // A point of the window given in Qt's screen coordinates, where the X
+    // server has it: Qt may know its windows' places later than the server.
+    QPoint onScreen(QPoint qtPoint) const { return x ? qtPoint - client.topLeft() + x->client.topLeft() : qtPoint; }
 };
+
+// Windows other than the main window and open menus or tips.
+bool isOther(const Window& w)
+{
+    return w.cls != "TmainForm" && w.cls != "QMenu" && w.cls != "QTipLabel";
+}
 
 // The program's account of its shown windows.
 struct Probe {
@@ -98,14 +158,17 @@ struct Probe {
                 return &w;
         return nullptr;
     }
-    // The open menu that lists `text`.
-    const Button* item(const QString& text) const
+    std::vector<const Window*> others() const
     {
+        std::vector<const Window*> out;
         for (const Window& w : windows)
-            for (const Button& b : w.items)
-                if (b.text == text)
-                    return &b;
-        return nullptr;
+            if (isOther(w))
+                out.push_back(&w);
+        return out;
+    }
+    bool menuOpen() const
+    {
+        return std::any_of(windows.begin(), windows.end(), [](const Window& w) { return w.cls == "QMenu"; });
     }
 
     static QRect rectAt(const QStringList& f, int k)
@@ -134,6 +197,8 @@ struct Probe {
                 w.frame = rectAt(f, 4);
                 w.client = rectAt(f, 8);
                 w.active = f.value(12) == "1";
+                w.xid = f.value(13).toULongLong();
+                w.modal = f.value(14) == "1";
                 p.windows.push_back(w);
                 continue;
             }
@@ -167,7 +232,7 @@ void dieWithParent(QProcess& process)
 // on it, and the program with its window account; all stopped at the end.
 class Desktop {
 public:
-    Desktop(QSize size, const QStringList& arguments)
+    Desktop(QSize size, const QStringList& arguments) : m_size(size)
     {
         m_probePath = m_dir.filePath("probe.txt");
         dieWithParent(m_xvfb);
@@ -228,37 +293,56 @@ public:
         return m_program.exitStatus() == QProcess::CrashExit ? "crashed"
                                                              : "exit code " + std::to_string(m_program.exitCode());
     }
-    QString temp(const QString& name) const { return m_dir.filePath(name); }
+    QRect screen() const { return QRect(QPoint(0, 0), m_size); }
 
+    // The program's account alone: cheap, for waiting on it.
     Probe probe() const { return Probe::read(m_probePath); }
 
-    // Waits until `done` holds for the account (checked ten times a second);
-    // the last account read.
-    std::optional<Probe> waitFor(const std::function<bool(const Probe&)>& done, int ms = kHangMs) const
+    // The account with each window's place on the X server.
+    Probe look() const
+    {
+        Probe p = probe();
+        const std::map<quint64, XPlace> places = parseWindowTree(run("xwininfo", {"-root", "-tree"}));
+        for (Window& w : p.windows)
+            if (const auto it = places.find(w.xid); w.xid && it != places.end())
+                w.x = it->second;
+        return p;
+    }
+
+    // Waits until `done` holds for the account (`withX`: with the places on
+    // the X server); the last account read.
+    std::optional<Probe> waitFor(const std::function<bool(const Probe&)>& done, int ms = kHangMs,
+                                 bool withX = false) const
     {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < ms && m_program.state() == QProcess::Running) {
-            Probe p = probe();
+            Probe p = withX ? look() : probe();
             if (done(p))
                 return p;
-            QThread::msleep(100);
+            QThread::msleep(20);
         }
         return std::nullopt;
     }
+    std::optional<Probe> waitForX(const std::function<bool(const Probe&)>& done, int ms = kHangMs) const
+    {
+        return waitFor(done, ms, true);
+    }
 
-    void xdotool(const QStringList& arguments) const
+    // Runs one of the X tools on the display; its output.
+    QString run(const QString& tool, const QStringList& arguments) const
     {
         QProcess p;
         p.setProcessEnvironment(m_env);
-        p.start("xdotool", arguments);
+        p.start(tool, arguments);
         p.waitForFinished(kHangMs);
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
     }
-    // A pause before each click, as a person makes: a menu or window just
-    // shown is ready for it. The move and the click go in one call, which the
-    // X server takes in order (a synced move waits forever when the pointer
-    // is there already).
-    void click(QPoint at, int pauseMs = 300) const
+    void xdotool(const QStringList& arguments) const { run("xdotool", arguments); }
+    // A short pause before each click: the window the account shows is ready
+    // for it. The move and the click go in one call, which the X server takes
+    // in order (a synced move waits forever when the pointer is there already).
+    void click(QPoint at, int pauseMs = 20) const
     {
         QThread::msleep(pauseMs);
         xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
@@ -270,12 +354,18 @@ public:
     // Clicks a window's title bar: the window manager raises and activates it.
     void raise(const Window& w) const
     {
-        const int titleHeight = std::max(1, w.client.top() - w.frame.top());
-        click(QPoint(w.frame.left() + std::min(w.frame.width() / 2, 120), w.frame.top() + titleHeight / 2));
+        const QRect frame = w.xframe().value_or(w.frame);
+        const QRect client = w.x ? w.x->client : w.client;
+        const int titleHeight = std::max(1, client.top() - frame.top());
+        click(QPoint(frame.left() + std::min(frame.width() / 2, 120), frame.top() + titleHeight / 2));
     }
+    // Asks the window manager to close the window, as its title bar's close
+    // button does.
+    void close(const Window& w) const { run("wmctrl", {"-i", "-c", QString("0x%1").arg(w.xid, 0, 16)}); }
 
 private:
     QTemporaryDir m_dir;
+    QSize m_size;
     QString m_probePath;
     QString m_display;
     QProcessEnvironment m_env;
@@ -284,19 +374,36 @@ private:
     QProcess m_program;
 };
 
-// A framed window: the window manager has put its title bar above the client area.
-bool framed(const Window* w)
+// What was shown, for a failure message: each window's class, whether the
+// window manager has framed it, and its frame.
+std::string shownWindows(const Probe& p)
 {
-    return w && w->frame.top() < w->client.top();
+    std::string out;
+    for (const Window& w : p.windows) {
+        out += " " + w.cls.toStdString();
+        if (const auto f = w.xframe())
+            out += QString(" (framed at %1,%2 %3x%4)")
+                       .arg(f->x())
+                       .arg(f->y())
+                       .arg(f->width())
+                       .arg(f->height())
+                       .toStdString();
+        else if (w.cls != "QMenu")
+            out += " (not framed)";
+    }
+    return out.empty() ? " nothing" : out;
 }
 
-std::optional<Probe> waitForMainWindow(const Desktop& desktop)
+std::optional<Probe> waitForMainWindow(const Desktop& desktop, const QString& title = {})
 {
-    return desktop.waitFor([](const Probe& p) { return framed(p.find("TmainForm")); });
+    return desktop.waitForX([&](const Probe& p) {
+        const Window* main = p.find("TmainForm");
+        return main && main->xframe() && !main->menus.empty() && main->title.startsWith(title);
+    });
 }
 
 // The menu bar shows every item, Help the last, within the window and the screen.
-void expectEveryMenuShown(const Probe& p)
+void expectEveryMenuShown(const Probe& p, const QRect& screen)
 {
     const Window* main = p.find("TmainForm");
     ASSERT_TRUE(main);
@@ -306,45 +413,49 @@ void expectEveryMenuShown(const Probe& p)
     EXPECT_EQ(last.text, "Help");
     EXPECT_TRUE(main->client.contains(last.rect))
         << "Help at x " << last.rect.x() << ", window width " << main->client.width();
-    EXPECT_TRUE(p.screen.contains(main->frame));
+    ASSERT_TRUE(main->xframe());
+    EXPECT_TRUE(screen.contains(*main->xframe()));
 }
 
 // Chooses top > submenu > item through the menu bar of the main window with
-// the mouse; false with the reason when an item is missing or greyed out.
-bool chooseFromMenu(const Desktop& desktop, const QStringList& path, std::string& why)
+// the mouse, each click once the account shows its menu; false with the
+// reason when an item is missing or greyed out. The main window's place on
+// the X server comes from `main`, read before.
+bool chooseFromMenu(const Desktop& desktop, const Window& main, const QStringList& path, std::string& why)
 {
-    const auto shown = desktop.waitFor([](const Probe& p) {
-        const Window* main = p.find("TmainForm");
-        return main && !main->menus.empty();
-    });
-    if (!shown) {
-        why = "the main window shows no menu bar";
-        return false;
-    }
-    const Window* main = shown->find("TmainForm");
     const auto top =
-        std::find_if(main->menus.begin(), main->menus.end(), [&](const Button& b) { return b.text == path.front(); });
-    if (top == main->menus.end()) {
+        std::find_if(main.menus.begin(), main.menus.end(), [&](const Button& b) { return b.text == path.front(); });
+    if (top == main.menus.end()) {
         why = "no menu " + path.front().toStdString();
         return false;
     }
-    desktop.click(top->rect.center(), 100);
+    desktop.click(main.onScreen(top->rect.center()));
     for (int k = 1; k < path.size(); ++k) {
-        const QString text = path[k];
-        const auto open = desktop.waitFor([&](const Probe& p) { return p.item(text) != nullptr; }, 10000);
+        // The menu of this level: it lists the item and none of the levels above.
+        const auto menuOf = [&](const Probe& p) -> const Window* {
+            for (const Window& w : p.windows)
+                if (w.cls == "QMenu" && w.hasItem(path[k]) &&
+                    std::none_of(path.begin() + 1, path.begin() + k, [&](const QString& up) { return w.hasItem(up); }))
+                    return &w;
+            return nullptr;
+        };
+        const auto open = desktop.waitFor([&](const Probe& p) { return menuOf(p) != nullptr; });
         if (!open) {
-            why = "no item " + text.toStdString();
+            why = "no item " + path[k].toStdString() + "; shown:" + shownWindows(desktop.probe());
             desktop.key("Escape Escape Escape");
             return false;
         }
-        const Button* item = open->item(text);
-        if (!item->enabled) {
-            why = "greyed out: " + text.toStdString();
+        const Window* menu = menuOf(*open);
+        const Button& item =
+            *std::find_if(menu->items.begin(), menu->items.end(), [&](const Button& b) { return b.text == path[k]; });
+        if (!item.enabled) {
+            why = "greyed out: " + path[k].toStdString();
             desktop.key("Escape Escape Escape");
             return false;
         }
-        // A submenu opens on the click as well.
-        desktop.click(item->rect.center(), 150);
+        // Menus are placed by the program itself, without a frame: their
+        // places are the X server's. A submenu opens on the click as well.
+        desktop.click(item.rect.center());
     }
     return true;
 }
@@ -392,13 +503,17 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
 {
     Desktop desktop(QSize(1600, 1000), {});
     ASSERT_TRUE(desktop.started());
-    ASSERT_TRUE(waitForMainWindow(desktop));
-    QThread::msleep(1000);
+    const auto shown = waitForMainWindow(desktop);
+    ASSERT_TRUE(shown) << "the main window did not open";
     std::string why;
-    ASSERT_TRUE(chooseFromMenu(desktop, {"Script", "Open scripting"}, why)) << why;
-    ASSERT_TRUE(desktop.waitFor([](const Probe& p) {
+    ASSERT_TRUE(chooseFromMenu(desktop, *shown->find("TmainForm"), {"Script", "Open scripting"}, why)) << why;
+    const auto scriptForm = [](const Probe& p) {
         const Window* w = p.find("TscriptForm");
-        return w && w->button("Run") && !w->editors.empty();
+        return w && w->xframe() && !w->editors.empty() ? w : nullptr;
+    };
+    ASSERT_TRUE(desktop.waitForX([&](const Probe& p) {
+        const Window* w = scriptForm(p);
+        return w && w->button("Run");
     })) << "the script window did not open";
 
     const char* loop = "while true do ;";
@@ -412,11 +527,11 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Probe p = desktop.probe();
-        const Window* form = p.find("TscriptForm");
+        Probe p = desktop.look();
+        const Window* form = scriptForm(p);
         ASSERT_TRUE(form);
         desktop.raise(*form);
-        desktop.click(form->editors.front().first.center());
+        desktop.click(form->onScreen(form->editors.front().first.center()));
         desktop.key("ctrl+a");
         desktop.key("Delete");
         desktop.type(c.script);
@@ -431,25 +546,28 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
                 return w && !w->editors.empty() ? w->editors.front().second.toStdString() : std::string();
             }()
             << "\"";
-        p = desktop.probe();
-        desktop.click(p.find("TscriptForm")->button("Run")->rect.center());
+        p = desktop.look();
+        form = scriptForm(p);
+        ASSERT_TRUE(form && form->button("Run"));
+        desktop.click(form->onScreen(form->button("Run")->rect.center()));
         ASSERT_TRUE(desktop.waitFor([](const Probe& q) {
             const Window* w = q.find("TscriptForm");
             return w && w->button("Stop");
         })) << "the run did not start";
         QThread::msleep(1000);
-        p = desktop.probe();
-        form = p.find("TscriptForm");
+        p = desktop.look();
+        form = scriptForm(p);
         ASSERT_TRUE(form && form->button("Stop")) << "the run ended by itself";
         // The title bar is the window manager's: it raises the window during the run.
         desktop.raise(*form);
         if (c.escape)
             desktop.key("Escape");
         else
-            desktop.click(form->button("Stop")->rect.center());
-        const auto stopped = desktop.waitFor([](const Probe& q) {
+            desktop.click(form->onScreen(form->button("Stop")->rect.center()));
+        const auto stopped = desktop.waitForX([](const Probe& q) {
             const Window* w = q.find("TscriptForm");
-            return w && w->button("Run") && q.withLabel("Script stopped");
+            const Window* box = q.withLabel("Script stopped");
+            return w && w->button("Run") && box && box->x && box->button("OK");
         });
         ASSERT_TRUE(stopped) << "the run did not stop";
         const Window* output = stopped->find("TscriptoutputForm");
@@ -457,8 +575,7 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
             EXPECT_FALSE(output->editors.front().second.contains("inverted"));
         }
         const Window* box = stopped->withLabel("Script stopped");
-        ASSERT_TRUE(box->button("OK"));
-        desktop.click(box->button("OK")->rect.center());
+        desktop.click(box->onScreen(box->button("OK")->rect.center()));
         ASSERT_TRUE(desktop.waitFor([](const Probe& q) { return !q.withLabel("Script stopped"); }));
     }
 }
@@ -489,57 +606,113 @@ std::vector<MenuItem> windowItems()
     return items;
 }
 
-// Windows other than the main window and open menus or tips.
-std::vector<const Window*> otherWindows(const Probe& p)
-{
-    std::vector<const Window*> out;
-    for (const Window& w : p.windows)
-        if (w.cls != "TmainForm" && w.cls != "QMenu" && w.cls != "QTipLabel")
-            out.push_back(&w);
-    return out;
-}
-
-bool onScreen(const Probe& p, QSize size)
+// Every window's frame inside the screen, the main window's included.
+bool framesInside(const Probe& p, const QRect& screen)
 {
     for (const Window& w : p.windows)
-        if (w.cls != "QMenu" && !QRect(QPoint(0, 0), size).contains(w.frame))
+        if (w.xframe() && !screen.contains(*w.xframe()))
             return false;
     return true;
 }
 
-// Closes every window but the main window: message boxes by their button,
-// the others through the window manager (Alt+F4 on the active window). The
-// text of each message box is returned.
-QStringList closeOthers(const Desktop& desktop)
-{
+// What one item of the menu showed: the text of each message box, and each
+// window whose frame stayed partly off the screen.
+struct Shown {
     QStringList messages;
+    QStringList offScreen;
+    std::string fault; // a window that never got its frame or did not close
+};
+
+// Waits until the window manager has framed every window the program shows
+// (a hang detector), checks every frame inside the screen, then closes them:
+// message boxes by their button, other modal windows first, then the rest,
+// all through the window manager. A frame may lie outside for a moment while
+// the program moves its window inside: it is a fault when it is not inside on
+// two reads in a row within some seconds after the last window was framed.
+Shown checkAndCloseWindows(const Desktop& desktop)
+{
+    Shown shown;
+    std::set<quint64> checked;
+    bool closing = false; // the last step told windows to close
     for (int round = 0; round < 20; ++round) {
-        const Probe p = desktop.probe();
-        const std::vector<const Window*> others = otherWindows(p);
+        if (desktop.probe().others().empty())
+            return shown;
+        QElapsedTimer sinceFramed;
+        int inside = 0;
+        const auto ready = desktop.waitForX([&](const Probe& p) {
+            const std::vector<const Window*> others = p.others();
+            if (!std::all_of(others.begin(), others.end(), [](const Window* w) { return w->xframe().has_value(); })) {
+                inside = 0;
+                return false;
+            }
+            if (!sinceFramed.isValid())
+                sinceFramed.start();
+            inside = framesInside(p, desktop.screen()) ? inside + 1 : 0;
+            return inside >= 2 || sinceFramed.elapsed() > 10000;
+        });
+        if (!ready) {
+            shown.fault = "a window got no frame; shown:" + shownWindows(desktop.look());
+            return shown;
+        }
+        const Probe& p = *ready;
+        for (const Window& w : p.windows) {
+            const auto frame = w.xframe();
+            if (!frame || !checked.insert(w.xid).second || desktop.screen().contains(*frame))
+                continue;
+            shown.offScreen << QString("%1 frame at %2,%3 size %4x%5")
+                                   .arg(w.cls)
+                                   .arg(frame->x())
+                                   .arg(frame->y())
+                                   .arg(frame->width())
+                                   .arg(frame->height());
+        }
+        const std::vector<const Window*> others = p.others();
         if (others.empty())
-            return messages;
+            return shown;
+        std::set<quint64> before;
+        for (const Window* w : others)
+            before.insert(w->xid);
         const auto box =
             std::find_if(others.begin(), others.end(), [](const Window* w) { return w->cls == "QMessageBox"; });
-        const Window* w = box != others.end() ? *box : others.back();
-        const int before = static_cast<int>(others.size());
-        if (w->cls == "QMessageBox") {
-            messages << QStringList(w->labels.begin(), w->labels.end()).join(' ');
+        const auto modal = std::find_if(others.begin(), others.end(), [](const Window* w) { return w->modal; });
+        if (box != others.end()) {
+            const Window& w = **box;
+            shown.messages << QStringList(w.labels.begin(), w.labels.end()).join(' ');
+            // A question asked when a window was told to close confirms it.
+            QStringList answers{"OK", "No", "Close", "Cancel"};
+            if (closing)
+                answers.prepend("Yes");
             const Button* answer = nullptr;
-            for (const char* text : {"OK", "No", "Close", "Cancel"})
+            for (const QString& text : answers)
                 if (!answer)
-                    answer = w->button(text);
+                    answer = w.button(text);
             if (answer)
-                desktop.click(answer->rect.center(), 50);
+                desktop.click(w.onScreen(answer->rect.center()), 0);
             else
-                desktop.key("Escape");
+                desktop.close(w);
+            closing = false;
+        } else if (modal != others.end()) {
+            desktop.close(**modal);
+            closing = true;
         } else {
-            if (!w->active)
-                desktop.raise(*w);
-            desktop.key("alt+F4");
+            for (const Window* w : others)
+                desktop.close(*w);
+            closing = true;
         }
-        desktop.waitFor([&](const Probe& q) { return static_cast<int>(otherWindows(q).size()) < before; }, 5000);
+        // A window closed, or a new one (a question) opened.
+        const auto changed = desktop.waitFor([&](const Probe& q) {
+            std::set<quint64> now;
+            for (const Window* w : q.others())
+                now.insert(w->xid);
+            return now != before;
+        });
+        if (!changed) {
+            shown.fault = "a window did not close; shown:" + shownWindows(desktop.look());
+            return shown;
+        }
     }
-    return messages;
+    shown.fault = "windows kept opening; shown:" + shownWindows(desktop.look());
+    return shown;
 }
 
 // The share of the window items one run takes: ORVO_DESKTOP_SLICE="k/n"
@@ -584,75 +757,49 @@ TEST_F(DesktopTest, MenusShownAndWindowFramesOnScreen)
         SCOPED_TRACE(QString("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
         Desktop desktop(size, {sheet});
         ASSERT_TRUE(desktop.started());
-        ASSERT_TRUE(desktop.waitFor([](const Probe& p) {
-            const Window* main = p.find("TmainForm");
-            return framed(main) && main->title.startsWith("numeric.dat");
-        })) << "the main window did not open the sheet";
-        // Settled: the window manager answers the first show in its own time.
-        QThread::msleep(1000);
-        Probe shown = desktop.probe();
-        expectEveryMenuShown(shown);
+        ASSERT_TRUE(waitForMainWindow(desktop, "numeric.dat")) << "the main window did not open the sheet";
+        // Settled: the frame inside the screen on two reads in a row (the
+        // window manager answers the first show in its own time).
+        int inside = 0;
+        const auto settled = desktop.waitForX(
+            [&](const Probe& p) {
+                inside = framesInside(p, desktop.screen()) ? inside + 1 : 0;
+                return inside >= 2;
+            },
+            10000);
+        const Probe start = settled ? *settled : desktop.look();
+        expectEveryMenuShown(start, desktop.screen());
+        const Window mainWindow = *start.find("TmainForm");
         // The windows take the selection: the whole sheet.
-        const Button* all = shown.find("TmainForm")->button("Select all");
+        const Button* all = mainWindow.button("Select all");
         ASSERT_TRUE(all);
-        desktop.click(all->rect.center());
+        desktop.click(mainWindow.onScreen(all->rect.center()));
         for (const MenuItem& item : items) {
             const std::string name = item.path.join(" > ").toStdString();
             SCOPED_TRACE(name);
             std::printf("%s\n", name.c_str());
-            // The window (or message box) framed by the window manager, then
-            // every frame inside the screen on two reads in a row; a frame
-            // still outside after a few seconds is the fault reported. A
-            // click that a busy machine lost is given once more.
-            const auto framedWindow = [](const Probe& p) {
-                const std::vector<const Window*> others = otherWindows(p);
-                return !others.empty() && std::all_of(others.begin(), others.end(), framed);
-            };
             std::string why;
-            std::optional<Probe> opened;
-            for (int attempt = 0; attempt < 2 && !opened; ++attempt) {
-                if (!chooseFromMenu(desktop, item.path, why))
-                    break;
-                opened = desktop.waitFor(framedWindow, attempt == 0 ? 10000 : kHangMs);
-                if (opened || !otherWindows(desktop.probe()).empty()) {
-                    opened = opened ? opened : desktop.waitFor(framedWindow);
-                    break;
-                }
-                desktop.key("Escape Escape Escape");
-            }
-            ASSERT_TRUE(desktop.running()) << "the program ended: " << desktop.ending();
-            if (!why.empty()) {
+            if (!chooseFromMenu(desktop, mainWindow, item.path, why)) {
                 ADD_FAILURE() << why;
                 continue;
             }
+            // The item opens a window or a message box; once the menus have
+            // closed and something shows, every window shown is checked.
+            const auto opened = desktop.waitFor([](const Probe& p) { return !p.menuOpen() && !p.others().empty(); });
+            ASSERT_TRUE(desktop.running()) << "the program ended: " << desktop.ending();
             if (!opened) {
-                std::string shown;
-                for (const Window& w : desktop.probe().windows)
-                    shown += " " + w.cls.toStdString() + (framed(&w) ? " (framed)" : "");
-                ADD_FAILURE() << "no window opened; shown:" << shown;
-                closeOthers(desktop);
+                ADD_FAILURE() << "no window opened; shown:" << shownWindows(desktop.look());
+                desktop.key("Escape Escape Escape");
                 continue;
             }
-            int inside = 0;
-            const auto settled = desktop.waitFor(
-                [&](const Probe& p) {
-                    inside = onScreen(p, size) ? inside + 1 : 0;
-                    return inside >= 2;
-                },
-                3000);
-            const Probe last = settled ? *settled : desktop.probe();
-            for (const Window& w : last.windows) {
-                if (w.cls != "QMenu") {
-                    EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(w.frame))
-                        << w.cls.toStdString() << " frame at " << w.frame.x() << "," << w.frame.y() << " size "
-                        << w.frame.width() << "x" << w.frame.height();
-                }
-            }
-            for (const QString& message : closeOthers(desktop))
+            const Shown shown = checkAndCloseWindows(desktop);
+            for (const QString& message : shown.messages)
                 std::printf("%s: message \"%s\"\n", name.c_str(), message.toLocal8Bit().constData());
             std::fflush(stdout);
+            for (const QString& off : shown.offScreen)
+                ADD_FAILURE() << off.toStdString();
             ASSERT_TRUE(desktop.running()) << "the program ended: " << desktop.ending();
-            ASSERT_TRUE(otherWindows(desktop.probe()).empty()) << "a window did not close";
+            ASSERT_TRUE(shown.fault.empty()) << shown.fault;
         }
     }
 }
