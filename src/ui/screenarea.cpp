@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -70,6 +71,18 @@ public:
     {
         setObjectName(kName);
         window->installEventFilter(this);
+        // The window manager answers moves and resizes in its own time, and
+        // its answers may cross the program's later requests: once the window
+        // has been still for a moment, it is looked at once more.
+        m_recheck.setSingleShot(true);
+        m_recheck.setInterval(250);
+        connect(&m_recheck, &QTimer::timeout, this, [this] {
+            if (!m_window || !m_window->isVisible())
+                return;
+            m_busy = true;
+            keepInside();
+            m_busy = false;
+        });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -83,20 +96,18 @@ public:
             else
                 keepInside();
             m_placed = true;
-            m_framed = hasFrame();
             m_busy = false;
-        } else if (event->type() == QEvent::Resize && m_window->isVisible()) {
+            m_recheck.start();
+        } else if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && m_window->isVisible()) {
+            // Windows grow after their first Compute; the window manager puts
+            // its frame about the window, where the title bar may stand above
+            // the area, and may place it once more after that (answering a
+            // move asked for before the frame was known). Wherever the window
+            // lands, its whole frame goes inside.
             m_busy = true;
             keepInside();
-            m_framed = m_framed || hasFrame();
             m_busy = false;
-        } else if (event->type() == QEvent::Move && m_window->isVisible() && !m_framed && hasFrame()) {
-            // The window manager has just put its frame about the window, where
-            // the title bar may stand above the area: the whole frame goes inside.
-            m_busy = true;
-            m_framed = true;
-            keepInside();
-            m_busy = false;
+            m_recheck.start();
         }
         return false;
     }
@@ -127,12 +138,9 @@ private:
             applyFrame(m_window, fitted);
     }
 
-    // Decorations measured: the window manager has framed the window.
-    bool hasFrame() const { return m_window->frameGeometry() != m_window->geometry(); }
-
     QPointer<QWidget> m_window;
+    QTimer m_recheck;
     bool m_placed = false;
-    bool m_framed = false;
     bool m_busy = false;
 };
 

@@ -2,10 +2,9 @@
 // Where windows may lie: the available geometry of the screen (without task
 // bars and docks), read through one function that tests can set. Every
 // registered window is kept inside it: placed on its first show beside the
-// main window (cascaded), shrunk to it when larger, moved once more when the
-// window manager has framed it (the title bar inside too), and moved and
-// shrunk back into it when it grows later (as windows do after their first
-// Compute).
+// main window (cascaded), shrunk to it when larger, and moved and shrunk back
+// into it whenever it lands or grows outside it (the window manager's frame,
+// title bar included, counts).
 
 #include "ui/widgetsfwd.h"
 

@@ -8,8 +8,8 @@
 // screen. Windows are closed through the window manager (wmctrl), as by the
 // close button of their title bar.
 //
-// Exits with 77 (skipped) where Xvfb, openbox, xdotool, xwininfo or wmctrl is
-// missing.
+// Exits with 77 (skipped) where Xvfb, openbox, xdotool, xwininfo, xprop or
+// wmctrl is missing.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +44,7 @@ constexpr int kHangMs = 60000;
 QStringList missingTools()
 {
     QStringList missing;
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "wmctrl"})
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "wmctrl"})
         if (QStandardPaths::findExecutable(tool).isEmpty())
             missing << tool;
     return missing;
@@ -235,55 +235,47 @@ public:
     Desktop(QSize size, const QStringList& arguments) : m_size(size)
     {
         m_probePath = m_dir.filePath("probe.txt");
-        dieWithParent(m_xvfb);
-        m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
-        m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0",
-                              QString("%1x%2x24").arg(size.width()).arg(size.height()), "-nolisten", "tcp"});
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray number;
-        while (!number.contains('\n') && clock.elapsed() < kHangMs && m_xvfb.state() != QProcess::NotRunning) {
-            m_xvfb.waitForReadyRead(500);
-            number += m_xvfb.readAllStandardOutput();
-        }
-        if (!number.contains('\n'))
+        // A display that takes no connection (a server that ended just
+        // after it said its number) is started anew.
+        for (int attempt = 0; attempt < 3 && !startServer(); ++attempt)
+            stop(m_xvfb);
+        if (m_display.isEmpty())
             return;
-        m_display = ":" + QString::fromLatin1(number.trimmed());
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", m_display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("HOME", m_dir.path());
-        env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", m_dir.path());
-        env.insert("ORVO_WINDOW_PROBE", m_probePath);
-        env.insert("ORVO_OFFLINE", "1");
-        env.remove("SESSION_MANAGER");
-        m_env = env;
 
         dieWithParent(m_wm);
-        m_wm.setProcessEnvironment(env);
+        m_wm.setProcessEnvironment(m_env);
         m_wm.start("openbox", {"--sm-disable"});
         m_wm.waitForStarted();
+        // The program starts once the window manager has taken the screen
+        // (it names itself on the root window), so that it frames the first
+        // window as any other.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kHangMs && m_wm.state() == QProcess::Running &&
+               !run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
+            QThread::msleep(50);
 
         dieWithParent(m_program);
-        m_program.setProcessEnvironment(env);
+        m_program.setProcessEnvironment(m_env);
         m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_program.start(ORVO_BINARY, arguments);
         m_program.waitForStarted();
     }
 
+    // The server is asked to end, so that it takes its socket and lock
+    // file with it; a display number left behind would not take connections.
     ~Desktop()
     {
-        for (QProcess* p : {&m_program, &m_wm, &m_xvfb}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->kill();
-            p->waitForFinished(10000);
-        }
+        m_program.kill();
+        m_program.waitForFinished(10000);
+        stop(m_wm);
+        stop(m_xvfb);
     }
 
-    bool started() const { return !m_display.isEmpty() && m_program.state() == QProcess::Running; }
+    bool started() const
+    {
+        return !m_display.isEmpty() && m_wm.state() == QProcess::Running && m_program.state() == QProcess::Running;
+    }
     bool running() const { return m_program.state() == QProcess::Running; }
     // How the program ended: its exit code, or the signal that ended it.
     std::string ending() const
@@ -364,6 +356,57 @@ public:
     void close(const Window& w) const { run("wmctrl", {"-i", "-c", QString("0x%1").arg(w.xid, 0, 16)}); }
 
 private:
+    // Xvfb on a display it chooses itself; true once the display takes a
+    // connection.
+    bool startServer()
+    {
+        m_display.clear();
+        dieWithParent(m_xvfb);
+        m_xvfb.setProcessChannelMode(QProcess::SeparateChannels);
+        m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0",
+                              QString("%1x%2x24").arg(m_size.width()).arg(m_size.height()), "-nolisten", "tcp"});
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray number;
+        while (!number.contains('\n') && clock.elapsed() < kHangMs && m_xvfb.state() != QProcess::NotRunning) {
+            m_xvfb.waitForReadyRead(500);
+            number += m_xvfb.readAllStandardOutput();
+        }
+        if (!number.contains('\n'))
+            return false;
+        m_display = ":" + QString::fromLatin1(number.trimmed());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("HOME", m_dir.path());
+        env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
+        env.insert("XDG_RUNTIME_DIR", m_dir.path());
+        env.insert("ORVO_WINDOW_PROBE", m_probePath);
+        env.insert("ORVO_OFFLINE", "1");
+        env.remove("SESSION_MANAGER");
+        m_env = env;
+
+        QProcess check;
+        check.setProcessEnvironment(m_env);
+        check.start("xwininfo", {"-root"});
+        if (check.waitForFinished(kHangMs) && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0)
+            return true;
+        m_display.clear();
+        return false;
+    }
+
+    static void stop(QProcess& p)
+    {
+        if (p.state() == QProcess::NotRunning)
+            return;
+        p.terminate();
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+    }
+
     QTemporaryDir m_dir;
     QSize m_size;
     QString m_probePath;
@@ -481,6 +524,32 @@ QString writeNumericSheet(const QTemporaryDir& dir)
     return path;
 }
 
+// Whether the window manager and the program have done placing windows:
+// true on the second read in a row on which every frame lies inside the
+// screen, where the read before had it.
+class Settled {
+public:
+    explicit Settled(QRect screen) : m_screen(screen) {}
+    bool operator()(const Probe& p)
+    {
+        std::vector<std::pair<quint64, QRect>> frames;
+        bool inside = true;
+        for (const Window& w : p.windows)
+            if (const auto frame = w.xframe()) {
+                frames.emplace_back(w.xid, *frame);
+                inside = inside && m_screen.contains(*frame);
+            }
+        m_reads = !inside ? 0 : frames == m_last ? m_reads + 1 : 1;
+        m_last = frames;
+        return m_reads >= 2;
+    }
+
+private:
+    QRect m_screen;
+    std::vector<std::pair<quint64, QRect>> m_last;
+    int m_reads = 0;
+};
+
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -511,9 +580,10 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
         const Window* w = p.find("TscriptForm");
         return w && w->xframe() && !w->editors.empty() ? w : nullptr;
     };
+    Settled formSettled(desktop.screen());
     ASSERT_TRUE(desktop.waitForX([&](const Probe& p) {
         const Window* w = scriptForm(p);
-        return w && w->button("Run");
+        return formSettled(p) && w && w->button("Run");
     })) << "the script window did not open";
 
     const char* loop = "while true do ;";
@@ -564,10 +634,11 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
             desktop.key("Escape");
         else
             desktop.click(form->onScreen(form->button("Stop")->rect.center()));
-        const auto stopped = desktop.waitForX([](const Probe& q) {
+        Settled boxSettled(desktop.screen());
+        const auto stopped = desktop.waitForX([&](const Probe& q) {
             const Window* w = q.find("TscriptForm");
             const Window* box = q.withLabel("Script stopped");
-            return w && w->button("Run") && box && box->x && box->button("OK");
+            return boxSettled(q) && w && w->button("Run") && box && box->xframe() && box->button("OK");
         });
         ASSERT_TRUE(stopped) << "the run did not stop";
         const Window* output = stopped->find("TscriptoutputForm");
@@ -606,15 +677,6 @@ std::vector<MenuItem> windowItems()
     return items;
 }
 
-// Every window's frame inside the screen, the main window's included.
-bool framesInside(const Probe& p, const QRect& screen)
-{
-    for (const Window& w : p.windows)
-        if (w.xframe() && !screen.contains(*w.xframe()))
-            return false;
-    return true;
-}
-
 // What one item of the menu showed: the text of each message box, and each
 // window whose frame stayed partly off the screen.
 struct Shown {
@@ -638,17 +700,14 @@ Shown checkAndCloseWindows(const Desktop& desktop)
         if (desktop.probe().others().empty())
             return shown;
         QElapsedTimer sinceFramed;
-        int inside = 0;
+        Settled settled(desktop.screen());
         const auto ready = desktop.waitForX([&](const Probe& p) {
             const std::vector<const Window*> others = p.others();
-            if (!std::all_of(others.begin(), others.end(), [](const Window* w) { return w->xframe().has_value(); })) {
-                inside = 0;
+            if (!std::all_of(others.begin(), others.end(), [](const Window* w) { return w->xframe().has_value(); }))
                 return false;
-            }
             if (!sinceFramed.isValid())
                 sinceFramed.start();
-            inside = framesInside(p, desktop.screen()) ? inside + 1 : 0;
-            return inside >= 2 || sinceFramed.elapsed() > 10000;
+            return settled(p) || sinceFramed.elapsed() > 10000;
         });
         if (!ready) {
             shown.fault = "a window got no frame; shown:" + shownWindows(desktop.look());
@@ -659,12 +718,17 @@ Shown checkAndCloseWindows(const Desktop& desktop)
             const auto frame = w.xframe();
             if (!frame || !checked.insert(w.xid).second || desktop.screen().contains(*frame))
                 continue;
-            shown.offScreen << QString("%1 frame at %2,%3 size %4x%5")
+            shown.offScreen << QString("%1 frame at %2,%3 size %4x%5 (the program sees its frame at %6,%7, its "
+                                       "client area at %8,%9)")
                                    .arg(w.cls)
                                    .arg(frame->x())
                                    .arg(frame->y())
                                    .arg(frame->width())
-                                   .arg(frame->height());
+                                   .arg(frame->height())
+                                   .arg(w.frame.x())
+                                   .arg(w.frame.y())
+                                   .arg(w.client.x())
+                                   .arg(w.client.y());
         }
         const std::vector<const Window*> others = p.others();
         if (others.empty())
@@ -757,17 +821,12 @@ TEST_F(DesktopTest, MenusShownAndWindowFramesOnScreen)
         SCOPED_TRACE(QString("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
         Desktop desktop(size, {sheet});
         ASSERT_TRUE(desktop.started());
-        ASSERT_TRUE(waitForMainWindow(desktop, "numeric.dat")) << "the main window did not open the sheet";
-        // Settled: the frame inside the screen on two reads in a row (the
-        // window manager answers the first show in its own time).
-        int inside = 0;
-        const auto settled = desktop.waitForX(
-            [&](const Probe& p) {
-                inside = framesInside(p, desktop.screen()) ? inside + 1 : 0;
-                return inside >= 2;
-            },
-            10000);
+        ASSERT_TRUE(waitForMainWindow(desktop, "numeric.dat"))
+            << "the main window did not open the sheet; shown:" << shownWindows(desktop.look());
+        // Settled: the window manager answers the first show in its own time.
+        const auto settled = desktop.waitForX(Settled(desktop.screen()), 10000);
         const Probe start = settled ? *settled : desktop.look();
+        ASSERT_TRUE(start.find("TmainForm"));
         expectEveryMenuShown(start, desktop.screen());
         const Window mainWindow = *start.find("TmainForm");
         // The windows take the selection: the whole sheet.

@@ -35,8 +35,10 @@ TEST(ScreenArea, FitInsideMovesAndShrinksOnlyAsFarAsNeeded)
 }
 
 // A registered window beside an owner at the screen's right edge opens on
-// screen and stays there when it grows past the screen, whether or not it
-// has children when it is registered (as every real window has).
+// screen and stays there when it grows past the screen or is placed partly
+// off it later (as a window manager may place a window once more after
+// framing it), whether or not it has children when it is registered (as
+// every real window has).
 TEST(ScreenArea, RegisteredWindowOpensAndStaysInside)
 {
     const QRect area(0, 0, 1280, 800);
@@ -59,6 +61,11 @@ TEST(ScreenArea, RegisteredWindowOpensAndStaysInside)
         QCoreApplication::processEvents();
         EXPECT_TRUE(area.contains(window->frameGeometry()));
         EXPECT_EQ(window->frameGeometry().height(), 800); // shrunk to the screen, no further
+        window->resize(500, 400);
+        window->move(-1, -20);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(0, 0));
+        EXPECT_EQ(window->size(), QSize(500, 400));
     }
     ui::setAvailableArea({});
 }
