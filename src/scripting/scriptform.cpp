@@ -10,7 +10,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
-#include "ui/tasks.h"
+#include "ui/heldruns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -339,7 +339,7 @@ void TscriptForm::runSpeedButtonClick()
     {
         scripting::RunGuard guard(*this);
         QPointer<TscriptoutputForm> outGuard(&out);
-        ui::runOperation(nullptr, [&] {
+        ui::runDetached([&] {
             completed = Scripter->run();
             if (completed && outGuard)
                 outGuard->finishRun();

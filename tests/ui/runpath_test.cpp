@@ -441,3 +441,36 @@ TEST(RunPath, WorkOnTheGuiThreadWaitsForARunAndReportsAFailure)
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Out of range"});
     EXPECT_EQ(w.report->text(), "9 from 3");
 }
+
+// Work of a window that has no busy state (a data tool's dialog): it runs
+// beside another window's run, shows each of its messages once, and a
+// failure gives no result, its text shown once.
+TEST(RunPath, WorkWithoutABusyStateRunsBesideARunAndReportsOnce)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    w.gateOpen = false;
+    ASSERT_TRUE(w.execute());
+    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+
+    script.expect(DialogKind::Error);
+    const std::optional<int> value = ui::computeDetached([] {
+        for (int k = 0; k < 3; ++k)
+            base::showError("Zero variation on X");
+        return 7;
+    });
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Zero variation on X"});
+    EXPECT_TRUE(w.form->processing());
+
+    script.expect(DialogKind::Error);
+    EXPECT_EQ(ui::computeDetached([]() -> int { throw std::runtime_error("Out of range"); }), std::nullopt);
+    int writes = 0;
+    EXPECT_TRUE(ui::runDetached([&] { ++writes; }));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Zero variation on X", "Out of range"}));
+
+    w.gateOpen = true;
+    ASSERT_TRUE(w.finished());
+    EXPECT_EQ(w.report->text(), "1 from 1");
+}

@@ -2,10 +2,9 @@
 
 #include "base/format.h"
 #include "ui/controls.h"
-#include "ui/mainservices.h"
 #include "ui/dialogs.h"
+#include "ui/heldruns.h"
 #include "ui/refusals.h"
-#include "ui/tasks.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -39,25 +38,32 @@ TboxcoxForm::TboxcoxForm(QWidget* owner) : DataToolKit(owner)
 
 void TboxcoxForm::execute()
 {
-    numlib::TcolumnsP columns;
-    if (!ui::mainForm()->getcolumns(columns))
-        return;
-    boxcox::Sample sample = boxcox::pool(*columns);
-    if (ui::refused(sample.error))
+    boxcox::Sample sample;
+    const auto pool = [&](const numlib::Tcolumns& columns) {
+        sample = boxcox::pool(columns);
+        return sample.error;
+    };
+    if (!readColumns(m_columns, pool))
         return;
     if (!sample.warning.empty())
         ui::Dialogs::warning(QString::fromStdString(sample.warning));
-    m_columns = std::move(columns);
     m_sample = std::move(sample);
-    noteRevision();
-    double loglike = 0.0;
-    double lambda = 0.0;
-    ui::runOperation(nullptr, [&] { lambda = boxcox::optimizelambda(m_sample.vec, loglike); });
-    m_lambdaval = lambda;
+    struct Fit {
+        double lambda = 0.0;
+        double loglike = 0.0;
+    };
+    const auto fitLambda = [this] {
+        Fit f;
+        f.lambda = boxcox::optimizelambda(m_sample.vec, f.loglike);
+        return f;
+    };
+    // A fit that failed (its text shown) shows lambda 0.
+    const Fit fit = ui::computeDetached(fitLambda).value_or(Fit{});
+    m_lambdaval = fit.lambda;
     // Set from code: the edit's commit signal does not fire, so lambdaval
     // keeps the full estimate rather than its six shown digits.
     lambdaEdit->setText(QString::fromStdString(boxcox::shortText(m_lambdaval)));
-    loglikeLabel->setText(QString::fromStdString(boxcox::shortText(loglike)));
+    loglikeLabel->setText(QString::fromStdString(boxcox::shortText(fit.loglike)));
     show();
 }
 

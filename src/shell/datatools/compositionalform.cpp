@@ -6,7 +6,7 @@
 #include "ui/mainservices.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
-#include "ui/tasks.h"
+#include "ui/heldruns.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,11 +76,9 @@ void TcompositionalForm::computeButtonClick()
     if (!revision().current(m_arr != nullptr, [this] { execute(); }))
         return;
     const auto transform = static_cast<Transform>(ui::checkedIndex({alrRadio, clrRadio, ilrRadio}));
-    compositional::Result result;
-    if (!ui::runOperation(nullptr, [&] { result = compositional::compute(*m_arr, m_haszero, m_zeroval, transform); }))
+    auto result = ui::computeDetached([&] { return compositional::compute(*m_arr, m_haszero, m_zeroval, transform); });
+    if (!result || ui::refused(result->error))
         return;
-    if (ui::refused(result.error))
-        return;
-    writeResult(std::move(result.cells));
+    writeResult(std::move(result->cells));
     close();
 }

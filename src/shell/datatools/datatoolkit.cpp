@@ -55,6 +55,14 @@ numlib::TmyarrayP DataToolKit::fetchBlock()
     return arr;
 }
 
+numlib::TcolumnsP DataToolKit::fetchColumns()
+{
+    numlib::TcolumnsP columns;
+    if (!ui::mainForm()->getcolumns(columns))
+        return nullptr;
+    return columns;
+}
+
 void DataToolKit::noteRevision()
 {
     m_revision.note();

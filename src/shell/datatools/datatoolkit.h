@@ -84,6 +84,17 @@ protected:
             return false;
         return m_revision.keep(std::move(arr), into);
     }
+    // The same for the selected columns, each read on its own.
+    template <typename Check>
+    bool readColumns(numlib::TcolumnsP& into, Check check)
+    {
+        numlib::TcolumnsP columns = fetchColumns();
+        if (!columns || ui::refused(check(*columns)))
+            return false;
+        into = std::move(columns);
+        m_revision.note();
+        return true;
+    }
     // Writes the texts in one update of the sheet (first growing it to
     // rowCount rows when it has fewer), marks the document changed, records
     // one undo snapshot (bound true), and notes the new revision.
@@ -94,6 +105,8 @@ protected:
 private:
     // The selected block (empty cells refused), or null after the message.
     static numlib::TmyarrayP fetchBlock();
+    // The selected columns, or null after the message.
+    static numlib::TcolumnsP fetchColumns();
 
     QWidget* m_client;
     QVBoxLayout* m_clientLayout;

@@ -7,7 +7,7 @@
 #include "ui/mainservices.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
-#include "ui/tasks.h"
+#include "ui/heldruns.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -119,12 +119,10 @@ void TreginterpolForm::compute(std::int64_t newM, double newdt)
         return;
     }
     const auto method = static_cast<Method>(ui::checkedIndex({nearestRadio, linearRadio, quadRadio, sincRadio}, 1));
-    reginterpol::Output out;
-    if (!ui::runOperation(nullptr,
-                          [&] { out = reginterpol::compute(m_series, method, newM, newdt, document().sheet); }))
+    auto out =
+        ui::computeDetached([&] { return reginterpol::compute(m_series, method, newM, newdt, document().sheet); });
+    if (!out || ui::refused(out->error))
         return;
-    if (ui::refused(out.error))
-        return;
-    writeResult(std::move(out.cells), out.rowCount);
+    writeResult(std::move(out->cells), out->rowCount);
     close();
 }

@@ -3,7 +3,7 @@
 #include "shell/document/document.h"
 #include "ui/controls.h"
 #include "ui/mainservices.h"
-#include "ui/tasks.h"
+#include "ui/heldruns.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -53,7 +53,7 @@ void TremovenodataForm::computeButtonClick()
     ui::MainServices* main = ui::mainForm();
     main->commitEdit();
     const removenodata::Options o = options();
-    if (!ui::runOperation(nullptr, [&] { removenodata::removeUninformative(main->document(), o); }))
+    if (!ui::runDetached([&] { removenodata::removeUninformative(main->document(), o); }))
         return;
     main->showSheetOrigin();
     main->document().undosave(false);

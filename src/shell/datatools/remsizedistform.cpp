@@ -4,7 +4,7 @@
 #include "ui/radiocolumn.h"
 #include "ui/mainservices.h"
 #include "ui/refusals.h"
-#include "ui/tasks.h"
+#include "ui/heldruns.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -43,13 +43,12 @@ void TremsizedistForm::computeButtonClick()
     if (!revision().current(m_arr != nullptr, [this] { execute(); }))
         return;
     const auto method = static_cast<Method>(ui::checkedIndex({RadioIsoBurnaby, RadioAlloBurnaby, RadioAlloStandard}));
-    remsizedist::Result result;
     // The eigen decomposition's own message reaches the user through the operation.
-    if (ui::runOperation(nullptr, [&] { result = remsizedist::burnaby(*m_arr, method); })) {
-        if (!result.error.empty())
-            ui::showError(result.error);
-        if (!result.failed)
-            writeResult(std::move(result.cells));
+    if (auto result = ui::computeDetached([&] { return remsizedist::burnaby(*m_arr, method); })) {
+        if (!result->error.empty())
+            ui::showError(result->error);
+        if (!result->failed)
+            writeResult(std::move(result->cells));
     }
     close();
 }
