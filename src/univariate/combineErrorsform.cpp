@@ -5,8 +5,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/refusals.h"
-#include "ui/tasks.h"
+#include "ui/heldruns.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -94,9 +93,6 @@ std::optional<combineerrors::Options> TcombineErrorsForm::readOptions() const
 
 void TcombineErrorsForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
-        return;
     auto options = readOptions();
     if (!options)
         return;
@@ -104,15 +100,13 @@ void TcombineErrorsForm::execute()
     options->bins = 0;
     options->start = MISSING;
     options->end = MISSING;
-    combineerrors::Input input = combineerrors::makeInput(*fetched);
-    combineerrors::Result result;
-    if (!ui::runOperation(this, [&] { result = combineerrors::compute(input, *options); }))
-        return;
-    if (ui::refused(result.error))
-        return;
-    m_input = std::move(input);
-    ui::runOperation(this, [&] { showResult(std::move(result), *options, true); });
-    show();
+    startNow(
+        ui::fetch::array, &combineerrors::makeInput,
+        [&](const combineerrors::Input& input) { return combineerrors::compute(input, *options); },
+        [&](combineerrors::Result result, combineerrors::Input input) {
+            m_input = std::move(input);
+            ui::runNow(*this, [&] { showResult(std::move(result), *options, true); });
+        });
 }
 
 void TcombineErrorsForm::columnsplot()
@@ -122,8 +116,7 @@ void TcombineErrorsForm::columnsplot()
     const auto options = readOptions();
     if (!options)
         return;
-    ui::runOperation(this,
-                     [this, &options] { showResult(combineerrors::compute(m_input, *options), *options, false); });
+    ui::runNow(*this, [this, &options] { showResult(combineerrors::compute(m_input, *options), *options, false); });
 }
 
 void TcombineErrorsForm::showResult(combineerrors::Result result, const combineerrors::Options& options, bool announce)

@@ -8,7 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
 #include "ui/mainservices.h"
-#include "ui/tasks.h"
+#include "ui/heldruns.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -18,8 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 using namespace shell::landmarktool;
 
@@ -77,19 +75,19 @@ void TprocrustesForm::computeButtonClick()
     options.keepSize = rescaleCheck->isChecked();
     options.addSize = addsizeCheck->isChecked();
     options.mirror = options.threeD || mirrorCheck->isChecked();
-    // The task reads a copy that nothing else touches.
-    auto input = std::make_shared<const numlib::Tmyarray>(*arr);
     struct Output {
         std::string error;
         std::vector<shell::CellText> cells;
     };
-    ui::runTask(
-        this,
-        [input, options](const base::ProgressCallback&) {
-            const shell::ProcrustesFit fit = shell::procrustesFit(*input, options);
-            return Output{fit.error, shell::procrustesCells(*input, fit, options.addSize)};
+    // The task reads a copy that nothing else touches; the window writes
+    // the cells, or shows the fit's error, itself.
+    ui::startWithPartial(
+        *this, numlib::Tmyarray(*arr),
+        [options](const numlib::Tmyarray& input, const base::ProgressCallback&) {
+            const shell::ProcrustesFit fit = shell::procrustesFit(input, options);
+            return Output{fit.error, shell::procrustesCells(input, fit, options.addSize)};
         },
-        [this, options, input](Output out) {
+        [this, options](Output out) {
             if (m_revision.changed()) {
                 QMetaObject::invokeMethod(this, &TprocrustesForm::execute, Qt::QueuedConnection);
                 return;
