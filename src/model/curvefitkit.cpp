@@ -2,7 +2,6 @@
 
 #include "graph/core/grcontext.h"
 #include "graph/ui/graphprefform.h"
-#include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -14,10 +13,7 @@ namespace model {
 
 CurveFitKit::CurveFitKit(QWidget* owner, QSize bitmap) : graph::PlotWindow(owner)
 {
-    auto* box = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    box->resizeBitmap(bitmap);
-    box->setMinimumSize(200, 200);
-    attachPlotBox(box);
+    PaintBox1 = grc.makeBox(*this, this, bitmap, "PaintBox1", QSize(200, 200));
 }
 
 CurveFitKit::~CurveFitKit() = default;
@@ -38,10 +34,7 @@ bool CurveFitKit::takeSelection(std::int32_t minPairs, const char* fewPairs)
 ui::SidePage CurveFitKit::addPlotSide()
 {
     TabControl1()->setObjectName("TabControl1");
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
-    grc.attach(*this, PaintBox1, plot);
-    return plot;
+    return grc.addTab("Plot", "TabItemPlot");
 }
 
 QVBoxLayout* CurveFitKit::addPlotPanel(int width)

@@ -25,6 +25,9 @@ namespace lm = model::linmod;
 
 namespace {
 
+// The bitmap of both plot pages.
+constexpr QSize kPlotBitmap(394, 355);
+
 // "x-y pair:" and a combo below the view of a report page.
 QComboBox* pairRow(QWidget* view, const QString& name, std::vector<QWidget*>& pairWidgets)
 {
@@ -43,14 +46,6 @@ QComboBox* pairRow(QWidget* view, const QString& name, std::vector<QWidget*>& pa
     return combo;
 }
 
-graph::ImagePlotBox* plotBox(const QString& name, QWidget* parent)
-{
-    auto* box = ui::named(new graph::ImagePlotBox(parent), name);
-    box->resizeBitmap(QSize(394, 355));
-    box->setMinimumSize(200, 200);
-    return box;
-}
-
 } // namespace
 
 TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -59,9 +54,8 @@ TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->setObjectName("TabControl1");
 
     // Plot
-    PaintBox1 = plotBox("PaintBox1", this);
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", kPlotBitmap, "PaintBox1", QSize(200, 200));
+    const ui::SidePage plot = grc.side();
     zeroCheck = plot.add(ui::checkBox("Zero intercept", "zeroCheck", plot.page));
     loglogCheck = plot.add(ui::checkBox("Log-log", "loglogCheck", plot.page));
     confidenceCheck = plot.add(ui::checkBox("95% regression", "confidenceCheck", plot.page));
@@ -80,7 +74,6 @@ TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* intCaption = plot.add(new QLabel("Intercept:", plot.page));
     intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
     m_slopeWidgets = {slopeCaption, slopeLabel, intCaption, intLabel};
-    grc.attach(*this, PaintBox1, plot);
     grc.addSettingsButton();
 
     // Statistics, ANOVA
@@ -106,10 +99,8 @@ TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
     m_pairWidgets.push_back(pairCombo2);
 
     // Plot residuals
-    PaintBox2 = plotBox("PaintBox2", this);
-    const ui::SidePage plot2 = addSidePage("Plot residuals", PaintBox2);
-    plot2.page->setObjectName("TabItemPlotresid");
-    grc2.attach(*this, PaintBox2, plot2);
+    PaintBox2 = grc2.build(*this, "Plot residuals", "TabItemPlotresid", kPlotBitmap, "PaintBox2", QSize(200, 200));
+    const ui::SidePage plot2 = grc2.side();
     grc2.addSettingsButton("graphsetButton2");
     auto* pairLabel3 = plot2.add(new QLabel("x-y pair:", plot2.page));
     pairCombo3 = plot2.add(ui::named(new QComboBox(plot2.page), "pairCombo3"));

@@ -34,6 +34,8 @@ namespace {
 
 constexpr std::uint32_t kBlue = 0xff0000ffu;
 constexpr std::uint32_t kRed = 0xffff0000u;
+// The bitmap of both plot pages.
+constexpr QSize kPlotBitmap(394, 355);
 
 } // namespace
 
@@ -42,14 +44,8 @@ TPGLSForm::TPGLSForm(QWidget* owner) : ui::AnalysisForm(owner)
     describe("Phylogenetic GLS", "PGLS.html", QSize(554, 421));
     TabControl1()->setObjectName("TabControl1");
 
-    PaintBox1 = ui::named(new graph::ImagePlotBox(this), "PaintBox1");
-    PaintBox2 = ui::named(new graph::ImagePlotBox(this), "PaintBox2");
-    for (graph::ImagePlotBox* box : {PaintBox1, PaintBox2}) {
-        box->resizeBitmap(QSize(394, 355));
-        box->setMinimumSize(200, 200);
-    }
-    const ui::SidePage plot = addSidePage("Plot", PaintBox1);
-    plot.page->setObjectName("TabItemPlot");
+    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", kPlotBitmap, "PaintBox1", QSize(200, 200));
+    const ui::SidePage plot = grc.side();
     QGroupBox* method = plot.add(ui::groupBox("Method", "GroupBox1", plot.page));
     auto* methods = new QVBoxLayout(method);
     PGLSButton = ui::added(methods, ui::radioButton("PGLS", "PGLSButton", method, true));
@@ -67,19 +63,17 @@ TPGLSForm::TPGLSForm(QWidget* owner) : ui::AnalysisForm(owner)
     slopeLabel = plot.add(ui::named(new QLabel(plot.page), "slopeLabel"));
     plot.add(new QLabel("Intercept:", plot.page));
     intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
-    grc.attach(*this, PaintBox1, plot);
     grc.addSettingsButton();
 
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
     stat_HTMLText->parentWidget()->setObjectName("TabItemStats");
 
-    const ui::SidePage profiles = addSidePage("Lambda", PaintBox2);
-    profiles.page->setObjectName("TabItemProfiles");
+    PaintBox2 = grc2.build(*this, "Lambda", "TabItemProfiles", kPlotBitmap, "PaintBox2", QSize(200, 200));
+    const ui::SidePage profiles = grc2.side();
     xCheck = profiles.add(ui::checkBox("x", "xCheck", profiles.page));
     yCheck = profiles.add(ui::checkBox("y", "yCheck", profiles.page));
     bothCheck = profiles.add(ui::checkBox("Both", "bothCheck", profiles.page));
     residCheck = profiles.add(ui::checkBox("Residuals", "residCheck", profiles.page, true));
-    grc2.attach(*this, PaintBox2, profiles);
     grc2.addSettingsButton("graphsetButton2");
     TabControl1()->setCurrentIndex(0);
 

@@ -37,10 +37,9 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Hierarchical clustering", "clustering.html", QSize(591, 500));
 
-    const auto frame = multivariate::treeplot::addScrolledTree(this, 180);
+    const auto frame = multivariate::treeplot::addScrolledTree(this, grc, 180);
     ScrollBox1 = frame.scroll;
     PaintBox1 = frame.paint;
-    grc.attach(*this, PaintBox1);
     QWidget* panel = frame.panel;
     QVBoxLayout* col = frame.column;
     col->addWidget(new QLabel("Algorithm", panel));

@@ -58,10 +58,7 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
     ScrollBox1 = ui::named(new QScrollArea(this), "ScrollBox1");
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    PaintBox2 = ui::named(new graph::ImagePlotBox, "PaintBox2");
-    PaintBox2->resizeBitmap(QSize(384, 354));
-    PaintBox2->resize(384, 354);
-    ScrollBox1->setWidget(PaintBox2);
+    PaintBox2 = grc2.makeScrolledBox(*this, ScrollBox1, QSize(384, 354), "PaintBox2");
     ScrollBox1->viewport()->installEventFilter(this);
     const ui::SidePage relay = addSidePage("Relay plot", ScrollBox1);
     relay.page->setObjectName("TabItemRelay");

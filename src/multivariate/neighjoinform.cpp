@@ -29,10 +29,9 @@ TneighjoinForm::TneighjoinForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Neighbour joining clustering", "neighborjoin.html", QSize(570, 420));
 
-    const auto frame = multivariate::treeplot::addScrolledTree(this, 170);
+    const auto frame = multivariate::treeplot::addScrolledTree(this, grc, 170);
     ScrollBox1 = frame.scroll;
     PaintBox1 = frame.paint;
-    grc.attach(*this, PaintBox1);
     QWidget* panel = frame.panel;
     QVBoxLayout* col = frame.column;
     col->addWidget(new QLabel("Similarity index", panel));

@@ -2,6 +2,7 @@
 
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/imageplotbox.h"
+#include "graph/ui/plotpage.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -12,7 +13,7 @@
 
 namespace multivariate::treeplot {
 
-ScrolledTree addScrolledTree(ui::AnalysisForm* form, int panelWidth)
+ScrolledTree addScrolledTree(ui::AnalysisForm* form, graph::PlotPage& page, int panelWidth)
 {
     ScrolledTree t;
     QWidget* client = form->client();
@@ -22,11 +23,8 @@ ScrolledTree addScrolledTree(ui::AnalysisForm* form, int panelWidth)
     t.scroll = ui::named(new QScrollArea(client), "ScrollBox1");
     t.scroll->setWidgetResizable(false);
     t.scroll->setBackgroundRole(QPalette::Base);
-    t.paint = ui::named(new graph::ImagePlotBox, "PaintBox1");
-    t.paint->resizeBitmap(QSize(391, 380));
-    t.paint->resize(391, 380);
+    t.paint = page.makeScrolledBox(*form, t.scroll, QSize(391, 380), "PaintBox1");
     t.paint->setResizeHandler([](const QSize&) {});
-    t.scroll->setWidget(t.paint);
     row->addWidget(t.scroll, 1);
     form->setPageSource(client, t.paint, t.paint);
     t.panel = new QWidget(client);

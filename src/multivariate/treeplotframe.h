@@ -8,6 +8,7 @@
 
 namespace graph {
 class ImagePlotBox;
+class PlotPage;
 struct GraphHandle;
 } // namespace graph
 
@@ -23,7 +24,8 @@ struct ScrolledTree {
     QWidget* panel = nullptr;             // the options column, panelWidth wide
     QVBoxLayout* column = nullptr;
 };
-ScrolledTree addScrolledTree(ui::AnalysisForm* form, int panelWidth);
+// The tree's paint box is `page`'s.
+ScrolledTree addScrolledTree(ui::AnalysisForm* form, graph::PlotPage& page, int panelWidth);
 
 // The bitmap resized (the font shrunk to 11 - (M - 800) / 320, at least 1,
 // above 800 leaves), the graph scaled and drawn; a bitmap that cannot be

@@ -60,9 +60,7 @@ PlotFrame::PlotFrame(QWidget* owner, const PlotFrameLayout& layout) : graph::Plo
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     plotArea = new PlotArea(body, [this] { placePlotBox(); });
-    auto* box = ui::named(new graph::ImagePlotBox(plotArea), "PaintBox1");
-    box->resizeBitmap(layout.bitmap);
-    attachPlotBox(box);
+    PaintBox1 = grc.makeBox(*this, plotArea, layout.bitmap, "PaintBox1", QSize());
     row->addWidget(plotArea, 1);
     Panel2 = ui::named(new QWidget(body), "Panel2");
     Panel2->setFixedWidth(layout.optionWidth);
@@ -73,12 +71,11 @@ PlotFrame::PlotFrame(QWidget* owner, const PlotFrameLayout& layout) : graph::Plo
     setPageSource(layout.plotTab.isEmpty() ? client() : body, PaintBox1, PaintBox1);
 
     if (layout.settingsOnOptions) {
-        settingsOnPanel = addOption(ui::pushButton("Graph settings", "graphsetButton", Panel2));
+        settingsOnPanel = addOption(grc.makeSettingsButton(Panel2));
         graphsetButton = settingsOnPanel;
     } else {
-        graphsetButton = addGraphSettingsButton("Graph settings", "graphsetButton", {});
+        addBarSettingsButton();
     }
-    grc.useSettingsButton(graphsetButton);
     resize(layout.client);
 }
 

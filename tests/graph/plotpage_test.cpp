@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,43 @@ TEST(PlotPage, CopyTakesThePagesBitmap)
         for (int x = 0; x < copied.width() && !drawn; ++x)
             drawn = qRed(copied.pixel(x, y)) > 200 && qGreen(copied.pixel(x, y)) < 80;
     EXPECT_TRUE(drawn);
+}
+
+// A box the window places itself, later put on a tab, a box that scrolls and
+// a settings button the window places are all the page's: its graph draws in
+// the box and the button waits for it.
+TEST(PlotPage, BoxesAndButtonsTheWindowPlacesBelongToThePage)
+{
+    graph::registerGraphWindows();
+    ui::AnalysisForm form(nullptr);
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+
+    graph::PlotPage placed;
+    graph::ImagePlotBox* box = placed.makeBox(form, &form, QSize(300, 200), "PaintBox3", QSize(220, 180));
+    EXPECT_EQ(placed.box(), box);
+    EXPECT_EQ(box->objectName(), "PaintBox3");
+    EXPECT_EQ(box->minimumSize(), QSize(220, 180));
+    EXPECT_EQ(box->image().size(), QSize(300, 200));
+    const int tabs = form.TabControl1()->count();
+    const ui::SidePage& side = placed.addTab("Plot", "TabItemPlot");
+    EXPECT_EQ(form.TabControl1()->count(), tabs + 1);
+    EXPECT_EQ(side.page->objectName(), "TabItemPlot");
+    EXPECT_TRUE(side.page->isAncestorOf(box));
+    QPushButton* settings = placed.makeSettingsButton(side.page, "graphsetButton3");
+    EXPECT_EQ(settings->text(), "Graph settings");
+    EXPECT_EQ(settings->objectName(), "graphsetButton3");
+    EXPECT_FALSE(settings->isEnabled());
+    placed.plot();
+    EXPECT_TRUE(settings->isEnabled());
+    EXPECT_EQ(box->graph(), placed.get());
+
+    graph::PlotPage scrolled;
+    auto* scroll = new QScrollArea(&form);
+    graph::ImagePlotBox* wide = scrolled.makeScrolledBox(form, scroll, QSize(640, 120), "PaintBox4");
+    EXPECT_EQ(scroll->widget(), wide);
+    EXPECT_EQ(wide->size(), QSize(640, 120));
+    scrolled.plot();
+    EXPECT_EQ(wide->graph(), scrolled.get());
 }
 
 } // namespace

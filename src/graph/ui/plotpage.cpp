@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -14,16 +15,39 @@ namespace graph {
 PlotPage::~PlotPage() = default;
 
 ImagePlotBox* PlotPage::build(ui::AnalysisForm& form, const QString& caption, const QString& pageName, QSize bitmap,
-                              const QString& boxName)
+                              const QString& boxName, QSize minimum)
+{
+    makeBox(form, &form, bitmap, boxName, minimum);
+    addTab(caption, pageName);
+    return m_box;
+}
+
+ImagePlotBox* PlotPage::makeBox(ui::AnalysisForm& form, QWidget* parent, QSize bitmap, const QString& boxName,
+                                QSize minimum)
 {
     m_form = &form;
-    m_box = ui::named(new ImagePlotBox(&form), boxName);
+    m_box = ui::named(new ImagePlotBox(parent), boxName);
     m_box->resizeBitmap(bitmap);
-    m_box->setMinimumSize(200, 150);
-    m_side = form.addSidePage(caption, m_box);
+    if (minimum.isValid())
+        m_box->setMinimumSize(minimum);
+    return m_box;
+}
+
+ImagePlotBox* PlotPage::makeScrolledBox(ui::AnalysisForm& form, QScrollArea* scroll, QSize bitmap,
+                                        const QString& boxName)
+{
+    makeBox(form, nullptr, bitmap, boxName, QSize());
+    m_box->resize(bitmap);
+    scroll->setWidget(m_box);
+    return m_box;
+}
+
+const ui::SidePage& PlotPage::addTab(const QString& caption, const QString& pageName)
+{
+    m_side = m_form->addSidePage(caption, m_box);
     if (!pageName.isEmpty())
         m_side.page->setObjectName(pageName);
-    return m_box;
+    return m_side;
 }
 
 ImagePlotBox* PlotPage::build(ui::AnalysisForm& form, QTabWidget* tabs, const QString& caption, QSize bitmap,
@@ -33,10 +57,7 @@ ImagePlotBox* PlotPage::build(ui::AnalysisForm& form, QTabWidget* tabs, const QS
     auto* page = new QWidget;
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(0, 0, 0, 0);
-    m_box = ui::named(new ImagePlotBox(page), boxName);
-    m_box->resizeBitmap(bitmap);
-    m_box->setMinimumSize(200, 150);
-    row->addWidget(m_box, 1);
+    row->addWidget(makeBox(form, page, bitmap, boxName), 1);
     auto* column = new QVBoxLayout;
     column->addStretch(1);
     row->addLayout(column);
@@ -69,12 +90,17 @@ QVBoxLayout* PlotPage::addPanel(int width)
 
 QPushButton* PlotPage::addSettingsButton(const QString& name, QBoxLayout* column)
 {
-    QWidget* parent = column ? column->parentWidget() : m_side.page;
-    QPushButton* button = ui::pushButton("Graph settings", name, parent);
+    QPushButton* button = makeSettingsButton(column ? column->parentWidget() : m_side.page, name);
     if (column)
         column->addWidget(button);
     else
         add(button);
+    return button;
+}
+
+QPushButton* PlotPage::makeSettingsButton(QWidget* parent, const QString& name)
+{
+    QPushButton* button = ui::pushButton("Graph settings", name, parent);
     useSettingsButton(button);
     return button;
 }

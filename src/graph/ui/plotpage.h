@@ -34,9 +34,21 @@ public:
     PlotPage& operator=(const PlotPage&) = delete;
 
     // Adds the tab `caption` to the window (object name `pageName` when
-    // given) with a new paint box `boxName` whose bitmap is `bitmap` pixels.
+    // given) with a new paint box `boxName` whose bitmap is `bitmap` pixels,
+    // kept at least `minimum` large.
     ImagePlotBox* build(ui::AnalysisForm& form, const QString& caption, const QString& pageName, QSize bitmap,
-                        const QString& boxName = "PaintBox1");
+                        const QString& boxName = "PaintBox1", QSize minimum = QSize(200, 150));
+    // The page's paint box `boxName` (a `bitmap` bitmap, at least `minimum`
+    // large when that is valid) in `parent`, for the window to place in its
+    // own layout; addTab can put it on a tab later.
+    ImagePlotBox* makeBox(ui::AnalysisForm& form, QWidget* parent, QSize bitmap, const QString& boxName = "PaintBox1",
+                          QSize minimum = QSize(200, 150));
+    // The page's paint box `boxName` at the fixed size of its `bitmap` inside
+    // `scroll`, which scrolls over it.
+    ImagePlotBox* makeScrolledBox(ui::AnalysisForm& form, QScrollArea* scroll, QSize bitmap, const QString& boxName);
+    // The tab `caption` (object name `pageName` when given) around the box
+    // made by makeBox, with the options column at its right.
+    const ui::SidePage& addTab(const QString& caption, const QString& pageName = {});
     // The same page in `tabs`, a tab control inside one of the window's pages.
     ImagePlotBox* build(ui::AnalysisForm& form, QTabWidget* tabs, const QString& caption, QSize bitmap,
                         const QString& boxName);
@@ -64,6 +76,8 @@ public:
     // "Graph settings" named `name` at the foot of `column` (the page's
     // column when null); disabled until the page has a graph.
     QPushButton* addSettingsButton(const QString& name = "graphsetButton", QBoxLayout* column = nullptr);
+    // "Graph settings" named `name` in `parent`, for the window to place.
+    QPushButton* makeSettingsButton(QWidget* parent, const QString& name = "graphsetButton");
     // A button the window placed elsewhere opens this page's settings (and
     // is disabled until the page has a graph).
     void useSettingsButton(QAbstractButton* button);

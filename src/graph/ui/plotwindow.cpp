@@ -29,6 +29,13 @@ QPushButton* PlotWindow::addSettingsButton(QBoxLayout* column)
     return graphsetButton;
 }
 
+QPushButton* PlotWindow::addBarSettingsButton()
+{
+    graphsetButton = addGraphSettingsButton("Graph settings", "graphsetButton", {});
+    grc.useSettingsButton(graphsetButton);
+    return graphsetButton;
+}
+
 ui::ResultGrid* PlotWindow::addNumbersPage(int colWidth, const QString& pageName)
 {
     Grid1 = addGridPage("Numbers", "Grid1");
