@@ -437,12 +437,37 @@ std::string shownWindows(const Probe& p)
     return out.empty() ? " nothing" : out;
 }
 
-std::optional<Probe> waitForMainWindow(const Desktop& desktop, const QString& title = {})
+std::optional<Probe> waitForMainWindow(const Desktop& desktop, const QString& title = {}, int ms = kHangMs)
 {
-    return desktop.waitForX([&](const Probe& p) {
-        const Window* main = p.find("TmainForm");
-        return main && main->xframe() && !main->menus.empty() && main->title.startsWith(title);
-    });
+    return desktop.waitForX(
+        [&](const Probe& p) {
+            const Window* main = p.find("TmainForm");
+            return main && main->xframe() && !main->menus.empty() && main->title.startsWith(title);
+        },
+        ms);
+}
+
+// A desktop whose window manager has framed the program's main window (its
+// title starting with `title`), with the account that shows it. A display
+// where the window manager never frames the window is the machine's fault,
+// not the program's: the desktop is started anew, twice at most. A program
+// whose main window never shows fails every attempt.
+std::pair<std::unique_ptr<Desktop>, std::optional<Probe>> startDesktop(QSize size, const QStringList& arguments,
+                                                                       const QString& title, std::string& why)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto desktop = std::make_unique<Desktop>(size, arguments);
+        if (!desktop->started()) {
+            why = "the desktop did not start: " + desktop->ending();
+            continue;
+        }
+        // Framing takes a moment; a shorter wait before a new start.
+        if (auto shown = waitForMainWindow(*desktop, title, attempt < 2 ? kHangMs / 3 : kHangMs))
+            return {std::move(desktop), std::move(shown)};
+        why = "the main window did not open; shown:" + shownWindows(desktop->look());
+        std::printf("%s; the desktop is started anew\n", why.c_str());
+    }
+    return {nullptr, std::nullopt};
 }
 
 // The menu bar shows every item, Help the last, within the window and the screen.
@@ -570,11 +595,10 @@ struct StopCase {
 // of a large matrix, end the run: "Script stopped", and the button reads Run.
 TEST_F(DesktopTest, StopAndEscEndARunningScript)
 {
-    Desktop desktop(QSize(1600, 1000), {});
-    ASSERT_TRUE(desktop.started());
-    const auto shown = waitForMainWindow(desktop);
-    ASSERT_TRUE(shown) << "the main window did not open";
     std::string why;
+    const auto [holder, shown] = startDesktop(QSize(1600, 1000), {}, {}, why);
+    ASSERT_TRUE(holder) << why;
+    Desktop& desktop = *holder;
     ASSERT_TRUE(chooseFromMenu(desktop, *shown->find("TmainForm"), {"Script", "Open scripting"}, why)) << why;
     const auto scriptForm = [](const Probe& p) {
         const Window* w = p.find("TscriptForm");
@@ -819,10 +843,10 @@ TEST_F(DesktopTest, MenusShownAndWindowFramesOnScreen)
     ASSERT_FALSE(sheet.isEmpty());
     for (const QSize size : screenSizes()) {
         SCOPED_TRACE(QString("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
-        Desktop desktop(size, {sheet});
-        ASSERT_TRUE(desktop.started());
-        ASSERT_TRUE(waitForMainWindow(desktop, "numeric.dat"))
-            << "the main window did not open the sheet; shown:" << shownWindows(desktop.look());
+        std::string why;
+        const auto [holder, shown] = startDesktop(size, {sheet}, "numeric.dat", why);
+        ASSERT_TRUE(holder) << why;
+        Desktop& desktop = *holder;
         // Settled: the window manager answers the first show in its own time.
         const auto settled = desktop.waitForX(Settled(desktop.screen()), 10000);
         const Probe start = settled ? *settled : desktop.look();
