@@ -309,19 +309,6 @@ bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell ce
     return true;
 }
 
-// 1 - d (bounded indices) or -d (unbounded ones) over rows and columns 1..n,
-// only while the flag is clear.
-void finishsimilarity(TarrayDD& result, int n, int errflag, bool bounded)
-{
-    if (errflag != 0)
-        return;
-    for (int i = 1; i <= n; ++i) {
-        double* r = result.row(i);
-        for (int j = 1; j <= n; ++j)
-            r[j] = bounded ? 1.0 - r[j] : -r[j];
-    }
-}
-
 // Presence-absence counts over the common columns.
 struct Matches {
     int a = 0, b = 0, c = 0;
@@ -1185,22 +1172,6 @@ void usersimdist(const TarrayDD& data, TarrayDD& result, int n, int /*m*/)
             result[i][j] = data[1][1] - data[i][j];
 }
 
-void usersim(const TarrayDD& data, TarrayDD& result, int n, int /*m*/)
-{
-    startresult(result, n);
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j)
-            result[i][j] = -data[i][j];
-}
-
-void usersimsim(const TarrayDD& data, TarrayDD& result, int n, int /*m*/)
-{
-    startresult(result, n);
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j)
-            result[i][j] = data[i][j] - data[1][1];
-}
-
 void geodist(const TarrayDD& data, TarrayDD& result, int n, int /*m*/, int& errflag)
 {
     constexpr double a = 6378137.0;
@@ -1273,134 +1244,6 @@ void geodist(const TarrayDD& data, TarrayDD& result, int n, int /*m*/, int& errf
             result[i][j] = b * A * (sigma - deltaSigma);
         }
     }
-}
-
-// --- Similarity forms ----------------------------------------------------
-
-void euclideansim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    euclideandist(data, result, n, m, errflag);
-    finishsimilarity(result, n, errflag, false);
-}
-
-void gowersim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
-{
-    gowerdist(data, result, n, m, errflag, silent);
-    finishsimilarity(result, n, errflag, false);
-}
-
-void chordsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    chorddist(data, result, n, m);
-    finishsimilarity(result, n, errflag, false);
-}
-
-void manhattansim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    manhattandist(data, result, n, m, errflag);
-    finishsimilarity(result, n, errflag, false);
-}
-
-void braycurtissim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    braycurtisdist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void cosinesim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    cosinedist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void morisitasim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    morisitadist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void hornsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    horndist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void mahalanobissim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    mahalanobisdist(data, result, n, m, errflag);
-    finishsimilarity(result, n, errflag, false);
-}
-
-void correlationsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    correlationdist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void rhosim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    rhodist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void dicesim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    dicedist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void jaccardsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    jaccarddist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void ochiaisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    ochiaidist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void kulczynskisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    kulczynskidist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void simpsonsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    simpsondist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void raupcricksim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
-{
-    raupcrickdist(data, result, n, m);
-    finishsimilarity(result, n, errflag, true);
-}
-
-void hammingsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
-{
-    hammingdist(data, result, n, m, errflag, silent);
-    finishsimilarity(result, n, errflag, false);
-}
-
-void jukescantorsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
-{
-    jukescantordist(data, result, n, m, errflag, silent);
-    finishsimilarity(result, n, errflag, false);
-}
-
-void kimurasim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
-{
-    kimuradist(data, result, n, m, errflag, silent);
-    finishsimilarity(result, n, errflag, false);
-}
-
-void tajimaneisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
-{
-    tajimaneidist(data, result, n, m, errflag, silent);
-    finishsimilarity(result, n, errflag, false);
 }
 
 } // namespace numlib

@@ -212,32 +212,4 @@ void usersimdist(const TarrayDD& data, TarrayDD& result, int n, int m);
 // and the routine goes on.
 void geodist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
 
-// --- Similarity forms ------------------------------------------------------
-
-void euclideansim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void gowersim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
-void chordsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void manhattansim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void braycurtissim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void cosinesim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void morisitasim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void hornsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void mahalanobissim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void correlationsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void rhosim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void dicesim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void jaccardsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void ochiaisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void kulczynskisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void simpsonsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void raupcricksim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
-void hammingsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
-void jukescantorsim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
-void kimurasim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
-void tajimaneisim(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
-// The n x n input negated (m is ignored).
-void usersim(const TarrayDD& data, TarrayDD& result, int n, int m);
-// s(i, j) - s(1, 1) of the n x n similarity input (m is ignored).
-void usersimsim(const TarrayDD& data, TarrayDD& result, int n, int m);
-
 } // namespace numlib

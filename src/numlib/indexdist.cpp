@@ -111,95 +111,19 @@ void distbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m
 void simbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent,
                 const StringList& datatypes, void* owner)
 {
-    switch (index) {
-    case kEuclidean:
-        euclideansim(data, result, n, m, errflag);
-        break;
-    case kGower:
-        gowersim(data, result, n, m, errflag, silent);
-        break;
-    case kChord:
-        chordsim(data, result, n, m, errflag);
-        break;
-    case kManhattan:
-        manhattansim(data, result, n, m, errflag);
-        break;
-    case kBrayCurtis:
-        braycurtissim(data, result, n, m, errflag);
-        break;
-    case kCosine:
-        cosinesim(data, result, n, m, errflag);
-        break;
-    case kMorisita:
-        morisitasim(data, result, n, m, errflag);
-        break;
-    case kHorn:
-        hornsim(data, result, n, m, errflag);
-        break;
-    case kMahalanobis:
-        mahalanobissim(data, result, n, m, errflag);
-        break;
-    case kCorrelation:
-        correlationsim(data, result, n, m, errflag);
-        break;
-    case kRho:
-        rhosim(data, result, n, m, errflag);
-        break;
-    case kDice:
-        dicesim(data, result, n, m, errflag);
-        break;
-    case kJaccard:
-        jaccardsim(data, result, n, m, errflag);
-        break;
-    case kOchiai:
-        ochiaisim(data, result, n, m, errflag);
-        break;
-    case kKulczynski:
-        kulczynskisim(data, result, n, m, errflag);
-        break;
-    case kSimpson:
-        simpsonsim(data, result, n, m, errflag);
-        break;
-    case kRaupCrick:
-        raupcricksim(data, result, n, m, errflag);
-        break;
-    case kHamming:
-        hammingsim(data, result, n, m, errflag, silent);
-        break;
-    case kJukesCantor:
-        jukescantorsim(data, result, n, m, errflag, silent);
-        break;
-    case kKimura:
-        kimurasim(data, result, n, m, errflag, silent);
-        break;
-    case kTajimaNei:
-        tajimaneisim(data, result, n, m, errflag, silent);
-        break;
-    case kTamura: {
-        // No similarity form: the distances negated, as the other unbounded
-        // indices are.
-        tamuradist(data, result, n, m, errflag, silent);
-        if (errflag == 0)
-            for (int i = 1; i <= n; ++i)
-                for (int j = 1; j <= n; ++j)
-                    result[i][j] = -result[i][j];
-        break;
-    }
-    case kMixed: {
-        int cont = 0, ord = 0, nom = 0, bin = 0;
-        mixedsim(data, result, n, m, datatypes, errflag, false, cont, ord, nom, bin, owner);
-        break;
-    }
-    case kUserSimilarity:
-        if (userMatrixFits(n, m, errflag))
-            usersimsim(data, result, n, m);
-        break;
-    case kUserDistance:
-        if (userMatrixFits(n, m, errflag))
-            usersim(data, result, n, m);
-        break;
-    default:
-        break;
+    if (index < kEuclidean || index > kUserDistance)
+        return;
+    distbyindex(index, data, result, n, m, errflag, silent, datatypes, owner);
+    if (errflag != 0)
+        return;
+    // Indices within [0, 1] become 1 - d; the unbounded ones, and those
+    // read from the user's matrix, -d.
+    const bool bounded =
+        (index >= kBrayCurtis && index <= kHorn) || (index >= kCorrelation && index <= kRaupCrick) || index == kMixed;
+    for (int i = 1; i <= n; ++i) {
+        double* r = result.row(i);
+        for (int j = 1; j <= n; ++j)
+            r[j] = bounded ? 1.0 - r[j] : -r[j];
     }
 }
 

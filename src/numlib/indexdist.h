@@ -24,9 +24,11 @@ inline constexpr const char* kUserMatrixTooNarrow = "A user-supplied matrix need
 void distbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent = false,
                  const StringList& datatypes = {}, void* owner = nullptr);
 
-// Similarities (larger is closer): the similarity form of each index;
-// "Tamura", which has none, as tamuradist negated; "Mixed" by mixedsim; the
-// user-supplied similarity by usersimsim and distance by usersim.
+// Similarities (larger is closer): the distances of distbyindex as 1 - d for
+// the indices within [0, 1] (Bray-Curtis to Horn, Correlation to
+// Raup-Crick, Mixed) and as -d for the others (the user-supplied similarity
+// thus gives s(i, j) - s(1, 1)). A flag already set leaves the distances as
+// they are.
 void simbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent = false,
                 const StringList& datatypes = {}, void* owner = nullptr);
 

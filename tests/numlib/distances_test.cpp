@@ -454,12 +454,8 @@ TEST(Distances, EdgeCases)
     usersimdist(s, d, 2, 2);
     EXPECT_EQ(d[1][2], -2.0);
     EXPECT_EQ(d[2][2], -1.0);
-    usersimsim(s, d, 2, 2);
-    EXPECT_EQ(d[2][1], 2.0);
     userdist(s, d, 2, 2);
     EXPECT_EQ(d[1][2], 3.0);
-    usersim(s, d, 2, 2);
-    EXPECT_EQ(d[1][2], -3.0);
 }
 
 TEST(Distances, HornSumsOverCommonColumns)
@@ -528,77 +524,6 @@ TEST(Distances, FailuresReportThroughFlagAndSink)
                 EXPECT_EQ(kind, base::MessageKind::Error);
         }
     }
-    // The flag is only ever set: a routine that succeeds leaves a set flag alone,
-    // and the similarity form then leaves the distances as they are.
-    TarrayDD d;
-    int err = 1;
-    euclideansim(rowsOf({{0, 0}, {3, 4}}), d, 2, 2, err);
-    EXPECT_EQ(err, 1);
-    EXPECT_EQ(d[1][2], 5.0);
-}
-
-TEST(Distances, SimilarityFormsTransformOnlyWithClearFlag)
-{
-    const TarrayDD x = rowsOf({{1, 2, 3, 4}, {2, 2, 1, 4}, {4, 3, 1, 1}});
-    const TarrayDD codes = rowsOf({{1, 2, 3, 4, 1, 2, 3, 4}, {1, 2, 3, 4, 1, 2, 3, 3}, {1, 2, 3, 4, 2, 2, 3, 4}});
-    using Routine = std::function<void(const TarrayDD&, TarrayDD&, int, int, int&)>;
-    const auto plain = [](void (*f)(const TarrayDD&, TarrayDD&, int, int)) {
-        return Routine([f](const TarrayDD& a, TarrayDD& d, int n, int m, int&) { f(a, d, n, m); });
-    };
-    const auto silent = [](void (*f)(const TarrayDD&, TarrayDD&, int, int, int&, bool)) {
-        return Routine([f](const TarrayDD& a, TarrayDD& d, int n, int m, int& e) { f(a, d, n, m, e, false); });
-    };
-    const struct {
-        const char* name;
-        Routine dist, sim;
-        bool bounded;
-        const TarrayDD* data;
-    } cases[] = {
-        {"Euclidean", euclideandist, euclideansim, false, &x},
-        {"Gower", silent(gowerdist), silent(gowersim), false, &x},
-        {"Chord", plain(chorddist), chordsim, false, &x},
-        {"Manhattan", manhattandist, manhattansim, false, &x},
-        {"Bray-Curtis", plain(braycurtisdist), braycurtissim, true, &x},
-        {"Cosine", plain(cosinedist), cosinesim, true, &x},
-        {"Morisita", plain(morisitadist), morisitasim, true, &x},
-        {"Horn", plain(horndist), hornsim, true, &x},
-        {"Correlation", plain(correlationdist), correlationsim, true, &x},
-        {"Rho", plain(rhodist), rhosim, true, &x},
-        {"Dice", plain(dicedist), dicesim, true, &x},
-        {"Jaccard", plain(jaccarddist), jaccardsim, true, &x},
-        {"Ochiai", plain(ochiaidist), ochiaisim, true, &x},
-        {"Kulczynski", plain(kulczynskidist), kulczynskisim, true, &x},
-        {"Simpson", plain(simpsondist), simpsonsim, true, &x},
-        {"Hamming", silent(hammingdist), silent(hammingsim), false, &codes},
-        {"Jukes-Cantor", silent(jukescantordist), silent(jukescantorsim), false, &codes},
-        {"Kimura", silent(kimuradist), silent(kimurasim), false, &codes},
-        {"Tajima-Nei", silent(tajimaneidist), silent(tajimaneisim), false, &codes},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int n = 3, m = c.data->rowlength() - 1;
-        TarrayDD d, s, kept;
-        int err = 0;
-        c.dist(*c.data, d, n, m, err);
-        ASSERT_EQ(err, 0);
-        c.sim(*c.data, s, n, m, err);
-        ASSERT_EQ(err, 0);
-        for (int i = 1; i <= n; ++i)
-            for (int j = 1; j <= n; ++j)
-                EXPECT_EQ(s[i][j], c.bounded ? 1.0 - d[i][j] : -d[i][j]);
-        int set = 1;
-        c.sim(*c.data, kept, n, m, set);
-        EXPECT_EQ(kept, d);
-    }
-    TarrayDD r1, r2;
-    int err = 0;
-    setrandomseed(-2);
-    raupcrickdist(x, r1, 3, 4);
-    setrandomseed(-2);
-    raupcricksim(x, r2, 3, 4, err);
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j)
-            EXPECT_EQ(r2[i][j], 1.0 - r1[i][j]);
 }
 
 TEST(Distances, NameListsAreExact)

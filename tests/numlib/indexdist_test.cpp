@@ -71,10 +71,12 @@ TarrayDD filled(int rows, int cols, double value)
 
 using Routine = std::function<void(const TarrayDD&, TarrayDD&, int, int, int&)>;
 
+// An index, its own routine, and whether its similarity is 1 - d (an index
+// within [0, 1]) rather than -d.
 struct Case {
     int index;
     Routine dist;
-    Routine sim;
+    bool bounded;
 };
 
 template <void (*F)(const TarrayDD&, TarrayDD&, int, int)>
@@ -100,42 +102,34 @@ TEST(IndexDist, EveryIndexCallsItsRoutine)
         int a = 0, b = 0, c = 0, d = 0;
         mixeddist(x, r, n, m, types, e, false, a, b, c, d, nullptr);
     };
-    const Routine mixedS = [&](const TarrayDD& x, TarrayDD& r, int n, int m, int& e) {
-        int a = 0, b = 0, c = 0, d = 0;
-        mixedsim(x, r, n, m, types, e, false, a, b, c, d, nullptr);
-    };
-    const Routine tamuraNeg = [](const TarrayDD& x, TarrayDD& r, int n, int m, int& e) {
-        tamuradist(x, r, n, m, e, true);
-        for (int i = 1; i <= n; ++i)
-            for (int j = 1; j <= n; ++j)
-                r[i][j] = -r[i][j];
-    };
     const std::vector<Case> cases = {
-        {kEuclidean, flagged<euclideandist>(), flagged<euclideansim>()},
-        {kGower, silenced<gowerdist>(), silenced<gowersim>()},
-        {kChord, plain<chorddist>(), flagged<chordsim>()},
-        {kManhattan, flagged<manhattandist>(), flagged<manhattansim>()},
-        {kBrayCurtis, plain<braycurtisdist>(), flagged<braycurtissim>()},
-        {kCosine, plain<cosinedist>(), flagged<cosinesim>()},
-        {kMorisita, plain<morisitadist>(), flagged<morisitasim>()},
-        {kHorn, plain<horndist>(), flagged<hornsim>()},
-        {kMahalanobis, flagged<mahalanobisdist>(), flagged<mahalanobissim>()},
-        {kCorrelation, plain<correlationdist>(), flagged<correlationsim>()},
-        {kRho, plain<rhodist>(), flagged<rhosim>()},
-        {kDice, plain<dicedist>(), flagged<dicesim>()},
-        {kJaccard, plain<jaccarddist>(), flagged<jaccardsim>()},
-        {kOchiai, plain<ochiaidist>(), flagged<ochiaisim>()},
-        {kKulczynski, plain<kulczynskidist>(), flagged<kulczynskisim>()},
-        {kSimpson, plain<simpsondist>(), flagged<simpsonsim>()},
-        {kRaupCrick, plain<raupcrickdist>(), flagged<raupcricksim>()},
-        {kHamming, silenced<hammingdist>(), silenced<hammingsim>()},
-        {kJukesCantor, silenced<jukescantordist>(), silenced<jukescantorsim>()},
-        {kKimura, silenced<kimuradist>(), silenced<kimurasim>()},
-        {kTajimaNei, silenced<tajimaneidist>(), silenced<tajimaneisim>()},
-        {kTamura, silenced<tamuradist>(), tamuraNeg},
-        {kMixed, mixedD, mixedS},
-        {kUserSimilarity, plain<usersimdist>(), plain<usersimsim>()},
-        {kUserDistance, plain<userdist>(), plain<usersim>()},
+        {kEuclidean, flagged<euclideandist>(), false},
+        {kGower, silenced<gowerdist>(), false},
+        {kChord, plain<chorddist>(), false},
+        {kManhattan, flagged<manhattandist>(), false},
+        {kBrayCurtis, plain<braycurtisdist>(), true},
+        {kCosine, plain<cosinedist>(), true},
+        {kMorisita, plain<morisitadist>(), true},
+        {kHorn, plain<horndist>(), true},
+        {kMahalanobis, flagged<mahalanobisdist>(), false},
+        {kCorrelation, plain<correlationdist>(), true},
+        {kRho, plain<rhodist>(), true},
+        {kDice, plain<dicedist>(), true},
+        {kJaccard, plain<jaccarddist>(), true},
+        {kOchiai, plain<ochiaidist>(), true},
+        {kKulczynski, plain<kulczynskidist>(), true},
+        {kSimpson, plain<simpsondist>(), true},
+        {kRaupCrick, plain<raupcrickdist>(), true},
+        {kHamming, silenced<hammingdist>(), false},
+        {kJukesCantor, silenced<jukescantordist>(), false},
+        {kKimura, silenced<kimuradist>(), false},
+        {kTajimaNei, silenced<tajimaneidist>(), false},
+        // No similarity form: the distances negated.
+        {kTamura, silenced<tamuradist>(), false},
+        {kMixed, mixedD, true},
+        // s(i, j) - s(1, 1) and the distances negated.
+        {kUserSimilarity, plain<usersimdist>(), false},
+        {kUserDistance, plain<userdist>(), false},
     };
     ASSERT_EQ(cases.size(), kDistanceNames.size());
     base::RecordingSink sink;
@@ -153,7 +147,11 @@ TEST(IndexDist, EveryIndexCallsItsRoutine)
             TarrayDD want(n + 1, n + 1), got(n + 1, n + 1);
             int wantFlag = 0, gotFlag = 0;
             setrandomseed(-7);
-            (similarity ? c.sim : c.dist)(x, want, n, m, wantFlag);
+            c.dist(x, want, n, m, wantFlag);
+            if (similarity)
+                for (int i = 1; i <= n; ++i)
+                    for (int j = 1; j <= n; ++j)
+                        want[i][j] = c.bounded ? 1.0 - want[i][j] : -want[i][j];
             setrandomseed(-7);
             if (similarity)
                 simbyindex(c.index, x, got, n, m, gotFlag, true, types);
@@ -207,6 +205,14 @@ TEST(IndexDist, FlagIsOnlySetAndSilentSuppressesMessages)
     int flag = 1;
     distbyindex(kEuclidean, ok, r, 2, 2, flag);
     EXPECT_EQ(flag, 1);
+    // A routine that succeeds leaves a set flag alone, and the similarity
+    // then stays the distance.
+    TarrayDD pair = filled(3, 3, 0.0), s;
+    pair[2][1] = 3;
+    pair[2][2] = 4;
+    simbyindex(kEuclidean, pair, s, 2, 2, flag);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(s[1][2], 5.0);
 }
 
 TEST(IndexDist, RaupCrickUnderALeaseOnAnotherThreadDrawsAsAPlainCall)
