@@ -94,13 +94,9 @@ TPGLSForm::~TPGLSForm() = default;
 
 void TPGLSForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray&) { return treesRefusal(); });
     if (!fetched)
         return;
-    if (!m_doc || m_doc->treeCount() == 0) {
-        ui::Dialogs::error("No trees in data collection");
-        return;
-    }
     auto rows = std::make_shared<pg::Rows>();
     const std::string error = pg::selectRows(*fetched, *rows);
     if (ui::refused(error))

@@ -44,13 +44,9 @@ TcontrastsForm::~TcontrastsForm() = default;
 
 void TcontrastsForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray&) { return treesRefusal(); });
     if (!fetched)
         return;
-    if (!m_doc || m_doc->treeCount() == 0) {
-        ui::Dialogs::error("No trees in data collection");
-        return;
-    }
     arr = std::move(fetched);
     {
         const QSignalBlocker block(treeSpin);

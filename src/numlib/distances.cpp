@@ -346,6 +346,31 @@ bool validcodes(const TarrayDD& data, int n, int m)
     return true;
 }
 
+// The frame of the indices that need nucleotide codes in every cell: unknown
+// codes refuse the matrix; then every off-diagonal cell, in row order, by
+// cell(x, y, d), which gives the reason of a failing pair (null: d is set).
+// The first failure stops the fill and is the one reported.
+template <typename Cell>
+void sequencecells(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent, Cell cell)
+{
+    startresult(result, n);
+    if (!validcodes(data, n, m)) {
+        fail(errflag, kUnknownSequenceCodes, !silent);
+        return;
+    }
+    const char* why = nullptr;
+    fillcells(data, result, n, false, [&](const double* x, const double* y, double& d) {
+        if (x == y) {
+            d = 0.0;
+            return true;
+        }
+        why = cell(x, y, d);
+        return why == nullptr;
+    });
+    if (why)
+        fail(errflag, why, !silent);
+}
+
 // Transitions are A-G and T-C (codes 1-4 and 2-3); the class is read from
 // the first row's code, so a first code outside 1..4 is neither.
 enum class Change { None, Transition, Transversion };
@@ -1046,114 +1071,72 @@ void kimuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errfl
 
 void tajimaneidist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
 {
-    startresult(result, n);
-    if (!validcodes(data, n, m)) {
-        fail(errflag, kUnknownSequenceCodes, !silent);
-        return;
-    }
-    const char* why = nullptr;
-    for (int i = 1; i <= n; ++i) {
-        const double* x = data.row(i);
-        for (int j = 1; j <= n; ++j) {
-            if (i == j) {
-                result[i][j] = 0.0;
+    sequencecells(data, result, n, m, errflag, silent, [m](const double* x, const double* y, double& d) {
+        int k = 0, diff = 0;
+        double count[5] = {};
+        double pairs[5][5] = {};
+        for (int c = 1; c <= m; ++c) {
+            if (!present(x[c]) || !present(y[c]))
                 continue;
-            }
-            const double* y = data.row(j);
-            int k = 0, diff = 0;
-            double count[5] = {};
-            double pairs[5][5] = {};
-            for (int c = 1; c <= m; ++c) {
-                if (!present(x[c]) || !present(y[c]))
-                    continue;
-                const int a = static_cast<int>(x[c]), b = static_cast<int>(y[c]);
-                ++k;
-                diff += a != b;
-                count[a] += 1.0;
-                count[b] += 1.0;
-                pairs[std::min(a, b)][std::max(a, b)] += 1.0;
-            }
-            if (k == 0) {
-                why = kNoCommonValues;
-                break;
-            }
-            double g[5] = {};
-            for (int t = 1; t <= 4 && !why; ++t) {
-                g[t] = count[t] / (2.0 * k);
-                if (g[t] == 0.0)
-                    why = kMissingNucleotides;
-                for (int u = 1; u <= 4; ++u)
-                    pairs[t][u] /= k;
-            }
-            if (why)
-                break;
-            const double P = static_cast<double>(diff) / k;
-            double h = 0.0;
-            for (int t = 1; t <= 3; ++t)
-                for (int u = t + 1; u <= 4; ++u)
-                    h += pairs[t][u] * pairs[t][u] / (2.0 * g[t] * g[u]);
-            if (h == 0.0)
-                h = 1e-10;
-            double sg2 = 0.0;
-            for (int t = 1; t <= 4; ++t)
-                sg2 += g[t] * g[t];
-            const double b = 0.5 * (1.0 - sg2 + P * P / h);
-            if (P / b >= 1.0) {
-                why = kTajimaNeiUndefined;
-                break;
-            }
-            result[i][j] = -b * std::log(1.0 - P / b);
+            const int a = static_cast<int>(x[c]), b = static_cast<int>(y[c]);
+            ++k;
+            diff += a != b;
+            count[a] += 1.0;
+            count[b] += 1.0;
+            pairs[std::min(a, b)][std::max(a, b)] += 1.0;
         }
-        if (why)
-            break;
-    }
-    if (why)
-        fail(errflag, why, !silent);
+        if (k == 0)
+            return kNoCommonValues;
+        double g[5] = {};
+        for (int t = 1; t <= 4; ++t) {
+            g[t] = count[t] / (2.0 * k);
+            if (g[t] == 0.0)
+                return kMissingNucleotides;
+            for (int u = 1; u <= 4; ++u)
+                pairs[t][u] /= k;
+        }
+        const double P = static_cast<double>(diff) / k;
+        double h = 0.0;
+        for (int t = 1; t <= 3; ++t)
+            for (int u = t + 1; u <= 4; ++u)
+                h += pairs[t][u] * pairs[t][u] / (2.0 * g[t] * g[u]);
+        if (h == 0.0)
+            h = 1e-10;
+        double sg2 = 0.0;
+        for (int t = 1; t <= 4; ++t)
+            sg2 += g[t] * g[t];
+        const double b = 0.5 * (1.0 - sg2 + P * P / h);
+        if (P / b >= 1.0)
+            return kTajimaNeiUndefined;
+        d = -b * std::log(1.0 - P / b);
+        return static_cast<const char*>(nullptr);
+    });
 }
 
 void tamuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
 {
-    startresult(result, n);
-    if (!validcodes(data, n, m)) {
-        fail(errflag, kUnknownSequenceCodes, !silent);
-        return;
-    }
-    const char* why = nullptr;
-    for (int i = 1; i <= n && !why; ++i) {
-        const double* x = data.row(i);
-        for (int j = 1; j <= n; ++j) {
-            if (i == j) {
-                result[i][j] = 0.0;
+    sequencecells(data, result, n, m, errflag, silent, [m](const double* x, const double* y, double& d) {
+        int k = 0, gc = 0, ts = 0, tv = 0;
+        for (int c = 1; c <= m; ++c) {
+            if (!present(x[c]) || !present(y[c]))
                 continue;
-            }
-            const double* y = data.row(j);
-            int k = 0, gc = 0, ts = 0, tv = 0;
-            for (int c = 1; c <= m; ++c) {
-                if (!present(x[c]) || !present(y[c]))
-                    continue;
-                ++k;
-                gc += (x[c] == 3.0 || x[c] == 4.0) + (y[c] == 3.0 || y[c] == 4.0);
-                const Change ch = nucleotidechange(x[c], y[c]);
-                ts += ch == Change::Transition;
-                tv += ch == Change::Transversion;
-            }
-            if (k == 0) {
-                why = kNoCommonValues;
-                break;
-            }
-            const double theta = gc / (2.0 * k);
-            const double C = 2.0 * theta * (1.0 - theta);
-            if (C == 0.0) {
-                why = kTamuraNoCG;
-                break;
-            }
-            const double P = static_cast<double>(ts) / k, Q = static_cast<double>(tv) / k;
-            const double a = 1.0 - P / C - Q, b = 1.0 - 2.0 * Q;
-            result[i][j] = a > 0.0 && b > 0.0 ? -C * std::log(a) - 0.5 * (1.0 - C) * std::log(b) : 1.0;
+            ++k;
+            gc += (x[c] == 3.0 || x[c] == 4.0) + (y[c] == 3.0 || y[c] == 4.0);
+            const Change ch = nucleotidechange(x[c], y[c]);
+            ts += ch == Change::Transition;
+            tv += ch == Change::Transversion;
         }
-    }
-    if (why)
-        fail(errflag, why, !silent);
+        if (k == 0)
+            return kNoCommonValues;
+        const double theta = gc / (2.0 * k);
+        const double C = 2.0 * theta * (1.0 - theta);
+        if (C == 0.0)
+            return kTamuraNoCG;
+        const double P = static_cast<double>(ts) / k, Q = static_cast<double>(tv) / k;
+        const double a = 1.0 - P / C - Q, b = 1.0 - 2.0 * Q;
+        d = a > 0.0 && b > 0.0 ? -C * std::log(a) - 0.5 * (1.0 - C) * std::log(b) : 1.0;
+        return static_cast<const char*>(nullptr);
+    });
 }
 
 void userdist(const TarrayDD& data, TarrayDD& result, int n, int /*m*/)

@@ -6,6 +6,8 @@
 #include "shell/document/document.h"
 #include "ui/mainservices.h"
 
+#include <string>
+
 namespace ui {
 
 class MainDocumentListener : public shell::DocumentListener {
@@ -26,6 +28,13 @@ public:
     MainDocumentListener& operator=(const MainDocumentListener&) = delete;
 
 protected:
+    // The refusal of a window that works on the document's trees: empty
+    // while the document holds one.
+    std::string treesRefusal() const
+    {
+        return m_doc && m_doc->treeCount() > 0 ? std::string() : std::string("No trees in data collection");
+    }
+
     shell::Document* m_doc = nullptr;
 };
 
