@@ -254,8 +254,8 @@ int main(int argc, char** argv)
     } else if (what == "umap" && argc >= 6) {
         multivariate::umap::Input in;
         in.arr = a;
-        in.n = rows;
-        in.dims = cols;
+        in.M = rows;
+        in.N = cols;
         multivariate::umap::Options o;
         o.umap = true;
         o.embedN = multivariate::umap::proposeEmbed(rows);

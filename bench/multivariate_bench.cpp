@@ -164,8 +164,8 @@ void BM_isomap2000x10(benchmark::State& state)
 {
     multivariate::isomap::Input in;
     in.arr = points2000();
-    in.n = 2000;
-    in.dims = 10;
+    in.M = 2000;
+    in.N = 10;
     multivariate::isomap::Options o;
     o.k = multivariate::isomap::proposek(2000);
     for (auto _ : state) {
@@ -381,8 +381,8 @@ void BM_umap1000(benchmark::State& state)
 {
     static const multivariate::umap::Input in = [] {
         multivariate::umap::Input t;
-        t.n = 1000;
-        t.dims = 5;
+        t.M = 1000;
+        t.N = 5;
         t.arr = poissonTable(
             1000, 5, [](int i, int j) { return 1.0 + (i % 4) * j; }, "/tmp/orvo_umap_1000x5.bin");
         return t;

@@ -102,12 +102,17 @@ Selection curvepairs(numlib::TcolumnsP fetched, std::int32_t minPairs, const cha
     return out;
 }
 
-void Workspace::size(std::int32_t ndata, std::int32_t ma)
+void SvdSpace::size(std::int32_t ndata, std::int32_t ma)
 {
     u.setlength(ndata + 1, ma + 1);
     v.setlength(ma + 1, ma + 1);
     w.assign(static_cast<std::size_t>(ma) + 1, 0.0);
     b.assign(static_cast<std::size_t>(ndata) + 1, 0.0);
+}
+
+void Workspace::size(std::int32_t ndata, std::int32_t ma)
+{
+    SvdSpace::size(ndata, ma);
     xs.assign(static_cast<std::size_t>(ndata) + 1, 0.0);
     ys.assign(static_cast<std::size_t>(ndata) + 1, 0.0);
 }

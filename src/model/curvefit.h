@@ -74,9 +74,14 @@ Pairs completepairs(const TarrayE& x, const TarrayE& y);
 // coefficients a[1..ma] by singular value decomposition, singular values
 // below 1e-5 of the largest set to 0; the residual sum of squares, R^2 and
 // F. Work arrays are passed in so that a bootstrap allocates them once.
-struct Workspace {
+// The design matrix u [1..ndata][1..ma], v, the singular values w and the
+// right-hand side b of a least-squares fit by singular values.
+struct SvdSpace {
     TarrayEE u, v;
-    TarrayE w, b;   // singular values, right-hand side
+    TarrayE w, b;
+    void size(std::int32_t ndata, std::int32_t ma);
+};
+struct Workspace : SvdSpace {
     TarrayE xs, ys; // room for transformed pairs
     void size(std::int32_t ndata, std::int32_t ma);
 };

@@ -56,12 +56,9 @@ void applyTyped(Periods& pers, const std::array<std::optional<double>, kMaxParti
 
 void Workspace::size(std::int32_t n, std::int32_t mma)
 {
-    u.setlength(n + 1, mma + 1);
-    v.setlength(mma + 1, mma + 1);
-    w.assign(static_cast<std::size_t>(mma) + 1, 0.0);
+    SvdSpace::size(n, mma);
     p.assign(static_cast<std::size_t>(mma) + 1, 0.0);
     a.assign(static_cast<std::size_t>(mma) + 1, 0.0);
-    b.assign(static_cast<std::size_t>(n) + 1, 0.0);
 }
 
 void basis(Phase phase, double theta, std::int32_t numharms, const Periods& pers, double range, TarrayE& p)

@@ -45,9 +45,8 @@ Periods startPeriods(double range);
 void applyTyped(Periods& pers, const std::array<std::optional<double>, kMaxPartials + 1>& typed);
 
 // Work arrays for many fits of one size.
-struct Workspace {
-    TarrayEE u, v;
-    TarrayE w, b, p, a, theta;
+struct Workspace : curvefit::SvdSpace {
+    TarrayE p, a; // basis values, coefficients
     void size(std::int32_t n, std::int32_t mma);
 };
 

@@ -77,9 +77,9 @@ void shortestpaths(TarrayDD& g, std::int32_t n, const base::ProgressCallback& pr
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
-    const std::int32_t n = in.n;
+    const std::int32_t n = in.M;
     r.n = n;
-    if (n < 2 || in.dims < 2) {
+    if (n < 2 || in.N < 2) {
         r.error = kTooSmall;
         return r;
     }
@@ -88,7 +88,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
     r.dist = TarrayDD(n + 1, n + 1);
-    r.error = indexdistances(options.index, in.arr, n, in.dims, in.datatypes, in.owner, r.dist);
+    r.error = indexdistances(options.index, in.arr, n, in.N, in.datatypes, in.owner, r.dist);
     if (!r.error.empty())
         return r;
     base::step(progress, 1, 100);

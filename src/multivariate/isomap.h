@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "multivariate/pco.h"
 
 #include <cstdint>
 #include <string>
@@ -27,15 +28,8 @@ struct Options {
     std::int32_t k = 1;     // neighbours of each row, at least 1
 };
 
-// The selection: arr[1..n][1..dims] with MISSING cells; datatypes and owner
-// for "Mixed".
-struct Input {
-    TarrayDD arr;
-    std::int32_t n = 0;
-    std::int32_t dims = 0;
-    StringList datatypes;
-    void* owner = nullptr;
-};
+// The selection, as principal coordinates take it.
+using Input = pco::Input;
 
 struct Result {
     std::string error; // text for an error box (a refusal or the failing routine's message); empty: the figures hold

@@ -40,8 +40,8 @@ void TisomapForm::recompute()
     const auto record = m_fetched;
     isomap::Input input;
     input.arr = record->arr;
-    input.n = record->numrows;
-    input.dims = record->numcolumns;
+    input.M = record->numrows;
+    input.N = record->numcolumns;
     input.datatypes = record->datatypes;
     input.owner = this;
     ui::RunOptions run;

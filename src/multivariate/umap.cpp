@@ -857,10 +857,10 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
-    const std::int32_t n = in.n;
+    const std::int32_t n = in.M;
     int err = 0;
     r.error = firstError(
-        [&] { numlib::distbyindex(options.index, in.arr, r.dist, n, in.dims, err, false, in.datatypes, in.owner); },
+        [&] { numlib::distbyindex(options.index, in.arr, r.dist, n, in.N, err, false, in.datatypes, in.owner); },
         base::FirstError::kept);
     if (err != 0) {
         if (r.error.empty())

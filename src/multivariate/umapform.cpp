@@ -94,8 +94,8 @@ void TumapForm::recompute()
             options.minDist = *minDist;
             options.iterations = *iterations;
             job.input.arr = m_fetched->arr;
-            job.input.n = m_fetched->numrows;
-            job.input.dims = m_fetched->numcolumns;
+            job.input.M = m_fetched->numrows;
+            job.input.N = m_fetched->numcolumns;
             job.input.datatypes = m_fetched->datatypes;
             job.input.owner = this;
             run.random = options.index == numlib::kRaupCrick;

@@ -239,8 +239,8 @@ TEST(Isomap, ProposedNeighbours)
     for (auto [n, k] : cases)
         EXPECT_EQ(isomap::proposek(n), k) << n;
     isomap::Input in;
-    in.n = 10001;
-    in.dims = 2;
+    in.M = 10001;
+    in.N = 2;
     EXPECT_EQ(isomap::compute(in, {}).error, isomap::kTooLarge);
 }
 
@@ -249,8 +249,8 @@ TEST(Isomap, SwissRollMatchesVegan)
     const auto t = mvtest::table("swissroll.csv");
     isomap::Input in;
     in.arr = mvtest::matrixOf(t, 3);
-    in.n = 300;
-    in.dims = 3;
+    in.M = 300;
+    in.N = 3;
     isomap::Options o;
     o.k = 10;
     const auto r = isomap::compute(in, o);
@@ -268,8 +268,8 @@ TEST(Isomap, AllNeighboursGiveThePrincipalCoordinates)
     const auto t = mvtest::table("dune.csv");
     isomap::Input in;
     in.arr = mvtest::matrixOf(t, 30);
-    in.n = 20;
-    in.dims = 30;
+    in.M = 20;
+    in.N = 30;
     isomap::Options o;
     o.k = 19;
     const auto r = isomap::compute(in, o);
@@ -295,8 +295,8 @@ TEST(Isomap, NeighbourGraphTiesAndDisconnection)
 
     // Two clusters far apart with k = 3.
     isomap::Input in;
-    in.n = 10;
-    in.dims = 2;
+    in.M = 10;
+    in.N = 2;
     in.arr = TarrayDD(11, 3);
     for (int i = 1; i <= 10; ++i) {
         in.arr[i][1] = (i > 5 ? 1000.0 : 0.0) + i;

@@ -31,8 +31,8 @@ um::Input irisInput()
 {
     const auto t = testutil::readRefTable(testutil::dataPath("univariate/iris.csv"));
     um::Input in;
-    in.n = static_cast<int>(t.rows.size());
-    in.dims = 4;
+    in.M = static_cast<int>(t.rows.size());
+    in.N = 4;
     in.arr = mvtest::matrixOf(t, 4);
     return in;
 }
@@ -92,7 +92,7 @@ TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
     um::Input in = irisInput();
     um::Options options;
     options.umap = true;
-    options.embedN = um::proposeEmbed(in.n);
+    options.embedN = um::proposeEmbed(in.M);
     options.umapN = 15;
     options.iterations = 20;
     const int threads = base::parallelThreads();
@@ -108,7 +108,7 @@ TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
         EXPECT_EQ(one.costs[static_cast<std::size_t>(it)], two.costs[static_cast<std::size_t>(it)]) << it;
         EXPECT_EQ(one.costs[static_cast<std::size_t>(it)], eight.costs[static_cast<std::size_t>(it)]) << it;
     }
-    for (int i = 1; i <= in.n; ++i)
+    for (int i = 1; i <= in.M; ++i)
         for (int k = 1; k <= 2; ++k) {
             EXPECT_EQ(one.y[i][k], two.y[i][k]);
             EXPECT_EQ(one.y[i][k], eight.y[i][k]);
@@ -117,10 +117,10 @@ TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
     // Two rows, and identical rows: finite coordinates.
     for (const bool identical : {false, true}) {
         um::Input small;
-        small.n = identical ? 4 : 2;
-        small.dims = 2;
-        small.arr.setlength(small.n + 1, 3);
-        for (int i = 1; i <= small.n; ++i) {
+        small.M = identical ? 4 : 2;
+        small.N = 2;
+        small.arr.setlength(small.M + 1, 3);
+        for (int i = 1; i <= small.M; ++i) {
             small.arr[i][1] = identical ? 1 : i;
             small.arr[i][2] = identical ? 2 : i * i;
         }
@@ -132,7 +132,7 @@ TEST(Umap, SameCoordinatesOnAnyThreadsAndFiniteOnDegenerateRows)
         o.kernel = true;
         const um::Result r = um::compute(small, o);
         ASSERT_EQ(r.error, "");
-        for (int i = 1; i <= small.n; ++i)
+        for (int i = 1; i <= small.M; ++i)
             for (int k = 1; k <= 2; ++k)
                 EXPECT_TRUE(std::isfinite(r.y[i][k])) << identical << " " << i << " " << k;
     }
@@ -573,11 +573,11 @@ TEST(Umap, EmbeddingFollowsTheDenseSteps)
         int n, dims, index, umapN;
     };
     um::Input iris = irisInput();
-    const int n1 = iris.n + 1;
+    const int n1 = iris.M + 1;
     TarrayDD irisPlus(n1 + 1, 5);
     for (int i = 1; i <= n1; ++i)
         for (int k = 1; k <= 4; ++k)
-            irisPlus[i][k] = iris.arr[i <= iris.n ? i : 1][k];
+            irisPlus[i][k] = iris.arr[i <= iris.M ? i : 1][k];
     const auto dune = mvtest::table("dune.csv");
     const Case cases[] = {
         {"iris and a repeated row", irisPlus, n1, 4, numlib::kEuclidean, 15},
@@ -587,8 +587,8 @@ TEST(Umap, EmbeddingFollowsTheDenseSteps)
     for (const Case& c : cases) {
         um::Input in;
         in.arr = c.x;
-        in.n = c.n;
-        in.dims = c.dims;
+        in.M = c.n;
+        in.N = c.dims;
         um::Options o;
         o.index = c.index;
         o.umap = true;
