@@ -125,6 +125,25 @@ public:
     {
         return waitUntil([this] { return !form->processing(); });
     }
+    // One run of `value` to its end.
+    bool runOnce(int value)
+    {
+        selection = value;
+        return execute() && finished();
+    }
+    // A run of the current selection held at its gate once it has started.
+    bool startHeld()
+    {
+        gateOpen = false;
+        started = false;
+        return execute() && waitUntil([this] { return started.load(); });
+    }
+    // The held run let go, to its end.
+    bool release()
+    {
+        gateOpen = true;
+        return finished();
+    }
 };
 
 } // namespace runpath
@@ -136,9 +155,7 @@ TEST(RunPath, ARefusalIsShownOnceAndTheWindowKeepsItsResults)
 {
     testutil::ScriptedDialogs script;
     RunWindow w;
-    w.selection = 3;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.runOnce(3));
     EXPECT_TRUE(w.form->isVisible());
     EXPECT_EQ(w.report->text(), "9 from 3");
 
@@ -158,9 +175,7 @@ TEST(RunPath, ARefusalIsShownOnceAndTheWindowKeepsItsResults)
 
     // The computation's own error: shown once, the old report stays.
     script.expect(DialogKind::Error);
-    w.selection = 13;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.runOnce(13));
     EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"No data selected", "Singular matrix"}));
     EXPECT_EQ(w.report->text(), "9 from 3");
     EXPECT_TRUE(w.form->isVisible());
@@ -172,9 +187,7 @@ TEST(RunPath, SelectGivesTheCheckedInputOrNothing)
 {
     testutil::ScriptedDialogs script;
     RunWindow w;
-    w.selection = 3;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.runOnce(3));
     auto fetch = [&w] {
         ++w.fetches;
         return w.selection == 0 ? nullptr : std::make_unique<int>(w.selection);
@@ -211,15 +224,12 @@ TEST(RunPath, SelectGivesTheCheckedInputOrNothing)
     EXPECT_EQ(script.records().size(), 1u);
 
     // While a run is busy nothing is fetched.
-    w.gateOpen = false;
     w.selection = 2;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    ASSERT_TRUE(w.startHeld());
     const int fetches = w.fetches;
     EXPECT_FALSE(w.form->select(fetch, byRecord));
     EXPECT_EQ(w.fetches, fetches);
-    w.gateOpen = true;
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.release());
     EXPECT_EQ(w.report->text(), "4 from 2");
 }
 
@@ -250,15 +260,10 @@ TEST(RunPath, CancelEndsTheRunAndASecondRunWaitsForTheFirst)
 {
     testutil::ScriptedDialogs script;
     RunWindow w;
-    w.selection = 2;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.runOnce(2));
 
-    w.gateOpen = false;
-    w.started = false;
     w.selection = 5;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    ASSERT_TRUE(w.startHeld());
     // A second execute while it runs neither fetches nor starts.
     const int fetches = w.fetches;
     EXPECT_FALSE(w.execute());
@@ -281,9 +286,7 @@ TEST(RunPath, CancelEndsTheRunAndASecondRunWaitsForTheFirst)
 
     // The next run goes through.
     w.gateOpen = true;
-    w.selection = 6;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.runOnce(6));
     EXPECT_EQ(w.report->text(), "36 from 6");
     EXPECT_TRUE(script.records().empty());
 }
@@ -292,9 +295,7 @@ TEST(RunPath, ClosingTheWindowMidRunCancelsItAndNothingReachesIt)
 {
     testutil::ScriptedDialogs script;
     RunWindow w;
-    w.gateOpen = false;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    ASSERT_TRUE(w.startHeld());
     EXPECT_TRUE(w.form->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.form.isNull());
@@ -308,9 +309,7 @@ TEST(RunPath, APreparedRunReadsItsOptionsOnlyWhenItCanStart)
 {
     testutil::ScriptedDialogs script;
     RunWindow w;
-    w.selection = 3;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.runOnce(3));
 
     // A count the box refuses: its text once, nothing runs, the report stays.
     script.expect(DialogKind::Error);
@@ -363,12 +362,9 @@ TEST(RunPath, AGuiThreadRecomputeOfAHeldInputRefusesLikeARun)
     EXPECT_EQ(w.report->text(), "16 from 4");
 
     // Nothing while a task runs; the next recompute goes through.
-    w.gateOpen = false;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    ASSERT_TRUE(w.startHeld());
     EXPECT_FALSE(w.recomputeNow(5));
-    w.gateOpen = true;
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.release());
     EXPECT_EQ(w.report->text(), "1 from 1");
     ASSERT_TRUE(w.recomputeNow(5));
     EXPECT_EQ(w.report->text(), "25 from 5");
@@ -401,12 +397,9 @@ TEST(RunPath, APartialResultReachesTheWindowWithItsError)
     EXPECT_TRUE(script.records().empty());
 
     // While another run is busy it does not start.
-    w.gateOpen = false;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    ASSERT_TRUE(w.startHeld());
     EXPECT_FALSE(partial(2));
-    w.gateOpen = true;
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.release());
     ASSERT_TRUE(partial(2));
     ASSERT_TRUE(w.finished());
     EXPECT_EQ(w.report->text(), "2 from 2");
@@ -419,21 +412,15 @@ TEST(RunPath, WorkOnTheGuiThreadWaitsForARunAndReportsAFailure)
 {
     testutil::ScriptedDialogs script;
     RunWindow w;
-    w.selection = 3;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.runOnce(3));
     int redraws = 0;
     EXPECT_TRUE(ui::runNow(*w.form, [&] { ++redraws; }));
     EXPECT_EQ(redraws, 1);
 
-    w.gateOpen = false;
-    w.started = false;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    ASSERT_TRUE(w.startHeld());
     EXPECT_FALSE(ui::runNow(*w.form, [&] { ++redraws; }));
     EXPECT_EQ(redraws, 1);
-    w.gateOpen = true;
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.release());
 
     script.expect(DialogKind::Error);
     EXPECT_FALSE(ui::runNow(*w.form, [] { throw std::runtime_error("Out of range"); }));
@@ -449,9 +436,7 @@ TEST(RunPath, WorkWithoutABusyStateRunsBesideARunAndReportsOnce)
 {
     testutil::ScriptedDialogs script;
     RunWindow w;
-    w.gateOpen = false;
-    ASSERT_TRUE(w.execute());
-    ASSERT_TRUE(waitUntil([&] { return w.started.load(); }));
+    ASSERT_TRUE(w.startHeld());
 
     script.expect(DialogKind::Error);
     const std::optional<int> value = ui::computeDetached([] {
@@ -470,7 +455,6 @@ TEST(RunPath, WorkWithoutABusyStateRunsBesideARunAndReportsOnce)
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Zero variation on X", "Out of range"}));
 
-    w.gateOpen = true;
-    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.release());
     EXPECT_EQ(w.report->text(), "1 from 1");
 }
