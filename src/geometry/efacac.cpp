@@ -9,11 +9,7 @@
 
 namespace geometry::efacac {
 
-namespace {
-
 using base::at;
-
-} // namespace
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {

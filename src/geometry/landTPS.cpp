@@ -16,11 +16,7 @@
 
 namespace geometry::landTPS {
 
-namespace {
-
 using base::at;
-
-} // namespace
 
 bool bendingEnergy(const graph::Ttpspline& s, TarrayDD& Be)
 {

@@ -12,11 +12,7 @@
 
 namespace geometry::landcac {
 
-namespace {
-
 using base::at;
-
-} // namespace
 
 bool sizesVary(const TarrayE& s, std::int32_t M)
 {

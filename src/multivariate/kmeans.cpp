@@ -12,11 +12,7 @@
 
 namespace multivariate::kmeans {
 
-namespace {
-
 using base::at;
-
-} // namespace
 
 std::string fillMissing(TarrayDD& arr, std::int32_t n, std::int32_t d, const StringList& colnames)
 {

@@ -9,7 +9,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
-#include "multivariate/isomap.h"
+#include "multivariate/pco.h"
 
 #include <cstdint>
 #include <optional>
@@ -120,8 +120,8 @@ struct Options {
     std::int32_t iterations = 100; // "UMAP iterations"
 };
 
-// The selection, as ISOMAP takes it.
-using Input = isomap::Input;
+// The selection, as principal coordinates take it.
+using Input = pco::Input;
 
 struct Result {
     std::string error; // the distance routine's text (kDistanceFailed when it sent none); nothing else set then

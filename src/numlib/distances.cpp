@@ -1071,7 +1071,7 @@ void kimuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errfl
 
 void tajimaneidist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
 {
-    sequencecells(data, result, n, m, errflag, silent, [m](const double* x, const double* y, double& d) {
+    sequencecells(data, result, n, m, errflag, silent, [m](const double* x, const double* y, double& d) -> const char* {
         int k = 0, diff = 0;
         double count[5] = {};
         double pairs[5][5] = {};
@@ -1109,13 +1109,13 @@ void tajimaneidist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
         if (P / b >= 1.0)
             return kTajimaNeiUndefined;
         d = -b * std::log(1.0 - P / b);
-        return static_cast<const char*>(nullptr);
+        return nullptr;
     });
 }
 
 void tamuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
 {
-    sequencecells(data, result, n, m, errflag, silent, [m](const double* x, const double* y, double& d) {
+    sequencecells(data, result, n, m, errflag, silent, [m](const double* x, const double* y, double& d) -> const char* {
         int k = 0, gc = 0, ts = 0, tv = 0;
         for (int c = 1; c <= m; ++c) {
             if (!present(x[c]) || !present(y[c]))
@@ -1135,7 +1135,7 @@ void tamuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errfl
         const double P = static_cast<double>(ts) / k, Q = static_cast<double>(tv) / k;
         const double a = 1.0 - P / C - Q, b = 1.0 - 2.0 * Q;
         d = a > 0.0 && b > 0.0 ? -C * std::log(a) - 0.5 * (1.0 - C) * std::log(b) : 1.0;
-        return static_cast<const char*>(nullptr);
+        return nullptr;
     });
 }
 

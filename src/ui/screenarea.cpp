@@ -77,11 +77,8 @@ public:
         m_recheck.setSingleShot(true);
         m_recheck.setInterval(250);
         connect(&m_recheck, &QTimer::timeout, this, [this] {
-            if (!m_window || !m_window->isVisible())
-                return;
-            m_busy = true;
-            keepInside();
-            m_busy = false;
+            if (m_window && m_window->isVisible())
+                keepInside();
         });
     }
 
@@ -90,13 +87,11 @@ public:
         if (watched != m_window || m_busy)
             return false;
         if (event->type() == QEvent::Show) {
-            m_busy = true;
             if (!m_placed)
                 place();
             else
                 keepInside();
             m_placed = true;
-            m_busy = false;
             m_recheck.start();
         } else if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && m_window->isVisible()) {
             // Windows grow after their first Compute; the window manager puts
@@ -104,9 +99,7 @@ public:
             // the area, and may place it once more after that (answering a
             // move asked for before the frame was known). Wherever the window
             // lands, its whole frame goes inside.
-            m_busy = true;
             keepInside();
-            m_busy = false;
             m_recheck.start();
         }
         return false;
@@ -127,7 +120,7 @@ private:
             if (frame.right() > area.right())
                 frame.moveRight(area.right());
         }
-        applyFrame(m_window, fitInside(frame, area));
+        apply(fitInside(frame, area));
     }
 
     void keepInside()
@@ -135,7 +128,15 @@ private:
         const QRect frame = outerRect(m_window);
         const QRect fitted = fitInside(frame, availableArea(m_window));
         if (fitted != frame)
-            applyFrame(m_window, fitted);
+            apply(fitted);
+    }
+
+    // The window's own move and resize events are not looked at again.
+    void apply(const QRect& frame)
+    {
+        m_busy = true;
+        applyFrame(m_window, frame);
+        m_busy = false;
     }
 
     QPointer<QWidget> m_window;

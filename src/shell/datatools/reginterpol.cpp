@@ -12,11 +12,7 @@
 
 namespace reginterpol {
 
-namespace {
-
 using base::at;
-
-} // namespace
 
 Series prepare(const numlib::Tmyarray& arr)
 {
