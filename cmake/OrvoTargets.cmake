@@ -85,10 +85,12 @@ function(orvo_qt_library name)
 endfunction()
 
 # What tests, their support libraries and the demos share: the tests' include
-# folder and fixtures (under ORVO_TEST_DATA), Qt with moc for window code.
+# folder and Qt with moc for window code. The fixtures' folder is found at run
+# time (tests/common/testdata.h) through the file written here, so that no
+# test object depends on where the source tree lies.
+file(WRITE ${CMAKE_BINARY_DIR}/orvo-test-data.txt "${CMAKE_SOURCE_DIR}/tests/data\n")
 function(orvo_test_code name qt)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE ORVO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   if(qt)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()

@@ -2,6 +2,7 @@
 // Tolerance helpers shared by the numerical tests: relative and absolute
 // comparisons, and a table runner that reports the worst row with both values.
 
+#include "common/testdata.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

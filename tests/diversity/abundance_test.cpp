@@ -3,6 +3,7 @@
 // SciPy, the theta table, the octave rules; the Gaussian fits against SciPy's
 // curve_fit and the degenerate taxa.
 
+#include "common/testdata.h"
 #include "bcidata.h"
 
 #include "base/messages.h"
@@ -26,7 +27,7 @@ namespace sp = diversity::speciespack;
 std::map<std::string, std::vector<double>> reference()
 {
     std::map<std::string, std::vector<double>> out;
-    std::ifstream in(ORVO_TEST_DATA "/diversity/abundance.csv");
+    std::ifstream in(ORVO_TEST_DATA + "/diversity/abundance.csv");
     std::string line;
     while (std::getline(in, line)) {
         if (line[0] == '#')
@@ -132,7 +133,7 @@ TEST(AbundanceModels, LogSeries)
 
 TEST(AbundanceModels, ExpintAgainstScipyAndItsFailures)
 {
-    std::ifstream in(ORVO_TEST_DATA "/diversity/expint.csv");
+    std::ifstream in(ORVO_TEST_DATA + "/diversity/expint.csv");
     std::string line;
     int n = 0;
     bool below = false, above = false;

@@ -3,6 +3,7 @@
 // columns), the reference tables written by tests/reference/diversity.R, and
 // the numeric rows of any fixture.
 
+#include "common/testdata.h"
 #include "base/arrays.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ namespace divtest {
 // Column c (1-based) of t(BCI) with every row, zeros kept: vec[1..225].
 inline std::vector<TarrayE> bciColumns()
 {
-    std::ifstream in(ORVO_TEST_DATA "/diversity/bci.csv");
+    std::ifstream in(ORVO_TEST_DATA + "/diversity/bci.csv");
     std::string line;
     std::getline(in, line); // header
     std::vector<TarrayE> cols;
@@ -38,7 +39,7 @@ inline std::vector<TarrayE> bciColumns()
 inline std::map<std::string, std::vector<double>> readKeyed(const std::string& file, int keys)
 {
     std::map<std::string, std::vector<double>> out;
-    std::ifstream in(std::string(ORVO_TEST_DATA "/diversity/") + file);
+    std::ifstream in(std::string(ORVO_TEST_DATA + "/diversity/") + file);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
@@ -60,7 +61,7 @@ inline std::map<std::string, std::vector<double>> readKeyed(const std::string& f
 inline std::vector<std::vector<double>> readRows(const std::string& file)
 {
     std::vector<std::vector<double>> rows;
-    std::ifstream in(std::string(ORVO_TEST_DATA "/diversity/") + file);
+    std::ifstream in(std::string(ORVO_TEST_DATA + "/diversity/") + file);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
@@ -90,7 +91,7 @@ inline TarrayDD matrixOf(const std::vector<std::vector<double>>& rows)
 // t(dune): 30 taxa in rows, 20 sites in columns, from dune.csv.
 inline TarrayDD duneTable()
 {
-    std::ifstream in(ORVO_TEST_DATA "/diversity/dune.csv");
+    std::ifstream in(ORVO_TEST_DATA + "/diversity/dune.csv");
     std::string line;
     std::getline(in, line); // header
     std::vector<std::vector<double>> rows;
@@ -111,7 +112,7 @@ inline TarrayDD duneTable()
 // order of first appearance: [level][1..30].
 inline std::vector<TarrayI> duneLevels()
 {
-    std::ifstream in(ORVO_TEST_DATA "/diversity/dune_taxon.csv");
+    std::ifstream in(ORVO_TEST_DATA + "/diversity/dune_taxon.csv");
     std::string line;
     std::getline(in, line); // header
     std::vector<std::map<std::string, std::int32_t>> numbers(5);

@@ -2,6 +2,7 @@
 // hand computation of the global indices; the identical, disjoint and empty
 // cases. SHE analysis on BCI against vegan, its edge cases and refusals.
 
+#include "common/testdata.h"
 #include "bcidata.h"
 
 #include "base/messages.h"
@@ -26,7 +27,7 @@ TEST(BetaDiversity, PairsEqualBetadiverAndGlobalIndicesEqualAHandComputation)
     // Routledge "I" / ln 10, Wilson-Shmida and Mourelle "t", Harrison 2 "-2", Williams "-3".
     const std::map<std::string, std::vector<int>> ours = {{"w", {0, 1}}, {"c", {2}},  {"I", {3}},
                                                           {"t", {4, 5}}, {"-2", {6}}, {"-3", {7}}};
-    std::ifstream in(ORVO_TEST_DATA "/diversity/betadiv.csv");
+    std::ifstream in(ORVO_TEST_DATA + "/diversity/betadiv.csv");
     std::string line;
     int pairs = 0;
     while (std::getline(in, line)) {

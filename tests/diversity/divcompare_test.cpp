@@ -2,6 +2,7 @@
 // and "NA" cells, the p values of the fixed cases, the error of a one-taxon
 // table, repeatability under one seed, and BCI against R's r2dtable.
 
+#include "common/testdata.h"
 #include "bcidata.h"
 
 #include "base/messages.h"
@@ -138,7 +139,7 @@ TEST(DiversityPermutation, RepeatsUnderOneSeedAndAgreesWithR)
     for (int k = 0; k < dp::kStats; ++k)
         EXPECT_EQ(r1.p[static_cast<std::size_t>(k)], r2.p[static_cast<std::size_t>(k)]) << k;
 
-    std::ifstream in(ORVO_TEST_DATA "/diversity/divperm.csv");
+    std::ifstream in(ORVO_TEST_DATA + "/diversity/divperm.csv");
     std::string line;
     int k = 0;
     while (std::getline(in, line)) {

@@ -4,6 +4,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/diversity/diversitydemo [seconds] [folder]
 // The pictures are written as <folder>/diversitydemo_<window>.png (folder /tmp by default).
 
+#include "common/testdata.h"
 #include "bcidata.h"
 #include "common/controls.h"
 #include "common/windowtest.h"
@@ -88,7 +89,7 @@ int main(int argc, char* argv[])
     // second document.
     testutil::DocumentMain packMain;
     {
-        std::ifstream in(ORVO_TEST_DATA "/diversity/speciespack_data.csv");
+        std::ifstream in(ORVO_TEST_DATA + "/diversity/speciespack_data.csv");
         std::string line;
         std::vector<std::vector<std::string>> cols;
         while (std::getline(in, line)) {
@@ -131,7 +132,7 @@ int main(int argc, char* argv[])
     testutil::DocumentMain duneMain;
     {
         const TarrayDD dune = divtest::duneTable();
-        std::ifstream f(ORVO_TEST_DATA "/diversity/dune_taxon.csv");
+        std::ifstream f(ORVO_TEST_DATA + "/diversity/dune_taxon.csv");
         std::string line;
         std::getline(f, line);
         std::vector<std::vector<std::string>> levels(5);

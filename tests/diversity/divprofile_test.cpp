@@ -2,6 +2,7 @@
 // cases with a known profile, missing cells, columns without a profile, and
 // the bootstrap band against a transcription driven by the same generator.
 
+#include "common/testdata.h"
 #include "bcidata.h"
 
 #include "base/platformrandom.h"
@@ -45,7 +46,7 @@ TEST(DiversityProfile, HillNumbersEqualVeganOnBci)
     std::int32_t m = 0;
     const TarrayDD arr = bciTable(m);
     const auto p = profile::compute(arr, m, 50);
-    std::ifstream in(ORVO_TEST_DATA "/diversity/renyi.csv");
+    std::ifstream in(ORVO_TEST_DATA + "/diversity/renyi.csv");
     std::string line;
     std::int32_t k = 0;
     while (std::getline(in, line)) {
@@ -104,7 +105,7 @@ TEST(DiversityProfile, BandEqualsTranscriptionWithTheSameGenerator)
 {
     std::map<std::string, std::vector<std::array<double, 6>>> ref; // seed, column, order, lo, hi
     {
-        std::ifstream in(ORVO_TEST_DATA "/diversity/profileboot.csv");
+        std::ifstream in(ORVO_TEST_DATA + "/diversity/profileboot.csv");
         std::string line;
         while (std::getline(in, line)) {
             if (line[0] == '#')

@@ -1,6 +1,7 @@
 // The diversity t tests against a hand transcription of Hutcheson's test in
 // R, and the report against the template filled by hand.
 
+#include "common/testdata.h"
 #include "base/refusals.h"
 #include "bcidata.h"
 #include "diversity/divttest.h"
@@ -43,7 +44,7 @@ TEST(DivTtest, BciPlotsOneAndTwoAgreeWithR)
 
 TEST(DivTtest, ReportEqualsTheTemplate)
 {
-    std::ifstream in(ORVO_TEST_DATA "/diversity/divttest_report.txt");
+    std::ifstream in(ORVO_TEST_DATA + "/diversity/divttest_report.txt");
     const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(report(compute(bciPair())), expected);

@@ -3,6 +3,7 @@
 // "merged" the merged view of two of them, "show" the view of one (a manual
 // check, not run by CTest).
 
+#include "common/testdata.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/basketform.h"
 #include "graph/ui/basketmergeform.h"

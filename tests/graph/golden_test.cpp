@@ -1,6 +1,7 @@
 // The sample graph exported as SVG and PDF, compared with committed golden
 // files, the PDF structure checked, and the files read by real readers.
 
+#include "common/testdata.h"
 #include "graph/core/drawgraph.h"
 #include "graph/core/scaling.h"
 #include "graphtesthelpers.h"

@@ -5,6 +5,7 @@
 // second argument it shows the gallery panels in a grid of plot boxes and
 // writes panel<k>.svg, .pdf and .png of each; "gallery2" shows the second page.
 
+#include "common/testdata.h"
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/plotbox.h"
 #include "gallery.h"

@@ -2,15 +2,12 @@
 // Helpers of the graph tests: drawing with in-memory SVG and PDF writers,
 // temporary files and golden files.
 
+#include "common/testdata.h"
 #include "graph/core/drawgraph.h"
 #include "graph/core/output.h"
 #include "graph/core/scaling.h"
 
 #include <gtest/gtest.h>
-
-#ifndef ORVO_TEST_DATA
-#error "graph tests need ORVO_TEST_DATA"
-#endif
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,7 @@
 // The bitmap side of the engine: the QPainter canvas and its guard against far
 // coordinates, SVG read back by Qt's readers, the plot box and the graph handle.
 
+#include "common/testdata.h"
 #include "graph/core/areas.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/drawgraph.h"

@@ -7,6 +7,7 @@
 // k-means and k-medoids windows on iris; DBSCAN of faithful with its
 // k-distance graph.
 
+#include "common/testdata.h"
 #include "common/demo.h"
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
     doc.sheet.setColCount(c + 20);
 
     // USArrests in columns 1..4
-    const auto us = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/usarrests.csv");
+    const auto us = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/usarrests.csv");
     for (int k = 0; k < 4; ++k)
         doc.sheet.setText(c + k, shell::kNameRow, us.columns[static_cast<std::size_t>(k)]);
     for (std::size_t i = 0; i < us.rows.size(); ++i) {
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
             doc.sheet.setText(c + k, r0 + static_cast<int>(i), number(us.rows[i][static_cast<std::size_t>(k)]));
     }
     // iris in columns 6..10, Species first
-    const auto iris = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+    const auto iris = testutil::readRefTable(ORVO_TEST_DATA + "/univariate/iris.csv");
     const char* species[] = {"", "setosa", "versicolor", "virginica"};
     doc.sheet.setText(c + 5, shell::kNameRow, "Species");
     doc.sheet.setText(c + 5, shell::kTypeRow, "Group");
@@ -175,7 +176,7 @@ int main(int argc, char** argv)
     kmedoids->grab().save(folder + "/kmedoids-grid.png");
 
     // DBSCAN of faithful, epsilon 2 and MinPts 5, and its k-distance graph.
-    const auto faithful = testutil::readRefTable(ORVO_TEST_DATA "/univariate/faithful.csv");
+    const auto faithful = testutil::readRefTable(ORVO_TEST_DATA + "/univariate/faithful.csv");
     const int fc = c + 20;
     if (doc.sheet.colCount() <= fc + 2)
         doc.sheet.setColCount(fc + 3);

@@ -11,6 +11,7 @@
 // semivariogram). Writes
 // <folder>/<window>-<tab>.png (/tmp by default), then quits.
 
+#include "common/testdata.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
 #include "demoshots.h"
@@ -56,7 +57,7 @@ namespace {
 int irisDemo(QApplication& app, TmainForm* main, const std::string& which, const QString& folder)
 {
     shell::Document& doc = main->document();
-    const auto t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+    const auto t = testutil::readRefTable(ORVO_TEST_DATA + "/univariate/iris.csv");
     const char* species[] = {"", "setosa", "versicolor", "virginica"};
     const bool group = which != "pls";
     const int c = shell::kFirstDataCol;
@@ -117,7 +118,7 @@ int irisDemo(QApplication& app, TmainForm* main, const std::string& which, const
 int calibrationDemo(QApplication& app, TmainForm* main, const std::string& which, const QString& folder)
 {
     shell::Document& doc = main->document();
-    const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/calib_vare.csv");
+    const auto t = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/calib_vare.csv");
     const int c = shell::kFirstDataCol;
     const int cols = static_cast<int>(t.columns.size()) - 1;
     doc.sheet.setColCount(c + cols + 2);
@@ -214,7 +215,7 @@ int main(int argc, char** argv)
         return irisDemo(app, main, which, folder);
     if (which == "mat" || which == "wa" || which == "wapls" || which == "cabfac")
         return calibrationDemo(app, main, which, folder);
-    const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/vare_chem.csv");
+    const auto t = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/vare_chem.csv");
     const bool rda = which == "rda";
     // Columns: the group, then N, P, K (and Ca for CCA), then the species.
     std::vector<int> keep = {1, 2, 3};

@@ -6,6 +6,7 @@
 // as presence and absence. Writes <folder>/<window>-<view>.png (/tmp by
 // default), then quits.
 
+#include "common/testdata.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
 #include "demosheet.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     mvdemo::Demo demo(argc, argv, "ca");
     TmainForm* main = demo.main;
 
-    auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/dune.csv");
+    auto t = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/dune.csv");
     const char* names[] = {"", "SF", "BF", "HF", "NM"};
     std::vector<std::string> groups;
     for (const auto& row : t.rows)

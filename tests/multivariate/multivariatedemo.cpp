@@ -8,6 +8,7 @@
 // broken stick, the summary, the sphericity report and the 3-D scatter with
 // its biplot vectors (species colours and symbols); then quits.
 
+#include "common/testdata.h"
 #include "common/demo.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
     testutil::Demo demo(argc, argv, multivariate::registerWindows);
     auto [app, folder, main, doc] = demo.parts();
 
-    const auto iris = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+    const auto iris = testutil::readRefTable(ORVO_TEST_DATA + "/univariate/iris.csv");
     const char* species[] = {"", "setosa", "versicolor", "virginica"};
     const int c = shell::kFirstDataCol;
     doc.sheet.setText(c, shell::kNameRow, "Species");

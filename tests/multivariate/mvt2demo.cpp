@@ -7,6 +7,7 @@
 // pairwise table under sequential Bonferroni. Writes
 // <folder>/<window>-<tab>.png (/tmp by default), then quits.
 
+#include "common/testdata.h"
 #include "common/controls.h"
 #include "demosheet.h"
 #include "demoshots.h"
@@ -31,8 +32,8 @@ int main(int argc, char** argv)
     mvdemo::Demo demo(argc, argv, "indval");
     TmainForm* main = demo.main;
     shell::Document& doc = demo.doc;
-    const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/dune.csv");
-    const auto use = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/dune_use.csv");
+    const auto t = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/dune.csv");
+    const auto use = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/dune_use.csv");
     const char* management[] = {"", "SF", "BF", "HF", "NM"};
     const char* uses[] = {"", "Haypastu", "Hayfield", "Pasture"};
     std::vector<std::string> groups;
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
         };
     };
     if (demo.which == "multinorm" || demo.which == "boxm" || demo.which == "manova") {
-        const auto iris = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+        const auto iris = testutil::readRefTable(ORVO_TEST_DATA + "/univariate/iris.csv");
         const char* species[] = {"", "setosa", "versicolor", "virginica"};
         std::vector<std::string> labels;
         for (const auto& row : iris.rows)

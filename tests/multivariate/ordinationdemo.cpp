@@ -8,6 +8,7 @@
 // varespec with three varechem columns as environmental variables; umap and
 // spectral: iris by Species. Writes <folder>/<window>-<tab>.png (/tmp by default), then quits.
 
+#include "common/testdata.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
 #include "demosheet.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
     std::vector<std::pair<int, const char*>> tabs;
     std::function<void()> prepare;
     if (which == "pco") {
-        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/dune.csv");
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/dune.csv");
         const char* names[] = {"", "SF", "BF", "HF", "NM"};
         std::vector<std::string> groups;
         for (const auto& row : t.rows)
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
                 testutil::control<QCheckBox>(pco, name)->setChecked(true);
         };
     } else if (which == "isomap") {
-        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/swissroll.csv");
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/swissroll.csv");
         std::vector<std::string> groups;
         for (std::size_t i = 0; i < t.rows.size(); ++i)
             groups.push_back(t.rows[i][1] < 7 ? "low" : t.rows[i][1] < 14 ? "middle" : "high");
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
         prepare = [iso] { testutil::control<QCheckBox>(iso, "convexCheck")->setChecked(true); };
     } else if (which == "anosim" || which == "permanova") {
         // dune by Management, Bray-Curtis; the pairwise table under its second mode.
-        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/dune.csv");
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/dune.csv");
         const char* names[] = {"", "SF", "BF", "HF", "NM"};
         std::vector<std::string> groups;
         for (const auto& row : t.rows)
@@ -113,8 +114,8 @@ int main(int argc, char** argv)
         };
     } else if (which == "nmds") {
         // varespec with varechem's N, P and K in front as environmental variables.
-        const auto chem = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/varechem.csv");
-        auto t = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/vare_cover.csv");
+        const auto chem = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/varechem.csv");
+        auto t = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/vare_cover.csv");
         for (std::size_t i = 0; i < t.rows.size(); ++i)
             t.rows[i].insert(t.rows[i].begin(), chem.rows[i].begin(), chem.rows[i].end());
         t.columns.insert(t.columns.begin(), chem.columns.begin(), chem.columns.end());
@@ -135,7 +136,7 @@ int main(int argc, char** argv)
             testutil::control<QPushButton>(nm, "recomputeButton")->click();
         };
     } else if (which == "umap" || which == "spectral") {
-        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA + "/univariate/iris.csv");
         const char* species[] = {"", "setosa", "versicolor", "virginica"};
         std::vector<std::string> groups;
         for (const auto& row : t.rows)
@@ -155,7 +156,7 @@ int main(int argc, char** argv)
             testutil::control<QPushButton>(um, "recomputeButton")->click();
         };
     } else {
-        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA + "/univariate/iris.csv");
         const char* species[] = {"", "setosa", "versicolor", "virginica"};
         std::vector<std::string> groups;
         for (const auto& row : t.rows)

@@ -12,6 +12,7 @@
 // branch and bound) as parsimony-cladogram.png, parsimony-phylogram.png,
 // parsimony-strict.png, parsimony-majority.png and parsimony-lengths.png.
 
+#include "common/testdata.h"
 #include "common/demo.h"
 #include "common/tolerance.h"
 
@@ -64,7 +65,7 @@ int main(int argc, char** argv)
     auto [app, folder, main, doc] = demo.parts();
     const int c = shell::kFirstDataCol;
     const int r0 = shell::kFirstDataRow;
-    const auto wm = testutil::readRefTable(ORVO_TEST_DATA "/numlib/distances_data_woodmouse.csv");
+    const auto wm = testutil::readRefTable(ORVO_TEST_DATA + "/numlib/distances_data_woodmouse.csv");
     const auto n = static_cast<int>(wm.rows.size());
     const auto L = static_cast<int>(wm.columns.size());
     doc.sheet.setRowCount(r0 + n + 1);
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
     njform->close();
 
     // ten taxa of the Laurasiatherian alignment, 40 sites
-    std::ifstream lin(ORVO_TEST_DATA "/multivariate/parsimony_laurasiatherian.csv");
+    std::ifstream lin(ORVO_TEST_DATA + "/multivariate/parsimony_laurasiatherian.csv");
     std::string line;
     int taxa = 0;
     constexpr int kSites = 40;

@@ -1,6 +1,7 @@
 // Every plot window's graph exported as SVG and PDF: the SVG is well-formed
 // XML to its end and the PDF passes qpdf --check.
 
+#include "common/testdata.h"
 #include "common/tempfiles.h"
 #include "common/tolerance.h"
 #include "common/windowtest.h"

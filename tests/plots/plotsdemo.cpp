@@ -20,6 +20,7 @@
 // "Colored+lighted" and at exaggeration 2, and a torus as a parametric
 // surface; then quits.
 
+#include "common/testdata.h"
 #include "common/demo.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
     using testutil::control;
 
     // Graph of Ozone and Temp.
-    const auto air = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/airquality.csv");
+    const auto air = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/airquality.csv");
     fill(doc, air, {0, 3});
     menu("Graph");
     auto* graphForm = ui::showform<TgraphForm>(main);
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
     shot(graphForm, "graph-bars");
 
     // XY graph of iris with species.
-    const auto iris = testutil::readRefTable(ORVO_TEST_DATA "/univariate/iris.csv");
+    const auto iris = testutil::readRefTable(ORVO_TEST_DATA + "/univariate/iris.csv");
     fill(doc, iris, {0, 2}, {}, "Species", 4, {"", "setosa", "versicolor", "virginica"});
     for (std::size_t i = 0; i < iris.rows.size(); ++i) {
         const int s = static_cast<int>(iris.rows[i][4]);
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
     shot(xy, "xy-iris");
 
     // Error bars of the species means.
-    const auto means = testutil::readRefTable(ORVO_TEST_DATA "/plots/iris_means_sd.csv");
+    const auto means = testutil::readRefTable(ORVO_TEST_DATA + "/plots/iris_means_sd.csv");
     fill(doc, means, {0, 1, 2, 3}, {"setosa", "versicolor", "virginica"});
     menu("XYGraphError");
     auto* error = ui::showform<TgraphXYerrorForm>(main);
@@ -170,7 +171,7 @@ int main(int argc, char** argv)
     shot(error, "errorbars-flipped");
 
     // Bubble plot of trees.
-    const auto trees = testutil::readRefTable(ORVO_TEST_DATA "/plots/trees.csv");
+    const auto trees = testutil::readRefTable(ORVO_TEST_DATA + "/plots/trees.csv");
     fill(doc, trees, {0, 1, 2});
     menu("Bubble");
     auto* bubble = ui::showform<TbubbleplotForm>(main);
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
     shot(bubble, "bubble-colours");
 
     // Polar plot of the wind.
-    const auto wind = testutil::readRefTable(ORVO_TEST_DATA "/plots/wind.csv");
+    const auto wind = testutil::readRefTable(ORVO_TEST_DATA + "/plots/wind.csv");
     fill(doc, wind, {0, 1});
     menu("MenuItemPolar");
     auto* polar = ui::showform<TpolarplotForm>(main);
@@ -194,7 +195,7 @@ int main(int argc, char** argv)
     shot(polar, "polar-large");
 
     // Radar chart of four states.
-    const auto states = testutil::readRefTable(ORVO_TEST_DATA "/plots/usarrests4.csv");
+    const auto states = testutil::readRefTable(ORVO_TEST_DATA + "/plots/usarrests4.csv");
     fill(doc, states, {0, 1, 2, 3}, {"Alabama", "Alaska", "Arizona", "Vermont"});
     for (int i = 0; i < 4; ++i)
         doc.sheet.setText(shell::kColorCol, shell::kFirstDataRow + i,
@@ -209,7 +210,7 @@ int main(int argc, char** argv)
     shot(radarForm, "radar-polar");
 
     // Histogram of faithful eruptions.
-    fill(doc, testutil::readRefTable(ORVO_TEST_DATA "/graph/faithful_r.csv"), {0});
+    fill(doc, testutil::readRefTable(ORVO_TEST_DATA + "/graph/faithful_r.csv"), {0});
     menu("Histogram");
     auto* histogram = ui::showform<ThistogramForm>(main);
     for (const char* name : {"normalCheck", "kernelCheck", "confidenceCheck"})
@@ -219,7 +220,7 @@ int main(int argc, char** argv)
     shot(histogram, "histogram-numbers");
 
     // Ozone by Month.
-    const auto ozone = testutil::readRefTable(ORVO_TEST_DATA "/plots/airquality_ozone.csv");
+    const auto ozone = testutil::readRefTable(ORVO_TEST_DATA + "/plots/airquality_ozone.csv");
     fill(doc, ozone, {0}, {}, "Month", 1, {"", "", "", "", "", "May", "June", "July", "August", "September"});
     menu("Boxplot");
     auto* box = ui::showform<TboxplotForm>(main);
@@ -255,12 +256,12 @@ int main(int argc, char** argv)
     shot(stacked, "stacked-area");
 
     // Percentiles of precip.
-    fill(doc, testutil::readRefTable(ORVO_TEST_DATA "/plots/precip.csv"), {0});
+    fill(doc, testutil::readRefTable(ORVO_TEST_DATA + "/plots/precip.csv"), {0});
     menu("Percentiles");
     shot(ui::showform<TpercentilesForm>(main), "percentiles");
 
     // Normal plot of faithful waiting.
-    fill(doc, testutil::readRefTable(ORVO_TEST_DATA "/plots/faithful_waiting.csv"), {0});
+    fill(doc, testutil::readRefTable(ORVO_TEST_DATA + "/plots/faithful_waiting.csv"), {0});
     menu("Normalprob");
     shot(ui::showform<TnormprobForm>(main), "normprob");
 
@@ -287,7 +288,7 @@ int main(int argc, char** argv)
     shot(ternary, "ternary-density");
 
     // Matrix plot of volcano.
-    const auto volcano = testutil::readRefTable(ORVO_TEST_DATA "/plots/volcano.csv");
+    const auto volcano = testutil::readRefTable(ORVO_TEST_DATA + "/plots/volcano.csv");
     std::vector<int> all(volcano.columns.size());
     for (std::size_t k = 0; k < all.size(); ++k)
         all[k] = static_cast<int>(k);
@@ -301,7 +302,7 @@ int main(int argc, char** argv)
     shot(matrixForm, "matrix-interpolated");
 
     // HairEyeColor: Hair by Eye (summed over Sex), then Hair, Eye and Sex.
-    const auto hair = testutil::readRefTable(ORVO_TEST_DATA "/plots/haireyecolor.csv");
+    const auto hair = testutil::readRefTable(ORVO_TEST_DATA + "/plots/haireyecolor.csv");
     const std::vector<std::vector<std::string>> levels{
         {"Black", "Brown", "Red", "Blond"}, {"Brown", "Blue", "Hazel", "Green"}, {"Male", "Female"}};
     const auto table = [&](int groups) {
@@ -344,7 +345,7 @@ int main(int argc, char** argv)
     shot(mosaicForm, "mosaic-three");
 
     // Network of dune by Bray-Curtis.
-    const auto dune = testutil::readRefTable(ORVO_TEST_DATA "/multivariate/dune.csv");
+    const auto dune = testutil::readRefTable(ORVO_TEST_DATA + "/multivariate/dune.csv");
     std::vector<int> species(30);
     for (int k = 0; k < 30; ++k)
         species[static_cast<std::size_t>(k)] = k;

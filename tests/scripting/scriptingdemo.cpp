@@ -8,6 +8,7 @@
 // twelve directions in an output window twice as wide as high. With a second argument (a folder) it
 // saves pictures of both windows there and quits; otherwise it stays open.
 
+#include "common/testdata.h"
 #include "scripting/scripteditor.h"
 #include "scripting/scriptform.h"
 #include "scripting/scriptoutputform.h"
@@ -65,7 +66,7 @@ const char* kIrisScript = "// Column means of the selection, and sepal width aga
 void loadIris(TmainForm& main)
 {
     shell::Document& doc = main.document();
-    std::ifstream in(ORVO_TEST_DATA "/univariate/iris.csv");
+    std::ifstream in(ORVO_TEST_DATA + "/univariate/iris.csv");
     doc.sheet.resize(std::max(doc.sheet.rowCount(), shell::kFirstDataRow + 151), doc.sheet.colCount());
     doc.fixgrid();
     int row = shell::kNameRow;

@@ -3,6 +3,7 @@
 // R and SciPy (tests/reference/scriptnumerics.R, scriptfresnel.py), the
 // missing-value rules, the shared generator and the errors.
 
+#include "common/testdata.h"
 #include "common/tolerance.h"
 
 #include "base/arrays.h"

@@ -4,6 +4,7 @@
 // It writes <folder>/rasc-ranking.png, rasc-scaling.png, rasc-dendrogram.png
 // and rasc-scatter.png (ranked depths, line of correlation; /tmp by default).
 
+#include "common/testdata.h"
 #include "stratdemo.h"
 
 #include "shell/document/sheetlayout.h"

@@ -2,6 +2,7 @@
 // synthetic wells, the threshold messages, a well threshold keeping no event,
 // the option controls, Copy by tab, and a RASC file set opened from disk.
 
+#include "common/testdata.h"
 #include "common/dialogscript.h"
 #include "common/windowtest.h"
 

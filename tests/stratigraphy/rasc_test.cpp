@@ -1,3 +1,4 @@
+#include "common/testdata.h"
 #include "stratigraphy/rasc.h"
 
 #include <gtest/gtest.h>

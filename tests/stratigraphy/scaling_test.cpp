@@ -1,3 +1,4 @@
+#include "common/testdata.h"
 #include "stratigraphy/scaling.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // hard pairs and marker links with the reference matrices BGD, BGDOrig and
 // revers.
 
+#include "common/testdata.h"
 #include "stratigraphy/unitary.h"
 
 #include <fstream>

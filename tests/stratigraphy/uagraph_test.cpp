@@ -3,6 +3,7 @@
 // small hand-made states, the random fixtures of ua_superpos.py against the
 // maximal cliques of networkx, and Z4 counts against a brute force.
 
+#include "common/testdata.h"
 #include "superposdata.h"
 
 #include "base/messages.h"

@@ -1,3 +1,4 @@
+#include "common/testdata.h"
 #include "stratigraphy/uastats.h"
 #include "stratigraphy/uaz4.h"
 

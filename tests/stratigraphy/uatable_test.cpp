@@ -2,6 +2,7 @@
 // associations and three taxa against a file written by hand from the
 // element table, the appearance measure, and escaped names.
 
+#include "common/testdata.h"
 #include "stratigraphy/uatable.h"
 
 #include <gtest/gtest.h>

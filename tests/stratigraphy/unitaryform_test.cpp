@@ -2,6 +2,7 @@
 // execute, the section list and similarities, a second execute, the two user
 // tables with their files, the dictionary look-up and Copy by inner tab.
 
+#include "common/testdata.h"
 #include "common/controls.h"
 #include "common/dialogscript.h"
 #include "common/tempfiles.h"

@@ -6,6 +6,7 @@
 // with the three confidence curves) and <folder>/walsh-plot.png (/tmp by
 // default); then quits.
 
+#include "common/testdata.h"
 #include "common/demo.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
     testutil::Demo demo(argc, argv, timeseries::registerWindows);
     auto [app, folder, main, doc] = demo.parts();
 
-    const auto series = testutil::readRefTable(ORVO_TEST_DATA "/timeseries/series.csv");
+    const auto series = testutil::readRefTable(ORVO_TEST_DATA + "/timeseries/series.csv");
     const int c = shell::kFirstDataCol;
     doc.sheet.setText(c, shell::kNameRow, "sunspot");
     doc.sheet.setText(c + 1, shell::kNameRow, "square");

@@ -6,6 +6,7 @@
 // default): the periodogram with both dashed lines, and REDFIT with Monte
 // Carlo, the theoretical AR(1) and the 95 % lines, the expander open; then quits.
 
+#include "common/testdata.h"
 #include "common/demo.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
     testutil::Demo demo(argc, argv, timeseries::registerWindows);
     auto [app, folder, main, doc] = demo.parts();
 
-    const auto series = testutil::readRefTable(ORVO_TEST_DATA "/timeseries/series.csv");
+    const auto series = testutil::readRefTable(ORVO_TEST_DATA + "/timeseries/series.csv");
     const int c = shell::kFirstDataCol;
     doc.sheet.setText(c, shell::kNameRow, "sunspot");
     doc.sheet.setText(c + 1, shell::kNameRow, "t");

@@ -3,6 +3,7 @@
 // precip, sleep and the outlier samples, written by the scripts in tests/reference) as
 // columns, 1-based vectors and selection matrices.
 
+#include "common/testdata.h"
 #include "common/tolerance.h"
 
 #include "base/arrays.h"
@@ -48,7 +49,7 @@ inline TarrayDD matrixOf(const Dataset& d, const std::vector<int>& cols, int fir
 // set `set`, of group `group` when it is not negative, in file order.
 inline std::vector<double> sample(int set, int group = -1)
 {
-    static const testutil::RefTable t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/samples.csv");
+    static const testutil::RefTable t = testutil::readRefTable(ORVO_TEST_DATA + "/univariate/samples.csv");
     std::vector<double> v;
     for (const auto& row : t.rows)
         if (row[0] == set && (group < 0 || row[1] == group))

@@ -8,6 +8,7 @@
 // <name>_cancelled.png). With a file name as second argument it also writes
 // the window's picture there. It quits after a few seconds.
 
+#include "common/testdata.h"
 #include "numlib/records.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/document/sheetlayout.h"
@@ -42,7 +43,7 @@ namespace {
 // The numeric rows of a fixture (provenance lines and the header skipped).
 std::vector<std::vector<double>> readRows(const std::string& file)
 {
-    std::ifstream in(std::string(ORVO_TEST_DATA "/univariate/") + file);
+    std::ifstream in(std::string(ORVO_TEST_DATA + "/univariate/") + file);
     std::vector<std::vector<double>> rows;
     std::string line;
     bool header = true;

@@ -3,6 +3,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/univariate/survivaldemo [seconds]
 // Each window also writes its picture as /tmp/survivaldemo_<window>.png.
 
+#include "common/testdata.h"
 #include "base/format.h"
 #include "common/controls.h"
 #include "common/tolerance.h"
@@ -69,7 +70,7 @@ int main(int argc, char* argv[])
     // aml: time and status of the two arms.
     DocumentMain aml;
     {
-        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/survival_data.csv");
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA + "/univariate/survival_data.csv");
         std::vector<double> time[2], status[2];
         for (const auto& row : t.rows)
             if (row[0] == 1) {
@@ -90,7 +91,7 @@ int main(int argc, char* argv[])
     // Mean and standard deviation of ToothGrowth's len in its six groups.
     DocumentMain tooth;
     {
-        const auto t = testutil::readRefTable(ORVO_TEST_DATA "/univariate/combineerrors_r.csv");
+        const auto t = testutil::readRefTable(ORVO_TEST_DATA + "/univariate/combineerrors_r.csv");
         std::vector<double> m, s;
         for (const auto& row : t.rows) {
             m.push_back(row[2]);

@@ -3,6 +3,7 @@
 // iris rows of three species after "Auto colors" and "Auto symbols", "counter"
 // a counter of twelve columns after some counting. It quits after a few seconds.
 
+#include "common/testdata.h"
 #include "shell/datatools/counterform.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/registration.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
         sheet.setText(c, shell::kNameRow, "Species");
         sheet.setText(c, shell::kTypeRow, "Group");
         sheet.setText(c + 1, shell::kNameRow, "Sepal.Length");
-        std::ifstream in(ORVO_TEST_DATA "/univariate/iris.csv");
+        std::ifstream in(ORVO_TEST_DATA + "/univariate/iris.csv");
         std::string line;
         int r = shell::kFirstDataRow, seen = 0;
         bool header = true;

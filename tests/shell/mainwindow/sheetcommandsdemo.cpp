@@ -5,6 +5,7 @@
 // leaves the find dialog on a match. The questions are answered by a script.
 // It quits after a few seconds without asking.
 
+#include "common/testdata.h"
 #include "shell/datatools/expressionform.h"
 #include "shell/mainwindow/findreplace.h"
 #include "shell/mainwindow/mainform.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     shell::Document& doc = main->document();
     doc.sheet.setText(4, shell::kNameRow, "speed");
     doc.sheet.setText(5, shell::kNameRow, "dist");
-    std::ifstream in(ORVO_TEST_DATA "/shell/detrend_cars.csv");
+    std::ifstream in(ORVO_TEST_DATA + "/shell/detrend_cars.csv");
     int r = shell::kFirstDataRow;
     bool header = true;
     for (std::string line; std::getline(in, line);) {
