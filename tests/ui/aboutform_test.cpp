@@ -91,7 +91,7 @@ TEST(AboutForm, ExecuteFillsTheTextStartsTheFadeAndShows)
 // No placeholder address anywhere in the program's sources or its help pages.
 TEST(AboutForm, NoPlaceholderAddressInSourcesOrHelp)
 {
-    const QString root = QStringLiteral(ORVO_TEST_DATA + "/../..");
+    const QString root = QString::fromStdString(ORVO_TEST_DATA + "/../..");
     int files = 0;
     for (const char* dir : {"/src", "/docs"}) {
         QDirIterator it(root + dir, QDir::Files, QDirIterator::Subdirectories);
