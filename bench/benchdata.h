@@ -1,6 +1,7 @@
 #pragma once
 // Tables the benchmarks share.
 
+#include "common/testdata.h"
 #include "base/arrays.h"
 
 #include <cmath>

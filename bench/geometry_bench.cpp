@@ -14,6 +14,7 @@
 // tests/reference/bench_gridding.R (gstat::krige, krige.cv), the thin-plate
 // spline beside tests/reference/bench_gridding.py (RBFInterpolator).
 
+#include "common/testdata.h"
 #include "base/platformrandom.h"
 #include "geometry/circone.h"
 #include "geometry/kerneldens2d.h"

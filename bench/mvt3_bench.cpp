@@ -7,6 +7,7 @@
 //   build/bench/multivariate_bench --benchmark_filter='mardia|boxm|pairhotel'
 //   Rscript tests/reference/bench_mvt3.R
 
+#include "common/testdata.h"
 #include "multivariate/boxm.h"
 #include "multivariate/multinorm.h"
 #include "multivariate/pairhotel.h"
@@ -58,7 +59,7 @@ void BM_boxmIris(benchmark::State& state)
         b.groups = 3;
         b.x = TarrayDD(151, 5);
         b.labels.assign(151, 0);
-        if (std::FILE* f = std::fopen(ORVO_TEST_DATA "/univariate/iris.csv", "r")) {
+        if (std::FILE* f = std::fopen((ORVO_TEST_DATA + "/univariate/iris.csv").c_str(), "r")) {
             char line[256];
             int i = 0;
             while (std::fgets(line, sizeof line, f))

@@ -7,6 +7,7 @@
 //   build/bench/multivariate_bench --benchmark_filter=Parsimony
 //   Rscript tests/reference/bench_parsimony.R
 
+#include "common/testdata.h"
 #include "base/platformrandom.h"
 #include "multivariate/parsimony.h"
 

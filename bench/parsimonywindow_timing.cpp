@@ -5,6 +5,7 @@
 // with 100 bootstrap replicates on the first 20. tests/reference/bench_parsimony.R
 // times phangorn on the same data. A plain timing program: figures on standard output.
 
+#include "common/testdata.h"
 #include "windowtiming.h"
 
 #include "multivariate/parsimonyform.h"

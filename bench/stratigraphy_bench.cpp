@@ -11,6 +11,7 @@
 // times its statistics on a random state of the sizes reported here:
 //   /usr/bin/python3 tests/reference/ua_stats.py --bench N S horizons levels cliques associations contradictions
 
+#include "common/testdata.h"
 #include "base/platformrandom.h"
 #include "graph/core/grcontext.h"
 #include "stratigraphy/conop.h"
