@@ -1,0 +1,276 @@
+// Every refusal and warning text a window's computation names as a constant
+// appears on that window's help page, so a user who meets the message finds
+// it explained. Read from the sources: a window is a src/**/*form.cpp file
+// naming its page ("x.html"); its messages are the text constants
+// (inline constexpr const char* kName = "...") of its computation's header
+// of the same stem (pcaform.cpp: pca.h), and every constant that the window
+// file or the computation's .cpp names as ns::kName: the shared refusals
+// (base/refusals.h), numlib's messages, and those of the headers of its own
+// folder that it includes. Texts that end in a space are followed by a name
+// at run time: their fixed part must appear.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace helpmessages_test {
+
+const QString kSourceDir = QStringLiteral(ORVO_SOURCE_DIR);
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A C++ string literal's body as the program shows it.
+QString unescape(const QString& body)
+{
+    QString out;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] != '\\' || i + 1 == body.size()) {
+            out += body[i];
+            continue;
+        }
+        const QChar c = body[++i];
+        if (c == 'u' && i + 4 < body.size()) {
+            out += QChar(body.mid(i + 1, 4).toUShort(nullptr, 16));
+            i += 4;
+        } else if (c == 'n' || c == 't') {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The text constants of a header: name -> text, or name -> the qualified
+// name of the constant it stands for ("base::kMissingNotSupported").
+std::map<QString, QString> constantsOf(const QString& path)
+{
+    static const QRegularExpression constant(QStringLiteral(
+        R"re(inline\s+constexpr\s+const\s+char\s*\*\s*(k\w+)\s*=\s*((?:\s*"(?:[^"\\]|\\.)*")+|[\w:]+)\s*;)re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    std::map<QString, QString> out;
+    for (auto m = constant.globalMatch(readText(path)); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        const QString value = match.captured(2).trimmed();
+        if (!value.startsWith('"')) {
+            out.emplace(match.captured(1), value);
+            continue;
+        }
+        QString text;
+        for (auto l = literal.globalMatch(value); l.hasNext();)
+            text += unescape(l.next().captured(1));
+        out.emplace(match.captured(1), QStringLiteral("\"") + text);
+    }
+    return out;
+}
+
+std::map<QString, QString> constantsOfFolder(const QString& folder)
+{
+    std::map<QString, QString> out;
+    for (const QString& file : QDir(folder).entryList({"*.h"}, QDir::Files))
+        out.merge(constantsOf(folder + "/" + file));
+    return out;
+}
+
+class Constants {
+public:
+    Constants()
+        : m_base(constantsOf(kSourceDir + "/src/base/refusals.h")),
+          m_numlib(constantsOfFolder(kSourceDir + "/src/numlib"))
+    {
+    }
+    const std::map<QString, QString>& base() const { return m_base; }
+    // The text of a constant's value: its literal, or the base or numlib
+    // constant it names; empty for anything else.
+    QString resolve(const QString& value) const
+    {
+        if (value.startsWith('"'))
+            return value.mid(1);
+        const auto look = [&value](const std::map<QString, QString>& table, const QString& prefix) {
+            const auto it = table.find(value.mid(prefix.size()));
+            return value.startsWith(prefix) && it != table.end() && it->second.startsWith('"') ? it->second.mid(1)
+                                                                                               : QString();
+        };
+        const QString fromBase = look(m_base, "base::");
+        return fromBase.isEmpty() ? look(m_numlib, "numlib::") : fromBase;
+    }
+
+private:
+    std::map<QString, QString> m_base, m_numlib;
+};
+
+struct Window {
+    QString file; // relative to src/
+    std::set<QString> pages;
+    std::map<QString, QString> messages; // constant -> text
+};
+
+// Texts a window's help need not quote, by window file and constant.
+const std::map<QString, QString>& exceptions()
+{
+    static const std::map<QString, QString> list = {
+        {"geometry/fncmapsform.cpp kIconPrefix", "the start of an image address, not a message"},
+        {"model/linmultimultiform.cpp kCaption", "the caption of the question for the number of dependent variables"},
+        {"model/linmultimultiform.cpp mm::kCaption",
+         "the caption of the question for the number of dependent variables"},
+        {"geometry/circoneform.cpp kBadExpected",
+         "cannot arise: the chi-squared test's expected counts are n / bins of a column with values"},
+        {"plots/normprobform.cpp kZeroX",
+         "cannot arise: the normal order statistic medians of two or more values differ"},
+    };
+    return list;
+}
+
+// Pages being rewritten by their own windows' mending: they follow their
+// windows' new messages when that lands.
+const std::set<QString> kPagesBeingMended = {
+    "ploynomial.html", "sinusoidal.html",  "nonlinearfit.html", "twosamplepaired.html", "pairhotel.html",
+    "manova.html",     "kmeans.html",      "clustering.html",   "spatautocorr.html",    "histogram.html",
+    "diversity.html",  "she.html",         "sqs.html",          "distinctness.html",    "autoassoc.html",
+    "unitary.html",    "correlation.html", "contigency.html",   "script.html",
+};
+
+// The constants of the headers of its own folder that a window file
+// includes, by the names the file gives their namespaces: "bd" after
+// "namespace bd = diversity::betadiv;", and the innermost name itself
+// ("betadiv").
+std::map<QString, std::map<QString, QString>> localConstants(const QString& path, const QString& text)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(#include\s+"([^"]+\.h)")re"));
+    static const QRegularExpression alias(QStringLiteral(R"re(\bnamespace\s+(\w+)\s*=\s*([\w:]+)\s*;)re"));
+    static const QRegularExpression opened(QStringLiteral(R"re(\bnamespace\s+([\w:]+)\s*\{)re"));
+    const QString folder = QFileInfo(path).absolutePath();
+    std::map<QString, QStringList> names; // innermost namespace -> names the file uses for it
+    for (auto m = alias.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        names[match.captured(2).section("::", -1)] << match.captured(1);
+    }
+    std::map<QString, std::map<QString, QString>> out;
+    for (auto m = include.globalMatch(text); m.hasNext();) {
+        const QString header = kSourceDir + "/src/" + m.next().captured(1);
+        if (QFileInfo(header).absolutePath() != folder || header.endsWith("form.h"))
+            continue;
+        const QString source = readText(header);
+        const auto constants = constantsOf(header);
+        for (auto n = opened.globalMatch(source); n.hasNext();) {
+            const QString inner = n.next().captured(1).section("::", -1);
+            for (const QString& name : names[inner] + QStringList{inner})
+                out[name].insert(constants.begin(), constants.end());
+        }
+    }
+    return out;
+}
+
+std::vector<Window> windows(const Constants& constants)
+{
+    static const QRegularExpression page(QStringLiteral(R"re("([A-Za-z0-9_\-]+\.html))re"));
+    static const QRegularExpression used(QStringLiteral(R"re(\b(\w+)::(k[A-Z]\w*)\b)re"));
+    std::vector<Window> out;
+    QDirIterator it(kSourceDir + "/src", {"*form.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString text = readText(path);
+        Window w;
+        w.file = QDir(kSourceDir + "/src").relativeFilePath(path);
+        for (auto m = page.globalMatch(text); m.hasNext();)
+            w.pages.insert(m.next().captured(1));
+        if (w.pages.empty())
+            continue;
+        const auto add = [&](const QString& name, const QString& value) {
+            const QString message = constants.resolve(value);
+            if (!message.trimmed().isEmpty() && !message.contains('<'))
+                w.messages[name] = message;
+        };
+        const QString stem = path.left(path.size() - QStringLiteral("form.cpp").size());
+        const QString header = readText(stem + ".h");
+        for (const auto& [name, value] : constantsOf(stem + ".h"))
+            add(name, value);
+        // The constants the window and its computation name, by the
+        // namespaces their includes (and the computation header's) open.
+        for (const QString& file : {path, stem + ".cpp"}) {
+            const QString source = readText(file);
+            const auto local = localConstants(file, source + header);
+            for (auto m = used.globalMatch(source); m.hasNext();) {
+                const QRegularExpressionMatch match = m.next();
+                const QString ns = match.captured(1), name = match.captured(2);
+                const QString qualified = ns + "::" + name;
+                if (ns == "base" || ns == "numlib") {
+                    add(qualified, qualified);
+                } else if (const auto n = local.find(ns); n != local.end()) {
+                    if (const auto c = n->second.find(name); c != n->second.end())
+                        add(qualified, c->second);
+                }
+            }
+        }
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+// A page's text as a reader sees it: tags gone, entities decoded, blanks
+// collapsed to single spaces.
+QString pageText(const QString& page)
+{
+    QTextDocument doc;
+    doc.setHtml(readText(kSourceDir + "/docs/help/" + page));
+    return doc.toPlainText().replace(QChar(0x00A0), ' ').simplified();
+}
+
+TEST(HelpMessages, EveryMessageOfAWindowsComputationIsOnItsPage)
+{
+    const Constants constants;
+    const std::vector<Window> found = windows(constants);
+    std::map<QString, QString> texts;
+    std::size_t checked = 0;
+    for (const Window& w : found) {
+        for (const QString& page : w.pages) {
+            if (kPagesBeingMended.count(page) || !QFile::exists(kSourceDir + "/docs/help/" + page))
+                continue;
+            if (!texts.count(page))
+                texts[page] = pageText(page);
+            for (const auto& [name, message] : w.messages) {
+                if (exceptions().count(w.file + " " + name))
+                    continue;
+                ++checked;
+                EXPECT_TRUE(texts[page].contains(message.simplified()))
+                    << page.toStdString() << " does not say \"" << message.toStdString() << "\", which "
+                    << w.file.toStdString() << " can show (" << name.toStdString() << ")";
+            }
+        }
+    }
+    // A scan that finds next to nothing has lost its way in the sources.
+    EXPECT_GT(found.size(), 100u) << "too few windows found: is ORVO_SOURCE_DIR right?";
+    EXPECT_GT(checked, 200u) << "too few messages found: has the form of the constants changed?";
+}
+
+TEST(HelpMessages, TheScanReadsTheConstantsAsTheProgramShowsThem)
+{
+    // An escaped character, a text split over two literals and a constant
+    // that stands for a shared refusal.
+    const Constants constants;
+    const auto pgls = constantsOf(kSourceDir + "/src/model/pgls.h");
+    ASSERT_TRUE(pgls.count("kXCXNotInvertible"));
+    EXPECT_EQ(constants.resolve(pgls.at("kXCXNotInvertible")),
+              QStringLiteral("Matrix X") + QChar(0x00B4) + "C^(-1)X not invertible - failed");
+    const auto anova = constantsOf(kSourceDir + "/src/univariate/twowayANOVA.h");
+    ASSERT_TRUE(anova.count("kNoReplication"));
+    EXPECT_EQ(constants.resolve(anova.at("kNoReplication")),
+              "Need more than one value for each level combination (use 2-way ANOVA without replication)");
+    const auto wa = constantsOf(kSourceDir + "/src/multivariate/wa.h");
+    ASSERT_TRUE(wa.count("kMissing"));
+    EXPECT_EQ(constants.resolve(wa.at("kMissing")), "Missing values not supported");
+}
+
+} // namespace helpmessages_test
