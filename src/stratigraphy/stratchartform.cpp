@@ -12,6 +12,7 @@
 #include "shell/document/strictnumbers.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/helpform.h"
 #include "ui/mainservices.h"
 #include "ui/refusals.h"
 
@@ -79,10 +80,11 @@ TstratchartForm::TstratchartForm(QWidget* parent) : QWidget(parent, Qt::Window)
     FontSizePicker1 = stratchartform::placed(ui::spinBox("FontSizePicker1", 1, 96, 9, bar), 352, 46, 48, 22);
     expImageButton = stratchartform::placed(ui::pushButton("Save as...", "expImageButton", bar), 410, 44, 75, 25);
     ComboBox1 = stratchartform::placed(ui::comboBox("ComboBox1", schart::kFormatNames, bar), 490, 46, 60, 22);
-    copyButton = stratchartform::imageButton("copyButton", "copy.png", bar, 566, 44);
-    closeButton = stratchartform::imageButton("closeButton", "close.png", bar, 594, 44);
-    zoominButton = stratchartform::imageButton("zoominButton", "zoom_in.png", bar, 622, 44);
-    zoomoutButton = stratchartform::imageButton("zoomoutButton", "zoom_out.png", bar, 650, 44);
+    copyButton = stratchartform::imageButton("copyButton", "copy.png", bar, 556, 44);
+    closeButton = stratchartform::imageButton("closeButton", "close.png", bar, 584, 44);
+    zoominButton = stratchartform::imageButton("zoominButton", "zoom_in.png", bar, 612, 44);
+    zoomoutButton = stratchartform::imageButton("zoomoutButton", "zoom_out.png", bar, 640, 44);
+    helpButton = stratchartform::placed(ui::pushButton("Help", "helpButton", bar), 670, 44, 38, 25);
     copyButton->setToolTip("Copy");
     closeButton->setToolTip("Close");
     zoominButton->setToolTip("Zoom in");
@@ -124,6 +126,7 @@ TstratchartForm::TstratchartForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(closeButton, &QPushButton::clicked, this, &TstratchartForm::closeButtonClick);
     connect(zoominButton, &QPushButton::clicked, this, &TstratchartForm::zoomInClick);
     connect(zoomoutButton, &QPushButton::clicked, this, &TstratchartForm::zoomOutClick);
+    connect(helpButton, &QPushButton::clicked, this, &TstratchartForm::helpButtonClick);
 
     if (ui::MainServices* main = ui::mainForm()) {
         try {
@@ -406,6 +409,12 @@ void TstratchartForm::copyButtonClick()
 {
     if (QClipboard* clipboard = QApplication::clipboard())
         clipboard->setImage(m_bitmap);
+}
+
+void TstratchartForm::helpButtonClick()
+{
+    auto* help = new ui::ThelpForm(this);
+    help->execute("stratchart.html");
 }
 
 void TstratchartForm::closeButtonClick()

@@ -52,6 +52,8 @@ public:
     void zoomOutClick();
     void copyButtonClick();
     void closeButtonClick();
+    // Opens the chart's help page.
+    void helpButtonClick();
     void expImageButtonClick();
     // Panel handlers.
     void widthEditChange(Tspanel* panel);
@@ -92,6 +94,7 @@ public:
     QPushButton* closeButton = nullptr;
     QPushButton* zoominButton = nullptr;
     QPushButton* zoomoutButton = nullptr;
+    QPushButton* helpButton = nullptr;
     QScrollArea* ScrollBox1 = nullptr; // the chart
     QWidget* PaintBox1 = nullptr;      // the bitmap at chartscale
     QScrollArea* ScrollBox2 = nullptr; // the panels' boxes

@@ -6,8 +6,10 @@
 // of the same stem (pcaform.cpp: pca.h), and every constant that the window
 // file or the computation's .cpp names as ns::kName: the shared refusals
 // (base/refusals.h), numlib's messages, and those of the headers of its own
-// folder that it includes. Texts that end in a space are followed by a name
-// at run time: their fixed part must appear.
+// folder that it includes; and the texts the two files show or return as an
+// error in place (error = "...", showError("..."), Dialogs::error("...")
+// and their like). Texts that end in a space are followed by a name at run
+// time: their fixed part must appear.
 
 #include <QDir>
 #include <QDirIterator>
@@ -53,13 +55,22 @@ QString unescape(const QString& body)
     return out;
 }
 
+// The text of adjacent C++ string literals ("a" "b").
+QString literalsText(const QString& literals)
+{
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    QString text;
+    for (auto l = literal.globalMatch(literals); l.hasNext();)
+        text += unescape(l.next().captured(1));
+    return text;
+}
+
 // The text constants of a header: name -> text, or name -> the qualified
 // name of the constant it stands for ("base::kMissingNotSupported").
 std::map<QString, QString> constantsOf(const QString& path)
 {
     static const QRegularExpression constant(QStringLiteral(
         R"re(inline\s+constexpr\s+const\s+char\s*\*\s*(k\w+)\s*=\s*((?:\s*"(?:[^"\\]|\\.)*")+|[\w:]+)\s*;)re"));
-    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     std::map<QString, QString> out;
     for (auto m = constant.globalMatch(readText(path)); m.hasNext();) {
         const QRegularExpressionMatch match = m.next();
@@ -68,10 +79,7 @@ std::map<QString, QString> constantsOf(const QString& path)
             out.emplace(match.captured(1), value);
             continue;
         }
-        QString text;
-        for (auto l = literal.globalMatch(value); l.hasNext();)
-            text += unescape(l.next().captured(1));
-        out.emplace(match.captured(1), QStringLiteral("\"") + text);
+        out.emplace(match.captured(1), QStringLiteral("\"") + literalsText(value));
     }
     return out;
 }
@@ -129,6 +137,13 @@ const std::map<QString, QString>& exceptions()
          "cannot arise: the chi-squared test's expected counts are n / bins of a column with values"},
         {"plots/normprobform.cpp kZeroX",
          "cannot arise: the normal order statistic medians of two or more values differ"},
+        {"diversity/abundanceform.cpp \"Zero variance on X\"", "cannot arise: the ranks of two or more species differ"},
+        {"diversity/abundanceform.cpp \"Error in CHSONE - bad expected number\"",
+         "cannot arise: the test takes only bins with an expected count of at least 2"},
+        {"univariate/ANOVAform.cpp \"Zero variance on X\"",
+         "cannot arise: the normal order statistic medians of two or more residuals differ"},
+        {"univariate/ANOVAform.cpp \"Zero variance on Y\"",
+         "cannot arise: a sample without spread is refused, so the residuals vary"},
     };
     return list;
 }
@@ -176,6 +191,8 @@ std::map<QString, std::map<QString, QString>> localConstants(const QString& path
 std::vector<Window> windows(const Constants& constants)
 {
     static const QRegularExpression page(QStringLiteral(R"re("([A-Za-z0-9_\-]+\.html))re"));
+    static const QRegularExpression shown(QStringLiteral(
+        R"re((?:\berror\s*=|showError\(|showWarning\(|Dialogs::error\(|Dialogs::warning\(|refused\()\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
     static const QRegularExpression used(QStringLiteral(R"re(\b(\w+)::(k[A-Z]\w*)\b)re"));
     std::vector<Window> out;
     QDirIterator it(kSourceDir + "/src", {"*form.cpp"}, QDir::Files, QDirIterator::Subdirectories);
@@ -197,10 +214,15 @@ std::vector<Window> windows(const Constants& constants)
         const QString header = readText(stem + ".h");
         for (const auto& [name, value] : constantsOf(stem + ".h"))
             add(name, value);
-        // The constants the window and its computation name, by the
-        // namespaces their includes (and the computation header's) open.
+        // The texts the window and its computation show or return as an
+        // error in place, and the constants they name, by the namespaces
+        // their includes (and the computation header's) open.
         for (const QString& file : {path, stem + ".cpp"}) {
             const QString source = readText(file);
+            for (auto m = shown.globalMatch(source); m.hasNext();) {
+                const QString text = literalsText(m.next().captured(1));
+                add("\"" + text + "\"", "\"" + text);
+            }
             const auto local = localConstants(file, source + header);
             for (auto m = used.globalMatch(source); m.hasNext();) {
                 const QRegularExpressionMatch match = m.next();

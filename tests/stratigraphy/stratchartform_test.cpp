@@ -6,6 +6,8 @@
 
 #include "shell/formats/filereaders.h"
 #include "shell/formats/nativefile.h"
+#include "ui/helpform.h"
+#include "ui/programinfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -164,6 +166,17 @@ TEST_F(StratChartWindow, ZoomStopsAtItsLimits)
     EXPECT_LT(form->chartscale(), 0.02);
     form->zoomoutButton->click();
     EXPECT_NEAR(form->chartscale(), std::pow(1.25, -18), 1e-12);
+}
+
+TEST_F(StratChartWindow, HelpOpensTheChartsPage)
+{
+    // Within the window's width, like the other buttons of the top bar.
+    EXPECT_LE(form->helpButton->geometry().right(), TstratchartForm::kClientWidth);
+    form->helpButton->click();
+    auto* help = form->findChild<ui::ThelpForm*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->address(), QString::fromLatin1(ui::kHelpBase) + "stratchart.html");
+    help->close();
 }
 
 // A main window whose selection holds no column.
