@@ -272,27 +272,25 @@ TEST(HelpMessages, EveryMessageOfAWindowsComputationIsOnItsPage)
             }
         }
     }
-    // A scan that finds next to nothing has lost its way in the sources.
+    // A scan that finds next to nothing has lost its way in the sources; and
+    // the texts as the program shows them: an escaped character, a text split
+    // over two literals, a constant that stands for a shared refusal.
     EXPECT_GT(found.size(), 100u) << "too few windows found: is ORVO_SOURCE_DIR right?";
     EXPECT_GT(checked, 200u) << "too few messages found: has the form of the constants changed?";
-}
-
-TEST(HelpMessages, TheScanReadsTheConstantsAsTheProgramShowsThem)
-{
-    // An escaped character, a text split over two literals and a constant
-    // that stands for a shared refusal.
-    const Constants constants;
-    const auto pgls = constantsOf(kSourceDir + "/src/model/pgls.h");
-    ASSERT_TRUE(pgls.count("kXCXNotInvertible"));
-    EXPECT_EQ(constants.resolve(pgls.at("kXCXNotInvertible")),
-              QStringLiteral("Matrix X") + QChar(0x00B4) + "C^(-1)X not invertible - failed");
-    const auto anova = constantsOf(kSourceDir + "/src/univariate/twowayANOVA.h");
-    ASSERT_TRUE(anova.count("kNoReplication"));
-    EXPECT_EQ(constants.resolve(anova.at("kNoReplication")),
-              "Need more than one value for each level combination (use 2-way ANOVA without replication)");
-    const auto wa = constantsOf(kSourceDir + "/src/multivariate/wa.h");
-    ASSERT_TRUE(wa.count("kMissing"));
-    EXPECT_EQ(constants.resolve(wa.at("kMissing")), "Missing values not supported");
+    const auto collected = [&found](const QString& file) {
+        QStringList out;
+        for (const Window& w : found)
+            if (w.file == file)
+                for (const auto& entry : w.messages)
+                    out << entry.second;
+        return out;
+    };
+    EXPECT_TRUE(collected("model/pglsform.cpp")
+                    .contains(QStringLiteral("Matrix X") + QChar(0x00B4) + "C^(-1)X not invertible - failed"));
+    EXPECT_TRUE(collected("univariate/twowayANOVAform.cpp")
+                    .contains("Need more than one value for each level combination (use 2-way ANOVA without "
+                              "replication)"));
+    EXPECT_TRUE(collected("multivariate/waform.cpp").contains("Missing values not supported"));
 }
 
 } // namespace helpmessages_test
