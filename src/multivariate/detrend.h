@@ -16,7 +16,7 @@
 
 namespace multivariate::detrend {
 
-inline constexpr const char* kTooSmall = "At least 4 rows and 2 coumns required";
+inline constexpr const char* kTooSmall = "At least 4 rows and 2 columns required";
 inline constexpr const char* kNoSpace = "No more space for data";
 inline constexpr std::int32_t kMaxEntries = 1000000;
 inline constexpr double kTol = 5e-6;

@@ -265,7 +265,7 @@ TEST_F(CorrespondenceWindow, DcaRefusalsAndAFailedFirstAxis)
     ASSERT_TRUE(idle(form));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"At least 4 rows and 2 coumns required", "Eigenanalysis failed for axis 1"}));
+              (QStringList{"At least 4 rows and 2 columns required", "Eigenanalysis failed for axis 1"}));
     for (const char* name : {"e1Label", "e4Label"})
         EXPECT_EQ(labelText(form, name), "NA");
     EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->cellText(1, 1), "");
