@@ -33,7 +33,8 @@ std::string fillMissing(TarrayDD& arr, std::int32_t n, std::int32_t d, const Str
 std::vector<std::int32_t> initialRows(const TarrayDD& arr, std::int32_t n, std::int32_t d, std::int32_t nc,
                                       base::PlatformRandom& rng)
 {
-    // The centres chosen so far; the others are still all zero.
+    // The centres chosen so far, rows 1..l - 1; a draw is compared with those
+    // alone, so a row of zeros can be a centre like any other.
     TarrayDD z(nc + 1, d + 1);
     std::vector<std::int32_t> rows(at(nc) + 1, 0);
     for (std::int32_t l = 1; l <= nc; ++l) {
@@ -43,7 +44,7 @@ std::vector<std::int32_t> initialRows(const TarrayDD& arr, std::int32_t n, std::
             if (nc == 1)
                 break;
             double nearest = std::numeric_limits<double>::infinity();
-            for (std::int32_t c = 1; c <= nc; ++c) {
+            for (std::int32_t c = 1; c < l; ++c) {
                 double s = 0;
                 for (std::int32_t j = 1; j <= d; ++j)
                     s += (arr[r][j] - z[c][j]) * (arr[r][j] - z[c][j]);

@@ -26,8 +26,9 @@ std::string fillMissing(TarrayDD& arr, std::int32_t n, std::int32_t d, const Str
 std::int32_t distinctRows(const TarrayDD& arr, std::int32_t n, std::int32_t d);
 
 // The rows (1..n) that become the nc initial centres: each drawn as
-// 1 + rng.random(n), drawn again while it lies at distance 0 from a chosen
-// or a still-zero centre (at most 1,000,001 draws; nc = 1 takes the first).
+// 1 + rng.random(n), drawn again while it lies at distance 0 from a centre
+// already chosen (at most 1,000,001 draws; the first centre and nc = 1 take
+// the first draw).
 std::vector<std::int32_t> initialRows(const TarrayDD& arr, std::int32_t n, std::int32_t d, std::int32_t nc,
                                       base::PlatformRandom& rng);
 

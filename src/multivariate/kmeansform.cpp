@@ -39,12 +39,12 @@ TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
     computeButton = main.add(ui::pushButton("Recompute", "computeButton", main.page));
     for (QWidget* w : std::initializer_list<QWidget*>{groupSpin, seedCombo, computeButton})
         registerComputeControl(w);
-    connect(groupSpin, &QSpinBox::valueChanged, this, [this] { run(0); });
+    connect(groupSpin, &QSpinBox::valueChanged, this, [this] { run(); });
     connect(seedCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         computeButton->setEnabled(index == 0);
-        run(index);
+        run();
     });
-    connect(computeButton, &QPushButton::clicked, this, [this] { run(0); });
+    connect(computeButton, &QPushButton::clicked, this, [this] { run(); });
     const std::pair<const char*, QLabel**> labels[] = {
         {"WGSS:", &wgssLabel}, {"F:", &fLabel}, {"Var %:", &varLabel}, {"Av. silh.:", &silLabel}};
     const char* names[] = {"wgssLabel", "fLabel", "varLabel", "silLabel"};
@@ -90,14 +90,16 @@ void TkmeansForm::execute()
         const QSignalBlocker block(groupSpin);
         groupSpin->setMaximum(m_record->numrows);
     }
-    run(-1);
+    run();
 }
 
-void TkmeansForm::run(int seed)
+void TkmeansForm::run()
 {
     if (!m_record)
         return;
     const int nc = groupSpin->value();
+    // The seed shown labels every run: index k of the list is seed k, 0 "None".
+    const int seed = seedCombo->currentIndex();
     // Identical rows cannot make more clusters than there are different rows.
     if (nc > m_distinct) {
         ui::showError(kmeans::kFewerDistinctRows);

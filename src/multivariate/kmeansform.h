@@ -20,9 +20,11 @@ public:
     // Fetches the selection, fills missing cells with column means and runs
     // the chain; a refusal leaves the window as it was.
     void execute();
-    // The clustering, silhouettes, grid and plot; `seed` 1..20 first sets the
-    // platform generator's state and throws one draw away (inside the task).
-    void run(int seed);
+    // The clustering, silhouettes, grid and plot. While "Random seed" shows a
+    // seed k, every run first sets the platform generator's state to k and
+    // throws one draw away (inside the task); with "None" it goes on from
+    // where the generator stands.
+    void run();
 
     const multivariate::kmeans::Result* result() const;
     const multivariate::silhouette::Result* silhouettes() const;

@@ -49,7 +49,12 @@ Result compute(const TarrayI& c, std::int32_t n, std::int32_t nc,
                 // No other non-empty cluster: no width.
                 if (std::isinf(bmin))
                     continue;
-                r.sil[uz(i)] = bmin > a ? 1 - a / bmin : a > bmin ? bmin / a - 1 : 0.0;
+                // An item alone in its cluster has no a(i) to weigh: width 0
+                // (Rousseeuw 1987), counted in the average.
+                if (size[uz(own)] == 1)
+                    r.sil[uz(i)] = 0.0;
+                else
+                    r.sil[uz(i)] = bmin > a ? 1 - a / bmin : a > bmin ? bmin / a - 1 : 0.0;
                 defined[uz(i)] = 1;
             }
         });

@@ -1,8 +1,9 @@
 #pragma once
 // Silhouette widths of a partition: for each item the mean dissimilarity a
 // to the other members of its cluster and the smallest mean dissimilarity b
-// to another non-empty cluster; s = 1 - a/b, b/a - 1 or 0. Undefined (NaN,
-// "NA") when there is no other non-empty cluster.
+// to another non-empty cluster; s = 1 - a/b, b/a - 1 or 0, and 0 for an item
+// alone in its cluster. Undefined (NaN, "NA") when there is no other
+// non-empty cluster.
 
 #include "base/arrays.h"
 #include "base/progress.h"

@@ -1,7 +1,8 @@
 // K-means and silhouettes against R: Lloyd's partition, WGSS and the labels
 // on iris and USArrests from given rows, cluster::silhouette's widths, the
-// rows seed 7 draws from the generator's recurrence; one cluster, a perfect
-// partition, ties and the empty column.
+// rows seed 7 draws from the generator's recurrence, a row of zeros among
+// the starts, an item alone in its cluster; one cluster, a perfect partition,
+// ties and the empty column.
 
 #include "common/tolerance.h"
 
@@ -111,6 +112,50 @@ TEST(KmeansTest, SeededInitialRows)
         EXPECT_NE(rowsFor(8), seven);
         EXPECT_EQ(rowsFor(7), seven);
     }
+}
+
+TEST(KmeansTest, RowOfZerosCanStartACluster)
+{
+    // Three distinct rows, the second at the origin, three clusters: every
+    // seed draws each row once, as R's transcription of the draws does, and
+    // no cluster ends empty.
+    Data x{TarrayDD(4, 3), 3, 2};
+    x.arr[1][1] = 4;
+    x.arr[1][2] = 1;
+    x.arr[3][1] = 1;
+    x.arr[3][2] = 5;
+    for (int seed = 1; seed <= 20; ++seed) {
+        base::PlatformRandom rng;
+        rng.setSeed(static_cast<std::uint32_t>(seed));
+        rng.random(1000);
+        const std::vector<std::int32_t> rows = kmeans::initialRows(x.arr, x.n, x.d, 3, rng);
+        for (int l = 1; l <= 3; ++l)
+            EXPECT_EQ(rows[static_cast<std::size_t>(l)], reference().at({3, 6, (seed - 1) * 3 + l}))
+                << "seed " << seed << " centre " << l;
+        const kmeans::Result r = kmeans::lloyd(x.arr, x.n, x.d, rows);
+        std::vector<int> sizes(4, 0);
+        for (int i = 1; i <= 3; ++i)
+            ++sizes[static_cast<std::size_t>(r.c[static_cast<std::size_t>(i)])];
+        EXPECT_EQ(sizes, (std::vector<int>{0, 1, 1, 1})) << "seed " << seed;
+        EXPECT_EQ(r.wgss, 0) << "seed " << seed;
+    }
+}
+
+TEST(KmeansTest, ItemAloneInItsClusterHasWidthZero)
+{
+    // Points 0 1 2 | 10 11 | 20: the last is alone; cluster::silhouette gives
+    // it 0 and keeps it in the mean.
+    const double at[] = {0, 1, 2, 10, 11, 20};
+    const TarrayI c{0, 1, 1, 1, 2, 2, 3};
+    const auto r = multivariate::silhouette::compute(
+        c, 6, 3, [&at](std::int32_t i, std::int32_t j) { return std::fabs(at[i - 1] - at[j - 1]); });
+    testutil::WorstRow worst("silhouette widths with a singleton", 1e-12);
+    for (int i = 1; i <= 6; ++i)
+        worst.addAbs(std::to_string(i), r.sil[static_cast<std::size_t>(i)], reference().at({4, 4, i}));
+    worst.addAbs("average", r.average, reference().at({4, 5, 1}));
+    EXPECT_TRUE(worst.check());
+    EXPECT_EQ(r.sil[6], 0.0);
+    EXPECT_EQ(numlib::num(r.average, 5), "0.72553");
 }
 
 TEST(KmeansTest, EdgeCases)
@@ -277,7 +322,7 @@ TEST(KmeansTest, SilhouettesOnAllCoresEqualThePlainSumsAndCancel)
         for (int k = 1; k <= nc; ++k)
             if (k != own && size[static_cast<std::size_t>(k)] > 0)
                 b = std::min(b, sum[static_cast<std::size_t>(k)] / size[static_cast<std::size_t>(k)]);
-        const double s = b > a ? 1 - a / b : a > b ? b / a - 1 : 0.0;
+        const double s = size[static_cast<std::size_t>(own)] == 1 ? 0.0 : b > a ? 1 - a / b : a > b ? b / a - 1 : 0.0;
         want[static_cast<std::size_t>(i)] = s;
         total += s;
         ++defined;

@@ -1,5 +1,5 @@
 // The k-means window offscreen on iris: the labels, the seed making runs
-// repeatable, one cluster, "Row labels" redrawing the same bars, and the busy
+// repeatable (every run while it is shown), one cluster, "Row labels" redrawing the same bars, and the busy
 // state with a refused second command and a clean quit; the k-medoids window
 // on USArrests with its index taking effect at the next count and a failed
 // distance keeping the clusters shown.
@@ -29,6 +29,8 @@
 #include <vector>
 
 namespace kmeansform_test {
+
+namespace kmeans = multivariate::kmeans;
 
 using testutil::control;
 
@@ -102,6 +104,36 @@ TEST_F(KmeansWindow, SeedsClustersLabelsAndBusyState)
         form->execute();
     }
     quitWhileComputing();
+}
+
+TEST_F(KmeansWindow, TheSeedShownStartsEveryRun)
+{
+    // With seed 7 shown, a new number of clusters and a new selection run
+    // from seed 7 too: each gives what choosing seed 7 afresh gives. Eight
+    // clusters on iris end in different partitions from different starts.
+    putIris();
+    auto* form = choose<TkmeansForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    auto* seed = control<QComboBox>(form, "seedCombo");
+    auto* spin = control<QSpinBox>(form, "groupSpin");
+    seed->setCurrentIndex(7);
+    ASSERT_TRUE(idle(form));
+    spin->setValue(8);
+    ASSERT_TRUE(idle(form));
+    const kmeans::Result byCount = *form->result();
+    seed->setCurrentIndex(3);
+    ASSERT_TRUE(idle(form));
+    const kmeans::Result three = *form->result();
+    seed->setCurrentIndex(7);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->result()->c, byCount.c);
+    EXPECT_EQ(form->result()->wgss, byCount.wgss);
+    EXPECT_NE(three.c, byCount.c);
+
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->result()->c, byCount.c);
+    EXPECT_EQ(form->result()->wgss, byCount.wgss);
 }
 
 TEST_F(KmeansWindow, KmedoidsOnUsarrests)

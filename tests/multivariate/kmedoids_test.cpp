@@ -95,8 +95,7 @@ TEST(KmedoidsTest, AgainstPam)
     }
 }
 
-// The silhouettes of pam's partitions equal cluster::silhouette, except that
-// an item alone in its cluster shows 1 where R gives 0.
+// The silhouettes of pam's partitions equal cluster::silhouette.
 TEST(KmedoidsTest, SilhouettesOfPamPartitions)
 {
     std::vector<std::vector<double>> iris;
@@ -112,14 +111,9 @@ TEST(KmedoidsTest, SilhouettesOfPamPartitions)
         const kmedoids::Result r = kmedoids::pam(d, m, c.k);
         const auto widths = multivariate::silhouette::compute(r.clustering, m, c.k,
                                                               [&d](std::int32_t i, std::int32_t j) { return d[i][j]; });
-        std::map<int, int> sizes;
         for (int i = 1; i <= m; ++i)
-            ++sizes[r.clustering[static_cast<std::size_t>(i)]];
-        for (int i = 1; i <= m; ++i) {
-            const double want =
-                sizes[r.clustering[static_cast<std::size_t>(i)]] == 1 ? 1.0 : reference().at({c.set, c.k, 4, i});
-            EXPECT_NEAR(widths.sil[static_cast<std::size_t>(i)], want, 1e-12) << "set " << c.set << " row " << i;
-        }
+            EXPECT_NEAR(widths.sil[static_cast<std::size_t>(i)], reference().at({c.set, c.k, 4, i}), 1e-12)
+                << "set " << c.set << " row " << i;
     }
 }
 
