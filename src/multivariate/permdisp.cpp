@@ -159,8 +159,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     // The zero matrix (all distances zero) has shown its message; every
     // eigenvalue is then 0, so no axis is kept.
     pco::eigenbysize(a, M, d, v, base::progressShare(progress, 0.0, 0.5));
-    std::int32_t K = std::min(M, in.N);
-    while (K > 0 && d[K] < pco::kAxisThreshold)
+    // Every axis with a positive eigenvalue: a non-Euclidean index can have
+    // more of them than the data have columns. One below a small part of the
+    // largest is rounding noise; the negative ones are dropped.
+    std::int32_t K = M;
+    while (K > 0 && (d[K] < pco::kAxisThreshold || d[K] <= kAxisRelative * d[1]))
         --K;
     r.K = K;
     base::step(progress, 50, 100);

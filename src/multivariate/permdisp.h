@@ -23,6 +23,8 @@ inline constexpr const char* kMissingGroup = "Group column can not contain unkno
 inline constexpr const char* kDistanceError = "Error in distance computation";
 inline constexpr const char* kZeroVariance = "Zero within-group variance, test failed";
 inline constexpr std::int32_t kMinRows = 6;
+// An axis whose eigenvalue is at most this part of the largest is not kept.
+inline constexpr double kAxisRelative = 1e-8;
 
 struct Options {
     std::int32_t index = 0;           // position in numlib::kDistanceNames

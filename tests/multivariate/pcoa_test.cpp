@@ -407,6 +407,41 @@ TEST(Permdisp, DuneByManagementTakesThePositiveAxes)
     EXPECT_EQ(numlib::num(r.F), "4.0438");
 }
 
+TEST(Permdisp, KeepsPositiveAxesBeyondTheColumns)
+{
+    // 12 rows of 3 counts, Bray-Curtis: six positive axes, all kept.
+    const auto t = mvtest::table("permdisp_axes.csv");
+    permdisp::Input in;
+    in.M = 12;
+    in.N = 3;
+    in.arr = TarrayDD(13, 4);
+    in.group.assign(13, 0);
+    in.pg = 3;
+    double axes = 0, wantF = 0, threeAxesF = 0;
+    int i = 0;
+    for (const auto& row : t.rows) {
+        if (row[0] == 1) {
+            axes = row[1];
+            wantF = row[2];
+            threeAxesF = row[3];
+            continue;
+        }
+        ++i;
+        for (int j = 1; j <= 3; ++j)
+            in.arr[i][j] = row[static_cast<std::size_t>(j)];
+        in.group[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(row[4]);
+    }
+    ASSERT_EQ(i, 12);
+    permdisp::Options o;
+    o.index = numlib::kBrayCurtis;
+    o.permutations = 99;
+    const auto r = permdisp::compute(in, o);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.K, static_cast<int>(axes));
+    EXPECT_NEAR(r.F, wantF, 1e-9 * wantF);
+    EXPECT_GT(std::fabs(r.F - threeAxesF), 0.3);
+}
+
 TEST(Permdisp, RefusalsAndZeroVariance)
 {
     permdisp::Input in = irisInput();
