@@ -17,6 +17,9 @@ namespace multivariate::boxm {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// A group determinant at most this part of the product of its variances is
+// taken as zero.
+constexpr double kSingularRelative = 1e-12;
 
 // The group covariance pass of one assignment, in work space allocated once.
 class Pass {
@@ -26,9 +29,10 @@ public:
           m_mean(static_cast<std::size_t>(in.p) + 1), m_indx(static_cast<std::size_t>(in.p) + 1)
     {
     }
-    // L, T1, T2 and the pooled matrix of `labels`; false when a group's
-    // determinant failed.
-    bool run(const TarrayI& labels)
+    // L, T1, T2 and the pooled matrix of `labels`; 0, or the first group
+    // whose covariance determinant is zero or less (or has a zero row), which
+    // would leave L undefined.
+    std::int32_t run(const TarrayI& labels)
     {
         const std::int32_t n = m_in.n, r = m_in.p, g = m_in.groups;
         T1 = T2 = L = 0;
@@ -67,13 +71,18 @@ public:
                         m_P[a][b] += (ni - 1) * m_S[a][b] / (n - g);
             for (std::int32_t a = 1; a <= r; ++a)
                 std::copy_n(m_S[a].data(), r + 1, m_lu[a].data());
+            // A singular matrix's determinant is a rounding error of either
+            // sign: a determinant below a small part of the product of the
+            // variances (its largest possible value) counts as zero.
+            double bound = 1;
+            for (std::int32_t a = 1; a <= r; ++a)
+                bound *= m_S[a][a];
             double d = 0;
-            if (!det(m_lu, r, m_indx, d))
-                return false;
-            if (d > 0)
-                L += (ni - 1) * std::log(d);
+            if (!det(m_lu, r, m_indx, d) || !(d > kSingularRelative * bound))
+                return grp;
+            L += (ni - 1) * std::log(d);
         }
-        return true;
+        return 0;
     }
     // The determinant of the pooled matrix; false on a zero row.
     bool pooled(double& d)
@@ -91,7 +100,29 @@ private:
     TarrayI m_indx;
 };
 
+std::string groupName(const Input& in, std::int32_t g)
+{
+    return g >= 1 && static_cast<std::size_t>(g) <= in.names.size() ? in.names[static_cast<std::size_t>(g - 1)]
+                                                                    : std::to_string(g);
+}
+
 } // namespace
+
+std::string groupTooSmall(const std::string& group, std::int32_t rows)
+{
+    return "Group " + group + " has fewer than " + std::to_string(rows) +
+           " rows (one more than the number of variables)";
+}
+
+std::string groupNotPositive(const std::string& group)
+{
+    return "Non-positive determinant of the covariance matrix of group " + group;
+}
+
+std::string reassignedNotPositive(const std::string& group)
+{
+    return "Non-positive determinant of the covariance matrix of group " + group + " in a random reassignment";
+}
 
 std::string check(const Input& in)
 {
@@ -101,6 +132,17 @@ std::string check(const Input& in)
         return base::kTwoGroupsRequired;
     if (numlib::anymissing(in.x, in.n, in.p))
         return base::kMissingNotSupported;
+    // A covariance matrix of fewer than p + 1 rows is singular: its
+    // determinant is 0 or a rounding error of either sign.
+    std::vector<std::int32_t> size(static_cast<std::size_t>(in.groups) + 1, 0);
+    for (std::int32_t i = 1; i <= in.n; ++i) {
+        const std::int32_t g = in.labels[static_cast<std::size_t>(i)];
+        if (g >= 1 && g <= in.groups)
+            ++size[static_cast<std::size_t>(g)];
+    }
+    for (std::int32_t g = 1; g <= in.groups; ++g)
+        if (size[static_cast<std::size_t>(g)] < in.p + 1)
+            return groupTooSmall(groupName(in, g), in.p + 1);
     return {};
 }
 
@@ -133,7 +175,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     Pass pass(in);
     TarrayI labels(in.labels.begin(), in.labels.begin() + n + 1);
     double dP = 0;
-    if (!pass.run(labels) || !pass.pooled(dP)) {
+    if (const std::int32_t bad = pass.run(labels); bad > 0) {
+        res.error = groupNotPositive(groupName(in, bad));
+        return res;
+    }
+    if (!pass.pooled(dP)) {
         res.error = kSingular;
         return res;
     }
@@ -156,9 +202,10 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     // The reassignments drawn in the serial order, each one's M on some core;
     // the count then stops, as the serial loop did, at the first one whose
     // matrices fail (the reassignments after it were drawn all the same).
-    enum Outcome : char { kBelow, kHit, kFailed, kNotPositive };
+    enum Outcome : char { kBelow, kHit, kFailed, kNotPositive, kGroupNotPositive };
     const std::int32_t R = std::max(options.replicates, 0);
     std::vector<char> outcome(static_cast<std::size_t>(R), kBelow);
+    std::vector<std::int32_t> badGroup(static_cast<std::size_t>(R), 0);
     distperm::Progress steps(progress, R);
     distperm::eachPermutation(
         R, labels, [n](TarrayI& l) { distperm::fisheryates(l, n); },
@@ -166,20 +213,27 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             Pass mine(in);
             double d = 0;
             char& o = outcome[static_cast<std::size_t>(k)];
-            if (!mine.run(l) || !mine.pooled(d))
+            if (const std::int32_t bad = mine.run(l); bad > 0) {
+                o = kGroupNotPositive;
+                badGroup[static_cast<std::size_t>(k)] = bad;
+            } else if (!mine.pooled(d)) {
                 o = kFailed;
-            else if (d <= 0)
+            } else if (d <= 0) {
                 o = kNotPositive;
-            else
+            } else {
                 o = distperm::atleast((n - g) * std::log(d) - mine.L, res.M) ? kHit : kBelow;
+            }
         },
         steps);
     std::int64_t count = 0;
     res.montecarlo = true;
-    for (const char o : outcome) {
+    for (std::size_t k = 0; k < outcome.size(); ++k) {
+        const char o = outcome[k];
         if (o == kFailed)
             res.warnings.push_back(kSingular);
-        if (o == kFailed || o == kNotPositive) {
+        if (o == kGroupNotPositive)
+            res.warnings.push_back(reassignedNotPositive(groupName(in, badGroup[k])));
+        if (o == kFailed || o == kNotPositive || o == kGroupNotPositive) {
             res.montecarlo = false;
             break;
         }

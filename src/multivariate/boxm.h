@@ -20,6 +20,15 @@ inline constexpr const char* kSingular = "Singular covariance matrix";
 inline constexpr const char* kNonPositive = "Non-positive determinant of pooled covariance matrix";
 inline constexpr std::int32_t kReplicates = 1999;
 
+// The refusal of a group with fewer than p + 1 rows, naming it.
+std::string groupTooSmall(const std::string& group, std::int32_t rows);
+// The refusal of a group whose covariance matrix has a determinant of zero
+// or less (collinear or constant variables within it), naming it.
+std::string groupNotPositive(const std::string& group);
+// The warning of a random reassignment in which a group's covariance matrix
+// has a determinant of zero or less; the Monte Carlo test then fails.
+std::string reassignedNotPositive(const std::string& group);
+
 // x [1..n][1..p] with MISSING cells; labels of the first group column.
 using Input = LabelledData;
 
@@ -36,7 +45,8 @@ struct Result {
     std::string report; // HTML
 };
 
-// The refusal text of a selection, empty when it can be tested.
+// The refusal text of a selection, empty when it can be tested: too small,
+// one group, missing cells, or a group of fewer than p + 1 rows.
 std::string check(const Input& in);
 
 // The determinant of a (n x n, overwritten by its LU decomposition): the sign

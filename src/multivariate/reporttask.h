@@ -18,7 +18,8 @@ namespace multivariate {
 
 inline LabelledData labelleddata(const numlib::Tmyarray& record)
 {
-    LabelledData d{record.arr, record.numrows, record.numcolumns, record.group1nums, record.numgroups1};
+    LabelledData d{record.arr,        record.numrows,    record.numcolumns,
+                   record.group1nums, record.numgroups1, record.group1names};
     d.labels.resize(static_cast<std::size_t>(record.numrows) + 1, MISSING_LABEL);
     return d;
 }

@@ -55,12 +55,13 @@ Result compute(const Input& in, const Options& options)
         case Measure::Euclidean:
             return (xj - xk) * (xj - xk);
         case Measure::Cosine:
-            return qj * qk == 0 ? 0.0 : xj * xk / std::sqrt(qj * qk);
         case Measure::Chord: {
             if (!(qj * qk > 0))
                 return 0.0;
             const double e = xj / std::sqrt(qj) - xk / std::sqrt(qk);
-            return e * e;
+            // The chord terms sum to 2 - 2 cos, so half of each sums to the
+            // cosine dissimilarity 1 - cos.
+            return options.measure == Measure::Cosine ? e * e / 2 : e * e;
         }
         default:
             return sj + sk == 0 ? 0.0 : 100 * std::abs(xj - xk) / (sj + sk);

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace mvt3_test {
 
@@ -115,35 +116,77 @@ TEST(BoxM, IrisAgreesWithTheTranscription)
     EXPECT_NE(r.report.find("<b><i>df1; df2</i>:</b><ind x=\"150\">20; 77567<br>"), std::string::npos);
 }
 
+// Rows given in order as a 1-based matrix.
+TarrayDD rowsOf(const std::vector<std::vector<double>>& rows)
+{
+    TarrayDD x(static_cast<int>(rows.size()) + 1, static_cast<int>(rows[0].size()) + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < rows[i].size(); ++j)
+            x[static_cast<int>(i) + 1][static_cast<int>(j) + 1] = rows[i][j];
+    return x;
+}
+
 TEST(BoxM, FailuresAndTheInvalidApproximation)
 {
-    // A group of one row: a zero row in its covariance matrix.
-    TarrayDD x(8, 3);
-    const double v[][2] = {{1, 2}, {2, 1}, {3, 5}, {4, 3}, {2, 2}, {5, 1}, {3, 3}};
-    for (int i = 1; i <= 7; ++i) {
-        x[i][1] = v[i - 1][0];
-        x[i][2] = v[i - 1][1];
-    }
-    const boxm::Result single = boxm::compute(boxm::Input{x, 7, 2, TarrayI{0, 1, 1, 1, 2, 2, 2, 3}, 3}, {9});
-    EXPECT_EQ(single.error, boxm::kSingular);
-    EXPECT_TRUE(single.report.empty());
+    // A group of one row: refused before anything is computed, by its name.
+    const TarrayDD x = rowsOf({{1, 2}, {2, 1}, {3, 5}, {4, 3}, {2, 2}, {5, 1}, {3, 3}});
+    boxm::Input single{x, 7, 2, TarrayI{0, 1, 1, 1, 2, 2, 2, 3}, 3};
+    single.names = {"a", "b", "c"};
+    const boxm::Result one = boxm::compute(single, {9});
+    EXPECT_EQ(one.error, boxm::groupTooSmall("c", 3));
+    EXPECT_EQ(one.error, "Group c has fewer than 3 rows (one more than the number of variables)");
+    EXPECT_TRUE(one.report.empty());
 
-    // Two variables in two groups of two rows: F <= 0 reads NA, M and the
-    // Monte Carlo p stand.
-    TarrayDD four(5, 3);
-    const double w[][2] = {{1, 2}, {2, 5}, {4, 3}, {7, 8}};
-    for (int i = 1; i <= 4; ++i) {
-        four[i][1] = w[i - 1][0];
-        four[i][2] = w[i - 1][1];
-    }
-    const boxm::Result na = boxm::compute(boxm::Input{four, 4, 2, TarrayI{0, 1, 1, 2, 2}, 2}, {19});
+    // Two identical covariance matrices: M is 0, so F <= 0 reads NA; M and
+    // the Monte Carlo p stand.
+    const TarrayDD six = rowsOf({{1, 2}, {2, 5}, {3, 2}, {11, 12}, {12, 15}, {13, 12}});
+    const boxm::Result na = boxm::compute(boxm::Input{six, 6, 2, TarrayI{0, 1, 1, 1, 2, 2, 2}, 2}, {19});
     ASSERT_TRUE(na.error.empty()) << na.error;
+    EXPECT_EQ(na.M, 0);
     EXPECT_TRUE(std::isnan(na.F) && std::isnan(na.p));
     EXPECT_NE(na.report.find("<b><i>F</i>:</b><ind x=\"150\">NA<br>"), std::string::npos);
-    EXPECT_FALSE(std::isnan(na.M));
+    EXPECT_TRUE(na.montecarlo);
 
     EXPECT_EQ(boxm::check(boxm::Input{x, 3, 2, TarrayI{0, 1, 1, 2}, 2}), boxm::kTooSmall);
     EXPECT_EQ(boxm::check(boxm::Input{x, 7, 2, TarrayI(8, 1), 1}), base::kTwoGroupsRequired);
+}
+
+TEST(BoxM, SingularGroupsAreRefusedByName)
+{
+    // Three variables: a group of three rows has a singular covariance matrix
+    // whose determinant is a rounding error of either sign; it is refused.
+    const TarrayDD x =
+        rowsOf({{1, 2, 4}, {2, 1, 3}, {3, 5, 1}, {4, 3, 2}, {2, 2, 5}, {5, 1, 4}, {3, 3, 3}, {1, 4, 2}, {6, 2, 1}});
+    boxm::Input three{x, 9, 3, TarrayI{0, 1, 1, 1, 1, 1, 1, 2, 2, 2}, 2};
+    three.names = {"upper", "lower"};
+    EXPECT_EQ(boxm::check(three), boxm::groupTooSmall("lower", 4));
+    EXPECT_EQ(boxm::compute(three, {9}).error, boxm::groupTooSmall("lower", 4));
+
+    // Enough rows, but the second variable twice the first within group
+    // "lower": its determinant is zero, whatever its rounding.
+    const TarrayDD y = rowsOf({{1, 3}, {2, 1}, {4, 5}, {3, 2}, {1, 2}, {2, 4}, {3, 6}, {5, 10}});
+    boxm::Input line{y, 8, 2, TarrayI{0, 1, 1, 1, 1, 2, 2, 2, 2}, 2};
+    line.names = {"upper", "lower"};
+    EXPECT_TRUE(boxm::check(line).empty());
+    const boxm::Result r = boxm::compute(line, {9});
+    EXPECT_EQ(r.error, boxm::groupNotPositive("lower"));
+    EXPECT_TRUE(r.report.empty());
+
+    // Six rows on the line y = x and two off it, four in each group: a random
+    // reassignment that puts four rows of the line together fails the Monte
+    // Carlo test with a warning naming that group.
+    const TarrayDD z = rowsOf({{1, 1}, {2, 2}, {4, 4}, {1, 5}, {3, 3}, {5, 5}, {7, 7}, {6, 2}});
+    boxm::Input mixed{z, 8, 2, TarrayI{0, 1, 1, 1, 1, 2, 2, 2, 2}, 2};
+    mixed.names = {"upper", "lower"};
+    numlib::setrandomseed(-3);
+    const boxm::Result m = boxm::compute(mixed, {99});
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    EXPECT_FALSE(m.montecarlo);
+    ASSERT_EQ(m.warnings.size(), 1u);
+    EXPECT_TRUE(m.warnings[0] == boxm::reassignedNotPositive("upper") ||
+                m.warnings[0] == boxm::reassignedNotPositive("lower"))
+        << m.warnings[0];
+    EXPECT_TRUE(m.report.ends_with("Monte Carlo test failed"));
 }
 
 TEST(Manova, IrisAgreesWithR)
@@ -283,7 +326,8 @@ TEST(PairedHotelling, SetosaHalvesAndTheExactTest)
     EXPECT_EQ(pairhotel::check(pairhotel::Input{iris.x, 3, 4, four, 2}), pairhotel::kTooSmall);
 }
 
-TEST(Simper, DuneBfAgainstHfAgreesWithVegan)
+// dune's 30 species by Management (SF, BF, HF, NM).
+simper::Input duneSimper()
 {
     const auto dune = mvt2data::table("dune.csv");
     simper::Input in;
@@ -294,6 +338,21 @@ TEST(Simper, DuneBfAgainstHfAgreesWithVegan)
     in.ngroup = 4;
     in.taxa.assign(dune.columns.begin(), dune.columns.begin() + 30);
     in.groups = {"SF", "BF", "HF", "NM"};
+    return in;
+}
+
+// The same rows all alike.
+simper::Input flatOf(simper::Input in)
+{
+    for (int i = 1; i <= in.m; ++i)
+        for (int j = 1; j <= in.n; ++j)
+            in.x[i][j] = j % 3;
+    return in;
+}
+
+TEST(Simper, DuneBfAgainstHfAgreesWithVegan)
+{
+    const simper::Input in = duneSimper();
     simper::Options o;
     o.a = 2;
     o.b = 3;
@@ -333,18 +392,52 @@ TEST(Simper, DuneBfAgainstHfAgreesWithVegan)
     same.a = same.b = 2;
     EXPECT_EQ(simper::compute(in, same).error, simper::kSameGroups);
     // Identical samples: no dissimilarity, so no percentages.
-    simper::Input flat = in;
-    for (int i = 1; i <= 20; ++i)
-        for (int j = 1; j <= 30; ++j)
-            flat.x[i][j] = j % 3;
     simper::Options euclid = o;
     euclid.measure = simper::Measure::Euclidean;
-    const simper::Result zero = simper::compute(flat, euclid);
+    const simper::Result zero = simper::compute(flatOf(in), euclid);
     EXPECT_EQ(zero.delta, 0);
     EXPECT_EQ(zero.grid[1][2], "NA");
     EXPECT_EQ(zero.grid[1][3], "NA");
     EXPECT_EQ(simper::check(simper::Input{in.x, 3, 30, in.labels, 4, {}, {}}), simper::kTooSmall);
     EXPECT_EQ(simper::check(simper::Input{in.x, 20, 30, in.labels, 1, {}, {}}), simper::kTooFewGroups);
+}
+
+TEST(Simper, CosineIsOneMinusTheCosineSimilarity)
+{
+    const simper::Input in = duneSimper();
+    simper::Options cosine;
+    cosine.a = 2;
+    cosine.b = 3;
+    cosine.measure = simper::Measure::Cosine;
+    simper::Options chord = cosine;
+    chord.measure = simper::Measure::Chord;
+    const simper::Result r = simper::compute(in, cosine);
+    const simper::Result c = simper::compute(in, chord);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    // The mean of 1 - cos over the pairs across BF and HF, from its formula.
+    double want = 0;
+    int pairs = 0;
+    for (int j = 1; j <= 20; ++j)
+        for (int k = 1; k <= 20; ++k) {
+            if (in.labels[static_cast<std::size_t>(j)] != 2 || in.labels[static_cast<std::size_t>(k)] != 3)
+                continue;
+            double xy = 0, xx = 0, yy = 0;
+            for (int i = 1; i <= 30; ++i) {
+                xy += in.x[j][i] * in.x[k][i];
+                xx += in.x[j][i] * in.x[j][i];
+                yy += in.x[k][i] * in.x[k][i];
+            }
+            want += 1 - xy / std::sqrt(xx * yy);
+            ++pairs;
+        }
+    want /= pairs;
+    EXPECT_TRUE(nearRel(r.delta, want, 1e-12)) << r.delta << " " << want;
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_NEAR(r.contribution[static_cast<std::size_t>(i)], c.contribution[static_cast<std::size_t>(i)] / 2, 1e-15)
+            << i;
+    // Two groups of identical samples: no dissimilarity at all.
+    const simper::Result zero = simper::compute(flatOf(in), cosine);
+    EXPECT_NEAR(zero.delta, 0, 1e-15);
 }
 
 // A missing cell is refused before anything is computed, in every test.

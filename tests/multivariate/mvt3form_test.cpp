@@ -130,7 +130,8 @@ TEST_F(Mvt3Window, BoxMBusyRefusalsAndQuitting)
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(text(form->HTMLText1), shown);
     EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"At least two groups required", "Singular covariance matrix"}));
+              (QStringList{"At least two groups required",
+                           "Group a has fewer than 5 rows (one more than the number of variables)"}));
 
     iris();
     form->execute();
