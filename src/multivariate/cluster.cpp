@@ -303,6 +303,20 @@ void joinAmong(Linkage& link, const std::vector<Join>& joins)
     }
 }
 
+// Whether clusters a and b (at list positions pa and pb) may join under the
+// constraint: neighbours only, or clusters of one group.
+bool mayJoin(Constraint constraint, const Tree& tree, std::int32_t a, std::int32_t b, std::int32_t pa, std::int32_t pb)
+{
+    switch (constraint) {
+    case Constraint::Stratigraphic:
+        return std::abs(pa - pb) == 1;
+    case Constraint::Groups:
+        return tree.at(a).group == tree.at(b).group;
+    default:
+        return true;
+    }
+}
+
 struct PairState {
     const Tree& tree;
     const Linkage& link;
@@ -328,16 +342,7 @@ struct PairState {
     }
     bool admissible(std::int32_t a, std::int32_t b) const
     {
-        if (a == b)
-            return false;
-        switch (constraint) {
-        case Constraint::Stratigraphic:
-            return std::abs(pos[uz(a)] - pos[uz(b)]) == 1;
-        case Constraint::Groups:
-            return tree.at(a).group == tree.at(b).group;
-        default:
-            return true;
-        }
+        return a != b && mayJoin(constraint, tree, a, b, pos[uz(a)], pos[uz(b)]);
     }
     // The list's slots, sizes and groups side by side, read by scan in order.
     void refresh()
@@ -823,7 +828,7 @@ bool pairGroupInPlace(TarrayDD& cmat, Tree& tree, Method method, Constraint cons
     return ok;
 }
 
-bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree)
+bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree, Constraint constraint)
 {
     if (M < 2) {
         tree.root = M == 1 ? 0 : -1;
@@ -865,13 +870,20 @@ bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree)
         list[uz(i)] = i;
         pos[uz(i)] = i;
     }
+    // With "Stratigraphic" only neighbours in the list join, and a new
+    // cluster takes its initiator's place; with "Groups" only clusters of one
+    // group (complete groups and single rows carry group 0).
+    const bool strat = constraint == Constraint::Stratigraphic;
+    auto admissible = [&](std::int32_t a, std::int32_t c) {
+        return mayJoin(constraint, tree, a, c, pos[uz(a)], pos[uz(c)]);
+    };
     std::vector<std::int32_t> best(cap, -1);
     std::vector<double> bestval(cap, 1e50);
     auto scan = [&](std::int32_t a) {
         std::int32_t b = -1;
         double bv = 1e50;
         for (const std::int32_t c : list) {
-            if (c == a)
+            if (c == a || !admissible(a, c))
                 continue;
             const double v = inc(a, c);
             if (clearlyLess(v, bv)) {
@@ -886,6 +898,7 @@ bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree)
         scan(a);
 
     std::vector<char> joined(cap, 0);
+    std::vector<std::int32_t> formedAt(cap, -1); // an initiator's new cluster
     while (list.size() > 1) {
         std::vector<std::int32_t> fresh;
         for (const std::int32_t i : list) {
@@ -906,6 +919,7 @@ bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree)
                 centroid[uz(u) * nn + c] = (na * centroid[uz(i) * nn + c] + nb * centroid[uz(j) * nn + c]) / (na + nb);
             joined[uz(i)] = 1;
             joined[uz(j)] = 1;
+            formedAt[uz(i)] = u;
             fresh.push_back(u);
         }
         if (fresh.empty())
@@ -915,10 +929,19 @@ bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree)
         for (const std::int32_t a : list)
             if (!joined[uz(a)])
                 next.push_back(a);
-        next.insert(next.end(), fresh.begin(), fresh.end());
+            else if (strat && formedAt[uz(a)] >= 0)
+                next.push_back(formedAt[uz(a)]);
+        if (!strat)
+            next.insert(next.end(), fresh.begin(), fresh.end());
         list.swap(next);
         for (size_t p = 0; p < list.size(); ++p)
             pos[uz(list[p])] = static_cast<std::int32_t>(p);
+        // Neighbours change with every join: all scanned again.
+        if (strat) {
+            for (const std::int32_t a : list)
+                scan(a);
+            continue;
+        }
         for (const std::int32_t a : list) {
             const std::int32_t b = best[uz(a)];
             if (a >= static_cast<std::int32_t>(tree.nodes.size()) - static_cast<std::int32_t>(fresh.size()) || b < 0 ||
@@ -928,6 +951,8 @@ bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree)
             }
             // new clusters stand after every survivor: they win only when clearly smaller
             for (const std::int32_t c : fresh) {
+                if (!admissible(a, c))
+                    continue;
                 const double v = inc(a, c);
                 if (clearlyLess(v, bestval[uz(a)])) {
                     bestval[uz(a)] = v;
@@ -1238,7 +1263,7 @@ bool runMethod(const TarrayDD& data, std::int32_t M, std::int32_t N, const Optio
             return false;
     }
     if (o.method == Method::Ward)
-        return ward(data, M, N, tree);
+        return ward(data, M, N, tree, o.constraint);
     if (o.method == Method::Upgma && M >= 2 && symmetric(cmat, M)) {
         // The lower triangle packed at the front of the matrix, which is
         // used up by the merges.

@@ -90,9 +90,11 @@ bool pairGroup(const TarrayDD& cmat, Tree& tree, Method method, Constraint const
 bool pairGroupInPlace(TarrayDD& cmat, Tree& tree, Method method, Constraint constraint, bool forceInPlace = false);
 
 // Ward's method on the values data[1..M][1..N] (missing cells take the mean
-// of their column's known values); no constraint acts. False when a pass
+// of their column's known values). "Stratigraphic" joins only neighbours in
+// row order (a joined pair standing where its first member stood), "Groups"
+// only clusters of one group, as the pairing passes do. False when a pass
 // joins nothing (undefined increases).
-bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree);
+bool ward(const TarrayDD& data, std::int32_t M, std::int32_t N, Tree& tree, Constraint constraint = Constraint::None);
 
 // Inner nodes' ordpos the mean of their children's, then bottom-up: each
 // level lowered to its children's, children swapped when the left one's

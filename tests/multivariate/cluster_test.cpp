@@ -425,7 +425,7 @@ TEST(Cluster, EdgeCases)
         EXPECT_TRUE(ourMerges(tam.rows).count({1, 2}));
     }
 
-    // stratigraphic with Ward: joined freely, children ordered afterwards
+    // stratigraphic with Ward: children ordered by position
     o = Options{};
     o.method = Method::Ward;
     o.constraint = Constraint::Stratigraphic;
@@ -458,6 +458,75 @@ TEST(Cluster, StratigraphicRunJoinsOnlyNeighbours)
             EXPECT_LE(n.level, r.rows.at(n.left).level);
             EXPECT_LE(n.level, r.rows.at(n.right).level);
         }
+}
+
+TEST(Cluster, WardKeepsTheConstraints)
+{
+    // One column 0 1 10 11 0.5: free, row 5 joins row 1 first; in strata,
+    // rows 1-2 and 3-4 join, then 5 joins 3-4 (increase 200/3 against 100).
+    TarrayDD x(6, 2);
+    const double v[] = {0, 1, 10, 11, 0.5};
+    for (int i = 1; i <= 5; ++i)
+        x[i][1] = v[i - 1];
+    Options o;
+    o.method = Method::Ward;
+    const Result free = compute(inputOf(x, 5, 1), o);
+    ASSERT_GE(free.rows.root, 0) << free.error;
+    EXPECT_TRUE(ourMerges(free.rows).count({1, 5}));
+    o.constraint = Constraint::Stratigraphic;
+    const Result strat = compute(inputOf(x, 5, 1), o);
+    ASSERT_GE(strat.rows.root, 0) << strat.error;
+    std::set<std::set<int>> sets;
+    for (const auto& [set, level] : ourMerges(strat.rows))
+        sets.insert(set);
+    EXPECT_EQ(sets, (std::set<std::set<int>>{{1, 2}, {3, 4}, {3, 4, 5}, {1, 2, 3, 4, 5}}));
+    // the root's level: minus the root of the total sum of squares, 121
+    EXPECT_NEAR(strat.rows.at(strat.rows.root).level, -11, 1e-12);
+
+    // 0 5 10 15 20 0.1 and random rows: every merge a run of neighbours.
+    TarrayDD line(7, 2);
+    const double w[] = {0, 5, 10, 15, 20, 0.1};
+    for (int i = 1; i <= 6; ++i)
+        line[i][1] = w[i - 1];
+    numlib::setrandomseed(5);
+    TarrayDD rnd(41, 3);
+    for (int i = 1; i <= 40; ++i)
+        for (int j = 1; j <= 2; ++j)
+            rnd[i][j] = numlib::randomuniform() * 10;
+    for (const auto& [data, M, N] : {std::tuple{&line, 6, 1}, std::tuple{&rnd, 40, 2}}) {
+        const Result r = compute(inputOf(*data, M, N), o);
+        ASSERT_GE(r.rows.root, 0) << r.error;
+        for (const auto& [set, level] : ourMerges(r.rows))
+            EXPECT_EQ(*set.rbegin() - *set.begin() + 1, static_cast<int>(set.size())) << "a merge of non-neighbours";
+        const auto order = leafOrder(r.rows);
+        for (int p = 0; p < M; ++p)
+            EXPECT_EQ(order[static_cast<std::size_t>(p)], p + 1);
+    }
+
+    // Groups: every merge within one group or of complete groups only.
+    const TarrayDD us = usarrests();
+    TarrayI label(51, 0);
+    for (int i = 1; i <= 50; ++i)
+        label[static_cast<std::size_t>(i)] = 1 + (i * 7) % 3;
+    Input in = inputOf(us, 50, 4);
+    in.groups = label;
+    o.constraint = Constraint::Groups;
+    const Result g = compute(in, o);
+    ASSERT_GE(g.rows.root, 0) << g.error;
+    std::map<int, int> sizes;
+    for (int i = 1; i <= 50; ++i)
+        ++sizes[label[static_cast<std::size_t>(i)]];
+    for (const auto& [set, level] : ourMerges(g.rows)) {
+        std::map<int, int> members;
+        for (const int row : set)
+            ++members[label[static_cast<std::size_t>(row)]];
+        bool whole = true;
+        for (const auto& [k, n] : members)
+            whole = whole && n == sizes[k];
+        EXPECT_TRUE(members.size() == 1 || whole) << "a merge across incomplete groups of " << set.size() << " rows";
+    }
+    o.constraint = Constraint::None;
+    EXPECT_NE(ourMerges(compute(in, o).rows), ourMerges(g.rows));
 }
 
 TEST(Cluster, OptionChecksInOrder)
