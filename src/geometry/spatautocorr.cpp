@@ -55,21 +55,22 @@ Data prepare(const numlib::Tmyarray& arr)
     return d;
 }
 
-double critical(std::int32_t n, double c, double b2)
+double critical(std::int32_t n, double c, double s2, double b2)
 {
     if (n < 4 || c <= 0 || std::isnan(b2))
         return kNA;
+    // Randomization variance of I (Cliff and Ord 1981) with symmetric 0/1
+    // weights: W = 2c, S1 = 4c, S2 = sum over the points of (2 degree)^2.
     const double nn = n;
-    const double W = 2 * c, S1 = 4 * c, S2 = 8 * c;
+    const double W = 2 * c, S1 = 4 * c, S2 = s2;
     const double E1 = std::exp(std::log(nn) + std::log((nn * nn - 3 * nn + 3) * S1 - nn * S2 + 3 * W * W) -
                                std::log(nn - 1) - std::log(nn - 2) - std::log(nn - 3) - 2 * std::log(W));
     const double E2 = b2 * ((nn * nn - nn) * S1 - 2 * nn * S2 + 6 * W * W) / ((nn - 1) * (nn - 2) * (nn - 3) * W * W);
     const double var = E1 - E2 - 1.0 / ((nn - 1) * (nn - 1));
     if (!(var >= 0))
         return kNA;
-    const double sq = std::sqrt(nn);
-    const double a = (4 * (nn - sq) < 2 * c && 2 * c <= 4 * (2 * nn - 3 * sq + 1)) ? 1.0 / std::sqrt(2.0) : 1.0;
-    return std::min(1.6452 * std::sqrt(var) - a / (nn - 1), 1.0);
+    // The one-sided 5 % point above E(I) = -1/(n - 1).
+    return std::min(1.6452 * std::sqrt(var) - 1.0 / (nn - 1), 1.0);
 }
 
 Classes calcbins(const Data& data, std::int32_t numbins)
@@ -78,26 +79,46 @@ Classes calcbins(const Data& data, std::int32_t numbins)
     c.numbins = std::max<std::int32_t>(numbins, 1);
     const std::size_t size = static_cast<std::size_t>(c.numbins) + 1;
     c.count.assign(size, 0.0);
-    TarrayE sumd(size, 0.0), P(size, 0.0);
+    TarrayE sumd(size, 0.0), P(size, 0.0), S2(size, 0.0);
     const double w = data.maxx / c.numbins;
     if (w > 0) {
-        for (std::int32_t i = 2; i <= data.n; ++i)
-            for (std::int32_t j = 1; j < i; ++j) {
-                const double t = distance(data, i, j);
-                // (d - 1.5) w <= t < (d - 0.5) w
-                const double f = std::floor(t / w + 0.5);
-                std::int32_t d = static_cast<std::int32_t>(f) + 1;
-                // the division may land one class off at a boundary
-                if (d >= 1 && t < (d - 1.5) * w)
-                    --d;
-                else if (t >= (d - 0.5) * w)
-                    ++d;
-                if (d < 1 || d > c.numbins)
+        // The class of a distance, 0 for none: (d - 1.5) w <= t < (d - 0.5) w.
+        const auto classOf = [&](double t) {
+            const double f = std::floor(t / w + 0.5);
+            std::int32_t d = static_cast<std::int32_t>(f) + 1;
+            // the division may land one class off at a boundary
+            if (d >= 1 && t < (d - 1.5) * w)
+                --d;
+            else if (t >= (d - 0.5) * w)
+                ++d;
+            return d < 1 || d > c.numbins ? 0 : d;
+        };
+        // Every point's partners in each class (its degree) for S2; the
+        // classes a point touched are reset after it.
+        std::vector<std::int32_t> degree(size, 0), touched;
+        for (std::int32_t i = 1; i <= data.n; ++i) {
+            for (std::int32_t j = 1; j <= data.n; ++j) {
+                if (j == i)
                     continue;
-                c.count[d] += 1;
-                sumd[d] += t;
-                P[d] += data.z[i] * data.z[j];
+                const double t = distance(data, i, j);
+                const std::int32_t d = classOf(t);
+                if (d == 0)
+                    continue;
+                if (degree[static_cast<std::size_t>(d)]++ == 0)
+                    touched.push_back(d);
+                if (j < i) {
+                    c.count[d] += 1;
+                    sumd[d] += t;
+                    P[d] += data.z[i] * data.z[j];
+                }
             }
+            for (const std::int32_t d : touched) {
+                const double k = 2.0 * degree[static_cast<std::size_t>(d)];
+                S2[d] += k * k;
+                degree[static_cast<std::size_t>(d)] = 0;
+            }
+            touched.clear();
+        }
     }
     c.dist.assign(size, MISSING);
     c.moran.assign(size, MISSING);
@@ -107,7 +128,7 @@ Classes calcbins(const Data& data, std::int32_t numbins)
             continue;
         c.dist[d] = sumd[d] / c.count[d];
         c.moran[d] = data.denom > 0 ? (P[d] / c.count[d]) / data.denom : kNA;
-        c.crit[d] = critical(data.n, c.count[d], data.b2);
+        c.crit[d] = critical(data.n, c.count[d], S2[d], data.b2);
     }
     return c;
 }

@@ -40,9 +40,10 @@ struct Classes {
 // taken as 1), in one pass over the pairs.
 Classes calcbins(const Data& data, std::int32_t numbins);
 
-// The critical value of a class of c pairs among n points with kurtosis b2;
-// NaN when undefined.
-double critical(std::int32_t n, double c, double b2);
+// The critical value of a class of c pairs among n points with kurtosis b2,
+// s2 the sum over the points of (2 x their partners in the class)^2: the
+// one-sided 5 % point of I under randomization; NaN when undefined.
+double critical(std::int32_t n, double c, double s2, double b2);
 
 // Row 0 the headers, row d class d with 5 significant digits; "0" in the
 // value columns of an empty class, "NA" for an undefined figure.

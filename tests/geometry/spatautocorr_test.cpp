@@ -1,10 +1,12 @@
-// Moran's I per distance class against spdep on meuse, the critical values
-// against the script's transcription, the class boundaries, and the
-// undefined cases.
+// Moran's I per distance class and its critical value against spdep on meuse
+// and on six points in a line (points with two partners in a class), the
+// class boundaries, and the undefined cases.
 
 #include "geometry/spatautocorr.h"
 
 #include "common/tolerance.h"
+
+#include "base/format.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,33 @@ TEST(SpatialAutocorrelation, MeuseAgainstSpdep)
     EXPECT_GE(checked, 35);
 }
 
+TEST(SpatialAutocorrelation, PointsWithTwoPartnersAgainstSpdep)
+{
+    // Six points at 0..5 on a line, five classes: in class 2 the four inner
+    // points each have two partners, so S2 = 4 (1 + 4 + 4 + 4 + 4 + 1) = 72,
+    // not 8c = 40.
+    const auto table = readRefTable(dataPath("geometry/spatautocorr_meuse.csv")).rows;
+    std::vector<std::array<double, 3>> rows;
+    for (const auto& r : table)
+        if (r[0] == 2)
+            rows.push_back({r[2], 0.0, r[4]});
+    ASSERT_EQ(rows.size(), 6u);
+    const sa::Classes c = sa::calcbins(sa::prepare(points(rows)), 5);
+    int checked = 0;
+    for (const auto& r : table) {
+        if (r[0] != 3 || r[3] == 0)
+            continue;
+        const int d = static_cast<int>(r[2]);
+        SCOPED_TRACE(testing::Message() << "class " << d);
+        ASSERT_EQ(c.count[d], r[3]);
+        EXPECT_NEAR(c.moran[d], r[5], 1e-12);
+        EXPECT_NEAR(c.crit[d], r[6], 1e-12);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
+    EXPECT_EQ(base::formatGeneral(c.crit[2], 3), "0.439");
+}
+
 TEST(SpatialAutocorrelation, ClassBoundaries)
 {
     // Points 0, t and 100 on a line: pairs t, 100 - t and 100 (maxx), 10 classes of width 10.
@@ -111,10 +140,10 @@ TEST(SpatialAutocorrelation, UndefinedFiguresAndEmptyClasses)
     for (int d = 1; d <= 4; ++d)
         EXPECT_EQ(rows[d], (StringList{std::to_string(d), "0", "0", "0"}));
     // One outlier among ten values (b2 = 8.11): a class of 40 pairs has a negative variance.
-    EXPECT_TRUE(std::isnan(sa::critical(10, 40, 8.11)));
-    EXPECT_FALSE(std::isnan(sa::critical(10, 40, 1.5)));
+    EXPECT_TRUE(std::isnan(sa::critical(10, 40, 320, 8.11)));
+    EXPECT_FALSE(std::isnan(sa::critical(10, 40, 320, 1.5)));
     // The critical value is limited to 1.
-    EXPECT_EQ(sa::critical(5, 1, 1.5), 1.0);
+    EXPECT_EQ(sa::critical(5, 1, 8, 1.5), 1.0);
 }
 
 } // namespace spatautocorr_test
