@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace geometry::eigenshapes {
@@ -52,6 +53,29 @@ TarrayDD outlineOf(const Input& in, std::int32_t r)
 }
 
 } // namespace
+
+void settleSigns(TarrayDD& V, std::int32_t p)
+{
+    for (std::int32_t k = 1; k <= p; ++k) {
+        double sum = 0, squares = 0, largest = 0;
+        std::int32_t at = 1;
+        for (std::int32_t j = 1; j <= p; ++j) {
+            sum += V[j][k];
+            squares += V[j][k] * V[j][k];
+            if (std::fabs(V[j][k]) > largest) {
+                largest = std::fabs(V[j][k]);
+                at = j;
+            }
+        }
+        // The angles of a closed outline sum to 2 pi whatever its shape, so
+        // its eigenvectors sum to 0 up to rounding, whose sign means nothing.
+        const double noise = kSignTolerance * std::numeric_limits<double>::epsilon() * std::sqrt(squares);
+        const bool flip = std::fabs(sum) > noise ? sum < 0 : V[at][k] < 0;
+        if (flip)
+            for (std::int32_t j = 1; j <= p; ++j)
+                V[j][k] = -V[j][k];
+    }
+}
 
 double outlinelength(const TarrayDD& outlin, std::int32_t N)
 {
@@ -158,9 +182,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.error = numlib::kSvdNotConverged;
         return r;
     }
-    pca::ComponentCounts counts;
-    if (!pca::settleComponents(r.d, r.V, Nang, rows, counts))
+    const pca::ComponentCounts counts = pca::componentCounts(r.d, Nang, rows);
+    if (counts.total == 0)
         r.error = kTotalVarianceZero;
+    else
+        settleSigns(r.V, Nang);
     r.numcomp = counts.numcomp;
     r.listed = counts.listed;
     r.total = counts.total;

@@ -37,6 +37,16 @@ void computephi(const TarrayDD& outlin, TarrayDD& ar, std::int32_t N, std::int32
 // largest over the outlines. The cancel query and progress per outline.
 std::int32_t pointCount(const Input& in, const base::ProgressCallback& progress = {});
 
+// A sum of an eigenvector's entries within this many machine epsilons of
+// its norm is rounding noise.
+inline constexpr double kSignTolerance = 1024;
+
+// The sign of each column of V[1..p][1..p]: negated when its entries sum to
+// clearly less than 0, or, when the sum is rounding noise (the eigenvectors
+// of closed outlines), when its entry of largest magnitude (the first of
+// equal ones) is negative.
+void settleSigns(TarrayDD& V, std::int32_t p);
+
 struct Options {
     bool closed = false;                     // "Closed outline": angles at every point
     GroupMode groups = GroupMode::Disregard; // ignored unless the selection has 2 or more groups

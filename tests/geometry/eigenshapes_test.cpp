@@ -76,20 +76,15 @@ TEST(Eigenshapes, StatesEqualTheScript)
                     EXPECT_LT(got, 1e-12 * r.d[1]);
                 }
             }
+            // Turning angles of a closed outline sum to 2 pi, so its
+            // eigenvectors sum to rounding noise: their largest entry is
+            // positive, as in the script, and the signs agree as they stand.
             for (int c = 1; c <= std::min(r.numcomp, 6); ++c) {
-                // Turning angles of a closed outline sum to a constant, so
-                // eigenvector sums can vanish; there the sign is the script's.
-                double sum = 0, dot = 0;
-                for (int k = 1; k <= r.Nang; ++k) {
-                    sum += ref.at({closed, mode, 4, k, c});
-                    dot += ref.at({closed, mode, 4, k, c}) * r.V[k][c];
-                }
-                const double f = std::fabs(sum) < 1e-9 && dot < 0 ? -1.0 : 1.0;
                 for (int k = 1; k <= r.Nang; ++k)
-                    load.addAbs(std::to_string(k) + "," + std::to_string(c), f * r.V[k][c],
+                    load.addAbs(std::to_string(k) + "," + std::to_string(c), r.V[k][c],
                                 ref.at({closed, mode, 4, k, c}));
                 for (int s = 1; s <= 42; ++s)
-                    sc.addAbs(std::to_string(s) + "," + std::to_string(c), f * es::score(r, s, c, false),
+                    sc.addAbs(std::to_string(s) + "," + std::to_string(c), es::score(r, s, c, false),
                               ref.at({closed, mode, 5, s, c}));
             }
             EXPECT_TRUE(eig.check());
@@ -160,6 +155,52 @@ TEST(Eigenshapes, CountsAndTheMethodsOwnCases)
     // noise in the resampled points, about 1e-32 of variance).
     r = es::compute(inputOf({wavy(40, 0.1), wavy(40, 0.1, 4)}), {});
     EXPECT_EQ(r.error, "Total variance is zero");
+}
+
+TEST(Eigenshapes, SignsOfVanishingSums)
+{
+    // Columns of 3 entries: a clear sum keeps its rule; a sum of rounding
+    // noise (either sign) or of 0 leaves the entry of largest magnitude positive.
+    const struct {
+        double v[3];
+        bool flipped;
+    } cases[] = {
+        {{0.6, -0.8, 0.3}, false},          // sum 0.1: kept, whatever the largest
+        {{0.2, 0.5, -0.9}, true},           // sum -0.2: negated
+        {{0.5, -1.0, 0.5}, true},           // sum 0, largest -1: negated
+        {{-0.5, 1.0, -0.5}, false},         // sum 0, largest 1: kept
+        {{0.5, -1.0, 0.5 + 1e-16}, true},   // sum 1e-16 is noise: largest -1
+        {{-0.5, 1.0, -0.5 - 1e-16}, false}, // sum -1e-16 is noise: largest 1
+    };
+    for (const auto& c : cases) {
+        TarrayDD V(4, 4);
+        for (int j = 1; j <= 3; ++j)
+            V[j][1] = c.v[j - 1];
+        es::settleSigns(V, 3);
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_EQ(V[j][1], c.flipped ? -c.v[j - 1] : c.v[j - 1]) << c.v[0] << " " << c.v[1] << " " << c.v[2];
+    }
+
+    // Closed outlines in reverse order: the same components, sign included.
+    std::vector<std::vector<double>> rows, reversed;
+    for (int i = 0; i < 7; ++i) {
+        auto v = wavy(24, 0.02 * (i + 1));
+        v[3] += 0.013 * i * i;
+        rows.push_back(v);
+    }
+    reversed.assign(rows.rbegin(), rows.rend());
+    const es::Result a = es::compute(inputOf(rows), {.closed = true});
+    const es::Result b = es::compute(inputOf(reversed), {.closed = true});
+    ASSERT_EQ(a.error, "");
+    ASSERT_EQ(b.error, "");
+    for (int c = 1; c <= a.numcomp; ++c) {
+        double sum = 0;
+        for (int k = 1; k <= a.Nang; ++k)
+            sum += a.V[k][c];
+        EXPECT_LT(std::fabs(sum), 1e-12) << "component " << c;
+        for (int k = 1; k <= a.Nang; ++k)
+            EXPECT_NEAR(a.V[k][c], b.V[k][c], 1e-9) << "component " << c << ", angle " << k;
+    }
 }
 
 TEST(Eigenshapes, RoutinesAndDeformation)

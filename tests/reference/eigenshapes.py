@@ -7,7 +7,10 @@ A NumPy transcription of the resampling (outline length, equally spaced
 points along the open polyline), the search for the number of points and
 the turning angles, written from the method's description; the principal
 components by numpy.linalg.svd of the centred angle matrix (divisor
-rows - 1), each eigenvector reflected when its sum is negative.
+rows - 1), each eigenvector reflected when its sum is clearly negative, or,
+when its sum is within 1024 machine epsilons of its norm (closed outlines,
+whose angles always sum to 2 pi), when its entry of largest magnitude is
+negative.
 
 Input: tests/data/geometry/outlines_states.csv (tests/reference/outlines.R),
 each state's 64 points resampled here to 200 points equally spaced along its
@@ -108,7 +111,10 @@ def components(X):
     d[: len(w)] = w**2 / (rows - 1)
     V = np.zeros((X.shape[1], X.shape[1]))
     V[:, : vt.shape[0]] = vt.T
-    V = V * np.where(V.sum(axis=0) < 0, -1.0, 1.0)
+    noise = 1024 * np.finfo(float).eps * np.linalg.norm(V, axis=0)
+    sums = V.sum(axis=0)
+    largest = V[np.argmax(np.abs(V), axis=0), np.arange(V.shape[1])]
+    V = V * np.where(np.abs(sums) > noise, np.where(sums < 0, -1.0, 1.0), np.where(largest < 0, -1.0, 1.0))
     return d, V
 
 
@@ -182,7 +188,7 @@ def main():
     with open("tests/data/geometry/eigenshapes.csv", "w") as f:
         f.write(f"# source: Python {sys.version.split()[0]}, NumPy {np.__version__}\n")
         f.write("# call: tests/reference/eigenshapes.py (transcription of the resampling, search and angles; "
-                "numpy.linalg.svd; sign: eigenvector sums >= 0)\n")
+                "numpy.linalg.svd; sign: eigenvector sums >= 0, or the largest entry > 0 where the sum is rounding noise)\n")
         f.write("closed,mode,kind,i,j,value\n")
         for row in out:
             f.write(",".join(str(v) for v in row[:5]) + f",{row[5]!r}\n")
