@@ -73,7 +73,7 @@ double critical(std::int32_t n, double c, double s2, double b2)
     return std::min(1.6452 * std::sqrt(var) - 1.0 / (nn - 1), 1.0);
 }
 
-Classes calcbins(const Data& data, std::int32_t numbins)
+Classes calcbins(const Data& data, std::int32_t numbins, std::int64_t degreeCells)
 {
     Classes c;
     c.numbins = std::max<std::int32_t>(numbins, 1);
@@ -93,31 +93,50 @@ Classes calcbins(const Data& data, std::int32_t numbins)
                 ++d;
             return d < 1 || d > c.numbins ? 0 : d;
         };
-        // Every point's partners in each class (its degree) for S2; the
-        // classes a point touched are reset after it.
-        std::vector<std::int32_t> degree(size, 0), touched;
-        for (std::int32_t i = 1; i <= data.n; ++i) {
-            for (std::int32_t j = 1; j <= data.n; ++j) {
-                if (j == i)
-                    continue;
-                const double t = distance(data, i, j);
-                const std::int32_t d = classOf(t);
-                if (d == 0)
-                    continue;
-                if (degree[static_cast<std::size_t>(d)]++ == 0)
-                    touched.push_back(d);
-                if (j < i) {
-                    c.count[d] += 1;
-                    sumd[d] += t;
-                    P[d] += data.z[i] * data.z[j];
+        // Each pair once, i > j.
+        const auto eachPair = [&](auto&& visit) {
+            for (std::int32_t i = 2; i <= data.n; ++i)
+                for (std::int32_t j = 1; j < i; ++j) {
+                    const double t = distance(data, i, j);
+                    if (const std::int32_t d = classOf(t); d > 0) {
+                        c.count[d] += 1;
+                        sumd[d] += t;
+                        P[d] += data.z[i] * data.z[j];
+                        visit(i, j, d);
+                    }
                 }
+        };
+        // S2 needs every point's partners in each class (its degree k):
+        // S2 = sum of (2 k)^2.
+        const std::size_t points = static_cast<std::size_t>(data.n) + 1;
+        if (size * points <= static_cast<std::size_t>(std::max<std::int64_t>(degreeCells, 0))) {
+            std::vector<std::int32_t> degree(size * points, 0);
+            eachPair([&](std::int32_t i, std::int32_t j, std::int32_t d) {
+                ++degree[static_cast<std::size_t>(d) * points + static_cast<std::size_t>(i)];
+                ++degree[static_cast<std::size_t>(d) * points + static_cast<std::size_t>(j)];
+            });
+            for (std::int32_t d = 1; d <= c.numbins; ++d)
+                for (std::size_t i = 1; i < points; ++i) {
+                    const double k = 2.0 * degree[static_cast<std::size_t>(d) * points + i];
+                    S2[d] += k * k;
+                }
+        } else {
+            // Too many classes for the table: each point's degrees from its
+            // own pass over the others, the classes it touched reset after it.
+            eachPair([](std::int32_t, std::int32_t, std::int32_t) {});
+            std::vector<std::int32_t> degree(size, 0), touched;
+            for (std::int32_t i = 1; i <= data.n; ++i) {
+                for (std::int32_t j = 1; j <= data.n; ++j)
+                    if (const std::int32_t d = j == i ? 0 : classOf(distance(data, i, j));
+                        d > 0 && degree[static_cast<std::size_t>(d)]++ == 0)
+                        touched.push_back(d);
+                for (const std::int32_t d : touched) {
+                    const double k = 2.0 * degree[static_cast<std::size_t>(d)];
+                    S2[d] += k * k;
+                    degree[static_cast<std::size_t>(d)] = 0;
+                }
+                touched.clear();
             }
-            for (const std::int32_t d : touched) {
-                const double k = 2.0 * degree[static_cast<std::size_t>(d)];
-                S2[d] += k * k;
-                degree[static_cast<std::size_t>(d)] = 0;
-            }
-            touched.clear();
         }
     }
     c.dist.assign(size, MISSING);

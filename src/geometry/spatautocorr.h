@@ -37,8 +37,11 @@ struct Classes {
 };
 
 // Classes centred on 0, w, 2w, ... with w = maxx / numbins (numbins below 1
-// taken as 1), in one pass over the pairs.
-Classes calcbins(const Data& data, std::int32_t numbins);
+// taken as 1), in one pass over the pairs while a table of every point's
+// partners per class takes at most degreeCells cells; beyond it, a second
+// pass over the pairs counts them point by point (the same figures).
+inline constexpr std::int64_t kDegreeCells = std::int64_t{1} << 24;
+Classes calcbins(const Data& data, std::int32_t numbins, std::int64_t degreeCells = kDegreeCells);
 
 // The critical value of a class of c pairs among n points with kurtosis b2,
 // s2 the sum over the points of (2 x their partners in the class)^2: the

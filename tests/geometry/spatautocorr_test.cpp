@@ -92,6 +92,12 @@ TEST(SpatialAutocorrelation, PointsWithTwoPartnersAgainstSpdep)
     }
     EXPECT_EQ(checked, 4);
     EXPECT_EQ(base::formatGeneral(c.crit[2], 3), "0.439");
+    // Without room for the table of partners, the point-by-point count gives
+    // the same figures.
+    const sa::Classes again = sa::calcbins(sa::prepare(points(rows)), 5, 0);
+    EXPECT_EQ(again.crit, c.crit);
+    EXPECT_EQ(again.moran, c.moran);
+    EXPECT_EQ(again.count, c.count);
 }
 
 TEST(SpatialAutocorrelation, ClassBoundaries)
