@@ -170,8 +170,8 @@ TtestResult pairedttest(const Paired& s, const base::ProgressCallback& progress)
     double q = 0.0;
     numlib::tquantile(0.975, N - 1, q);
     const double h = q * sd / std::sqrt(static_cast<double>(N));
-    r.confLo = std::fabs(D) - h;
-    r.confHi = std::fabs(D) + h;
+    r.confLo = D - h;
+    r.confHi = D + h;
     if (r.exact) {
         const std::int64_t count = exactsignflips(s.vec1, s.vec2, N, std::fabs(D), enumeration.callback());
         r.exactP = static_cast<double>(count) / static_cast<double>(std::int64_t{1} << N);
@@ -192,10 +192,9 @@ SignResult signtest(const Paired& s)
     }
     const std::int32_t r = std::max(pos, neg);
     const double x = numlib::incbeta(r, s.N0 - r + 1.0, 0.5);
-    double p = 2.0 * x;
-    if (p > 1.0)
-        p = 2.0 - p;
-    return {r, p};
+    // r is the larger count, so x is the upper tail of the more frequent sign;
+    // when the counts are balanced it passes one half and the p value is 1.
+    return {r, std::min(1.0, 2.0 * x)};
 }
 
 WilcoxonResult wilcoxontest(Paired& s, const base::ProgressCallback& progress)
@@ -268,8 +267,8 @@ std::string ttestSection(const Result& result)
     if (r.zeroVariance)
         return out + "Zero variance in difference - t test aborted<br><br>";
     out += std::string(kBrownStart) + "t test</font></b><br>";
-    out += "<b>Mean difference:</b>" + ind(110) + num(std::fabs(r.difference)) + ind(200) + "<b>95% conf.:</b>" +
-           ind(320) + "(" + num(r.confLo) + " " + num(r.confHi) + ")<br>";
+    out += "<b>Mean difference:</b>" + ind(110) + num(r.difference) + ind(200) + "<b>95% conf.:</b>" + ind(320) + "(" +
+           num(r.confLo) + " " + num(r.confHi) + ")<br>";
     out += "<i><b>t :</b></i>" + ind(110) + num(r.t) + ind(200) + "<b><i>p</i> (same mean):</b>" + ind(320) + num(r.p) +
            "<br>";
     if (r.exact)

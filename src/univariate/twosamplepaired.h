@@ -44,7 +44,7 @@ struct TtestResult {
     double mean1 = 0.0, mean2 = 0.0, median1 = 0.0, median2 = 0.0;
     bool zeroVariance = false;         // the differences are all equal: no test below was made
     double difference = 0.0;           // the mean difference vec1 - vec2
-    double confLo = 0.0, confHi = 0.0; // 95% interval of |difference|
+    double confLo = 0.0, confHi = 0.0; // 95% interval of the difference
     double t = 0.0, p = 1.0;           // t of the differences and its two-tailed p
     bool exact = false;                // at most kMaxExactPairs pairs: exactP was computed
     double exactP = 1.0;               // share of sign patterns at least as extreme

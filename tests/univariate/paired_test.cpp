@@ -95,9 +95,9 @@ TEST(PairedTests, SleepAndTiedDifferencesAgreeWithR)
         EXPECT_TRUE(testutil::nearRel(t.t, r["t"], 1e-12));
         // The library's incomplete beta is good to about 2e-7 of the value.
         EXPECT_TRUE(testutil::nearRel(t.p, r["p"], 1e-6));
-        // The interval lies around |D|; it carries tquantile's error (about
-        // 6e-6 of the quantile).
-        const double lo = r["t"] < 0 ? -r["ci_hi"] : r["ci_lo"], hi = r["t"] < 0 ? -r["ci_lo"] : r["ci_hi"];
+        // The interval of the signed difference x - y, as R gives it; it
+        // carries tquantile's error (about 6e-6 of the quantile).
+        const double lo = r["ci_lo"], hi = r["ci_hi"];
         EXPECT_TRUE(testutil::nearAbs(t.confLo, lo, 1e-5 * (hi - lo)));
         EXPECT_TRUE(testutil::nearAbs(t.confHi, hi, 1e-5 * (hi - lo)));
         ASSERT_TRUE(t.exact);
@@ -114,6 +114,10 @@ TEST(PairedTests, SleepAndTiedDifferencesAgreeWithR)
     Paired sleep = referenceSet(1);
     const std::string report = written(sleep);
     EXPECT_EQ(fieldAfter(report, "t :"), "-4.0621");
+    // The difference keeps the sign of t, and so does its interval.
+    EXPECT_EQ(fieldAfter(report, "Mean difference:"), "-1.58");
+    // R: (-2.4599, -0.70011); the upper end carries tquantile's error.
+    EXPECT_EQ(fieldAfter(report, "Mean difference:", 2), "(-2.4599 -0.70012)");
     EXPECT_EQ(fieldAfter(report, "t :", 2), "0.0028329");
     EXPECT_EQ(fieldAfter(report, "r :"), "9");
     EXPECT_EQ(fieldAfter(report, "r :", 2), "0.0039063"); // 2^-8, rounded half away from zero
@@ -167,9 +171,17 @@ TEST(PairedTests, WorkedExamples)
         std::string::npos);
     EXPECT_NE(z.find("Wilcoxon test"), std::string::npos);
 
-    // r = N0 / 2: p = 1 - P(X = r) = 1 - C(4, 2) / 16.
-    Paired half = pairs({1, 2, 3, 4}, {2, 1, 4, 3});
-    EXPECT_TRUE(testutil::nearRel(tp::signtest(half).p, 0.625, 1e-9));
+    // Balanced signs are no evidence at all: binom.test(r, 2r) gives p = 1
+    // for one, two and five of each sign.
+    for (const auto& [a, b] : std::vector<std::pair<std::vector<double>, std::vector<double>>>{
+             {{1, 2}, {2, 1}},
+             {{1, 2, 3, 4}, {2, 1, 4, 3}},
+             {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {2, 1, 4, 3, 6, 5, 8, 7, 10, 9}}}) {
+        Paired half = pairs(a, b);
+        SCOPED_TRACE(half.N0);
+        EXPECT_EQ(tp::signtest(half).r, half.N0 / 2);
+        EXPECT_EQ(tp::signtest(half).p, 1.0);
+    }
 
     // 23 pairs, 22 of them with a non-zero difference.
     std::vector<double> a, b;
