@@ -9,6 +9,7 @@
 #include "numlib/reportwriter.h"
 #include "numlib/specfun.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace multivariate::manova {
@@ -237,7 +238,7 @@ numlib::pairwise::Cells cells(const Result& r, std::int32_t k, int mode)
                 cell.text = "fail";
                 continue;
             }
-            const double v = mode == 2 ? K * stored : stored;
+            const double v = mode == 2 ? std::min(1.0, K * stored) : stored;
             cell.text = numlib::num(v, 5);
             const bool paint = mode == 0 || mode == 2
                                    ? v < 0.05

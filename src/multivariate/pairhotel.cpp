@@ -142,7 +142,8 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
                 base::step(progress, s + 1, patterns);
         }
         if (r.exact) {
-            r.pexact = numlib::montecarlop(count, patterns);
+            // The observed pattern is one of those counted: a plain share.
+            r.pexact = static_cast<double>(count) / static_cast<double>(patterns);
             w.text("<b>Exact <i>p</i> (same):</b>").tab(120).num(r.pexact, 4).br();
         }
     }

@@ -438,7 +438,8 @@ TtestResult ttests(const Twosample& s, const Options& options, const base::Progr
         std::int64_t M = 0;
         const std::int64_t count = exactmeansplits(z, N1 + N2, std::min(N1, N2), d, M, enumeration.callback());
         enumeration.check();
-        r.exactP = numlib::montecarlop(count, M);
+        // Every split is visited, the observed one among them: a plain share.
+        r.exactP = static_cast<double>(count) / static_cast<double>(M);
     }
     r.cohenD = d / std::sqrt(((N1 - 1.0) * v1 + (N2 - 1.0) * v2) / (N1 + N2 - 2.0));
     r.lnBayes = bayesttest(r.t, static_cast<double>(N1) * N2 / (N1 + N2), N1 + N2 - 2.0, bayes.callback());

@@ -258,8 +258,14 @@ TEST(Manova, NoEffectUntestedPairsAndRefusals)
     EXPECT_EQ(cells[2][1].color, numlib::pairwise::kPlain);
     for (int mode = 0; mode < 4; ++mode)
         EXPECT_EQ(manova::cells(u, 3, mode)[1][2].text, "fail");
-    // Item 2: K p, not capped.
-    EXPECT_EQ(manova::cells(u, 3, 2)[3][1].text, numlib::num(3 * u.pvals[3][1], 5));
+    // Bonferroni: K p, capped at 1.
+    EXPECT_EQ(manova::cells(u, 3, 2)[3][1].text, numlib::num(std::min(1.0, 3 * u.pvals[3][1]), 5));
+    manova::Result half = u;
+    half.pvals[3][1] = half.pvals[1][3] = 0.5;
+    half.pvals[3][2] = half.pvals[2][3] = 0.01;
+    EXPECT_EQ(manova::cells(half, 3, 2)[3][1].text, "1");
+    EXPECT_EQ(manova::cells(half, 3, 2)[3][1].color, numlib::pairwise::kPlain);
+    EXPECT_EQ(manova::cells(half, 3, 2)[3][2].text, "0.03");
 
     const std::vector<std::pair<manova::Input, std::string>> cases = {
         {{x, 3, 2, TarrayI{0, 1, 1, 2}, 2}, manova::kTooSmall},
@@ -301,6 +307,23 @@ TEST(PairedHotelling, SetosaHalvesAndTheExactTest)
     ASSERT_TRUE(ex.exact);
     EXPECT_EQ(ex.pexact, ref(8, 7));
     EXPECT_NE(ex.report.find("<b>Exact <i>p</i> (same):</b><ind x=\"120\">"), std::string::npos);
+    // Six pairs: the observed pattern is one of the 64 enumerated, so the
+    // exact p is the plain share 4/64 (R's enumeration), not (4 + 1)/(64 + 1).
+    TarrayDD six(13, 3);
+    const double d6[][2] = {{1, 2}, {2, 1}, {3, 3}, {0.5, 1.5}, {2, 2.5}, {-1, 0.5}};
+    TarrayI halves(13, 2);
+    for (int i = 1; i <= 6; ++i) {
+        six[i][1] = d6[i - 1][0];
+        six[i][2] = d6[i - 1][1];
+        halves[static_cast<std::size_t>(i)] = 1;
+    }
+    const pairhotel::Result small = pairhotel::compute(pairhotel::Input{six, 12, 2, halves, 2});
+    ASSERT_TRUE(small.error.empty()) << small.error;
+    EXPECT_TRUE(nearRel(small.T2, ref(8, 8), 1e-12));
+    ASSERT_TRUE(small.exact);
+    EXPECT_EQ(small.pexact, ref(8, 9));
+    EXPECT_EQ(small.pexact, 0.0625);
+
     TarrayI seventeen = sixteen;
     seventeen[17] = 1;
     seventeen[42] = 2;

@@ -17,7 +17,9 @@
 #    two-sample Hotelling test with 0 (case 6) and 1 (case 7) constraints;
 #  case 8: paired Hotelling, iris setosa rows 1-25 minus rows 26-50:
 #    i 1 T2, 2 F, 3 df1, 4 df2, 5 p; with the first 16 pairs i 6 T2 and
-#    7 the exact p over all 65,536 sign patterns, (c + 1) / (2^16 + 1);
+#    7 the exact p over all 65,536 sign patterns, c / 2^16; six pairs whose
+#    differences are (1,2) (2,1) (3,3) (0.5,1.5) (2,2.5) (-1,0.5): i 8 T2 and
+#    9 the exact p over the 64 sign patterns;
 #  case 9: vegan::simper(dune, dune.env$Management), BF against HF: i 0 the
 #    overall average dissimilarity (percent), i = taxon's column, j 1 the
 #    average contribution (percent), 2 mean in BF, 3 mean in HF.
@@ -111,7 +113,14 @@ for (s in 0:(2^16 - 1)) {
   sg <- ifelse(bitwAnd(s, 2^(0:15)) > 0, -1, 1)
   if (t2(d16 * sg) >= T16 * (1 - 1e-9)) cnt <- cnt + 1
 }
-add(8, 6:7, 0, c(T16, (cnt + 1) / (2^16 + 1)))
+add(8, 6:7, 0, c(T16, cnt / 2^16))
+d6 <- matrix(c(1, 2, 2, 1, 3, 3, 0.5, 1.5, 2, 2.5, -1, 0.5), ncol = 2, byrow = TRUE)
+T6 <- t2(d6); cnt <- 0
+for (s in 0:63) {
+  sg <- ifelse(bitwAnd(s, 2^(0:5)) > 0, -1, 1)
+  if (t2(d6 * sg) >= T6 * (1 - 1e-9)) cnt <- cnt + 1
+}
+add(8, 8:9, 0, c(T6, cnt / 2^6))
 
 data(dune); data(dune.env)
 sm <- simper(dune, dune.env$Management)

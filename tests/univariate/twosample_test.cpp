@@ -190,11 +190,10 @@ TEST(TwosampleReports, SleepAndToothGrowthAgreeWithR)
 
         if (set == 1) {
             // The exact tests against exactRankTests: the same Mann-Whitney p,
-            // and the t test's (count + 1)/(M + 1) from perm.test's count/M.
-            const double M = 184756.0; // C(20, 10)
+            // and the t test's share of the C(20, 10) splits as perm.test's.
             ASSERT_TRUE(m.exact && t.exact);
             EXPECT_TRUE(testutil::nearRel(m.exactP, r["mw_exact_p"], 1e-12));
-            EXPECT_TRUE(testutil::nearRel(t.exactP, (r["perm_exact_p"] * M + 1.0) / (M + 1.0), 1e-12));
+            EXPECT_TRUE(testutil::nearRel(t.exactP, r["perm_exact_p"], 1e-12));
         }
 
         const ts::EppsResult e = ts::eppstest(s);
@@ -306,9 +305,9 @@ TEST(TwosampleReports, EveryReportHasItsPiecesExactly)
 TEST(TwosampleReports, WorkedExamples)
 {
     seed();
-    // Exact t: only the observed split and its mirror reach d = 9: (2 + 1)/(20 + 1).
-    EXPECT_EQ(fieldAfter(written::ttests(samples({1, 2, 3}, {10, 11, 12}), 99, 99), "Exact permutation:", 1),
-              "0.14286");
+    // Exact t: only the observed split and its mirror reach d = 9: 2 of the
+    // 20 splits, the observed one among them.
+    EXPECT_EQ(fieldAfter(written::ttests(samples({1, 2, 3}, {10, 11, 12}), 99, 99), "Exact permutation:", 1), "0.1");
     // Mann-Whitney.
     const std::string m = written::manntests(samples({1, 2, 3}, {4, 5, 6}), 99);
     EXPECT_EQ(fieldAfter(m, "Mean rank:"), "2");
@@ -855,7 +854,7 @@ TEST(TwosampleFastPaths, ExactMeanTestCountsSplitsEqualToTheObservedOne)
     const double d = std::fabs(numlib::meanvec(s.vec1) - numlib::meanvec(s.vec2));
     EXPECT_EQ(plainMeanSplits(z, 6, 3, d, 0.0), 3);
     seed();
-    EXPECT_EQ(fieldAfter(written::ttests(s, 9, 9), "Exact permutation:", 1), fmt(7.0 / 21.0));
+    EXPECT_EQ(fieldAfter(written::ttests(s, 9, 9), "Exact permutation:", 1), fmt(6.0 / 20.0));
 }
 
 TEST(TwosampleFastPaths, KolmogorovSmirnovPermutationsCountDistancesEqualToTheObservedOne)
