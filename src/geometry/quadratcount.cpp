@@ -92,7 +92,8 @@ bool permutation(Result& r, std::int32_t replicates, const base::ProgressCallbac
         double Q = 0;
         for (const std::int64_t c : counts)
             Q += static_cast<double>(c) * static_cast<double>(c);
-        if (std::abs(morisita(r.n, Nr, Q) - 1) > std::abs(r.Id - 1))
+        // Ties count: a replicate as far from 1 as the observed index is as extreme.
+        if (numlib::atleast(std::abs(morisita(r.n, Nr, Q) - 1), std::abs(r.Id - 1)))
             ++count;
         if (rep % 100 == 0 && !base::reportProgress(progress, rep, replicates))
             return false;

@@ -14,6 +14,7 @@
 #include "base/progress.h"
 #include "graph/core/grcontext.h"
 #include "numlib/records.h"
+#include "numlib/teststat.h"
 
 #include <array>
 #include <cmath>
@@ -48,7 +49,7 @@ inline constexpr std::int32_t kBootAttempts = 9999;
 // The exact Durbin-Watson p is computed up to this many points.
 inline constexpr std::int32_t kMaxDurbinExact = 400;
 // Relative tolerance of "at least as extreme" in the permutation test.
-inline constexpr double kExtremeTolerance = 1e-9;
+using numlib::kExtremeTolerance;
 
 // One x-y pair as selected: x and y over the cells 1..nall of the pair's
 // columns, missing values kept (one column: x is the position 1..nall).

@@ -13,6 +13,7 @@
 #include "base/progress.h"
 #include "numlib/pairwise.h"
 #include "numlib/replicates.h"
+#include "numlib/teststat.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,9 +27,7 @@ inline constexpr const char* kMissingGroup = "Group column can not contain unkno
 inline constexpr const char* kDistanceError = "Error in distance computation";
 // A pair whose test was not computed.
 inline constexpr double kNotTested = numlib::pairwise::kNotComputed;
-// A permuted statistic within this relative distance below the observed one
-// counts as at least as extreme (the same grouping summed in another order).
-inline constexpr double kExtremeTolerance = 1e-9;
+using numlib::kExtremeTolerance;
 // Permutations between two progress reports and cancel queries.
 inline constexpr std::int64_t kReportEvery = 1000;
 
@@ -96,10 +95,7 @@ void fisheryates(TarrayI& v, std::int32_t m);
 void transpositions(TarrayI& v, std::int32_t m, std::int32_t T);
 
 // Whether a permuted statistic counts against the observed one.
-inline bool atleast(double permuted, double observed)
-{
-    return permuted >= observed - kExtremeTolerance * (observed < 0 ? -observed : observed);
-}
+using numlib::atleast;
 
 // The pairwise results of k groups: p (kNotTested until computed),
 // Bonferroni p, the statistic and the sequential Bonferroni marks.

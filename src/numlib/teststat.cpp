@@ -228,6 +228,34 @@ void spearmanexact(const TarrayE& x, const TarrayE& y, std::int32_t n, double& p
     p = static_cast<double>(count) / static_cast<double>(factorial);
 }
 
+namespace {
+
+// Sums over the runs of t equal values of v[1..n]: t (t - 1), t (t - 1) (t - 2)
+// and t (t - 1) (2t + 5).
+struct TieSums {
+    double pairs = 0.0, triples = 0.0, v = 0.0;
+};
+
+TieSums tiesums(const TarrayE& v, std::int32_t n)
+{
+    std::vector<double> sorted(v.begin() + 1, v.begin() + 1 + n);
+    std::sort(sorted.begin(), sorted.end());
+    TieSums out;
+    for (std::size_t k = 0; k < sorted.size();) {
+        std::size_t e = k + 1;
+        while (e < sorted.size() && sorted[e] == sorted[k])
+            ++e;
+        const double t = static_cast<double>(e - k);
+        out.pairs += t * (t - 1.0);
+        out.triples += t * (t - 1.0) * (t - 2.0);
+        out.v += t * (t - 1.0) * (2.0 * t + 5.0);
+        k = e;
+    }
+    return out;
+}
+
+} // namespace
+
 void kendalltau(const TarrayE& x, const TarrayE& y, std::int32_t n, double& tau, double& z, double& p)
 {
     double cx = 0.0, cy = 0.0, s = 0.0;
@@ -252,8 +280,15 @@ void kendalltau(const TarrayE& x, const TarrayE& y, std::int32_t n, double& tau,
     }
     if (cx * cy > 0.0) {
         tau = s / (std::sqrt(cx) * std::sqrt(cy));
+        // The variance of S = concordant - discordant pairs under independence
+        // with ties in either variable (Kendall 1970, eq. 4.4); without ties it
+        // is n (n - 1) (2n + 5) / 18.
+        const TieSums tx = tiesums(x, n), ty = tiesums(y, n);
         const double en = n;
-        z = tau / std::sqrt((4.0 * en + 10.0) / (9.0 * en * (en - 1.0)));
+        const double varS = (en * (en - 1.0) * (2.0 * en + 5.0) - tx.v - ty.v) / 18.0 +
+                            tx.pairs * ty.pairs / (2.0 * en * (en - 1.0)) +
+                            (n > 2 ? tx.triples * ty.triples / (9.0 * en * (en - 1.0) * (en - 2.0)) : 0.0);
+        z = s / std::sqrt(varS);
         p = erfcomp(std::fabs(z) / kSqrt2Short);
     } else {
         // A constant variable: tau is not available, and says nothing.
@@ -306,13 +341,18 @@ void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& 
                    const base::ProgressCallback& progress)
 {
     std::int64_t count = 0;
+    double scale = 0.0;
+    for (const TarrayE* v : {&x, &y})
+        for (std::size_t i = 1; i < v->size(); ++i)
+            scale = std::max(scale, std::fabs((*v)[i]));
+    const double bound = extremebound(observed, scale);
     const auto meanDifference = [&](const double* pv, std::size_t nx, std::size_t ny) {
         double s1 = 0.0, s2 = 0.0;
         for (std::size_t i = 1; i <= nx; ++i)
             s1 += pv[i];
         for (std::size_t i = nx + 1; i <= nx + ny; ++i)
             s2 += pv[i];
-        if (std::fabs(s1 / static_cast<double>(nx) - s2 / static_cast<double>(ny)) >= observed)
+        if (std::fabs(s1 / static_cast<double>(nx) - s2 / static_cast<double>(ny)) >= bound)
             ++count;
     };
     const std::int32_t done = eachPermutation(x, y, perms, progress, meanDifference);
@@ -329,7 +369,7 @@ void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, doub
         const double s2 = samplevariance(pv + 1 + nx, ny);
         if (s1 != 0.0 && s2 != 0.0) {
             ++valid;
-            if (std::max(s1, s2) / std::min(s1, s2) >= observed)
+            if (atleast(std::max(s1, s2) / std::min(s1, s2), observed))
                 ++count;
         }
     });

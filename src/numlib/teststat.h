@@ -27,6 +27,27 @@ inline double montecarlop(std::int64_t count, std::int64_t N)
     return (static_cast<double>(count) + 1.0) / (static_cast<double>(N) + 1.0);
 }
 
+// A replicate's statistic within this relative distance below the observed one
+// counts as at least as extreme: the same value reached along another path of
+// rounding (the same grouping summed in another order).
+inline constexpr double kExtremeTolerance = 1e-9;
+
+// The value a replicate's statistic must reach to count as at least as extreme
+// as the observed one when its rounding error grows with scale (the size of the
+// terms it is computed from) rather than with the statistic: a difference of
+// two equal means comes out as 0 or as a few units in the last place of the means.
+inline double extremebound(double observed, double scale)
+{
+    const double size = observed < 0 ? -observed : observed;
+    return observed - kExtremeTolerance * (scale > size ? scale : size);
+}
+
+// Whether a replicate's statistic is at least as extreme as the observed one.
+inline bool atleast(double replicate, double observed)
+{
+    return replicate >= extremebound(observed, 0.0);
+}
+
 // Spearman's rank correlation of x[1..n] and y[1..n] with mid-ranks for ties.
 // d: sum of squared rank differences; zd: its normal score, probd: the
 // two-tailed p of zd; rs: the tie-corrected coefficient, probrs: its p from
@@ -41,8 +62,8 @@ void spearmancorr(const TarrayE& x, const TarrayE& y, std::int32_t n, double& d,
 // running time grows as n!: meant for n <= 9.
 void spearmanexact(const TarrayE& x, const TarrayE& y, std::int32_t n, double& p);
 
-// Kendall's tau-b of x[1..n] and y[1..n], its normal score z (variance of the
-// untied case) and two-tailed p. When one variable is constant tau is MISSING,
+// Kendall's tau-b of x[1..n] and y[1..n], its normal score z (S over the
+// square root of its variance corrected for ties in x and y) and two-tailed p. When one variable is constant tau is MISSING,
 // z = 0 and p = 1.
 void kendalltau(const TarrayE& x, const TarrayE& y, std::int32_t n, double& tau, double& z, double& p);
 
@@ -60,8 +81,8 @@ double welchtestparams(double vx, double vy, double mx, double my, std::int32_t 
 void ftestparams(double vx, double vy, std::int32_t nx, std::int32_t ny, double& f, double& p, double& df1,
                  double& df2);
 
-// Permutation p of |mean(x) - mean(y)| >= observed over perms shuffles of the
-// pooled sample (x first, shuffled from the top with randomuniform, never
+// Permutation p of |mean(x) - mean(y)| >= observed (up to rounding on the
+// scale of the values: extremebound) over perms shuffles of the pooled sample (x first, shuffled from the top with randomuniform, never
 // reset between replicates): p = (count + 1) / (perms + 1). The sample sizes
 // are length(x) - 1 and length(y) - 1; perms < 0 counts as 0. progress hears
 // of the replicates done; when it asks to cancel the loop stops and p counts
@@ -70,7 +91,7 @@ void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& 
                    const base::ProgressCallback& progress = {});
 
 // As permtestmeans for the ratio of the larger to the smaller sample variance
-// (divisor size - 1) >= observed. Replicates with a zero variance (or a sample
+// (divisor size - 1) >= observed (atleast). Replicates with a zero variance (or a sample
 // of one value) are skipped: p = (count + 1) / (valid replicates + 1).
 void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms,
                        const base::ProgressCallback& progress = {});

@@ -165,7 +165,7 @@ double montecarl(const TarrayII& arrI, int rows, int cols, std::int64_t n, doubl
             }
             return -1.0;
         }
-        if (chisqof(table, m.expected, rows, cols) >= chisqorg)
+        if (numlib::atleast(chisqof(table, m.expected, rows, cols), chisqorg))
             ++count;
     }
     return numlib::montecarlop(count, n);
@@ -222,7 +222,7 @@ double montecarl_exp(const TarrayDD& arr, int rows, std::int64_t n, const base::
                 x += d * d / e;
             }
         }
-        if (x >= x0)
+        if (numlib::atleast(x, x0))
             ++count;
     }
     return numlib::montecarlop(count, n);

@@ -568,13 +568,18 @@ std::optional<double> permlinear(const TarrayE& x, const TarrayE& y, int n, int 
     const auto [mx, my] = means(x, y, n);
     // The deviations of y move with y: shuffling them shuffles y.
     TarrayE dx(at(n) + 1, 0.0), dy(at(n) + 1, 0.0);
-    double observed = 0.0;
+    double observed = 0.0, sxx = 0.0, syy = 0.0;
     for (int i = 1; i <= n; ++i) {
         dx[at(i)] = x[at(i)] - mx;
         dy[at(i)] = y[at(i)] - my;
         observed += dx[at(i)] * dy[at(i)];
+        sxx += dx[at(i)] * dx[at(i)];
+        syy += dy[at(i)] * dy[at(i)];
     }
     observed = std::fabs(observed);
+    // The sums' rounding grows with sqrt(Sxx Syy), the largest |Sxy| can be:
+    // an uncorrelated order counts even when its sum comes out a hair apart.
+    const double bound = numlib::extremebound(observed, std::sqrt(sxx * syy));
     const double* a = dx.data();
     double* b = dy.data();
     const PermProgress progress(steps);
@@ -584,7 +589,7 @@ std::optional<double> permlinear(const TarrayE& x, const TarrayE& y, int n, int 
         double s = 0.0;
         for (int i = 1; i <= n; ++i)
             s += a[i] * b[i];
-        if (std::fabs(s) >= observed)
+        if (std::fabs(s) >= bound)
             ++count;
         progress.step(perm);
     }
@@ -640,7 +645,7 @@ std::optional<double> permspearman(const TarrayE& x, const TarrayE& y, int n, bo
         } else {
             // A constant variable gives rs = 0 for every order.
             const double r = constant ? 0.0 : rs(d);
-            if (std::fabs(r) >= observed)
+            if (numlib::atleast(std::fabs(r), observed))
                 ++count;
         }
         progress.step(perm);
@@ -707,7 +712,7 @@ std::optional<double> permkendall(const TarrayE& x, const TarrayE& y, int n, int
         const std::int64_t discordant = inversions(seq, buf.data(), n);
         const double s = static_cast<double>(n0 - n1 - n2 + n3 - 2 * discordant);
         const double tau = s / (std::sqrt(cx) * std::sqrt(cy));
-        return std::fabs(tau) >= observed;
+        return numlib::atleast(std::fabs(tau), observed);
     };
     const base::ProgressCallback progress = [&steps](std::int64_t done, std::int64_t) {
         if (steps.progress != nullptr)
@@ -741,7 +746,7 @@ std::optional<double> permtetrachoric(const TarrayE& x, const TarrayE& y, int n,
             a += bx[at(i)] & by[at(i)];
         double r, p;
         tetrachoriccounts(a, nx - a, ny - a, n - nx - ny + a, r, p);
-        if (std::fabs(r) >= observed)
+        if (numlib::atleast(std::fabs(r), observed))
             ++count;
         progress.step(perm);
     }

@@ -14,6 +14,7 @@
 #include "base/arrays.h"
 #include "base/progress.h"
 #include "numlib/records.h"
+#include "numlib/teststat.h"
 
 #include <cstdint>
 #include <string>
@@ -42,7 +43,7 @@ struct Options {
 inline constexpr std::int32_t kMaxExactTotal = 26;
 // Relative tolerance of "at least as extreme" in exact tests and
 // permutation statistics computed along different paths.
-inline constexpr double kExtremeTolerance = 1e-9;
+using numlib::kExtremeTolerance;
 
 inline constexpr const char* kTwoColumnsOrGroups = "Two columns or groups must be selected";
 inline constexpr const char* kThreeValuesEach = "At least 3 values required for each sample";

@@ -7,6 +7,7 @@
 #include "base/platformrandom.h"
 #include "common/tolerance.h"
 #include "numlib/random.h"
+#include "numlib/teststat.h"
 
 #include <gtest/gtest.h>
 
@@ -106,9 +107,21 @@ TEST(QuadratCounts, PermutationDrawsThePlatformSequence)
         double Q = 0;
         for (const double x : c)
             Q += x * x;
-        count += std::abs(qc::morisita(r.n, static_cast<double>(total), Q) - 1) > std::abs(r.Id - 1);
+        count += numlib::atleast(std::abs(qc::morisita(r.n, static_cast<double>(total), Q) - 1), std::abs(r.Id - 1));
     }
     EXPECT_EQ(r.ppermut, (count + 1) / 1000.0);
+}
+
+TEST(QuadratCounts, PermutationCountsReplicatesAsFarFromOneAsTheObservedIndex)
+{
+    // Counts 1 1 1: Id = 0. Of the 27 ways to drop three points in three
+    // quadrats, 6 give 1 1 1 again (Id = 0) and 3 give 3 0 0 (Id = 3): a third
+    // are at least as far from 1, where strictly farther gives only a ninth.
+    qc::Result r = qc::indices({0, 1, 1, 1});
+    ASSERT_EQ(r.Id, 0.0);
+    base::platformRandom().setSeed(4321);
+    ASSERT_TRUE(qc::permutation(r, 9999));
+    EXPECT_NEAR(r.ppermut, 1.0 / 3.0, 0.02);
 }
 
 } // namespace quadratcount_test

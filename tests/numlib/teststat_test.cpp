@@ -2,6 +2,7 @@
 
 #include "base/platformrandom.h"
 #include "common/tolerance.h"
+#include "numlib/descstat.h"
 #include "numlib/numcore.h"
 #include "numlib/random.h"
 #include "refhelpers.h"
@@ -71,6 +72,8 @@ TEST(Correlation, SpearmanAndKendallMatchCorTest)
     WorstRow rsTab("spearman rs", 1e-12), prsTab("spearman p (t approximation)", 1e-6);
     WorstRow exactTab("spearman exact p", 1e-12), tauTab("kendall tau", 1e-12);
     WorstRow zTab("kendall z, untied", 1e-6), ptauTab("kendall p, untied", 1e-6);
+    // With ties R divides S by the square root of its tie-corrected variance.
+    WorstRow ztiedTab("kendall z, tied", 1e-12), ptiedTab("kendall p, tied", 1e-5);
     for (const auto& row : r.rows) {
         const int set = static_cast<int>(cell(r, row, "set"));
         const Pair& s = sets.at(set);
@@ -83,9 +86,12 @@ TEST(Correlation, SpearmanAndKendallMatchCorTest)
         tauTab.addAbs(name, tau, cell(r, row, "tau"));
         if (set == 1) // iris: ties, p of the t approximation
             prsTab.addRel(name, probrs, cell(r, row, "p_rs"));
-        if (set == 3 || set >= 11) { // untied: R's z is ours
+        if (set == 3 || set >= 11) { // untied
             zTab.addRel(name, z, cell(r, row, "z"));
             ptauTab.addRel(name, p, cell(r, row, "p_tau"));
+        } else {
+            ztiedTab.addRel(name, z, cell(r, row, "z"));
+            ptiedTab.addRel(name, p, cell(r, row, "p_tau"));
         }
         if (set >= 11) {
             double pe = -1;
@@ -93,7 +99,7 @@ TEST(Correlation, SpearmanAndKendallMatchCorTest)
             exactTab.addAbs(name, pe, cell(r, row, "p_exact"));
         }
     }
-    for (auto* t : {&rsTab, &prsTab, &exactTab, &tauTab, &zTab, &ptauTab})
+    for (auto* t : {&rsTab, &prsTab, &exactTab, &tauTab, &zTab, &ptauTab, &ztiedTab, &ptiedTab})
         EXPECT_TRUE(t->check());
 }
 
@@ -323,6 +329,32 @@ TEST_F(PermutationTests, BoundsAndDegenerateSamples)
     // Every replicate of a constant pool has zero variances and is skipped.
     const TarrayE c{0, 2, 2, 2}, d{0, 2, 2};
     permtestvariances(c, d, 1.0, p, 100);
+    EXPECT_EQ(p, 1.0);
+}
+
+TEST(PermutationTies, ShufflesEqualToTheObservedStatisticCount)
+{
+    // One decimal: many shuffles reach the observed difference of means up to
+    // rounding. The 924 splits give 56 at least as extreme (0.0606); 99,999
+    // shuffles must land within a few standard errors (0.00075) of it.
+    const TarrayE x{0, 0.6, 0.5, 0.6, 0.5, 0.6, 0.7}, y{0, 0.3, 0.1, 0.3, 0.1, 0.3, 0.8};
+    setrandomseed(-2);
+    double p = 0;
+    permtestmeans(x, y, std::fabs(meanvec(x) - meanvec(y)), p, 99999);
+    EXPECT_NEAR(p, 56.0 / 924.0, 0.004);
+
+    // Equal means and equal variances whose observed statistic comes out a
+    // unit in the last place away from no difference: every shuffle counts.
+    const TarrayE a{0, 0.1, 0.2, 0.3}, b{0, 0.3, 0.2, 0.1};
+    permtestmeans(a, b, std::fabs(meanvec(a) - meanvec(b)), p, 999);
+    EXPECT_EQ(p, 1.0);
+    const TarrayE u{0, 1.1, 1.2, 1.3}, v{0, 2.3, 2.2, 2.1};
+    const auto variance = [](const TarrayE& w) {
+        const double m = (w[1] + w[2] + w[3]) / 3;
+        return ((w[1] - m) * (w[1] - m) + (w[2] - m) * (w[2] - m) + (w[3] - m) * (w[3] - m)) / 2;
+    };
+    const double su = variance(u), sv = variance(v);
+    permtestvariances(u, v, std::max(su, sv) / std::min(su, sv), p, 999);
     EXPECT_EQ(p, 1.0);
 }
 

@@ -241,6 +241,18 @@ TEST(MonteCarlo, TablePValueAgreesWithRWithinThreeStandardErrors)
     EXPECT_EQ(ct::montecarl(t, 4, 5, kN, chisq), pmc);
 }
 
+TEST(MonteCarlo, TablesWithTheObservedChiSquareCount)
+{
+    // 5 1 4 / 0 0 1: no table with these margins has a smaller chi-square, so
+    // every replicate is at least as extreme, though about half of them sum
+    // their cells to a value a rounding below the observed one.
+    const TarrayII t = counts(2, 3, {5, 1, 4, 0, 0, 1});
+    double chisq, df, p, v, c;
+    ct::cntab1(t, 2, 3, chisq, df, p, v, c);
+    base::platformRandom().setSeed(99);
+    EXPECT_EQ(ct::montecarl(t, 2, 3, 9999, chisq), 1.0);
+}
+
 TEST(MonteCarlo, SampleAgainstExpectedEqualsRWhenTotalsAgree)
 {
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/expected.csv"));

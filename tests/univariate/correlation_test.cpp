@@ -285,7 +285,19 @@ TEST(Correlation, PermutationEnginesEqualThePlainLoops)
                     s += (a[static_cast<std::size_t>(i)] - mx) * (b[static_cast<std::size_t>(i)] - my);
                 return s;
             },
-            [sxy](double s) { return std::fabs(s) >= std::fabs(sxy); });
+            [&](double s) {
+                // At least as extreme up to rounding on the scale of sqrt(Sxx Syy).
+                double mx = 0, my = 0, sxx = 0, syy = 0;
+                for (int i = 1; i <= n; ++i) {
+                    mx += x[static_cast<std::size_t>(i)] / n;
+                    my += y[static_cast<std::size_t>(i)] / n;
+                }
+                for (int i = 1; i <= n; ++i) {
+                    sxx += (x[static_cast<std::size_t>(i)] - mx) * (x[static_cast<std::size_t>(i)] - mx);
+                    syy += (y[static_cast<std::size_t>(i)] - my) * (y[static_cast<std::size_t>(i)] - my);
+                }
+                return std::fabs(s) >= numlib::extremebound(std::fabs(sxy), std::sqrt(sxx * syy));
+            });
         numlib::setrandomseed(-3);
         EXPECT_EQ(permlinear(x, y, n, perms, {}), plainLinear);
 
@@ -299,7 +311,7 @@ TEST(Correlation, PermutationEnginesEqualThePlainLoops)
                 numlib::spearmancorr(a, b, n, d, zd, pd, rs, prs);
                 return rs;
             },
-            [rs0](double rs) { return std::fabs(rs) >= std::fabs(rs0); });
+            [rs0](double rs) { return numlib::atleast(std::fabs(rs), std::fabs(rs0)); });
         numlib::setrandomseed(-4);
         EXPECT_EQ(permspearman(x, y, n, false, perms, {}), plainRs);
 
@@ -327,7 +339,7 @@ TEST(Correlation, PermutationEnginesEqualThePlainLoops)
                 numlib::kendalltau(a, b, n, tau, z, p);
                 return tau;
             },
-            [tau0](double tau) { return std::fabs(tau) >= std::fabs(tau0); });
+            [tau0](double tau) { return numlib::atleast(std::fabs(tau), std::fabs(tau0)); });
         numlib::setrandomseed(-6);
         EXPECT_EQ(permkendall(x, y, n, perms, {}), plainTau);
 
@@ -341,10 +353,23 @@ TEST(Correlation, PermutationEnginesEqualThePlainLoops)
                 tetrachoric(a, b, n, r, p);
                 return r;
             },
-            [t0](double r) { return std::fabs(r) >= std::fabs(t0); });
+            [t0](double r) { return numlib::atleast(std::fabs(r), std::fabs(t0)); });
         numlib::setrandomseed(-7);
         EXPECT_EQ(permtetrachoric(x, y, n, perms, {}), plainTetra);
     }
+}
+
+TEST(Correlation, LinearPermutationCountsOrdersThatReachTheObservedSum)
+{
+    // One decimal: of the 720 orders of y, 648 give |Sxy| at least the
+    // observed one in exact arithmetic (0.9), though many of them sum to a
+    // hair below it in doubles.
+    const TarrayE x = unitest::vec({0.7, 0.2, 0.2, 0.7, 0.2, 0.7});
+    const TarrayE y = unitest::vec({0.1, 0.6, 0.2, 0.2, 0.1, 0.2});
+    numlib::setrandomseed(-12);
+    const auto p = permlinear(x, y, 6, 9999, {});
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(*p, 0.9, 0.015);
 }
 
 TEST(Correlation, SpearmanDPermutationSideAndCap)
