@@ -38,6 +38,21 @@ double meanOf(const TarrayE& v, std::int32_t n)
     return s / n;
 }
 
+double akaike(double rss, std::int32_t n, std::int32_t params)
+{
+    if (!(rss > 0.0) || n < 1)
+        return NAN;
+    return n * std::log(rss / n) + 2.0 * params;
+}
+
+double akaikecorrected(double rss, std::int32_t n, std::int32_t params)
+{
+    const std::int32_t rest = n - params - 1;
+    if (rest <= 0)
+        return NAN;
+    return akaike(rss, n, params) + 2.0 * params * (params + 1.0) / rest;
+}
+
 Pairs completepairs(const TarrayE& x, const TarrayE& y)
 {
     Pairs p;

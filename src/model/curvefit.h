@@ -108,6 +108,17 @@ double meanOf(const TarrayE& v, std::int32_t n);
 // The 200 curve abscissae minx + (l - 1)/199 (maxx - minx), l = 1..200.
 TarrayE curveabscissae(double minx, double maxx);
 
+// Akaike's criterion of a least-squares fit to n points with residual sum of
+// squares rss: n ln(rss/n) + 2 params, where params counts every estimated
+// parameter, the error variance included. It is -2 ln L of normal errors up to
+// a constant that is the same for every model fitted to the same points, so
+// differences between models are those of the full criterion, and the choice
+// does not depend on the unit of y. NaN for a perfect fit (rss = 0).
+double akaike(double rss, std::int32_t n, std::int32_t params);
+// The same with the small-sample term of Hurvich and Tsai (1989),
+// + 2 params (params + 1)/(n - params - 1); NaN when n - params - 1 <= 0.
+double akaikecorrected(double rss, std::int32_t n, std::int32_t params);
+
 // Ranks of the lower and upper bound among `count` sorted replicate values:
 // 50 and 1950 of 1999, 25 and 975 of 999 or 1000.
 std::int32_t lowerrank(std::int32_t count);

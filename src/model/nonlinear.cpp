@@ -333,8 +333,8 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t eq, bool zero)
     if (!allEqual(pairs.y, n))
         f.r2 = 1.0 - f.rss / sst;
     f.k = paramcount(eq, zero);
-    if (n - f.k - 1 > 0)
-        f.aicc = f.rss + 2.0 * f.k + 2.0 * f.k * (f.k + 1) / (n - f.k - 1);
+    // The model's parameters and the error variance.
+    f.aicc = curvefit::akaikecorrected(f.rss, n, f.k + 1);
     f.t = curvefit::curveabscissae(pairs.minx, pairs.maxx);
     f.curve.assign(f.t.size(), 0.0);
     for (std::int32_t l = 1; l <= curvefit::kCurvePoints; ++l) {

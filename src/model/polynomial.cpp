@@ -34,7 +34,13 @@ double power(double x, std::int32_t k)
     return r;
 }
 
-const char* const kPowers[] = {"", "x", "x2", "x3", "x4", "x5"};
+// x^i as plain text and as report text.
+std::string powertext(std::int32_t i, bool html)
+{
+    if (i == 1)
+        return "x";
+    return html ? "x<sup>" + std::to_string(i) + "</sup>" : "x^" + std::to_string(i);
+}
 
 } // namespace
 
@@ -78,12 +84,21 @@ double polyvalue(const TarrayE& a, std::int32_t order, double t)
     return v;
 }
 
-std::string equationtext(const TarrayE& a, std::int32_t order)
+std::string equationtext(const TarrayE& a, std::int32_t order, bool html)
 {
     std::string text = base::formatGeneral(a[1], 4);
     for (std::int32_t i = 1; i <= order; ++i)
-        text = base::formatGeneral(a[i + 1], 4) + kPowers[i] + (a[i] < 0.0 ? "" : "+") + text;
+        text = base::formatGeneral(a[i + 1], 4) + powertext(i, html) + (a[i] < 0.0 ? "" : "+") + text;
     return text;
+}
+
+std::string check(const curvefit::Pairs& pairs, std::int32_t order)
+{
+    // k + 1 coefficients leave no residual degree of freedom on k + 1 points:
+    // the curve passes through every point whatever the data.
+    if (pairs.n <= order + 1)
+        return "Need at least " + std::to_string(order + 2) + " value pairs for order " + std::to_string(order);
+    return {};
 }
 
 Fit fit(const curvefit::Pairs& pairs, std::int32_t order)
@@ -93,6 +108,9 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t order)
     out.n = pairs.n;
     const std::int32_t n = pairs.n, k = order;
     out.a.assign(static_cast<std::size_t>(k) + 2, 0.0);
+    out.error = check(pairs, order);
+    if (!out.error.empty())
+        return out;
     curvefit::Workspace work;
     work.size(n, k + 1);
     curvefit::SvdFit s;
@@ -105,10 +123,9 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t order)
         return out;
     }
     out.chi2 = s.chisq;
-    if (n - (k + 1) - 1 > 0) {
-        out.aicc = s.chisq + 2.0 * (k + 1) + 2.0 * (k + 1) * (k + 2) / (n - k - 2);
-        out.aic = s.chisq + 2.0 * (k + 1);
-    }
+    // k + 1 coefficients and the error variance.
+    out.aicc = curvefit::akaikecorrected(s.chisq, n, k + 2);
+    out.aic = curvefit::akaike(s.chisq, n, k + 2);
     // All y equal: R^2 and F are 0/0.
     const bool flat = allEqual(pairs.y, n);
     if (!flat)
@@ -218,7 +235,7 @@ std::string report(const Result& r)
         }
         w.text("<br>");
     }
-    w.text("<br><b>Equation:</b> " + f.equation + "<br>");
+    w.text("<br><b>Equation:</b> " + equationtext(f.a, k, true) + "<br>");
     return w.str();
 }
 

@@ -36,18 +36,23 @@ bool polyfit(const TarrayE& x, const TarrayE& y, std::int32_t n, std::int32_t or
 // a0 + a1 t + .. + ak t^k for a[1..k+1].
 double polyvalue(const TarrayE& a, std::int32_t order, double t);
 
-// The equation text, coefficients with 4 significant digits: "0.25x2-2x+1.5".
-std::string equationtext(const TarrayE& a, std::int32_t order);
+// The equation text, coefficients with 4 significant digits: "0.25x^2-2x+1.5",
+// or with html the powers as superscripts: "0.25x<sup>2</sup>-2x+1.5".
+std::string equationtext(const TarrayE& a, std::int32_t order, bool html = false);
+
+// The refusal of a fit of this order: at least order + 2 pairs, so that one
+// degree of freedom is left for the residuals. Empty when it can be fitted.
+std::string check(const curvefit::Pairs& pairs, std::int32_t order);
 
 // The first part of a run: the fit with its statistics and texts.
 struct Fit {
-    std::string error; // the decomposition failed (its text): only kFailedReport is shown
+    std::string error; // check's refusal, or the decomposition failed (its text): only kFailedReport is shown
     std::int32_t order = 2, n = 0;
     TarrayE a; // a0..ak in [1..k+1]
     double chi2 = 0.0, aicc = NAN, aic = NAN, r2 = NAN, F = NAN, p = NAN;
     // The label texts beside "chi^2:", "Akaike ICc:", "R^2:", "F:", "p:".
     std::string chi2Label, aiccLabel, r2Label, FLabel, pLabel;
-    std::string equation;
+    std::string equation; // the plot's title (equationtext)
 };
 Fit fit(const curvefit::Pairs& pairs, std::int32_t order);
 

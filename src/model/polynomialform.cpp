@@ -68,6 +68,9 @@ bool TpolynomialForm::compute()
     if (!pairs())
         return false;
     const pm::Options o{.order = orderSpin->value(), .bootstrap = confCheck->isChecked()};
+    // Too few pairs for the order: the message, and what is shown stays.
+    if (ui::refused(pm::check(*pairs(), o.order)))
+        return false;
     pm::Fit fit;
     if (!ui::runNow(*this, [&] { fit = pm::fit(*pairs(), o.order); }))
         return false;

@@ -192,6 +192,16 @@ double search(const Data& data, Phase phase, std::int32_t harm, const Periods& p
     return bestPeriod;
 }
 
+std::string check(const Options& options, std::int32_t n)
+{
+    // As many points as coefficients leave no residual degree of freedom:
+    // the curve passes through every point whatever the data.
+    const std::int32_t mma = coefficientCount(options.phase, options.numharms);
+    if (n <= mma)
+        return "Need at least " + std::to_string(mma + 1) + " data points";
+    return {};
+}
+
 Result compute(const Data& data, const Options& options, const Periods& pers, const base::ProgressCallback& progress)
 {
     Result r;
@@ -199,10 +209,9 @@ Result compute(const Data& data, const Options& options, const Periods& pers, co
     r.phase = options.phase;
     r.mma = coefficientCount(options.phase, options.numharms);
     const curvefit::Pairs& p = data.pairs;
-    if (r.mma > p.n) {
-        r.error = "Need at least " + std::to_string(r.mma) + " data points";
+    r.error = check(options, p.n);
+    if (!r.error.empty())
         return r;
-    }
     r.pers = pers;
     if (options.fitPeriods) {
         for (std::int32_t harm = 1; harm <= options.numharms; ++harm) {
@@ -224,9 +233,11 @@ Result compute(const Data& data, const Options& options, const Periods& pers, co
     }
     r.a = work.a;
     const FitStats& s = r.stats;
-    const std::int32_t k = r.mma - 1, u = p.n - k - 1;
+    // Every estimated parameter: the coefficients, the searched periods and
+    // the error variance.
+    const std::int32_t k = r.mma + (options.fitPeriods ? options.numharms : 0) + 1;
     r.chi2Label = numlib::num(s.chisq, 5);
-    r.akaikeLabel = u > 0 ? numlib::num(s.chisq + 2.0 * k + 2.0 * k * (k + 1.0) / u, 5) : "NA";
+    r.akaikeLabel = numlib::num(curvefit::akaikecorrected(s.chisq, p.n, k), 5);
     // Equal y are fitted exactly; rounding must not turn 0/0 into a number.
     const bool flat = curvefit::allEqual(p.y, p.n);
     r.r2Label = flat || s.sst == 0.0 ? "NA" : numlib::num(s.r2, 5);

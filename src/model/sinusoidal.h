@@ -94,10 +94,13 @@ struct Result {
 double search(const Data& data, Phase phase, std::int32_t harm, const Periods& pers, bool& failed,
               const base::ProgressCallback& progress = {});
 
+// The refusal of n pairs for these options: "Need at least <mma + 1> data
+// points" unless there are more pairs than coefficients. Empty when it fits.
+std::string check(const Options& options, std::int32_t n);
+
 // The whole computation: periods searched when asked (else pers as given),
-// the fit, its labels, curve, spectrum and grid. "Need at least <mma> data
-// points" when there are fewer pairs than coefficients; kSvdFailed when the
-// final fit fails. Sends no messages.
+// the fit, its labels, curve, spectrum and grid. check's refusal; kSvdFailed
+// when the final fit fails. Sends no messages.
 Result compute(const Data& data, const Options& options, const Periods& pers,
                const base::ProgressCallback& progress = {});
 

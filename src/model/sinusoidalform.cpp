@@ -105,11 +105,8 @@ bool TsinusoidalForm::compute()
     const sn::Options o{.numharms = nCombo->currentIndex() + 1,
                         .phase = static_cast<sn::Phase>(phaseCombo->currentIndex()),
                         .fitPeriods = periodCheck->isChecked()};
-    const std::int32_t mma = sn::coefficientCount(o.phase, o.numharms);
-    if (mma > pairs()->n) {
-        ui::Dialogs::error(QString("Need at least %1 data points").arg(mma));
+    if (ui::refused(sn::check(o, pairs()->n)))
         return false;
-    }
     if (!o.fitPeriods) {
         std::array<std::optional<double>, sn::kMaxPartials + 1> typed{};
         for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)

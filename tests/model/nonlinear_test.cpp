@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 
@@ -84,6 +85,38 @@ TEST(Nonlinear, FitsEqualNlsAcrossScales)
     EXPECT_TRUE(sink.messages.empty());
 }
 
+TEST(Nonlinear, AkaikeDifferencesEqualR)
+{
+    // Three models on Puromycin: R's AIC less n (1 + ln 2 pi), a constant of
+    // the data, so that the differences between models are R's.
+    const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/curvefit_aic_r.csv"));
+    const cf::Pairs pur = curvePairs(3);
+    testutil::WorstRow aicc("AICc", 1e-5);
+    int rows = 0;
+    for (const auto& row : t.rows) {
+        if (static_cast<int>(row[0]) != 3)
+            continue;
+        const int eq = static_cast<int>(row[1]);
+        const nl::Fit f = nl::fit(pur, eq, eq == nl::Power);
+        ASSERT_EQ(f.error, "");
+        EXPECT_EQ(f.k + 1, static_cast<int>(row[3])) << eq;
+        aicc.addAbs(nl::kModelInfo[static_cast<std::size_t>(eq)].caption, f.aicc,
+                    row[5] - row[2] * (1.0 + std::log(2.0 * std::numbers::pi)));
+        ++rows;
+    }
+    EXPECT_EQ(rows, 3);
+    EXPECT_TRUE(aicc.check());
+    // The unit of y shifts every model's value alike.
+    std::vector<double> x, y;
+    for (int i = 1; i <= pur.n; ++i) {
+        x.push_back(pur.x[i]);
+        y.push_back(1000.0 * pur.y[i]);
+    }
+    const cf::Pairs scaled = curvePairs(x, y);
+    EXPECT_NEAR(nl::fit(scaled, nl::Michaelis, false).aicc - nl::fit(scaled, nl::Linear, false).aicc,
+                nl::fit(pur, nl::Michaelis, false).aicc - nl::fit(pur, nl::Linear, false).aicc, 1e-6);
+}
+
 TEST(Nonlinear, PuromycinAsShown)
 {
     const nl::Result r = nl::compute(curvePairs(3), nl::Options{.model = nl::Michaelis});
@@ -91,7 +124,8 @@ TEST(Nonlinear, PuromycinAsShown)
     EXPECT_EQ(r.title, "y = 160.28x / (0.047708 + x)");
     EXPECT_EQ(r.values[0], "160.28");
     EXPECT_EQ(r.values[1], "0.047708");
-    EXPECT_EQ(r.aicLabel, "865.1");
+    // R: AIC(nls) + 2K(K + 1)/(n - K - 1) less 11 (1 + ln 2 pi), K = 3.
+    EXPECT_EQ(r.aicLabel, "57.373");
     EXPECT_EQ(r.R2Label, "0.9356");
     EXPECT_EQ(r.shown, (std::array<bool, 4>{true, true, false, false}));
     EXPECT_EQ(r.fit.t[1], 0.02);

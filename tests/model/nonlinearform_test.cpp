@@ -60,7 +60,7 @@ TEST_F(NonlinearWindow, PuromycinFromTheMenu)
     EXPECT_EQ(f->graph()->title, "y = 160.28x / (0.047708 + x)");
     EXPECT_EQ(f->aLabel->text(), "160.28");
     EXPECT_EQ(f->bLabel->text(), "0.047708");
-    EXPECT_EQ(f->aicLabel->text(), "865.1");
+    EXPECT_EQ(f->aicLabel->text(), "57.373"); // R: AIC(nls) with its small-sample term, less 11 (1 + ln 2 pi)
     EXPECT_EQ(f->R2Label->text(), "0.9356");
     EXPECT_FALSE(f->cLabel->isVisible());
     EXPECT_FALSE(f->Label3->isVisible());

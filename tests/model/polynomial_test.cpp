@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <numbers>
 #include <string>
 
 namespace polynomial_test {
@@ -72,22 +74,24 @@ TEST(Polynomial, TreesTextsAsShown)
     const cf::Pairs pairs = curvePairs(1);
     const pm::Result r = run(pairs, 2);
     EXPECT_EQ(r.fit.chi2Label, "311.38");
-    EXPECT_EQ(r.fit.aiccLabel, "318.27");
+    // R: AIC(lm(Volume ~ Girth + I(Girth^2), trees)) - 31 (1 + ln 2 pi) = 79.518,
+    // with the small-sample term of K = 4 parameters 81.057.
+    EXPECT_EQ(r.fit.aiccLabel, "81.057");
     EXPECT_EQ(r.fit.r2Label, "0.96159");
     EXPECT_EQ(r.fit.FLabel, "350.46");
     EXPECT_EQ(r.fit.pLabel, "1.5232E-20");
-    EXPECT_EQ(r.fit.equation, "0.2545x2-2.092x+10.79");
+    EXPECT_EQ(r.fit.equation, "0.2545x^2-2.092x+10.79");
     EXPECT_EQ(pm::report(r), "<b>Polynomial regression, order 2</b><br><br>"
                              "<b>chi<sup>2</sup>:</b><ind x=\"100\">311.38<br>"
-                             "<b>Akaike ICc:</b><ind x=\"100\">318.27<br>"
-                             "<b>Akaike IC:</b><ind x=\"100\">317.38"
+                             "<b>Akaike ICc:</b><ind x=\"100\">81.057<br>"
+                             "<b>Akaike IC:</b><ind x=\"100\">79.518"
                              "<br><b>R<sup>2</sup>:</b><ind x=\"100\">0.96159<br>"
                              "<b><i>F</i>:</b><ind x=\"100\">350.46<br>"
                              "<b><i>p</i>:</b><ind x=\"100\">1.5232E-20<br><br>"
                              "<b>a<sub>0</sub>:</b><ind x=\"100\">10.7863<br>"
                              "<b>a<sub>1</sub>:</b><ind x=\"100\">-2.09214<br>"
                              "<b>a<sub>2</sub>:</b><ind x=\"100\">0.254538<br>"
-                             "<br><b>Equation:</b> 0.2545x2-2.092x+10.79<br>");
+                             "<br><b>Equation:</b> 0.2545x<sup>2</sup>-2.092x+10.79<br>");
     // The grid writes x and y with 15 digits.
     EXPECT_EQ(r.grid[0][0], "8.3");
     EXPECT_EQ(r.grid[0][1], "10.3");
@@ -106,17 +110,18 @@ TEST(Polynomial, EdgeCasesOfTheStatistics)
         std::vector<double> x, y;
         int order, ref;
         const char *aicc, *r2, *F, *p;
+        bool aic; // the report shows a number for the Akaike IC
     };
     const double M = MISSING;
     const char* const R = "R"; // the label is lm's value
+    // AICc needs n > K + 1 with K = k + 2 parameters (the error variance
+    // counted); AIC needs a residual sum above 0.
     const Case cases[] = {
-        {"three pairs, order 1", {1, 2, 3}, {1, 3, 2}, 1, 1, "NA", R, R, R},
-        {"three pairs, order 2", {1, 2, 3}, {1, 3, 2}, 2, 2, "NA", R, "NA", "NA"},
-        {"four pairs, order 2", {1, 2, 3, 4}, {1, 3, 2, 5}, 2, 3, "NA", R, R, R},
-        {"missing cells left out", {1, M, 2, 3, 4, 5}, {1, 7, 3, M, 2, 5}, 1, 4, "19.85", R, R, R}, // 3.85 + 4 + 12
-        {"order 5 on three pairs", {1, 2, 3}, {1, 3, 2}, 5, 0, "NA", "1", "NA", "NA"},
-        // chi^2 is 0: AICc = 0 + 2 (k + 1) + 2 (k + 1)(k + 2) / (N - k - 2) = 4 + 12/3.
-        {"all y equal", {1, 2, 3, 4, 5, 6}, {2, 2, 2, 2, 2, 2}, 1, 0, "8", "NA", "NA", "NA"},
+        {"three pairs, order 1", {1, 2, 3}, {1, 3, 2}, 1, 1, "NA", R, R, R, true},
+        {"four pairs, order 2", {1, 2, 3, 4}, {1, 3, 2, 5}, 2, 3, "NA", R, R, R, true},
+        {"missing cells left out", {1, M, 2, 3, 4, 5}, {1, 7, 3, M, 2, 5}, 1, 4, "NA", R, R, R, true},
+        // chi^2 is 0: no finite likelihood.
+        {"all y equal", {1, 2, 3, 4, 5, 6}, {2, 2, 2, 2, 2, 2}, 1, 0, "NA", "NA", "NA", "NA", false},
     };
     const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/curvefit_edge_r.csv"));
     for (const Case& c : cases) {
@@ -137,8 +142,7 @@ TEST(Polynomial, EdgeCasesOfTheStatistics)
         EXPECT_EQ(r.fit.r2Label, expected(c.r2, "r2"));
         EXPECT_EQ(r.fit.FLabel, expected(c.F, "F"));
         EXPECT_EQ(r.fit.pLabel, expected(c.p, "p"));
-        // The report's Akaike IC is "NA" exactly when AICc is.
-        EXPECT_EQ(contains(pm::report(r), "<b>Akaike IC:</b><ind x=\"100\">NA"), std::string(c.aicc) == "NA");
+        EXPECT_EQ(contains(pm::report(r), "<b>Akaike IC:</b><ind x=\"100\">NA"), !c.aic);
         EXPECT_EQ(r.grid.size(), static_cast<std::size_t>(pairs.n));
         // Coefficients a0..ak and no more.
         EXPECT_TRUE(contains(pm::report(r), "<b>a<sub>" + std::to_string(c.order) + "</sub>:"));
@@ -156,6 +160,57 @@ TEST(Polynomial, EdgeCasesOfTheStatistics)
     EXPECT_EQ(r.grid[2][0], "4");
 }
 
+TEST(Polynomial, AkaikeDifferencesEqualRAndTheChoiceIgnoresTheUnitOfY)
+{
+    // R's AIC(lm()) adds n (1 + ln 2 pi), the same for every order fitted to
+    // the same points: ours is R's less that constant, AICc too.
+    const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/curvefit_aic_r.csv"));
+    const std::vector<double> x = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const std::vector<double> y = {2.1, 3.9, 6.2, 7.8, 10.3, 11.9, 14.4, 15.8, 18.5, 19.7};
+    testutil::WorstRow aic("AIC", 1e-10), aicc("AICc", 1e-10);
+    std::map<int, int> chosen; // unit -> order of the smallest AICc
+    for (const auto& row : t.rows) {
+        const int kase = static_cast<int>(row[0]), order = static_cast<int>(row[1]);
+        if (kase > 2)
+            continue;
+        const double unit = kase == 1 ? 1.0 : 100.0;
+        std::vector<double> yy;
+        for (double v : y)
+            yy.push_back(unit * v);
+        const pm::Fit f = run(curvePairs(x, yy), order).fit;
+        ASSERT_EQ(f.error, "");
+        const double constant = row[2] * (1.0 + std::log(2.0 * std::numbers::pi));
+        const std::string name = "unit " + std::to_string(static_cast<int>(unit)) + " order " + std::to_string(order);
+        aic.addAbs(name, f.aic, row[4] - constant);
+        if (std::isnan(row[5])) {
+            EXPECT_TRUE(std::isnan(f.aicc)) << name;
+            continue;
+        }
+        aicc.addAbs(name, f.aicc, row[5] - constant);
+        if (!chosen.contains(kase) || f.aicc < run(curvePairs(x, yy), chosen[kase]).fit.aicc)
+            chosen[kase] = order;
+    }
+    EXPECT_TRUE(aic.check());
+    EXPECT_TRUE(aicc.check());
+    EXPECT_EQ(chosen.at(1), 1);
+    EXPECT_EQ(chosen.at(2), 1);
+}
+
+TEST(Polynomial, NoResidualDegreeOfFreedomIsRefused)
+{
+    // k + 1 coefficients through k + 1 points fit any data exactly.
+    const cf::Pairs three = curvePairs({1, 2, 3}, {1, 3, 2});
+    for (int order = 2; order <= 5; ++order) {
+        SCOPED_TRACE(order);
+        const std::string refusal =
+            "Need at least " + std::to_string(order + 2) + " value pairs for order " + std::to_string(order);
+        EXPECT_EQ(pm::check(three, order), refusal);
+        EXPECT_EQ(run(three, order).fit.error, refusal);
+    }
+    EXPECT_EQ(pm::check(three, 1), "");
+    EXPECT_EQ(pm::check(curvePairs({1, 2, 3, 4, 5, 6, 7}, {1, 3, 2, 5, 4, 6, 9}), 5), "");
+}
+
 TEST(Polynomial, EquationTexts)
 {
     struct Case {
@@ -163,17 +218,19 @@ TEST(Polynomial, EquationTexts)
         const char* text;
     };
     const Case cases[] = {
-        {{1.5, -2, 0.25}, "0.25x2-2x+1.5"},
-        {{1, 0, 2}, "2x2+0x+1"},
+        {{1.5, -2, 0.25}, "0.25x^2-2x+1.5"},
+        {{1, 0, 2}, "2x^2+0x+1"},
         {{1, 2}, "2x+1"},
         {{-1, 2}, "2x-1"},
-        {{0.5, -1, 0, 0, 0, 3.14159}, "3.142x5+0x4+0x3+0x2-1x+0.5"},
+        {{0.5, -1, 0, 0, 0, 3.14159}, "3.142x^5+0x^4+0x^3+0x^2-1x+0.5"},
     };
     for (const Case& c : cases) {
         TarrayE a(1, 0.0);
         a.insert(a.end(), c.a.begin(), c.a.end());
         EXPECT_EQ(pm::equationtext(a, static_cast<int>(c.a.size()) - 1), c.text);
     }
+    // The report's text is rich: powers as superscripts.
+    EXPECT_EQ(pm::equationtext(TarrayE{0, 1.5, -2, 0.25}, 2, true), "0.25x<sup>2</sup>-2x+1.5");
 }
 
 TEST(Polynomial, SelectionChecksInTheirOrder)

@@ -56,12 +56,13 @@ TEST_F(PolynomialWindow, TreesFromTheMenu)
     EXPECT_EQ(f->TabControl1()->count(), 3);
     EXPECT_EQ(f->orderSpin->value(), 2);
     EXPECT_EQ(f->chi2Label->text(), "311.38");
-    EXPECT_EQ(f->aiccLabel->text(), "318.27");
+    EXPECT_EQ(f->aiccLabel->text(), "81.057");
     EXPECT_EQ(f->r2Label->text(), "0.96159");
     EXPECT_EQ(f->FLabel->text(), "350.46");
     EXPECT_EQ(f->pLabel->text(), "1.5232E-20");
-    EXPECT_NE(text(f->stats_HTMLText).find("<b>Akaike IC:</b><ind x=\"100\">317.38"), std::string::npos);
-    EXPECT_EQ(f->graph()->title, "0.2545x2-2.092x+10.79");
+    EXPECT_NE(text(f->stats_HTMLText).find("<b>Akaike IC:</b><ind x=\"100\">79.518"), std::string::npos);
+    EXPECT_NE(text(f->stats_HTMLText).find("<b>Equation:</b> 0.2545x<sup>2</sup>-2.092x+10.79"), std::string::npos);
+    EXPECT_EQ(f->graph()->title, "0.2545x^2-2.092x+10.79");
     EXPECT_EQ(f->graph()->xlabeltext, "Girth");
     EXPECT_EQ(f->graph()->ylabeltext, "Volume");
     ASSERT_EQ(f->Grid1->colCount(), 4);
@@ -108,6 +109,12 @@ TEST_F(PolynomialWindow, RefusedSelectionsInTheirOrder)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->stats_HTMLText->text(), before);
     EXPECT_EQ(f->Grid1->rowCount(), 5);
+    // Order 3 through four pairs leaves no residual degree of freedom.
+    script.expect(DialogKind::Error);
+    f->orderSpin->setValue(3);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Need at least 5 value pairs for order 3");
+    EXPECT_EQ(f->stats_HTMLText->text(), before);
 }
 
 TEST_F(PolynomialWindow, BootstrapRunsAsATask)

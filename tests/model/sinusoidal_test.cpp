@@ -8,11 +8,13 @@
 #include "base/messages.h"
 #include "base/parallel.h"
 #include "model/sinusoidal.h"
+#include "numlib/reportwriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -115,24 +117,63 @@ TEST(Sinusoidal, SerialAndParallelSearchesAgree)
     EXPECT_EQ(serial.a, parallel.a);
 }
 
-TEST(Sinusoidal, CountsAndDegenerateStatistics)
+// x = 0..15, y = sin(0.9 x) + 0.1 x.
+void wave(std::vector<double>& x, std::vector<double>& y)
 {
-    std::vector<double> x, y;
     for (int i = 0; i < 16; ++i) {
         x.push_back(i);
         y.push_back(std::sin(i * 0.9) + 0.1 * i);
     }
+}
+
+TEST(Sinusoidal, AkaikeDifferencesEqualR)
+{
+    // Typed periods 7 and 3.5: R's AIC(lm) of the same bases with the small-
+    // sample term, less n (1 + ln 2 pi); K counts the coefficients and the
+    // error variance.
+    std::vector<double> x, y;
+    wave(x, y);
+    const sn::Data d = dataOf(x, y);
+    sn::Periods pers = sn::startPeriods(d.range());
+    sn::applyTyped(pers, {std::nullopt, 7.0, 3.5});
+    const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/curvefit_aic_r.csv"));
+    int rows = 0;
+    for (const auto& row : t.rows) {
+        if (static_cast<int>(row[0]) != 4)
+            continue;
+        const int harms = static_cast<int>(row[1]);
+        const sn::Result r = sn::compute(d, {.numharms = harms}, pers);
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        EXPECT_EQ(r.mma + 1, static_cast<int>(row[3]));
+        EXPECT_EQ(r.akaikeLabel, numlib::num(row[5] - 16.0 * (1.0 + std::log(2.0 * std::numbers::pi)), 5)) << harms;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 2);
+    // A searched period is a parameter too: with the search, one more.
+    const sn::Result searched = sn::compute(d, {.numharms = 1, .fitPeriods = true}, pers);
+    ASSERT_TRUE(searched.error.empty());
+    EXPECT_EQ(searched.akaikeLabel,
+              numlib::num(16.0 * std::log(searched.stats.chisq / 16.0) + 2.0 * 5 + 2.0 * 5 * 6 / (16.0 - 5 - 1), 5));
+}
+
+TEST(Sinusoidal, CountsAndDegenerateStatistics)
+{
+    std::vector<double> x, y;
+    wave(x, y);
     const sn::Data d = dataOf(x, y);
     const sn::Periods pers = sn::startPeriods(d.range());
-    EXPECT_EQ(sn::compute(d, {.numharms = 8}, pers).error, "Need at least 17 data points");
+    // 17 coefficients need 18 points: one degree of freedom for the residuals.
+    EXPECT_EQ(sn::compute(d, {.numharms = 8}, pers).error, "Need at least 18 data points");
     EXPECT_TRUE(sn::compute(d, {.numharms = 7}, pers).error.empty());
-    // n equal to mma: no degrees of freedom left.
+    // n equal to mma: no degrees of freedom left, refused.
     const sn::Data four = dataOf({0, 1, 2, 3}, {1, 3, 2, 5});
-    const sn::Result exact = sn::compute(four, {.numharms = 3, .phase = sn::Phase::Cosines}, sn::startPeriods(3));
-    ASSERT_TRUE(exact.error.empty());
-    EXPECT_EQ(exact.akaikeLabel, "NA");
-    EXPECT_EQ(exact.pLabel, "NA");
-    EXPECT_EQ(exact.stats.F, 0.0);
+    const sn::Options three{.numharms = 3, .phase = sn::Phase::Cosines};
+    EXPECT_EQ(sn::check(three, 4), "Need at least 5 data points");
+    EXPECT_EQ(sn::compute(four, three, sn::startPeriods(3)).error, "Need at least 5 data points");
+    const sn::Result two = sn::compute(four, {.numharms = 2, .phase = sn::Phase::Cosines}, sn::startPeriods(3));
+    ASSERT_TRUE(two.error.empty());
+    EXPECT_EQ(two.akaikeLabel, "NA"); // K = 4 parameters on 4 points
+    EXPECT_NE(two.pLabel, "NA");
     // A perfect fit with degrees of freedom left: p 0; equal y: R^2 NA.
     std::vector<double> yy;
     for (double v : x)

@@ -120,7 +120,7 @@ TEST_F(SinusoidalWindow, RefusedSelectionsAndTooFewPoints)
     EXPECT_EQ(refused(1, 2, 3), "At least 4 value pairs must be given");
     EXPECT_EQ(refused(2, 2, 16), "Column counts must be equal");
     f->nCombo->setCurrentIndex(7);
-    EXPECT_EQ(refused(1, 2, 16), "Need at least 17 data points");
+    EXPECT_EQ(refused(1, 2, 16), "Need at least 18 data points");
     EXPECT_FALSE(f->isVisible());
     f->nCombo->setCurrentIndex(6);
     f->execute();
