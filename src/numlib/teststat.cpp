@@ -341,10 +341,17 @@ void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& 
                    const base::ProgressCallback& progress)
 {
     std::int64_t count = 0;
-    double scale = 0.0;
+    // Differences of means do not change when every value is shifted: their
+    // rounding is measured by the spread of the pooled values about their mean.
+    double sum = 0.0, scale = 0.0;
+    std::size_t values = 0;
+    for (const TarrayE* v : {&x, &y})
+        for (std::size_t i = 1; i < v->size(); ++i, ++values)
+            sum += (*v)[i];
+    const double mean = values > 0 ? sum / static_cast<double>(values) : 0.0;
     for (const TarrayE* v : {&x, &y})
         for (std::size_t i = 1; i < v->size(); ++i)
-            scale = std::max(scale, std::fabs((*v)[i]));
+            scale = std::max(scale, std::fabs((*v)[i] - mean));
     const double bound = extremebound(observed, scale);
     const auto meanDifference = [&](const double* pv, std::size_t nx, std::size_t ny) {
         double s1 = 0.0, s2 = 0.0;

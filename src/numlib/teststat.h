@@ -82,7 +82,8 @@ void ftestparams(double vx, double vy, std::int32_t nx, std::int32_t ny, double&
                  double& df2);
 
 // Permutation p of |mean(x) - mean(y)| >= observed (up to rounding on the
-// scale of the values: extremebound) over perms shuffles of the pooled sample (x first, shuffled from the top with randomuniform, never
+// spread of the pooled values about their mean: extremebound) over perms
+// shuffles of the pooled sample (x first, shuffled from the top with randomuniform, never
 // reset between replicates): p = (count + 1) / (perms + 1). The sample sizes
 // are length(x) - 1 and length(y) - 1; perms < 0 counts as 0. progress hears
 // of the replicates done; when it asks to cancel the loop stops and p counts

@@ -348,6 +348,23 @@ TEST(PermutationTies, ShufflesEqualToTheObservedStatisticCount)
     const TarrayE a{0, 0.1, 0.2, 0.3}, b{0, 0.3, 0.2, 0.1};
     permtestmeans(a, b, std::fabs(meanvec(a) - meanvec(b)), p, 999);
     EXPECT_EQ(p, 1.0);
+    // The tolerance follows the spread of the values, not their size: whole
+    // numbers near 1e9 (sums exact in doubles) give the p of the same numbers
+    // near 0.
+    const TarrayE small{0, 1, 2, 3, 4, 5}, other{0, 3, 4, 5, 6, 8};
+    TarrayE bigSmall = small, bigOther = other;
+    for (std::size_t i = 1; i < bigSmall.size(); ++i) {
+        bigSmall[i] += 1e9;
+        bigOther[i] += 1e9;
+    }
+    double near0 = 0, near1e9 = 0;
+    setrandomseed(-4);
+    permtestmeans(small, other, std::fabs(meanvec(small) - meanvec(other)), near0, 999);
+    setrandomseed(-4);
+    permtestmeans(bigSmall, bigOther, std::fabs(meanvec(bigSmall) - meanvec(bigOther)), near1e9, 999);
+    EXPECT_EQ(near1e9, near0);
+    EXPECT_LT(near0, 0.2);
+
     const TarrayE u{0, 1.1, 1.2, 1.3}, v{0, 2.3, 2.2, 2.1};
     const auto variance = [](const TarrayE& w) {
         const double m = (w[1] + w[2] + w[3]) / 3;
