@@ -140,6 +140,14 @@ const std::map<QString, QString>& exceptions()
         {"diversity/abundanceform.cpp \"Zero variance on X\"", "cannot arise: the ranks of two or more species differ"},
         {"diversity/abundanceform.cpp \"Error in CHSONE - bad expected number\"",
          "cannot arise: the test takes only bins with an expected count of at least 2"},
+        {"univariate/contingencyform.cpp fx::kExactNcol",
+         "shown in the user's words: the report says the table has only one column"},
+        {"univariate/contingencyform.cpp fx::kExactNrow",
+         "shown in the user's words: the report says the table has only one row"},
+        {"univariate/contingencyform.cpp fx::kExactAllZero",
+         "shown in the user's words: the report says every count in the table is zero"},
+        {"univariate/contingencyform.cpp fx::kExactNegative",
+         "shown in the user's words: the report says the table holds negative counts"},
         {"univariate/ANOVAform.cpp \"Zero variance on X\"",
          "cannot arise: the normal order statistic medians of two or more residuals differ"},
         {"univariate/ANOVAform.cpp \"Zero variance on Y\"",
@@ -151,10 +159,8 @@ const std::map<QString, QString>& exceptions()
 // Pages being rewritten by their own windows' mending: they follow their
 // windows' new messages when that lands.
 const std::set<QString> kPagesBeingMended = {
-    "ploynomial.html", "sinusoidal.html",  "nonlinearfit.html", "twosamplepaired.html", "pairhotel.html",
-    "manova.html",     "kmeans.html",      "clustering.html",   "spatautocorr.html",    "histogram.html",
-    "diversity.html",  "she.html",         "sqs.html",          "distinctness.html",    "autoassoc.html",
-    "unitary.html",    "correlation.html", "contigency.html",   "script.html",
+    "histogram.html",    "diversity.html", "she.html",     "sqs.html",
+    "distinctness.html", "autoassoc.html", "unitary.html", "script.html",
 };
 
 // The constants of the headers of its own folder that a window file
