@@ -19,8 +19,9 @@
 
 int main(int argc, char* argv[])
 {
-    // The help window's web view shares OpenGL contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The help window's web view shares OpenGL contexts with the widgets; the
+    // OpenGL stack comes up when help is first shown, not with the program.
+    ui::prepareWebHelp();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Orvo");
     QApplication::setWindowIcon(ui::programIcon());

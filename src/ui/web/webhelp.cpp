@@ -2,6 +2,9 @@
 
 #include "ui/helpform.h"
 
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -9,9 +12,41 @@
 
 #include <unistd.h>
 
+QT_BEGIN_NAMESPACE
+// The application's shared OpenGL context (QtGui exports these; the web
+// engine reaches it the same way).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
+
 namespace ui {
 
 namespace {
+
+// The context the web view shares, put in place before the application and
+// created with the first help browser.
+QOpenGLContext* sharedContext = nullptr;
+
+void releaseSharedContext()
+{
+    if (qt_gl_global_share_context() == sharedContext)
+        qt_gl_set_global_share_context(nullptr);
+    delete sharedContext;
+    sharedContext = nullptr;
+}
+
+// Brings the OpenGL stack up: the web engine reads the shared context when
+// its first view is built. Without a working context it draws in software.
+void createSharedContext()
+{
+    if (!sharedContext || sharedContext->isValid())
+        return;
+    sharedContext->setScreen(QGuiApplication::primaryScreen());
+    if (!sharedContext->screen())
+        return;
+    sharedContext->setFormat(QSurfaceFormat::defaultFormat());
+    sharedContext->create();
+}
 
 // Shows only the help's own pages: a link to an outside address opens in the
 // system's browser and the view stays where it is; any other address is
@@ -39,12 +74,25 @@ protected:
 
 } // namespace
 
+void prepareWebHelp()
+{
+    if (sharedContext || qt_gl_global_share_context())
+        return;
+    // With a shared context in place, neither the application nor the web
+    // engine creates one at start-up.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    sharedContext = new QOpenGLContext;
+    qt_gl_set_global_share_context(sharedContext);
+    qAddPostRoutine(releaseSharedContext);
+}
+
 void registerWebHelp()
 {
     // The browser's sandbox refuses to run as root; there it has to be off.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ThelpForm::setBrowserFactory([](QWidget* parent) {
+        createSharedContext();
         auto* view = new QWebEngineView(parent);
         auto* page = new HelpPage(view);
         // The pages are plain HTML: no script, nothing fetched from outside.

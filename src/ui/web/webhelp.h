@@ -4,6 +4,11 @@
 
 namespace ui {
 
+// Keeps the OpenGL stack that the web view needs out of the program's start:
+// its shared context is put in place uncreated and created when the first
+// help browser is built. Call once, before the application object.
+void prepareWebHelp();
+
 // Makes every help window show its pages in a QWebEngineView. Call once,
 // after the application object exists and before the first help window.
 void registerWebHelp();
