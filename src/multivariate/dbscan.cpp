@@ -8,12 +8,40 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <queue>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace multivariate::dbscan {
 
 namespace {
+
+// The larger and the smaller value, chosen without a branch: which side of a
+// box a point lies on is hard to guess, and left to itself the compiler turns
+// the choice into one.
+#if defined(__SSE2__)
+double larger(double a, double b)
+{
+    return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(a), _mm_set_sd(b)));
+}
+double smaller(double a, double b)
+{
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(a), _mm_set_sd(b)));
+}
+#else
+double larger(double a, double b)
+{
+    return a > b ? a : b;
+}
+double smaller(double a, double b)
+{
+    return a < b ? a : b;
+}
+#endif
 
 void neighbours(const TarrayDD& cmat, std::int32_t m, std::int32_t p, double eps, std::vector<std::int32_t>& out)
 {
@@ -23,10 +51,20 @@ void neighbours(const TarrayDD& cmat, std::int32_t m, std::int32_t p, double eps
             out.push_back(q);
 }
 
+// The items within eps of one item: items one by one and runs [lo, hi) of
+// items, with room for all m items and all m runs, and how many in all.
+struct Neighbourhood {
+    explicit Neighbourhood(std::int32_t m) : items(base::at(m)), runs(2 * base::at(m)) {}
+    std::vector<std::int32_t> items, runs; // runs: lo, hi in turn
+    std::int32_t nitems = 0, nruns = 0, count = 0;
+};
+
 // A k-d tree over the rows' coordinates, copied in tree order. Distances are
 // computed exactly as the matrix routines compute them (columns in order);
 // the boxes only decide which rows to look at, with a relative margin far
-// above the rounding of either, so that no row is missed.
+// above the rounding of either, so that no row is missed. The queries speak
+// of tree positions 0..m-1 (place(row) is a row's), so that the rows of a
+// node are one run of positions.
 class PointTree {
 public:
     PointTree(const TarrayDD& data, std::int32_t m, std::int32_t n, bool manhattan)
@@ -51,40 +89,104 @@ public:
         }
     }
 
-    // The rows within eps of row p (any order).
-    void within(std::int32_t p, double eps, std::vector<std::int32_t>& out) const
+    std::int32_t place(std::int32_t row) const { return m_place[base::at(row)]; }
+
+    // What a query within eps compares: the largest key within eps, the
+    // near key beyond which a box is passed over, and the far key below
+    // which a box lies wholly within.
+    struct Radius {
+        double limit, reach, inside;
+    };
+    Radius radius(double eps) const
     {
-        out.clear();
-        if (m_nodes.empty())
-            return;
-        const double* x = point(m_place[base::at(p)]);
-        const double limit = keyLimit(eps);
-        const double reach = m_manhattan ? eps * kMargin : eps * kMargin * (eps * kMargin);
-        const double inside = m_manhattan ? eps : eps * eps;
-        double near = 0.0, far = 0.0;
-        bounds(0, x, near, far);
-        if (near <= reach)
-            withinNode(0, x, limit, reach, inside, out);
+        return {keyLimit(eps), m_manhattan ? eps * kMargin : eps * kMargin * (eps * kMargin),
+                m_manhattan ? eps : eps * eps};
     }
 
-    // The k-th smallest distance from row p (its own zero counted).
-    double kth(std::int32_t p, std::int32_t k, std::vector<double>& heap) const
+    // The positions within the radius of position t, in any order: the
+    // nodes wholly inside as runs, the others' positions one by one.
+    void within(std::int32_t t, const Radius& r, Neighbourhood& out) const
     {
-        heap.clear();
-        kthNode(0, point(m_place[base::at(p)]), base::at(k), heap);
-        return m_manhattan ? heap.front() : std::sqrt(heap.front()); // the key's distance
+        out.nitems = out.nruns = out.count = 0;
+        if (m_nodes.empty())
+            return;
+        dispatch([&](auto metric) {
+            constexpr bool M = decltype(metric)::manhattan;
+            constexpr int D = decltype(metric)::dims;
+            const double* x = point(t);
+            double near = 0.0, far = 0.0;
+            bounds<M, D>(0, x, near, far);
+            if (near <= r.reach)
+                withinNode<M, D>(0, x, r, out);
+        });
+        out.count += out.nitems;
+    }
+
+    // The k smallest keys met by a search, ascending; `bound`, when finite,
+    // is a key that at least k keys do not exceed, so that nothing beyond it
+    // is looked at.
+    struct Smallest {
+        std::vector<double> keys;
+        std::size_t k = 0, filled = 0;
+        double bound = std::numeric_limits<double>::infinity();
+
+        double cutoff() const { return filled < k ? bound : keys[k - 1]; }
+        void offer(double v)
+        {
+            if (filled < k ? !(v <= bound) : !(v < keys[k - 1]))
+                return;
+            std::size_t i = filled < k ? filled++ : k - 1;
+            for (; i > 0 && keys[i - 1] > v; --i)
+                keys[i] = keys[i - 1];
+            keys[i] = v;
+        }
+    };
+
+    // The k-th smallest distance from row p (its own zero counted); limit is
+    // the radius's key when at least k rows lie within it, else infinite.
+    double kth(std::int32_t p, std::int32_t k, double limit, Smallest& s) const
+    {
+        s.keys.assign(base::at(k), 0.0);
+        s.k = base::at(k);
+        s.filled = 0;
+        s.bound = limit;
+        dispatch(
+            [&](auto metric) { kthNode<decltype(metric)::manhattan, decltype(metric)::dims>(0, point(place(p)), s); });
+        const double key = s.keys[s.k - 1];
+        return m_manhattan ? key : std::sqrt(key); // the key's distance
     }
 
     // The largest distance from row p, given that best is already reached.
-    void farthest(std::int32_t p, double& best) const { farthestNode(0, point(m_place[base::at(p)]), best); }
+    void farthest(std::int32_t p, double& best) const { farthestNode(0, point(place(p)), best); }
 
 private:
     static constexpr double kMargin = 1.0 + 1e-9;
-    static constexpr std::int32_t kLeaf = 12;
+    static constexpr std::int32_t kLeaf = 24;
     struct Node {
         std::int32_t lo, hi; // tree positions [lo, hi)
         std::int32_t left = -1, right = -1;
     };
+    // The metric and the number of columns as constants of the loops (0:
+    // any number), so that the common plane case runs without inner loops.
+    template <bool M, int D>
+    struct Metric {
+        static constexpr bool manhattan = M;
+        static constexpr int dims = D;
+    };
+    template <typename F>
+    void dispatch(F&& f) const
+    {
+        if (m_manhattan)
+            m_n == 2 ? f(Metric<true, 2>{}) : f(Metric<true, 0>{});
+        else
+            m_n == 2 ? f(Metric<false, 2>{}) : f(Metric<false, 0>{});
+    }
+
+    template <int D>
+    std::int32_t cols() const
+    {
+        return D > 0 ? D : m_n;
+    }
 
     const double* point(std::int32_t t) const { return m_points.data() + base::at(t) * base::at(m_n); }
     const double* low(std::int32_t node) const { return m_box.data() + base::at(node) * 2 * base::at(m_n); }
@@ -94,19 +196,22 @@ private:
     // root is the Euclidean distance, or the Manhattan distance itself. The
     // distance never decreases with the key, so the k-th smallest distance is
     // that of the k-th smallest key.
+    template <bool M, int D>
     double key(const double* x, const double* y) const
     {
+        const std::int32_t n = cols<D>();
         double s = 0.0;
-        if (m_manhattan) {
-            for (std::int32_t c = 0; c < m_n; ++c)
+        if constexpr (M) {
+            for (std::int32_t c = 0; c < n; ++c)
                 s += std::fabs(x[c] - y[c]);
             return m_dm * s / m_n;
+        } else {
+            for (std::int32_t c = 0; c < n; ++c) {
+                const double e = x[c] - y[c];
+                s += e * e;
+            }
+            return s;
         }
-        for (std::int32_t c = 0; c < m_n; ++c) {
-            const double e = x[c] - y[c];
-            s += e * e;
-        }
-        return s;
     }
 
     // The largest key whose distance is at most eps: a Euclidean sum of
@@ -127,19 +232,21 @@ private:
 
     double dist(const double* x, const double* y) const
     {
-        const double k = key(x, y);
-        return m_manhattan ? k : std::sqrt(k);
+        return m_manhattan ? key<true, 0>(x, y) : std::sqrt(key<false, 0>(x, y));
     }
 
     // Smallest distance from x to a node's box, as a key; and the largest.
+    template <bool M, int D>
     double nearestKey(std::int32_t node, const double* x) const
     {
         const double* lo = low(node);
         const double* hi = high(node);
         double s = 0.0;
-        for (std::int32_t c = 0; c < m_n; ++c) {
-            const double g = x[c] < lo[c] ? lo[c] - x[c] : (x[c] > hi[c] ? x[c] - hi[c] : 0.0);
-            s += m_manhattan ? g : g * g;
+        for (std::int32_t c = 0; c < cols<D>(); ++c) {
+            // The gap to the box: x less its nearest point in the box (for
+            // Manhattan its size), taken without a branch.
+            const double g = x[c] - smaller(larger(x[c], lo[c]), hi[c]);
+            s += M ? std::fabs(g) : g * g;
         }
         return s;
     }
@@ -196,77 +303,81 @@ private:
 
     // Smallest and largest distance from x to a node's box in one pass, as
     // keys (squares summed for Euclidean).
+    template <bool M, int D>
     void bounds(std::int32_t node, const double* x, double& near, double& far) const
     {
         const double* lo = low(node);
         const double* hi = high(node);
         double sn = 0.0, sf = 0.0;
-        for (std::int32_t c = 0; c < m_n; ++c) {
+        for (std::int32_t c = 0; c < cols<D>(); ++c) {
             const double a = lo[c] - x[c], b = x[c] - hi[c];
-            const double g = a > 0.0 ? a : (b > 0.0 ? b : 0.0);
-            const double f = std::max(std::fabs(a), std::fabs(b));
-            sn += m_manhattan ? g : g * g;
-            sf += m_manhattan ? f : f * f;
+            const double g = x[c] - smaller(larger(x[c], lo[c]), hi[c]); // the gap, as in nearestKey
+            const double f = larger(std::fabs(a), std::fabs(b));
+            sn += M ? std::fabs(g) : g * g;
+            sf += M ? f : f * f;
         }
         near = sn;
         far = sf;
     }
 
-    // Rows of a node whose key is at most limit; the node's box is known to
-    // reach within eps (near key at most reach). A box whose far key is below
-    // `inside` with room to spare lies wholly within eps.
-    void withinNode(std::int32_t node, const double* x, double limit, double reach, double inside,
-                    std::vector<std::int32_t>& out) const
+    // Positions of a node whose key is at most the limit; the node's box is
+    // known to reach within eps (near key at most reach). A box whose far key
+    // is below `inside` with room to spare lies wholly within eps.
+    template <bool M, int D>
+    void withinNode(std::int32_t node, const double* x, const Radius& r, Neighbourhood& out) const
+    {
+        const Node& d = m_nodes[base::at(node)];
+        if (d.left < 0) {
+            // Each position is written and kept by the test's outcome, which
+            // no branch has to guess.
+            std::int32_t* const items = out.items.data();
+            std::int32_t n = out.nitems;
+            for (std::int32_t t = d.lo; t < d.hi; ++t) {
+                items[n] = t;
+                n += key<M, D>(x, point(t)) <= r.limit ? 1 : 0;
+            }
+            out.nitems = n;
+            return;
+        }
+        constexpr double margin = M ? kMargin : kMargin * kMargin;
+        const auto visit = [&](std::int32_t child) {
+            double near = 0.0, far = 0.0;
+            bounds<M, D>(child, x, near, far);
+            if (near > r.reach)
+                return;
+            if (far * margin < r.inside) {
+                // Wholly inside the radius with room to spare.
+                const Node& c = m_nodes[base::at(child)];
+                out.runs[base::at(2 * out.nruns)] = c.lo;
+                out.runs[base::at(2 * out.nruns + 1)] = c.hi;
+                ++out.nruns;
+                out.count += c.hi - c.lo;
+                return;
+            }
+            withinNode<M, D>(child, x, r, out);
+        };
+        visit(d.left);
+        visit(d.right);
+    }
+
+    // The k smallest keys from x, nearer boxes first.
+    template <bool M, int D>
+    void kthNode(std::int32_t node, const double* x, Smallest& s) const
     {
         const Node& d = m_nodes[base::at(node)];
         if (d.left < 0) {
             for (std::int32_t t = d.lo; t < d.hi; ++t)
-                if (key(x, point(t)) <= limit)
-                    out.push_back(m_rows[base::at(t)]);
+                s.offer(key<M, D>(x, point(t)));
             return;
         }
-        const double margin = m_manhattan ? kMargin : kMargin * kMargin;
-        for (const std::int32_t child : {d.left, d.right}) {
-            double near = 0.0, far = 0.0;
-            bounds(child, x, near, far);
-            if (near > reach)
-                continue;
-            if (far * margin < inside) {
-                // Wholly inside the radius with room to spare.
-                const Node& c = m_nodes[base::at(child)];
-                out.insert(out.end(), m_rows.begin() + c.lo, m_rows.begin() + c.hi);
-                continue;
-            }
-            withinNode(child, x, limit, reach, inside, out);
-        }
-    }
-
-    // The k smallest keys from x in a max-heap.
-    void kthNode(std::int32_t node, const double* x, std::size_t k, std::vector<double>& heap) const
-    {
-        const Node& d = m_nodes[base::at(node)];
-        if (d.left < 0) {
-            for (std::int32_t t = d.lo; t < d.hi; ++t) {
-                const double v = key(x, point(t));
-                if (heap.size() < k) {
-                    heap.push_back(v);
-                    std::push_heap(heap.begin(), heap.end());
-                } else if (v < heap.front()) {
-                    std::pop_heap(heap.begin(), heap.end());
-                    heap.back() = v;
-                    std::push_heap(heap.begin(), heap.end());
-                }
-            }
-            return;
-        }
-        const double a = nearestKey(d.left, x);
-        const double b = nearestKey(d.right, x);
-        const double margin = m_manhattan ? kMargin : kMargin * kMargin;
+        const double a = nearestKey<M, D>(d.left, x);
+        const double b = nearestKey<M, D>(d.right, x);
+        constexpr double margin = M ? kMargin : kMargin * kMargin;
         const bool leftFirst = a <= b;
-        if (heap.size() < k || std::min(a, b) <= heap.front() * margin)
-            kthNode(leftFirst ? d.left : d.right, x, k, heap);
-        if (heap.size() < k || std::max(a, b) <= heap.front() * margin)
-            kthNode(leftFirst ? d.right : d.left, x, k, heap);
+        if (std::min(a, b) <= s.cutoff() * margin)
+            kthNode<M, D>(leftFirst ? d.left : d.right, x, s);
+        if (std::max(a, b) <= s.cutoff() * margin)
+            kthNode<M, D>(leftFirst ? d.right : d.left, x, s);
     }
 
     void farthestNode(std::int32_t node, const double* x, double& best) const
@@ -294,46 +405,77 @@ private:
     std::vector<double> m_points;      // coordinates in tree order
 };
 
-// The labels of a run, with `neighbours(p, out)` listing the rows within eps
-// of p. A row reached for the first time is labelled at once and queued when
-// it is unlabelled; noise becomes a border row. Labelled rows are passed over,
-// so every row enters the queue at most once: the labels are those of the
-// seed-list walk, whose clusters do not depend on the order of the list.
-template <typename Neighbours>
-void label(Result& r, std::int32_t m, std::int32_t minPts, Neighbours&& neighbours,
+// The labels of a run over the items 0..m-1 taken in the order of the rows
+// (`item(p)` is row p's), with `neighbours(i, out)` finding the items within
+// eps of item i; `r.labels` is given by row. An item reached for the first
+// time is labelled at once and queued when it is unlabelled; noise becomes a
+// border item. Labelled items are passed over, so every item enters the
+// queue at most once: the labels are those of the seed-list walk, whose
+// clusters do not depend on the order of the list.
+template <typename Item, typename Neighbours>
+void label(Result& r, std::int32_t m, std::int32_t minPts, Item&& item, Neighbours&& neighbours,
            const base::ProgressCallback& progress, std::int64_t total)
 {
-    r.labels.assign(base::at(m) + 1, 0);
-    std::vector<std::int32_t> seeds, around;
+    // Every item enters the queue once at most: room for all m.
+    std::vector<std::int32_t> labels(base::at(m), 0), seeds(base::at(m));
+    // The open items, those unlabelled or noise, which a cluster can still
+    // take: next[t] leads to the first open item from t on (m: none), so
+    // that a run of neighbours passes over its taken items at once.
+    std::vector<std::int32_t> next(base::at(m) + 1);
+    std::iota(next.begin(), next.end(), 0);
+    const auto open = [&next](std::int32_t t) {
+        while (next[base::at(t)] != t) {
+            next[base::at(t)] = next[base::at(next[base::at(t)])];
+            t = next[base::at(t)];
+        }
+        return t;
+    };
+    Neighbourhood around(m);
     for (std::int32_t p = 1; p <= m; ++p) {
         if ((p & 255) == 0)
             base::step(progress, p, total);
-        if (r.labels[base::at(p)] != 0)
+        const std::int32_t i = item(p);
+        if (labels[base::at(i)] != 0)
             continue;
-        neighbours(p, around);
-        if (static_cast<std::int32_t>(around.size()) < minPts) {
-            r.labels[base::at(p)] = -1;
+        neighbours(i, around);
+        if (around.count < minPts) {
+            labels[base::at(i)] = -1;
             continue;
         }
         const std::int32_t c = ++r.clusters;
-        r.labels[base::at(p)] = c;
-        seeds.clear();
-        auto take = [&r, &seeds, c](const std::vector<std::int32_t>& list) {
-            for (const std::int32_t q : list) {
-                std::int32_t& l = r.labels[base::at(q)];
-                if (l == 0)
-                    seeds.push_back(q);
-                if (l == 0 || l == -1)
-                    l = c;
+        labels[base::at(i)] = c;
+        next[base::at(i)] = i + 1;
+        std::int32_t queue = 0;
+        // Unlabelled items join the queue, noise becomes border.
+        const auto takeOpen = [&](std::int32_t q) {
+            std::int32_t& l = labels[base::at(q)];
+            seeds[base::at(queue)] = q;
+            queue += l == 0 ? 1 : 0;
+            l = c;
+            next[base::at(q)] = q + 1;
+        };
+        const auto take = [&] {
+            for (std::int32_t k = 0; k < around.nitems; ++k) {
+                const std::int32_t q = around.items[base::at(k)];
+                if (labels[base::at(q)] <= 0)
+                    takeOpen(q);
+            }
+            for (std::int32_t k = 0; k < around.nruns; ++k) {
+                const std::int32_t hi = around.runs[base::at(2 * k + 1)];
+                for (std::int32_t q = open(around.runs[base::at(2 * k)]); q < hi; q = open(q + 1))
+                    takeOpen(q);
             }
         };
-        take(around);
-        for (std::size_t s = 0; s < seeds.size(); ++s) {
-            neighbours(seeds[s], around);
-            if (static_cast<std::int32_t>(around.size()) >= minPts)
-                take(around);
+        take();
+        for (std::int32_t s = 0; s < queue; ++s) {
+            neighbours(seeds[base::at(s)], around);
+            if (around.count >= minPts)
+                take();
         }
     }
+    r.labels.assign(base::at(m) + 1, 0);
+    for (std::int32_t p = 1; p <= m; ++p)
+        r.labels[base::at(p)] = labels[base::at(item(p))];
     r.noise = static_cast<std::int32_t>(std::count(r.labels.begin() + 1, r.labels.end(), -1));
 }
 
@@ -413,8 +555,15 @@ Result computeCoordinates(const TarrayDD& data, std::int32_t m, std::int32_t n, 
     Result r;
     const PointTree tree(data, m, n, manhattan);
     const std::int64_t total = 2 * std::int64_t{m};
+    const PointTree::Radius radius = tree.radius(eps);
+    // Every position is asked for once; its count bounds its k-distance.
+    std::vector<std::int32_t> counts(base::at(m), 0);
     label(
-        r, m, minPts, [&tree, eps](std::int32_t p, std::vector<std::int32_t>& out) { tree.within(p, eps, out); },
+        r, m, minPts, [&tree](std::int32_t p) { return tree.place(p); },
+        [&tree, &radius, &counts](std::int32_t t, Neighbourhood& out) {
+            tree.within(t, radius, out);
+            counts[base::at(t)] = out.count;
+        },
         progress, total);
 
     r.kdist.assign(base::at(m) + 1, 0.0);
@@ -425,11 +574,14 @@ Result computeCoordinates(const TarrayDD& data, std::int32_t m, std::int32_t n, 
         for (std::int32_t first = 0; first < blocks; first += 16) {
             base::step(progress, m + std::int64_t{first} * kBlock, total);
             base::parallelFor(std::min(16, blocks - first), [&](std::int32_t b) {
-                std::vector<double> heap;
+                PointTree::Smallest smallest;
                 const std::int32_t lo = (first + b) * kBlock + 1;
                 const std::int32_t hi = std::min(m, lo + kBlock - 1);
-                for (std::int32_t i = lo; i <= hi; ++i)
-                    r.kdist[base::at(i)] = tree.kth(i, k, heap);
+                for (std::int32_t i = lo; i <= hi; ++i) {
+                    const bool inside = counts[base::at(tree.place(i))] >= k;
+                    r.kdist[base::at(i)] =
+                        tree.kth(i, k, inside ? radius.limit : std::numeric_limits<double>::infinity(), smallest);
+                }
             });
         }
         numlib::heapsortvec(m, r.kdist);
