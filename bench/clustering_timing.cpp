@@ -3,7 +3,12 @@
 // peak resident size belongs to that case alone; the peers run on the same
 // files (tests/reference/bench_clustering.R and bench_clustering.py):
 //   clustering_timing gen FILE ROWS COLS GROUPS SEED   normal clusters around GROUPS centres
-//   clustering_timing dbscan FILE ROWS COLS EPS MINPTS   the window's run (Euclidean)
+//   clustering_timing dbscan FILE ROWS COLS EPS MINPTS   the window's run (Euclidean); on
+//                                                  2-D tables from `gen FILE ROWS 2 5 1` the
+//                                                  settings eps 0.3 MinPts 4 and, dense with
+//                                                  about ten times the neighbours, eps 1.2
+//                                                  MinPts 10 (tests/reference/bench_dbscan.sh
+//                                                  runs both against the peer)
 //   clustering_timing dbscan-matrix FILE ROWS COLS EPS MINPTS   the same on the distance matrix
 //   clustering_timing upgma FILE ROWS COLS          UPGMA tree on Euclidean distances
 //   clustering_timing umap FILE ROWS COLS ITERATIONS   UMAP, 15 neighbours, min dist 0.2, spectral start

@@ -17,7 +17,7 @@ inline void printTimingLine(const std::string& what, int rows, int cols, std::ch
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
-    std::printf("%s %d x %d: %.3f s, check %.17g, peak %.1f MB, faults %ld\n", what.c_str(), rows, cols, seconds, check,
+    std::printf("%s %d x %d: %.4f s, check %.17g, peak %.1f MB, faults %ld\n", what.c_str(), rows, cols, seconds, check,
                 static_cast<double>(use.ru_maxrss) / 1024.0, use.ru_minflt);
 }
 

@@ -1,7 +1,9 @@
 # The peer timings of bench/clustering_timing.cpp, one case per process, on
 # the tables it writes (`clustering_timing gen FILE ROWS COLS GROUPS SEED`):
 #   Rscript tests/reference/bench_clustering.R dbscan FILE ROWS COLS EPS MINPTS
-#       dbscan::dbscan on the coordinates (k-d tree), with kNNdist for the k-distance graph
+#       dbscan::dbscan on the coordinates (k-d tree), with kNNdist for the k-distance graph;
+#       the settings compared (tests/reference/bench_dbscan.sh): eps 0.3 MinPts 4, and the
+#       dense eps 1.2 MinPts 10 (about ten times the neighbours), on 2-D tables
 #   Rscript tests/reference/bench_clustering.R upgma FILE ROWS COLS
 #       fastcluster::hclust(dist(x), "average")
 #   Rscript tests/reference/bench_clustering.R umap FILE ROWS COLS ITERATIONS
@@ -25,20 +27,27 @@ rows <- as.integer(args[3]); cols <- as.integer(args[4])
 con <- file(args[2], "rb")
 x <- matrix(readBin(con, "double", rows * cols, size = 8, endian = "little"), rows, cols, byrow = TRUE)
 close(con)
+# Seconds of an expression to the microsecond (system.time counts whole
+# milliseconds, too coarse for the DBSCAN runs of a few).
+elapsed <- function(e) {
+  t0 <- Sys.time()
+  force(e)
+  as.double(Sys.time()) - as.double(t0)
+}
 if (what == "dbscan") {
   suppressMessages(library(dbscan))
   eps <- as.numeric(args[5]); minPts <- as.integer(args[6])
-  t <- system.time({
+  t <- elapsed({
     db <- dbscan::dbscan(x, eps, minPts)
     k <- sort(kNNdist(x, k = minPts - 2))
   })
-  cat(sprintf("dbscan %d x %d: %.3f s, %d clusters, %d noise\n", rows, cols, t[["elapsed"]], max(db$cluster),
+  cat(sprintf("dbscan %d x %d: %.4f s, %d clusters, %d noise\n", rows, cols, t, max(db$cluster),
               sum(db$cluster == 0)))
 } else if (what == "dbscan-only") {
   suppressMessages(library(dbscan))
   eps <- as.numeric(args[5]); minPts <- as.integer(args[6])
-  t <- system.time(db <- dbscan::dbscan(x, eps, minPts))
-  cat(sprintf("dbscan alone %d x %d: %.3f s, %d clusters\n", rows, cols, t[["elapsed"]], max(db$cluster)))
+  t <- elapsed(db <- dbscan::dbscan(x, eps, minPts))
+  cat(sprintf("dbscan alone %d x %d: %.4f s, %d clusters\n", rows, cols, t, max(db$cluster)))
 } else if (what == "upgma") {
   suppressMessages(library(fastcluster))
   t <- system.time(h <- fastcluster::hclust(dist(x), "average"))
