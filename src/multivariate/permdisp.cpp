@@ -97,7 +97,7 @@ double permutationp(OneWay& oneway, const TarrayE& z, TarrayI& labels, std::int3
             for (std::int32_t i = 1; i <= count; ++i)
                 shuffled[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(v[i]);
             OneWay mine = oneway;
-            hits[static_cast<std::size_t>(r)] = mine.F(z, shuffled, count, df1, df2) >= observed ? 1 : 0;
+            hits[static_cast<std::size_t>(r)] = numlib::atleast(mine.F(z, shuffled, count, df1, df2), observed) ? 1 : 0;
         },
         [&](std::int64_t, std::int64_t) {
             base::step(progress, at, 100);

@@ -442,6 +442,60 @@ TEST(Permdisp, KeepsPositiveAxesBeyondTheColumns)
     EXPECT_GT(std::fabs(r.F - threeAxesF), 0.3);
 }
 
+TEST(Permdisp, ShufflesTiedWithTheObservedFCount)
+{
+    // One decimal place: many of the 924 labellings of the rows' distances
+    // to their centroids give the observed F up to rounding. The Monte Carlo
+    // p must estimate the exact share of labellings at least as extreme, ties
+    // included, overall and for the pair.
+    const double x[12] = {0.6, 0.5, 0.6, 0.5, 0.6, 0.7, 0.3, 0.1, 0.3, 0.1, 0.3, 0.8};
+    permdisp::Input in;
+    in.M = 12;
+    in.N = 1;
+    in.arr = TarrayDD(13, 2);
+    for (int i = 1; i <= 12; ++i)
+        in.arr[i][1] = x[i - 1];
+    in.pg = 2;
+    in.group.assign(13, 2);
+    for (int i = 1; i <= 6; ++i)
+        in.group[i] = 1;
+    permdisp::Options o;
+    o.index = numlib::kEuclidean;
+    numlib::setrandomseed(7);
+    const auto r = permdisp::compute(in, o);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    // The one-way F of the distances under every labelling, in exact
+    // arithmetic on the distances as hundredths.
+    std::vector<long long> z(13);
+    for (int i = 1; i <= 12; ++i)
+        z[i] = std::llround(r.z[i] * 100);
+    const auto between = [&](unsigned mask) { // proportional to F with equal group sizes
+        long long a = 0, b = 0, aa = 0, bb = 0;
+        for (int i = 1; i <= 12; ++i) {
+            const bool first = (mask >> (i - 1)) & 1;
+            (first ? a : b) += z[i];
+            (first ? aa : bb) += z[i] * z[i];
+        }
+        const long long ssb = (a - b) * (a - b);             // 12 x between sum of squares
+        const long long ssw = 6 * (aa + bb) - a * a - b * b; // 6 x within sum of squares
+        return std::pair(ssb, ssw);
+    };
+    const auto [ob, ow] = between(0x3f);
+    int extreme = 0, labellings = 0;
+    for (unsigned mask = 0; mask < (1u << 12); ++mask) {
+        if (__builtin_popcount(mask) != 6)
+            continue;
+        ++labellings;
+        const auto [sb, sw] = between(mask);
+        extreme += sb * ow >= ob * sw;
+    }
+    ASSERT_EQ(labellings, 924);
+    const double share = double(extreme) / labellings;
+    const double spread = 4 * std::sqrt(share * (1 - share) / o.permutations);
+    EXPECT_NEAR(r.p, share, spread) << extreme << " of 924";
+    EXPECT_NEAR(r.pvals[2][1], share, spread);
+}
+
 TEST(Permdisp, RefusalsAndZeroVariance)
 {
     permdisp::Input in = irisInput();
