@@ -118,11 +118,10 @@ double autoassoc(const TarrayE& vec, TarrayE& cvec, TarrayE& pvec, std::int32_t 
             pvec[at] = MISSING;
             continue;
         }
-        // Each deviation has 0.5 subtracted with its own sign.
-        const double o = e - d * m - 0.5;
-        const double r = (1 - d) * m;
-        const double t = (m - e) - r - 0.5;
-        const double X2 = o * o / (d * m) + t * t / r;
+        // Yates's correction: both cells deviate by the same amount, which
+        // shrinks by 0.5 towards zero and never below it.
+        const double dev = std::max(0.0, std::fabs(e - d * m) - 0.5);
+        const double X2 = dev * dev / (d * m) + dev * dev / ((1 - d) * m);
         // Q(1/2, X2/2), the chi-square upper tail with one degree of freedom,
         // is erfc(sqrt(X2/2)) exactly; erfc keeps full precision in the tail.
         pvec[at] = std::erfc(std::sqrt(X2 / 2));

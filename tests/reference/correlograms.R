@@ -46,7 +46,8 @@ out("correlograms_deaths.csv",
     c("# datasets::mdeaths (kind 0), fdeaths (kind 2): rows kind,i,x,0; lag rows 1,L,r,p: cor.test(y1[t], y2[t - L])", paste("#", ver)),
     rbind(data.frame(kind = 0, a = seq_along(y1), b = y1, c = 0), data.frame(kind = 2, a = seq_along(y2), b = y2, c = 0), rows))
 
-# Autoassociation chi-square p values: 1 1 2 2 1 1 2 2 and a longer sequence.
+# Autoassociation chi-square p values (prop.test with Yates's correction): 1 1 2 2
+# 1 1 2 2, a longer sequence and 1 2 1 2 3 3 1 2 3 1 2 2 3 1.
 assoc <- function(s) {
   n <- length(s); cn <- n %/% 2; v <- s[!is.na(s)]; i <- length(v)
   cnt <- table(v); d <- (sum(cnt^2) - i) / (i^2 - i)
@@ -54,21 +55,25 @@ assoc <- function(s) {
   for (k in 0:(cn - 1)) {
     a <- s[1:(n - k)]; b <- s[(1 + k):n]; ok <- !is.na(a) & !is.na(b)
     m <- sum(ok); e <- sum(a[ok] == b[ok])
-    o <- e - d * m - 0.5; r <- (1 - d) * m; t <- (m - e) - r - 0.5
-    X2 <- o^2 / (d * m) + t^2 / r
-    res <- rbind(res, data.frame(kind = 1, a = k, b = sprintf("%.17g", e / m), c = sprintf("%.17g", pchisq(X2, 1, lower.tail = FALSE))))
+    # One-sample proportion test of e equal pairs out of m against d, with
+    # Yates's continuity correction.
+    p <- suppressWarnings(prop.test(e, m, p = d, correct = TRUE)$p.value)
+    res <- rbind(res, data.frame(kind = 1, a = k, b = sprintf("%.17g", e / m), c = sprintf("%.17g", p)))
   }
   list(d = d, rows = res)
 }
 s1 <- c(1, 1, 2, 2, 1, 1, 2, 2)
 s2 <- c(3, 1, 1, 2, 2, 2, 3, 1, NA, 2, 3, 3, 1, 2, 1, 1, 2, 3, 3, 3, 2, 1)
-a1 <- assoc(s1); a2 <- assoc(s2)
+s3 <- c(1, 2, 1, 2, 3, 3, 1, 2, 3, 1, 2, 2, 3, 1)
+a1 <- assoc(s1); a2 <- assoc(s2); a3 <- assoc(s3)
 out("correlograms_assoc.csv",
-    c("# autoassociation: sequence rows 0,set,i,x; expected rows 2,set,d,0; lag rows 1(set in a/100),k,e/m,pchisq(X2, 1, lower.tail = FALSE)",
+    c("# autoassociation: sequence rows 0,set,i,x; expected rows 2,set,d,0; lag rows 2+set,k,e/m,prop.test(e, m, p = d, correct = TRUE)$p.value",
       paste("#", ver)),
     rbind(data.frame(kind = 0, a = 1, b = seq_along(s1), c = s1), data.frame(kind = 0, a = 2, b = seq_along(s2), c = ifelse(is.na(s2), "NA", s2)),
+          data.frame(kind = 0, a = 3, b = seq_along(s3), c = s3),
           data.frame(kind = 2, a = 1, b = sprintf("%.17g", a1$d), c = 0), data.frame(kind = 2, a = 2, b = sprintf("%.17g", a2$d), c = 0),
-          transform(a1$rows, kind = 3), transform(a2$rows, kind = 4)))
+          data.frame(kind = 2, a = 3, b = sprintf("%.17g", a3$d), c = 0),
+          transform(a1$rows, kind = 3), transform(a2$rows, kind = 4), transform(a3$rows, kind = 5)))
 
 # Mantel correlogram matrix: 10 rows drifting along a sequence, 4 columns.
 suppressPackageStartupMessages(library(vegan))

@@ -1,5 +1,5 @@
-// Autoassociation: the worked sequence, the chi-square p values against R's
-// pchisq of the same statistic, the exact p values against a Python
+// Autoassociation: the worked sequence, the chi-square p values with Yates's
+// correction against R's prop.test, the exact p values against a Python
 // enumeration, the refusals and the undefined cases.
 
 #include "timeseries/autoassoc.h"
@@ -45,7 +45,9 @@ TEST(Autoassociation, ChiSquareAgainstR)
             lags[kind - 2].push_back(row);
         }
     }
-    for (int set : {1, 2}) {
+    // Set 3 at lag 5: a deviation that a signed correction would enlarge
+    // (p 0.037 instead of Yates's 0.126).
+    for (int set : {1, 2, 3}) {
         SCOPED_TRACE(set);
         const aa::Result r = aa::compute(sequence(seqs.at(set)), false);
         EXPECT_NEAR(r.d, expected.at(set), 1e-15);
