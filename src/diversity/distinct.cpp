@@ -200,9 +200,11 @@ Result compute(const Input& in, const base::ProgressCallback& progress)
         for (std::int32_t rep = 1; rep <= kReplicates; ++rep) {
             std::fill(c.begin(), c.end(), 0.0);
             present.clear();
+            // A partial Fisher-Yates shuffle: individual p is drawn from the
+            // ones not drawn yet, so the subsample is without replacement.
             for (std::int64_t p = 1; p <= static_cast<std::int64_t>(n); ++p) {
-                const auto rr =
-                    1 + static_cast<std::int64_t>(std::trunc(numlib::randomuniform() * static_cast<double>(Ntot)));
+                const auto rr = p + static_cast<std::int64_t>(
+                                        std::trunc(numlib::randomuniform() * static_cast<double>(Ntot - p + 1)));
                 std::swap(P[static_cast<std::size_t>(p)], P[static_cast<std::size_t>(rr)]);
                 const std::int32_t m = speciesOf(P[static_cast<std::size_t>(p)]);
                 if (c[static_cast<std::size_t>(m)] == 0.0)

@@ -127,5 +127,41 @@ TEST(TaxonomicDistinctness, WeightsOneGenusAndSmallSamples)
     EXPECT_EQ(dt::compute(in).error, base::kNegativeNotSupported);
 }
 
+TEST(TaxonomicDistinctness, SubsamplesOfTheWholePoolRepeatTheSample)
+{
+    // One sample holds every pooled individual: drawn without replacement,
+    // each subsample is the sample itself and both limits equal its values.
+    struct Case {
+        std::vector<std::vector<double>> counts;
+        std::vector<std::vector<std::string>> levels;
+        double delta;
+    };
+    const std::vector<Case> cases = {
+        // 4 species x 5 individuals in 2 genera: 250 / (150 + 40).
+        {{{5}, {5}, {5}, {5}}, {{"a", "a", "b", "b"}}, 250.0 / 190.0},
+        // Uneven counts 7, 1, 3 over two levels that do not nest (weights 1, 3
+        // and 2): (7 + 3 * 21 + 2 * 3) / (31 + 21 + 3).
+        {{{7}, {1}, {3}}, {{"a", "a", "b"}, {"x", "y", "y"}}, 76.0 / 55.0},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        dt::Input in;
+        in.M = static_cast<std::int32_t>(cases[k].counts.size());
+        in.N = 1;
+        in.arr = divtest::matrixOf(cases[k].counts);
+        in.labels = labelsOf(cases[k].levels);
+        numlib::setrandomseed(-3);
+        const dt::Result r = dt::compute(in);
+        ASSERT_EQ(r.error, "");
+        const dt::Sample& s = r.samples[0];
+        ASSERT_TRUE(s.valid);
+        EXPECT_NEAR(s.delta, cases[k].delta, 1e-15);
+        EXPECT_EQ(s.deltaLo, s.delta);
+        EXPECT_EQ(s.deltaHi, s.delta);
+        EXPECT_EQ(s.starLo, s.deltaStar);
+        EXPECT_EQ(s.starHi, s.deltaStar);
+    }
+}
+
 } // namespace
 } // namespace distincttest
