@@ -77,7 +77,8 @@ std::vector<Cooccurrence> cooccurrences(const UaState& s, int N)
                     ++co[t2];
                     fad[t2] = a.hi + 1;
                 }
-                if (b.lo <= a.lo || b.hi <= a.hi)
+                // Superposed in this section: the ranges do not meet.
+                if (a.hi < b.lo || b.hi < a.lo)
                     ++su[t2];
             }
         for (int t2 = 1; t2 < t1; ++t2) {

@@ -117,7 +117,7 @@ def cooccurrences(N, bgb, orig):
                 if lo1 <= hi2 and lo2 <= hi1:
                     co += 1
                     fad = hi1 + 1
-                if lo2 <= lo1 or hi2 <= hi1:
+                if hi1 < lo2 or hi2 < lo1:  # disjoint ranges: one above the other
                     su += 1
             if co > 0:
                 rows.append((t1, t2, co, su if orig[t1][t2] != 0 else None, fad - 1 if co == 1 else None))

@@ -58,22 +58,44 @@ TEST(UaStats, CooccurrencesBySection)
     // Taxon 2's lowest horizon in the section where the pair meets.
     ASSERT_TRUE(p21.firstAppearance);
     EXPECT_EQ(s.BGB[static_cast<std::size_t>(*p21.firstAppearance)].levelabel, "a2");
-    // Section 1: taxon 2 spans 0..1, taxon 1 spans 1..2: neither end of taxon
-    // 1 at or above taxon 2's; section 2: taxon 1 at 3 above taxon 2 at 4.
+    // Section 1: taxon 2 spans 0..1, taxon 1 spans 1..2, overlapping; section
+    // 2: taxon 1 at 3 above taxon 2 at 4, disjoint: one superposition.
     ASSERT_TRUE(p21.superpositions);
     EXPECT_EQ(*p21.superpositions, 1);
+    // Overlapping in both sections: no superposition.
     const st::Cooccurrence& p43 = rows[5];
     EXPECT_EQ(p43.cooccurrences, 2);
     EXPECT_FALSE(p43.firstAppearance);
-    EXPECT_EQ(*p43.superpositions, 2);
+    EXPECT_EQ(*p43.superpositions, 0);
     // Pairs BGDOrig does not join have no superposition count.
     EXPECT_FALSE(rows[1].superpositions);
 
-    // Taxon 1 above taxon 2 in both sections, overlapping in the first: 2.
-    s.BGB = {horizon(1, {1}), horizon(1, {1, 2}), horizon(1, {2}), horizon(2, {1}), horizon(2, {2})};
-    const auto swapped = st::cooccurrences(s, 2);
-    ASSERT_EQ(swapped.size(), 1u);
-    EXPECT_EQ(*swapped[0].superpositions, 2);
+    // A section counts only where the two ranges are disjoint, in either order.
+    struct Case {
+        std::vector<ua::levelT> horizons;
+        int co, su;
+    };
+    const std::vector<Case> cases = {
+        // 1 above 2 overlapping, then 1 above 2 disjoint.
+        {{horizon(1, {1}), horizon(1, {1, 2}), horizon(1, {2}), horizon(2, {1}), horizon(2, {2})}, 1, 1},
+        // Disjoint in section 1 only; nested and equal ranges in 2 and 3.
+        {{horizon(1, {2}), horizon(1, {1}), horizon(2, {1}), horizon(2, {1, 2}), horizon(2, {1}), horizon(3, {1, 2})},
+         2,
+         1},
+        // Disjoint both ways round: 2 above 1, then 1 above 2 with a gap.
+        {{horizon(1, {2}), horizon(1, {1}), horizon(2, {1}), horizon(2, {}), horizon(2, {2}), horizon(3, {1, 2})},
+         1,
+         2},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        s.BGB = cases[c].horizons;
+        const auto pair = st::cooccurrences(s, 2);
+        ASSERT_EQ(pair.size(), 1u);
+        EXPECT_EQ(pair[0].cooccurrences, cases[c].co);
+        ASSERT_TRUE(pair[0].superpositions);
+        EXPECT_EQ(*pair[0].superpositions, cases[c].su);
+    }
 }
 
 TEST(UaStats, DiachronismAndLocalities)
