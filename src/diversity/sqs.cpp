@@ -17,8 +17,9 @@ Sample prepare(const TarrayE& vec, std::int32_t nall, const Options& options)
     double xmax = -1.0;
     for (std::int32_t i = 1; i <= nall; ++i) {
         const double v = vec[static_cast<std::size_t>(i)];
-        if (v == MISSING || !(v > 0.0))
+        if (v == MISSING || !(v >= 1.0))
             continue;
+        // A taxon is counted only with at least one whole individual.
         const double x = std::trunc(v);
         if (x > xmax) {
             xmax = x;

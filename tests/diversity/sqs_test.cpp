@@ -42,6 +42,11 @@ TEST(Sqs, FrequenciesByHandAndTheMessages)
     EXPECT_NEAR(s.u, 1 - 2.0 / 11, 1e-15);
     EXPECT_NEAR(s.p[0], (5 - 3.0 / 5) / 11, 1e-15);
     EXPECT_NEAR(s.p[1], (1 - 3.0 / 5) / 11, 1e-15);
+    // Cells below one hold no whole individual: neither a taxon nor in N.
+    const sqs::Sample frac = sqs::prepare(column({5, 1, 2, 0.5, 0.99, 2.9}), 6, {});
+    EXPECT_EQ(frac.N, 10.0);
+    EXPECT_EQ(frac.x.size(), 4u);
+    EXPECT_NEAR(frac.p[0], (5 - 2.0 / 4) / 10, 1e-15);
     // Ignore dominant: u over N - 5, the first of tied maxima.
     const sqs::Sample d = sqs::prepare(column({4, 1, 4, 2}), 4, {.ignoreDominant = true});
     EXPECT_EQ(d.dominant, 0);
