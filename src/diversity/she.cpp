@@ -28,7 +28,8 @@ Result compute(const TarrayDD& arr, std::int32_t m, std::int32_t n)
     for (TarrayE* v : {&r.nvec, &r.lnnvec, &r.hvec, &r.lnsvec, &r.lnevec})
         v->assign(static_cast<std::size_t>(n) + 1, 0.0);
     std::vector<double> c(static_cast<std::size_t>(m) + 1, 0.0);
-    double N = 0.0;
+    // N counts whole individuals; the proportions come from the real total.
+    double N = 0.0, total = 0.0;
     for (std::int32_t i = 1; i <= n; ++i) {
         for (std::int32_t k = 1; k <= m; ++k) {
             const double v = arr[k][i];
@@ -37,6 +38,7 @@ Result compute(const TarrayDD& arr, std::int32_t m, std::int32_t n)
                 return r;
             }
             c[static_cast<std::size_t>(k)] += v;
+            total += v;
             N += std::trunc(v);
         }
         if (N == 0.0) {
@@ -46,7 +48,7 @@ Result compute(const TarrayDD& arr, std::int32_t m, std::int32_t n)
         double H = 0.0;
         std::int32_t S = 0;
         for (std::int32_t k = 1; k <= m; ++k) {
-            const double p = c[static_cast<std::size_t>(k)] / N;
+            const double p = c[static_cast<std::size_t>(k)] / total;
             if (p > 0.0) {
                 H -= p * std::log(p);
                 ++S;

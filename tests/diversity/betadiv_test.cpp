@@ -105,9 +105,19 @@ TEST(SheAnalysis, PooledBciEqualsVeganAndTheEdgeCases)
     EXPECT_EQ(one.lnevec[2], 0.0);
     const auto even = diversity::she::compute(divtest::matrixOf({{3, 1}, {1, 3}}), 2, 2);
     EXPECT_NEAR(even.lnevec[2], 0.0, 1e-15);
-    const auto frac = diversity::she::compute(divtest::matrixOf({{1.5, 0}, {1.5, 0}}), 2, 2);
-    EXPECT_EQ(frac.nvec[1], 2.0);
-    EXPECT_NEAR(frac.hvec[1], -2 * 0.75 * std::log(0.75), 1e-15);
+    // Fractional counts: N adds whole parts, the proportions use the real
+    // totals (vegan's diversity of the pooled counts).
+    const auto frac =
+        diversity::she::compute(divtest::matrixOf({{1.5, 0.4, 2.2}, {1.5, 3.7, 0}, {0, 0.6, 1.25}}), 3, 3);
+    ASSERT_EQ(frac.error, "");
+    const auto fracRef = divtest::readRows("she_fractional.csv");
+    ASSERT_EQ(fracRef.size(), 3u);
+    const double wholes[] = {2, 5, 8};
+    for (std::size_t k = 1; k <= 3; ++k) {
+        EXPECT_EQ(frac.nvec[k], wholes[k - 1]);
+        EXPECT_NEAR(frac.hvec[k], fracRef[k - 1][0], 1e-15);
+        EXPECT_NEAR(frac.lnevec[k], fracRef[k - 1][0] - fracRef[k - 1][1], 1e-15);
+    }
 
     struct Case {
         std::vector<std::vector<double>> rows;

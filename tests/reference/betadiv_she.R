@@ -31,3 +31,13 @@ con <- file("tests/data/diversity/she.csv", "w")
 writeLines(paste("# BCI plots pooled in order: N, ln N, ln S (specnumber), H (diversity), ln E;", stamp), con)
 write.table(format(she, digits = 17), con, sep = ",", quote = FALSE, row.names = FALSE, col.names = FALSE)
 close(con)
+
+# she_fractional.csv: fractional counts (taxa in rows, samples in columns)
+# pooled in order: H (vegan::diversity, proportions of the real totals), ln S.
+X <- rbind(c(1.5, 0.4, 2.2), c(1.5, 3.7, 0), c(0, 0.6, 1.25))
+cumx <- apply(t(X), 2, cumsum)
+con <- file("tests/data/diversity/she_fractional.csv", "w")
+writeLines(c(paste("# taxa rows 1.5 0.4 2.2 / 1.5 3.7 0 / 0 0.6 1.25 pooled by column: H (diversity), ln S;", stamp)), con)
+write.table(format(data.frame(H = diversity(cumx), lnS = log(specnumber(cumx))), digits = 17), con, sep = ",",
+            quote = FALSE, row.names = FALSE, col.names = FALSE)
+close(con)
