@@ -390,7 +390,7 @@ void bootstrapone(const TarrayE& sample, ColumnResult& r, const Options& options
     b[bSimpson] = centred(1.0 - r.D, half(sSimpson));
     b[bH] = centred(r.H, half(sH));
     b[bBrillouin] = centred(r.brillouin, half(sBrill));
-    b[bEvenness] = centred(std::exp(r.H) / Sv, half(sEven));
+    b[bEvenness] = centred(evenness(r, options.aceForShannon), half(sEven));
     b[bEquitability] = r.S <= 1 ? Limits{0.0, 0.0} : centred(r.H / std::log(Sv), half(sJ));
     b[bBerger] = centred(r.nmax / n, half(sBerger));
     b[bChao1] = centred(r.chao1, half(sChao));

@@ -1,5 +1,7 @@
 #include "diversity/diversityform.h"
 
+#include "base/refusals.h"
+
 #include "graph/core/builders.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
@@ -85,7 +87,9 @@ std::string limit(double x)
     return std::isfinite(x) ? alpha::shown(x, 4) : std::string();
 }
 
-double plotted(const ColumnResult& r, int index, bool log2)
+// The plotted value of an index; the evenness over ACE when the Shannon
+// correction uses it, as in the grid.
+double plotted(const ColumnResult& r, int index, bool log2, bool overAce)
 {
     switch (index) {
     case pS:
@@ -99,7 +103,7 @@ double plotted(const ColumnResult& r, int index, bool log2)
     case pH:
         return log2 ? r.H / std::numbers::ln2 : r.H;
     case pEven:
-        return std::exp(r.H) / r.S;
+        return alpha::evenness(r, overAce);
     case pBrill:
         return r.brillouin;
     case pMenhinick:
@@ -229,7 +233,10 @@ std::optional<alpha::Input> TdiversityForm::samplesOf(const numlib::Tcolumns& co
 
 void TdiversityForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns, shell::stringcolumnerror);
+    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        // Group columns alone leave no sample to compute.
+        return c.numcolumns < 1 ? std::string(base::kNoDataSelected) : shell::stringcolumnerror(c);
+    });
     if (!fetched)
         return;
     for (const auto& column : fetched->columnlist)
@@ -376,16 +383,19 @@ void TdiversityForm::columnsplot()
     grc->M = ncols;
     grc->xlabelstringlist = m_names;
     graph::setscale(*grc);
+    const bool overAce = m_result.options.aceForShannon;
     std::string title = kPlotTitles[index];
     if (index == pH && m_log2)
         title = "H (log2)";
+    if (index == pEven && overAce)
+        title = "exp(H)/ACE";
     grc->xlabeltext = flip ? title : std::string();
     grc->ylabeltext = flip ? std::string() : title;
 
     TarrayE v(static_cast<std::size_t>(ncols) + 1, 0.0);
     for (int c = 1; c <= ncols; ++c)
         v[static_cast<std::size_t>(c)] =
-            orMissing(plotted(m_result.columns[static_cast<std::size_t>(c - 1)], index, m_log2));
+            orMissing(plotted(m_result.columns[static_cast<std::size_t>(c - 1)], index, m_log2, overAce));
     graph::adddotseries(*grc, v, 1, kBlack, flip);
     if (fenceCheck->isChecked())
         graph::addseriesline(*grc, v, 1, kBlack, graph::DashStyle::Solid, flip);

@@ -140,6 +140,27 @@ TEST_F(DiversityWindow, GraphSettingsWaitForAGraph)
     EXPECT_TRUE(form->result().columns.empty());
 }
 
+TEST_F(DiversityWindow, OnlyATextCellIsRefused)
+{
+    // A text in a data column, a text column, and a group column alone (no
+    // sample at all): each refused with a message, no window of results.
+    struct Case {
+        std::string type, message;
+    };
+    for (const Case& c : {Case{"", "Invalid value \"ABC\" in row 1 column T"},
+                          Case{"String", "No valid data in column T"}, Case{"Group", base::kNoDataSelected}}) {
+        SCOPED_TRACE(c.type);
+        column(1, "T", std::vector<std::string>{"abc"}, c.type);
+        select(1, 1, 1);
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        auto* form = choose<TdiversityForm>(diversity::registerWindows);
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{QString::fromStdString(c.message)});
+        if (form)
+            EXPECT_TRUE(form->result().columns.empty());
+    }
+}
+
 TEST_F(DiversityWindow, RefusalsKeepTheEarlierResults)
 {
     column(1, "A", {10.0, 5.0, 1.0, 1.0});
@@ -187,6 +208,40 @@ TEST_F(DiversityWindow, PlotObjects)
     EXPECT_EQ(form->graph()->yscaleend, 4.0);
     control<QCheckBox>(form, "fenceCheck")->setChecked(true);
     EXPECT_EQ(count(form, graph::otype::Line), 2);
+}
+
+TEST_F(DiversityWindow, AceForSShowsOneEvennessInTablePlotAndInterval)
+{
+    bci(3);
+    auto* form = chooseIdle();
+    ASSERT_TRUE(form);
+    control<QCheckBox>(form, "chaoShannonCheck")->setChecked(true);
+    numlib::setrandomseed(-5);
+    recompute(form, 2, 199); // Boot, centered
+    control<QComboBox>(form, "indexCombo")->setCurrentText("Evenness");
+    EXPECT_EQ(form->graph()->ylabeltext, "exp(H)/ACE");
+    std::vector<const graph::grobject*> dots, bars;
+    for (const graph::grobject& o : form->graph()->grobjects) {
+        if (o.otyp == graph::otype::Dot)
+            dots.push_back(&o);
+        if (o.otyp == graph::otype::Vertbarline)
+            bars.push_back(&o);
+    }
+    ASSERT_EQ(dots.size(), 3u);
+    ASSERT_EQ(bars.size(), 3u);
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        const alpha::ColumnResult& r = form->result().columns[static_cast<std::size_t>(c)];
+        ASSERT_NE(r.ace, static_cast<double>(r.S)); // the two quantities differ here
+        const double even = std::exp(r.H) / r.ace;
+        EXPECT_EQ(cell(form, 3 * c + 1, 6), alpha::shown(even, 4));
+        EXPECT_NEAR(dots[static_cast<std::size_t>(c)]->y1, even, 1e-12);
+        // The centred interval is centred on the value shown beside it.
+        const alpha::Limits l = r.boot[alpha::bEvenness];
+        EXPECT_NEAR((l.lo + l.hi) / 2, even, 1e-12);
+        EXPECT_NEAR(bars[static_cast<std::size_t>(c)]->y1, l.lo, 1e-12);
+        EXPECT_NEAR(bars[static_cast<std::size_t>(c)]->y2, l.hi, 1e-12);
+    }
 }
 
 TEST_F(DiversityWindow, LongBootstrapIsBusyAndCancels)
