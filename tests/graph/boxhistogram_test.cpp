@@ -244,17 +244,17 @@ TEST(BoxPlotAndHistogram, NonFiniteEntriesCountAsMissing)
     EXPECT_EQ(scottbins(withgaps), scottbins(withmissing));
 }
 
-TEST(Histogram, BinningRuleWithEdgeBins)
+TEST(Histogram, BinningRuleLeavesOutValuesOutsideTheRange)
 {
     grcontext g;
     double start = 10, end = 20;
-    addhistogram(g, vec({9.5, 20.5, 21, 15, 20, 10}), 0, 1, 0xFF112233, 10, start, end, false, false, false, false,
-                 false);
+    addhistogram(g, vec({9.5, 20.5, 21, 15, 20, 10, 9.999, 20.001}), 0, 1, 0xFF112233, 10, start, end, false, false,
+                 false, false, false);
     ASSERT_EQ(g.grobjects.size(), 3u);
     struct Bar {
         double x1, x2, count;
     };
-    const Bar bars[] = {{10, 11, 2}, {15, 16, 1}, {19, 20, 2}}; // 9.5 and 10; 15; 20 and 20.5; 21 nowhere
+    const Bar bars[] = {{10, 11, 1}, {15, 16, 1}, {19, 20, 1}}; // 10; 15; 20; the values outside nowhere
     for (std::size_t i = 0; i < 3; ++i) {
         const grobject& o = g.grobjects[i];
         EXPECT_EQ(o.otyp, otype::Rec);
@@ -269,6 +269,16 @@ TEST(Histogram, BinningRuleWithEdgeBins)
     }
     EXPECT_EQ(start, 10);
     EXPECT_EQ(end, 20);
+
+    // 0 to 10 in 10 bins: values just outside either end count nowhere, the
+    // ends themselves in the edge bins, an inner edge in the upper bin.
+    struct Case {
+        double v;
+        std::int32_t bin;
+    };
+    for (const Case c : {Case{-0.9, 0}, Case{-1e-9, 0}, Case{0, 1}, Case{0.999, 1}, Case{1, 2}, Case{9.999, 10},
+                         Case{10, 10}, Case{10.0000001, 0}, Case{10.99, 0}})
+        EXPECT_EQ(histogrambin(c.v, 10, 0, 10), c.bin) << c.v;
 }
 
 TEST(Histogram, FaithfulCountsBarsAndCurvesMatchRAndSciPy)

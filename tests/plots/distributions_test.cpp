@@ -97,19 +97,19 @@ TEST(HistogramTable, FaithfulCountsLimitsAndTextsMatchNumpyAndR)
 TEST(HistogramTable, EdgeBinsNarrowedRangeAndEqualEnds)
 {
     const numlib::Tcolumns columns = columnsOf({{"x", {0, 1.2, 3, 5, 9.9, 10.5, 12}}});
-    // Bins of 1.6 from 2 to 10: 1.2 lies half a bin below the start and counts
-    // in bin 1 with 3, 10.5 less than a bin above the end in bin 5; 0 and 12 in none.
+    // Bins of 1.6 from 2 to 10: 0, 1.2 (half a bin below the start), 10.5 (less
+    // than a bin above the end) and 12 lie outside and count in none.
     const plots::histogram::Bins bins{5, 2, 10};
     const auto counts = plots::histogram::binCounts(plots::plotdata::presentValues(*columns.columnlist[0]), bins);
-    EXPECT_EQ(counts, (std::vector<std::int64_t>{0, 2, 1, 0, 0, 2}));
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{0, 1, 1, 0, 0, 1}));
     const numlib::TextGrid cells = plots::histogram::table(columns, bins);
-    EXPECT_EQ(cells[1][2], "2");
+    EXPECT_EQ(cells[1][2], "1");
     graph::grcontext g = sizedGraph();
     plots::histogram::build(g, columns, bins, {});
     const auto bars = objectsOf(g, otype::Rec);
     ASSERT_EQ(bars.size(), 3u);
     EXPECT_EQ(bars[0]->x1, 2);
-    EXPECT_EQ(bars[0]->y2, 2);
+    EXPECT_EQ(bars[0]->y2, 1);
 
     // Start equal to end counts nothing; a far-away value overflows nothing.
     EXPECT_EQ(graph::histogrambin(5, 10, 3, 3), 0);

@@ -149,15 +149,12 @@ void addboxplot(grcontext& g, TarrayE& values, double x, double width, std::int3
 std::int32_t histogrambin(double v, std::int32_t bins, double start, double end)
 {
     const double range = end - start;
-    if (range == 0 || bins < 1)
+    if (range == 0 || bins < 1 || !(v >= start && v <= end))
         return 0;
-    // Compared as a real, so a far-away value never overflows the index.
-    double k = std::trunc(bins * (v - start) / range);
-    if (k == bins)
-        k = bins - 1;
-    if (k >= 0 && k < bins)
-        return static_cast<std::int32_t>(k) + 1;
-    return 0;
+    // Compared as a real, so a far-away value never overflows the index; the
+    // end itself (or a value rounded up to it) counts in the last bin.
+    const double k = std::min(std::floor(bins * (v - start) / range), bins - 1.0);
+    return k >= 0 ? static_cast<std::int32_t>(k) + 1 : 0;
 }
 
 CountLimits countlimits(double c, double n, double scale)

@@ -49,10 +49,10 @@ void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::
                   bool confidence, bool mirrored);
 
 // The bin (1..bins) that counts the value v among `bins` equal bins from start
-// to end, or 0: k = bins (v - start) / (end - start) truncated toward zero,
-// k = bins taken as bins - 1, and bin k + 1 when that lies in 1..bins. So a
-// value less than one bin outside the range counts in the edge bin. With start
-// equal to end, or a value that is not a number, no bin counts it.
+// to end, or 0: for start <= v <= end, k = bins (v - start) / (end - start)
+// rounded down, k = bins taken as bins - 1, and bin k + 1. A value outside the
+// range, a value that is not a number, and every value when start equals end
+// or start is above end count in no bin.
 std::int32_t histogrambin(double v, std::int32_t bins, double start, double end);
 
 // The exact (Clopper-Pearson) 95 % limits of a count c among n, as counts of
