@@ -1,6 +1,7 @@
 // Automatic label placement.
 
 #include "graph/core/drawgraph.h"
+#include "graph/core/output.h"
 #include "graph/core/scaling.h"
 #include "recordingcanvas.h"
 
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace graph;
 using graphtest::RecordingCanvas;
@@ -234,4 +237,81 @@ TEST(Labels, ACrowdOnOnePointSpreadsUntilNoneOverlaps)
             EXPECT_FALSE(meet) << "s" << k + 1 << " and s" << i + 1;
         }
     }
+}
+
+// Labels placed beyond the nearest places get a line from their point to the
+// nearest point of their box; the others none.
+TEST(Labels, FarLabelsGetALeaderLine)
+{
+    grcontext g = tengraph();
+    for (int k = 0; k < 16; ++k)
+        addlabel(g, 5, 5, "s" + std::to_string(k + 1));
+    g.axes = false;
+    RecordingCanvas c(400, 300);
+    drawgraph(g, c);
+    int leaders = 0, near = 0;
+    for (const grobject& o : g.grobjects) {
+        ASSERT_FALSE(o.leftout) << o.text;
+        const auto [x, y] = placed(g, o);
+        const double w = c.textWidth(o.text), h = c.textHeight(o.text);
+        // The anchor is (200, 150).
+        const double ex = std::clamp(200.0, x, x + w), ey = std::clamp(150.0, y - h / 2, y + h / 2);
+        const double gap = std::hypot(ex - 200, ey - 150);
+        EXPECT_EQ(o.leader, gap > kLeaderGap * h) << o.text << " " << gap;
+        const std::string line = "drawLine 200 150 " + svgnum(ex) + " " + svgnum(ey) + " ";
+        const auto lines = c.matching(line);
+        EXPECT_EQ(lines.size(), o.leader ? 1u : 0u) << o.text;
+        leaders += o.leader;
+        near += !o.leader;
+    }
+    EXPECT_GT(leaders, 0);
+    EXPECT_GT(near, 0);
+    // Fixed labels stand where they are given, without lines.
+    g.fixedlabels = true;
+    RecordingCanvas fixed(400, 300);
+    drawgraph(g, fixed);
+    EXPECT_TRUE(std::none_of(g.grobjects.begin(), g.grobjects.end(), [](const grobject& o) { return o.leader; }));
+    EXPECT_TRUE(fixed.matching("drawLine 200 150").empty());
+}
+
+// A crowd with more labels than places about its point: the labels that would
+// cover another are left out of the drawing rather than stacked.
+TEST(Labels, LabelsThatCannotBePlacedApartAreLeftOut)
+{
+    grcontext g = tengraph();
+    for (int k = 0; k < 120; ++k)
+        addlabel(g, 5, 5, "label" + std::to_string(k + 100));
+    std::vector<DrawnText> drawn;
+    g.drawntexts = &drawn;
+    RecordingCanvas c(400, 300);
+    drawgraph(g, c);
+    std::vector<std::array<double, 4>> boxes;
+    int out = 0;
+    for (const grobject& o : g.grobjects) {
+        const bool shown =
+            std::any_of(drawn.begin(), drawn.end(), [&o](const DrawnText& d) { return d.text == o.text; });
+        EXPECT_EQ(shown, !o.leftout) << o.text;
+        if (o.leftout) {
+            ++out;
+            continue;
+        }
+        const auto [x, y] = placed(g, o);
+        boxes.push_back({x, y - 6.5, x + c.textWidth(o.text), y + 6.5});
+    }
+    EXPECT_GT(out, 0);
+    EXPECT_GT(boxes.size(), 16u);
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        for (std::size_t i = k + 1; i < boxes.size(); ++i) {
+            const bool meet = std::min(boxes[k][2], boxes[i][2]) > std::max(boxes[k][0], boxes[i][0]) &&
+                              std::min(boxes[k][3], boxes[i][3]) > std::max(boxes[k][1], boxes[i][1]);
+            EXPECT_FALSE(meet) << k << " and " << i;
+        }
+    // With room enough every label is drawn again.
+    g.grobjects.resize(3);
+    drawn.clear();
+    drawgraph(g, c);
+    EXPECT_EQ(drawn.size() - std::count_if(drawn.begin(), drawn.end(),
+                                           [](const DrawnText& d) { return d.role != TextRole::Object; }),
+              3u);
+    EXPECT_TRUE(std::none_of(g.grobjects.begin(), g.grobjects.end(), [](const grobject& o) { return o.leftout; }));
 }

@@ -293,6 +293,8 @@ DrawStatus drawon(grcontext& g, Canvas& c, TextLogCanvas* log)
 
     if (!g.fixedlabels)
         placelabels(g, c);
+    else
+        clearlabelplacement(g);
     role(TextRole::Object);
 
     {
@@ -453,8 +455,15 @@ double outsidearea(const RectF& box, const RectF& area)
 
 } // namespace
 
+void clearlabelplacement(grcontext& g)
+{
+    for (grobject& o : g.grobjects)
+        o.leftout = o.leader = false;
+}
+
 void placelabels(grcontext& g, Canvas& c)
 {
+    clearlabelplacement(g);
     const int W = c.width();
     const int H = c.height();
     std::vector<int> movable;
@@ -496,9 +505,13 @@ void placelabels(grcontext& g, Canvas& c)
     constexpr double kPoint = 3;
     for (const PointF& a : anchors)
         obstacles.push_back({a.x - kPoint, a.y - kPoint, a.x + kPoint, a.y + kPoint});
+    // Texts a label must never cover: it is left out instead.
+    std::vector<RectF> texts;
     if (g.axes)
-        for (const RectF& r : axisnumberboxes(g, c))
+        for (const RectF& r : axisnumberboxes(g, c)) {
             obstacles.push_back(r);
+            texts.push_back(r);
+        }
     // Candidate boxes about the anchor, nearest first: right, left, above and
     // below, then the corners; the same again farther out, up to the rings
     // that reach beyond a crowd of labels on nearly one point.
@@ -547,8 +560,19 @@ void placelabels(grcontext& g, Canvas& c)
         const double left = std::clamp(best.left, area.left, std::max(area.left, area.right - w));
         const double top = std::clamp(best.top, area.top, std::max(area.top, area.bottom - th));
         best = {left, top, left + w, top + th};
-        obstacles.push_back(best);
         grobject& o = g.grobjects[static_cast<std::size_t>(movable[k])];
+        // A label that would cover another text is not drawn at all: stacked
+        // labels cannot be read.
+        if (std::any_of(texts.begin(), texts.end(), [&best](const RectF& r) { return overlaparea(best, r) > 0; })) {
+            o.leftout = true;
+            continue;
+        }
+        obstacles.push_back(best);
+        texts.push_back(best);
+        // Beyond the nearest ring a line leads from the point to its label.
+        const double gapx = std::max({best.left - a.x, a.x - best.right, 0.0});
+        const double gapy = std::max({best.top - a.y, a.y - best.bottom, 0.0});
+        o.leader = std::hypot(gapx, gapy) > kLeaderGap * th;
         // The drawer puts the text's left end at (x1, y1), centred on y1.
         double x = best.left;
         double y = (best.top + best.bottom) / 2;

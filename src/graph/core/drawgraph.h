@@ -36,9 +36,18 @@ void drawobject(grcontext& g, int index, Canvas& canvas);
 // the ranges) off their anchors and each other: sets their x1, y1. Each label
 // takes the first of a few places about its anchor, nearest first, that
 // covers no point, no number of centred axes and no label placed before it,
-// inside the plot area; where none is free, the place covering least. Every
-// label stays shown. Nothing moves when there are more than 200.
+// inside the plot area; where none is free, the place covering least. A
+// label whose place would still cover a number or a label placed before it
+// is left out of the drawing (leftout); one whose box lies more than
+// kLeaderGap text heights from its anchor (beyond the nearest places) gets a
+// line from the anchor (leader). Both flags are cleared first. Nothing moves
+// when there are more than 200.
 void placelabels(grcontext& g, Canvas& canvas);
+inline constexpr double kLeaderGap = 0.75;
+
+// Clears the placer's flags (leftout, leader) of every object, as drawing a
+// graph with fixed labels does.
+void clearlabelplacement(grcontext& g);
 
 inline constexpr int kMaxMovableLabels = 200;
 

@@ -147,6 +147,11 @@ struct grobject {
     bool transparent = false;
     bool nostroke = false;
     bool force_nofill = false;
+    // Set by the label placer for each drawing of a movable label (Txt): no
+    // free place was found, so it is not drawn; or it stands far from its
+    // anchor and a line leads to it.
+    bool leftout = false;
+    bool leader = false;
     std::vector<double> pointlistx; // vertices, from index 0
     std::vector<double> pointlisty;
     TarrayDD matrix; // value grid, 1-based

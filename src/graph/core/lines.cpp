@@ -90,6 +90,28 @@ std::string lineElement(const Segment& s, double T)
     return e;
 }
 
+void paintsegment(grcontext& g, Canvas& c, const Segment& s, double T, DashStyle style)
+{
+    c.setStroke(s.colour, T, style);
+    c.drawLine({s.X1, s.Y1}, {s.X2, s.Y2}, 1);
+    const bool dashed = style != DashStyle::Solid;
+    if (SvgWriter* w = svgout(g)) {
+        w->writeln(lineElement(s, T));
+        if (dashed)
+            w->writeln(svgdasharray(style, T));
+        w->writeln("/>");
+    }
+    if (PdfWriter* p = pdfout(g)) {
+        std::string piece = pdfdash(style, T);
+        pdftokens(piece, T, "w", pdfrgb(s.colour), "RG", s.X1, s.pY1, "m", s.X2, s.pY2, "l", "S");
+        p->add(piece);
+        if (dashed || T != 1)
+            p->add(kPdfStrokeReset);
+    }
+    c.setStrokeDash(DashStyle::Solid);
+    c.setStrokeThickness(1);
+}
+
 } // namespace
 
 void paintline(grcontext& g, int index, Canvas& c)
@@ -98,25 +120,13 @@ void paintline(grcontext& g, int index, Canvas& c)
     Segment s;
     if (!placeSegment(g, o, c, true, s))
         return;
-    const double T = lineThickness(g, o);
-    c.setStroke(s.colour, T, o.style);
-    c.drawLine({s.X1, s.Y1}, {s.X2, s.Y2}, 1);
-    const bool dashed = o.style != DashStyle::Solid;
-    if (SvgWriter* w = svgout(g)) {
-        w->writeln(lineElement(s, T));
-        if (dashed)
-            w->writeln(svgdasharray(o.style, T));
-        w->writeln("/>");
-    }
-    if (PdfWriter* p = pdfout(g)) {
-        std::string piece = pdfdash(o.style, T);
-        pdftokens(piece, T, "w", pdfrgb(s.colour), "RG", s.X1, s.pY1, "m", s.X2, s.pY2, "l", "S");
-        p->add(piece);
-        if (dashed || T != 1)
-            p->add(kPdfStrokeReset);
-    }
-    c.setStrokeDash(DashStyle::Solid);
-    c.setStrokeThickness(1);
+    paintsegment(g, c, s, lineThickness(g, o), o.style);
+}
+
+void paintpixelline(grcontext& g, Canvas& c, PointF a, PointF b, std::uint32_t colour)
+{
+    const double H = c.height();
+    paintsegment(g, c, {a.x, a.y, b.x, b.y, H - a.y, H - b.y, colour}, 1, DashStyle::Solid);
 }
 
 void paintarrow(grcontext& g, int index, Canvas& c)

@@ -27,6 +27,9 @@ void addvertbarline(grcontext& g, double y1, double y2, double x, std::int32_t l
                     DashStyle style);
 
 void paintline(grcontext& g, int index, Canvas& canvas);
+// A solid line one pixel wide between two pixel positions, on the canvas and
+// in the SVG or PDF being written.
+void paintpixelline(grcontext& g, Canvas& canvas, PointF a, PointF b, std::uint32_t colour);
 void paintarrow(grcontext& g, int index, Canvas& canvas);
 void painthoribarline(grcontext& g, int index, Canvas& canvas);
 void paintvertbarline(grcontext& g, int index, Canvas& canvas);

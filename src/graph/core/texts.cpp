@@ -1,9 +1,11 @@
 #include "graph/core/texts.h"
 
 #include "base/textcodec.h"
+#include "graph/core/lines.h"
 #include "graph/core/output.h"
 #include "graph/core/scaling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -46,12 +48,26 @@ std::uint32_t textcolour(const grcontext& g, const grobject& o)
 
 enum class Anchor { Left, Right, Center };
 
+// The line from a placed label's anchor to the nearest point of its box.
+void paintleader(grcontext& g, Canvas& c, const grobject& o, const RectF& box, std::uint32_t colour)
+{
+    double ax = g.logx ? logfloor(o.x1r) : o.x1r;
+    double ay = g.logy ? logfloor(o.y1r) : o.y1r;
+    if (!std::isfinite(ax) || !std::isfinite(ay))
+        return;
+    worldtopixel(g, ax, ay);
+    if (!std::isfinite(ax) || !std::isfinite(ay))
+        return;
+    const PointF end{std::clamp(ax, box.left, box.right), std::clamp(ay, box.top, box.bottom)};
+    paintpixelline(g, c, {ax, ay}, end, colour);
+}
+
 // Txt, TxtRight and TxtCenter: a text on one line at a point, centred
 // vertically on it.
 void paintanchored(grcontext& g, int index, Canvas& c, Anchor anchor)
 {
     const grobject& o = g.grobjects[static_cast<std::size_t>(index)];
-    if (!o.visible)
+    if (!o.visible || o.leftout)
         return;
     double x = o.x1, y = o.y1;
     if (anchor == Anchor::Left) {
@@ -69,8 +85,10 @@ void paintanchored(grcontext& g, int index, Canvas& c, Anchor anchor)
     const double w = c.textWidth(o.text);
     const double h = c.textHeight(o.text);
     const std::uint32_t colour = textcolour(g, o);
-    c.setFillColor(colour);
     const double left = anchor == Anchor::Left ? X : anchor == Anchor::Right ? X - w : X - w / 2;
+    if (o.leader)
+        paintleader(g, c, o, {left, Y - h / 2, left + w, Y + h / 2}, colour);
+    c.setFillColor(colour);
     c.fillText({left, Y - h / 2, left + w, Y + h / 2}, o.text, TextAlign::Center, TextAlign::Center, 1);
     const double svgdy = anchor == Anchor::Left ? h / 4 : anchor == Anchor::Right ? 10 : 5;
     if (SvgWriter* s = svgout(g)) {
