@@ -107,18 +107,8 @@ int countedvalues(const TarrayE& values, int n, int bins, double start, double e
     if (!(end > start) || bins < 1)
         return 0;
     int counted = 0;
-    for (int i = 1; i <= n; ++i) {
-        const double x = values[i];
-        if (x == MISSING)
-            continue;
-        const double position = bins * (x - start) / (end - start);
-        if (!(std::fabs(position) < 2.0 * bins + 2.0))
-            continue; // far outside: no bin
-        long k = static_cast<long>(std::trunc(position));
-        if (k == bins)
-            k = bins - 1;
-        counted += k >= 0 && k < bins;
-    }
+    for (int i = 1; i <= n; ++i)
+        counted += values[i] != MISSING && graph::histogrambin(values[i], bins, start, end) > 0;
     return counted;
 }
 

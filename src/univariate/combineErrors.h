@@ -53,8 +53,8 @@ struct Result {
 Result compute(const Input& input, const Options& options = {});
 
 // The number of values counted into `bins` bins from start to end as the
-// histogram counts them (values less than one bin width outside count in
-// the end bins); 0 when end is not above start.
+// histogram counts them (values outside start..end in none); 0 when end is
+// not above start.
 int countedvalues(const TarrayE& values, int n, int bins, double start, double end);
 
 // Whether a typed edge can replace the start (a value below the shown end)

@@ -106,8 +106,7 @@ TEST(CombineErrors, Checks)
 
 TEST(CombineErrors, OwnBinCountMatchesTheHistogram)
 {
-    // Values just below the start and just above the end count in the edge bins;
-    // farther ones in none.
+    // Values outside start..end, however close, count in no bin.
     const TarrayE values = unitest::vec({9.5, 10, 12.3, 15, 19.99, 20, 20.5, 21, 8.9, 25, -3});
     struct Case {
         double start, end;
@@ -123,7 +122,7 @@ TEST(CombineErrors, OwnBinCountMatchesTheHistogram)
                       barcounts(g, horizontal));
         }
     }
-    EXPECT_EQ(countedvalues(values, 11, 10, 10, 20), 7);
+    EXPECT_EQ(countedvalues(values, 11, 10, 10, 20), 5);
 }
 
 TEST(CombineErrors, CurveAreaAndScale)
@@ -153,12 +152,11 @@ TEST(CombineErrors, CurveAreaAndScale)
     EXPECT_EQ(g.xlabeltext, "len");
     EXPECT_EQ(g.ylabeltext, "Frequency");
 
-    // A start more than a bin width above some values: they leave the area
-    // but still shape the curve.
+    // A start above some values: they leave the area but still shape the curve.
     graph::cleargraph(g);
     const Result d2 = computed(x, s, {.bins = 3, .start = 12, .end = 15});
     buildplot(g, d2, {}, true);
-    EXPECT_DOUBLE_EQ(d2.area, 4 * 1.0); // 10 and 11 are out
+    EXPECT_DOUBLE_EQ(d2.area, 3 * 1.0); // 10, 11 and 11.5 are out
     EXPECT_GT(curve(g)->pointlisty.front(), 0.0);
 
     // Flipped: the bars lie along y, the frequencies on x from 0.
