@@ -3,6 +3,7 @@
 #include "graph/core/drawgraph.h"
 #include "graph/core/output.h"
 #include "graph/core/scaling.h"
+#include "graphtesthelpers.h"
 #include "recordingcanvas.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include <vector>
 
 using namespace graph;
+using graphtest::paintwritten;
 using graphtest::RecordingCanvas;
+using graphtest::Written;
 
 namespace {
 
@@ -266,6 +269,14 @@ TEST(Labels, FarLabelsGetALeaderLine)
     }
     EXPECT_GT(leaders, 0);
     EXPECT_GT(near, 0);
+    // The line is written to SVG and PDF with its label, and only with it.
+    const auto paint = [](grcontext& gc, int i, Canvas& cv) { drawobject(gc, i, cv); };
+    for (int i = 0; i < static_cast<int>(g.grobjects.size()); ++i) {
+        const Written w = paintwritten(g, i, c, paint);
+        const bool leader = g.grobjects[static_cast<std::size_t>(i)].leader;
+        EXPECT_EQ(w.svg.find("<line x1=\"200\" y1=\"150\"") != std::string::npos, leader) << i;
+        EXPECT_EQ(w.pdf.find("200 150 m ") != std::string::npos, leader) << i;
+    }
     // Fixed labels stand where they are given, without lines.
     g.fixedlabels = true;
     RecordingCanvas fixed(400, 300);
