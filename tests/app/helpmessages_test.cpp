@@ -159,8 +159,7 @@ const std::map<QString, QString>& exceptions()
 // Pages being rewritten by their own windows' mending: they follow their
 // windows' new messages when that lands.
 const std::set<QString> kPagesBeingMended = {
-    "histogram.html",    "diversity.html", "she.html",     "sqs.html",
-    "distinctness.html", "autoassoc.html", "unitary.html", "script.html",
+    "script.html",
 };
 
 // The constants of the headers of its own folder that a window file
