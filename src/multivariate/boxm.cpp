@@ -132,6 +132,13 @@ std::string check(const Input& in)
         return base::kTwoGroupsRequired;
     if (numlib::anymissing(in.x, in.n, in.p))
         return base::kMissingNotSupported;
+    // A row without a group would count in the pooled matrix and be shuffled
+    // into the groups in the Monte Carlo test.
+    for (std::int32_t i = 1; i <= in.n; ++i) {
+        const std::int32_t g = in.labels[static_cast<std::size_t>(i)];
+        if (g < 1 || g > in.groups)
+            return distperm::kMissingGroup;
+    }
     // A covariance matrix of fewer than p + 1 rows is singular: its
     // determinant is 0 or a rounding error of either sign.
     std::vector<std::int32_t> size(static_cast<std::size_t>(in.groups) + 1, 0);

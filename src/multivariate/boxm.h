@@ -46,7 +46,8 @@ struct Result {
 };
 
 // The refusal text of a selection, empty when it can be tested: too small,
-// one group, missing cells, or a group of fewer than p + 1 rows.
+// one group, missing cells, a row without a group, or a group of fewer than
+// p + 1 rows.
 std::string check(const Input& in);
 
 // The determinant of a (n x n, overwritten by its LU decomposition): the sign

@@ -7,6 +7,7 @@
 
 #include "base/messages.h"
 #include "multivariate/boxm.h"
+#include "multivariate/distperm.h"
 #include "multivariate/manova.h"
 #include "multivariate/multinorm.h"
 #include "multivariate/pairhotel.h"
@@ -149,6 +150,12 @@ TEST(BoxM, FailuresAndTheInvalidApproximation)
 
     EXPECT_EQ(boxm::check(boxm::Input{x, 3, 2, TarrayI{0, 1, 1, 2}, 2}), boxm::kTooSmall);
     EXPECT_EQ(boxm::check(boxm::Input{x, 7, 2, TarrayI(8, 1), 1}), base::kTwoGroupsRequired);
+    // A row whose group cell is empty belongs to no group: refused, as the
+    // other tests of groups do, rather than counted in the pooled matrix.
+    const TarrayDD nine = rowsOf({{1, 2}, {2, 5}, {3, 2}, {4, 4}, {11, 12}, {12, 15}, {13, 12}, {11, 14}, {20, 1}});
+    const boxm::Input unlabelled{nine, 9, 2, TarrayI{0, 1, 1, 1, 1, 2, 2, 2, 2, MISSING_LABEL}, 2};
+    EXPECT_EQ(boxm::check(unlabelled), multivariate::distperm::kMissingGroup);
+    EXPECT_EQ(boxm::compute(unlabelled, {9}).error, multivariate::distperm::kMissingGroup);
 }
 
 TEST(BoxM, SingularGroupsAreRefusedByName)
