@@ -48,7 +48,9 @@ Result compute(const Input& input, const Options& /*options*/, const base::Progr
     }
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     if (v > 0.0) {
-        const double e = std::fabs(s) - 0.5;
+        // The continuity correction only where it cannot turn a small
+        // deviation into a larger one.
+        const double e = std::fabs(s) >= 0.5 ? std::fabs(s) - 0.5 : std::fabs(s);
         r.chi2 = e * e / v;
         r.p = numlib::gammaq(0.5, 0.5 * r.chi2);
     } else {

@@ -80,6 +80,23 @@ TEST(MantelCochran, OneAndTwoStrataAndStrataTooSmallToCount)
     EXPECT_TRUE(std::isfinite(noBC.chi2));
 }
 
+TEST(MantelCochran, NoContinuityCorrectionBelowOneHalf)
+{
+    // |S| = 0.28 in the first case: subtracting 0.5 would make the statistic
+    // grow as the strata agree better; R leaves the correction out there.
+    const auto ref = testutil::readRefTable(testutil::dataPath("univariate/mantel_small_s.csv"));
+    for (const auto& r : ref.rows) {
+        const auto k = static_cast<std::size_t>(r[0]);
+        std::vector<std::array<double, 4>> strata(k);
+        for (std::size_t s = 0; s < k; ++s)
+            for (std::size_t c = 0; c < 4; ++c)
+                strata[s][c] = r[1 + 4 * s + c];
+        const auto got = run(stack(strata), static_cast<int>(2 * k), 2);
+        EXPECT_TRUE(testutil::nearRel(got.chi2, r[13], 1e-9)) << k << ": " << got.chi2;
+        EXPECT_TRUE(testutil::nearRel(got.p, r[14], 1e-6)) << k << ": " << got.p;
+    }
+}
+
 TEST(MantelCochran, RefusalsInOrder)
 {
     TarrayDD three(3, 4);
