@@ -261,13 +261,35 @@ void Value::destroyOwned() noexcept
         break;
     case ValueKind::Array:
         if (array_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete array_;
+            destroyArrays(array_);
         break;
     case ValueKind::Object:
         delete object_;
         break;
     default:
         break;
+    }
+}
+
+void Value::destroyArrays(SharedArray* last) noexcept
+{
+    // Arrays nested to any depth (a list built as [item, list]) go through a
+    // work list, never one native stack frame per level: each array's last
+    // nested arrays are taken out before it is deleted.
+    std::vector<SharedArray*> pending{last};
+    while (!pending.empty()) {
+        SharedArray* array = pending.back();
+        pending.pop_back();
+        for (Value& element : array->data.elements) {
+            if (element.kind_ != ValueKind::Array)
+                continue;
+            SharedArray* inner = element.array_;
+            element.kind_ = ValueKind::Unassigned;
+            element.bits_ = 0;
+            if (inner->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                pending.push_back(inner);
+        }
+        delete array;
     }
 }
 
@@ -517,7 +539,7 @@ Value& Value::elementForWrite(std::span<const std::int64_t> index)
         }
         appendInChunks(copy->data.elements, from.data(), from.size());
         if (array_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete array_;
+            destroyArrays(array_);
         array_ = copy.release();
     }
     return array_->data.elements[offset];

@@ -97,6 +97,11 @@ public:
     MemoryCharge(const MemoryCharge&) = delete;
     MemoryCharge& operator=(const MemoryCharge&) = delete;
 
+    // Charges more bytes to this charge ("Out of memory" past the budget of
+    // the run on this thread; nothing outside a run). A charge left from an
+    // earlier run is given back first.
+    void add(std::size_t bytes);
+
     // The budget a run charges: bytes in use and the limit.
     struct Budget {
         std::atomic<std::size_t> used{0};
@@ -243,6 +248,10 @@ private:
             destroyOwned();
     }
     void destroyOwned() noexcept;
+    struct SharedArray;
+    // Deletes an array whose last reference has gone, with every nested
+    // array that this leaves unreferenced.
+    static void destroyArrays(SharedArray* last) noexcept;
     // Builds this (holding nothing) from o.
     void copyFrom(const Value& o)
     {
@@ -264,7 +273,6 @@ private:
     Value& moveAssignOwned(Value&& o) noexcept;
     void copyOwned(const Value& o);
     void moveOwned(Value&& o) noexcept;
-    struct SharedArray;
     static Value makeArrayOf(ArrayData data, MemoryCharge charge);
     const ArrayData& arrayData() const;
     std::size_t offsetOf(std::span<const std::int64_t> index) const;

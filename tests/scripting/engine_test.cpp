@@ -428,6 +428,34 @@ TEST(ScriptEngine, MatrixRoutinesPollAsTheyWork)
     }
 }
 
+// Arrays nested a million deep (a linked list built as [item, list]) are
+// printed, compared, copied and finally dropped without one native stack frame
+// per level: the run ends cleanly, and its memory is given back.
+TEST(ScriptEngine, DeeplyNestedArraysEndTheRunCleanly)
+{
+    Host host;
+    const std::string build = "a := [0]; for i := 1 to 1000000 do a := [i, a];\n";
+    const Case cases[] = {
+        {"textout('built')", "built"},
+        {"b := a; b[1] := -1; textout(b[1]); textout(a[1]); textout(a[2][1])", "-1|1000000|999999"},
+        {"textout(a)", "error: Type mismatch @2:1"},
+        {"textout(a = a)", "error: Type mismatch @2:11"},
+        {"b := a; a := 0; textout(b[2][2][1])", "999998"},
+        {"list := a; n := 0; while VarIsArray(list) do begin n := n + 1; if Length(list) = 2 then list := list[2] "
+         "else list := 0 end; textout(n)",
+         "1000001"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host.run(build + c.script), c.expected) << c.script;
+    // Nothing of the lists is left charged: a run under a budget that holds
+    // one list at a time builds it again and again.
+    scripting::EngineOptions o;
+    o.maxRunBytes = 200u << 20;
+    host.engine.setOptions(o);
+    EXPECT_EQ(host.run("for k := 1 to 3 do begin a := [0]; for i := 1 to 1000000 do a := [i, a] end; textout('again')"),
+              "again");
+}
+
 // All arrays of a run share one budget: beyond it "Out of memory", which the
 // script may catch; arrays given up return their share.
 TEST(ScriptEngine, OneMemoryBudgetForTheWholeRun)

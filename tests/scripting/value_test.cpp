@@ -143,8 +143,10 @@ TEST(ScriptValue, RoundsRealsHalfToEven)
                                                    {9.2e18, "9200000000000000000"},
                                                    {9.3e18, "error: Integer overflow"},
                                                    {-9.3e18, "error: Integer overflow"}};
-    for (const auto& [x, expected] : rows)
-        EXPECT_EQ(attempt([&] { return std::to_string(scripting::roundToInteger(x)); }), expected) << realText(x);
+    for (const auto& row : rows) {
+        const double x = row.first;
+        EXPECT_EQ(attempt([x] { return std::to_string(scripting::roundToInteger(x)); }), row.second) << realText(x);
+    }
 }
 
 TEST(ScriptValue, DeclaredTypesGiveTheirZeroValues)
