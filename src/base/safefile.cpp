@@ -53,6 +53,9 @@ std::string resolveTarget(const std::string& path, struct stat& st, bool& exists
         if (S_ISDIR(st.st_mode))
             throw Failure{errorText(EISDIR)};
         if (!S_ISLNK(st.st_mode)) {
+            // A device or a pipe is never replaced by a renamed file.
+            if (!S_ISREG(st.st_mode))
+                throw Failure{"Not a regular file"};
             exists = true;
             return p;
         }

@@ -7,7 +7,8 @@
 // one fails, the ones already replaced get their old contents back. An
 // existing file that the user may not write (or that has no write permission
 // bit at all, which holds for the superuser too) is refused with "Permission
-// denied" and left as it is.
+// denied" and left as it is; one that is not a regular file (a device, a
+// pipe) with "Not a regular file".
 
 #include <optional>
 #include <span>

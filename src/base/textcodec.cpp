@@ -1,9 +1,15 @@
 #include "base/textcodec.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 namespace base {
@@ -292,27 +298,59 @@ std::string encodeForFile(std::string_view utf8)
     return "\xEF\xBB\xBF" + crlf;
 }
 
+std::optional<std::string> readTextFile(const std::string& path, std::string& text, std::size_t maxBytes)
+{
+    // Opened without waiting, so a pipe with no writer cannot hang the
+    // caller; judged by what was opened, never read unless a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::string(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::string(std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return std::string("Not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return std::string("File too large");
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::string(std::strerror(errno));
+        if (n == 0)
+            break;
+        // The file may have grown since it was measured.
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+            return std::string("File too large");
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    text = decodeText(bytes);
+    return std::nullopt;
+}
+
 bool readTextFile(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    text = decodeText(bytes);
-    return true;
+    return !readTextFile(path, text, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<ReplaceFailure> replaceTextFile(const std::string& path, std::string_view utf8)
+{
+    const std::string bytes = encodeForFile(utf8);
+    const FileContent file{path, bytes};
+    return replaceFiles({&file, 1});
 }
 
 bool writeTextFile(const std::string& path, std::string_view utf8)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    const std::string bytes = encodeForFile(utf8);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    return !replaceTextFile(path, utf8);
 }
 
 int hexValue(char c)

@@ -3,6 +3,8 @@
 // and the writing rule (Windows-1252 with CR LF when every character fits,
 // else UTF-8 with a byte-order mark). All strings inside the program are UTF-8.
 
+#include "base/safefile.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +58,15 @@ std::string encodeUtf8ForFile(std::string_view utf8);
 
 // Reads a whole file and decodes it; false when it cannot be read.
 bool readTextFile(const std::string& path, std::string& text);
-// Writes text by the writing rule; false when the file cannot be written.
+// The same, refusing before it reads what is not a regular file ("Not a
+// regular file": a folder, a device, a pipe) or is larger than maxBytes
+// ("File too large"); the reason when it failed, else nothing.
+std::optional<std::string> readTextFile(const std::string& path, std::string& text, std::size_t maxBytes);
+// Writes text by the writing rule through a temporary file and a rename
+// (replaceFiles), so a failure leaves the old file whole; false when the file
+// cannot be written.
 bool writeTextFile(const std::string& path, std::string_view utf8);
+// The same, with the failure's reason.
+std::optional<ReplaceFailure> replaceTextFile(const std::string& path, std::string_view utf8);
 
 } // namespace base

@@ -85,6 +85,18 @@ MemoryCharge::MemoryCharge(std::size_t bytes) : m_bytes(bytes)
     m_budget = s->budget;
 }
 
+void MemoryCharge::add(std::size_t bytes)
+{
+    MemoryCharge more(bytes);
+    if (!more.m_budget)
+        return;
+    if (m_budget != more.m_budget) {
+        *this = std::move(more);
+        return;
+    }
+    m_bytes += std::exchange(more.m_bytes, 0);
+}
+
 MemoryCharge::~MemoryCharge()
 {
     if (m_budget)

@@ -30,8 +30,10 @@ std::vector<std::string> textoutLines(const Value& x, char separator)
     std::vector<std::string> lines;
     if (x.dimensions() == 1) {
         const std::int64_t n = x.bound(1).high;
-        for (std::int64_t i = 1; i <= n; ++i)
+        for (std::int64_t i = 1; i <= n; ++i) {
             lines.push_back(realText(x.element(std::array{i}), separator));
+            workDone(1);
+        }
         return lines;
     }
     const std::int64_t m = x.bound(1).high;
@@ -43,6 +45,7 @@ std::vector<std::string> textoutLines(const Value& x, char separator)
             line += '\t';
         }
         lines.push_back(std::move(line));
+        workDone(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)));
     }
     return lines;
 }
@@ -70,8 +73,10 @@ TarrayE dataVector(const Value& x, char separator)
     const std::int64_t n = upperBound(x);
     const bool matrix = x.dimensions() >= 2;
     TarrayE v(static_cast<std::size_t>(std::max<std::int64_t>(n, 0) + 1), 0.0);
-    for (std::int64_t i = 1; i <= n; ++i)
+    for (std::int64_t i = 1; i <= n; ++i) {
         v[static_cast<std::size_t>(i)] = matrix ? realElement(x, i, 1, separator) : realElement(x, i, separator);
+        workDone(1);
+    }
     return v;
 }
 

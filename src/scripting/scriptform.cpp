@@ -11,6 +11,9 @@
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/heldruns.h"
+#include "ui/helpform.h"
+#include "ui/screenarea.h"
+#include "scripting/parser.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,6 +45,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Quitting the program, by closing the main window or by any other
+        // request, stops the run; the main window then closes as usual.
+        if (event->type() == QEvent::Quit && watched == qApp) {
+            m_form.requestQuit();
+            return true;
+        }
         if (!isUserInput(event))
             return false;
         // Input from the window system reaches a widget's top-level window
@@ -58,6 +67,12 @@ protected:
             inRunWindow(widget)) {
             m_form.requestStop();
             return true;
+        }
+        if (event->type() == QEvent::Close) {
+            // A dropped close keeps its window open.
+            event->ignore();
+            if (widget && isMainWindow(widget))
+                m_form.requestQuit();
         }
         return true;
     }
@@ -95,6 +110,7 @@ private:
             return false;
         }
     }
+    static bool isMainWindow(QWidget* widget) { return widget == dynamic_cast<QWidget*>(ui::mainForm()); }
     bool inRunWindow(QWidget* widget) const
     {
         QWidget* window = widget->window();
@@ -197,6 +213,7 @@ TscriptForm::TscriptForm(QWidget* parent) : QWidget(parent, Qt::Window)
         {"Undo", "undoSpeedButton", 360, 8, &TscriptForm::undoSpeedButton, &TscriptForm::undoSpeedButtonClick},
         {"Redo", "redoSpeedButton", 360, 32, &TscriptForm::redoSpeedButton, &TscriptForm::redoSpeedButtonClick},
         {"Close", "closeSpeedButton", 496, 8, &TscriptForm::closeSpeedButton, &TscriptForm::closeSpeedButtonClick},
+        {"Help", "helpSpeedButton", 496, 32, &TscriptForm::helpSpeedButton, &TscriptForm::helpSpeedButtonClick},
     };
     for (const auto& b : buttons) {
         this->*b.button = speedButton(b.caption, b.name, Panel1, b.x, b.y);
@@ -287,6 +304,15 @@ void TscriptForm::requestStop()
         m_sleepLoop->quit();
 }
 
+void TscriptForm::requestQuit()
+{
+    if (!m_running)
+        return;
+    exitAfterRun = true;
+    m_quitting = true;
+    requestStop();
+}
+
 void TscriptForm::processRunEvents()
 {
     QCoreApplication::processEvents();
@@ -326,6 +352,7 @@ void TscriptForm::runSpeedButtonClick()
     Scripter->setSource(Memo1->toPlainText().toStdString());
     TscriptoutputForm& out = output();
     out.show();
+    placeOutput(out);
     out.raise();
     selectedarr.reset();
     cellsWritten = false;
@@ -334,17 +361,22 @@ void TscriptForm::runSpeedButtonClick()
 
     m_running = true;
     m_stop = false;
+    m_quitting = false;
     runSpeedButton->setText("Stop");
     bool completed = false;
+    QPointer<TscriptoutputForm> outGuard(&out);
     {
         scripting::RunGuard guard(*this);
-        QPointer<TscriptoutputForm> outGuard(&out);
         ui::runDetached([&] {
             completed = Scripter->run();
             if (completed && outGuard)
                 outGuard->finishRun();
         });
     }
+    if (outGuard)
+        outGuard->endRun();
+    const bool stopped = m_stop;
+    const bool quitting = std::exchange(m_quitting, false);
     m_running = false;
     m_stop = false;
     runSpeedButton->setText("Run");
@@ -360,10 +392,14 @@ void TscriptForm::runSpeedButtonClick()
         hook(completed);
     // The error is reported once the run has ended, outside its restricted
     // event handling.
-    if (!completed && Scripter->lastError()) {
+    if (!completed && Scripter->lastError() && !quitting) {
         const scripting::ScriptError error = *Scripter->lastError();
         const QString text = QString::fromStdString(error.message) + "; Line " + QString::number(error.line);
-        ui::Dialogs::error(text);
+        // A stop the user asked for is no error.
+        if (stopped && error.message == "Script stopped")
+            ui::Dialogs::information(text);
+        else
+            ui::Dialogs::error(text);
         lasterrorline = error.line - 1;
         Memo1->setMarkedLine(lasterrorline);
         Memo1->moveCursorTo(lasterrorline, error.column);
@@ -376,8 +412,13 @@ void TscriptForm::runSpeedButtonClick()
 bool TscriptForm::loadScript(const QString& path)
 {
     std::string text;
-    if (!base::readTextFile(path.toStdString(), text)) {
-        ui::Dialogs::error("Could not open " + path);
+    // Nothing is read that a run would refuse: a script is at most
+    // kMaxScriptBytes, and a folder, device or pipe is no script.
+    if (const auto failure = base::readTextFile(path.toStdString(), text, scripting::kMaxScriptBytes)) {
+        QString reason = QString::fromStdString(*failure);
+        if (*failure == "File too large")
+            reason += QString(" (a script has at most %1 MB)").arg(scripting::kMaxScriptBytes >> 20);
+        ui::Dialogs::error("Could not open " + path + ": " + reason);
         return false;
     }
     // The file's lines: a final line end adds no empty line.
@@ -392,8 +433,9 @@ bool TscriptForm::loadScript(const QString& path)
 bool TscriptForm::saveScript(const QString& path)
 {
     // Every line, the last too, ends with a line end.
-    if (!base::writeTextFile(path.toStdString(), Memo1->toPlainText().toStdString() + "\n")) {
-        ui::Dialogs::error("Could not write " + path);
+    // Through a temporary file and a rename: a failed save leaves the old file whole.
+    if (const auto failure = base::replaceTextFile(path.toStdString(), Memo1->toPlainText().toStdString() + "\n")) {
+        ui::Dialogs::error("Could not write " + path + ": " + QString::fromStdString(failure->reason));
         return false;
     }
     return true;
@@ -434,4 +476,29 @@ void TscriptForm::redoSpeedButtonClick()
 void TscriptForm::closeSpeedButtonClick()
 {
     close();
+}
+
+void TscriptForm::helpSpeedButtonClick()
+{
+    auto* help = new ui::ThelpForm(this);
+    help->execute("script.html");
+}
+
+void TscriptForm::placeOutput(TscriptoutputForm& out) const
+{
+    // An output window over the editor's buttons hides the Stop: it goes
+    // beside the editor, to the right, else to the left, else as near as the
+    // screen allows. Anywhere else it stays where it is.
+    const QRect editor = frameGeometry();
+    const QRect buttons(Panel1->mapToGlobal(QPoint(0, 0)), Panel1->size());
+    if (!isVisible() || !out.frameGeometry().intersects(buttons))
+        return;
+    const QRect area = ui::availableArea(this);
+    const QSize size = out.frameGeometry().size();
+    const QRect right(QPoint(editor.right() + 1, editor.top()), size);
+    const QRect left(QPoint(editor.left() - size.width(), editor.top()), size);
+    QRect place = ui::fitInside(right, area);
+    if (!area.contains(right) && area.contains(left))
+        place = left;
+    out.move(place.topLeft());
 }

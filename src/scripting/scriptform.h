@@ -46,6 +46,7 @@ public:
     QPushButton* undoSpeedButton = nullptr;
     QPushButton* redoSpeedButton = nullptr;
     QPushButton* closeSpeedButton = nullptr;
+    QPushButton* helpSpeedButton = nullptr;
     scripting::ScriptEditor* Memo1 = nullptr;
     scripting::PascalHighlighter* MemoPascalStyler1 = nullptr;
     std::unique_ptr<scripting::Engine> Scripter;
@@ -72,10 +73,15 @@ public:
     void undoSpeedButtonClick();
     void redoSpeedButtonClick();
     void closeSpeedButtonClick();
+    // Opens the script language's help page.
+    void helpSpeedButtonClick();
 
     bool running() const { return m_running; }
     // Asks the running script to stop ("Script stopped" at its current line).
     void requestStop();
+    // The program is asked to quit during a run: the run stops, with no
+    // message, and the main window closes once it has ended.
+    void requestQuit();
     // The output window (the start-up one, found on first use).
     TscriptoutputForm& output();
     // The run's selection snapshot, fetched on the first call; null when the
@@ -95,9 +101,12 @@ public:
 
 private:
     void registerAll();
+    // Moves the output window beside the editor when it would cover it.
+    void placeOutput(TscriptoutputForm& out) const;
 
     bool m_running = false;
     bool m_stop = false;
+    bool m_quitting = false;
     QEventLoop* m_sleepLoop = nullptr;
     TscriptoutputForm* m_output = nullptr;
     std::vector<std::function<void(bool)>> m_endOfRun;

@@ -1,6 +1,7 @@
 #include "scripting/scriptoutputform.h"
 
 #include "base/arrays.h"
+#include "base/safefile.h"
 #include "graph/core/areas.h"
 #include "graph/core/boxhistogram.h"
 #include "graph/core/ellipses.h"
@@ -21,6 +22,7 @@
 #include "ui/resultgrid.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QImageWriter>
@@ -30,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -56,6 +59,13 @@ std::string extensionOf(const std::string& name)
         return {};
     return name.substr(dot);
 }
+
+// What one line of the Text tab holds besides its characters, and what one
+// table cell holds before its text: charged to a run's budget.
+constexpr std::size_t kLineBytes = 128;
+constexpr std::size_t kCellBytes = 16;
+// Lines appended to the Text tab at once.
+constexpr std::size_t kLinesPerAppend = 1000;
 
 QPushButton* placedButton(const QString& caption, const QString& name, QWidget* panel, int x, int y)
 {
@@ -143,18 +153,68 @@ TscriptoutputForm::~TscriptoutputForm()
 
 void TscriptoutputForm::textout(const std::string& line)
 {
+    m_textCharge.add(kLineBytes + line.size());
     Memo1->appendPlainText(QString::fromStdString(line));
+}
+
+void TscriptoutputForm::textout(const std::vector<std::string>& lines)
+{
+    // Appended in blocks, each one charged and polled before it is shown.
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t end = std::min(lines.size(), at + kLinesPerAppend);
+        std::size_t bytes = 0;
+        for (std::size_t i = at; i < end; ++i)
+            bytes += kLineBytes + lines[i].size();
+        m_textCharge.add(bytes);
+        QString block;
+        for (std::size_t i = at; i < end; ++i) {
+            if (i > at)
+                block += '\n';
+            block += QString::fromStdString(lines[i]);
+        }
+        Memo1->appendPlainText(block);
+        scripting::workDone(std::max<std::size_t>(bytes, end - at));
+        at = end;
+    }
 }
 
 void TscriptoutputForm::cleartext()
 {
     Memo1->clear();
+    m_textCharge = {};
 }
 
 void TscriptoutputForm::cleargraphic()
 {
     graph::cleargraph(*grc);
     grc->equalaspect = false;
+    m_graphCharge = {};
+}
+
+void TscriptoutputForm::chargeObjects(std::size_t count, std::size_t bytes)
+{
+    constexpr std::size_t most = std::numeric_limits<std::size_t>::max() / sizeof(graph::grobject) / 2;
+    m_graphCharge.add(std::min(count, most) * sizeof(graph::grobject) + bytes);
+}
+
+void TscriptoutputForm::checkBins(int nbins) const
+{
+    if (nbins > kMaxBins)
+        throw std::runtime_error("Too many bins: at most " + std::to_string(kMaxBins));
+}
+
+void TscriptoutputForm::beginRun()
+{
+    m_rangesSet = false;
+    endRun();
+}
+
+void TscriptoutputForm::endRun()
+{
+    m_textCharge = {};
+    m_graphCharge = {};
+    m_tableCharge = {};
+    m_tableTextBytes = 0;
 }
 
 void TscriptoutputForm::render()
@@ -208,36 +268,50 @@ void TscriptoutputForm::savegraphic(const std::string& name)
     if (format == kBitmapFormats.end())
         throw std::runtime_error("No picture format for the extension \"" + ext + "\"");
     const QString path = QString::fromStdString(name);
+    // The picture of the objects as they are now, as SVG and PDF draw them,
+    // not what was last redrawn.
+    render();
     const QImage& image = *grc->bitmap;
     if (std::string_view(format->format) == "gif") {
         if (const auto failure = graph::writeGif(image, path))
             throw std::runtime_error(failure->toStdString());
         return;
     }
-    QImageWriter writer(path, format->format);
+    // Encoded in memory, then through a temporary file and a rename: a failed
+    // save leaves the old picture whole.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format->format);
     // JPEG has no alpha channel: the picture goes over white.
-    QImage picture = image.convertToFormat(QImage::Format_RGB32);
-    if (!writer.write(picture))
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
         throw std::runtime_error("Could not write " + name + ": " + writer.errorString().toStdString());
+    const base::FileContent file{name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
+    if (const auto failure = base::replaceFiles({&file, 1}))
+        throw std::runtime_error("Could not write " + name + ": " + failure->reason);
 }
 
 void TscriptoutputForm::drawline(double x1, double y1, double x2, double y2, std::uint32_t color)
 {
+    chargeObjects(1);
     graph::addline(*grc, x1, y1, x2, y2, 1, color, graph::DashStyle::Solid, -1);
 }
 
 void TscriptoutputForm::drawrectangle(double x1, double y1, double x2, double y2, std::uint32_t color)
 {
+    chargeObjects(1);
     graph::addrect(*grc, x1, y1, x2, y2, 1, color, false, false);
 }
 
 void TscriptoutputForm::drawellipse(double cx, double cy, double major, double minor, double angle, std::uint32_t color)
 {
+    chargeObjects(1);
     graph::addellipse(*grc, cx, cy, major, minor, angle, 1, color, graph::DashStyle::Solid, 0, true, false);
 }
 
 void TscriptoutputForm::drawtext(double x1, double y1, const std::string& text, std::uint32_t color)
 {
+    chargeObjects(1, text.size());
     graph::addtext(*grc, x1, y1, 2, color, text, true);
 }
 
@@ -245,12 +319,16 @@ void TscriptoutputForm::pointsLoop(const scripting::Value& xv, const scripting::
                                    const std::function<void(double, double)>& add)
 {
     if (xv.kind() != scripting::ValueKind::Array) {
+        chargeObjects(1);
         add(xv.toReal(separator), yv.toReal(separator));
         return;
     }
     const std::int64_t n = scripting::upperBound(xv);
-    for (std::int64_t i = 1; i <= n; ++i)
+    chargeObjects(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
+    for (std::int64_t i = 1; i <= n; ++i) {
         add(scripting::realElement(xv, i, separator), scripting::realElement(yv, i, separator));
+        scripting::workDone(1);
+    }
 }
 
 void TscriptoutputForm::drawpoints(const scripting::Value& xv, const scripting::Value& yv, std::uint32_t color,
@@ -270,10 +348,13 @@ void TscriptoutputForm::drawconvexhull(const scripting::Value& xv, const scripti
 {
     const std::int64_t n = scripting::upperBound(xv);
     const auto size = static_cast<std::size_t>(std::max<std::int64_t>(n, 0) + 1);
+    // The hull's outline and the copies of the points.
+    chargeObjects(size, size * 4 * sizeof(double));
     TarrayE x(size, 0.0), y(size, 0.0);
     for (std::int64_t i = 1; i <= n; ++i) {
         x[static_cast<std::size_t>(i)] = scripting::realElement(xv, i, separator);
         y[static_cast<std::size_t>(i)] = scripting::realElement(yv, i, separator);
+        scripting::workDone(1);
     }
     const TarrayI groups(size, 1);
     const TarrayCol colours(size, color);
@@ -282,6 +363,8 @@ void TscriptoutputForm::drawconvexhull(const scripting::Value& xv, const scripti
 
 void TscriptoutputForm::drawhistogram(const TarrayE& x, int nbins, std::uint32_t color, bool kde)
 {
+    checkBins(nbins);
+    chargeObjects(static_cast<std::size_t>(std::max(nbins, 0)) + 2);
     double start = MISSING;
     double end = MISSING;
     graph::addhistogram(*grc, x, 0, 1, color, nbins, start, end, false, kde, false, false, false);
@@ -289,16 +372,22 @@ void TscriptoutputForm::drawhistogram(const TarrayE& x, int nbins, std::uint32_t
 
 void TscriptoutputForm::drawbars(const TarrayE& x, std::uint32_t color)
 {
+    chargeObjects(x.size());
     graph::addbars(*grc, x, 1.0, 1, 1, TarrayCol(x.size(), color), false);
 }
 
 void TscriptoutputForm::drawboxplot(TarrayE x, double xpos, bool outliers)
 {
+    // The box, its whiskers and an outlier symbol per value at most.
+    chargeObjects(x.size() + 16);
     graph::addboxplot(*grc, x, xpos, 1.0, 1, false, outliers, false, 0xFFD2B48Cu);
 }
 
 void TscriptoutputForm::drawrose(const TarrayE& x, int nbins, bool equalarea, bool kde)
 {
+    checkBins(nbins);
+    // A sector per bin, and the density curve.
+    chargeObjects(static_cast<std::size_t>(std::max(nbins, 0)) + 2);
     graph::addrose(*grc, x, nbins, equalarea, false, true, true, kde, false);
     // A rose is round: one unit has one length on both axes from now until
     // the graphic is cleared.
@@ -311,6 +400,7 @@ void TscriptoutputForm::drawmatrix(const TarrayDD& a, int m, int n, bool interpo
     const auto range = graph::presentrange(a);
     if (!range)
         return;
+    chargeObjects(1, static_cast<std::size_t>(a.length()) * static_cast<std::size_t>(a.rowlength()) * sizeof(double));
     graph::addmatrix(*grc, a, 0.0, -m, n, 0.0, 0, 0, interpol);
     grc->colorscale = true;
     grc->colorscalemin = range->first;
@@ -325,18 +415,30 @@ void TscriptoutputForm::drawmatrix(const TarrayDD& a, int m, int n, bool interpo
     render();
 }
 
+void TscriptoutputForm::chargeTable(int rows, int cols, std::size_t textBytes)
+{
+    m_tableCharge = {};
+    m_tableCharge.add(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) * kCellBytes + textBytes);
+    m_tableTextBytes = textBytes;
+}
+
 void TscriptoutputForm::tablesize(int rows, int cols)
 {
-    Grid1->setRowCount(std::clamp(rows, 0, kMaxTableRows));
-    Grid1->setColCount(std::clamp(cols, 0, kMaxTableCols));
+    rows = std::clamp(rows, 0, kMaxTableRows);
+    cols = std::clamp(cols, 0, kMaxTableCols);
+    chargeTable(rows, cols, m_tableTextBytes);
+    Grid1->setSize(cols, rows);
 }
 
 void TscriptoutputForm::tableout(int row, int col, const std::string& s)
 {
     if (row < 0 || col < 0 || row >= kMaxTableRows || col >= kMaxTableCols)
         throw std::runtime_error("Index out of bounds");
+    const int rows = std::max(row + 1, Grid1->rowCount());
+    const int cols = std::max(col + 1, Grid1->colCount());
+    chargeTable(rows, cols, m_tableTextBytes + s.size());
     if (row >= Grid1->rowCount() || col >= Grid1->colCount())
-        Grid1->setSize(std::max(col + 1, Grid1->colCount()), std::max(row + 1, Grid1->rowCount()));
+        Grid1->setSize(cols, rows);
     Grid1->setCell(col, row, std::string_view(s));
 }
 

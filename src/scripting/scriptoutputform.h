@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace graph {
 class PlotBox;
@@ -29,6 +30,8 @@ public:
     // The table grows to hold a written cell up to these counts.
     static constexpr int kMaxTableRows = 100000;
     static constexpr int kMaxTableCols = 10000;
+    // The most bins a histogram or rose diagram may have.
+    static constexpr int kMaxBins = 10000;
 
     QWidget* Layout1 = nullptr;
     QWidget* Panel1 = nullptr;
@@ -43,8 +46,11 @@ public:
     ui::ResultGrid* Grid1 = nullptr;
     graph::grcontextP grc;
 
-    // Text.
+    // Text. During a script run the text, the graph objects and the table
+    // cells are charged to the run's memory budget ("Out of memory"), and
+    // long output polls the run (a Stop ends it).
     void textout(const std::string& line);
+    void textout(const std::vector<std::string>& lines);
     void cleartext();
 
     // The graphic. Only redrawgraphic, setaxes, drawmatrix, savegraphic to SVG
@@ -56,11 +62,13 @@ public:
     void redrawgraphic();
     // Sets the ranges, draws, repaints and processes pending events.
     void setaxes(double x1, double x2, double y1, double y2);
-    // Writes the graph to a file by the name's extension (case included):
-    // ".svg" and ".pdf" through the graph's export, a failure's text in an
-    // error box; ".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff" and ".gif"
-    // as the bitmap. Any other extension, or a bitmap that cannot be written,
-    // throws std::runtime_error with the reason.
+    // Writes the graph as it is now to a file by the name's extension (case
+    // included): ".svg" and ".pdf" through the graph's export, a failure's
+    // text in an error box; ".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff"
+    // and ".gif" as the bitmap, drawn first. Files are replaced through a
+    // temporary file, so a failure leaves the old one whole. Any other
+    // extension, or a bitmap that cannot be written, throws
+    // std::runtime_error with the reason.
     void savegraphic(const std::string& name);
     void drawline(double x1, double y1, double x2, double y2, std::uint32_t color);
     void drawrectangle(double x1, double y1, double x2, double y2, std::uint32_t color);
@@ -72,6 +80,7 @@ public:
     void drawsymbols(const scripting::Value& xv, const scripting::Value& yv, std::uint32_t color,
                      const std::string& sym, char separator);
     void drawconvexhull(const scripting::Value& xv, const scripting::Value& yv, std::uint32_t color, char separator);
+    // More than kMaxBins bins throw std::runtime_error.
     void drawhistogram(const TarrayE& x, int nbins, std::uint32_t color, bool kde);
     void drawbars(const TarrayE& x, std::uint32_t color);
     void drawboxplot(TarrayE x, double xpos, bool outliers);
@@ -88,9 +97,11 @@ public:
     void tableout(int row, int col, const std::string& s);
 
     // A script run: from beginRun, setaxes and drawmatrix mark the ranges as
-    // set; finishRun redraws, keeping ranges so set, else rescaling.
-    void beginRun() { m_rangesSet = false; }
+    // set; finishRun redraws, keeping ranges so set, else rescaling. endRun
+    // gives back what the run's output was charged.
+    void beginRun();
     void finishRun();
+    void endRun();
 
     void closeButtonClick();
     void copyButtonClick();
@@ -102,6 +113,15 @@ private:
     void render();
     void pointsLoop(const scripting::Value& xv, const scripting::Value& yv, char separator,
                     const std::function<void(double, double)>& add);
+    // Charges `count` graph objects and `bytes` more to the run's budget.
+    void chargeObjects(std::size_t count, std::size_t bytes = 0);
+    void checkBins(int nbins) const;
+    // Charges a table of that size holding texts of textBytes in all.
+    void chargeTable(int rows, int cols, std::size_t textBytes);
 
     bool m_rangesSet = false;
+    scripting::MemoryCharge m_textCharge;
+    scripting::MemoryCharge m_graphCharge;
+    scripting::MemoryCharge m_tableCharge;
+    std::size_t m_tableTextBytes = 0;
 };

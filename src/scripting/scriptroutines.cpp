@@ -114,8 +114,7 @@ const std::array<RoutineRow, kRoutineCount> kRoutines = {{
 
 void textoutProc(TscriptForm& form, CallContext& call)
 {
-    for (const std::string& line : textoutLines(call.value(0), call.separator()))
-        out(form).textout(line);
+    out(form).textout(textoutLines(call.value(0), call.separator()));
 }
 
 void cleartextProc(TscriptForm& form, CallContext&)
@@ -160,9 +159,11 @@ void drawpolylineProc(TscriptForm& form, CallContext& call)
     const std::uint32_t colour = colourArg(call, 2);
     const char sep = call.separator();
     const std::int64_t n = upperBound(x);
-    for (std::int64_t i = 1; i < n; ++i)
+    for (std::int64_t i = 1; i < n; ++i) {
         out(form).drawline(realElement(x, i, sep), realElement(y, i, sep), realElement(x, i + 1, sep),
                            realElement(y, i + 1, sep), colour);
+        workDone(1);
+    }
 }
 
 void drawtextProc(TscriptForm& form, CallContext& call)

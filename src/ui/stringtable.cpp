@@ -2,6 +2,7 @@
 
 #include "numlib/windowtext.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -14,10 +15,12 @@ void StringTable::resize(int cols, int rows)
     if (cols == m_cols && rows == m_rows)
         return;
     std::vector<Slot> fresh(static_cast<std::size_t>(cols) * rows);
-    // Room for short texts in the new cells: address space only until written,
-    // and a large table then fills without copying its texts as it grows.
+    // Room for short texts in the new cells, so a large table fills without
+    // copying its texts as it grows; at most 64 MB ahead, so that a huge empty
+    // table does not hold gigabytes it may never write.
     if (fresh.size() > m_slots.size())
-        m_text.reserve(m_text.size() + (fresh.size() - m_slots.size()) * 8);
+        m_text.reserve(m_text.size() +
+                       std::min<std::size_t>((fresh.size() - m_slots.size()) * 8, std::size_t(1) << 26));
     for (int r = 0; r < std::min(rows, m_rows); ++r)
         for (int c = 0; c < std::min(cols, m_cols); ++c)
             fresh[static_cast<std::size_t>(r) * cols + c] = m_slots[index(c, r)];

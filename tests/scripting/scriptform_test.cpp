@@ -16,7 +16,11 @@
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/sheetview.h"
 #include "app/startup.h"
+#include "ui/helpform.h"
 #include "ui/resultgrid.h"
+#include "ui/screenarea.h"
+
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QFile>
@@ -33,6 +37,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace scriptform_test {
@@ -145,7 +150,7 @@ TEST_F(ScriptRun, StopEndsALoopAndDropsOtherInput)
         QTest::mouseClick(form->closeSpeedButton, Qt::LeftButton);
         QTest::mouseClick(form->runSpeedButton, Qt::LeftButton);
     });
-    dialogs.expect(ui::DialogKind::Error);
+    dialogs.expect(ui::DialogKind::Information);
     form->Memo1->setPlainText("while true do;");
     QTest::mouseClick(form->runSpeedButton, Qt::LeftButton);
     EXPECT_TRUE(runningDuring);
@@ -153,7 +158,9 @@ TEST_F(ScriptRun, StopEndsALoopAndDropsOtherInput)
     EXPECT_EQ(other.text(), "");
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(dialogs.texts(ui::DialogKind::Error), QStringList{"Script stopped; Line 1"});
+    // A stop the user asked for is information, not an error.
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Information), QStringList{"Script stopped; Line 1"});
+    EXPECT_TRUE(dialogs.texts(ui::DialogKind::Error).isEmpty());
     EXPECT_EQ(form->runSpeedButton->text(), "Run");
     EXPECT_FALSE(form->running());
     // Input works again after the run.
@@ -208,9 +215,9 @@ TEST_F(ScriptRun, StopAndEscThroughTheWindowSystem)
             form->requestStop();
         });
         hang.start(120000);
-        const QStringList errors = run(c.script, true);
-        ASSERT_EQ(errors.size(), 1);
-        EXPECT_TRUE(errors.front().startsWith("Script stopped")) << errors.front().toStdString();
+        const QStringList stops = runStopped(c.script);
+        ASSERT_EQ(stops.size(), 1);
+        EXPECT_TRUE(stops.front().startsWith("Script stopped")) << stops.front().toStdString();
         EXPECT_FALSE(hung) << "the run went on after the press";
         EXPECT_EQ(form->runSpeedButton->text(), "Run");
         EXPECT_FALSE(lines().contains("inverted"));
@@ -234,8 +241,7 @@ TEST_F(ScriptRun, EscStopsSleepAtOnce)
             form->requestStop();
         }
     });
-    const QStringList errors = run("x := 1;\nsleep(600000);", true);
-    EXPECT_EQ(errors, QStringList{"Script stopped; Line 2"});
+    EXPECT_EQ(runStopped("x := 1;\nsleep(600000);"), QStringList{"Script stopped; Line 2"});
     EXPECT_TRUE(ended);
     EXPECT_FALSE(hung) << "the script window's sleep did not end at Esc";
 }
@@ -259,7 +265,7 @@ TEST_F(ScriptRun, WindowsRespondDuringALongOperation)
 
     // Esc pressed while the array is being built, by a timer the run's events fire.
     QTimer::singleShot(0, [&] { QTest::keyClick(form->Memo1, Qt::Key_Escape); });
-    EXPECT_EQ(run("a := VarArrayCreate([1, 10000000], varDouble);\ntextout('built')", true),
+    EXPECT_EQ(runStopped("a := VarArrayCreate([1, 10000000], varDouble);\ntextout('built')"),
               QStringList{"Script stopped; Line 1"});
 }
 
@@ -544,6 +550,109 @@ TEST_F(ScriptRun, SavegraphicWritesEveryFormat)
     EXPECT_TRUE(out->Memo1->toPlainText().endsWith("went on"));
 }
 
+// Bitmaps are drawn from the objects as they are when saved, as SVG and PDF
+// are: a drawing never redrawn is saved, not the blank picture before it.
+TEST_F(ScriptRun, SavegraphicDrawsTheObjectsOfNow)
+{
+    testutil::TempDir dir("scriptnow");
+    EXPECT_TRUE(run("cleargraphic; redraw;").isEmpty());
+    const QString png = QString::fromStdString(dir.file("pic.png"));
+    EXPECT_TRUE(
+        run(QString("drawline(0, 0, 1, 1, 1); drawtext(0.5, 0.5, 'old picture', 2);\nsavegraphic('%1');").arg(png))
+            .isEmpty());
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_GT(red, 20) << "the saved picture does not show the red line";
+}
+
+// A picture that cannot be written whole (the disk full) leaves the old file
+// as it was, for bitmaps and for SVG and PDF, and says why.
+TEST_F(ScriptRun, AFailedSavegraphicKeepsTheOldPicture)
+{
+    testutil::TempDir dir("scriptfull");
+    EXPECT_TRUE(run("cleargraphic; drawpoints([1, 2, 3], [3, 1, 2], red); redraw;").isEmpty());
+    for (const char* ext : {"png", "bmp", "gif", "svg", "pdf"}) {
+        SCOPED_TRACE(ext);
+        const std::string path = dir.file(std::string("old.") + ext);
+        const std::string old(3000, 'x');
+        testutil::writeFile(path, old);
+        const bool vector = std::string_view(ext) == "svg" || std::string_view(ext) == "pdf";
+        QStringList errors;
+        {
+            testutil::FileSizeLimit full(100);
+            if (vector)
+                dialogs.expect(ui::DialogKind::Error);
+            errors = run(QString("savegraphic('%1');").arg(QString::fromStdString(path)), !vector);
+        }
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains("File too large")) << errors[0].toStdString();
+        EXPECT_EQ(testutil::readFile(path), old);
+    }
+}
+
+// Output routines charge what they keep (lines of text, graph objects, table
+// cells) to the run's budget, and refuse bin counts no picture can show.
+TEST_F(ScriptRun, OutputRoutinesAreChargedToTheRunsBudget)
+{
+    form->runBudget = 64u << 20;
+    // Each script after a first line that clears the output.
+    const std::pair<const char*, const char*> cases[] = {
+        {"tablesize(100000, 10000)", "Out of memory; Line 2"},
+        {"tableout(99999, 9999, 'far')", "Out of memory; Line 2"},
+        {"x := vector(1000000);\ndrawpoints(x, x, 0)", "Out of memory; Line 3"},
+        {"x := vector(1000000);\ndrawsymbols(x, x, 0, 2)", "Out of memory; Line 3"},
+        {"x := vector(1000000);\ntextout(x)", "Out of memory; Line 3"},
+        {"for i := 1 to 1000000 do\ndrawline(0, 0, i, 1, 0)", "Out of memory; Line 3"},
+        {"x := vector(100);\ndrawrose(x, 20000000, false, false)", "Too many bins: at most 10000; Line 3"},
+        {"drawhistogram([1, 2, 3], 2147483647, 0, false)", "Too many bins: at most 10000; Line 2"},
+    };
+    for (const auto& [script, error] : cases)
+        EXPECT_EQ(run(QString("cleartext; cleargraphic; tablesize(0, 0);\n") + script, true), QStringList{error})
+            << script;
+    // What a run clears is given back: a redrawn animation fits however long it runs.
+    EXPECT_TRUE(run("x := vector(50000);\nfor k := 1 to 20 do begin cleargraphic; cleartext; drawpoints(x, x, 0); "
+                    "textout(x) end; tablesize(1000, 1000)")
+                    .isEmpty());
+    EXPECT_EQ(count(otype::Dot), 50000);
+    // The most bins a rose may have are drawn.
+    EXPECT_TRUE(run("cleargraphic; drawrose([10, 20, 200], 10000, false, false)").isEmpty());
+    EXPECT_EQ(count(otype::Sector), 10000);
+}
+
+// Long output routines look for a Stop as they go, not only once they are done.
+TEST_F(ScriptRun, LongOutputRoutinesTakeTheStop)
+{
+    const std::size_t n = 300000;
+    struct Case {
+        const char* script;
+        std::function<std::size_t()> made;
+    };
+    const auto objects = [this] { return out->grc->grobjects.size(); };
+    const auto textLines = [this] { return static_cast<std::size_t>(out->Memo1->blockCount() - 1); };
+    const Case cases[] = {
+        {"drawpoints(x, x, 0)", objects},
+        {"drawsymbols(x, x, 0, 2)", objects},
+        {"drawpolyline(x, x, 0)", objects},
+        {"textout(x)", textLines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        out->cleartext();
+        out->cleargraphic();
+        // The Stop comes at the first look once the routine has begun.
+        std::function<std::size_t()> made = c.made;
+        form->Scripter->poll = [made] { return made() > 0; };
+        EXPECT_EQ(run(QString("x := vector(%1);\n").arg(n) + c.script, true), QStringList{"Script stopped; Line 2"});
+        EXPECT_LT(c.made(), n / 2);
+    }
+}
+
 TEST_F(ScriptRun, ScriptFilesKeepTheirCharacters)
 {
     testutil::TempDir dir("scriptfiles");
@@ -576,6 +685,91 @@ TEST_F(ScriptRun, ScriptFilesKeepTheirCharacters)
     EXPECT_EQ(form->Memo1->toPlainText(), QString::fromUtf8("textout('café à olé');"));
     dialogs.expect(ui::DialogKind::Error);
     EXPECT_FALSE(form->loadScript(QString::fromStdString(dir.file("missing.pas"))));
+}
+
+// A save that cannot be written whole (the disk full) leaves the old script
+// as it was and names the reason.
+TEST_F(ScriptRun, AFailedScriptSaveKeepsTheOldFile)
+{
+    testutil::TempDir dir("scriptsavefull");
+    const std::string path = dir.file("old.pas");
+    const std::string old = "textout('the old script');\r\n";
+    testutil::writeFile(path, old);
+    form->Memo1->setPlainText(QString(5000, 'x'));
+    dialogs.expect(ui::DialogKind::Error);
+    {
+        testutil::FileSizeLimit full(1000);
+        EXPECT_FALSE(form->saveScript(QString::fromStdString(path)));
+    }
+    const QStringList errors = dialogs.texts(ui::DialogKind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith("File too large")) << errors[0].toStdString();
+    EXPECT_EQ(testutil::readFile(path), old);
+    // The folder holds nothing else: no temporary file is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator()), 1);
+}
+
+// Open refuses, before reading, what is no script: a folder, a pipe (which
+// would wait for a writer for ever) and a file larger than a run accepts. The
+// editor keeps its text.
+TEST_F(ScriptRun, OpenRefusesWhatIsNoScript)
+{
+    testutil::TempDir dir("scriptopen");
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = dir.file("large.pas");
+    testutil::writeFile(large, "x");
+    std::filesystem::resize_file(large, 11u << 20);
+    const std::pair<std::string, const char*> cases[] = {
+        {dir.path.string(), "Not a regular file"},
+        {fifo, "Not a regular file"},
+        {large, "File too large (a script has at most 10 MB)"},
+    };
+    for (const auto& [path, reason] : cases) {
+        form->Memo1->setPlainText("kept");
+        dialogs.expect(ui::DialogKind::Error);
+        EXPECT_FALSE(form->loadScript(QString::fromStdString(path)));
+        EXPECT_EQ(dialogs.texts(ui::DialogKind::Error).last(),
+                  "Could not open " + QString::fromStdString(path) + ": " + reason);
+        EXPECT_EQ(form->Memo1->toPlainText(), "kept");
+    }
+}
+
+// The output window opens beside the editor, where it hides neither its text
+// nor the Stop: to the right where the screen has room, else to the left.
+TEST_F(ScriptRun, OutputOpensBesideTheEditor)
+{
+    const QRect area(0, 0, 1600, 1000);
+    ui::setAvailableArea(area);
+    struct Restore {
+        ~Restore() { ui::setAvailableArea(QRect()); }
+    } restore;
+    form->execute();
+    for (const int left : {40, 1000}) {
+        SCOPED_TRACE(left);
+        form->move(left, 60);
+        out->hide();
+        out->move(left + 24, 84);
+        EXPECT_TRUE(run("").isEmpty());
+        const QRect editor = form->frameGeometry();
+        const QRect placed = out->frameGeometry();
+        EXPECT_FALSE(placed.intersects(editor)) << placed.x() << "," << placed.y();
+        EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y();
+        EXPECT_EQ(placed.left() > editor.left(), left == 40);
+    }
+}
+
+// The script window's Help opens the script language's page.
+TEST_F(ScriptRun, HelpOpensTheScriptPage)
+{
+    form->execute();
+    ASSERT_TRUE(form->helpSpeedButton);
+    EXPECT_EQ(form->helpSpeedButton->text(), "Help");
+    form->helpSpeedButton->click();
+    auto* help = form->findChild<ui::ThelpForm*>();
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->address().endsWith("script.html")) << help->address().toStdString();
+    help->close();
 }
 
 TEST_F(ScriptRun, DialogRoutinesAndRegistrations)
@@ -672,10 +866,10 @@ TEST(ScriptStartup, OpenScriptingAndARunThatNothingInterrupts)
         movedDuring = moved();
         QTest::mouseClick(form->runSpeedButton, Qt::LeftButton);
     });
-    dialogs.expect(ui::DialogKind::Error);
+    dialogs.expect(ui::DialogKind::Information);
     form->Memo1->setPlainText("sleep(100000);");
     QTest::mouseClick(form->runSpeedButton, Qt::LeftButton);
-    EXPECT_EQ(dialogs.texts(ui::DialogKind::Error), QStringList{"Script stopped; Line 1"});
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Information), QStringList{"Script stopped; Line 1"});
     EXPECT_FALSE(popupDuring);
     EXPECT_FALSE(movedDuring);
     // The same click works once the run has ended.

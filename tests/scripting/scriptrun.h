@@ -41,6 +41,16 @@ public:
         form->runSpeedButtonClick();
         return dialogs.texts(ui::DialogKind::Error).mid(before);
     }
+    // Runs a script that the user stops: the texts of the information boxes
+    // it gave (a stop is reported as information, not as an error).
+    QStringList runStopped(const QString& script)
+    {
+        const auto before = dialogs.texts(ui::DialogKind::Information).size();
+        dialogs.expect(ui::DialogKind::Information);
+        form->Memo1->setPlainText(script);
+        form->runSpeedButtonClick();
+        return dialogs.texts(ui::DialogKind::Information).mid(before);
+    }
     QStringList lines() const { return out->Memo1->toPlainText().split('\n'); }
     int count(otype kind) const
     {

@@ -226,6 +226,13 @@ void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::
     const double s = mirrored ? -1 : 1;
     const auto edge = [&](std::int32_t j) { return start + (j - 1) * w; };
 
+    // More bins than any picture has pixels cannot be drawn; their counts
+    // alone would take gigabytes.
+    constexpr std::int32_t mostBins = 1'000'000;
+    if (bins > mostBins) {
+        base::showError("Too many bins");
+        return;
+    }
     std::vector<std::int64_t> counts(static_cast<std::size_t>(bins) + 1, 0);
     for (std::size_t i = 1; i <= N; ++i) {
         const double v = values[i];

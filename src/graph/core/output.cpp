@@ -1,7 +1,10 @@
 #include "graph/core/output.h"
 
 #include "base/format.h"
+#include "base/safefile.h"
 #include "base/textcodec.h"
+
+#include <sys/stat.h>
 #include "graph/core/matrix.h"
 
 #include <algorithm>
@@ -17,85 +20,55 @@ namespace graph {
 
 namespace {
 
-constexpr std::size_t kFlushSize = 1 << 18;
-
-std::string describeError(const std::string& what, const std::string& path, int err)
+std::string describeError(const std::string& what, const std::string& path, const std::string& reason)
 {
     std::string s = what + " \"" + path + "\"";
-    if (err != 0) {
-        s += ": ";
-        s += std::strerror(err);
-    }
+    if (!reason.empty())
+        s += ": " + reason;
     return s;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace
 
-ByteSink::ByteSink(const std::string& path) : m_path(path)
+ByteSink::ByteSink(const std::string& path) : m_path(path), m_open(true)
 {
-#ifdef _WIN32
-    const std::filesystem::path p(std::u8string(path.begin(), path.end()));
-    m_file = _wfopen(p.c_str(), L"wb");
-#else
-    m_file = std::fopen(path.c_str(), "wb");
-#endif
-    if (m_file == nullptr)
-        throw std::runtime_error(describeError("Cannot create file", path, errno));
+    // The file is written whole when the sink closes; a folder that cannot
+    // take it is reported now, before anything is drawn.
+    struct stat info {};
+    if (::stat(folderOf(path).c_str(), &info) != 0)
+        throw std::runtime_error(describeError("Cannot create file", path, std::strerror(errno)));
+    if (!S_ISDIR(info.st_mode))
+        throw std::runtime_error(describeError("Cannot create file", path, std::strerror(ENOTDIR)));
 }
 
-ByteSink::~ByteSink()
-{
-    if (m_file != nullptr)
-        std::fclose(m_file);
-}
+ByteSink::~ByteSink() = default;
 
 void ByteSink::write(std::string_view bytes)
 {
-    if (m_file != nullptr && bytes.size() >= kFlushSize) {
-        // Large pieces go to the file without a copy.
-        flush();
-        errno = 0;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
-            throw std::runtime_error(describeError("Error writing file", m_path, errno));
-        return;
-    }
     m_buffer.append(bytes);
-    if (m_file != nullptr && m_buffer.size() >= kFlushSize)
-        flush();
-}
-
-void ByteSink::flush()
-{
-    if (m_file == nullptr || m_buffer.empty())
-        return;
-    errno = 0;
-    const std::size_t n = std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file);
-    if (n != m_buffer.size()) {
-        const int err = errno;
-        m_buffer.clear();
-        throw std::runtime_error(describeError("Error writing file", m_path, err));
-    }
-    m_buffer.clear();
 }
 
 void ByteSink::close()
 {
-    if (m_file == nullptr)
+    if (!m_open)
         return;
-    std::FILE* f = m_file;
-    try {
-        flush();
-    } catch (...) {
-        m_file = nullptr;
-        std::fclose(f);
-        throw;
-    }
-    m_file = nullptr;
-    errno = 0;
-    const bool ok = std::fflush(f) == 0;
-    const int err = errno;
-    if (std::fclose(f) != 0 || !ok)
-        throw std::runtime_error(describeError("Error writing file", m_path, err));
+    m_open = false;
+    // Through a temporary file and a rename: a failed write leaves the old
+    // file as it was.
+    const base::FileContent file{m_path, m_buffer};
+    const auto failure = base::replaceFiles({&file, 1});
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    if (failure)
+        throw std::runtime_error(describeError("Error writing file", m_path, failure->reason));
 }
 
 // ---------------------------------------------------------------- PDF writer

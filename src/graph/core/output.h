@@ -26,27 +26,28 @@
 
 namespace graph {
 
-// Bytes going to a file (or kept in memory when no file is given), buffered.
+// Bytes going to a file (or kept in memory when no file is given). A file is
+// written whole when the sink closes, through a temporary file and a rename
+// (base::replaceFiles), so a failure leaves the old file as it was.
 class ByteSink {
 public:
     ByteSink() = default;                       // memory only
-    explicit ByteSink(const std::string& path); // creates the file; throws on failure
+    explicit ByteSink(const std::string& path); // throws when the file's folder does not exist
     ~ByteSink();
     ByteSink(const ByteSink&) = delete;
     ByteSink& operator=(const ByteSink&) = delete;
 
     void write(std::string_view bytes);
-    // Flushes and closes the file; throws on failure. Idempotent.
+    // Writes the file; throws on failure, naming the reason. Idempotent.
     void close();
-    bool toFile() const { return m_file != nullptr || !m_path.empty(); }
+    bool toFile() const { return !m_path.empty(); }
     const std::string& path() const { return m_path; }
     // Everything written, for a memory sink.
     const std::string& memory() const { return m_buffer; }
 
 private:
-    void flush();
     std::string m_path;
-    std::FILE* m_file = nullptr;
+    bool m_open = false; // a file not yet written
     std::string m_buffer;
 };
 

@@ -1,8 +1,9 @@
 #include "graph/render/gifwriter.h"
 
+#include "base/safefile.h"
+
 #include <QByteArray>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <gif_lib.h>
 
@@ -160,9 +161,12 @@ std::optional<QString> writeGif(const QImage& image, const QString& path)
     if (!ok)
         return "Cannot save " + fileName + ": " + gifError(error);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return "Cannot save " + fileName + ": " + file.errorString();
+    // Through a temporary file and a rename; a write that fails (a full
+    // disk) leaves the old file whole and is reported.
+    const base::FileContent file{path.toStdString(),
+                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
+    if (const auto failure = base::replaceFiles({&file, 1}))
+        return "Cannot save " + fileName + ": " + QString::fromStdString(failure->reason);
     return std::nullopt;
 }
 
