@@ -277,6 +277,9 @@ public:
         return !m_display.isEmpty() && m_wm.state() == QProcess::Running && m_program.state() == QProcess::Running;
     }
     bool running() const { return m_program.state() == QProcess::Running; }
+    // Waits for the program to end; true once it has (its state is only
+    // brought up to date while waiting).
+    bool waitForExit(int ms) { return m_program.waitForFinished(ms); }
     // How the program ended: its exit code, or the signal that ended it.
     std::string ending() const
     {
@@ -673,6 +676,90 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
         desktop.click(box->onScreen(box->button("OK")->rect.center()));
         ASSERT_TRUE(desktop.waitFor([](const Probe& q) { return !q.withLabel("Script stopped"); }));
     }
+}
+
+// Closing the main window through the window manager while a script loops
+// for ever stops the run and ends the program: no window left behind and no
+// process going on at a full core.
+TEST_F(DesktopTest, ClosingTheMainWindowDuringARunEndsTheProgram)
+{
+    std::string why;
+    const auto [holder, shown] = startDesktop(QSize(1600, 1000), {}, {}, why);
+    ASSERT_TRUE(holder) << why;
+    Desktop& desktop = *holder;
+    const Window mainWindow = *shown->find("TmainForm");
+    ASSERT_TRUE(chooseFromMenu(desktop, mainWindow, {"Script", "Open scripting"}, why)) << why;
+    Settled formSettled(desktop.screen());
+    const auto opened = desktop.waitForX([&](const Probe& p) {
+        const Window* w = p.find("TscriptForm");
+        return formSettled(p) && w && w->xframe() && !w->editors.empty() && w->button("Run");
+    });
+    ASSERT_TRUE(opened) << "the script window did not open";
+    const Window* form = opened->find("TscriptForm");
+    desktop.raise(*form);
+    desktop.click(form->onScreen(form->editors.front().first.center()));
+    desktop.type("while true do ;");
+    ASSERT_TRUE(desktop.waitFor([](const Probe& q) {
+        const Window* w = q.find("TscriptForm");
+        return w && !w->editors.empty() && w->editors.front().second == "while true do ;";
+    })) << "the script was not typed";
+    const Probe typed = desktop.look();
+    form = typed.find("TscriptForm");
+    desktop.click(form->onScreen(form->button("Run")->rect.center()));
+    ASSERT_TRUE(desktop.waitFor([](const Probe& q) {
+        const Window* w = q.find("TscriptForm");
+        return w && w->button("Stop");
+    })) << "the run did not start";
+    QThread::msleep(500);
+    desktop.close(*desktop.look().find("TmainForm"));
+    EXPECT_TRUE(desktop.waitForExit(kHangMs)) << "the program goes on; shown:" << shownWindows(desktop.look());
+    EXPECT_EQ(desktop.ending(), "exit code 0");
+}
+
+// Closing the main window while another window has a question to ask (Measure
+// on image holding points): the question comes while the main window is still
+// there, and No keeps the program as it was, main window, menu and sheet.
+TEST_F(DesktopTest, ANoToAWindowsQuestionKeepsTheMainWindow)
+{
+    QTemporaryDir dir;
+    const QString sheet = writeNumericSheet(dir);
+    ASSERT_FALSE(sheet.isEmpty());
+    std::string why;
+    const auto [holder, shown] = startDesktop(QSize(1600, 1000), {sheet}, "numeric.dat", why);
+    ASSERT_TRUE(holder) << why;
+    Desktop& desktop = *holder;
+    const auto settled = desktop.waitForX(Settled(desktop.screen()), 10000);
+    const Window mainWindow = *(settled ? *settled : desktop.look()).find("TmainForm");
+    // Measure takes the selected coordinates as its points: eight of them.
+    const Button* all = mainWindow.button("Select all");
+    ASSERT_TRUE(all);
+    desktop.click(mainWindow.onScreen(all->rect.center()));
+    ASSERT_TRUE(chooseFromMenu(desktop, mainWindow, {"Geometry", "Measure on image"}, why)) << why;
+    ASSERT_TRUE(desktop.waitForX([](const Probe& p) {
+        const Window* w = p.find("TmeasureForm");
+        return !p.menuOpen() && w && w->xframe();
+    })) << "Measure did not open; shown:"
+        << shownWindows(desktop.look());
+
+    desktop.close(*desktop.look().find("TmainForm"));
+    const auto asked = desktop.waitForX([](const Probe& p) {
+        const Window* box = p.withLabel("delete all points");
+        return box && box->xframe() && box->button("No");
+    });
+    ASSERT_TRUE(asked) << "no question came; shown:" << shownWindows(desktop.look());
+    EXPECT_TRUE(asked->find("TmainForm")) << "the main window went before the question";
+    const Window* box = asked->withLabel("delete all points");
+    desktop.click(box->onScreen(box->button("No")->rect.center()));
+    const auto after = desktop.waitForX([](const Probe& p) { return !p.withLabel("delete all points"); });
+    ASSERT_TRUE(after) << "the question stayed";
+    QThread::msleep(500);
+    const Probe kept = desktop.look();
+    EXPECT_TRUE(desktop.running()) << desktop.ending();
+    const Window* main = kept.find("TmainForm");
+    ASSERT_TRUE(main) << "a No left the program without its main window; shown:" << shownWindows(kept);
+    EXPECT_TRUE(main->xframe());
+    EXPECT_FALSE(main->menus.empty());
+    EXPECT_TRUE(kept.find("TmeasureForm"));
 }
 
 // One menu item that opens a window: its captions from the top menu down.

@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -498,9 +499,18 @@ bool TmainForm::FormCloseQuery()
     // first, so that unwritten counts are asked about like any other change.
     for (TcounterForm* counter : findChildren<TcounterForm*>())
         counter->close();
-    if (!m_document->dirtyflag)
-        return true;
-    return ui::Dialogs::confirm(kUnsavedChangesQuestion);
+    if (m_document->dirtyflag && !ui::Dialogs::confirm(kUnsavedChangesQuestion))
+        return false;
+    // Every other window asks its own question (points to delete) while the
+    // main window is still there; a No keeps the program open.
+    std::vector<QPointer<QWidget>> others;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            others.emplace_back(window);
+    for (const QPointer<QWidget>& window : others)
+        if (window && window->isVisible() && !window->close())
+            return false;
+    return true;
 }
 
 void TmainForm::closeEvent(QCloseEvent* event)
