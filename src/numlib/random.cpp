@@ -4,7 +4,9 @@
 #include "numlib/numcore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace numlib {
 
@@ -309,6 +311,16 @@ RandomLease RandomLease::tryAcquire(Which which)
     }
     lease.m_which = which;
     return lease;
+}
+
+RandomLease RandomLease::waitFor(const std::function<bool()>& cancelled, Which which)
+{
+    for (;;) {
+        RandomLease lease = tryAcquire(which);
+        if (lease.held() || cancelled())
+            return lease;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 PlatformStream::PlatformStream() : m_lease(RandomLease::Platform), m_s(base::platformRandom().seed())

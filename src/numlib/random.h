@@ -7,6 +7,7 @@
 #include "base/generatorlock.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace numlib {
 
@@ -44,6 +45,9 @@ public:
     // Takes the lease only when both requested generators are free at once;
     // check held(). The GUI thread uses this and never waits.
     static RandomLease tryAcquire(Which which = Both);
+    // Waits until the generators are free, asking `cancelled` every few
+    // milliseconds; returns a lease not held once it answers true.
+    static RandomLease waitFor(const std::function<bool()>& cancelled, Which which = Both);
     bool held() const { return m_which != 0; }
 
     RandomLease(RandomLease&& other) noexcept : m_which(other.m_which) { other.m_which = 0; }

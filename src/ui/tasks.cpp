@@ -9,12 +9,14 @@
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
+#include <QLabel>
 #include <QPointer>
 #include <QPromise>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -24,9 +26,25 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace ui {
 
 namespace {
+
+#if defined(__GLIBC__)
+// Every worker thread would get a memory arena of its own, and each keeps
+// what it freed: over a long session the program's resident memory grows by
+// steps with the pool's threads. A small fixed set of arenas, taken before any
+// thread starts (unless the user set the number), keeps it flat.
+[[maybe_unused]] const bool g_arenasBounded = [] {
+    if (std::getenv("MALLOC_ARENA_MAX"))
+        return false;
+    return mallopt(M_ARENA_MAX, 2) == 1;
+}();
+#endif
 
 using Message = std::pair<base::MessageKind, std::string>;
 
@@ -128,6 +146,30 @@ std::map<std::uint64_t, QPointer<AnalysisForm>>& progressTargets()
 }
 
 std::uint64_t g_lastTask = 0;
+
+// What the busy panel says: computing, waiting for the generators, or that
+// the last run was cancelled (shown once the window is idle again).
+constexpr const char* kComputingText = "Computing ...";
+constexpr const char* kWaitingText = "Waiting for the random number generator ...";
+constexpr const char* kCancelledText = "Cancelled: the results shown are from the run before";
+
+void showBusyText(AnalysisForm* window, const char* text)
+{
+    if (auto* label = window ? window->findChild<QLabel*>("computingLabel") : nullptr)
+        label->setText(QString::fromLatin1(text));
+}
+
+void postBusyText(std::uint64_t task, const char* text)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [task, text] {
+            const auto it = progressTargets().find(task);
+            if (it != progressTargets().end() && it->second)
+                showBusyText(it->second, text);
+        },
+        Qt::QueuedConnection);
+}
 
 void postProgress(std::uint64_t task, int percent)
 {
@@ -235,6 +277,7 @@ bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOp
     numlib::MixedChoiceScope mixedChoices;
     g_operation = &sink;
     QPointer<AnalysisForm> guard(window);
+    showBusyText(window, kComputingText);
     if (window)
         window->setBusy(true,
                         options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
@@ -268,6 +311,7 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
         if (!guard || window->processing() || g_shutDown)
             return false;
     }
+    showBusyText(window, kComputingText);
     window->setBusy(true,
                     options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
 
@@ -294,8 +338,21 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
         numlib::MixedChoiceScope mixedChoices(mixed);
         try {
             std::optional<numlib::RandomLease> lease;
-            if (random)
-                lease.emplace(numlib::RandomLease::Both);
+            if (random) {
+                // Behind another task that holds the generators: the window
+                // says so, and a Cancel ends the wait at once.
+                lease.emplace(numlib::RandomLease::tryAcquire());
+                if (!lease->held()) {
+                    postBusyText(task, kWaitingText);
+                    lease.reset();
+                    lease.emplace(numlib::RandomLease::waitFor([&promise] { return promise.isCanceled(); }));
+                    if (!lease->held()) {
+                        giveBack();
+                        return;
+                    }
+                    postBusyText(task, kComputingText);
+                }
+            }
             int shown = -1;
             const base::ProgressCallback progress = [&promise, &shown, task](std::int64_t doneSteps,
                                                                              std::int64_t total) {
@@ -339,8 +396,15 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
                          }
                          done = nullptr;
                          window->setBusy(false);
-                         if (cancelled)
+                         if (cancelled) {
+                             // The window keeps its earlier results, and says so.
+                             if (!quitting() && window->isVisible())
+                                 if (auto* label = window->findChild<QLabel*>("computingLabel")) {
+                                     label->setText(QString::fromLatin1(kCancelledText));
+                                     label->show();
+                                 }
                              return;
+                         }
                          OperationSink shown;
                          for (const auto& [kind, text] : state->messages)
                              shown.message(kind, text);

@@ -271,6 +271,49 @@ TEST(Tasks, AGuiComputationNeverWaitsForAGeneratorATaskHolds)
     EXPECT_TRUE(ran); // the operation's own lease nests
 }
 
+// A task queued behind another that holds the generators says that it waits,
+// and its Cancel ends it at once, while the first goes on; the window then
+// says that the run was cancelled and keeps its earlier results.
+TEST(Tasks, AQueuedTaskSaysItWaitsAndItsCancelActsAtOnce)
+{
+    Frame first;
+    Frame second;
+    auto* report = second.form->addClientReport("report");
+    second.form->show();
+    report->setText("earlier");
+    auto holding = std::make_shared<Gate>();
+    ASSERT_TRUE(ui::runTask(first.form, gatedWork(holding, 1), [](int) {}, {.random = true}));
+    ASSERT_TRUE(waitUntil([&] { return holding->started.load(); }));
+
+    auto queued = std::make_shared<Gate>();
+    bool done = false;
+    ASSERT_TRUE(ui::runTask(second.form, gatedWork(queued, 2), [&](int) { done = true; }, {.random = true}));
+    auto* label = second.form->findChild<QLabel*>("computingLabel");
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(waitUntil([&] { return label->text().contains("Waiting for the random number generator"); }))
+        << label->text().toStdString();
+    ASSERT_TRUE(second.form->cancelButton()->isVisible());
+    second.form->cancelButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !second.form->processing(); })) << "the Cancel waited for the other task";
+    EXPECT_TRUE(first.form->processing());
+    EXPECT_FALSE(queued->started);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(report->text(), "earlier");
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(label->text().startsWith("Cancelled")) << label->text().toStdString();
+
+    holding->open = true;
+    ASSERT_TRUE(waitUntil([&] { return !first.form->processing(); }));
+    // The next run says it computes, and ends as usual.
+    auto next = std::make_shared<Gate>();
+    next->open = true;
+    ASSERT_TRUE(ui::runTask(second.form, gatedWork(next, 3), [&](int) { done = true; }, {.random = true}));
+    EXPECT_EQ(label->text(), "Computing ...");
+    ASSERT_TRUE(waitUntil([&] { return !second.form->processing(); }));
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(label->isVisible());
+}
+
 TEST(Tasks, AnOperationShowsEachMessageOnceAndCatchesEveryFailure)
 {
     Frame f;
