@@ -156,12 +156,6 @@ const std::map<QString, QString>& exceptions()
     return list;
 }
 
-// Pages being rewritten by their own windows' mending: they follow their
-// windows' new messages when that lands.
-const std::set<QString> kPagesBeingMended = {
-    "script.html",
-};
-
 // The constants of the headers of its own folder that a window file
 // includes, by the names the file gives their namespaces: "bd" after
 // "namespace bd = diversity::betadiv;", and the innermost name itself
@@ -263,7 +257,7 @@ TEST(HelpMessages, EveryMessageOfAWindowsComputationIsOnItsPage)
     std::size_t checked = 0;
     for (const Window& w : found) {
         for (const QString& page : w.pages) {
-            if (kPagesBeingMended.count(page) || !QFile::exists(kSourceDir + "/docs/help/" + page))
+            if (!QFile::exists(kSourceDir + "/docs/help/" + page))
                 continue;
             if (!texts.count(page))
                 texts[page] = pageText(page);
