@@ -25,7 +25,9 @@ inline std::optional<shell::SheetSnapshot> importTextFile(const std::string& pat
         if (shell::readDataFile(path, bytes) != shell::FileLoad::Ok)
             return std::nullopt;
         text = base::decodeMoved(std::move(bytes));
-        lines = base::lineViews(text);
+        std::string refusal;
+        if (!shell::importLines(text, lines, refusal))
+            return std::nullopt;
     }
     shell::Document scratch;
     scratch.sheet.restore(doc.sheet.snapshot());

@@ -1,8 +1,12 @@
 #include "base/safefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <cerrno>
 #include <cstdio>
@@ -112,28 +116,75 @@ void writeAll(int fd, std::string_view bytes)
     }
 }
 
-// A fresh file beside target holding bytes, with the given mode, on disk.
-std::string writeTemporary(const std::string& target, std::string_view bytes, mode_t mode)
+// A temporary file: its name, and its descriptor, which holds a lock on it
+// until the file has been renamed or removed (so others see it is in use).
+struct Temporary {
+    std::string name;
+    int fd = -1;
+};
+
+void release(Temporary& t)
 {
-    std::string name = folderOf(target) + "/." + nameOf(target) + ".XXXXXX";
-    const int fd = ::mkstemp(name.data()); // O_CREAT | O_EXCL: never an existing file or link
-    if (fd < 0)
+    if (t.fd >= 0)
+        ::close(t.fd);
+    t.fd = -1;
+}
+
+// A fresh file beside target holding bytes, with the given mode, on disk.
+Temporary writeTemporary(const std::string& target, std::string_view bytes, mode_t mode)
+{
+    Temporary t{folderOf(target) + "/." + nameOf(target) + ".XXXXXX"};
+    t.fd = ::mkstemp(t.name.data()); // O_CREAT | O_EXCL: never an existing file or link
+    if (t.fd < 0)
         throw Failure{errorText(errno)};
     try {
-        writeAll(fd, bytes);
-        if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+        ::flock(t.fd, LOCK_EX);
+        writeAll(t.fd, bytes);
+        if (::fchmod(t.fd, mode) != 0 || ::fsync(t.fd) != 0)
             throw Failure{errorText(errno)};
     } catch (...) {
-        ::close(fd);
-        ::unlink(name.c_str());
+        ::unlink(t.name.c_str());
+        release(t);
         throw;
     }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(name.c_str());
-        throw Failure{errorText(err)};
+    return t;
+}
+
+// Whether a folder entry is one of target's temporaries: "." name "." and
+// the six characters mkstemp chose.
+bool isTemporaryOf(std::string_view entry, std::string_view target)
+{
+    return entry.size() == target.size() + 8 && entry[0] == '.' && entry.substr(1, target.size()) == target &&
+           entry[target.size() + 1] == '.';
+}
+
+// Removes the temporaries of target that a save left behind when it was
+// killed: older than a few seconds (a save locks its file as it creates it)
+// and locked by no one. Failures are ignored: the save goes on.
+void removeLeftTemporaries(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    const std::string name = nameOf(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        if (!isTemporaryOf(e->d_name, name))
+            continue;
+        const std::string path = folder + "/" + e->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat held {
+        }, named{};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+            now - held.st_mtime > 5 && ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+            named.st_dev == held.st_dev)
+            ::unlink(path.c_str());
+        ::close(fd);
     }
-    return name;
+    ::closedir(dir);
 }
 
 std::string readAll(const std::string& path)
@@ -172,8 +223,8 @@ void syncFolder(const std::string& file)
 struct Pending {
     std::string target; // the resolved file
     bool existed = false;
-    std::string temporary; // the new content
-    std::string backup;    // a set's old content, while other files may still fail
+    Temporary temporary; // the new content
+    Temporary backup;    // a set's old content, while other files may still fail
     bool replaced = false;
 };
 
@@ -187,14 +238,16 @@ std::optional<ReplaceFailure> replaceFiles(std::span<const FileContent> files)
             if (p.replaced) {
                 // Put the old content back (or remove what was not there).
                 if (p.existed)
-                    ::rename(p.backup.c_str(), p.target.c_str());
+                    ::rename(p.backup.name.c_str(), p.target.c_str());
                 else
                     ::unlink(p.target.c_str());
-            } else if (!p.backup.empty()) {
-                ::unlink(p.backup.c_str());
+            } else if (!p.backup.name.empty()) {
+                ::unlink(p.backup.name.c_str());
             }
-            if (!p.temporary.empty() && !p.replaced)
-                ::unlink(p.temporary.c_str());
+            if (!p.temporary.name.empty() && !p.replaced)
+                ::unlink(p.temporary.name.c_str());
+            release(p.temporary);
+            release(p.backup);
         }
     };
     std::size_t current = 0;
@@ -206,13 +259,14 @@ std::optional<ReplaceFailure> replaceFiles(std::span<const FileContent> files)
             if (p.existed)
                 checkWritable(p.target, st);
             const mode_t mode = p.existed ? (st.st_mode & 07777) : newFileMode();
+            removeLeftTemporaries(p.target);
             p.temporary = writeTemporary(p.target, files[current].bytes, mode);
             if (p.existed && files.size() > 1)
                 p.backup = writeTemporary(p.target, readAll(p.target), mode);
         }
         for (current = 0; current < files.size(); ++current) {
             Pending& p = pending[current];
-            if (::rename(p.temporary.c_str(), p.target.c_str()) != 0)
+            if (::rename(p.temporary.name.c_str(), p.target.c_str()) != 0)
                 throw Failure{errorText(errno)};
             p.replaced = true;
         }
@@ -222,8 +276,10 @@ std::optional<ReplaceFailure> replaceFiles(std::span<const FileContent> files)
     }
     for (Pending& p : pending) {
         syncFolder(p.target);
-        if (!p.backup.empty())
-            ::unlink(p.backup.c_str());
+        if (!p.backup.name.empty())
+            ::unlink(p.backup.name.c_str());
+        release(p.temporary);
+        release(p.backup);
     }
     return std::nullopt;
 }

@@ -8,7 +8,9 @@
 // existing file that the user may not write (or that has no write permission
 // bit at all, which holds for the superuser too) is refused with "Permission
 // denied" and left as it is; one that is not a regular file (a device, a
-// pipe) with "Not a regular file".
+// pipe) with "Not a regular file". A temporary file is locked while a save
+// uses it; a save removes the target's temporaries that a killed save left
+// behind (older than a few seconds and locked by no one).
 
 #include <optional>
 #include <span>

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -198,4 +201,36 @@ TEST(SafeFile, ReadOnlyFilesAreRefusedAndKept)
         }
         EXPECT_EQ(entries(dir.path), (std::vector<std::string>{"other.dat", "x.dat"}));
     }
+}
+
+TEST(SafeFile, TemporariesLeftByAKilledSaveGoWithTheNextSaveOfThatFile)
+{
+    testutil::TempDir dir("orvo_safefile");
+    const std::string target = dir.file("data.dat");
+    writeFile(target, "old");
+    // A killed save's temporary (old), one being written now (locked), one
+    // just created, and files of other names.
+    const auto plant = [&](const std::string& name, bool old) {
+        const std::string path = dir.file(name);
+        writeFile(path, "partial");
+        if (old) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+            ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+        }
+        return path;
+    };
+    plant(".data.dat.a1B2c3", true);
+    const std::string busy = plant(".data.dat.Z9y8X7", true);
+    plant(".data.dat.q1w2e3", false);
+    plant(".other.dat.a1B2c3", true);
+    plant(".data.dat.a1B2c3d", true);
+    plant("data.dat.a1B2c3", true);
+    const int lock = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    ASSERT_FALSE(replace({{target, "new"}}).has_value());
+    ::close(lock);
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(entries(dir.path), (std::vector<std::string>{".data.dat.Z9y8X7", ".data.dat.a1B2c3d", ".data.dat.q1w2e3",
+                                                           ".other.dat.a1B2c3", "data.dat", "data.dat.a1B2c3"}));
 }

@@ -14,7 +14,11 @@ ORVO_FUZZ_TARGET(textsplit)
     // The first byte chooses the separator and the layout.
     const int choice = data[0];
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const auto lines = base::splitLines(base::decodeText(bytes));
+    const std::string text = base::decodeText(bytes);
+    std::vector<std::string_view> views;
+    std::string refusal;
+    shell::importLines(text, views, refusal, 16);
+    const auto lines = base::splitLines(text);
     const auto sep = static_cast<shell::FieldSeparator>(choice % 3);
     std::vector<std::string_view> fields;
     for (const auto& l : lines)

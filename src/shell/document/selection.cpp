@@ -182,10 +182,44 @@ void changecommas(std::string& s)
     }
 }
 
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "12,000": a comma after a whole part other than 0 and before exactly three
+// digits, which files written with thousands separators hold.
+bool groupedThousands(std::string_view t)
+{
+    const std::size_t comma = t.find(',');
+    if (comma == std::string_view::npos)
+        return false;
+    std::size_t end = comma + 1;
+    while (end < t.size() && isDigit(t[end]))
+        ++end;
+    if (end - comma - 1 != 3)
+        return false;
+    std::size_t start = comma;
+    bool nonZero = false;
+    while (start > 0 && isDigit(t[start - 1])) {
+        --start;
+        nonZero = nonZero || t[start] != '0';
+    }
+    return nonZero;
+}
+
+} // namespace
+
 std::optional<double> cellValue(std::string_view text, std::string& normalised)
 {
     normalised.assign(text);
     changecommas(normalised);
+    if (base::decimalSeparator() == '.' && groupedThousands(text)) {
+        normalised.assign(trimmed(text)); // shown as typed: the comma is the question
+        return std::nullopt;
+    }
     if (normalised.empty() || normalised == "?")
         return MISSING;
     return base::tryParseReal(normalised);

@@ -36,8 +36,11 @@ void changecommas(std::string& s);
 
 // Reads a cell text as the contract does: after changecommas, "?" and empty
 // give MISSING, a finite real gives itself (the text 2147483647 thus reads as
-// missing), anything else is invalid (nothing). `normalised` receives the
-// normalised text.
+// missing), anything else is invalid (nothing). With the decimal point as
+// the shared separator, a comma followed by exactly three digits after a
+// whole part other than 0 ("12,000", "-1,250E3") may be a thousands
+// separator and is invalid too; "1,5", "2,25" and "0,125" read as decimals.
+// `normalised` receives the normalised text.
 std::optional<double> cellValue(std::string_view text, std::string& normalised);
 
 // Reads the selection row-wise into a new record (first resetting `arr`).

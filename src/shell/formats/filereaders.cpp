@@ -121,6 +121,17 @@ FileLoad readDataFile(const std::string& path, std::string& bytes)
     return FileLoad::Ok;
 }
 
+std::int64_t treeNodeBytes(int numchar)
+{
+    // Each heap block carries about 16 bytes of bookkeeping; an array is a
+    // shared vector (one block holding the count and the vector, one the elements).
+    constexpr std::int64_t kBlock = 16;
+    const std::int64_t n = std::int64_t{std::max(numchar, 0)} + 1;
+    constexpr auto kArrayHead = static_cast<std::int64_t>(sizeof(std::vector<std::uint32_t>)) + 16 + kBlock;
+    const std::int64_t elements = kBlock * 4 + n * static_cast<std::int64_t>(sizeof(std::uint32_t) + 3);
+    return static_cast<std::int64_t>(sizeof(numlib::nodeT)) + kBlock + 4 * kArrayHead + elements;
+}
+
 std::string tooLargeText(const std::string& path)
 {
     return "The file " + path + " is larger than 1 GiB";
@@ -146,6 +157,7 @@ namespace {
 // The rows in openfile's order; a row whose reader is null is skipped.
 const ReaderRow kReaders[] = {
     {"Excel", ExtensionRule::Exact, ".xls", nullptr, &readexcel, false},
+    {"Zipped workbook", ExtensionRule::None, "", &isZipArchive, &refuseZipArchive, false},
     {"NTSYS", ExtensionRule::UpperCase, ".NTS", nullptr, &matrixfiles::readntsysfile, false},
     {"PHYLIP", ExtensionRule::UpperCase, ".PHY", nullptr, &matrixfiles::readphylipfile, false},
     {"Nexus", ExtensionRule::None, "", &nexus::isnexusFile, &nexus::ReadNexusFile, false},

@@ -54,8 +54,11 @@ class Document;
 inline constexpr std::int64_t kMaxFileBytes = std::int64_t{1} << 30;
 // Nesting of tree text never exceeds this, nor the data rows of the sheet being read.
 inline constexpr int kMaxTreeDepth = 20000;
-// The per-character arrays of the nodes of all trees one file holds stay below this.
-inline constexpr std::int64_t kMaxTreeCharacterBytes = std::int64_t{1} << 28;
+// The memory the nodes of all trees one file holds may take, in bytes.
+inline constexpr std::int64_t kMaxTreeBytes = std::int64_t{1} << 28;
+// What one tree node of numchar characters takes in memory: the node, its
+// four per-character arrays and the heap's share of each allocation.
+std::int64_t treeNodeBytes(int numchar);
 
 // The deepest nesting a tree read into this sheet may have: its data rows, at
 // least 1, at most kMaxTreeDepth.
@@ -161,6 +164,8 @@ struct ReadContext {
     const FileAccess* files = nullptr; // companion files; null: none can be read
     // Asks for a workbook import's start cell; false when the user cancelled.
     std::function<bool(ImportLayout&)> askImportLayout;
+    // The memory the nodes of the file's trees may take (tests lower it).
+    std::int64_t treeBytes = kMaxTreeBytes;
 };
 
 using Sniffer = bool (*)(std::string_view bytes);

@@ -206,10 +206,12 @@ ReadResult readNtsys(std::string_view text, Sheet& sheet)
 struct PhylipTaxon {
     std::string_view name;
     std::vector<std::string_view> states;
+    std::size_t at = 0; // where its first line starts
 };
 struct PhylipLayout {
     std::vector<PhylipTaxon> taxa;
-    std::string problem; // empty when the layout fits
+    std::string problem;                            // empty when the layout fits
+    std::size_t problemAt = std::string_view::npos; // where it lies, when at a line
     // With surplus: the first taxon whose lines hold more states than the
     // count (from 1; 0 when none), how many, and where its last line starts.
     int longTaxon = 0;
@@ -252,6 +254,7 @@ PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool 
                 ++p;
             nameBytes = p;
         }
+        taxon.at = l.offset;
         taxon.name = exchange::trimSpaces(l.text.substr(0, nameBytes));
         appendStates(l.text.substr(nameBytes), taxon.states);
     };
@@ -264,6 +267,7 @@ PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool 
     if (interleaved) {
         if (taxa < 1 && !rows.empty()) {
             // No taxa to take the blocks of lines: every line is one too many.
+            out.problemAt = rows[0].offset;
             out.problem = "The file has more lines than its " + std::to_string(taxa) + " taxa of " +
                           std::to_string(chars) + " characters";
             return out;
@@ -278,6 +282,7 @@ PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool 
         while (k < rows.size()) {
             for (int t = 0; t < taxa; ++t) {
                 if (k >= rows.size()) {
+                    out.problemAt = rows.back().offset;
                     out.problem = "The last block of sequences has fewer lines than taxa";
                     return out;
                 }
@@ -305,6 +310,7 @@ PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool 
             }
         }
         if (k < rows.size() && !surplus) {
+            out.problemAt = rows[k].offset;
             out.problem = "The file has more lines than its " + std::to_string(taxa) + " taxa of " +
                           std::to_string(chars) + " characters";
             return out;
@@ -312,6 +318,7 @@ PhylipLayout tryPhylip(const std::vector<Line>& rows, int taxa, int chars, bool 
     }
     for (int t = 1; t <= taxa; ++t)
         if (static_cast<int>(out.taxa[static_cast<std::size_t>(t - 1)].states.size()) != chars) {
+            out.problemAt = out.taxa[static_cast<std::size_t>(t - 1)].at;
             out.problem = tooFew(t);
             return out;
         }
@@ -330,13 +337,16 @@ PhylipLayout phylipLayout(const std::vector<Line>& lines, int taxa, int chars, s
         if (!exchange::trimSpaces(lines[i].text).empty())
             rows.push_back(lines[i]);
     std::string problem;
+    std::size_t problemAt = std::string_view::npos;
     for (const bool strict : {true, false})
         for (const bool interleaved : {true, false}) {
             PhylipLayout l = tryPhylip(rows, taxa, chars, strict, interleaved, false);
             if (l.problem.empty())
                 return l;
-            if (problem.empty())
+            if (problem.empty()) {
                 problem = l.problem;
+                problemAt = l.problemAt;
+            }
         }
     PhylipLayout l = tryPhylip(rows, taxa, chars, true, false, true);
     if (l.problem.empty() && l.longTaxon > 0)
@@ -346,7 +356,11 @@ PhylipLayout phylipLayout(const std::vector<Line>& lines, int taxa, int chars, s
                            std::to_string(chars));
     if (l.problem.empty())
         return l;
-    fail(offset, problem.empty() ? l.problem : problem);
+    if (problem.empty()) {
+        problem = l.problem;
+        problemAt = l.problemAt;
+    }
+    fail(problemAt != std::string_view::npos ? problemAt : offset, problem);
 }
 
 ReadResult readPhylip(std::string_view text, Sheet& sheet)
@@ -380,19 +394,33 @@ ReadResult readPhylip(std::string_view text, Sheet& sheet)
     return ReadResult::success();
 }
 
+// Lines before the first sequence that start with ";" (comments of the
+// older FASTA form); the index of the first other line.
+std::size_t fastaStart(const std::vector<Line>& lines)
+{
+    std::size_t i = 0;
+    while (i < lines.size() && !lines[i].text.empty() && lines[i].text[0] == ';')
+        ++i;
+    return i;
+}
+
 ReadResult readFasta(std::string_view text, Sheet& sheet)
 {
     const auto lines = exchange::textLines(text);
-    if (lines.empty() || lines[0].text.empty() || lines[0].text[0] != '>')
+    std::size_t i = fastaStart(lines);
+    if (i >= lines.size() || lines[i].text.empty() || lines[i].text[0] != '>')
         return doesNotApply();
     for (int c = kFirstDataCol; c < sheet.colCount(); ++c) {
         sheet.setText(c, kTypeRow, kTypeDefault);
-        sheet.setText(c, kNameRow, gridIndexName(c));
+        sheet.setText(c, kNameRow, dataColumnName(c));
     }
-    // States are views into an upper-cased copy of the text.
-    const std::string upper = exchange::upperAscii(text);
+    // A row's states, upper-cased, one after another, and where each ends;
+    // the limits are checked state by state, so a sequence too long for the
+    // sheet is refused at its line without being held whole.
+    std::string states;
+    std::vector<std::size_t> ends;
     std::vector<std::string_view> cells;
-    std::size_t i = 0;
+    std::int64_t widest = 0;
     int n = 0;
     while (i < lines.size()) {
         const Line& header = lines[i++];
@@ -401,12 +429,15 @@ ReadResult readFasta(std::string_view text, Sheet& sheet)
         const std::string name(exchange::trimControls(header.text.substr(1)));
         const std::string_view attrs[] = {kDefaultColor, kDefaultSymbol, name};
         sheet.setRowTexts(kColorCol, row, std::span<const std::string_view>(attrs));
-        cells.clear();
+        states.clear();
+        ends.clear();
+        // The most states a row may have: the columns, and the cells beside the rows so far.
+        const std::int64_t room = std::min<std::int64_t>(kMaxDataColumns, kMaxCells / (n + 1));
         std::size_t lastOffset = header.offset;
         for (; i < lines.size() && (lines[i].text.empty() || lines[i].text[0] != '>'); ++i) {
             const Line& l = lines[i];
             lastOffset = l.offset;
-            const std::string_view u(upper.data() + l.offset, l.text.size());
+            const std::string_view u = l.text;
             for (std::size_t p = 0; p < u.size();) {
                 const std::size_t len = exchange::charLength(u, p);
                 const auto b = static_cast<unsigned char>(u[p]);
@@ -414,12 +445,28 @@ ReadResult readFasta(std::string_view text, Sheet& sheet)
                     ++p;
                     continue;
                 }
-                const std::string_view ch = u.substr(p, len);
-                cells.push_back(ch == "-" || ch == "N" ? std::string_view("?") : ch);
+                if (static_cast<std::int64_t>(ends.size()) >= room)
+                    fail(l.offset + p, "The sequence of '" + name + "' has more than " + std::to_string(room) +
+                                           " sites: the sheet holds at most " + std::to_string(kMaxDataColumns) +
+                                           " data columns and " + std::to_string(kMaxCells) + " data cells");
+                if (len == 1) {
+                    const char up = b >= 'a' && b <= 'z' ? static_cast<char>(b - 32) : static_cast<char>(b);
+                    states += up == '-' || up == 'N' ? '?' : up;
+                } else {
+                    states += u.substr(p, len);
+                }
+                ends.push_back(states.size());
                 p += len;
             }
         }
-        exchange::growColumns(sheet, static_cast<int>(cells.size()) + kFirstDataCol, lastOffset, gridIndexName);
+        widest = std::max<std::int64_t>(widest, static_cast<std::int64_t>(ends.size()));
+        if (std::int64_t{n + 1} * widest > kMaxCells)
+            fail(header.offset, "The sequences up to '" + name + "' need more than the sheet's " +
+                                    std::to_string(kMaxCells) + " data cells");
+        cells.clear();
+        for (std::size_t k = 0, from = 0; k < ends.size(); from = ends[k++])
+            cells.push_back(std::string_view(states).substr(from, ends[k] - from));
+        exchange::growColumns(sheet, static_cast<int>(cells.size()) + kFirstDataCol, lastOffset, dataColumnName);
         sheet.setRowTexts(kFirstDataCol, row, std::span<const std::string_view>(cells));
         ++n;
     }
@@ -452,8 +499,11 @@ ReadResult readphylipfile(std::string_view bytes, DocumentDraft& draft, const Re
 
 bool isfastafile(std::string_view bytes)
 {
-    const std::string head = sniffText(bytes, 64);
-    return !head.empty() && head[0] == '>';
+    // Comment lines (";") before the first sequence are allowed.
+    const std::string head = sniffText(bytes, 4096);
+    std::vector<Line> lines = exchange::textLines(head);
+    const std::size_t first = fastaStart(lines);
+    return first < lines.size() && !lines[first].text.empty() && lines[first].text[0] == '>';
 }
 
 ReadResult readfastafile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)

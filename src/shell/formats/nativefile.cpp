@@ -110,20 +110,20 @@ void readLength(std::string_view s, int& tpos, numlib::nodeP node, int line)
     }
 }
 
-// characterBytes: the per-character bytes of the file's trees so far, kept
-// below kMaxTreeCharacterBytes.
+// treeBytes: the memory the nodes of the file's trees take so far, kept
+// below budget.
 numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int numchar, const Sheet& sheet,
-                       RowNames& names, int line, std::int64_t& characterBytes)
+                       RowNames& names, int line, std::int64_t& treeBytes, std::int64_t budget)
 {
     const int maxDepth = maxTreeDepth(sheet);
-    const std::int64_t nodeBytes = 7 * (static_cast<std::int64_t>(std::max(numchar, 0)) + 1);
+    const std::int64_t nodeBytes = treeNodeBytes(numchar);
     numlib::nodeP root = nullptr;
     std::vector<numlib::nodeP> open; // inner nodes whose children are being read
     try {
         for (;;) {
             const std::string token = nextoken(s, tpos, false);
-            characterBytes += nodeBytes;
-            if (characterBytes > kMaxTreeCharacterBytes)
+            treeBytes += nodeBytes;
+            if (treeBytes > budget)
                 throw ReadError(line, "The tree is too large for " + std::to_string(numchar) + " characters");
             numlib::nodeP node = numlib::allocnode(0, numchar);
             node->parent = open.empty() ? parent : open.back();
@@ -269,8 +269,8 @@ numlib::nodeP readtreenodeorvo(std::string_view s, int& tpos, numlib::nodeP pare
                                int line)
 {
     RowNames names(sheet);
-    std::int64_t characterBytes = 0;
-    return readTree(s, tpos, parent, numchar, sheet, names, line, characterBytes);
+    std::int64_t treeBytes = 0;
+    return readTree(s, tpos, parent, numchar, sheet, names, line, treeBytes, kMaxTreeBytes);
 }
 
 bool isorvofile(std::string_view bytes)
@@ -283,7 +283,7 @@ bool isoldorvofile(std::string_view bytes)
     return firstCharacter(bytes) == U'.';
 }
 
-ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
+ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context)
 {
     const std::vector<std::string> lines = base::splitLines(base::decodeText(bytes));
     refuseCutRow(bytes, lines);
@@ -451,7 +451,7 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
             auto* tree = new numlib::treeT;
             draft.trees.push_back(tree);
             tree->length = 0;
-            tree->root = readTree(s, tpos, nullptr, numchar, sheet, *names, line, treeBytes);
+            tree->root = readTree(s, tpos, nullptr, numchar, sheet, *names, line, treeBytes, context.treeBytes);
             draft.treeChange = TreeChange::Append;
         }
     }

@@ -129,14 +129,10 @@ bool isnexusFile(std::string_view bytes)
 namespace {
 
 constexpr std::string_view kSectionSign = "\xC2\xA7";
-// Per-character entries of tree nodes that one file may allocate
-// (nodes x (characters + 64)).
-constexpr std::int64_t kMaxTreeCharEntries = 200'000'000;
-
 class NexusReader {
 public:
-    NexusReader(std::string_view text, DocumentDraft& draft, exchange::Notes& notes)
-        : m_c{text}, m_sheet(draft.sheet), m_draft(draft), m_notes(notes)
+    NexusReader(std::string_view text, DocumentDraft& draft, exchange::Notes& notes, std::int64_t treeBudget)
+        : m_c{text}, m_sheet(draft.sheet), m_draft(draft), m_notes(notes), m_treeBudget(treeBudget)
     {
     }
 
@@ -160,16 +156,33 @@ private:
                 return up;
         }
     }
-    // A taxon name at the start of a matrix row: quoted, or (as some writers
-    // leave brackets unquoted there) the run up to the next blank.
+    // A taxon name at the start of a matrix row: quoted, or the run up to the
+    // next blank (some writers leave punctuation unquoted there); a comment
+    // in the run is no part of the name.
     std::string rowName()
     {
         std::string t = next();
         if (t.empty() || m_c.text[m_c.tokenStart] == '\'' || t == ";" || t == "=")
             return t;
-        while (!m_c.eof() && !isBlankSep(m_c.ch()) && m_c.ch() != ';')
+        while (!m_c.eof() && !isBlankSep(m_c.ch()) && m_c.ch() != ';') {
+            if (m_c.ch() == '[') {
+                SkipComment(m_c);
+                continue;
+            }
+            t += m_c.ch();
             m_c.advance();
-        return std::string(m_c.text.substr(m_c.tokenStart, m_c.pos - m_c.tokenStart));
+        }
+        return t;
+    }
+    // Whether a state is the symbol given in FORMAT: symbols are letter-case
+    // blind unless FORMAT says RESPECTCASE.
+    bool isSymbol(std::string_view state, const std::string& symbol) const
+    {
+        if (state == symbol)
+            return true;
+        return !m_respectCase && state.size() == 1 && symbol.size() == 1 &&
+               std::toupper(static_cast<unsigned char>(state[0])) ==
+                   std::toupper(static_cast<unsigned char>(symbol[0]));
     }
     std::size_t remaining() const { return m_c.text.size() - std::min(m_c.pos, m_c.text.size()); }
 
@@ -207,11 +220,18 @@ private:
     bool m_continuous = false;
     bool m_polymorphism = false;
     bool m_translation = false;
-    int m_skippedTrees = 0; // not binary
-    int m_brokenTrees = 0;  // ending early or holding an empty node
-    std::int64_t m_treeEntries = 0;
+    bool m_respectCase = false;
+    bool m_matrixRead = false;
+    int m_skippedMatrices = 0;    // character blocks after the first matrix
+    int m_namedTaxa = -1;         // taxa named before the trees: the rows a leaf number indexes
+    int m_matchRow = 0;           // the matrix's first row, which MATCHCHAR repeats
+    int m_skippedTrees = 0;       // not binary
+    int m_brokenTrees = 0;        // ending early or holding an empty node
+    std::int64_t m_treeBytes = 0; // the memory of the trees' nodes so far
+    std::int64_t m_treeBudget;
     int m_usedRows = kFirstDataRow - 1; // the last row this file has named or filled
     std::unordered_map<std::string, int> m_rowByName;
+    std::unordered_map<std::string, int> m_taxonRow; // TAXLABELS: name -> row
 };
 
 ReadResult NexusReader::run()
@@ -229,7 +249,10 @@ ReadResult NexusReader::run()
         if (!exchange::sameUpper(t, "BEGIN"))
             continue;
         const std::string block = exchange::upperAscii(next());
-        if (block == "DATA" || block == "CHARACTERS" || block == "TAXA") {
+        const bool laterMatrix = m_matrixRead && (block == "DATA" || block == "CHARACTERS");
+        if (laterMatrix)
+            ++m_skippedMatrices;
+        if (!laterMatrix && (block == "DATA" || block == "CHARACTERS" || block == "TAXA")) {
             SkipToSemicolon(m_c);
             dataCommands();
         } else if (block == "TREES") {
@@ -248,6 +271,13 @@ ReadResult NexusReader::run()
         }
         SkipToSemicolon(m_c);
     }
+    if (m_skippedMatrices > 0)
+        m_notes.emplace_back(base::MessageKind::Warning,
+                             "The file holds " + std::to_string(m_skippedMatrices + 1) +
+                                 " character matrices: only the first was read, the other " +
+                                 (m_skippedMatrices == 1 ? std::string("block was")
+                                                         : std::to_string(m_skippedMatrices) + " blocks were") +
+                                 " skipped");
     if (m_polymorphism)
         m_notes.emplace_back(base::MessageKind::Error, "Polymorphisms not supported");
     if (m_skippedTrees > 0)
@@ -325,6 +355,9 @@ void NexusReader::format()
             else if (exchange::sameUpper(v, "CONTINUOUS"))
                 m_continuous = true;
             t = next();
+        } else if (up == "RESPECTCASE") {
+            m_respectCase = true;
+            t = next();
         } else if (up == "INTERLEAVE") {
             m_interleaved = true;
             t = next();
@@ -382,6 +415,7 @@ void NexusReader::labels(bool rows)
             const int row = kFirstDataRow + index;
             exchange::growRows(m_sheet, row + 1, l.at, false);
             m_sheet.setText(kNameCol, row, name);
+            m_taxonRow.emplace(name, row);
             useRow(row);
         } else {
             const int col = kFirstDataCol + index;
@@ -433,7 +467,7 @@ std::string NexusReader::readState(int row, int col, bool& endOfMatrix)
             endOfMatrix = true;
             return {};
         }
-        if (value == m_missing || value == m_gap)
+        if (isSymbol(value, m_missing) || isSymbol(value, m_gap))
             return "?";
     } else {
         const std::string_view ch = exchange::charAt(m_c.text, m_c.pos);
@@ -451,12 +485,12 @@ std::string NexusReader::readState(int row, int col, bool& endOfMatrix)
             return value;
         }
         m_c.pos += ch.size();
-        if (ch == m_missing || ch == m_gap)
+        if (isSymbol(ch, m_missing) || isSymbol(ch, m_gap))
             return "?";
         value = std::string(ch);
     }
-    if (value == m_match && row > kFirstDataRow)
-        return std::string(m_sheet.text(col, kFirstDataRow));
+    if (isSymbol(value, m_match) && m_matchRow > 0 && row != m_matchRow)
+        return std::string(m_sheet.text(col, m_matchRow));
     return value;
 }
 
@@ -489,6 +523,7 @@ void NexusReader::matrix()
     // Per taxon: the states read, and where its last piece starts (interleaved).
     struct Taxon {
         std::string name;
+        int row = 0;
         int filled = 0;
         std::size_t at = 0;
     };
@@ -518,9 +553,17 @@ void NexusReader::matrix()
             if (m_interleaved && !byName.emplace(name, static_cast<int>(taxa.size()) + 1).second)
                 fail(at, "'" + name + "' comes again before the first block of the interleaved matrix has its NTAX = " +
                              std::to_string(m_ntax) + " rows");
-            taxa.push_back({name, 0, at});
+            // With TAXLABELS a row goes to its taxon's row, so the rows keep
+            // the order of TAXLABELS; a name not among them takes a new row.
+            int row = static_cast<int>(taxa.size()) + kFirstDataRow;
+            if (!m_taxonRow.empty()) {
+                const auto it = m_taxonRow.find(exchange::replaceAll(name, ' ', '_'));
+                row = it != m_taxonRow.end() ? it->second : m_usedRows + 1;
+            }
+            taxa.push_back({name, row, 0, at});
             i = static_cast<int>(taxa.size());
-            const int row = i + 2;
+            if (i == 1)
+                m_matchRow = row;
             exchange::growRows(m_sheet, row + 1, at);
             m_sheet.setText(kNameCol, row, name);
             useRow(row);
@@ -533,7 +576,7 @@ void NexusReader::matrix()
         }
         Taxon& taxon = taxa[static_cast<std::size_t>(i - 1)];
         taxon.at = at;
-        const int row = i + 2;
+        const int row = taxon.row;
         const int firstCol = kFirstDataCol + taxon.filled;
 
         // The states: up to NCHAR, or in an interleaved matrix to the line's
@@ -576,13 +619,17 @@ void NexusReader::matrix()
             shortRow(taxon.name, static_cast<std::size_t>(taxon.filled), taxon.at);
     if (!semicolon)
         SkipToSemicolon(m_c);
+    m_matrixRead = true;
 }
 
+// The rows this file has named, by name; the sheet's own row numbers are no names.
 void NexusReader::indexRowNames()
 {
     m_rowByName.clear();
-    for (int r = m_sheet.rowCount() - 1; r >= kFirstDataRow; --r)
+    for (int r = m_usedRows; r >= kFirstDataRow; --r)
         m_rowByName[std::string(m_sheet.text(kNameCol, r))] = r;
+    if (m_namedTaxa < 0)
+        m_namedTaxa = m_usedRows - kFirstDataRow + 1;
 }
 
 void NexusReader::treeCommands()
@@ -651,8 +698,8 @@ void NexusReader::translate()
 
 numlib::nodeP NexusReader::newNode(numlib::nodeP parent)
 {
-    m_treeEntries += std::int64_t{m_nchar} + 64;
-    if (m_treeEntries > kMaxTreeCharEntries)
+    m_treeBytes += treeNodeBytes(m_nchar);
+    if (m_treeBytes > m_treeBudget)
         fail(m_c.pos, "The trees of this file are too large to read");
     numlib::nodeP node = numlib::allocnode(0, m_nchar);
     node->parent = parent;
@@ -678,16 +725,15 @@ void NexusReader::leaf(numlib::nodeP node, const std::string& token)
             return;
         }
     }
-    if (const auto v = base::tryParseInteger(name); v && *v >= 1 && *v <= m_sheet.rowCount() - kFirstDataRow) {
+    // A number indexes the taxa this file named before its trees, in their
+    // order; past them it is a name like any other.
+    if (const auto v = base::tryParseInteger(name); v && *v >= 1 && *v <= m_namedTaxa) {
         node->taxon = *v;
         return;
     }
     // A name that matches no row takes the next row this file has not used.
     const int row = m_usedRows + 1;
     exchange::growRows(m_sheet, row + 1, m_c.tokenStart);
-    const std::string old(m_sheet.text(kNameCol, row));
-    if (const auto it = m_rowByName.find(old); it != m_rowByName.end() && it->second == row)
-        m_rowByName.erase(it);
     m_sheet.setText(kNameCol, row, name);
     m_rowByName.emplace(name, row);
     useRow(row);
@@ -812,13 +858,13 @@ std::string quoteName(std::string_view name)
     return out + "'";
 }
 
-ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const ReadContext&)
+ReadResult ReadNexusFile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context)
 {
     const std::string text = base::decodeText(bytes);
     exchange::Notes notes;
     SheetUpdate update(draft.sheet);
     return exchange::guardedRead(
-        text, [&] { return NexusReader(text, draft, notes).run(); }, &notes);
+        text, [&] { return NexusReader(text, draft, notes, context.treeBytes).run(); }, &notes);
 }
 
 namespace {
@@ -880,7 +926,15 @@ std::string formatCommand(const std::string& states)
         list += ch;
     if (list.empty())
         return "  format datatype=standard missing=?;\n";
-    return "  format datatype=standard symbols=\"" + list + "\" missing=?;\n";
+    // Symbols are letter-case blind unless FORMAT says otherwise: "a" beside
+    // "A" needs RESPECTCASE.
+    bool cased = false;
+    for (const std::string_view ch : symbols)
+        cased = cased ||
+                (ch.size() == 1 && std::islower(static_cast<unsigned char>(ch[0])) &&
+                 list.find(static_cast<char>(std::toupper(static_cast<unsigned char>(ch[0])))) != std::string::npos);
+    return std::string("  format datatype=standard") + (cased ? " respectcase" : "") + " symbols=\"" + list +
+           "\" missing=?;\n";
 }
 
 } // namespace

@@ -143,7 +143,9 @@ void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
                 // The line ends inside the quotes: the field goes on in the next
                 // line. With TAB or whitespace, a quote never closed leaves
                 // its line unquoted.
-                if (sep != ',' && !spans && !closesLater(m_next)) {
+                if (!spans && !closesLater(m_next)) {
+                    if (sep == ',' && m_unclosedLine == 0)
+                        m_unclosedLine = m_next;
                     m_owned.resize(ownedBefore);
                     m_next = first + 1;
                     splitFields(m_lines[first], m_separator, fields, m_maxFields);
@@ -186,6 +188,44 @@ void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
         fields.push_back(owned ? std::string_view(*owned) : piece);
         p = whitespace ? end : end + 1;
     }
+}
+
+bool importLines(std::string_view text, std::vector<std::string_view>& lines, std::string& message,
+                 std::size_t maxLines)
+{
+    lines.clear();
+    message.clear();
+    std::size_t limit = maxLines;
+    bool quoted = false; // a double quote met so far
+    std::size_t start = 0;
+    const auto add = [&](std::string_view line) {
+        if (lines.size() >= limit) {
+            if (!quoted)
+                quoted = text.substr(0, start).find('"') != std::string_view::npos;
+            if (quoted && limit == maxLines) {
+                limit = 2 * maxLines;
+            } else {
+                message = "The file has too many lines for the sheet: line " + std::to_string(lines.size() + 1) +
+                          " passes " + std::to_string(limit) + " lines (the sheet holds at most " +
+                          std::to_string(kMaxDataRows) + " data rows); nothing was imported";
+                return false;
+            }
+        }
+        lines.push_back(line);
+        return true;
+    };
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\r' || text[k] == '\n') {
+            if (!add(text.substr(start, k - start)))
+                return false;
+            if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')
+                ++k;
+            start = k + 1;
+        }
+    }
+    if (start < text.size() && !add(text.substr(start)))
+        return false;
+    return true;
 }
 
 bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayout layout, FieldSeparator separator,
@@ -232,8 +272,14 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
                       " has more than " + std::to_string(fieldRoom) + " fields" + limits;
             return false;
         }
+        if (const std::size_t line = sizing.unclosedQuoteLine()) {
+            message = "Line " + std::to_string(line) +
+                      " opens a quoted field that no later line closes: the double quote makes the rest of the "
+                      "file one cell; nothing was imported";
+            return false;
+        }
         widest = std::max<std::int64_t>(widest, static_cast<std::int64_t>(fields.size()));
-        if (!sizeWithinLimits(n + r0, std::max<std::int64_t>(sheet.colCount(), c0 + widest))) {
+        if (!sizeWithinLimits(n + r0, c0 + widest)) {
             message = "The file has too many rows or columns for the sheet: it passes the limits at line " +
                       std::to_string(sizing.recordLine()) + ", record " + std::to_string(n) + " of up to " +
                       std::to_string(widest) + " fields" + limits;
@@ -273,7 +319,10 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
             shortHeader = fields.size() == header + 1 || (fields.size() == 0);
     }
     const std::int64_t rows = n + r0;
-    const std::int64_t cols = std::max<std::int64_t>(sheet.colCount(), c0 + widest);
+    // The sheet keeps its (emptied) columns while they fit beside the file's rows.
+    std::int64_t cols = std::max<std::int64_t>(sheet.colCount(), c0 + widest);
+    if (!sizeWithinLimits(rows, cols))
+        cols = std::max<std::int64_t>(c0 + widest, kFirstDataCol + 1);
 
     {
         SheetUpdate update(sheet);

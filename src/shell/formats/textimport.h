@@ -43,9 +43,9 @@ void splitFields(std::string_view line, FieldSeparator separator, std::vector<st
 // doubled quote inside stands for one, and separators and line breaks inside
 // the quotes belong to the field (the record then takes the following lines).
 // Text after the closing quote, up to the next separator, is kept. A quote
-// never closed before the end of the file: with the Comma separator the field
-// takes the rest of the file; with TAB or whitespace its line is split as
-// if it held no quotes.
+// never closed before the end of the file: its line is split as if it held
+// no quotes; with the Comma separator unclosedQuoteLine() then names the line
+// (the import refuses such a file).
 class RecordReader {
 public:
     // The lines must outlive the reader.
@@ -70,6 +70,9 @@ public:
     void limitFields(std::size_t maxFields) { m_maxFields = maxFields; }
     // The line (from 1) where the last record read starts.
     std::size_t recordLine() const { return m_recordLine; }
+    // With the Comma separator, the first line (from 1) holding a quote that
+    // no later line closes; 0 while none was met.
+    std::size_t unclosedQuoteLine() const { return m_unclosedLine; }
 
 private:
     void splitQuoted(std::vector<std::string_view>& fields);
@@ -81,6 +84,7 @@ private:
     std::size_t m_next = 0;
     std::size_t m_recordLine = 0;
     std::size_t m_maxFields = SIZE_MAX;
+    std::size_t m_unclosedLine = 0;
     std::deque<std::string> m_owned; // fields that are not a piece of one line
     bool m_hold = false;
 };
@@ -95,10 +99,19 @@ private:
 // write.table leaves the row names' column unnamed), it names the columns
 // after the row names: it starts one column right. Then fixgrid,
 // undo recording on, one snapshot, dirtyflag and the native flag cleared.
-// False (nothing changed) when the result would exceed the sheet limits; the
-// message says which line passes which limit; the records are split only up
-// to that point. progress goes by lines; a cancellation throws
-// base::Cancelled with the sheet partly written.
+// False (nothing changed) when the file's records and fields exceed the
+// sheet limits (the sheet's own empty columns do not count: when keeping them
+// would pass the limits, the sheet gets the file's columns only) or, with the
+// Comma separator, when a quote is never closed; the message names the line
+// and the reason; the records are split only up to that point. progress goes
+// by lines; a cancellation throws base::Cancelled with the sheet partly written.
+// The lines of a decoded text as base::lineViews splits them, refused (false,
+// the message naming the line) once they pass what a sheet can hold: more
+// than maxLines lines with no double quote before, or twice that many with
+// one (a quoted field may span lines). The lines are pieces of `text`.
+bool importLines(std::string_view text, std::vector<std::string_view>& lines, std::string& message,
+                 std::size_t maxLines = kMaxRowCount);
+
 bool importText(Document& doc, std::span<const std::string_view> lines, ImportLayout layout, FieldSeparator separator,
                 std::string& message, const base::ProgressCallback& progress = {});
 bool importText(Document& doc, const std::vector<std::string>& lines, ImportLayout layout, FieldSeparator separator,

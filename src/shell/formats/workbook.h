@@ -3,6 +3,7 @@
 
 #include "shell/formats/filereaders.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,16 +13,31 @@ class Document;
 
 // Asks for the start cell (context.askImportLayout; cancelled or no asker:
 // not applicable, so the text import takes over), then reads the workbook's
-// first worksheet into the draft from that cell on:
+// first worksheet into the draft from that cell on (a first worksheet
+// without cells is refused):
 // numbers as texts in the default real-to-text form with the shared
 // separator, strings as they are, dates and times as "YYYY-MM-DD",
 // "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS", TRUE and FALSE (cells and formula
 // results) as 1 and 0.
 ReadResult readexcel(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
+// Workbooks of the zipped formats (.xlsx, .ods) and other ZIP archives:
+// recognised by their content and refused with a message naming the formats
+// that open (the older .xls workbook and text), so that they never reach the
+// text import as rows of binary bytes.
+bool isZipArchive(std::string_view bytes);
+ReadResult refuseZipArchive(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
+
+// The number a data cell is written as: one the analyses read (cellValue)
+// whose default real-to-text form gives the cell's text back, either decimal
+// separator allowed ("1.5", "1,5", "-2", "1E100"); none for texts such as
+// "007", "1e3", "1.50", "A" or "?", which stay strings.
+std::optional<double> numberCell(std::string_view text, std::string& normalised);
+
 // Writes one worksheet of the sheet from workbookLayout()'s start cell to the
-// used area's end: texts that read as finite reals as numbers, others as
-// strings. 0 on success; else shows why and returns 1.
+// used area's end: data cells by numberCell as numbers, every other cell
+// (names, types, attributes) as a string. 0 on success; else shows why and
+// returns 1.
 int writeExcel(const Document& doc, const std::string& path);
 
 } // namespace shell

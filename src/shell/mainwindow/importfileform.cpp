@@ -59,19 +59,26 @@ void TimportfileForm::execute(const QString& fileName)
     std::string bytes;
     const std::string path = fileName.toStdString();
     switch (shell::readDataFile(path, bytes)) {
-    case shell::FileLoad::Ok:
+    case shell::FileLoad::Ok: {
         // Decoding and splitting a large file take a while: on a worker, and
-        // Cancel leaves the import window closed.
-        if (!ui::runWithProgress(this, "Import text file", [&](const base::ProgressCallback&) {
-                text = base::decodeMoved(std::move(bytes));
-                slist = base::lineViews(text);
-            })) {
-            slist.clear();
-            text.clear();
+        // Cancel leaves the import window closed. Splitting stops once the
+        // lines pass what a sheet holds.
+        std::string refusal;
+        if (!ui::runWithProgress(this, "Import text file",
+                                 [&](const base::ProgressCallback&) {
+                                     text = base::decodeMoved(std::move(bytes));
+                                     shell::importLines(text, slist, refusal);
+                                 }) ||
+            !refusal.empty()) {
+            slist = {};
+            text = {};
+            if (!refusal.empty())
+                ui::showError(refusal);
             close();
             return;
         }
         break;
+    }
     case shell::FileLoad::TooLarge:
         ui::showError(shell::tooLargeText(path));
         break;

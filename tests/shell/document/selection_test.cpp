@@ -206,19 +206,11 @@ TEST(SelectionContract, CellTextsAsNumbers)
         const char* text;
         double value;
     };
-    const Case cases[] = {{',', "1.5", 1.5},
-                          {',', "1,5", 1.5},
-                          {',', "a", 1},
-                          {',', "t", 2},
-                          {'.', "C", 3},
-                          {'.', "g", 4},
-                          {'.', "u", 2},
-                          {'.', " 12 ", 12},
-                          {'.', "1,234", 1.234},
-                          {'.', "-2.5e3", -2500},
-                          {'.', "?", MISSING},
-                          {'.', "  ", MISSING},
-                          {'.', "2147483647", MISSING},
+    const Case cases[] = {{',', "1.5", 1.5},     {',', "1,5", 1.5},     {',', "a", 1},
+                          {',', "t", 2},         {'.', "C", 3},         {'.', "g", 4},
+                          {'.', "u", 2},         {'.', " 12 ", 12},     {'.', "2,25", 2.25},
+                          {'.', "0,125", 0.125}, {',', "1,234", 1.234}, {'.', "-2.5e3", -2500},
+                          {'.', "?", MISSING},   {'.', "  ", MISSING},  {'.', "2147483647", MISSING},
                           {'.', "1e-400", 0.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -450,4 +442,40 @@ TEST(SelectionContract, OptionsAndEdgeSelections)
     shell::freecolumns(noCols);
     shell::freearray(arr);
     EXPECT_EQ(arr, nullptr);
+}
+
+TEST(SelectionContract, ACommaBeforeThreeDigitsMayGroupThousandsAndIsRefused)
+{
+    // With the decimal point shared, "12,000" may be twelve thousand: it is
+    // refused as "1,234.5" is, never read as 12. A decimal comma before one,
+    // two or four digits, or after a whole part of 0, still reads.
+    struct Case {
+        const char* text;
+        const char* shown; // in the refusal; empty: reads as value
+        double value;
+    };
+    const Case cases[] = {
+        {"12,000", "12,000", 0},   {" -1,250 ", "-1,250", 0}, {"1,234E3", "1,234E3", 0},
+        {"1,234.5", "1,234.5", 0}, {"1,5", "", 1.5},          {"2,25", "", 2.25},
+        {"0,125", "", 0.125},      {"1,2345", "", 1.2345},    {"12.000", "", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SeparatorScope sep('.');
+        SheetFixture f;
+        f.column(4, "-", 3, {c.text});
+        TmyarrayP arr;
+        if (*c.shown) {
+            EXPECT_FALSE(f.getarray(arr));
+            ASSERT_EQ(f.sink.messages.size(), 1u);
+            EXPECT_EQ(f.sink.messages[0].second, std::string("Invalid value \"") + c.shown + "\" in row 1 column A");
+        } else {
+            ASSERT_TRUE(f.getarray(arr));
+            EXPECT_EQ(arr->arr[1][1], c.value);
+        }
+    }
+    // The shared decimal comma keeps its own reading.
+    SeparatorScope sep(',');
+    std::string normalised;
+    EXPECT_EQ(shell::cellValue("12,000", normalised), 12.0);
 }

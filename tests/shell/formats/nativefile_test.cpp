@@ -564,3 +564,32 @@ TEST(NativeFile, AFileCutShortInsideARowIsRefusedWithTheDocumentAsItWas)
     Document whole;
     EXPECT_EQ(openBytes(whole, std::string_view(bytes).substr(0, lastEnd + 2)).outcome, OpenOutcome::Opened);
 }
+
+TEST(NativeFile, TheTreeBudgetCountsWhatANodeCosts)
+{
+    // 400 trees of five nodes, with two characters: 2000 nodes. The budget
+    // counted about 21 bytes a node; a node with its arrays takes hundreds.
+    std::string text = ":\t\n\t\t\ta\tb\t\nBlack\tDot\tx\t1\t2\t\nBlack\tDot\ty\t1\t2\t\nBlack\tDot\tz\t1\t2\t\n";
+    for (int k = 1; k <= 400; ++k)
+        text += "<tree " + std::to_string(k) + " = ( ( 1  2  )  3  )  >\n";
+    EXPECT_GE(treeNodeBytes(2), static_cast<std::int64_t>(sizeof(numlib::nodeT)) + 4 * 48);
+    EXPECT_GE(treeNodeBytes(1000) - treeNodeBytes(0), 1000 * 7);
+    // Enough for any count of characters this file has, too little for none.
+    const std::int64_t plenty = 2000 * treeNodeBytes(8);
+    const std::int64_t tooLittle = 2000 * treeNodeBytes(0) - 1;
+    for (const auto& [budget, opens] :
+         {std::pair{plenty, true}, std::pair{tooLittle, false}, std::pair{std::int64_t{2000 * 21 * 2}, false}}) {
+        Document doc;
+        ReadContext context;
+        context.path = "/data/trees.dat";
+        context.treeBytes = budget;
+        const OpenResult r = openDataFile(doc, context.path, text, context);
+        EXPECT_EQ(r.outcome, opens ? OpenOutcome::Opened : OpenOutcome::Failed) << budget << ": " << r.message;
+        if (opens) {
+            EXPECT_EQ(doc.mainForest->size(), 400u);
+        } else {
+            EXPECT_NE(r.message.find("The tree is too large"), std::string::npos) << r.message;
+            EXPECT_TRUE(doc.mainForest->empty());
+        }
+    }
+}

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 using namespace shell;
 using exchangetest::Draft;
@@ -193,6 +194,15 @@ TEST(NexusFile, MatrixCases)
          3, 4, 6, "1.5,2,-0.25"},
         {"a row on several lines", "#NEXUS begin data; dimensions ntax=2 nchar=6; matrix\na ACG\nTAC\nb AAA\nCCC\n;", 4,
          4, 9, "A,A,A,C,C,C"},
+        {"a comment after a row name is no part of it",
+         "#NEXUS begin data; dimensions ntax=2 nchar=4; matrix t1[c] ACGT t2[&x=1]  AAGT; end;", 4, 3, 7, "t2,A,A,G,T"},
+        {"missing=N takes n as well", "#NEXUS begin data; dimensions ntax=1 nchar=4; format missing=N; matrix t AnNC;",
+         3, 4, 7, "A,?,?,C"},
+        {"gap in either case", "#NEXUS begin data; dimensions ntax=1 nchar=3; format gap=x; matrix t aXx;", 3, 4, 6,
+         "a,?,?"},
+        {"respectcase keeps the other case a state",
+         "#NEXUS begin data; dimensions ntax=1 nchar=4; format respectcase symbols=\"01aA\" missing=A; matrix t 0aA1;",
+         3, 4, 7, "0,a,?,1"},
     };
     for (const auto& c : cases) {
         Draft d;
@@ -525,4 +535,146 @@ TEST(NexusFile, PolymorphismsAndColumnNamesAreWrittenAsReadersTakeThem)
     EXPECT_EQ(t.draft.trees[0]->root->left->left->taxon, 1);
     EXPECT_EQ(t.draft.trees[0]->root->left->right->taxon, 2);
     EXPECT_EQ(t.maxrow(), kFirstDataRow + 2); // no leaf took a new row
+}
+
+TEST(NexusFile, ASecondCharacterMatrixIsSkippedWithAWarningNotMixedIntoTheFirst)
+{
+    // A standard matrix, then a longer DNA matrix of the same taxa: the
+    // second used to overwrite the first column by column.
+    Draft d;
+    const auto r = readNexus(d, "#NEXUS\nbegin taxa; dimensions ntax=2; taxlabels a b; end;\n"
+                                "begin characters; dimensions nchar=3; format datatype=standard symbols=\"01\";\n"
+                                "matrix\na 010\nb 111\n;\nend;\n"
+                                "begin characters; dimensions nchar=5; format datatype=dna; charlabels p q r s t;\n"
+                                "matrix\na ACGTA\nb ACGTT\n;\nend;\n"
+                                "begin trees; tree t = (a,b); end;\n");
+    ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+    EXPECT_EQ(d.row(3, 3, 6), "a,0,1,0");
+    EXPECT_EQ(d.row(4, 3, 6), "b,1,1,1");
+    EXPECT_EQ(d.maxcol(), kFirstDataCol + 2);
+    EXPECT_NE(d.colName(kFirstDataCol), "p");
+    ASSERT_EQ(d.draft.trees.size(), 1u);
+    ASSERT_EQ(d.sink.messages.size(), 1u);
+    EXPECT_EQ(d.sink.messages[0].first, base::MessageKind::Warning);
+    EXPECT_EQ(d.sink.messages[0].second,
+              "The file holds 2 character matrices: only the first was read, the other block was skipped");
+}
+
+TEST(NexusFile, NumberedLeavesIndexOnlyTheTaxaTheFileNamedElseTheyAreNames)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* rowNames; // the rows the file uses, from the first data row
+        const char* leaves;   // each leaf's row name, left to right
+    };
+    const Case cases[] = {
+        {"numbers without taxa are names, as ape reads them",
+         "#NEXUS begin trees; tree t = ((10:1,2:1):1,(33:0.5,7:0.25):1); end;", "10,2,33,7", "10,2,33,7"},
+        {"a large number never shares a row with a small one",
+         "#NEXUS begin trees; tree t = ((500:1,1:2):1,(2:3,3:4):1); end;", "500,1,2,3", "500,1,2,3"},
+        {"numbers index TAXLABELS in its order when the matrix lists the taxa in another",
+         "#NEXUS begin taxa; dimensions ntax=3; taxlabels A B C; end;\n"
+         "begin characters; dimensions nchar=1; matrix C 2 A 0 B 1; end;\n"
+         "begin trees; tree t = ((1,2),3); end;",
+         "A,B,C", "A,B,C"},
+        {"a number past the named taxa is a name of its own",
+         "#NEXUS begin taxa; dimensions ntax=2; taxlabels A B; end; begin trees; tree t = ((1,2),7); end;", "A,B,7",
+         "A,B,7"},
+    };
+    const auto names = [](const Draft& d, int last) {
+        std::string out;
+        for (int r = kFirstDataRow; r <= last; ++r)
+            out += (r > kFirstDataRow ? "," : "") + d.name(r);
+        return out;
+    };
+    for (const auto& c : cases) {
+        Draft d;
+        const auto r = readNexus(d, c.text);
+        ASSERT_EQ(r.status, ReadStatus::Success) << c.what << ": " << r.message;
+        ASSERT_EQ(d.draft.trees.size(), 1u) << c.what;
+        std::string leaves;
+        int lastRow = kFirstDataRow;
+        std::vector<const numlib::nodeT*> stack{d.draft.trees[0]->root};
+        while (!stack.empty()) {
+            const numlib::nodeT* n = stack.back();
+            stack.pop_back();
+            if (n->left) {
+                stack.push_back(n->right);
+                stack.push_back(n->left);
+                continue;
+            }
+            leaves += (leaves.empty() ? "" : ",") + d.name(n->taxon + 2);
+            lastRow = std::max(lastRow, n->taxon + 2);
+        }
+        EXPECT_EQ(leaves, c.leaves) << c.what;
+        EXPECT_EQ(names(d, lastRow), c.rowNames) << c.what;
+        // Saved, the file has one taxon a leaf.
+        const std::string text = nexus::nexusText(d.sheet, &d.draft.trees);
+        const auto ntax = std::count(c.rowNames, c.rowNames + std::strlen(c.rowNames), ',') + 1;
+        const std::size_t at = text.find("ntax=");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(std::atoi(text.c_str() + at + 5), ntax) << c.what << "\n" << text;
+    }
+    // The matrix rows follow TAXLABELS with their own states.
+    Draft d;
+    ASSERT_EQ(readNexus(d, cases[2].text).status, ReadStatus::Success);
+    EXPECT_EQ(d.row(3, 3, 4) + ";" + d.row(4, 3, 4) + ";" + d.row(5, 3, 4), "A,0;B,1;C,2");
+}
+
+TEST(NexusFile, LetterCaseOfSymbolsIsKeptOnSaveWithRespectCase)
+{
+    // States 0 1 a A are written with RESPECTCASE, so that a and A stay two
+    // symbols, and read back as they were.
+    Draft d;
+    const char* states[] = {"0", "1", "a", "A"};
+    d.sheet.setText(kNameCol, kFirstDataRow, "t");
+    for (int c = 0; c < 4; ++c)
+        d.sheet.setText(kFirstDataCol + c, kFirstDataRow, states[c]);
+    const std::string text = nexus::nexusText(d.sheet, nullptr);
+    EXPECT_NE(text.find("format datatype=standard respectcase symbols=\"01Aa\" missing=?;"), std::string::npos) << text;
+    Draft back;
+    ASSERT_EQ(readNexus(back, text).status, ReadStatus::Success);
+    EXPECT_EQ(back.row(kFirstDataRow, kFirstDataCol, kFirstDataCol + 3), "0,1,a,A");
+    // Letters of one case need no RESPECTCASE.
+    d.sheet.setText(kFirstDataCol + 2, kFirstDataRow, "b");
+    EXPECT_EQ(nexus::nexusText(d.sheet, nullptr).find("respectcase"), std::string::npos);
+}
+
+TEST(NexusFile, TheTreeBudgetCountsWhatANodeCosts)
+{
+    std::string text = "#NEXUS begin trees;\n";
+    for (int k = 1; k <= 100; ++k)
+        text += "tree t" + std::to_string(k) + " = ((a,b),c);\n";
+    text += "end;\n";
+    // 500 nodes without characters.
+    for (const auto& [budget, reads] :
+         {std::pair{500 * treeNodeBytes(0), true}, std::pair{500 * treeNodeBytes(0) - 1, false}}) {
+        Draft d;
+        d.context.treeBytes = budget;
+        const auto r = readNexus(d, text);
+        EXPECT_EQ(r.status, reads ? ReadStatus::Success : ReadStatus::Failed) << budget;
+        if (reads)
+            EXPECT_EQ(d.draft.trees.size(), 100u);
+        else
+            EXPECT_EQ(r.message, "The trees of this file are too large to read");
+    }
+}
+
+TEST(NexusFile, NumberedLeavesSavedAreReadByApeAsTheirOwnTaxa)
+{
+    // Once saved as a file of 33 taxa that ape could not use.
+    Draft d;
+    ASSERT_EQ(readNexus(d, "#NEXUS begin trees; tree t = ((10:1,2:1):1,(33:0.5,7:0.25):1); end;").status,
+              ReadStatus::Success);
+    const std::string bytes = base::encodeUtf8ForFile(nexus::nexusText(d.sheet, &d.draft.trees));
+    if (std::getenv("ORVO_UPDATE_GOLDEN"))
+        std::ofstream(testutil::dataPath("exchange/nexus_numbered_leaves.nex"), std::ios::binary) << bytes;
+    EXPECT_EQ(bytes, exchangetest::fixture("nexus_numbered_leaves.nex"));
+    // ape's reading (tests/reference/nexus_leaves.R): four tips with the numbers as labels.
+    const auto read = exchangetest::fixtureLines("nexus_numbered_leaves_ape.csv");
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0], "4");
+    EXPECT_EQ(read[1], "10|2|33|7");
+    EXPECT_EQ(read[2], "((10:1,2:1):1,(33:0.5,7:0.25):1);");
 }

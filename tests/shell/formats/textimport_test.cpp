@@ -149,7 +149,7 @@ TEST(TextImport, CommaRecordsFollowTheQuoteRule)
         {{" \"a\"b ,c"}, {{"ab", "c"}}},
         {{"\"two", "lines\",3", "4"}, {{"two\nlines", "3"}, {"4"}}},
         {{"\"\"\"\"", "x"}, {{"\""}, {"x"}}},
-        {{"1,\"open"}, {{"1", "open"}}},
+        {{"1,\"open"}, {{"1", "\"open"}}},
         {{"a\"b,c"}, {{"a\"b", "c"}}},
     };
     for (const Case& c : cases) {
@@ -338,5 +338,89 @@ TEST(TextImport, RowsAcrossStorageBlocksKeepEveryFieldOfTheirRecord)
         for (std::size_t f = 0; f < 3; ++f)
             ASSERT_EQ(doc.sheet.text(kFirstDataCol + static_cast<int>(f), row), records[k][f]) << "record " << k;
         ASSERT_EQ(doc.sheet.text(kFirstDataCol - 1, row), std::to_string(row - kFirstDataRow + 1)) << "record " << k;
+    }
+}
+
+TEST(TextImport, AnUnclosedQuoteInACommaFileIsRefusedAtItsLine)
+{
+    // One stray quote used to take every later line into one cell.
+    std::vector<std::string> lines = {"name,x", "a,1", "b,\"2", "c,3"};
+    for (int k = 0; k < 198; ++k)
+        lines.push_back("r" + std::to_string(k) + "," + std::to_string(k));
+    RecordReader reader(lines, FieldSeparator::Comma);
+    std::vector<std::string_view> f;
+    while (reader.next(f) && reader.unclosedQuoteLine() == 0) {
+    }
+    EXPECT_EQ(reader.unclosedQuoteLine(), 3U);
+    EXPECT_EQ(reader.recordLine(), 3U);
+
+    Document doc;
+    import(doc, "a\tb\n1\t2\n");
+    doc.dirtyflag = true;
+    std::string message;
+    EXPECT_FALSE(importText(doc, lines, importLayout(1, 1), FieldSeparator::Comma, message));
+    EXPECT_EQ(message, "Line 3 opens a quoted field that no later line closes: the double quote makes the rest of "
+                       "the file one cell; nothing was imported");
+    EXPECT_EQ(doc.sheet.text(kFirstDataCol, kFirstDataRow), "2");
+    EXPECT_TRUE(doc.dirtyflag);
+    // A quoted field over two lines still reads, and a TAB file still falls
+    // back to its unquoted line.
+    lines[3] = "c,3\"";
+    ASSERT_TRUE(importText(doc, lines, importLayout(1, 1), FieldSeparator::Comma, message)) << message;
+    EXPECT_EQ(doc.sheet.text(kFirstDataCol, kFirstDataRow + 1), "2\nc,3");
+    std::vector<std::string> tabs = {"name\tx", "b\t\"2", "c\t3"};
+    ASSERT_TRUE(importText(doc, tabs, importLayout(1, 1), FieldSeparator::Tab, message)) << message;
+    EXPECT_EQ(doc.sheet.text(kFirstDataCol, kFirstDataRow), "\"2");
+}
+
+TEST(TextImport, TheCellsTheFileBringsCountNotTheSheetsEmptyColumns)
+{
+    // A document of 1000 data columns and a file of one column whose rows
+    // times those columns pass the cell limit, though the file's cells do not.
+    Document doc;
+    doc.sheet.setColCount(kFirstDataCol + 1000);
+    const int rows = static_cast<int>(kMaxCells / 1000) + 10;
+    std::vector<std::string> lines(static_cast<std::size_t>(rows), "7");
+    lines[0] = "x";
+    std::string message;
+    ASSERT_TRUE(importText(doc, lines, importLayout(0, 1), FieldSeparator::Tab, message)) << message;
+    EXPECT_EQ(doc.sheet.rowCount(), rows + kFirstDataRow - 1);
+    EXPECT_EQ(doc.sheet.colCount(), kFirstDataCol + 1);
+    EXPECT_EQ(doc.sheet.text(kFirstDataCol, kNameRow), "x");
+    EXPECT_EQ(doc.sheet.text(kFirstDataCol, rows + 1), "7");
+    // A small file keeps the sheet's columns, emptied, as before.
+    Document wide;
+    wide.sheet.setColCount(kFirstDataCol + 50);
+    ASSERT_TRUE(importText(wide, std::vector<std::string>{"x", "1"}, importLayout(0, 1), FieldSeparator::Tab, message));
+    EXPECT_EQ(wide.sheet.colCount(), kFirstDataCol + 50);
+}
+
+TEST(TextImport, LinesAreRefusedOnceTheyPassWhatASheetHolds)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+        std::size_t lines; // read, or the line named
+    } cases[] = {
+        {"up to the limit", "1\n2\r\n3\r4\n5", true, 5},
+        {"a final line end adds no line", "1\n2\n3\n4\n5\n", true, 5},
+        {"one line more", "1\n2\n3\n4\n5\n6", false, 6},
+        {"a quote lets twice as many through", "\"1\n2\"\n3\n4\n5\n6\n7\n8\n9\n10", true, 10},
+        {"but no more", "\"1\n2\"\n3\n4\n5\n6\n7\n8\n9\n10\n11\n", false, 11},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string_view> lines;
+        std::string message;
+        EXPECT_EQ(importLines(c.text, lines, message, 5), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(lines.size(), c.lines) << c.what;
+            EXPECT_EQ(lines, base::lineViews(c.text)) << c.what;
+        } else {
+            EXPECT_EQ(message, "The file has too many lines for the sheet: line " + std::to_string(c.lines) +
+                                   " passes " + std::to_string(c.lines - 1) +
+                                   " lines (the sheet holds at most 10000000 data rows); nothing was imported")
+                << c.what;
+        }
     }
 }

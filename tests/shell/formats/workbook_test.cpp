@@ -82,6 +82,35 @@ CellMap freexlCells(const std::string& path, unsigned& rows, unsigned short& col
     return cells;
 }
 
+// What xlrd read from a workbook (tests/reference): each cell's row and
+// column from 0, its type ("number" or "text") and value, as `sep`-separated lines.
+struct XlrdCell {
+    int row = 0, col = 0;
+    std::string type, value, line;
+};
+std::vector<XlrdCell> xlrdCells(const std::string& name, char sep)
+{
+    std::vector<XlrdCell> out;
+    std::ifstream ref(testutil::dataPath(name));
+    std::string line;
+    while (std::getline(ref, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("row", 0) == 0)
+            continue;
+        std::stringstream fields(line);
+        std::string r, c;
+        XlrdCell cell;
+        std::getline(fields, r, sep);
+        std::getline(fields, c, sep);
+        std::getline(fields, cell.type, sep);
+        std::getline(fields, cell.value);
+        cell.row = std::stoi(r);
+        cell.col = std::stoi(c);
+        cell.line = line;
+        out.push_back(std::move(cell));
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(Workbook, ReaderAgreesWithAnIndependentReaderCellForCell)
@@ -216,23 +245,13 @@ TEST(Workbook, ExportMatchesTheCheckedFileAndReadsBackWithItsTypes)
     EXPECT_EQ(testutil::readFile(path), testutil::readFile(testutil::dataPath("shell/workbook_export.xls")));
 
     // What xlrd read from the committed file: row, column, type, value.
-    std::ifstream ref(testutil::dataPath("shell/workbook_export_xlrd.csv"));
-    std::string line;
     int checked = 0;
     const void* handle = nullptr;
     ASSERT_EQ(freexl_open(path.c_str(), &handle), FREEXL_OK);
     ASSERT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
-    while (std::getline(ref, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("row,", 0) == 0)
-            continue;
-        std::stringstream fields(line);
-        std::string r, c, type, value;
-        std::getline(fields, r, ',');
-        std::getline(fields, c, ',');
-        std::getline(fields, type, ',');
-        std::getline(fields, value);
+    for (const auto& [row, col, type, value, line] : xlrdCells("shell/workbook_export_xlrd.csv", ',')) {
         FreeXL_CellValue v;
-        ASSERT_EQ(freexl_get_cell_value(handle, std::stoul(r), static_cast<unsigned short>(std::stoi(c)), &v),
+        ASSERT_EQ(freexl_get_cell_value(handle, static_cast<unsigned>(row), static_cast<unsigned short>(col), &v),
                   FREEXL_OK);
         if (type == "number") {
             ASSERT_TRUE(v.type == FREEXL_CELL_DOUBLE || v.type == FREEXL_CELL_INT) << line;
@@ -244,7 +263,7 @@ TEST(Workbook, ExportMatchesTheCheckedFileAndReadsBackWithItsTypes)
             std::replace(text.begin(), text.end(), ',', ';');
             EXPECT_EQ(text, value) << line;
         }
-        const std::string_view sheetText = doc.sheet.text(std::stoi(c) + 1, std::stoi(r) + 1);
+        const std::string_view sheetText = doc.sheet.text(col + 1, row + 1);
         if (type == "text") {
             std::string t(sheetText);
             std::replace(t.begin(), t.end(), ',', ';');
@@ -350,4 +369,90 @@ TEST(Workbook, ExportBeyondTheFormatsLimitsIsRefused)
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_NE(sink.messages[0].second.find("256 columns"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir.file("wide.xls")));
+}
+
+TEST(Workbook, ExportKeepsTextThatReadsAsANumberAsTextUnderEitherSeparator)
+{
+    // Row names and notes that read as numbers, and decimals with either
+    // separator: a cell is a number exactly when the analyses read it as
+    // one and its number gives its text back.
+    Document doc;
+    Sheet& s = doc.sheet;
+    s.setText(4, kNameRow, "code");
+    s.setText(5, kNameRow, "value");
+    const std::vector<std::vector<std::string_view>> rows = {
+        {"Black", "Dot", "007", "00123", "1.5"}, {"Black", "Dot", "1e3", "1e3", "1,5"},
+        {"Black", "Dot", "12", "12,000", "-2"},  {"Black", "Dot", "r4", "A", "1E100"},
+        {"Black", "Dot", "r5", "?", "2,25"},     {"Black", "Dot", "r6", "1.50", "0,125"},
+    };
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        s.setRowTexts(1, static_cast<int>(k) + kFirstDataRow, rows[k]);
+    const ImportLayout saved = workbookLayout();
+    workbookLayout() = {1, 1};
+    testutil::TempDir dir("orvo_workbook");
+    std::string written;
+    for (const char sep : {'.', ','}) {
+        const char previous = base::decimalSeparator();
+        base::setDecimalSeparator(sep);
+        const std::string path = dir.file(std::string("cells") + (sep == '.' ? "p" : "c") + ".xls");
+        ASSERT_EQ(writeExcel(doc, path), 0);
+        base::setDecimalSeparator(previous);
+        if (written.empty())
+            written = testutil::readFile(path);
+        else
+            EXPECT_EQ(testutil::readFile(path), written) << "the separator changed a cell's type";
+    }
+    workbookLayout() = saved;
+    // ORVO_UPDATE_GOLDEN=1 rewrites the committed file; tests/reference/workbook_cells.py reads it with xlrd.
+    if (std::getenv("ORVO_UPDATE_GOLDEN"))
+        std::ofstream(testutil::dataPath("shell/workbook_cells.xls"), std::ios::binary) << written;
+    EXPECT_EQ(written, testutil::readFile(testutil::dataPath("shell/workbook_cells.xls")));
+
+    // What xlrd read from it: every cell's type and value.
+    std::map<std::pair<int, int>, std::string> numbers;
+    int checked = 0;
+    for (const XlrdCell& cell : xlrdCells("shell/workbook_cells_xlrd.csv", '\t')) {
+        if (cell.type == "text")
+            EXPECT_EQ(cell.value, s.text(cell.col + 1, cell.row + 1)) << cell.line;
+        else
+            numbers[{cell.col + 1, cell.row + 1}] = cell.value;
+        ++checked;
+    }
+    EXPECT_GE(checked, 2 + 6 * 5); // the column names and six rows of five cells
+    const std::map<std::pair<int, int>, std::string> expected = {
+        {{5, 3}, "1.5"}, {{5, 4}, "1.5"}, {{5, 5}, "-2.0"}, {{5, 6}, "1e+100"}, {{5, 7}, "2.25"}, {{5, 8}, "0.125"},
+    };
+    EXPECT_EQ(numbers, expected);
+}
+
+TEST(Workbook, AnEmptyFirstWorksheetAndZippedWorkbooksAreRefusedWithTheirReason)
+{
+    Document doc;
+    doc.sheet.setText(4, 3, "kept");
+    const OpenResult empty = openWorkbook(doc, testutil::dataPath("shell/workbook_emptyfirst.xls"), ImportLayout{3, 2});
+    EXPECT_EQ(empty.outcome, OpenOutcome::Failed);
+    EXPECT_NE(empty.message.find("The first worksheet of the workbook holds no cells"), std::string::npos)
+        << empty.message;
+    EXPECT_EQ(doc.sheet.text(4, 3), "kept");
+    const struct {
+        const char* file;
+        const char* kind;
+    } zipped[] = {{"shell/workbook_zip.xlsx", "an Office Open XML workbook (.xlsx)"},
+                  {"shell/workbook_zip.ods", "an OpenDocument spreadsheet (.ods)"}};
+    for (const auto& z : zipped) {
+        // By content: the name may say anything.
+        const std::string bytes = testutil::readFile(testutil::dataPath(z.file));
+        for (const std::string path : {std::string("/d/") + z.file, std::string("/d/table.txt")}) {
+            ReadContext context;
+            context.path = path;
+            const OpenResult r = openDataFile(doc, path, bytes, context);
+            EXPECT_EQ(r.outcome, OpenOutcome::Failed) << path;
+            EXPECT_NE(r.message.find(std::string("The file is ") + z.kind +
+                                     ", which this program does not read: it opens workbooks in the .xls format and "
+                                     "text files"),
+                      std::string::npos)
+                << r.message;
+        }
+    }
+    EXPECT_EQ(doc.sheet.text(4, 3), "kept");
 }
