@@ -341,7 +341,7 @@ void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double
     else
         p = 1.0 - std::exp(-13.436 + 101.14 * as - 223.73 * as * as);
 
-    if (replicates <= 1) {
+    if (replicates <= 0) {
         pmc = 1.0;
         return;
     }
@@ -377,7 +377,7 @@ void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, 
     else if (p > 1.0)
         p = 1.0;
 
-    if (replicates <= 1) {
+    if (replicates <= 0) {
         pmc = 1.0;
         return;
     }

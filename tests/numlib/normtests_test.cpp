@@ -265,17 +265,30 @@ TEST(NormalityTests, FewReplicatesAndConstantSamples)
     const int n = count(x);
     setrandomseed(-2);
     double s, p, pmc;
-    for (int reps : {0, 1}) {
-        TarrayE y = x;
-        andersondarling(y, n, reps, s, p, pmc);
-        EXPECT_EQ(pmc, 1.0);
-        lilliefors(y, n, reps, s, p, pmc);
-        EXPECT_EQ(pmc, 1.0);
-    }
+    // No replicate: every Monte Carlo p is 1 without simulation.
+    TarrayE y = x;
+    andersondarling(y, n, 0, s, p, pmc);
+    EXPECT_EQ(pmc, 1.0);
+    lilliefors(y, n, 0, s, p, pmc);
+    EXPECT_EQ(pmc, 1.0);
     jarquebera(x, n, 0, s, p, pmc);
     EXPECT_EQ(pmc, 1.0);
-    jarquebera(x, n, 1, s, p, pmc);
-    EXPECT_TRUE(pmc == 1.0 || pmc == 0.5);
+    // One replicate is simulated by all three tests alike: a normal sample
+    // of the size of faithful$eruptions practically never reaches its
+    // statistics, so each p is (0 + 1) / (1 + 1).
+    const TarrayE f = samples.at(2);
+    const int nf = count(f);
+    for (int k = 0; k < 3; ++k) {
+        TarrayE g = f;
+        pmc = -1;
+        if (k == 0)
+            jarquebera(g, nf, 1, s, p, pmc);
+        else if (k == 1)
+            andersondarling(g, nf, 1, s, p, pmc);
+        else
+            lilliefors(g, nf, 1, s, p, pmc);
+        EXPECT_EQ(pmc, 0.5) << "test " << k;
+    }
 
     TarrayE c{0, 4, 4, 4, 4, 4};
     p = 0.25;
