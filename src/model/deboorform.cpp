@@ -113,6 +113,9 @@ void TdeboorForm::crossvalidate()
             return model::deboor::crossvalidate(data->red.x, data->red.y, data->red.dy, data->red.n, mono);
         },
         [this](double sf) {
+            // No valid candidate: Smooth keeps its value.
+            if (sf < 0.0 && ui::refused(ss::kNoOptimum))
+                return;
             m_sf = sf;
             smoothEdit->setText(QString::fromStdString(base::formatGeneral(sf, 15)));
             showFit(ss::compute(*m_data, m_sf));

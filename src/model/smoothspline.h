@@ -23,6 +23,7 @@ inline constexpr const char* kUpperBounds = "Need additional column with x upper
 inline constexpr const char* kTwoDistinct = "At least two distinct x values must be given";
 inline constexpr const char* kPositiveSd = "Standard deviations must be positive";
 inline constexpr const char* kNoConvergence = "Smoothing did not converge";
+inline constexpr const char* kNoOptimum = "No smoothing factor passed the cross-validation";
 inline constexpr std::int32_t kReplicates = 1000;
 inline constexpr std::int32_t kAttempts = 2000;
 inline constexpr std::int32_t kBand = 50;

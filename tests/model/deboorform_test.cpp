@@ -105,6 +105,36 @@ TEST_F(DeboorWindow, FromTheMenuWithBoundsAndBootstrap)
         EXPECT_LE(std::stod(f->Grid2->cellText(2, r)), std::stod(f->Grid2->cellText(3, r)));
 }
 
+TEST_F(DeboorWindow, OptimizingWithoutAValidFactorIsRefused)
+{
+    // A zigzag with small errors: even the smoothest factor leaves the
+    // leave-one-out fits wavy, so no factor is monotone.
+    std::vector<double> x, y, s;
+    for (int i = 1; i <= 8; ++i) {
+        x.push_back(i);
+        y.push_back(i % 2);
+        s.push_back(0.01);
+    }
+    column(1, "x", x);
+    column(2, "y", y);
+    column(3, "s", s);
+    select(1, 3, 8);
+    testutil::ScriptedDialogs script;
+    TdeboorForm* f = ui::showform<TdeboorForm>(owner.get());
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    f->smoothEdit->setText("0.5");
+    f->computeButton->click();
+    f->monotoneCheck->setChecked(true);
+    script.expect(DialogKind::Error);
+    f->crossvalButton->click();
+    ASSERT_TRUE(idle(f));
+    ASSERT_FALSE(script.texts(DialogKind::Error).isEmpty());
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "No smoothing factor passed the cross-validation");
+    EXPECT_EQ(f->smoothEdit->text(), "0.5");
+    EXPECT_EQ(f->smoothfact(), 0.5);
+}
+
 TEST_F(DeboorWindow, RefusedSelectionsAndTwoColumns)
 {
     column(1, "x", std::vector<std::string>{"1", "2", "3"});
