@@ -57,48 +57,41 @@ Result compute(const TarrayDD& arr, std::int32_t M, std::int32_t cols)
         double a = -2147483647.0;
         for (std::int32_t i = 1; i <= m; ++i)
             a = std::max(a, y[static_cast<std::size_t>(i)]);
-        double u = 1.0, t = 1.0;
-        if (m == 0) {
+        // No value, or no abundance above zero (all zero, say): nothing to fit.
+        if (m == 0 || a <= 0.0) {
             r.valid[jj] = false;
             r.avec[jj] = r.bvec[jj] = r.cvec[jj] = r.r2vec[jj] = kNaN;
             continue;
         }
-        if (a != 0.0) {
-            double sxy = 0.0, sy = 0.0;
-            for (std::int32_t i = 1; i <= m; ++i) {
-                sxy += x[static_cast<std::size_t>(i)] * y[static_cast<std::size_t>(i)];
-                sy += y[static_cast<std::size_t>(i)];
+        double sxy = 0.0, sy = 0.0;
+        for (std::int32_t i = 1; i <= m; ++i) {
+            sxy += x[static_cast<std::size_t>(i)] * y[static_cast<std::size_t>(i)];
+            sy += y[static_cast<std::size_t>(i)];
+        }
+        double u = sxy / sy;
+        double ss = 0.0;
+        std::int32_t k = 0;
+        for (std::int32_t i = 1; i <= m; ++i)
+            if (y[static_cast<std::size_t>(i)] > 0.0) {
+                const double d = x[static_cast<std::size_t>(i)] - u;
+                ss += d * d;
+                ++k;
             }
-            u = sxy / sy;
-            double ss = 0.0;
-            std::int32_t k = 0;
-            for (std::int32_t i = 1; i <= m; ++i)
-                if (y[static_cast<std::size_t>(i)] > 0.0) {
-                    const double d = x[static_cast<std::size_t>(i)] - u;
-                    ss += d * d;
-                    ++k;
-                }
-            if (k == 0) {
-                r.valid[jj] = false;
-                r.avec[jj] = r.bvec[jj] = r.cvec[jj] = r.r2vec[jj] = kNaN;
-                continue;
+        double t = std::sqrt(ss / k);
+        if (t == 0.0) {
+            t = (r.maxx - r.minx) / 100.0;
+        } else {
+            TarrayE p = {a, u, t};
+            const numlib::lmcontrolT control = numlib::lmcontroldefault;
+            numlib::lmstatusT status;
+            try {
+                numlib::levmarfit(3, p, x, y, m, 8, false, control, status, 0);
+            } catch (const numlib::NumericError& e) {
+                base::showError(e.what());
             }
-            t = std::sqrt(ss / k);
-            if (t == 0.0) {
-                t = (r.maxx - r.minx) / 100.0;
-            } else {
-                TarrayE p = {a, u, t};
-                const numlib::lmcontrolT control = numlib::lmcontroldefault;
-                numlib::lmstatusT status;
-                try {
-                    numlib::levmarfit(3, p, x, y, m, 8, false, control, status, 0);
-                } catch (const numlib::NumericError& e) {
-                    base::showError(e.what());
-                }
-                a = p[0];
-                u = p[1];
-                t = std::fabs(p[2]);
-            }
+            a = p[0];
+            u = p[1];
+            t = std::fabs(p[2]);
         }
         r.avec[jj] = a;
         r.bvec[jj] = u;

@@ -237,8 +237,8 @@ TEST(SpeciesPacking, FitsEqualCurveFitAndTheDegenerateTaxa)
     }
     EXPECT_EQ(n, 20);
 
-    // One presence: t = (maxx - minx) / 100, no fit; absent: 1, 1, 0; no
-    // valid row: NaN; constant abundance: R^2 NaN.
+    // One presence: t = (maxx - minx) / 100, no fit; all abundances zero or
+    // no valid row: not fitted, NaN; constant abundance: R^2 NaN.
     TarrayDD small(5, 6);
     const double cells[4][5] = {
         {1, 0, 0, MISSING, 2}, {3, 7, 0, MISSING, 2}, {5, 0, 0, MISSING, 2}, {11, 0, 0, MISSING, 2}};
@@ -249,11 +249,11 @@ TEST(SpeciesPacking, FitsEqualCurveFitAndTheDegenerateTaxa)
     EXPECT_EQ(s.avec[1], 7.0);
     EXPECT_EQ(s.bvec[1], 3.0);
     EXPECT_DOUBLE_EQ(s.cvec[1], 0.1);
-    EXPECT_EQ(s.avec[2], 0.0);
-    EXPECT_EQ(s.bvec[2], 1.0);
-    EXPECT_EQ(s.cvec[2], 1.0);
-    EXPECT_FALSE(s.valid[3]);
-    EXPECT_TRUE(std::isnan(s.avec[3]));
+    for (const std::size_t j : {2u, 3u}) {
+        EXPECT_FALSE(s.valid[j]) << j;
+        for (const double v : {s.avec[j], s.bvec[j], s.cvec[j], s.r2vec[j]})
+            EXPECT_TRUE(std::isnan(v)) << j;
+    }
     EXPECT_TRUE(std::isnan(s.r2vec[4]));
     EXPECT_EQ(s.minx, 1.0);
     EXPECT_EQ(s.maxx, 11.0);
