@@ -147,7 +147,7 @@ std::optional<ins::SeriesOptions> TinsolationForm::readOptions()
     if (!step)
         return fail("Invalid numerical value for step size");
     if (*step < 1.0)
-        return fail("Step size must be greater than 1 year");
+        return fail("Step size must be at least 1 year");
     const auto start = base::tryParseReal(startEdit->text().toStdString());
     if (!start)
         return fail("Invalid numerical value for start time");

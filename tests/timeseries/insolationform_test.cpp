@@ -144,7 +144,8 @@ TEST_F(InsolationWindow, FailuresInOrderLeaveTheGrid)
     };
     const Case cases[] = {
         {"x", "y", "z", "w", "Invalid numerical value for step size"},
-        {"0.5", "y", "z", "w", "Step size must be greater than 1 year"},
+        {"0.5", "y", "z", "w", "Step size must be at least 1 year"},
+        // A step of exactly 1 year passes: the next check speaks.
         {"1", "y", "z", "w", "Invalid numerical value for start time"},
         {"1", "-1", "z", "w", "Invalid numerical value for end time"},
         {"1", "-251", "0", "w", "Oldest possible age is -250 myr"},
