@@ -22,7 +22,7 @@ inline constexpr const char* kDuplicate = "Warning: Have discarded duplicate of 
 inline constexpr const char* kExceeded = "Warning: Angle between segments exceeds 90 degrees, row ";
 inline constexpr const char* kNotSimple = "Error: Approach will fail as this is not a simple loop";
 inline constexpr const char* kKeptStart =
-    "Warning: Have kept initital starting point because coefficient to be used iz zero";
+    "Warning: Have kept initial starting point because coefficient to be used is zero";
 inline constexpr const char* kArgZero = "FAILED: NEED TO CATER FOR THE CASE ARG=0";
 inline constexpr const char* kNotConverged = "Shape reconstruction did not converge";
 

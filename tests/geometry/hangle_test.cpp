@@ -246,6 +246,19 @@ TEST_F(Hangle, SmoothingPassesAndDuplicates)
     EXPECT_EQ(hg::distinctPoints({0, 0, 1, 0, 1, 0, 0, 0}), 2);
 }
 
+TEST_F(Hangle, ZeroCoefficientKeepsTheStartWithAWarning)
+{
+    // The angle function of a circle: every coefficient is exactly zero, so
+    // normalising on harmonic 2 keeps the start and says so.
+    TarrayE aout(hg::NFFT + 1, 0.0), re, im, deqv;
+    for (std::int32_t i = 1; i <= hg::NFFT; ++i)
+        aout[static_cast<std::size_t>(i)] = 2 * kPi * (i - 1) / hg::NFFT;
+    hg::SUBPOS(2, hg::NCOEFF, hg::NFFT, aout, re, im, deqv);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].second,
+              "Warning: Have kept initial starting point because coefficient to be used is zero");
+}
+
 TEST_F(Hangle, Matching)
 {
     // Two copies of a wavy outline of 1024 points, the second starting 37 points
