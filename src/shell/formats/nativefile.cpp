@@ -124,7 +124,8 @@ numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int 
             const std::string token = nextoken(s, tpos, false);
             treeBytes += nodeBytes;
             if (treeBytes > budget)
-                throw ReadError(line, "The tree is too large for " + std::to_string(numchar) + " characters");
+                throw ReadError(line, "The tree is too large for " + std::to_string(numchar) +
+                                          (numchar == 1 ? " character" : " characters"));
             numlib::nodeP node = numlib::allocnode(0, numchar);
             node->parent = open.empty() ? parent : open.back();
             // A node without ": length" has length 1, except the root: it has no edge.

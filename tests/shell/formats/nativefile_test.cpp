@@ -543,6 +543,34 @@ TEST(NativeFile, TreesShareOneMemoryBudgetForTheWholeFile)
     EXPECT_NE(r.message.find("The tree is too large for 100000 characters"), std::string::npos) << r.message;
 }
 
+TEST(NativeFile, TheTreeRefusalCountsItsCharactersInWords)
+{
+    // Three taxa with one or two characters and a tree budget of one byte.
+    const struct {
+        int characters;
+        const char* message;
+    } cases[] = {{1, "The tree is too large for 1 character"}, {2, "The tree is too large for 2 characters"}};
+    for (const auto& c : cases) {
+        std::string text = ":\t\n\t\t\t";
+        for (int j = 1; j <= c.characters; ++j)
+            text += "c" + std::to_string(j) + "\t";
+        for (const char* taxon : {"x", "y", "z"}) {
+            text += std::string("\nBlack\tDot\t") + taxon + "\t";
+            for (int j = 1; j <= c.characters; ++j)
+                text += "1\t";
+        }
+        text += "\n<tree 1 = ( ( 1  2  )  3  )  >\n";
+        Document doc;
+        ReadContext context;
+        context.path = "/data/trees.dat";
+        context.treeBytes = 1;
+        const OpenResult r = openDataFile(doc, context.path, text, context);
+        ASSERT_EQ(r.outcome, OpenOutcome::Failed) << c.characters;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find(std::string(c.message) + "s"), std::string::npos) << r.message;
+    }
+}
+
 TEST(NativeFile, AFileCutShortInsideARowIsRefusedWithTheDocumentAsItWas)
 {
     Document doc;
