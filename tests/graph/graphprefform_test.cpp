@@ -5,6 +5,7 @@
 #include "base/format.h"
 #include "common/controls.h"
 #include "common/dialogscript.h"
+#include "common/tempfiles.h"
 #include "common/tolerance.h"
 #include "graph/core/ellipses.h"
 #include "graph/core/pointsymbols.h"
@@ -409,14 +410,25 @@ TEST_F(PrefFixture, WidthAndHeightResizeTheOwnerSoTheGraphGetsThatSize)
     EXPECT_EQ(w.box->width(), 450);
 }
 
-TEST(GraphPrefExport, EveryFormatWritesAReadableFile)
+namespace {
+
+// The settings of the showcase graph drawn in `w` (420 x 320), shown.
+TgraphprefForm* showcasePrefs(PlotWindow& w)
 {
-    testutil::ScriptedDialogs dialogs;
-    PlotWindow w(420, 320);
     graphtest::buildshowcasegraph(*w.grc, 420, 320);
     drawgraph(*w.grc);
     TgraphprefForm* form = w.pref();
     form->init();
+    return form;
+}
+
+} // namespace
+
+TEST(GraphPrefExport, EveryFormatWritesAReadableFile)
+{
+    testutil::ScriptedDialogs dialogs;
+    PlotWindow w(420, 320);
+    TgraphprefForm* form = showcasePrefs(w);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QStringList formats = {"svg", "pdf", "jpg", "tif", "gif", "png", "bmp"};
@@ -500,6 +512,35 @@ TEST(GraphPrefExport, FailuresShowTheirTextAndClearTheFlags)
     dialogs.expect(DialogKind::Message);
     small.pref()->expImageButton->click();
     EXPECT_EQ(dialogs.texts(DialogKind::Message).constLast(), QString::fromUtf8(kNothingToExport));
+}
+
+// A bitmap that cannot be written whole (the disk full) leaves the old file
+// as it was and says why.
+TEST(GraphPrefExport, AFailedBitmapSaveKeepsTheOldPicture)
+{
+    testutil::ScriptedDialogs dialogs;
+    PlotWindow w(420, 320);
+    TgraphprefForm* form = showcasePrefs(w);
+    testutil::TempDir dir("graphprefull");
+    const std::string old(3000, 'x');
+    const std::pair<int, const char*> formats[] = {{2, "jpg"}, {3, "tif"}, {5, "png"}, {6, "bmp"}};
+    for (const auto& [index, ext] : formats) {
+        SCOPED_TRACE(ext);
+        const std::string path = dir.file(std::string("old.") + ext);
+        testutil::writeFile(path, old);
+        form->ComboBox1->setCurrentIndex(index);
+        dialogs.expect(DialogKind::SaveFile, true, QString::fromStdString(path));
+        dialogs.expect(DialogKind::Confirmation, true);
+        dialogs.expect(DialogKind::Message);
+        {
+            testutil::FileSizeLimit full(100);
+            form->expImageButton->click();
+        }
+        ASSERT_FALSE(dialogs.texts(DialogKind::Message).isEmpty());
+        EXPECT_TRUE(dialogs.texts(DialogKind::Message).constLast().contains("File too large"))
+            << dialogs.texts(DialogKind::Message).constLast().toStdString();
+        EXPECT_EQ(testutil::readFile(path), old);
+    }
 }
 
 TEST(GraphPrefEllipses, OneLinePerConcentrationEllipse)

@@ -1,6 +1,7 @@
 #include "graph/ui/graphprefform.h"
 
 #include "base/format.h"
+#include "base/safefile.h"
 #include "base/textcodec.h"
 #include "graph/core/ellipses.h"
 #include "graph/render/gifwriter.h"
@@ -10,6 +11,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -634,11 +636,23 @@ void TgraphprefForm::expImageButtonClick()
             ui::Dialogs::message(*error);
         return;
     }
-    QImageWriter writer(path);
+    // Encoded in memory, then through a temporary file and a rename: a failed
+    // save leaves the old picture whole.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, suffix.toLatin1());
     // Formats without an alpha channel get the white background as it is shown.
     const QImage image = mygrc->bitmap->convertToFormat(QImage::Format_RGB32);
-    if (!writer.write(image))
+    if (!writer.write(image)) {
         ui::Dialogs::message("Cannot save " + QFileInfo(path).fileName() + ": " + writer.errorString());
+        return;
+    }
+    const base::FileContent file{path.toStdString(),
+                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
+    if (const auto failure = base::replaceFiles({&file, 1}))
+        ui::Dialogs::message("Cannot save " + QFileInfo(path).fileName() + ": " +
+                             QString::fromStdString(failure->reason));
 }
 
 void TgraphprefForm::expEllipsButtonClick()
