@@ -47,18 +47,31 @@ std::string check(const TarrayE& t, std::int32_t n)
     return {};
 }
 
-Statistics statistics(const TarrayE& t, std::int32_t n)
+namespace {
+
+// The statistics of the sorted times t[0..n-1] without their p values: each
+// simulated series is measured as the data are, with its own mean waiting
+// time and window.
+Statistics measured(const double* t, std::int32_t n)
 {
     Statistics s;
-    s.tau = (t[at(n)] - t[1]) / (n - 1);
-    s.m = mStatistic(t.data() + 1, n, s.tau);
+    s.tau = (t[n - 1] - t[0]) / (n - 1);
+    s.m = mStatistic(t, n, s.tau);
     s.expectedM = std::exp(-1.0) - 0.189 / (n - 1);
     s.sdM = 0.2427 / std::sqrt(n - 1.0);
     s.z = (s.m - s.expectedM) / s.sdM;
-    s.pPoisson = numlib::erfcomp(std::fabs(s.z) / std::sqrt(2.0));
-    s.span = t[at(n)] - t[1] + s.tau;
-    const double m = meanTime(t.data() + 1, n, s.tau);
+    s.span = t[n - 1] - t[0] + s.tau;
+    const double m = meanTime(t, n, s.tau);
     s.u = (m - s.span / 2.0) / (s.span * std::sqrt(1.0 / (12.0 * n)));
+    return s;
+}
+
+} // namespace
+
+Statistics statistics(const TarrayE& t, std::int32_t n)
+{
+    Statistics s = measured(t.data() + 1, n);
+    s.pPoisson = numlib::erfcomp(std::fabs(s.z) / std::sqrt(2.0));
     s.pTrend = numlib::erfcomp(std::fabs(s.u) / std::sqrt(2.0));
     return s;
 }
@@ -68,18 +81,16 @@ void monteCarlo(const Statistics& s, std::int32_t n, const std::function<double(
 {
     std::vector<double> t(at(n));
     std::int32_t trend = 0, poisson = 0;
-    const double scale = s.span * std::sqrt(1.0 / (12.0 * n));
     for (std::int32_t rep = 1; rep <= kReplicates; ++rep) {
         if (rep % 100 == 0)
             base::step(progress, rep, kReplicates);
         for (double& v : t)
             v = uniform() * s.span;
         std::sort(t.begin(), t.end());
-        const double z = (mStatistic(t.data(), n, s.tau) - s.expectedM) / s.sdM;
-        if (std::fabs(z) >= std::fabs(s.z))
+        const Statistics sim = measured(t.data(), n);
+        if (std::fabs(sim.z) >= std::fabs(s.z))
             ++poisson;
-        const double u = (meanTime(t.data(), n, s.tau) - s.span / 2.0) / scale;
-        if (std::fabs(u) >= std::fabs(s.u))
+        if (std::fabs(sim.u) >= std::fabs(s.u))
             ++trend;
     }
     result.monteCarloTrend = (trend + 1) / 10000.0;

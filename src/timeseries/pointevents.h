@@ -41,7 +41,8 @@ std::string check(const TarrayE& t, std::int32_t n);
 Statistics statistics(const TarrayE& t, std::int32_t n);
 
 // The two Monte Carlo p values from 9999 sets of n times u T drawn with
-// `uniform` and sorted, tested with the observed tau, T, E(M) and sd(M).
+// `uniform` and sorted, each set's Z and U computed as the data's are (its
+// own mean waiting time and window) and compared with the observed ones.
 void monteCarlo(const Statistics& stats, std::int32_t n, const std::function<double()>& uniform, Result& result,
                 const base::ProgressCallback& progress = {});
 

@@ -285,32 +285,24 @@ TEST(PointEvents, EvenSpacingCoalAndMonteCarlo)
     EXPECT_TRUE(nearRel(c.pPoisson, ref.scalar("pPoisson", 5), kErfcomp));
     EXPECT_TRUE(nearRel(c.pTrend, ref.scalar("pTrend", 5), 1e-5));
 
-    // The count rules on a fixed stream of draws.
-    FixedUniforms ours, check;
-    int trend = 0, poisson = 0;
-    std::vector<double> sim(static_cast<std::size_t>(n));
-    for (int rep = 0; rep < pointevents::kReplicates; ++rep) {
-        for (double& v : sim)
-            v = check() * c.span;
-        std::sort(sim.begin(), sim.end());
-        double msum = 0, tsum = 0;
-        for (int i = 0; i < n; ++i) {
-            tsum += sim[static_cast<std::size_t>(i)] - sim[0] + c.tau / 2;
-            if (i + 1 < n) {
-                const double w = sim[static_cast<std::size_t>(i + 1)] - sim[static_cast<std::size_t>(i)];
-                if (w < c.tau)
-                    msum += 1 - w / c.tau;
-            }
-        }
-        const double z = (msum / (n - 1) - c.expectedM) / c.sdM;
-        const double u = (tsum / n - c.span / 2) / (c.span * std::sqrt(1.0 / (12.0 * n)));
-        poisson += std::fabs(z) >= std::fabs(c.z);
-        trend += std::fabs(u) >= std::fabs(c.u);
-    }
+    // Monte Carlo: each simulated series is measured as the data are (its own
+    // mean waiting time and window). A short series with a moderate trend
+    // against NumPy's tails of 2e6 uniform series, within four standard
+    // errors of 9999 replicates.
+    const auto mc = testutil::readRefTable(testutil::dataPath("timeseries/pointevents_mc.csv"));
+    const TarrayE few = oneBased({0, 1, 1.5, 2, 4, 4.2, 5, 7, 9, 12, 15});
+    const pointevents::Statistics f = pointevents::statistics(few, 11);
+    EXPECT_TRUE(nearRel(f.z, mc.rows[0][mc.col("z")], 1e-12));
+    EXPECT_TRUE(nearRel(f.u, mc.rows[0][mc.col("u")], 1e-12));
+    numlib::setrandomseed(-3);
     pointevents::Result r;
-    pointevents::monteCarlo(c, n, std::ref(ours), r);
-    EXPECT_EQ(r.monteCarloTrend, (trend + 1) / 10000.0);
-    EXPECT_EQ(r.monteCarloPoisson, (poisson + 1) / 10000.0);
+    pointevents::monteCarlo(
+        f, 11, [] { return numlib::randomuniform(); }, r);
+    for (const auto& [p, key] : {std::pair{r.monteCarloPoisson, "pz"}, std::pair{r.monteCarloTrend, "pu"}}) {
+        const double tail = mc.rows[0][mc.col(key)];
+        EXPECT_LT(std::fabs(p - tail), 4 * std::sqrt(tail * (1 - tail) / 9999) + 1.0 / 10000) << key << " " << p;
+        EXPECT_DOUBLE_EQ(p * 10000, std::round(p * 10000)) << key;
+    }
 
     // Refusals.
     EXPECT_EQ(pointevents::check(oneBased({4}), 1), "At least 2 event times required");
