@@ -18,8 +18,6 @@
 namespace geometry::landpca {
 
 inline constexpr const char* kTooSmall = "At least two rows and two columns must be selected";
-// Two-dimensional configurations only: x, y pairs.
-inline constexpr const char* kOddColumns = "Even number of columns required (x/y)";
 // The texts shared with the principal components of any data.
 using multivariate::pca::kBootGroupsRefused;
 using multivariate::pca::kBootTotalVarianceZero;

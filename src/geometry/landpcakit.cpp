@@ -65,8 +65,6 @@ void geometry::LandmarkPcaKit::execute()
     numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
         if (a.numrows < 2 || a.numcolumns < (m_threeD ? 3 : 2))
             return std::string(m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall);
-        if (!m_threeD && a.numcolumns % 2 != 0)
-            return std::string(lp::kOddColumns);
         return std::string();
     });
     if (!fetched)

@@ -56,14 +56,12 @@ TEST_F(LandPcaWindow, RefusalsLeaveTheWindowHidden)
 {
     column(1, "a", {"1", "2", "3"});
     column(2, "b", {"1", "2", "3"});
-    column(3, "c", {"3", "1", "2"});
     const struct {
         int first, count, rows;
         const char* message;
     } cases[] = {
         {1, 1, 3, "At least two rows and two columns must be selected"},
         {1, 2, 1, "At least two rows and two columns must be selected"},
-        {1, 3, 3, "Even number of columns required (x/y)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
