@@ -157,6 +157,7 @@ namespace {
 // The rows in openfile's order; a row whose reader is null is skipped.
 const ReaderRow kReaders[] = {
     {"Excel", ExtensionRule::Exact, ".xls", nullptr, &readexcel, false},
+    {"Excel", ExtensionRule::None, "", &isCompoundDocument, &readexcel, false},
     {"Zipped workbook", ExtensionRule::None, "", &isZipArchive, &refuseZipArchive, false},
     {"NTSYS", ExtensionRule::UpperCase, ".NTS", nullptr, &matrixfiles::readntsysfile, false},
     {"PHYLIP", ExtensionRule::UpperCase, ".PHY", nullptr, &matrixfiles::readphylipfile, false},

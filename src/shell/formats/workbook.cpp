@@ -18,6 +18,11 @@ bool isZipArchive(std::string_view bytes)
     return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
 }
 
+bool isCompoundDocument(std::string_view bytes)
+{
+    return bytes.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+}
+
 ReadResult refuseZipArchive(std::string_view bytes, DocumentDraft&, const ReadContext&)
 {
     // The member names and the OpenDocument type stand in the local headers

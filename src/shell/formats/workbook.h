@@ -26,6 +26,10 @@ ReadResult readexcel(std::string_view bytes, DocumentDraft& draft, const ReadCon
 // that open (the older .xls workbook and text), so that they never reach the
 // text import as rows of binary bytes.
 bool isZipArchive(std::string_view bytes);
+// Whether the bytes begin as a compound document (the container of .xls
+// workbooks), so that a workbook named otherwise than ".xls" (DATA.XLS) is
+// still read as one rather than as rows of binary text.
+bool isCompoundDocument(std::string_view bytes);
 ReadResult refuseZipArchive(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
 // The number a data cell is written as: one the analyses read (cellValue)

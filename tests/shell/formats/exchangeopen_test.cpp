@@ -71,6 +71,9 @@ TEST(ExchangeOpen, EachFormatFindsItsReader)
         {"/d/m.tnt", "xread\n2 1\nA 01\n;", "TNT"},
         {"/d/native.dat", ":\t\n", "ORVO"},
         {"/d/plain.txt", "1\t2\n", "text import"},
+        // A workbook whose extension is not ".xls" goes by its content.
+        {"/d/DATA.XLS", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'), "Excel"},
+        {"/d/data.xls", "1\t2\n", "Excel"},
     };
     for (const Case& c : cases) {
         const ReaderRow* row = chooseReader(c.path, c.bytes);
