@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "common/dialogscript.h"
+#include "common/processstate.h"
 #include "common/progresscancel.h"
 #include "common/tempfiles.h"
 #include "shell/document/document.h"
@@ -43,6 +44,7 @@ TimportfileForm* importWindow()
 class Files : public ::testing::Test {
 protected:
     void SetUp() override { shell::registerFileCommands(); }
+    const testutil::RegistryScope registered; // the file commands go with the test
     testutil::TempDir dir{"orvo_mainfile"};
     testutil::ScriptedDialogs dialogs;
 };

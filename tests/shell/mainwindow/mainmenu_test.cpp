@@ -3,6 +3,7 @@
 // runs itself.
 
 #include "common/dialogscript.h"
+#include "common/processstate.h"
 #include "common/tolerance.h"
 #include "ui/sampleform.h"
 
@@ -201,6 +202,7 @@ TEST(MainMenu, ItemsAreEnabledOnceTheirWindowOrCommandIsRegistered)
     EXPECT_FALSE(form.runCommand("NoSuchItem"));
 
     // Openers pass the row's argument: 0, and 2 and 3 for the landmark links.
+    const testutil::RegistryScope registered;
     std::vector<std::pair<QString, int>> opened;
     auto& registry = ui::CommandRegistry::instance();
     for (const char* cls : {"TpcaForm", "Tlandlink3dForm"})

@@ -4,6 +4,7 @@
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
+#include "common/processstate.h"
 #include "shell/datatools/expressionform.h"
 #include "shell/mainwindow/findreplace.h"
 #include "shell/mainwindow/mainform.h"
@@ -36,10 +37,11 @@ using Texts = std::vector<std::string>;
 struct Window : ::testing::Test {
     Window()
     {
-        ui::installDialogSink();
         shell::registerSheetCommands();
         form.refreshMenu();
     }
+    const testutil::RegistryScope registered; // the sheet commands go with the test
+    const testutil::DialogSinkScope sink;
     testutil::ScriptedDialogs dialogs;
     TmainForm form;
     shell::Document& doc = form.document();
@@ -266,7 +268,7 @@ TEST_F(Window, ReplaceDialogStartsWithEmptyAndReplacesTheSelection)
 TEST(ExpressionWindow, ListsClicksHistoryAndCompute)
 {
     testutil::ScriptedDialogs dialogs;
-    ui::installDialogSink();
+    const testutil::DialogSinkScope sink;
     StartupWindows windows;
     TmainForm* main = windows.mainWindow();
     TexpressionForm* f = expressionForm();
@@ -348,7 +350,7 @@ TEST(ExpressionWindow, ListsClicksHistoryAndCompute)
 TEST(ExpressionWindow, AnEmptyColumnIsFilledFromItsNeighbour)
 {
     testutil::ScriptedDialogs dialogs;
-    ui::installDialogSink();
+    const testutil::DialogSinkScope sink;
     StartupWindows windows;
     TmainForm* main = windows.mainWindow();
     TexpressionForm* f = expressionForm();

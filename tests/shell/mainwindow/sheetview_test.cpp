@@ -2,6 +2,7 @@
 // clipboard, header clicks, drags and file drops.
 
 #include "common/dialogscript.h"
+#include "common/processstate.h"
 #include "shell/datatools/counterform.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/registration.h"
@@ -278,6 +279,7 @@ TEST_F(SheetWindow, ClosingWhileACellIsEditedAsksAboutTheEdit)
 TEST_F(SheetWindow, MenuCommandsSeeACellEditInProgress)
 {
     // The counter reads its row when chosen: a value still being typed there counts.
+    const testutil::RegistryScope registered;
     shell::registerWindows();
     sheet.setText(5, 5, "3");
     doc.selection.selectCells(5, 5, 5, 5);
