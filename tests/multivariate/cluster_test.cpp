@@ -439,7 +439,7 @@ TEST(Cluster, EdgeCases)
 
 TEST(Cluster, StratigraphicRunJoinsOnlyNeighbours)
 {
-    numlib::setrandomseed(3);
+    numlib::setrandomseed(-3);
     TarrayDD x(31, 3);
     for (int i = 1; i <= 30; ++i)
         for (int j = 1; j <= 2; ++j)

@@ -65,7 +65,7 @@ TEST(Mantel, VarespecAgainstVarechemAgreesWithVegan)
     in.M = 24;
     in.blocks = {block(mvt2data::matrix(spec, 0, 44), 44, numlib::kBrayCurtis),
                  block(mvt2data::matrix(chem, 0, 14), 14, numlib::kEuclidean)};
-    numlib::setrandomseed(5);
+    numlib::setrandomseed(-5);
     const mantel::Result r = mantel::compute(in, {99999});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(nearRel(r.R, ref.rows[0][1], 1e-9)) << r.R;
@@ -310,7 +310,7 @@ TEST(TwowayAnosimNorep, AgreementStatistic)
     std::vector<double> ranks(1770);
     std::iota(ranks.begin(), ranks.end(), 1.0);
     std::vector<std::vector<double>> Q;
-    numlib::setrandomseed(3);
+    numlib::setrandomseed(-3);
     for (int y = 0; y < 4; ++y) {
         for (std::size_t i = ranks.size() - 1; i > 0; --i)
             std::swap(ranks[i], ranks[static_cast<std::size_t>(numlib::randomuniform() * static_cast<double>(i + 1))]);
@@ -356,7 +356,7 @@ TEST(TwowayAnosimNorep, AgreesWithTheTranscription)
         for (int j = 1; j <= 3; ++j)
             x[i][j] = row[static_cast<std::size_t>(j + 1)];
     }
-    numlib::setrandomseed(9);
+    numlib::setrandomseed(-9);
     const twn::Input in = twoway(x, 3, a, b);
     const twn::Result r = twn::compute(in, {9999});
     ASSERT_TRUE(r.error.empty()) << r.error;
@@ -387,7 +387,7 @@ TEST(TwowayAnosimNorep, AgreesWithTheTranscription)
 TEST(TwowayAnosimNorep, ReorderedRanksEqualRecomputedOnes)
 {
     constexpr int L = 8, cols = 24;
-    numlib::setrandomseed(21);
+    numlib::setrandomseed(-21);
     // Sequences 1..4 mutated from one ancestor (usable by every index), and a
     // symmetric user matrix in the first L columns.
     TarrayDD seq(L + 1, cols + 1), user(L + 1, L + 1);
@@ -453,7 +453,7 @@ TEST(Indval, DuneByManagementAgreesWithLabdsv)
     const auto dune = mvt2data::table("dune.csv");
     const auto ref = mvt2data::table("indval_dune_r.csv");
     ASSERT_EQ(ref.rows.size(), 30u);
-    numlib::setrandomseed(1);
+    numlib::setrandomseed(-1);
     const indval::Result r =
         indval::compute(indvalInput(mvt2data::matrix(dune, 0, 30), 30, mvt2data::labels(mvt2data::column(dune, 30))));
     ASSERT_TRUE(r.error.empty()) << r.error;

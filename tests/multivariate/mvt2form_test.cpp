@@ -194,7 +194,7 @@ TEST_F(Mvt2Window, TwowayAnosimReportMixedAndRepeatedRuns)
     labels(2, "sex", sex);
     tableColumns(crabs, 2, 5, 3);
     select(1, 7, 200);
-    numlib::setrandomseed(17);
+    numlib::setrandomseed(-17);
     auto* form = choose<TtwowayanosimForm>(multivariate::registerWindows);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), "Two-way ANOSIM");
@@ -314,7 +314,7 @@ TEST_F(Mvt2Window, TwowayAnosimNorepReportAndRefusals)
 TEST_F(Mvt2Window, IndvalGridChartAndMessages)
 {
     dune(false);
-    numlib::setrandomseed(2);
+    numlib::setrandomseed(-2);
     auto* form = choose<TindvalForm>(multivariate::registerWindows);
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isVisible());

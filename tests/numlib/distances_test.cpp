@@ -113,7 +113,7 @@ TEST(Distances, FastFormsGiveThePairByPairValues)
     sets.emplace_back("iris", loadMatrix("distances_data_iris.csv", n, m));
     // 45 rows (not a whole number of panels), a missing value in rows 10 and 30.
     TarrayDD mixed(46, 8);
-    setrandomseed(5);
+    setrandomseed(-5);
     for (int i = 1; i <= 45; ++i)
         for (int j = 1; j <= 7; ++j)
             mixed[i][j] = std::floor(randomuniform() * 50.0) / 4.0;

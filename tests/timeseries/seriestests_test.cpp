@@ -99,7 +99,7 @@ TEST(RunsTest, CasesAndRReference)
         EXPECT_EQ(k.variance > 0, c.defined);
     }
     // One class only: both lines say so and every replicate has one run.
-    numlib::setrandomseed(3);
+    numlib::setrandomseed(-3);
     const runs::Result one = runs::compute(oneBased(cases[2].values), 10, runs::Preprocessing::None);
     EXPECT_EQ(one.monteCarloP, 1.0);
     const std::string text = runs::report(one);
