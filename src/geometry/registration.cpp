@@ -34,15 +34,59 @@
 
 namespace geometry {
 
-void registerWindows()
+std::vector<ui::WindowDeclaration> windowDeclarations()
 {
-    ui::registerWindowClasses<TcirconeForm, TcirctwoForm, TcirccorrForm, TsphericalForm, TcoordtransForm, TfncmapsForm,
-                              TripleyForm, TcorrlengthForm, TmstForm, Tkerneldens2dForm, TquadratcountForm,
-                              TneighbourForm, TpointalignForm, TspatautocorrForm, TgriddingForm, TlandpcaForm,
-                              Tlandpca3dForm, TlandlinregForm, Tlandlinreg3dForm, Tland2dCACForm, Tlandmark3dCACForm,
-                              TefacoeffForm, TefapcaForm, TefacacForm, TeigenshapesForm, ThangleForm, TvectorForm,
-                              TlandTPSForm, TmeasureForm>();
-    ui::registerWindowClassWithArgument<Tlandlink3dForm>();
+    return {
+        ui::declareWindow<TvectorForm>({"Plot", "", 170}, "Vector plot", "MenuItemVector"),
+        ui::declareWindow<TcirconeForm>({"Geometry", "MenuItemDirections", 10}, "Circular, one sample",
+                                        "MenuItemCircOne"),
+        ui::declareWindow<TcirctwoForm>({"Geometry", "MenuItemDirections", 20}, "Circular, two samples",
+                                        "MenuItemCircTwo"),
+        ui::declareWindow<TcirccorrForm>({"Geometry", "MenuItemDirections", 30}, "Circular correlation",
+                                         "MenuItemCircCorr"),
+        ui::declareWindow<TsphericalForm>({"Geometry", "MenuItemDirections", 40}, "Spherical, one sample",
+                                          "MenuItemSpherical"),
+        ui::declareWindow<TneighbourForm>({"Geometry", "MenuItemPointpat", 10}, "Nearest neighbours",
+                                          "MenuItemNeighbour"),
+        ui::declareWindow<TripleyForm>({"Geometry", "MenuItemPointpat", 20}, "Ripley's K", "MenuItemRipley"),
+        ui::declareWindow<TcorrlengthForm>({"Geometry", "MenuItemPointpat", 30}, "Correlation length analysis",
+                                           "MenuItemCorrlength"),
+        ui::declareWindow<Tkerneldens2dForm>({"Geometry", "MenuItemPointpat", 40}, "Kernel density",
+                                             "MenuItemKerneldens"),
+        ui::declareWindow<TpointalignForm>({"Geometry", "MenuItemPointpat", 50}, "Point alignments",
+                                           "MenuItemPointalign"),
+        ui::declareWindow<TquadratcountForm>({"Geometry", "MenuItemPointpat", 60}, "Quadrat counts",
+                                             "MenuItemQuadratcounts"),
+        ui::declareWindow<TmstForm>({"Geometry", "MenuItemPointpat", 70}, "Minimal Spanning Tree", "MenuItemMST"),
+        ui::declareWindow<TspatautocorrForm>({"Geometry", "MenuItemMarkedpoints", 10}, "Spatial autocorrelation",
+                                             "MenuItemSpatautocorr"),
+        ui::declareWindow<TgriddingForm>({"Geometry", "MenuItemMarkedpoints", 20}, "Gridding", "MenuItemGridding"),
+        ui::declareWindow<TlandpcaForm>({"Geometry", "MenuItemLand2D", 10}, "2D PCA (relative warps)",
+                                        "MenuItemLm2dPCA"),
+        ui::declareWindow<TlandTPSForm>({"Geometry", "MenuItemLand2D", 20}, "Thin-plate splines", "MenuItemLm2dTPS"),
+        ui::declareWindow<TlandlinregForm>({"Geometry", "MenuItemLand2D", 30}, "2D Linear regression, 1 indep.",
+                                           "MenuItemLm2dLinreg"),
+        ui::declareWindow<Tland2dCACForm>({"Geometry", "MenuItemLand2D", 40}, "2D Common Allometric Component",
+                                          "MenuItemLm2dCAC"),
+        ui::declareWindow<Tlandlink3dForm>({"Geometry", "MenuItemLand2D", 50}, "2D Edit landmark lines/polygons",
+                                           "MenuItemLandlink2D", 2),
+        ui::declareWindow<Tlandpca3dForm>({"Geometry", "MenuItemLandmarks3D", 10}, "3D PCA (relative warps)",
+                                          "MenuItemLandPCA3D"),
+        ui::declareWindow<Tlandlinreg3dForm>({"Geometry", "MenuItemLandmarks3D", 20}, "3D Linear regression, 1 indep.",
+                                             "MenuItemLandlinreg3D"),
+        ui::declareWindow<Tlandmark3dCACForm>({"Geometry", "MenuItemLandmarks3D", 30}, "Common Allometric Component",
+                                              "MenuItemLm3dCAC"),
+        ui::declareWindow<Tlandlink3dForm>({"Geometry", "MenuItemLandmarks3D", 40}, "Edit landmark lines/polygons",
+                                           "MenuItemLandlink3D", 3),
+        ui::declareWindow<TefacoeffForm>({"Geometry", "MenuItemEFA", 10}, "EFA coefficients", "MenuItemEFA2"),
+        ui::declareWindow<TefapcaForm>({"Geometry", "MenuItemEFA", 20}, "EFA PCA", "MenuItemEFAPCA"),
+        ui::declareWindow<TefacacForm>({"Geometry", "MenuItemEFA", 40}, "EFA Common Allom. Component", "MenuItemCAC"),
+        ui::declareWindow<ThangleForm>({"Geometry", "MenuItemHangle", 10}, "Hangle coefficients", "MenuItemHangle2"),
+        ui::declareWindow<TeigenshapesForm>({"Geometry", "MenuItemOutlines", 30}, "Eigenshapes", "MenuItemEigenshapes"),
+        ui::declareWindow<TcoordtransForm>({"Geometry", "", 80}, "Map coordinate transformation", "MenuItemCoordtrans"),
+        ui::declareWindow<TfncmapsForm>({"Geometry", "", 90}, "Open Street Maps", "MenuItemGoogleMaps"),
+        ui::declareWindow<TmeasureForm>({"Geometry", "", 100}, "Measure on image", "MenuItemDigitize"),
+    };
 }
 
 } // namespace geometry

@@ -19,11 +19,29 @@
 
 namespace model {
 
-void registerWindows()
+std::vector<ui::WindowDeclaration> windowDeclarations()
 {
-    ui::registerWindowClasses<TlinmodForm, TpolynomialForm, TnonlinearForm, TglimForm, TlinmultipleForm,
-                              TlinmultimultiForm, TlinmultivarForm, TmultAllometryForm, TPGLSForm, TloessForm,
-                              TsinusoidalForm, TdeboorForm, TmixtureForm, TlogspiralForm, TchangepointForm>();
+    return {
+        ui::declareWindow<TPGLSForm>({"Multivariate", "MenuItemPhylo", 40}, "PGLS", "MenuItemPGLS"),
+        ui::declareWindow<TlinmodForm>({"Model", "MenuItemLinear", 10}, "Bivariate regression", "MenuItemBivar"),
+        ui::declareWindow<TlinmultivarForm>({"Model", "MenuItemLinear", 20},
+                                            "Multivariate regression (1 independent, n dependent)",
+                                            "MenuItemMultivarReg"),
+        ui::declareWindow<TlinmultipleForm>({"Model", "MenuItemLinear", 30},
+                                            "Multiple regression (1 dependent, n independent)", "MenuItemMultiple"),
+        ui::declareWindow<TlinmultimultiForm>({"Model", "MenuItemLinear", 40},
+                                              "Multivariate multiple (m indep., n dep.)", "MenuItemMultimulti"),
+        ui::declareWindow<TglimForm>({"Model", "", 20}, "Generalized Linear Model", "MenuItemGLM"),
+        ui::declareWindow<TpolynomialForm>({"Model", "", 30}, "Polynomial", "MenuItemPolynomial"),
+        ui::declareWindow<TnonlinearForm>({"Model", "", 40}, "Nonlinear fit", "MenuItemNonlinear"),
+        ui::declareWindow<TsinusoidalForm>({"Model", "", 50}, "Sum-of-sinusoids", "MenuItemSinusoidal"),
+        ui::declareWindow<TdeboorForm>({"Model", "", 60}, "Smoothing spline", "MenuItemdeBoor"),
+        ui::declareWindow<TloessForm>({"Model", "", 70}, "LOESS smoothing", "MenuItemLOESS"),
+        ui::declareWindow<TmixtureForm>({"Model", "", 100}, "Mixture analysis", "MenuItemMixture"),
+        ui::declareWindow<TlogspiralForm>({"Model", "", 110}, "Logarithmic spiral", "MenuItemSpiral"),
+        ui::declareWindow<TchangepointForm>({"Model", "", 120}, "Change-point", "MenuItemChangepoint"),
+        ui::declareWindow<TmultAllometryForm>({"Geometry", "", 70}, "Multivariate allometry", "MenuItemMultAllom"),
+    };
 }
 
 } // namespace model

@@ -24,12 +24,30 @@
 
 namespace plots {
 
-void registerWindows()
+std::vector<ui::WindowDeclaration> windowDeclarations()
 {
-    ui::registerWindowClasses<TgraphForm, TgraphxyForm, TgraphXYerrorForm, TbubbleplotForm, TpolarplotForm, TradarForm,
-                              ThistogramForm, TboxplotForm, TpiechartForm, TstackedchartForm, TpercentilesForm,
-                              TnormprobForm, TternaryForm, TmatrixplotForm, TmosaicForm, TnetworkForm, TvennForm,
-                              Tplot3dForm, TsurfaceForm, TparamsurfaceForm>();
+    return {
+        ui::declareWindow<TgraphForm>({"Plot", "", 10}, "Graph", "Graph"),
+        ui::declareWindow<TgraphxyForm>({"Plot", "", 20}, "XY graph", "XYGraph"),
+        ui::declareWindow<TgraphXYerrorForm>({"Plot", "", 30}, "XY with error bars", "XYGraphError"),
+        ui::declareWindow<ThistogramForm>({"Plot", "", 40}, "Histogram", "Histogram"),
+        ui::declareWindow<TboxplotForm>({"Plot", "", 50}, "Barchart/Boxplot", "Boxplot"),
+        ui::declareWindow<TpiechartForm>({"Plot", "", 60}, "Pie chart", "MenuItemPiechart"),
+        ui::declareWindow<TstackedchartForm>({"Plot", "", 70}, "Stacked chart", "Stackedchart"),
+        ui::declareWindow<TpercentilesForm>({"Plot", "", 80}, "Percentiles", "Percentiles"),
+        ui::declareWindow<TnormprobForm>({"Plot", "", 90}, "Normal probability plot", "Normalprob"),
+        ui::declareWindow<TternaryForm>({"Plot", "", 100}, "Ternary plot", "Ternary"),
+        ui::declareWindow<TbubbleplotForm>({"Plot", "", 110}, "Bubble plot", "Bubble"),
+        ui::declareWindow<TmatrixplotForm>({"Plot", "", 120}, "Matrix plot", "Matrixplot"),
+        ui::declareWindow<TmosaicForm>({"Plot", "", 130}, "Mosaic plot", "MenuItemMosaic"),
+        ui::declareWindow<TvennForm>({"Plot", "", 140}, "Venn diagram", "MenuItemVenn"),
+        ui::declareWindow<TradarForm>({"Plot", "", 150}, "Radar chart", "MenuItemRadar"),
+        ui::declareWindow<TpolarplotForm>({"Plot", "", 160}, "Polar plot", "MenuItemPolar"),
+        ui::declareWindow<TnetworkForm>({"Plot", "", 180}, "Network plot", "MenuItemNetwork"),
+        ui::declareWindow<Tplot3dForm>({"Plot", "MenuItem3D", 10}, "Scatter/bubble/line", "MenuItem3dPlot"),
+        ui::declareWindow<TsurfaceForm>({"Plot", "MenuItem3D", 20}, "Surface plot", "MenuItemSurface"),
+        ui::declareWindow<TparamsurfaceForm>({"Plot", "MenuItem3D", 30}, "Parametric surface", "MenuItemParamsurf"),
+    };
 }
 
 } // namespace plots

@@ -25,12 +25,37 @@
 
 namespace timeseries {
 
-void registerWindows()
+std::vector<ui::WindowDeclaration> windowDeclarations()
 {
-    ui::registerWindowClasses<TspectralForm, TredfitForm, Tmultitaper2Form, TwalshForm, TrunsForm, TmannkendallForm,
-                              TpointeventsForm, TmarkovForm, TpointspectrumForm, TwaveletUnequalForm, TwaveletForm,
-                              TstftForm, TfilterForm, TsmoothForm, TarmaForm, TautocorrForm, TautoassocForm,
-                              TcrosscorrForm, TmantelcorrForm, TinsolationForm, TtimetransForm>();
+    return {
+        ui::declareWindow<TspectralForm>({"Timeseries", "MenuItemSpectral", 10}, "Simple periodogram",
+                                         "MenuItemSimple"),
+        ui::declareWindow<TredfitForm>({"Timeseries", "MenuItemSpectral", 20}, "REDFIT", "MenuItemRedfit"),
+        ui::declareWindow<Tmultitaper2Form>({"Timeseries", "MenuItemSpectral", 30}, "Multitaper", "MenuItemMultitaper"),
+        ui::declareWindow<TwalshForm>({"Timeseries", "MenuItemSpectral", 40}, "Walsh transform", "MenuItemWalsh"),
+        ui::declareWindow<TstftForm>({"Timeseries", "MenuItemSpectral", 50}, "Evolutive Fourier", "MenuItemSTFT"),
+        ui::declareWindow<TwaveletForm>({"Timeseries", "MenuItemSpectral", 60}, "Wavelet transform",
+                                        "MenuItemWavelets"),
+        ui::declareWindow<TwaveletUnequalForm>({"Timeseries", "MenuItemSpectral", 70}, "Wavelets for unequal spacing",
+                                               "MenuItemWaveletUnequal"),
+        ui::declareWindow<TpointspectrumForm>({"Timeseries", "MenuItemSpectral", 80}, "Point events spectrum",
+                                              "MenuItemPointSpectrum"),
+        ui::declareWindow<TautocorrForm>({"Timeseries", "MenuItemCorrel", 10}, "Autocorrelation", "MenuItemAutocorr"),
+        ui::declareWindow<TautoassocForm>({"Timeseries", "MenuItemCorrel", 20}, "Autoassociation", "MenuItemAutoassoc"),
+        ui::declareWindow<TcrosscorrForm>({"Timeseries", "MenuItemCorrel", 30}, "Cross correlation",
+                                          "MenuItemCrosscorr"),
+        ui::declareWindow<TmantelcorrForm>({"Timeseries", "MenuItemCorrel", 40}, "Mantel correlogram",
+                                           "MenuItemMantelcorr"),
+        ui::declareWindow<TrunsForm>({"Timeseries", "", 30}, "Runs test", "MenuItemRuns"),
+        ui::declareWindow<TmannkendallForm>({"Timeseries", "", 40}, "Mann-Kendall trend test", "MenuItemMannKendall"),
+        ui::declareWindow<TpointeventsForm>({"Timeseries", "", 50}, "Point events", "MenuItemPointevents"),
+        ui::declareWindow<TmarkovForm>({"Timeseries", "", 60}, "Markov chain", "MenuItemMarkov"),
+        ui::declareWindow<TarmaForm>({"Timeseries", "", 70}, "ARMA", "MenuItemARMA"),
+        ui::declareWindow<TsmoothForm>({"Timeseries", "", 80}, "Simple smoothers", "MenuItemSmooth"),
+        ui::declareWindow<TfilterForm>({"Timeseries", "", 90}, "FIR filter", "MenuItemFilter"),
+        ui::declareWindow<TinsolationForm>({"Timeseries", "", 100}, "Insolation", "MenuItemInsolation"),
+        ui::declareWindow<TtimetransForm>({"Timeseries", "", 110}, "Date/time conversion", "MenuItemTimetrans"),
+    };
 }
 
 } // namespace timeseries

@@ -1,9 +1,21 @@
 #pragma once
 // Registers the windows of the time-series analyses with the command
 // registry, so that the main menu can open them by class name.
+// Each window is declared once in registration.cpp: its menu place, caption,
+// component and class.
+
+#include "ui/commandregistry.h"
+
+#include <vector>
 
 namespace timeseries {
 
-void registerWindows();
+// The folder's windows as the main menu offers them, in menu order.
+std::vector<ui::WindowDeclaration> windowDeclarations();
+// Registers their openers.
+inline void registerWindows()
+{
+    ui::registerDeclaredWindows(windowDeclarations());
+}
 
 } // namespace timeseries

@@ -1,5 +1,7 @@
 #include "ui/commandregistry.h"
 
+#include <cstring>
+
 namespace ui {
 
 CommandRegistry& CommandRegistry::instance()
@@ -10,10 +12,8 @@ CommandRegistry& CommandRegistry::instance()
 
 void CommandRegistry::registerWindow(const QString& className, Opener open)
 {
-    // Windows are found by their class name without namespace ("ui::TaboutForm"
-    // is "TaboutForm"), as the menu names them.
-    const qsizetype cut = className.lastIndexOf(QLatin1String("::"));
-    m_openers[cut < 0 ? className : className.mid(cut + 2)] = std::move(open);
+    // Windows are found by their class name without namespace, as the menu names them.
+    m_openers[QString::fromLatin1(unqualifiedClassName(className.toLatin1().constData()))] = std::move(open);
 }
 
 void CommandRegistry::registerCommand(const QString& componentName, Command run)
@@ -31,6 +31,18 @@ const Command* CommandRegistry::command(const QString& componentName) const
 {
     const auto it = m_commands.find(componentName);
     return it == m_commands.end() ? nullptr : &it->second;
+}
+
+const char* unqualifiedClassName(const char* className)
+{
+    const char* cut = std::strrchr(className, ':');
+    return cut ? cut + 1 : className;
+}
+
+void registerDeclaredWindows(const std::vector<WindowDeclaration>& windows)
+{
+    for (const WindowDeclaration& window : windows)
+        CommandRegistry::instance().registerWindow(QString::fromLatin1(window.className), window.open);
 }
 
 } // namespace ui

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace ui {
 
@@ -44,13 +45,6 @@ void registerWindowClass()
                                                [](QWidget* owner, int) { showform<T>(owner)->execute(); });
 }
 
-// Registers each of the window classes, as registerWindowClass does one.
-template <typename... Forms>
-void registerWindowClasses()
-{
-    (registerWindowClass<Forms>(), ...);
-}
-
 // Registers T whose execute takes the menu item's argument.
 template <typename T>
 void registerWindowClassWithArgument()
@@ -59,5 +53,51 @@ void registerWindowClassWithArgument()
         QString::fromLatin1(T::staticMetaObject.className()),
         [](QWidget* owner, int argument) { showform<T>(owner)->execute(argument); });
 }
+
+// Where a window's item sits in the main menu: the top menu, the component of
+// the submenu holding it ("" directly under the top menu), and its place among
+// the items there (the main window's own items included; smaller comes first).
+struct MenuPlace {
+    const char* top;
+    const char* parent;
+    int order;
+};
+
+// One window as the main menu offers it: its place, the item's caption (blanks
+// included) and component name, the window's class and how it opens. Each
+// folder lists its windows in its registration.cpp; the main menu is built
+// from those lists, and the folder's registerWindows() registers the openers.
+struct WindowDeclaration {
+    MenuPlace place;
+    const char* caption;
+    const char* component;
+    const char* className; // without namespace, as the registry names it
+    int argument;          // passed to execute (the landmark-link items); 0 otherwise
+    Opener open;
+};
+
+// The class name without its namespace ("ui::TaboutForm" is "TaboutForm").
+const char* unqualifiedClassName(const char* className);
+
+// The declaration of T: its opener calls showform<T> and execute(), or
+// execute(argument) when an argument is given.
+template <typename T>
+WindowDeclaration declareWindow(MenuPlace place, const char* caption, const char* component)
+{
+    return {place,     caption,
+            component, unqualifiedClassName(T::staticMetaObject.className()),
+            0,         [](QWidget* owner, int) { showform<T>(owner)->execute(); }};
+}
+
+template <typename T>
+WindowDeclaration declareWindow(MenuPlace place, const char* caption, const char* component, int argument)
+{
+    return {place,     caption,
+            component, unqualifiedClassName(T::staticMetaObject.className()),
+            argument,  [](QWidget* owner, int argument) { showform<T>(owner)->execute(argument); }};
+}
+
+// Registers the opener of each declared window under its class name.
+void registerDeclaredWindows(const std::vector<WindowDeclaration>& windows);
 
 } // namespace ui

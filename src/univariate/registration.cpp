@@ -27,13 +27,44 @@
 
 namespace univariate {
 
-void registerWindows()
+std::vector<ui::WindowDeclaration> windowDeclarations()
 {
-    ui::registerWindowClasses<TcontingencyForm, TmantelcochranForm, TriskoddsForm, TcorrelationForm, TnormalityForm,
-                              ToutlierForm, TtwosampleForm, TtwosamplepairedForm, TunisummaryForm, TonesampleForm,
-                              TFandtForm, TproportionForm, TmultiplepropForm, TcountratioForm, TsurvivalForm,
-                              TcombineErrorsForm, TANOVAForm, TtwowayANOVAForm, TtwowayrepmeasForm, TancovaForm,
-                              TonewayrepmeasForm, TtwowaynorepForm, TintraclassForm>();
+    return {
+        ui::declareWindow<TunisummaryForm>({"Univariate", "", 10}, "Summary statistics", "MenuUnisummary"),
+        ui::declareWindow<TonesampleForm>({"Univariate", "", 20}, "One-sample tests (t, Wilcoxon, single-case)",
+                                          "MenuItemOnesample"),
+        ui::declareWindow<TtwosampleForm>({"Univariate", "MenuItemTwosample", 10},
+                                          "Two-sample tests (F, t, Mann-Wh, Kolm-Sm etc.)", "MenuTwosample"),
+        ui::declareWindow<TtwosamplepairedForm>({"Univariate", "MenuItemTwosample", 20}, "Two-sample paired tests",
+                                                "MenuTwosamplePaired"),
+        ui::declareWindow<TFandtForm>({"Univariate", "MenuItemTwosample", 30}, "F and t tests from parameters",
+                                      "MenuItemFandt"),
+        ui::declareWindow<TANOVAForm>({"Univariate", "MenuItemANOVA", 10},
+                                      "Several-sample tests (ANOVA, Kruskal-Wallis)", "MenuItemANOVAs"),
+        ui::declareWindow<TonewayrepmeasForm>({"Univariate", "MenuItemANOVA", 20},
+                                              "Several-sample repeated measures tests", "MenuItemRepmeas"),
+        ui::declareWindow<TtwowayANOVAForm>({"Univariate", "MenuItemANOVA", 30}, "Two-way ANOVA", "MenuItemTwoway"),
+        ui::declareWindow<TtwowaynorepForm>({"Univariate", "MenuItemANOVA", 40}, "Two-way ANOVA without replication",
+                                            "MenuItemTwowayNorep"),
+        ui::declareWindow<TtwowayrepmeasForm>({"Univariate", "MenuItemANOVA", 50}, "Two-way repeated measures ANOVA",
+                                              "twowayrepmeasMenuItem"),
+        ui::declareWindow<TancovaForm>({"Univariate", "MenuItemANOVA", 60}, "One-way ANCOVA", "MenuItemANCOVA"),
+        ui::declareWindow<TcorrelationForm>({"Univariate", "", 50}, "Correlation", "MenuItemCorr"),
+        ui::declareWindow<TintraclassForm>({"Univariate", "", 60}, "Intraclass correlation", "MenuItemIntraclass"),
+        ui::declareWindow<TnormalityForm>({"Univariate", "", 70}, "Normality tests", "MenuItemNormality"),
+        ui::declareWindow<ToutlierForm>({"Univariate", "", 80}, "Outlier tests", "MenuItemOutliers"),
+        ui::declareWindow<TcontingencyForm>({"Univariate", "", 90}, "Contingency table (chi^2 etc.)",
+                                            "MenuItemContingency"),
+        ui::declareWindow<TmantelcochranForm>({"Univariate", "", 100}, "Mantel-Cochran-Haenszel test",
+                                              "MenuItemMantelCochran"),
+        ui::declareWindow<TriskoddsForm>({"Univariate", "", 110}, "Risk/odds", "MenuItemRisk"),
+        ui::declareWindow<TproportionForm>({"Univariate", "", 120}, "Single proportion test", "MenuItemProportion"),
+        ui::declareWindow<TmultiplepropForm>({"Univariate", "", 130}, "Multiple proportion CIs",
+                                             "MenuItemMultipleProps"),
+        ui::declareWindow<TcountratioForm>({"Univariate", "", 140}, "Ratios of counts CI", "MenuItemCountRatios"),
+        ui::declareWindow<TsurvivalForm>({"Univariate", "", 150}, "Survival analysis", "MenuItemSurvival"),
+        ui::declareWindow<TcombineErrorsForm>({"Univariate", "", 160}, "Combine errors", "MenuItemErrors"),
+    };
 }
 
 } // namespace univariate

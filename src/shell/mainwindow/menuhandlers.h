@@ -1,8 +1,9 @@
 // clang-format off: a table laid out by hand
 #pragma once
 // The main-menu commands that TmainForm runs through the command registry:
-// the window openers and the in-place commands of the other subsystems. Each
-// becomes a TmainForm method component + "Click" that runs its menu row.
+// the in-place commands of the other subsystems. Each becomes a TmainForm
+// method component + "Click" that runs its menu row. The windows' items need
+// no handler: they open through their folders' declarations.
 
 #define ORVO_ROUTED_MENU_HANDLERS(X)                                                                                   \
     X(MenuNew)                                                                                                         \
@@ -12,12 +13,9 @@
     X(MenuItemInsertrows)                                                                                              \
     X(MenuItemInsertcols)                                                                                              \
     X(MenuItemRemove)                                                                                                  \
-    X(MenuItemRemUninform)                                                                                             \
-    X(MenuItemColsym)                                                                                                  \
     X(MenuItemFind)                                                                                                    \
     X(MenuItemReplace)                                                                                                 \
     X(MenuItemFill)                                                                                                    \
-    X(MenuItemCounter)                                                                                                 \
     X(MenuItemTranspose)                                                                                               \
     X(MenuItemGroupcolMulti)                                                                                           \
     X(MenuItemGrouprowMultivar)                                                                                        \
@@ -32,183 +30,5 @@
     X(MenuItemRank)                                                                                                    \
     X(MenuItemRowperc)                                                                                                 \
     X(MenuItemRownormalize)                                                                                            \
-    X(MenuItemBoxcox)                                                                                                  \
-    X(MenuItemCompositional)                                                                                           \
-    X(MenuItemRemSizeDist)                                                                                             \
-    X(MenuItemProcrustes)                                                                                              \
-    X(MenuItemBookstein)                                                                                               \
-    X(MenuItemLMtrans)                                                                                                 \
-    X(MenuItemReginter)                                                                                                \
-    X(Graph)                                                                                                           \
-    X(XYGraph)                                                                                                         \
-    X(XYGraphError)                                                                                                    \
-    X(Histogram)                                                                                                       \
-    X(Boxplot)                                                                                                         \
-    X(MenuItemPiechart)                                                                                                \
-    X(Stackedchart)                                                                                                    \
-    X(Percentiles)                                                                                                     \
-    X(Normalprob)                                                                                                      \
-    X(Ternary)                                                                                                         \
-    X(Bubble)                                                                                                          \
-    X(Matrixplot)                                                                                                      \
-    X(MenuItemMosaic)                                                                                                  \
-    X(MenuItemVenn)                                                                                                    \
-    X(MenuItemRadar)                                                                                                   \
-    X(MenuItemPolar)                                                                                                   \
-    X(MenuItemVector)                                                                                                  \
-    X(MenuItemNetwork)                                                                                                 \
-    X(MenuItem3dPlot)                                                                                                  \
-    X(MenuItemSurface)                                                                                                 \
-    X(MenuItemParamsurf)                                                                                               \
-    X(MenuUnisummary)                                                                                                  \
-    X(MenuItemOnesample)                                                                                               \
-    X(MenuTwosample)                                                                                                   \
-    X(MenuTwosamplePaired)                                                                                             \
-    X(MenuItemFandt)                                                                                                   \
-    X(MenuItemANOVAs)                                                                                                  \
-    X(MenuItemRepmeas)                                                                                                 \
-    X(MenuItemTwoway)                                                                                                  \
-    X(MenuItemTwowayNorep)                                                                                             \
-    X(twowayrepmeasMenuItem)                                                                                           \
-    X(MenuItemANCOVA)                                                                                                  \
-    X(MenuItemCorr)                                                                                                    \
-    X(MenuItemIntraclass)                                                                                              \
-    X(MenuItemNormality)                                                                                               \
-    X(MenuItemOutliers)                                                                                                \
-    X(MenuItemContingency)                                                                                             \
-    X(MenuItemMantelCochran)                                                                                           \
-    X(MenuItemRisk)                                                                                                    \
-    X(MenuItemProportion)                                                                                              \
-    X(MenuItemMultipleProps)                                                                                           \
-    X(MenuItemCountRatios)                                                                                             \
-    X(MenuItemSurvival)                                                                                                \
-    X(MenuItemErrors)                                                                                                  \
-    X(MenuItemPCA)                                                                                                     \
-    X(MenuItemPCoA)                                                                                                    \
-    X(MenuItemNMDS)                                                                                                    \
-    X(MenuItemCA)                                                                                                      \
-    X(MenuItemDetrend)                                                                                                 \
-    X(MenuItemCCA)                                                                                                     \
-    X(MenuItemSeriation)                                                                                               \
-    X(MenuItemDiscrim)                                                                                                 \
-    X(MenuItemPLS)                                                                                                     \
-    X(MenuItemCABFAC)                                                                                                  \
-    X(MenuItemRDA)                                                                                                     \
-    X(MenuItemUMAP)                                                                                                    \
-    X(MenuItemISOMAP)                                                                                                  \
-    X(MenuItemClassicCluster)                                                                                          \
-    X(MenuItemNeighbourJoin)                                                                                           \
-    X(MenuItemKmeans)                                                                                                  \
-    X(MenuItemKmedoids)                                                                                                \
-    X(MenuItemDBSCAN)                                                                                                  \
-    X(MenuItemKnn)                                                                                                     \
-    X(MenuItemNaivebayes)                                                                                              \
-    X(MenuItemMultinorm)                                                                                               \
-    X(MenuItemBoxM)                                                                                                    \
-    X(MenuItemMANOVA)                                                                                                  \
-    X(MenuItemOneANOSIM)                                                                                               \
-    X(MenuItemOnePermanova)                                                                                            \
-    X(MenuItemTwoANOSIM)                                                                                               \
-    X(MenuItemtwowayANOSIMnorep)                                                                                       \
-    X(MenuItemTwoPermanova)                                                                                            \
-    X(MenuItemPermdisp)                                                                                                \
-    X(MenuItemMantel)                                                                                                  \
-    X(MenuPairhotel)                                                                                                   \
-    X(MenuItemSimper)                                                                                                  \
-    X(MenuItemIndval)                                                                                                  \
-    X(MenuItemMAT)                                                                                                     \
-    X(MenuItemWA)                                                                                                      \
-    X(MenuItemWAPLS)                                                                                                   \
-    X(MenuItemCabRecon)                                                                                                \
-    X(MenuItemParsimony)                                                                                               \
-    X(MenuItemTreecoll)                                                                                                \
-    X(MenuItemContrasts)                                                                                               \
-    X(MenuItemPGLS)                                                                                                    \
-    X(MenuItemSimilarity)                                                                                              \
-    X(MenuItemGenetic)                                                                                                 \
-    X(MenuItemBivar)                                                                                                   \
-    X(MenuItemMultivarReg)                                                                                             \
-    X(MenuItemMultiple)                                                                                                \
-    X(MenuItemMultimulti)                                                                                              \
-    X(MenuItemGLM)                                                                                                     \
-    X(MenuItemPolynomial)                                                                                              \
-    X(MenuItemNonlinear)                                                                                               \
-    X(MenuItemSinusoidal)                                                                                              \
-    X(MenuItemdeBoor)                                                                                                  \
-    X(MenuItemLOESS)                                                                                                   \
-    X(MenuItemAbundance)                                                                                               \
-    X(MenuItemSpeciespack)                                                                                             \
-    X(MenuItemMixture)                                                                                                 \
-    X(MenuItemSpiral)                                                                                                  \
-    X(MenuItemChangepoint)                                                                                             \
-    X(MenuItemDivind)                                                                                                  \
-    X(MenuItemQuadrat)                                                                                                 \
-    X(MenuItemBeta)                                                                                                    \
-    X(MenuItemDistinct)                                                                                                \
-    X(MenuItemRarefactInd)                                                                                             \
-    X(MenuItemSQS)                                                                                                     \
-    X(MenuItemMaotau)                                                                                                  \
-    X(MenuItemSHE)                                                                                                     \
-    X(MenuItemComparediv)                                                                                              \
-    X(MenuItemDiversityT)                                                                                              \
-    X(MenuItemDivprofiles)                                                                                             \
-    X(MenuItemSimple)                                                                                                  \
-    X(MenuItemRedfit)                                                                                                  \
-    X(MenuItemMultitaper)                                                                                              \
-    X(MenuItemWalsh)                                                                                                   \
-    X(MenuItemSTFT)                                                                                                    \
-    X(MenuItemWavelets)                                                                                                \
-    X(MenuItemWaveletUnequal)                                                                                          \
-    X(MenuItemPointSpectrum)                                                                                           \
-    X(MenuItemAutocorr)                                                                                                \
-    X(MenuItemAutoassoc)                                                                                               \
-    X(MenuItemCrosscorr)                                                                                               \
-    X(MenuItemMantelcorr)                                                                                              \
-    X(MenuItemRuns)                                                                                                    \
-    X(MenuItemMannKendall)                                                                                             \
-    X(MenuItemPointevents)                                                                                             \
-    X(MenuItemMarkov)                                                                                                  \
-    X(MenuItemARMA)                                                                                                    \
-    X(MenuItemSmooth)                                                                                                  \
-    X(MenuItemFilter)                                                                                                  \
-    X(MenuItemInsolation)                                                                                              \
-    X(MenuItemTimetrans)                                                                                               \
-    X(MenuItemCircOne)                                                                                                 \
-    X(MenuItemCircTwo)                                                                                                 \
-    X(MenuItemCircCorr)                                                                                                \
-    X(MenuItemSpherical)                                                                                               \
-    X(MenuItemNeighbour)                                                                                               \
-    X(MenuItemRipley)                                                                                                  \
-    X(MenuItemCorrlength)                                                                                              \
-    X(MenuItemKerneldens)                                                                                              \
-    X(MenuItemPointalign)                                                                                              \
-    X(MenuItemQuadratcounts)                                                                                           \
-    X(MenuItemMST)                                                                                                     \
-    X(MenuItemSpatautocorr)                                                                                            \
-    X(MenuItemGridding)                                                                                                \
-    X(MenuItemLm2dPCA)                                                                                                 \
-    X(MenuItemLm2dTPS)                                                                                                 \
-    X(MenuItemLm2dLinreg)                                                                                              \
-    X(MenuItemLm2dCAC)                                                                                                 \
-    X(MenuItemLandlink2D)                                                                                              \
-    X(MenuItemLandPCA3D)                                                                                               \
-    X(MenuItemLandlinreg3D)                                                                                            \
-    X(MenuItemLm3dCAC)                                                                                                 \
-    X(MenuItemLandlink3D)                                                                                              \
-    X(MenuItemEFA2)                                                                                                    \
-    X(MenuItemEFAPCA)                                                                                                  \
-    X(MenuItemCAC)                                                                                                     \
-    X(MenuItemHangle2)                                                                                                 \
-    X(MenuItemEigenshapes)                                                                                             \
-    X(MenuItemMultAllom)                                                                                               \
-    X(MenuItemCoordtrans)                                                                                              \
-    X(MenuItemGoogleMaps)                                                                                              \
-    X(MenuItemDigitize)                                                                                                \
-    X(MenuItemUA)                                                                                                      \
-    X(MenuItemRASC)                                                                                                    \
-    X(MenuItemCONOP)                                                                                                   \
-    X(MenuItemRangeConf)                                                                                               \
-    X(MenuItemRangeFree)                                                                                               \
-    X(MenuItem1)                                                                                                       \
-    X(MenuItemAbout1)
+    X(MenuItemBookstein)
 // clang-format on

@@ -1,7 +1,9 @@
 #pragma once
-// The main menu as one static table, one row per item in menu order. The menu
-// bar is built from it, and running a command by its component name (the
-// menu, the script window) goes through it.
+// The main menu as one table, one row per item in menu order: the main
+// window's own items and every folder's window declarations
+// (ui::WindowDeclaration), each put at its menu place. The menu bar is built
+// from it, and running a command by its component name (the menu, the script
+// window) goes through it.
 
 #include "shell/mainwindow/startup.h"
 
@@ -30,10 +32,10 @@ struct MenuRow {
     const char* windowClass;      // openers (and "Evaluate expression"): the window's class name
     int argument;                 // passed to execute by the landmark-link openers; 0 otherwise
     StartupSlot slot;             // start-up items: the window they work on
-    void (TmainForm::*handler)(); // the TmainForm method component + "Click"; null for submenus and Disabled
+    void (TmainForm::*handler)(); // the TmainForm method component + "Click"; null for openers, submenus, Disabled
 };
 
-// The menu's rows in order (the static table).
+// The menu's rows in order.
 const std::vector<MenuRow>& menuTable();
 // Rows appended after the table, for windows that exist only in tests; set
 // before the main window is created.

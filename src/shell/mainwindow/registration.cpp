@@ -13,12 +13,28 @@
 
 namespace shell {
 
+std::vector<ui::WindowDeclaration> windowDeclarations()
+{
+    return {
+        ui::declareWindow<TremovenodataForm>({"Edit", "", 100}, "Remove uninformative rows/columns ...",
+                                             "MenuItemRemUninform"),
+        ui::declareWindow<TrowcolsymForm>({"Edit", "", 110}, "Row colors/symbols ...", "MenuItemColsym"),
+        ui::declareWindow<TcounterForm>({"Edit", "", 150}, "Counter ...", "MenuItemCounter"),
+        ui::declareWindow<TboxcoxForm>({"Transform", "", 70}, "Box-Cox", "MenuItemBoxcox"),
+        ui::declareWindow<TcompositionalForm>({"Transform", "", 80}, "Compositional data transforms",
+                                              "MenuItemCompositional"),
+        ui::declareWindow<TremsizedistForm>({"Transform", "", 90}, "Remove size from distances", "MenuItemRemSizeDist"),
+        ui::declareWindow<TprocrustesForm>({"Transform", "MenuItemLandmarks", 10}, "Procrustes (2D+3D)",
+                                           "MenuItemProcrustes"),
+        ui::declareWindow<TlandtransForm>({"Transform", "MenuItemLandmarks", 30}, "Transform (2D)", "MenuItemLMtrans"),
+        ui::declareWindow<TreginterpolForm>({"Transform", "", 110}, "Regular interpolation", "MenuItemReginter"),
+    };
+}
+
 void registerWindows()
 {
-    ui::registerWindowClasses<TprocrustesForm, TlandtransForm>();
+    ui::registerDeclaredWindows(windowDeclarations());
     ui::CommandRegistry::instance().registerCommand("MenuItemBookstein", booksteinCommand);
-    ui::registerWindowClasses<TrowcolsymForm, TcounterForm, TremovenodataForm, TcompositionalForm, TreginterpolForm,
-                              TremsizedistForm, TboxcoxForm>();
 }
 
 } // namespace shell

@@ -7,10 +7,19 @@
 #include "common/tolerance.h"
 #include "ui/sampleform.h"
 
+#include "diversity/registration.h"
+#include "geometry/registration.h"
+#include "model/registration.h"
+#include "multivariate/registration.h"
+#include "plots/registration.h"
 #include "shell/document/document.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/menutable.h"
 #include "shell/document/sheetlayout.h"
+#include "shell/mainwindow/registration.h"
+#include "stratigraphy/registration.h"
+#include "timeseries/registration.h"
+#include "univariate/registration.h"
 #include "ui/aboutform.h"
 #include "ui/commandregistry.h"
 #include "ui/helpform.h"
@@ -30,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <tuple>
 
 using ui::DialogKind;
 
@@ -185,6 +196,29 @@ TEST(MainMenu, MatchesTheTranscribedTable)
     EXPECT_EQ(action(form, "MenuItemNeighbourJoin")->text(), "Neighbour  joining");
 }
 
+// Every window a folder declares is one item of the menu, under its own
+// caption and class, and no two items of one menu claim the same place.
+TEST(MainMenu, EveryDeclaredWindowIsAnItemAtADistinctPlace)
+{
+    std::set<std::string> components;
+    std::set<std::tuple<std::string, std::string, int>> places;
+    for (const auto& declarations :
+         {univariate::windowDeclarations(), multivariate::windowDeclarations(), model::windowDeclarations(),
+          diversity::windowDeclarations(), timeseries::windowDeclarations(), geometry::windowDeclarations(),
+          stratigraphy::windowDeclarations(), plots::windowDeclarations(), shell::windowDeclarations()})
+        for (const ui::WindowDeclaration& w : declarations) {
+            const shell::MenuRow* row = shell::findMenuRow(w.component);
+            ASSERT_NE(row, nullptr) << w.component << " is not in the menu";
+            EXPECT_STREQ(row->caption, w.caption) << w.component;
+            EXPECT_STREQ(row->windowClass, w.className) << w.component;
+            EXPECT_STREQ(row->parent, w.place.parent) << w.component;
+            EXPECT_TRUE(components.insert(w.component).second) << w.component << " is declared twice";
+            EXPECT_TRUE(places.insert({w.place.top, w.place.parent, w.place.order}).second)
+                << w.component << " shares its place with another window";
+        }
+    EXPECT_EQ(components.size(), 180u);
+}
+
 TEST(MainMenu, ItemsAreEnabledOnceTheirWindowOrCommandIsRegistered)
 {
     testutil::ScriptedDialogs dialogs;
@@ -220,7 +254,7 @@ TEST(MainMenu, ItemsAreEnabledOnceTheirWindowOrCommandIsRegistered)
     EXPECT_FALSE(action(form, "MenuItemEFAlinmod")->isEnabled());
 
     action(form, "MenuItemPCA")->trigger();
-    form.MenuItemLandlink2DClick();
+    action(form, "MenuItemLandlink2D")->trigger();
     EXPECT_TRUE(form.runCommand("MenuItemLandlink3D"));
     EXPECT_TRUE(form.runCommand("MenuItemFind"));
     const std::vector<std::pair<QString, int>> want = {{"TpcaForm", 0}, {"Tlandlink3dForm", 2}, {"Tlandlink3dForm", 3}};
