@@ -11,7 +11,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -72,14 +71,15 @@ TabundanceForm::~TabundanceForm() = default;
 
 void TabundanceForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns, shell::stringcolumnerror);
+    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        std::string error = shell::stringcolumnerror(c);
+        for (const auto& column : c.columnlist)
+            if (error.empty() && ab::usedCount(column->vec, column->nall) < 2)
+                error = ab::kTwoPositive;
+        return error;
+    });
     if (!fetched)
         return;
-    for (const auto& column : fetched->columnlist)
-        if (ab::usedCount(column->vec, column->nall) < 2) {
-            ui::Dialogs::error(ab::kTwoPositive);
-            return;
-        }
     columns = std::move(fetched);
     {
         const QSignalBlocker block(sampleCombo);

@@ -10,6 +10,7 @@
 #include "ui/tasks.h"
 
 #include <memory>
+#include <optional>
 
 namespace dt = diversity::distinct;
 
@@ -23,27 +24,31 @@ TdistinctForm::TdistinctForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TdistinctForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return std::string(a.numrows <= 1 ? base::kTwoRowsSelected : "");
+    struct Checked {
+        numlib::TmyarrayP arr;
+        std::shared_ptr<dt::Input> input;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+        if (fetched->numrows <= 1)
+            return Checked{nullptr, nullptr, base::kTwoRowsSelected};
+        if (fetched->numgroups == 0)
+            return Checked{nullptr, nullptr, dt::kOneGroup};
+        auto input = std::make_shared<dt::Input>();
+        input->arr = fetched->arr;
+        input->M = fetched->numrows;
+        input->N = fetched->numcolumns;
+        const TarrayI* levels[] = {&fetched->group1nums, &fetched->group2nums, &fetched->group3nums,
+                                   &fetched->group4nums, &fetched->group5nums, &fetched->group6nums};
+        for (int k = 0; k < fetched->numgroups && k < 6; ++k)
+            input->labels.push_back(*levels[k]);
+        std::string error = dt::check(*input);
+        return Checked{std::move(fetched), std::move(input), std::move(error)};
     });
-    if (!fetched)
+    if (!checked)
         return;
-    if (fetched->numgroups == 0) {
-        ui::Dialogs::error(dt::kOneGroup);
-        return;
-    }
-    auto input = std::make_shared<dt::Input>();
-    input->arr = fetched->arr;
-    input->M = fetched->numrows;
-    input->N = fetched->numcolumns;
-    const TarrayI* levels[] = {&fetched->group1nums, &fetched->group2nums, &fetched->group3nums,
-                               &fetched->group4nums, &fetched->group5nums, &fetched->group6nums};
-    for (int k = 0; k < fetched->numgroups && k < 6; ++k)
-        input->labels.push_back(*levels[k]);
-    const std::string error = dt::check(*input);
-    if (ui::refused(error))
-        return;
-    arr = std::move(fetched);
+    arr = std::move(checked->arr);
+    const std::shared_ptr<dt::Input> input = std::move(checked->input);
     ui::refill(*distinctGrid, arr->numcolumns + 1, 7, [&] {
         const char* const labels[] = {"Diversity",    "Lower limit", "Upper limit",
                                       "Distinctness", "Lower limit", "Upper limit"};

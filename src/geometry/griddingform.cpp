@@ -9,7 +9,6 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/heldruns.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -197,19 +196,25 @@ gr::Algorithm TgriddingForm::algorithm() const
 
 void TgriddingForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
+    struct Checked {
+        numlib::TmyarrayP arr;
+        gr::Points points;
+        gr::Trend trend;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+        gr::Read read = gr::readpoints(*fetched);
+        if (!read.error.empty())
+            return Checked{nullptr, {}, {}, std::move(read.error)};
+        // Points on one line have no trend plane: the solver's text, nothing changes.
+        gr::Plane plane = gr::trendplane(read.points);
+        return Checked{std::move(fetched), std::move(read.points), plane.trend, std::move(plane.error)};
+    });
+    if (!checked)
         return;
-    gr::Read read = gr::readpoints(*fetched);
-    if (ui::refused(read.error))
-        return;
-    // Points on one line have no trend plane: the solver's text, nothing changes.
-    const gr::Plane plane = gr::trendplane(read.points);
-    if (ui::refused(plane.error))
-        return;
-    arr = std::move(fetched);
-    m_points = std::move(read.points);
-    m_trend = plane.trend;
+    arr = std::move(checked->arr);
+    m_points = std::move(checked->points);
+    m_trend = checked->trend;
     m_arrzjack.resize(m_points.arrM + 1, 0.0);
     gr::boundgridding(m_points.arrx, m_points.arry, m_points.arrM, m_region.minx, m_region.maxx, m_region.miny,
                       m_region.maxy);

@@ -61,32 +61,35 @@ ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void ThangleForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return std::string(a.numcolumns < 8 ? kTooFewColumns : "");
-    });
-    if (!fetched)
-        return;
-    auto outlines = std::make_shared<Outlines>();
-    outlines->rownames = fetched->rownames;
-    for (int i = 1; i <= fetched->numrows; ++i) {
-        std::vector<double> row;
-        for (int j = 1; j <= fetched->numcolumns; ++j)
-            if (numlib::present(fetched->arr[i][j]))
-                row.push_back(fetched->arr[i][j]);
-        const std::string name = static_cast<std::size_t>(i) <= fetched->rownames.size()
-                                     ? fetched->rownames[static_cast<std::size_t>(i - 1)]
-                                     : std::string();
-        const char* refusal = row.size() < 8                ? kTooFewRow
-                              : row.size() % 2 != 0         ? kOddRow
-                              : hg::distinctPoints(row) < 3 ? kTooFewDistinct
-                                                            : nullptr;
-        if (refusal) {
-            ui::showError(refusal + name);
-            return;
+    struct Checked {
+        std::shared_ptr<const Outlines> outlines;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        if (a.numcolumns < 8)
+            return Checked{nullptr, kTooFewColumns};
+        auto outlines = std::make_shared<Outlines>();
+        outlines->rownames = a.rownames;
+        for (int i = 1; i <= a.numrows; ++i) {
+            std::vector<double> row;
+            for (int j = 1; j <= a.numcolumns; ++j)
+                if (numlib::present(a.arr[i][j]))
+                    row.push_back(a.arr[i][j]);
+            const std::string name =
+                static_cast<std::size_t>(i) <= a.rownames.size() ? a.rownames[static_cast<std::size_t>(i - 1)] : "";
+            const char* refusal = row.size() < 8                ? kTooFewRow
+                                  : row.size() % 2 != 0         ? kOddRow
+                                  : hg::distinctPoints(row) < 3 ? kTooFewDistinct
+                                                                : nullptr;
+            if (refusal)
+                return Checked{nullptr, refusal + name};
+            outlines->rows.push_back(std::move(row));
         }
-        outlines->rows.push_back(std::move(row));
-    }
-    m_outlines = std::move(outlines);
+        return Checked{std::move(outlines), {}};
+    });
+    if (!checked)
+        return;
+    m_outlines = std::move(checked->outlines);
     // A new selection: the shape graph is made anew at its next drawing.
     grc1.free();
     views::listNames(shapeCombo, m_outlines->rownames);

@@ -11,7 +11,6 @@
 #include "multivariate/pcoplots.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -65,14 +64,10 @@ void geometry::LandmarkPcaKit::execute()
     numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
         if (a.numrows < 2 || a.numcolumns < (m_threeD ? 3 : 2))
             return std::string(m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall);
-        return std::string();
+        return std::string(a.numcolumns > lp::kMaxColumns ? lp::kTooManyColumns : "");
     });
     if (!fetched)
         return;
-    if (fetched->numcolumns > lp::kMaxColumns) {
-        ui::Dialogs::error(lp::kTooManyColumns);
-        return;
-    }
     computeFetched(std::move(fetched));
 }
 

@@ -5,7 +5,6 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/heldruns.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -49,13 +48,11 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
 
 void TspatautocorrForm::execute()
 {
-    numlib::TmyarrayP arr = select(ui::fetch::arrayAcceptingEmpty);
+    numlib::TmyarrayP arr = select(ui::fetch::arrayAcceptingEmpty, [](const numlib::Tmyarray& a) {
+        return std::string(a.numcolumns != 3 ? sa::kThreeColumns : "");
+    });
     if (!arr)
         return;
-    if (arr->numcolumns != 3) {
-        ui::Dialogs::error(sa::kThreeColumns);
-        return;
-    }
     m_data = sa::prepare(*arr);
     m_classes.reset();
     calcbins();

@@ -12,7 +12,6 @@
 #include "ui/dialogs.h"
 #include "ui/readcount.h"
 #include "ui/radiocolumn.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -77,11 +76,10 @@ TchangepointForm::~TchangepointForm() = default;
 
 void TchangepointForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
-        return;
     // A column without a value cannot be filled.
-    if (ui::refused(numlib::emptycolumnrefusal(*fetched)))
+    numlib::TmyarrayP fetched =
+        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return numlib::emptycolumnrefusal(a); });
+    if (!fetched)
         return;
     cp::interimpute(fetched->arr, fetched->numrows, fetched->numcolumns);
     arr = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));

@@ -8,7 +8,6 @@
 #include "ui/fieldgrid.h"
 #include "ui/heldruns.h"
 #include "ui/radiocolumn.h"
-#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -58,14 +57,19 @@ TlogspiralForm::~TlogspiralForm() = default;
 
 void TlogspiralForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
+    struct Checked {
+        numlib::TmyarrayP arr;
+        ls::Points points;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+        ls::Read read = ls::readpoints(*fetched);
+        return Checked{std::move(fetched), std::move(read.points), std::move(read.error)};
+    });
+    if (!checked)
         return;
-    ls::Read read = ls::readpoints(*fetched);
-    if (ui::refused(read.error))
-        return;
-    arr = std::move(fetched);
-    m_points = std::move(read.points);
+    arr = std::move(checked->arr);
+    m_points = std::move(checked->points);
     m_fit.reset();
     ui::runNow(*this, [this] {
         compute();

@@ -94,15 +94,22 @@ TPGLSForm::~TPGLSForm() = default;
 
 void TPGLSForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray&) { return treesRefusal(); });
-    if (!fetched)
+    struct Checked {
+        numlib::TmyarrayP arr;
+        std::shared_ptr<pg::Rows> rows;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
+        if (std::string error = treesRefusal(); !error.empty())
+            return Checked{nullptr, nullptr, std::move(error)};
+        auto rows = std::make_shared<pg::Rows>();
+        std::string error = pg::selectRows(*fetched, *rows);
+        return Checked{std::move(fetched), std::move(rows), std::move(error)};
+    });
+    if (!checked)
         return;
-    auto rows = std::make_shared<pg::Rows>();
-    const std::string error = pg::selectRows(*fetched, *rows);
-    if (ui::refused(error))
-        return;
-    arr = std::move(fetched);
-    m_rows = std::move(rows);
+    arr = std::move(checked->arr);
+    m_rows = std::move(checked->rows);
     m_haslambda = false;
     m_profiles.reset();
     {

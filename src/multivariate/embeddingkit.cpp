@@ -3,7 +3,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/plotchecks.h"
 #include "ui/controls.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QComboBox>
@@ -38,8 +37,10 @@ void EmbeddingKit::finish()
 
 void EmbeddingKit::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo);
-    if (!fetched || ui::refused(fetched->numrows > m_maxRows ? m_tooLarge : std::string()))
+    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo, [this](const numlib::Tmyarray& a) {
+        return a.numrows > m_maxRows ? m_tooLarge : std::string();
+    });
+    if (!fetched)
         return;
     propose(*fetched);
     m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));

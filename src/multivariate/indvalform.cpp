@@ -10,7 +10,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -124,15 +123,20 @@ TindvalForm::~TindvalForm() = default;
 
 void TindvalForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
+    struct Checked {
+        std::shared_ptr<const numlib::Tmyarray> record;
+        indval::Input input;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+        indval::Input input = indvalInput(*fetched);
+        std::string error = indval::check(input);
+        return Checked{std::move(fetched), std::move(input), std::move(error)};
+    });
+    if (!checked)
         return;
-    indval::Input input = indvalInput(*fetched);
-    if (const std::string error = indval::check(input); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
-    std::shared_ptr<const numlib::Tmyarray> record(std::move(fetched));
+    indval::Input input = std::move(checked->input);
+    std::shared_ptr<const numlib::Tmyarray> record = std::move(checked->record);
     ui::RunOptions run;
     run.random = true;
     run.progress = true;

@@ -6,8 +6,8 @@
 
 #include "multivariate/reporttask.h"
 #include "ui/analysisform.h"
-#include "ui/refusals.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -33,12 +33,18 @@ protected:
     template <typename Check, typename Compute>
     void runtest(Check check, Compute compute, ui::RunOptions run)
     {
-        numlib::TmyarrayP fetched = select(ui::fetch::array);
-        if (!fetched)
+        struct Checked {
+            LabelledData in;
+            std::string error;
+        };
+        std::optional<Checked> checked = select(ui::fetch::array, [&check](const numlib::Tmyarray& a) {
+            LabelledData in = labelleddata(a);
+            std::string error = check(in);
+            return Checked{std::move(in), std::move(error)};
+        });
+        if (!checked)
             return;
-        const LabelledData in = labelleddata(*fetched);
-        if (ui::refused(check(in)))
-            return;
+        const LabelledData in = std::move(checked->in);
         // The task works on its own copy of the labels; the record keeps its own.
         runreport(
             this, HTMLText1, m_result,

@@ -4,7 +4,6 @@
 #include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/readcount.h"
-#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -51,36 +50,41 @@ TmantelForm::TmantelForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmantelForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
+    struct Checked {
+        mantel::Input in;
+        int blocks = 0;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::array, [this](const numlib::Tmyarray& rec) {
+        Checked c;
+        TarrayI labels = rec.group1nums;
+        labels.resize(static_cast<std::size_t>(rec.numrows) + 1, MISSING_LABEL);
+        c.error = mantel::check(rec.numrows, rec.numgroups, rec.numgroups1, labels);
+        if (!c.error.empty())
+            return c;
+        // Blocks by position: the first M rows, the next M, the last M.
+        const auto rows = mantel::blockrows(labels, rec.numrows);
+        c.in.M = rows[0];
+        c.in.datatypes = rec.datatypes;
+        c.in.owner = this;
+        c.blocks = rows[2] > 0 ? 3 : 2;
+        for (int b = 0; b < c.blocks; ++b) {
+            const int first = b * c.in.M + 1, last = (b + 1) * c.in.M;
+            mantel::Block block;
+            block.N = mantel::findN(rec.arr, first, last, rec.numcolumns);
+            block.data = TarrayDD(c.in.M + 1, block.N + 1);
+            for (int i = first; i <= last; ++i)
+                for (int j = 1; j <= block.N; ++j)
+                    block.data[i - first + 1][j] = rec.arr[i][j];
+            c.in.blocks.push_back(std::move(block));
+        }
+        return c;
+    });
+    if (!checked)
         return;
-    const numlib::Tmyarray& rec = *fetched;
-    TarrayI labels = rec.group1nums;
-    labels.resize(static_cast<std::size_t>(rec.numrows) + 1, MISSING_LABEL);
-    if (const std::string error = mantel::check(rec.numrows, rec.numgroups, rec.numgroups1, labels); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
-    // Blocks by position: the first M rows, the next M, the last M.
-    const auto rows = mantel::blockrows(labels, rec.numrows);
-    mantel::Input in;
-    in.M = rows[0];
-    in.datatypes = rec.datatypes;
-    in.owner = this;
-    const int blocks = rows[2] > 0 ? 3 : 2;
-    for (int b = 0; b < blocks; ++b) {
-        const int first = b * in.M + 1, last = (b + 1) * in.M;
-        mantel::Block block;
-        block.N = mantel::findN(rec.arr, first, last, rec.numcolumns);
-        block.data = TarrayDD(in.M + 1, block.N + 1);
-        for (int i = first; i <= last; ++i)
-            for (int j = 1; j <= block.N; ++j)
-                block.data[i - first + 1][j] = rec.arr[i][j];
-        in.blocks.push_back(std::move(block));
-    }
-    m_input = std::move(in);
-    m_label3->setEnabled(blocks == 3);
-    corrCombo3->setEnabled(blocks == 3);
+    m_input = std::move(checked->in);
+    m_label3->setEnabled(checked->blocks == 3);
+    corrCombo3->setEnabled(checked->blocks == 3);
     QWidget::show();
 }
 

@@ -14,7 +14,6 @@
 #include "ui/dialogs.h"
 #include "ui/heldruns.h"
 #include "ui/readcount.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -163,14 +162,20 @@ std::optional<mat::Options> TmatForm::readOptions(bool withThreshold) const
 
 void TmatForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
+    struct Checked {
+        std::shared_ptr<numlib::Tmyarray> arr;
+        std::shared_ptr<const mat::Data> data;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+        mat::Prepared prepared = mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
+        if (!prepared.error.empty())
+            return Checked{nullptr, nullptr, std::move(prepared.error)};
+        return Checked{std::move(fetched), std::make_shared<const mat::Data>(std::move(prepared.data)), {}};
+    });
+    if (!checked)
         return;
-    mat::Prepared prepared = mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
-    if (ui::refused(prepared.error))
-        return;
-    run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)),
-        std::make_shared<const mat::Data>(std::move(prepared.data)), nullptr);
+    run(std::move(checked->arr), std::move(checked->data), nullptr);
 }
 
 void TmatForm::newdistance()

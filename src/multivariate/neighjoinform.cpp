@@ -69,19 +69,12 @@ TneighjoinForm::~TneighjoinForm() = default;
 
 void TneighjoinForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        return std::string(a.numrows < 2 ? nj::kTooFewRows : a.numrows > nj::kMaxRows ? nj::kTooManyRows : "");
+    });
     if (!fetched)
         return;
-    const int M = fetched->numrows;
-    if (M < 2) {
-        ui::Dialogs::error(nj::kTooFewRows);
-        return;
-    }
-    if (M > nj::kMaxRows) {
-        ui::Dialogs::error(nj::kTooManyRows);
-        return;
-    }
-    if (M > nj::kBigRows)
+    if (fetched->numrows > nj::kBigRows)
         ui::Dialogs::warning(nj::kCompressed);
     m_data = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     m_tree = {};

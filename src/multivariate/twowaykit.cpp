@@ -4,7 +4,6 @@
 #include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/readcount.h"
-#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -61,11 +60,10 @@ TwoWayTestKit::TwoWayTestKit(QWidget* owner, const QString& caption, const QStri
 
 void TwoWayTestKit::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
+        return m_test.refusal(a, permtestdata(a, corrCombo, this));
+    });
     if (!fetched)
-        return;
-    const std::string error = m_test.refusal(*fetched, permtestdata(*fetched, corrCombo, this));
-    if (ui::refused(error))
         return;
     m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
     QWidget::show();

@@ -1,7 +1,6 @@
 #include "plots/plot3dform.h"
 
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/mainservices.h"
 
 #include <QCheckBox>
@@ -50,15 +49,20 @@ plot3d::Options Tplot3dForm::readOptions() const
 
 void Tplot3dForm::execute()
 {
-    numlib::TmyarrayP arr = select(ui::fetch::array, plot3d::check);
-    if (!arr)
+    struct Checked {
+        plot3d::Data data;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        if (std::string error = plot3d::check(a); !error.empty())
+            return Checked{{}, std::move(error)};
+        plot3d::Data data = plot3d::points(a);
+        const bool empty = data.points.empty();
+        return Checked{std::move(data), empty ? "No complete rows to plot" : ""};
+    });
+    if (!checked)
         return;
-    plot3d::Data data = plot3d::points(*arr);
-    if (data.points.empty()) {
-        ui::Dialogs::error("No complete rows to plot");
-        return;
-    }
-    m_data = std::move(data);
+    m_data = std::move(checked->data);
     plot3d::build(Viewport3D1()->scene(), m_data, readOptions());
     m_built = true;
     // Camera and light stay as the controls placed them.

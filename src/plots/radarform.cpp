@@ -1,7 +1,6 @@
 #include "plots/radarform.h"
 
 #include "ui/controls.h"
-#include "ui/refusals.h"
 
 #include <QCheckBox>
 
@@ -26,8 +25,8 @@ radar::Options TradarForm::readOptions() const
 
 void TradarForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::arrayAcceptingEmpty);
-    if (!fetched || ui::refused(radar::check(*fetched)))
+    numlib::TmyarrayP fetched = select(ui::fetch::arrayAcceptingEmpty, radar::check);
+    if (!fetched)
         return;
     arr = std::move(fetched);
     N = arr->numcolumns;

@@ -79,15 +79,14 @@ TconopForm::~TconopForm() = default;
 
 void TconopForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        // The size warnings come first, then a refusal.
+        for (const std::string& warning : conop::sizeWarnings(a.numrows, a.numcolumns))
+            ui::Dialogs::error(ui::toQString(warning));
+        return conop::checkSelection(a);
+    });
     if (!fetched)
         return;
-    for (const std::string& warning : conop::sizeWarnings(fetched->numrows, fetched->numcolumns))
-        ui::Dialogs::error(ui::toQString(warning));
-    if (const std::string error = conop::checkSelection(*fetched); !error.empty()) {
-        ui::Dialogs::error(ui::toQString(error));
-        return;
-    }
     m_arr = std::move(fetched);
     m_computed = false;
     clearOutputs();

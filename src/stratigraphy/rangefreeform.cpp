@@ -3,6 +3,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "stratigraphy/plotpanel.h"
 #include "ui/controls.h"
+#include "ui/heldruns.h"
 #include "ui/radiocolumn.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -59,7 +60,8 @@ void TrangefreeForm::execute()
     if (!fetched)
         return;
     m_columns = std::move(fetched);
-    m_result = std::make_unique<rf::Result>(rf::compute(*m_columns));
+    if (!ui::runNow(*this, [this] { m_result = std::make_unique<rf::Result>(rf::compute(*m_columns)); }))
+        return;
     // The table keeps the columns done before a column that stops it.
     stringgrid1->beginUpdate();
     stringgrid1->setCells(m_result->table);

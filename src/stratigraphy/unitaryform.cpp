@@ -252,22 +252,19 @@ void TunitaryForm::clearResults()
 
 void TunitaryForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) -> std::string {
+        if (a.numcolumns > kMaxTaxaColumns)
+            return "Too many taxa (max 4095)";
+        if (a.numcolumns < 2)
+            return "Too few taxa (min 2)";
+        if (a.numgroups < 1)
+            return "Need one group column (sections)";
+        if (const std::string label = ua::nonConsecutiveSection(a); !label.empty())
+            return "The rows of section " + label + " are not consecutive";
+        return {};
+    });
     if (!fetched)
         return;
-    std::string error;
-    if (fetched->numcolumns > kMaxTaxaColumns)
-        error = "Too many taxa (max 4095)";
-    else if (fetched->numcolumns < 2)
-        error = "Too few taxa (min 2)";
-    else if (fetched->numgroups < 1)
-        error = "Need one group column (sections)";
-    else if (const std::string label = ua::nonConsecutiveSection(*fetched); !label.empty())
-        error = "The rows of section " + label + " are not consecutive";
-    if (!error.empty()) {
-        ui::Dialogs::error(qs(error));
-        return;
-    }
     m_arr = std::move(fetched);
     // A new selection: the results of an earlier one go.
     clearResults();

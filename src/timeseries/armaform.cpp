@@ -101,23 +101,28 @@ TarmaForm::~TarmaForm() = default;
 
 void TarmaForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        return std::string(c.numcolumns != 1 || c.columnlist.size() != 1 ? base::kOneColumn : "");
+    struct Checked {
+        std::shared_ptr<const TarrayE> series;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        if (c.numcolumns != 1 || c.columnlist.size() != 1)
+            return Checked{nullptr, base::kOneColumn};
+        const numlib::Tcolumn& column = *c.columnlist[0];
+        // The series runs to the last valid cell; a gap before it is refused.
+        std::int32_t n = column.nall;
+        while (n > 0 && column.vec[static_cast<std::size_t>(n)] == MISSING)
+            --n;
+        for (std::int32_t i = 1; i <= n; ++i)
+            if (column.vec[static_cast<std::size_t>(i)] == MISSING)
+                return Checked{nullptr, base::kMissingNotSupported};
+        return Checked{std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + n + 1), {}};
     });
-    if (!fetched)
+    if (!checked)
         return;
-    const numlib::Tcolumn& column = *fetched->columnlist[0];
-    // The series runs to the last valid cell; a gap before it is refused.
-    std::int32_t n = column.nall;
-    while (n > 0 && column.vec[static_cast<std::size_t>(n)] == MISSING)
-        --n;
-    for (std::int32_t i = 1; i <= n; ++i)
-        if (column.vec[static_cast<std::size_t>(i)] == MISSING) {
-            ui::Dialogs::error(base::kMissingNotSupported);
-            return;
-        }
+    m_dat = std::move(checked->series);
+    const auto n = static_cast<std::int32_t>(m_dat->size()) - 1;
     m_n = n;
-    m_dat = std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + n + 1);
     m_first = 1;
     m_last = n;
     firstNedit->setText("1");

@@ -15,7 +15,6 @@
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -84,13 +83,11 @@ TwaveletForm::~TwaveletForm() = default;
 
 void TwaveletForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns);
+    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        std::string error = timeseries::series::checkOneColumn(c, wavelet::kMinValues);
+        return error.empty() ? wavelet::check(c.columnlist[0]->nall) : error;
+    });
     if (!fetched)
-        return;
-    std::string error = timeseries::series::checkOneColumn(*fetched, wavelet::kMinValues);
-    if (error.empty())
-        error = wavelet::check(fetched->columnlist[0]->nall);
-    if (ui::refused(error))
         return;
     const numlib::Tcolumn& column = *fetched->columnlist[0];
     const std::int32_t n = column.nall;

@@ -87,14 +87,19 @@ void TcontingencyForm::execute()
             const auto options = readOptions();
             if (!options)
                 return std::nullopt;
-            numlib::TmyarrayP fetched = select(ui::fetch::array);
-            if (!fetched)
-                return std::nullopt;
             // A refused table leaves the earlier one in place.
-            ct::InputCheck checked = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
-            if (ui::refused(checked.error))
+            struct Checked {
+                numlib::TmyarrayP fetched;
+                ct::Input input;
+                std::string error;
+            };
+            std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+                ct::InputCheck made = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
+                return Checked{std::move(fetched), std::move(made.input), std::move(made.error)};
+            });
+            if (!checked)
                 return std::nullopt;
-            return Prepared{std::move(fetched), std::move(checked.input), *options};
+            return Prepared{std::move(checked->fetched), std::move(checked->input), *options};
         },
         [this](Prepared prepared) {
             m_arr = std::move(prepared.fetched);

@@ -4,7 +4,6 @@
 #include "base/refusals.h"
 #include "ui/heldruns.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -57,20 +56,25 @@ TonesampleForm::TonesampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TonesampleForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        return std::string(c.numcolumns != 1 || c.columnlist.size() != 1 ? base::kOneColumn : "");
+    struct Checked {
+        numlib::TcolumnsP columns;
+        TarrayE values;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::columns, [](numlib::TcolumnsP& fetched) {
+        if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1)
+            return Checked{nullptr, {}, base::kOneColumn};
+        TarrayE values = numlib::presentvalues(*fetched->columnlist.front());
+        if (values.size() <= 2)
+            return Checked{nullptr, {}, base::kMoreThanOneValue};
+        return Checked{std::move(fetched), std::move(values), {}};
     });
-    if (!fetched)
+    if (!checked)
         return;
-    TarrayE values = numlib::presentvalues(*fetched->columnlist.front());
-    if (values.size() <= 2) {
-        ui::Dialogs::error(base::kMoreThanOneValue);
-        return;
-    }
     // Only a record that passed the checks replaces the window's data.
-    m_columns = std::move(fetched);
+    m_columns = std::move(checked->columns);
     m_col1 = m_columns->columnlist.front().get();
-    m_input.values = std::move(values);
+    m_input.values = std::move(checked->values);
 
     show();
     t_HTMLText->setText("");

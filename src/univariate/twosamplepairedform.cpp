@@ -1,6 +1,5 @@
 #include "univariate/twosamplepairedform.h"
 
-#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -15,14 +14,19 @@ TtwosamplepairedForm::TtwosamplepairedForm(QWidget* owner) : ui::AnalysisForm(ow
 
 void TtwosamplepairedForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns);
-    if (!fetched)
+    struct Checked {
+        numlib::TcolumnsP columns;
+        tp::Paired pairs;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::columns, [](numlib::TcolumnsP& fetched) {
+        tp::Selection selection = tp::pairedsamples(fetched.get());
+        return Checked{std::move(fetched), std::move(selection.pairs), std::move(selection.error)};
+    });
+    if (!checked)
         return;
-    tp::Selection selection = tp::pairedsamples(fetched.get());
-    if (ui::refused(selection.error))
-        return;
-    m_columns = std::move(fetched);
-    m_pairs = std::move(selection.pairs);
+    m_columns = std::move(checked->columns);
+    m_pairs = std::move(checked->pairs);
     startWith(
         m_pairs,
         [](const tp::Paired& pairs, const base::ProgressCallback& progress) {
