@@ -46,7 +46,7 @@ struct RunInput {
 
 } // namespace
 
-TcirconeForm::TcirconeForm(QWidget* owner) : ui::AnalysisForm(owner)
+TcirconeForm::TcirconeForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Circular analysis, one sample", "circ-onesample.html", QSize(620, 520));
 

@@ -6,13 +6,12 @@
 
 #include "geometry/circone.h"
 #include "geometry/circrose.h"
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <optional>
 
-class TcirconeForm : public ui::AnalysisForm {
+class TcirconeForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TcirconeForm(QWidget* owner);
@@ -23,8 +22,6 @@ public:
     bool recompute();
     // Draws the plot from the last completed result.
     void columnsplot();
-
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QWidget* Panel4 = nullptr;
     QRadioButton* roseRadio = nullptr;
     QRadioButton* arrowRadio = nullptr;
@@ -38,10 +35,7 @@ public:
     QCheckBox* countsCheck = nullptr;
     QCheckBox* kdeCheck = nullptr;
     QLineEdit* plotbinsEdit = nullptr;
-    QPushButton* graphsetButton = nullptr;
     ui::ReportView* HTMLText1 = nullptr;
-
-    graph::GraphHandle* graph() const { return grc.get(); }
     // The last completed result (none before the first).
     const std::optional<geometry::circone::Result>& result() const { return m_result; }
 
@@ -50,8 +44,6 @@ protected:
 
 private:
     geometry::circrose::Options plotOptions() const;
-
-    graph::PlotPage grc;
     numlib::TcolumnsP m_columns;
     TarrayE m_values;    // the column's values as fetched, [1..nall]
     TarrayCol m_colours; // each position's row colour, [1..nall]

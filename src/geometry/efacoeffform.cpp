@@ -29,7 +29,7 @@ const char* const kHeads[] = {"cosx ", "sinx ", "cosy ", "siny "};
 
 } // namespace
 
-TefacoeffForm::TefacoeffForm(QWidget* owner) : ui::AnalysisForm(owner)
+TefacoeffForm::TefacoeffForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Elliptic Fourier shape coefficients", "efacoeff.html", QSize(640, 460));
 

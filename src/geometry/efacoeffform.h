@@ -4,13 +4,12 @@
 // first harmonics.
 
 #include "geometry/outlines.h"
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TefacoeffForm : public ui::AnalysisForm {
+class TefacoeffForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TefacoeffForm(QWidget* owner);
@@ -26,7 +25,6 @@ public:
     QCheckBox* rotCheck = nullptr;
     QComboBox* shapeCombo = nullptr;
     QSpinBox* modesSpin = nullptr;
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     // Computes every outline of `record`; on success fills the table.
@@ -34,5 +32,4 @@ private:
 
     std::shared_ptr<numlib::Tmyarray> arr;
     double ea0 = 0, ec0 = 0;
-    graph::PlotPage grc;
 };

@@ -27,7 +27,7 @@
 namespace mv = model::linmultivar;
 namespace views = model::linmultivarviews;
 
-TlinmultivarForm::TlinmultivarForm(QWidget* owner) : ui::AnalysisForm(owner)
+TlinmultivarForm::TlinmultivarForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Multivariate linear regression (1 independent, n dependent)", "linearmod-1indep.html");
     TabControl1()->setObjectName("TabControl1");

@@ -3,15 +3,14 @@
 // every dependent column on x with the MANOVA report, the plot of one
 // variate with its line, and the grid of lines, residuals or predictions.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "model/linmultivar.h"
 #include "model/linmultivarviews.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TlinmultivarForm : public ui::AnalysisForm {
+class TlinmultivarForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TlinmultivarForm(QWidget* owner);
@@ -20,15 +19,11 @@ public:
     void execute();
     void columnsplot();
     void filltable();
-    graph::GraphHandle* graph() const { return grc.get(); }
-
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QComboBox* varCombo = nullptr;
     QCheckBox* labelsCheck = nullptr;
     QLabel *slopeLabel = nullptr, *intLabel = nullptr, *erraLabel = nullptr, *errbLabel = nullptr, *rLabel = nullptr,
            *pLabel = nullptr;
     ui::ReportView* stat_HTMLText = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     QComboBox* gridCombo = nullptr;
 
 private:
@@ -40,5 +35,4 @@ private:
     };
     std::unique_ptr<Shown> m_shown;
     model::linmultivarviews::VariatePage m_page;
-    graph::PlotPage grc;
 };

@@ -39,7 +39,7 @@ constexpr QSize kPlotBitmap(394, 355);
 
 } // namespace
 
-TPGLSForm::TPGLSForm(QWidget* owner) : ui::AnalysisForm(owner)
+TPGLSForm::TPGLSForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Phylogenetic GLS", "PGLS.html", QSize(554, 421));
     TabControl1()->setObjectName("TabControl1");

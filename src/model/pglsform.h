@@ -7,14 +7,14 @@
 // listens to the document and follows a collection changed elsewhere.
 
 #include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "model/pgls.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 #include "ui/maindocumentlistener.h"
 
 #include <memory>
 
-class TPGLSForm : public ui::AnalysisForm, public ui::MainDocumentListener {
+class TPGLSForm : public graph::PlotWindow, public ui::MainDocumentListener {
     Q_OBJECT
 public:
     explicit TPGLSForm(QWidget* owner);
@@ -30,10 +30,7 @@ public:
 
     bool haslambda() const { return m_haslambda; }
     const model::pgls::Profiles* profiles() const { return m_profiles.get(); }
-    graph::GraphHandle* graph() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
-
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
     QRadioButton* PGLSButton = nullptr;
     QRadioButton* RMAButton = nullptr;
@@ -61,7 +58,6 @@ private:
     double m_used = 1;
     bool m_hasFit = false;
     bool m_haslambda = false;
-    graph::PlotPage grc;
     graph::PlotPage grc2;
     const numlib::treeT* m_shownTree = nullptr; // the tree of the last computation
 };

@@ -27,7 +27,7 @@ namespace cca = multivariate::cca;
 namespace cform = multivariate::constrainedkit;
 namespace cplots = multivariate::constrainedplots;
 
-TccaForm::TccaForm(QWidget* owner) : ui::AnalysisForm(owner)
+TccaForm::TccaForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Canonical Correspondence", "cca.html", QSize(620, 470));
 

@@ -3,10 +3,9 @@
 // sites and environmental variables, the score and eigenvalue tables, and the
 // permutation test of the eigenvalues.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/cca.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
@@ -14,7 +13,7 @@ namespace multivariate {
 class PlotChecks;
 }
 
-class TccaForm : public ui::AnalysisForm {
+class TccaForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TccaForm(QWidget* owner);
@@ -44,7 +43,6 @@ private:
     QComboBox* pc2Combo = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
     QDoubleSpinBox* triplotSpin = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     ui::ResultGrid* Grid3 = nullptr;
     QLabel* traceLabel = nullptr;
@@ -56,5 +54,4 @@ private:
     std::shared_ptr<const multivariate::cca::Result> m_result;
     multivariate::cca::Permutation m_test;
     std::shared_ptr<const multivariate::cca::Result> m_tested; // the result m_test belongs to
-    graph::PlotPage grc;
 };

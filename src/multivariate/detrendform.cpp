@@ -32,7 +32,7 @@ std::string scoretext(double v)
 
 } // namespace
 
-TdetrendForm::TdetrendForm(QWidget* owner) : ui::AnalysisForm(owner)
+TdetrendForm::TdetrendForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Detrended correspondence analysis", "dca.html", QSize(561, 430));
 

@@ -3,10 +3,9 @@
 // axes, the scatter of samples and species on axes 1 and 2 or 2 and 3, and
 // the integer scores of axes 1 to 3 in two tables.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/detrend.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
@@ -14,7 +13,7 @@ namespace multivariate {
 class PlotChecks;
 }
 
-class TdetrendForm : public ui::AnalysisForm {
+class TdetrendForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TdetrendForm(QWidget* owner);
@@ -41,11 +40,9 @@ private:
     QLabel* eLabels[4] = {};
     QCheckBox* axisCheck = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::detrend::Result m_result;
     bool computed = false;
-    graph::PlotPage grc;
 };

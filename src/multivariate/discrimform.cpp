@@ -41,7 +41,7 @@ constexpr std::uint32_t kRed = 0xFFFF0000u;
 
 } // namespace
 
-TdiscrimForm::TdiscrimForm(QWidget* owner) : ui::AnalysisForm(owner)
+TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Discriminant analysis", "discriminant.html", QSize(600, 430));
 

@@ -4,10 +4,9 @@
 // eigenvalue box, and the tables of scores, loadings, classification,
 // confusion and centroids.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/discrim.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
@@ -15,7 +14,7 @@ namespace multivariate {
 class PlotChecks;
 }
 
-class TdiscrimForm : public ui::AnalysisForm {
+class TdiscrimForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TdiscrimForm(QWidget* owner);
@@ -51,7 +50,6 @@ private:
     QLabel* eLabels[5] = {};
     QLabel* pLabels[5] = {};
     QWidget* eigenRows[5][3] = {};
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     ui::ResultGrid* Grid3 = nullptr;
     ui::ResultGrid* Grid4 = nullptr;
@@ -65,5 +63,4 @@ private:
     std::shared_ptr<const multivariate::discrim::Result> m_result;
     int numbins = 10;
     double startbin = 0, endbin = 0;
-    graph::PlotPage grc;
 };

@@ -13,7 +13,7 @@ namespace multivariate {
 
 EmbeddingKit::EmbeddingKit(QWidget* owner, const QString& caption, const QString& helpPage, int maxRows,
                            std::string tooLarge)
-    : ui::AnalysisForm(owner), m_maxRows(maxRows), m_tooLarge(std::move(tooLarge))
+    : graph::PlotWindow(owner), m_maxRows(maxRows), m_tooLarge(std::move(tooLarge))
 {
     describe(caption, helpPage, QSize(640, 495));
     const IndexScatterPage top = addIndexScatterPage(*this, grc, QSize(461, 429));

@@ -5,9 +5,8 @@
 // at most a window's maximum of rows, proposes the window's counts and waits
 // for "Compute"; a result shows its coordinates in the table and the scatter.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +15,7 @@ namespace multivariate {
 
 class PlotChecks;
 
-class EmbeddingKit : public ui::AnalysisForm {
+class EmbeddingKit : public graph::PlotWindow {
 public:
     ~EmbeddingKit() override;
 
@@ -26,7 +25,6 @@ public:
     void columnsplot();
 
     bool computed() const { return m_computed; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 protected:
     // `maxRows` and its refusal `tooLarge`; the page is open for the window's options.
@@ -49,7 +47,6 @@ protected:
     ui::SidePage scatter;
     QComboBox* corrCombo = nullptr;
     QPushButton* recomputeButton = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     std::shared_ptr<numlib::Tmyarray> m_fetched; // the selection of the next computation
     std::shared_ptr<numlib::Tmyarray> m_record;  // the selection of the result shown
 
@@ -59,7 +56,6 @@ private:
     QPushButton* m_settings = nullptr;
     std::unique_ptr<PlotChecks> m_checks;
     bool m_computed = false;
-    graph::PlotPage grc;
 };
 
 } // namespace multivariate

@@ -90,7 +90,7 @@ void indvalchart(graph::grcontext& g, const indval::Result& r, const StringList&
 
 } // namespace multivariate
 
-TindvalForm::TindvalForm(QWidget* owner) : ui::AnalysisForm(owner)
+TindvalForm::TindvalForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Indicator species", "indval.html", QSize(700, 500));
 

@@ -3,10 +3,9 @@
 // specificities and fidelities per group and species, and the chart of
 // circles with the significance marks.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/indval.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
@@ -20,7 +19,7 @@ void indvalchart(graph::grcontext& g, const indval::Result& r, const StringList&
                  IndvalMarks marks, bool bonferroni);
 } // namespace multivariate
 
-class TindvalForm : public ui::AnalysisForm {
+class TindvalForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TindvalForm(QWidget* owner);
@@ -33,9 +32,6 @@ public:
     void columnsplot();
 
     const multivariate::indval::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
-
-    ui::ResultGrid* Grid1 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QRadioButton* pcrossRadio = nullptr;
     QRadioButton* pblankRadio = nullptr;
@@ -46,5 +42,4 @@ public:
 private:
     multivariate::indval::Result m_result;
     std::shared_ptr<const numlib::Tmyarray> m_record;
-    graph::PlotPage grc;
 };

@@ -25,7 +25,7 @@
 
 namespace nj = multivariate::neighjoin;
 
-TneighjoinForm::TneighjoinForm(QWidget* owner) : ui::AnalysisForm(owner)
+TneighjoinForm::TneighjoinForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Neighbour joining clustering", "neighborjoin.html", QSize(570, 420));
 

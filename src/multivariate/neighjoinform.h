@@ -4,14 +4,13 @@
 // with bootstrap percentages, drawn as a phylogram upright or rotated; the
 // tree saved as a Nexus file or added to the document's tree collection.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/neighjoin.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TneighjoinForm : public ui::AnalysisForm {
+class TneighjoinForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TneighjoinForm(QWidget* owner);
@@ -25,7 +24,6 @@ public:
 
     const multivariate::neighjoin::Tree& tree() const { return m_tree; }
     std::int32_t bootn() const { return m_bootn; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
     QComboBox* corrCombo = nullptr;
     QComboBox* rootCombo = nullptr;
@@ -45,5 +43,4 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_data;
     multivariate::neighjoin::Tree m_tree;
     std::int32_t m_bootn = 0;
-    graph::PlotPage grc;
 };

@@ -24,7 +24,7 @@ constexpr int kExponents[] = {1, 2, 4, 6};
 
 } // namespace
 
-TpcoForm::TpcoForm(QWidget* owner) : ui::AnalysisForm(owner)
+TpcoForm::TpcoForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Principal coordinates analysis", "pco.html", QSize(541, 409));
 

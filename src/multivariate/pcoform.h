@@ -2,10 +2,9 @@
 // The principal coordinates window: the eigenvalue table with the index and
 // exponent, the scatter plot of two coordinates, and the score table.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/pco.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
@@ -13,7 +12,7 @@ namespace multivariate {
 class PlotChecks;
 }
 
-class TpcoForm : public ui::AnalysisForm {
+class TpcoForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TpcoForm(QWidget* owner);
@@ -41,7 +40,6 @@ private:
     QComboBox* exponentCombo = nullptr;
     QPushButton* recomputeButton = nullptr;
     ui::ResultGrid* summaryGrid = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
@@ -49,5 +47,4 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;  // the selection of the result shown
     std::shared_ptr<numlib::Tmyarray> m_fetched; // the selection the next computation uses
     multivariate::pco::Result m_result;
-    graph::PlotPage grc;
 };

@@ -25,7 +25,7 @@
 namespace permdisp = multivariate::permdisp;
 namespace pairwise = numlib::pairwise;
 
-TpermdispForm::TpermdispForm(QWidget* owner) : ui::AnalysisForm(owner)
+TpermdispForm::TpermdispForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Multivariate dispersion", "permdisp.html", QSize(715, 380));
 

@@ -3,14 +3,13 @@
 // and index, the table of pairwise tests, and the box plots of the distances
 // to the group centroids.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/permdisp.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TpermdispForm : public ui::AnalysisForm {
+class TpermdispForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TpermdispForm(QWidget* owner);
@@ -41,5 +40,4 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::permdisp::Result m_result;
     bool m_hasResult = false;
-    graph::PlotPage grc;
 };

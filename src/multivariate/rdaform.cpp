@@ -28,7 +28,7 @@ namespace rda = multivariate::rda;
 namespace cform = multivariate::constrainedkit;
 namespace cplots = multivariate::constrainedplots;
 
-TrdaForm::TrdaForm(QWidget* owner) : ui::AnalysisForm(owner)
+TrdaForm::TrdaForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Redundancy analysis", "rda.html", QSize(680, 530));
 

@@ -3,10 +3,9 @@
 // explanatory variables, the score and eigenvalue tables, and the report of
 // the overall test.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/rda.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
@@ -14,7 +13,7 @@ namespace multivariate {
 class PlotChecks;
 }
 
-class TrdaForm : public ui::AnalysisForm {
+class TrdaForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TrdaForm(QWidget* owner);
@@ -43,11 +42,9 @@ private:
     std::unique_ptr<multivariate::PlotChecks> m_checks;
     QDoubleSpinBox* triplotSpin = nullptr;
     QDoubleSpinBox* colSpin = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     ui::ReportView* HTMLText1 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::rda::Result> m_result;
-    graph::PlotPage grc;
 };

@@ -71,10 +71,10 @@ PlotFrame::PlotFrame(QWidget* owner, const PlotFrameLayout& layout) : graph::Plo
     setPageSource(layout.plotTab.isEmpty() ? client() : body, PaintBox1, PaintBox1);
 
     if (layout.settingsOnOptions) {
-        settingsOnPanel = addOption(grc.makeSettingsButton(Panel2));
+        settingsOnPanel = addOption(grc.addSettingsButton(Panel2));
         graphsetButton = settingsOnPanel;
     } else {
-        addBarSettingsButton();
+        addSettingsButton("Graph settings", "graphsetButton");
     }
     resize(layout.client);
 }

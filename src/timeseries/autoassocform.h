@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class TautoassocForm : public timeseries::correlogramkit::Window {
+class TautoassocForm : public timeseries::correlogramkit::LagPlotFrame {
     Q_OBJECT
 public:
     explicit TautoassocForm(QWidget* owner);

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class TautocorrForm : public timeseries::correlogramkit::Window {
+class TautocorrForm : public timeseries::correlogramkit::LagPlotFrame {
     Q_OBJECT
 public:
     explicit TautocorrForm(QWidget* owner);

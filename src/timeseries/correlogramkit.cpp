@@ -43,11 +43,6 @@ ui::ResultGrid* addnumbers(ui::AnalysisForm& form, const QString& name, int widt
     return grid;
 }
 
-QPushButton* addgraphsettings(const LagPage& page, const QString& name, graph::PlotPage& plot)
-{
-    return plot.addSettingsButton(name, page.column);
-}
-
 graph::GraphHandle& lagplot(graph::PlotPage& plot, const char* ytitle, std::function<void()> replot)
 {
     if (plot.start(std::move(replot))) {
@@ -72,8 +67,8 @@ void fillgrid(ui::ResultGrid& grid, const std::vector<StringList>& rows)
     grid.endUpdate();
 }
 
-Window::Window(QWidget* owner, const QString& title, const QString& helpPage, const QString& checkCaption)
-    : ui::AnalysisForm(owner)
+LagPlotFrame::LagPlotFrame(QWidget* owner, const QString& title, const QString& helpPage, const QString& checkCaption)
+    : graph::PlotWindow(owner)
 {
     setWindowTitle(title);
     setHelpPage(helpPage);
@@ -84,15 +79,15 @@ Window::Window(QWidget* owner, const QString& title, const QString& helpPage, co
     confCheck = page.check;
 }
 
-Window::~Window() = default;
+LagPlotFrame::~LagPlotFrame() = default;
 
-void Window::finishFrame(int gridWidth)
+void LagPlotFrame::finishFrame(int gridWidth)
 {
-    graphsetButton = addgraphsettings(page, "graphsetButton", grc);
-    Grid1 = addnumbers(*this, "Grid1", gridWidth, "TabItemNumbers");
+    addSettingsButton(page.column);
+    addNumbersPage(gridWidth, "TabItemNumbers")->setDefaultRowHeight(20);
     TabControl1()->setCurrentIndex(0);
-    connect(plotCombo, &QComboBox::currentIndexChanged, this, &Window::columnsplot);
-    connect(confCheck, &QCheckBox::toggled, this, &Window::columnsplot);
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, &LagPlotFrame::columnsplot);
+    connect(confCheck, &QCheckBox::toggled, this, &LagPlotFrame::columnsplot);
 }
 
 } // namespace timeseries::correlogramkit

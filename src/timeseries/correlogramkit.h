@@ -1,10 +1,12 @@
 #pragma once
-// The frame the correlation windows share: the paint box PaintBox1 (419 x 380)
-// on the "Plot" tab with the plot-style combo under "Plot style" and a check
-// box, the graph settings button, and the grid Grid1 on "Numbers".
+// The frame the correlation windows share: a plot window whose "Plot" tab
+// holds the paint box PaintBox1 (419 x 380) with the plot-style combo under
+// "Plot style" and a check box, the graph settings button, and the grid Grid1
+// on "Numbers".
 
 #include "base/arrays.h"
 #include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -33,10 +35,6 @@ LagPage addplotpage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString
 // A "Numbers" grid page with columns of `width` pixels.
 ui::ResultGrid* addnumbers(ui::AnalysisForm& form, const QString& name, int width, const QString& pageName);
 
-// The "Graph settings" button named `name` at the foot of the page's option
-// column, disabled until the plot exists.
-QPushButton* addgraphsettings(const LagPage& page, const QString& name, graph::PlotPage& plot);
-
 // The plot of a series of lags ready for a new drawing: a new graph with its
 // axes on, no x labels, the titles "Lag" and `ytitle` and `replot` as its
 // re-plot method (when given), or the old one emptied; then setscale.
@@ -49,23 +47,18 @@ void fillgrid(ui::ResultGrid& grid, const std::vector<StringList>& rows);
 // graph it draws. A window adds its own controls to `page.column`, then calls
 // finishFrame, which adds the graph settings button and the "Numbers" grid and
 // redraws on a new plot style or check.
-class Window : public ui::AnalysisForm {
+class LagPlotFrame : public graph::PlotWindow {
 public:
-    Window(QWidget* owner, const QString& title, const QString& helpPage, const QString& checkCaption);
-    ~Window() override;
+    LagPlotFrame(QWidget* owner, const QString& title, const QString& helpPage, const QString& checkCaption);
+    ~LagPlotFrame() override;
 
     virtual void columnsplot() = 0;
     virtual void filltable() = 0;
     // How often a result was computed on the GUI thread (a redraw leaves it).
     int computations() const { return m_computations; }
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     QComboBox* plotCombo = nullptr;
     QCheckBox* confCheck = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
-
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 protected:
     // The graph settings button, the grid with columns of `gridWidth` pixels
@@ -91,7 +84,6 @@ protected:
     }
 
     LagPage page;
-    graph::PlotPage grc;
 
 private:
     numlib::TcolumnsP m_columns;

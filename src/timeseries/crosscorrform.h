@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class TcrosscorrForm : public timeseries::correlogramkit::Window {
+class TcrosscorrForm : public timeseries::correlogramkit::LagPlotFrame {
     Q_OBJECT
 public:
     explicit TcrosscorrForm(QWidget* owner);

@@ -31,7 +31,7 @@ TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (std::string_view name : numlib::kDistanceNamesNoMixed)
         corrCombo->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     page.column->insertWidget(1, corrCombo);
-    graphsetButton = cf::addgraphsettings(page, "graphsetButton", grc1);
+    graphsetButton = grc1.addSettingsButton("graphsetButton", page.column);
     Grid1 = cf::addnumbers(*this, "Grid1", 150, "TabItemNumbers");
 
     PaintBox2 = grc2.build(*this, "Spectrum", "TabItemSpectrum", QSize(419, 380), "PaintBox2");

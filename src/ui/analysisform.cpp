@@ -254,8 +254,7 @@ const AnalysisForm::PageSource* AnalysisForm::activeSource() const
     return nullptr;
 }
 
-QPushButton* AnalysisForm::addGraphSettingsButton(const QString& caption, const QString& name,
-                                                  std::function<void()> open)
+QPushButton* AnalysisForm::addSettingsButton(const QString& caption, const QString& name, std::function<void()> open)
 {
     if (!m_graphsetButton) {
         m_graphsetButton = speedButton(caption, name, bottomPanel());

@@ -312,7 +312,7 @@ public:
     }
 
     // The graph settings button, added where the window attaches a graph.
-    QPushButton* addGraphSettingsButton(const QString& caption, const QString& name, std::function<void()> open);
+    QPushButton* addSettingsButton(const QString& caption, const QString& name, std::function<void()> open);
 
     // The busy state: while set, execute returns at once, Close and every
     // registered compute control are disabled, the pages' outputs (what Copy

@@ -146,7 +146,7 @@ TEST(PlotPage, BoxesAndButtonsTheWindowPlacesBelongToThePage)
     EXPECT_EQ(form.TabControl1()->count(), tabs + 1);
     EXPECT_EQ(side.page->objectName(), "TabItemPlot");
     EXPECT_TRUE(side.page->isAncestorOf(box));
-    QPushButton* settings = placed.makeSettingsButton(side.page, "graphsetButton3");
+    QPushButton* settings = placed.addSettingsButton(side.page, "graphsetButton3");
     EXPECT_EQ(settings->text(), "Graph settings");
     EXPECT_EQ(settings->objectName(), "graphsetButton3");
     EXPECT_FALSE(settings->isEnabled());

@@ -75,7 +75,7 @@ TEST(AnalysisForm, HasTheCommonFrame)
     EXPECT_EQ(form->graphsetButton(), nullptr);
 
     int opened = 0;
-    QPushButton* g = form->addGraphSettingsButton("Graph settings", "graphsetButton", [&] { ++opened; });
+    QPushButton* g = form->addSettingsButton("Graph settings", "graphsetButton", [&] { ++opened; });
     EXPECT_EQ(testutil::control<QPushButton>(form, "graphsetButton"), g);
     g->click();
     EXPECT_EQ(opened, 1);

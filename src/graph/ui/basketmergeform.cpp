@@ -20,7 +20,7 @@ TbasketmergeForm::TbasketmergeForm(QWidget* owner) : ui::AnalysisForm(owner)
     Panel1->setObjectName("Panel1");
     helpButton()->hide();
     setCopyAction([this] { copyBitmap(); });
-    QPushButton* settings = addGraphSettingsButton("Graph settings", "graphsetButton", [this] { openSettings(); });
+    QPushButton* settings = addSettingsButton("Graph settings", "graphsetButton", [this] { openSettings(); });
     // Close, Copy, Graph settings, Print.
     bottomLayout()->removeWidget(settings);
     bottomLayout()->insertWidget(bottomLayout()->indexOf(printButton()), settings);

@@ -90,7 +90,7 @@ QVBoxLayout* PlotPage::addPanel(int width)
 
 QPushButton* PlotPage::addSettingsButton(const QString& name, QBoxLayout* column)
 {
-    QPushButton* button = makeSettingsButton(column ? column->parentWidget() : m_side.page, name);
+    QPushButton* button = addSettingsButton(column ? column->parentWidget() : m_side.page, name);
     if (column)
         column->addWidget(button);
     else
@@ -98,7 +98,7 @@ QPushButton* PlotPage::addSettingsButton(const QString& name, QBoxLayout* column
     return button;
 }
 
-QPushButton* PlotPage::makeSettingsButton(QWidget* parent, const QString& name)
+QPushButton* PlotPage::addSettingsButton(QWidget* parent, const QString& name)
 {
     QPushButton* button = ui::pushButton("Graph settings", name, parent);
     useSettingsButton(button);

@@ -77,7 +77,7 @@ public:
     // column when null); disabled until the page has a graph.
     QPushButton* addSettingsButton(const QString& name = "graphsetButton", QBoxLayout* column = nullptr);
     // "Graph settings" named `name` in `parent`, for the window to place.
-    QPushButton* makeSettingsButton(QWidget* parent, const QString& name = "graphsetButton");
+    QPushButton* addSettingsButton(QWidget* parent, const QString& name = "graphsetButton");
     // A button the window placed elsewhere opens this page's settings (and
     // is disabled until the page has a graph).
     void useSettingsButton(QAbstractButton* button);

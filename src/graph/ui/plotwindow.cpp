@@ -29,9 +29,9 @@ QPushButton* PlotWindow::addSettingsButton(QBoxLayout* column)
     return graphsetButton;
 }
 
-QPushButton* PlotWindow::addBarSettingsButton()
+QPushButton* PlotWindow::addSettingsButton(const QString& caption, const QString& name)
 {
-    graphsetButton = addGraphSettingsButton("Graph settings", "graphsetButton", {});
+    graphsetButton = ui::AnalysisForm::addSettingsButton(caption, name, {});
     grc.useSettingsButton(graphsetButton);
     return graphsetButton;
 }

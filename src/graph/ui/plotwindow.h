@@ -36,8 +36,9 @@ protected:
     // "Graph settings" at the foot of `column` (the page's options column
     // when null); disabled until the page has a graph.
     QPushButton* addSettingsButton(QBoxLayout* column = nullptr);
-    // "Graph settings" on the window's button bar at its foot.
-    QPushButton* addBarSettingsButton();
+    // The same button captioned `caption` and named `name` on the window's
+    // button bar at its foot.
+    QPushButton* addSettingsButton(const QString& caption, const QString& name);
     // The grid page "Numbers" (Grid1; its page widget named `pageName` when
     // given) without a fixed first column, its columns `colWidth` pixels wide
     // (0: the grid's default).
