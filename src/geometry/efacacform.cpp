@@ -67,10 +67,11 @@ void TefacacForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     ec::Options options;
     options.H = modesSpin->value();
     options.rotinv = rotCheck->isChecked();
-    startOn(record, multivariate::pca::inputOf(*record), options, &ec::compute, &TefacacForm::show, {.progress = true});
+    startOn(record, multivariate::pca::inputOf(*record), options, &ec::compute, &TefacacForm::showResult,
+            {.progress = true});
 }
 
-void TefacacForm::show(ec::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TefacacForm::showResult(ec::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (!result.error.empty())
         return;

@@ -29,7 +29,7 @@ public:
 private:
     // "Compute": a failure leaves every view as it was.
     void compute(std::shared_ptr<numlib::Tmyarray> record) override;
-    void show(geometry::efacac::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(geometry::efacac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     void filloadtable();
     // The plots draw nothing while a computation runs, except from show() as it ends.

@@ -70,12 +70,13 @@ void TefapcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
     options.bootn = *bootn;
     groupsCombo->setEnabled(record->numgroups1 > 1);
-    startBootstrapped(
-        record, multivariate::pca::inputOf(*record), options, &ep::compute, bootNumber,
-        [this](ep::Result result, auto shown, int requested) { show(std::move(result), std::move(shown), requested); });
+    startBootstrapped(record, multivariate::pca::inputOf(*record), options, &ep::compute, bootNumber,
+                      [this](ep::Result result, auto shown, int requested) {
+                          showResult(std::move(result), std::move(shown), requested);
+                      });
 }
 
-void TefapcaForm::show(ep::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
+void TefapcaForm::showResult(ep::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
 {
     if (!result.error.empty())
         return;

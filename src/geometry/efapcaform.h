@@ -27,7 +27,7 @@ public:
 
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record) override;
-    void show(geometry::efapca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
+    void showResult(geometry::efapca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
     void fillscoretable();
     void filloadtable();
 

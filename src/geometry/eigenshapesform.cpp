@@ -60,11 +60,11 @@ void TeigenshapesForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     es::Options options;
     options.closed = closedCheck->isChecked();
     options.groups = static_cast<es::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    startOn(record, multivariate::pca::inputOf(*record), options, &es::compute, &TeigenshapesForm::show,
+    startOn(record, multivariate::pca::inputOf(*record), options, &es::compute, &TeigenshapesForm::showResult,
             {.progress = true});
 }
 
-void TeigenshapesForm::show(es::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TeigenshapesForm::showResult(es::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (!result.error.empty())
         return;

@@ -27,7 +27,7 @@ public:
 
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record) override;
-    void show(geometry::eigenshapes::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(geometry::eigenshapes::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     // The plots draw nothing while a computation runs, except from show() as it ends.
     bool drawable() const { return m_shown && (!processing() || m_showing); }

@@ -82,13 +82,13 @@ void geometry::LandmarkCacKit::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     cac::Options options;
     options.logsizes = logCheck->isChecked();
-    startOn(record, inputOf(*record, m_threeD ? 3 : 2), options, &cac::compute, &LandmarkCacKit::show);
+    startOn(record, inputOf(*record, m_threeD ? 3 : 2), options, &cac::compute, &LandmarkCacKit::showResult);
     // The three-dimensional window shows no busy indicator.
     if (m_threeD)
         AniIndicator1()->hide();
 }
 
-void geometry::LandmarkCacKit::show(cac::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkCacKit::showResult(cac::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (!result.error.empty())
         return;

@@ -39,7 +39,7 @@ public:
 
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record) override;
-    void show(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     void filloadtable();
     // The mean shape displaced along the chosen component, for the 3-D view.

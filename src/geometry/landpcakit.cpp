@@ -81,12 +81,14 @@ void geometry::LandmarkPcaKit::compute(std::shared_ptr<numlib::Tmyarray> record)
     options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
     options.bootn = *bootn;
     // The task works on its own copy of the selection.
-    startBootstrapped(
-        record, multivariate::pca::inputOf(*record), options, &lp::compute, bootNumber,
-        [this](lp::Result result, auto shown, int requested) { show(std::move(result), std::move(shown), requested); });
+    startBootstrapped(record, multivariate::pca::inputOf(*record), options, &lp::compute, bootNumber,
+                      [this](lp::Result result, auto shown, int requested) {
+                          showResult(std::move(result), std::move(shown), requested);
+                      });
 }
 
-void geometry::LandmarkPcaKit::show(lp::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
+void geometry::LandmarkPcaKit::showResult(lp::Result result, std::shared_ptr<numlib::Tmyarray> record,
+                                          int requestedBoot)
 {
     if (!result.error.empty())
         return;

@@ -43,7 +43,7 @@ private:
     // The view's targets for the chosen component and score.
     std::vector<geometry::landview3d::Vec3> targets3d() const;
     void update3d();
-    void show(geometry::landpca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
+    void showResult(geometry::landpca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
     void fillsummary(int requestedBoot);
     void fillcomponentlists();
     void fillscoretable();

@@ -1180,7 +1180,7 @@ Anova anovatable(const PairResult& p, bool zero)
     a.F = a.regSS / (a.resSS / d);
     // The upper tail of F(1, df) as one regularised beta: the mean of it and of
     // 1 - I(F / (F + df)) loses a small p to the cancellation in the second.
-    a.p = graph::regincbeta(d / 2.0, 0.5, d / (d + a.F));
+    a.p = numlib::regincbeta(d / 2.0, 0.5, d / (d + a.F));
     return a;
 }
 
@@ -1238,7 +1238,7 @@ namespace {
 // as the root of the F(1, df) point.
 double bandt(const PairResult& p, bool zero)
 {
-    return std::sqrt(graph::finv(1.0, zero ? p.n - 1 : p.n - 2, 0.05));
+    return std::sqrt(numlib::finv(1.0, zero ? p.n - 1 : p.n - 2, 0.05));
 }
 
 } // namespace

@@ -54,17 +54,17 @@ TanosimForm::~TanosimForm() = default;
 
 std::string TanosimForm::refusal(const numlib::Tmyarray& record) const
 {
-    return anosim::check(multivariate::permtestprobe<anosim::Input>(record));
+    return anosim::check(multivariate::permTestProbe<anosim::Input>(record));
 }
 
 bool TanosimForm::runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
-    return multivariate::runpermtest(this, multivariate::permtestinput<anosim::Input>(*record, m_pages.corrCombo, this),
+    return multivariate::runPermTest(this, multivariate::permTestInput<anosim::Input>(*record, m_pages.corrCombo, this),
                                      anosim::Options{permutations}, &anosim::compute,
-                                     [this, record](anosim::Result result) { show(std::move(result), record); });
+                                     [this, record](anosim::Result result) { showResult(std::move(result), record); });
 }
 
-void TanosimForm::show(anosim::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TanosimForm::showResult(anosim::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (!result.error.empty())
         return;
@@ -83,7 +83,7 @@ void TanosimForm::columnsplot()
         grc->ylabeltext = "Ranked distance";
     }
     const int k = m_result.pairwise.k;
-    const TarrayI labels = multivariate::permtestlabels(*m_record);
+    const TarrayI labels = multivariate::permTestLabels(*m_record);
     grc->xlabelstringlist.clear();
     grc->M = k + 1;
     graph::setscale(*grc);

@@ -5,7 +5,7 @@
 
 #include "graph/ui/plotpage.h"
 #include "multivariate/anosim.h"
-#include "multivariate/permtestpages.h"
+#include "multivariate/permtestkit.h"
 #include "numlib/records.h"
 #include "ui/widgetsfwd.h"
 
@@ -28,7 +28,7 @@ protected:
     bool runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations) override;
 
 private:
-    void show(multivariate::anosim::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(multivariate::anosim::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QCheckBox* outlierCheck = nullptr;
     QRadioButton* roundingRadio = nullptr;

@@ -142,12 +142,12 @@ void TcabfacForm::execute()
             return ui::startNowWith(
                 *this, std::move(job), [](const Job& j) { return cabfac::prepare(j.in); },
                 [this](cabfac::Prepared prepared, Job&& j) {
-                    show(std::move(j.record), std::make_shared<const cabfac::Prepared>(std::move(prepared)));
+                    showResult(std::move(j.record), std::make_shared<const cabfac::Prepared>(std::move(prepared)));
                 });
         });
 }
 
-void TcabfacForm::show(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const cabfac::Prepared> prepared)
+void TcabfacForm::showResult(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const cabfac::Prepared> prepared)
 {
     m_record = std::move(record);
     m_prepared = std::move(prepared);

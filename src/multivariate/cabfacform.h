@@ -44,7 +44,8 @@ public:
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
 private:
-    void show(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const multivariate::cabfac::Prepared> prepared);
+    void showResult(std::shared_ptr<numlib::Tmyarray> record,
+                    std::shared_ptr<const multivariate::cabfac::Prepared> prepared);
     void fillsummary();
     void fillfactors();
     void fillscores();

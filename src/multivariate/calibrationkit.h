@@ -177,9 +177,10 @@ private:
             [fn = m_compute, options = options()](const wa::Input& input, const base::ProgressCallback& progress) {
                 return fn(input, options, progress);
             },
-            [this, record](Result result) { show(std::move(result), record); }, {.random = false, .progress = true});
+            [this, record](Result result) { showResult(std::move(result), record); },
+            {.random = false, .progress = true});
     }
-    void show(Result result, std::shared_ptr<numlib::Tmyarray> record)
+    void showResult(Result result, std::shared_ptr<numlib::Tmyarray> record)
     {
         m_record = std::move(record);
         m_result = std::make_shared<const Result>(std::move(result));

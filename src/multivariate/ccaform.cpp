@@ -78,12 +78,12 @@ void TccaForm::execute()
             return cca::compute(input, {}, progress);
         },
         [this](cca::Result result, std::shared_ptr<numlib::Tmyarray> record) {
-            show(std::move(result), std::move(record));
+            showResult(std::move(result), std::move(record));
         },
         false);
 }
 
-void TccaForm::show(cca::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TccaForm::showResult(cca::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_result = std::make_shared<const cca::Result>(std::move(result));

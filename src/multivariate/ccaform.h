@@ -34,10 +34,9 @@ public:
 
     const multivariate::cca::Result* result() const { return m_result.get(); }
     const multivariate::cca::Permutation& test() const { return m_test; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
-    void show(multivariate::cca::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(multivariate::cca::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;

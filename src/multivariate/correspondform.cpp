@@ -110,10 +110,10 @@ void TcorrespondForm::execute()
                 base::showError(r.error);
             return r;
         },
-        [this, record](ca::Result result) { show(std::move(result), record); });
+        [this, record](ca::Result result) { showResult(std::move(result), record); });
 }
 
-void TcorrespondForm::show(ca::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TcorrespondForm::showResult(ca::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (!result.error.empty()) {
         // A decomposition that did not converge hides a window without results.

@@ -37,7 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void show(multivariate::correspond::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(multivariate::correspond::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillsummary();
     multivariate::correspond::Scaling scaling() const;
 

@@ -108,10 +108,10 @@ void TdetrendForm::run(std::shared_ptr<numlib::Tmyarray> record)
                 base::showError(r.warning);
             return r;
         },
-        [this, record](dca::Result result) { show(std::move(result), record); });
+        [this, record](dca::Result result) { showResult(std::move(result), record); });
 }
 
-void TdetrendForm::show(dca::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TdetrendForm::showResult(dca::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_result = std::move(result);

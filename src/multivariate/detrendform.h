@@ -28,11 +28,10 @@ public:
     void fillgrid();
 
     const multivariate::detrend::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     void run(std::shared_ptr<numlib::Tmyarray> record);
-    void show(multivariate::detrend::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(multivariate::detrend::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QCheckBox* detrendCheck = nullptr;
     QLabel* Label1 = nullptr;

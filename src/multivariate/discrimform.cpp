@@ -130,11 +130,11 @@ void TdiscrimForm::execute()
         [](const discrim::Input& in, const base::ProgressCallback& progress) {
             return discrim::compute(in, {}, progress);
         },
-        [this, record](discrim::Result result) { show(std::move(result), record); },
+        [this, record](discrim::Result result) { showResult(std::move(result), record); },
         {.random = false, .progress = true});
 }
 
-void TdiscrimForm::show(discrim::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TdiscrimForm::showResult(discrim::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_result = std::make_shared<const discrim::Result>(std::move(result));

@@ -33,10 +33,9 @@ public:
     void fillconfustable();
 
     const multivariate::discrim::Result* result() const { return m_result.get(); }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
-    void show(multivariate::discrim::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(multivariate::discrim::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void scatter(const multivariate::discrim::Result& r, const numlib::Tmyarray& rec);
     std::string groupName(int g) const;
 

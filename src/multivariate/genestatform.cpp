@@ -32,10 +32,10 @@ void TgenestatForm::execute()
         [](const std::shared_ptr<const numlib::Tmyarray>& rec, const base::ProgressCallback& progress) {
             return gs::compute(rec->arr, rec->numrows, rec->numcolumns, progress);
         },
-        [this](gs::Result result) { show(result); }, run);
+        [this](gs::Result result) { showResult(result); }, run);
 }
 
-void TgenestatForm::show(const gs::Result& result)
+void TgenestatForm::showResult(const gs::Result& result)
 {
     for (int r = 0; r < gs::kRows; ++r) {
         statGrid->setCell(0, r, gs::kLabels[static_cast<std::size_t>(r)]);

@@ -15,5 +15,5 @@ public:
     ui::ResultGrid* statGrid = nullptr;
 
 private:
-    void show(const multivariate::genestat::Result& result);
+    void showResult(const multivariate::genestat::Result& result);
 };

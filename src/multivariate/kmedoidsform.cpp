@@ -93,10 +93,10 @@ void TkmedoidsForm::compute()
                 progress);
             return outcome;
         },
-        [this](Outcome outcome) { show(std::move(outcome)); }, run);
+        [this](Outcome outcome) { showResult(std::move(outcome)); }, run);
 }
 
-void TkmedoidsForm::show(Outcome outcome)
+void TkmedoidsForm::showResult(Outcome outcome)
 {
     m_outcome = std::make_shared<const Outcome>(std::move(outcome));
     const Outcome& o = *m_outcome;

@@ -27,7 +27,7 @@ public:
 
 private:
     struct Outcome;
-    void show(Outcome outcome);
+    void showResult(Outcome outcome);
 
     ui::ResultGrid* kmedoidsGrid = nullptr;
     QSpinBox* groupSpin = nullptr;

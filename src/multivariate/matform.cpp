@@ -226,11 +226,11 @@ void TmatForm::run(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<con
                       run.semi = mat::prepareSemivariogram(*data, *run.dist);
                       return run;
                   },
-                  [this, record, data](Run run) { show(std::move(run), record, data); },
+                  [this, record, data](Run run) { showResult(std::move(run), record, data); },
                   {.random = false, .progress = true});
 }
 
-void TmatForm::show(Run run, std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const mat::Data> data)
+void TmatForm::showResult(Run run, std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const mat::Data> data)
 {
     const bool fresh = data != m_data;
     m_record = std::move(record);

@@ -52,7 +52,8 @@ private:
     std::optional<multivariate::mat::Options> readOptions(bool withThreshold) const;
     void run(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const multivariate::mat::Data> data,
              std::shared_ptr<const multivariate::mat::Distances> dist);
-    void show(Run run, std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const multivariate::mat::Data> data);
+    void showResult(Run run, std::shared_ptr<numlib::Tmyarray> record,
+                    std::shared_ptr<const multivariate::mat::Data> data);
     void showThreshold(double threshold);
     void readParameter(QLineEdit* edit, double multivariate::mat::Semivariogram::*field);
 

@@ -132,10 +132,10 @@ void TneighjoinForm::rerun()
         [](const Job& job, const base::ProgressCallback& progress) {
             return nj::compute(job.input, job.options, progress);
         },
-        [this](nj::Result result) { show(std::move(result)); });
+        [this](nj::Result result) { showResult(std::move(result)); });
 }
 
-void TneighjoinForm::show(nj::Result result)
+void TneighjoinForm::showResult(nj::Result result)
 {
     m_tree = std::move(result.tree);
     m_bootn = result.bootn;

@@ -33,10 +33,9 @@ public:
     QPushButton* saveButton = nullptr;
     QPushButton* addcollectionButton = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
 
 private:
-    void show(multivariate::neighjoin::Result result);
+    void showResult(multivariate::neighjoin::Result result);
     void replot();
     void formResize();
 

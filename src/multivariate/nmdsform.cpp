@@ -175,10 +175,10 @@ void TnmdsForm::recompute()
         [options](const nmds::Input& in, const base::ProgressCallback& progress) {
             return nmds::compute(in, options, progress);
         },
-        [this, record](nmds::Result result) { show(std::move(result), record); }, run);
+        [this, record](nmds::Result result) { showResult(std::move(result), record); }, run);
 }
 
-void TnmdsForm::show(nmds::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TnmdsForm::showResult(nmds::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_result = std::move(result);

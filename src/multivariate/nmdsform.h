@@ -37,7 +37,7 @@ public:
     graph::GraphHandle* shepard() const { return grc2.get(); }
 
 private:
-    void show(multivariate::nmds::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(multivariate::nmds::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QComboBox* corrCombo = nullptr;
     QRadioButton* dim2DRadio = nullptr;

@@ -201,13 +201,13 @@ void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
                               return r;
                           },
                           [this, record, requested = options.bootn, opened](pca::Result result) {
-                              show(std::move(result), record, requested, opened);
+                              showResult(std::move(result), record, requested, opened);
                           },
                           {.random = boot, .progress = boot});
                   });
 }
 
-void TpcaForm::show(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot, bool opened)
+void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot, bool opened)
 {
     if (!result.error.empty()) {
         // A failed first run hides the window it opened.

@@ -56,8 +56,8 @@ private:
     };
     std::optional<Counts> readCounts(const numlib::Tmyarray& record) const;
     void compute(std::shared_ptr<numlib::Tmyarray> record);
-    void show(multivariate::pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot,
-              bool opened);
+    void showResult(multivariate::pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot,
+                    bool opened);
     void fillsummary(int requestedBoot);
     void fillscoretable();
     void filloadtable();

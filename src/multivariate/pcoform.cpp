@@ -103,10 +103,10 @@ void TpcoForm::compute(std::shared_ptr<numlib::Tmyarray> record)
         [options](const pco::Input& in, const base::ProgressCallback& progress) {
             return pco::compute(in, options, progress);
         },
-        [this, record](pco::Result result) { show(std::move(result), record); }, run);
+        [this, record](pco::Result result) { showResult(std::move(result), record); }, run);
 }
 
-void TpcoForm::show(pco::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TpcoForm::showResult(pco::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_result = std::move(result);

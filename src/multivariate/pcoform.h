@@ -28,11 +28,10 @@ public:
     void fillscores();
 
     const multivariate::pco::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
     void compute(std::shared_ptr<numlib::Tmyarray> record);
-    void show(multivariate::pco::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(multivariate::pco::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillsummary();
     void fillaxislists();
 

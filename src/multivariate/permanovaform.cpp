@@ -21,18 +21,18 @@ TpermanovaForm::~TpermanovaForm() = default;
 
 std::string TpermanovaForm::refusal(const numlib::Tmyarray& record) const
 {
-    return permanova::check(multivariate::permtestprobe<permanova::Input>(record));
+    return permanova::check(multivariate::permTestProbe<permanova::Input>(record));
 }
 
 bool TpermanovaForm::runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations)
 {
-    return multivariate::runpermtest(this,
-                                     multivariate::permtestinput<permanova::Input>(*record, m_pages.corrCombo, this),
-                                     permanova::Options{permutations, repmeasCheck->isChecked()}, &permanova::compute,
-                                     [this, record](permanova::Result result) { show(std::move(result), record); });
+    return multivariate::runPermTest(
+        this, multivariate::permTestInput<permanova::Input>(*record, m_pages.corrCombo, this),
+        permanova::Options{permutations, repmeasCheck->isChecked()}, &permanova::compute,
+        [this, record](permanova::Result result) { showResult(std::move(result), record); });
 }
 
-void TpermanovaForm::show(permanova::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TpermanovaForm::showResult(permanova::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (!result.error.empty()) {
         if (result.uncheckRepeated)

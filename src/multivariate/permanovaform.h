@@ -3,7 +3,7 @@
 // index and the repeated-measures option, and the table of pairwise tests.
 
 #include "multivariate/permanova.h"
-#include "multivariate/permtestpages.h"
+#include "multivariate/permtestkit.h"
 #include "numlib/records.h"
 #include "ui/widgetsfwd.h"
 
@@ -22,7 +22,7 @@ protected:
     bool runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations) override;
 
 private:
-    void show(multivariate::permanova::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(multivariate::permanova::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QCheckBox* repmeasCheck = nullptr;
     multivariate::permanova::Result m_result;

@@ -95,10 +95,10 @@ void TpermdispForm::compute()
         [options](const permdisp::Input& in, const base::ProgressCallback& progress) {
             return permdisp::compute(in, options, progress);
         },
-        [this](permdisp::Result result) { show(std::move(result)); }, run);
+        [this](permdisp::Result result) { showResult(std::move(result)); }, run);
 }
 
-void TpermdispForm::show(permdisp::Result result)
+void TpermdispForm::showResult(permdisp::Result result)
 {
     if (result.zeroVariance) {
         HTMLText1->setText(QString::fromStdString(result.report));
@@ -125,7 +125,7 @@ void TpermdispForm::fillstringgrid()
         for (int j = 1; j <= pg; ++j)
             if (i != j && std::isnan(m_result.pvals[j][i]))
                 shown[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)].text = "NA";
-    multivariate::fillpairgrid(pairGrid, shown, pg, m_record->group1names);
+    multivariate::fillPairGrid(pairGrid, shown, pg, m_record->group1names);
 }
 
 void TpermdispForm::columnsplot()

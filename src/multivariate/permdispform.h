@@ -25,10 +25,9 @@ public:
     void columnsplot();
 
     const multivariate::permdisp::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
-    void show(multivariate::permdisp::Result result);
+    void showResult(multivariate::permdisp::Result result);
 
     QLineEdit* NEdit = nullptr;
     QComboBox* corrCombo = nullptr;

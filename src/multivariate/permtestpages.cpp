@@ -41,7 +41,7 @@ PermTestPages addPermTestPages(ui::AnalysisForm& form, const QString& statisticI
     return p;
 }
 
-distperm::Data permtestdata(const numlib::Tmyarray& record, const QComboBox* corrCombo, void* owner)
+distperm::Data permTestData(const numlib::Tmyarray& record, const QComboBox* corrCombo, void* owner)
 {
     distperm::Data d;
     d.arr = record.arr;
@@ -53,14 +53,14 @@ distperm::Data permtestdata(const numlib::Tmyarray& record, const QComboBox* cor
     return d;
 }
 
-TarrayI permtestlabels(const numlib::Tmyarray& record)
+TarrayI permTestLabels(const numlib::Tmyarray& record)
 {
     TarrayI labels = record.group1nums;
     labels.resize(static_cast<std::size_t>(record.numrows) + 1, MISSING_LABEL);
     return labels;
 }
 
-ui::RunOptions permtestrun(const distperm::Data& data)
+ui::RunOptions permTestRun(const distperm::Data& data)
 {
     ui::RunOptions run;
     run.random = true;
@@ -70,7 +70,7 @@ ui::RunOptions permtestrun(const distperm::Data& data)
     return run;
 }
 
-numlib::pairwise::Cells permtestcells(const distperm::Pairwise& pw, int mode)
+numlib::pairwise::Cells permTestCells(const distperm::Pairwise& pw, int mode)
 {
     namespace pairwise = numlib::pairwise;
     pairwise::Cells cells = pairwise::pairwisecells(static_cast<pairwise::Mode>(std::clamp(mode, 0, 3)), pw.pvals,
@@ -82,7 +82,7 @@ numlib::pairwise::Cells permtestcells(const distperm::Pairwise& pw, int mode)
     return cells;
 }
 
-void fillpairgrid(ui::ResultGrid* grid, const numlib::pairwise::Cells& cells, int k, const StringList& names)
+void fillPairGrid(ui::ResultGrid* grid, const numlib::pairwise::Cells& cells, int k, const StringList& names)
 {
     grid->beginUpdate();
     grid->clearCells();
@@ -100,48 +100,6 @@ void fillpairgrid(ui::ResultGrid* grid, const numlib::pairwise::Cells& cells, in
             grid->setCellColor(i, j, QColor::fromRgba(cell.color));
         }
     grid->endUpdate();
-}
-
-PermTestKit::PermTestKit(QWidget* owner, const QString& statisticItem) : ui::AnalysisForm(owner)
-{
-    m_pages = addPermTestPages(*this, statisticItem);
-    connect(m_pages.recomputeButton, &QPushButton::clicked, this, &PermTestKit::compute);
-    connect(m_pages.pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
-}
-
-void PermTestKit::execute()
-{
-    if (numlib::TmyarrayP fetched =
-            select(ui::fetch::array, [this](const numlib::Tmyarray& record) { return refusal(record); })) {
-        m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-        QWidget::show();
-        compute();
-    }
-}
-
-void PermTestKit::compute()
-{
-    if (m_fetched)
-        startPrepared([this] { return ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N"); },
-                      [this](int count) { return runOn(m_fetched, count); });
-}
-
-void PermTestKit::showresult(const std::string& report, const distperm::Pairwise* pairwise,
-                             std::shared_ptr<numlib::Tmyarray> record)
-{
-    m_record = std::move(record);
-    m_pairwise = pairwise;
-    m_pages.HTMLText1->setText(QString::fromStdString(report));
-    m_pages.pairwiseCombo->setEnabled(true);
-    fillstringgrid();
-}
-
-void PermTestKit::fillstringgrid()
-{
-    if (!m_record || !m_pairwise)
-        return;
-    fillpairgrid(m_pages.pairGrid, permtestcells(*m_pairwise, m_pages.pairwiseCombo->currentIndex()), m_pairwise->k,
-                 m_record->group1names);
 }
 
 } // namespace multivariate

@@ -144,10 +144,10 @@ bool TplsForm::compute(std::shared_ptr<numlib::Tmyarray> record, int p1)
         [](const Job& job, const base::ProgressCallback& progress) {
             return pls::compute(job.input, job.options, progress);
         },
-        [this, record](pls::Result result) { show(std::move(result), record); });
+        [this, record](pls::Result result) { showResult(std::move(result), record); });
 }
 
-void TplsForm::show(pls::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TplsForm::showResult(pls::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_result = std::make_shared<const pls::Result>(std::move(result));

@@ -39,7 +39,7 @@ public:
 
 private:
     bool compute(std::shared_ptr<numlib::Tmyarray> record, int p1);
-    void show(multivariate::pls::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(multivariate::pls::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillsummary();
 
     QComboBox* matrixCombo = nullptr;

@@ -79,12 +79,12 @@ void TrdaForm::execute()
             return rda::compute(input, {}, progress);
         },
         [this](rda::Result result, std::shared_ptr<numlib::Tmyarray> record) {
-            show(std::move(result), std::move(record));
+            showResult(std::move(result), std::move(record));
         },
         true);
 }
 
-void TrdaForm::show(rda::Result result, std::shared_ptr<numlib::Tmyarray> record)
+void TrdaForm::showResult(rda::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_result = std::make_shared<const rda::Result>(std::move(result));

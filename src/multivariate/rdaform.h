@@ -30,10 +30,9 @@ public:
     void fillgrid2();
 
     const multivariate::rda::Result* result() const { return m_result.get(); }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 private:
-    void show(multivariate::rda::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(multivariate::rda::Result result, std::shared_ptr<numlib::Tmyarray> record);
     bool type2() const;
     bool fitted() const;
 

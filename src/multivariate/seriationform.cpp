@@ -109,10 +109,10 @@ void TseriationForm::compute()
     startWith(
         std::move(input),
         [options](const ser::Input& in, const base::ProgressCallback&) { return ser::compute(in, options); },
-        [this](ser::Result result) { show(std::move(result)); }, {.random = options.constrained});
+        [this](ser::Result result) { showResult(std::move(result)); }, {.random = options.constrained});
 }
 
-void TseriationForm::show(ser::Result result)
+void TseriationForm::showResult(ser::Result result)
 {
     m_result = std::move(result);
     const ser::Result& r = m_result;

@@ -26,7 +26,7 @@ public:
     const multivariate::seriation::Result& result() const { return m_result; }
 
 private:
-    void show(multivariate::seriation::Result result);
+    void showResult(multivariate::seriation::Result result);
 
     QRadioButton* constrainedRadio = nullptr;
     QRadioButton* unconstrainedRadio = nullptr;

@@ -16,7 +16,7 @@
 
 namespace multivariate {
 
-distperm::TwoWayData twowayinput(const numlib::Tmyarray& record, distperm::Data data)
+distperm::TwoWayData twoWayInput(const numlib::Tmyarray& record, distperm::Data data)
 {
     distperm::TwoWayData in;
     in.data = std::move(data);
@@ -61,7 +61,7 @@ TwoWayTestKit::TwoWayTestKit(QWidget* owner, const QString& caption, const QStri
 void TwoWayTestKit::execute()
 {
     numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
-        return m_test.refusal(a, permtestdata(a, corrCombo, this));
+        return m_test.refusal(a, permTestData(a, corrCombo, this));
     });
     if (!fetched)
         return;
@@ -79,8 +79,8 @@ void TwoWayTestKit::compute()
             const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
             if (!count)
                 return std::nullopt;
-            distperm::Data data = permtestdata(*m_record, corrCombo, this);
-            run = permtestrun(data);
+            distperm::Data data = permTestData(*m_record, corrCombo, this);
+            run = permTestRun(data);
             return m_test.work(*m_record, std::move(data), *count);
         },
         [](const TwoWayWork& work, const base::ProgressCallback& progress) { return work(progress); },

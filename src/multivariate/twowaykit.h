@@ -24,7 +24,7 @@ using TwoWayWork = std::function<TwoWayOutcome(const base::ProgressCallback&)>;
 
 // A two-way test's selection: the values with the chosen index and the two
 // group columns' levels and titles.
-distperm::TwoWayData twowayinput(const numlib::Tmyarray& record, distperm::Data data);
+distperm::TwoWayData twoWayInput(const numlib::Tmyarray& record, distperm::Data data);
 
 // A test's task: compute, hand back its error (the run path shows it) or the
 // report that the test's own report(result, input) writes.
@@ -53,10 +53,10 @@ template <typename Options, typename Check, typename Compute>
 TwoWayTest twowaytest(Check check, Compute compute)
 {
     return {[check](const numlib::Tmyarray& record, distperm::Data data) {
-                return check(twowayinput(record, std::move(data)));
+                return check(twoWayInput(record, std::move(data)));
             },
             [compute](const numlib::Tmyarray& record, distperm::Data data, int permutations) {
-                return twowaywork(compute, twowayinput(record, std::move(data)), Options{permutations});
+                return twowaywork(compute, twoWayInput(record, std::move(data)), Options{permutations});
             }};
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace graph {
+namespace numlib {
 
 namespace {
 
@@ -444,4 +444,4 @@ double finv(double df1, double df2, double p)
     return std::isfinite(f) ? f : std::numeric_limits<double>::max();
 }
 
-} // namespace graph
+} // namespace numlib

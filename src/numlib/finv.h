@@ -6,7 +6,7 @@
 // nothing: arguments outside the domain give fixed results. They are separate
 // from numlib's incbeta, which has another algorithm and an error message.
 
-namespace graph {
+namespace numlib {
 
 // The x with P(F > x) = p for the F distribution with df1 and df2 degrees of
 // freedom (not necessarily whole): p = 0.05 gives the 95 % critical value.
@@ -39,4 +39,4 @@ double polyeval(double x, const double* coefficients, int n);
 // x^n + c[0] x^(n-1) + ... + c[n-1]: the leading coefficient 1 implied.
 double polyeval1(double x, const double* coefficients, int n);
 
-} // namespace graph
+} // namespace numlib

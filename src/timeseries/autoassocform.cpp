@@ -78,7 +78,7 @@ void TautoassocForm::columnsplot()
 {
     if (!m_result)
         return;
-    timeseries::correlogramkit::lagplot(grc, "Association");
+    timeseries::correlogramkit::lagPlot(grc, "Association");
     aa::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, false);
     graph::drawgraph(*grc);
@@ -87,5 +87,5 @@ void TautoassocForm::columnsplot()
 void TautoassocForm::filltable()
 {
     if (m_result)
-        timeseries::correlogramkit::fillgrid(*Grid1, aa::filltable(*m_result));
+        timeseries::correlogramkit::fillGrid(*Grid1, aa::filltable(*m_result));
 }

@@ -34,7 +34,7 @@ void TautocorrForm::columnsplot()
 {
     if (!m_result)
         return;
-    timeseries::correlogramkit::lagplot(grc, "Correlation", [this] { columnsplot(); });
+    timeseries::correlogramkit::lagPlot(grc, "Correlation", [this] { columnsplot(); });
     ac::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, true);
     graph::drawgraph(*grc);
@@ -44,5 +44,5 @@ void TautocorrForm::filltable()
 {
     if (!m_result)
         return;
-    timeseries::correlogramkit::fillgrid(*Grid1, ac::filltable(*m_result));
+    timeseries::correlogramkit::fillGrid(*Grid1, ac::filltable(*m_result));
 }

@@ -16,7 +16,7 @@
 
 namespace timeseries::correlogramkit {
 
-LagPage addplotpage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& checkCaption,
+LagPage addPlotPage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& checkCaption,
                     const QString& checkName)
 {
     LagPage p;
@@ -33,7 +33,7 @@ LagPage addplotpage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString
     return p;
 }
 
-ui::ResultGrid* addnumbers(ui::AnalysisForm& form, const QString& name, int width, const QString& pageName)
+ui::ResultGrid* addNumbers(ui::AnalysisForm& form, const QString& name, int width, const QString& pageName)
 {
     ui::ResultGrid* grid = form.addGridPage("Numbers", name);
     grid->parentWidget()->setObjectName(pageName);
@@ -43,7 +43,7 @@ ui::ResultGrid* addnumbers(ui::AnalysisForm& form, const QString& name, int widt
     return grid;
 }
 
-graph::GraphHandle& lagplot(graph::PlotPage& plot, const char* ytitle, std::function<void()> replot)
+graph::GraphHandle& lagPlot(graph::PlotPage& plot, const char* ytitle, std::function<void()> replot)
 {
     if (plot.start(std::move(replot))) {
         plot->axes = true;
@@ -55,7 +55,7 @@ graph::GraphHandle& lagplot(graph::PlotPage& plot, const char* ytitle, std::func
     return *plot;
 }
 
-void fillgrid(ui::ResultGrid& grid, const std::vector<StringList>& rows)
+void fillGrid(ui::ResultGrid& grid, const std::vector<StringList>& rows)
 {
     const int cols = rows.empty() ? 0 : static_cast<int>(rows[0].size());
     grid.beginUpdate();
@@ -73,7 +73,7 @@ LagPlotFrame::LagPlotFrame(QWidget* owner, const QString& title, const QString& 
     setWindowTitle(title);
     setHelpPage(helpPage);
     resize(640, 480);
-    page = addplotpage(*this, grc, checkCaption, "confCheck");
+    page = correlogramkit::addPlotPage(*this, grc, checkCaption, "confCheck");
     PaintBox1 = page.box;
     plotCombo = page.plotCombo;
     confCheck = page.check;

@@ -30,18 +30,18 @@ struct LagPage {
 
 // The "Plot" page of `plot` with PaintBox1, plotCombo and the check box
 // `checkName` captioned `checkCaption` (none when empty).
-LagPage addplotpage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& checkCaption,
+LagPage addPlotPage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& checkCaption,
                     const QString& checkName);
 // A "Numbers" grid page with columns of `width` pixels.
-ui::ResultGrid* addnumbers(ui::AnalysisForm& form, const QString& name, int width, const QString& pageName);
+ui::ResultGrid* addNumbers(ui::AnalysisForm& form, const QString& name, int width, const QString& pageName);
 
 // The plot of a series of lags ready for a new drawing: a new graph with its
 // axes on, no x labels, the titles "Lag" and `ytitle` and `replot` as its
 // re-plot method (when given), or the old one emptied; then setscale.
-graph::GraphHandle& lagplot(graph::PlotPage& plot, const char* ytitle, std::function<void()> replot = {});
+graph::GraphHandle& lagPlot(graph::PlotPage& plot, const char* ytitle, std::function<void()> replot = {});
 
 // Fills `grid` with `rows` (row 0 the header), all rows of equal length.
-void fillgrid(ui::ResultGrid& grid, const std::vector<StringList>& rows);
+void fillGrid(ui::ResultGrid& grid, const std::vector<StringList>& rows);
 
 // A correlation window: the plot page with the check box "confCheck" and the
 // graph it draws. A window adds its own controls to `page.column`, then calls

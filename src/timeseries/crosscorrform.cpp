@@ -41,7 +41,7 @@ void TcrosscorrForm::columnsplot()
 {
     if (!m_result)
         return;
-    timeseries::correlogramkit::lagplot(grc, "Correlation");
+    timeseries::correlogramkit::lagPlot(grc, "Correlation");
     xc::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, true);
     grc->yscalestart = std::max(grc->yscalestart, -1.0);
@@ -52,5 +52,5 @@ void TcrosscorrForm::columnsplot()
 void TcrosscorrForm::filltable()
 {
     if (m_result)
-        timeseries::correlogramkit::fillgrid(*Grid1, xc::filltable(*m_result));
+        timeseries::correlogramkit::fillGrid(*Grid1, xc::filltable(*m_result));
 }

@@ -23,7 +23,7 @@ namespace cf = timeseries::correlogramkit;
 TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe("Mantel correlogram", "mantelcorr.html", QSize(660, 500));
-    const cf::LagPage page = cf::addplotpage(*this, grc1, {}, {});
+    const cf::LagPage page = cf::addPlotPage(*this, grc1, {}, {});
     PaintBox1 = page.box;
     plotCombo = page.plotCombo;
     page.column->insertWidget(0, new QLabel("Similarity index", page.page));
@@ -32,11 +32,11 @@ TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
         corrCombo->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     page.column->insertWidget(1, corrCombo);
     graphsetButton = grc1.addSettingsButton("graphsetButton", page.column);
-    Grid1 = cf::addnumbers(*this, "Grid1", 150, "TabItemNumbers");
+    Grid1 = cf::addNumbers(*this, "Grid1", 150, "TabItemNumbers");
 
     PaintBox2 = grc2.build(*this, "Spectrum", "TabItemSpectrum", QSize(419, 380), "PaintBox2");
     graphsetbutton2 = grc2.addSettingsButton("graphsetbutton2");
-    Grid2 = cf::addnumbers(*this, "Grid2", 150, "TabItemSpecnum");
+    Grid2 = cf::addNumbers(*this, "Grid2", 150, "TabItemSpecnum");
 
     PaintBox3 = grc3.build(*this, "Scalogram", "TabItemScalogram", QSize(419, 380), "PaintBox3");
     graphsetbutton3 = grc3.addSettingsButton("graphsetbutton3");
@@ -94,9 +94,9 @@ void TmantelcorrForm::runOn(std::shared_ptr<const Data> data)
             m_result = std::move(result);
             ++m_deliveries;
             redrawcorr();
-            cf::fillgrid(*Grid1, mc::filltable(*m_result));
+            cf::fillGrid(*Grid1, mc::filltable(*m_result));
             redrawspec();
-            cf::fillgrid(*Grid2, mc::specfilltable(*m_result));
+            cf::fillGrid(*Grid2, mc::specfilltable(*m_result));
             redrawarch();
             show();
         },
@@ -107,7 +107,7 @@ void TmantelcorrForm::redrawcorr()
 {
     if (!m_result)
         return;
-    cf::lagplot(grc1, "Mean similarity");
+    cf::lagPlot(grc1, "Mean similarity");
     mc::redrawcorr(*grc1, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()));
     graph::autoscale(*grc1, false, true);
     graph::drawgraph(*grc1);

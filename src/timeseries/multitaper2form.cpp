@@ -134,10 +134,10 @@ void Tmultitaper2Form::compute()
         [values = m_values, n = m_n](const multitaper2::Options& options, const base::ProgressCallback& progress) {
             return multitaper2::compute(*values, n, options, progress);
         },
-        [this](multitaper2::Result result) { show(std::move(result)); }, run);
+        [this](multitaper2::Result result) { showResult(std::move(result)); }, run);
 }
 
-void Tmultitaper2Form::show(multitaper2::Result result)
+void Tmultitaper2Form::showResult(multitaper2::Result result)
 {
     m_result = std::make_shared<const multitaper2::Result>(std::move(result));
     columnsplot();

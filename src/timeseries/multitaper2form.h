@@ -28,7 +28,7 @@ public:
     const timeseries::multitaper2::Result* result() const { return m_result.get(); }
 
 private:
-    void show(timeseries::multitaper2::Result result);
+    void showResult(timeseries::multitaper2::Result result);
 
     QRadioButton* taper3Radio = nullptr;
     QRadioButton* taper5Radio = nullptr;

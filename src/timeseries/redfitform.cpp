@@ -141,10 +141,10 @@ void TredfitForm::compute()
         [options](const std::shared_ptr<const redfit::Input>& input, const base::ProgressCallback& progress) {
             return std::make_shared<redfit::Result>(redfit::compute(*input, options, progress));
         },
-        [this](std::shared_ptr<redfit::Result> result) { show(std::move(*result)); }, run);
+        [this](std::shared_ptr<redfit::Result> result) { showResult(std::move(*result)); }, run);
 }
 
-void TredfitForm::show(redfit::Result result)
+void TredfitForm::showResult(redfit::Result result)
 {
     if (!result.error.empty()) {
         // A chi-square failure leaves the earlier results but the new tau.

@@ -28,7 +28,7 @@ public:
     const timeseries::redfit::Result* result() const { return m_result.get(); }
 
 private:
-    void show(timeseries::redfit::Result result);
+    void showResult(timeseries::redfit::Result result);
 
     QComboBox* winCombo = nullptr;
     QSpinBox* ofacSpinBox = nullptr;

@@ -47,10 +47,10 @@ void TspectralForm::execute()
             const timeseries::series::Pairs& pairs = read.pairs;
             return spectral::period(pairs.t, pairs.x, pairs.n, spectral::kOfac, spectral::kHifac, progress);
         },
-        [this](spectral::Result result) { show(std::move(result)); }, run);
+        [this](spectral::Result result) { showResult(std::move(result)); }, run);
 }
 
-void TspectralForm::show(spectral::Result result)
+void TspectralForm::showResult(spectral::Result result)
 {
     m_result = std::move(result);
     m_hasResult = true;

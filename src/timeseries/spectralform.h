@@ -23,7 +23,7 @@ public:
     const timeseries::spectral::Result& result() const { return m_result; }
 
 private:
-    void show(timeseries::spectral::Result result);
+    void showResult(timeseries::spectral::Result result);
 
     QLabel* fLabel = nullptr;
     QLabel* powLabel = nullptr;

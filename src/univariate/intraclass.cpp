@@ -20,7 +20,7 @@ double ratio(double a, double b)
 
 double Q(double d1, double d2)
 {
-    return graph::finv(d1, d2, 0.025);
+    return numlib::finv(d1, d2, 0.025);
 }
 
 Line line(double ss, int df)

@@ -17,8 +17,8 @@ std::int64_t successes(double observed, std::int32_t N)
 
 void exactlimits(double x, double n, double& lower, double& upper)
 {
-    lower = x == 0.0 ? 0.0 : 1.0 / (1.0 + (n - x + 1.0) / (x * graph::finv(2.0 * x, 2.0 * (n - x + 1.0), 0.975)));
-    upper = x == n ? 1.0 : 1.0 / (1.0 + (n - x) / ((x + 1.0) * graph::finv(2.0 * (x + 1.0), 2.0 * (n - x), 0.025)));
+    lower = x == 0.0 ? 0.0 : 1.0 / (1.0 + (n - x + 1.0) / (x * numlib::finv(2.0 * x, 2.0 * (n - x + 1.0), 0.975)));
+    upper = x == n ? 1.0 : 1.0 / (1.0 + (n - x) / ((x + 1.0) * numlib::finv(2.0 * (x + 1.0), 2.0 * (n - x), 0.025)));
 }
 
 Result compute(const Options& o)

@@ -499,7 +499,7 @@ FtestResult Ftests(const Twosample& s, const Options& options, const base::Progr
     Portion enumeration(progress, 0.5, 1.0);
 
     numlib::ftestparams(r.var1, r.var2, N1, N2, r.F, r.p, r.df1, r.df2);
-    r.Fcrit = graph::finv(r.df1, r.df2, 0.025);
+    r.Fcrit = numlib::finv(r.df1, r.df2, 0.025);
     {
         auto callback = perm.callback();
         numlib::permtestvariances(s.vec1, s.vec2, r.F, r.permP, options.FpermN, callback);

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace graph;
+using namespace numlib;
 using testutil::nearAbs;
 using testutil::nearRel;
 

@@ -161,11 +161,11 @@ CountLimits countlimits(double c, double n, double scale)
 {
     CountLimits limits{0, scale};
     if (c > 0) {
-        const double f1 = finv(2 * c, 2 * (n - c + 1), 0.975);
+        const double f1 = numlib::finv(2 * c, 2 * (n - c + 1), 0.975);
         limits.lower = scale / ((n - c + 1) / (c * f1) + 1);
     }
     if (c < n) {
-        const double f2 = finv(2 * (c + 1), 2 * (n - c), 0.025);
+        const double f2 = numlib::finv(2 * (c + 1), 2 * (n - c), 0.025);
         limits.upper = scale / ((n - c) / ((c + 1) * f2) + 1);
     }
     return limits;

@@ -37,7 +37,7 @@ bool ellipseaxes(const grcontext& g, const grobject& o, double& a, double& b)
 {
     const double n = o.a1;
     if (n > 0) {
-        const double F = finv(2, std::trunc(n - 2), 1 - g.ellipselevel / 100);
+        const double F = numlib::finv(2, std::trunc(n - 2), 1 - g.ellipselevel / 100);
         // n = 2 divides by zero: the ellipse has no size.
         const double G = 2 * (n - 1) / (n - 2) * F;
         a = std::sqrt(G * o.x1r);
