@@ -119,13 +119,20 @@ QAction* action(TmainForm& form, const char* component)
     return form.menuBar()->findChild<QAction*>(QString::fromLatin1(component));
 }
 
-// The sample window under one extra opener row, Help > "Sample window".
-void addSampleRow()
-{
-    shell::extraMenuRows() = {{"Help", "", "Sample window", "MenuItemSampleForm", nullptr, shell::MenuKind::Opener,
-                               "TsampleForm", 0, StartupSlot::mainForm, nullptr}};
-    ui::registerWindowClass<TsampleForm>();
-}
+// The sample window under one extra opener row, Help > "Sample window", for
+// the length of a test.
+struct SampleRow {
+    SampleRow()
+    {
+        shell::extraMenuRows() = {{"Help", "", "Sample window", "MenuItemSampleForm", nullptr, shell::MenuKind::Opener,
+                                   "TsampleForm", 0, StartupSlot::mainForm, nullptr}};
+        ui::registerWindowClass<TsampleForm>();
+    }
+    ~SampleRow() { shell::extraMenuRows().clear(); }
+    SampleRow(const SampleRow&) = delete;
+    SampleRow& operator=(const SampleRow&) = delete;
+    const testutil::RegistryScope registered;
+};
 
 // Data column k (1, 2, ...) with a name and values.
 void column(TmainForm& form, int k, const std::string& name, const std::vector<std::string>& cells)
@@ -264,7 +271,7 @@ TEST(MainMenu, ItemsAreEnabledOnceTheirWindowOrCommandIsRegistered)
 
 TEST(MainMenu, OpenerShowsOneWindowAndReusesARejectedOne)
 {
-    addSampleRow();
+    const SampleRow sampleRow;
     testutil::ScriptedDialogs dialogs;
     TmainForm form;
     column(form, 1, "a", {"1", "2", "3"});
