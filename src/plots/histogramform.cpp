@@ -4,7 +4,6 @@
 #include "plots/plotdata.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -65,13 +64,12 @@ histogram::Options ThistogramForm::readOptions() const
 
 void ThistogramForm::execute()
 {
-    numlib::TcolumnsP fetched = shell::samplesAsColumns(select(ui::fetch::columns, plots::plotdata::requireData));
+    // One data column with a group column is checked as one column per group.
+    numlib::TcolumnsP fetched =
+        select([this] { return shell::samplesAsColumns(select(ui::fetch::columns, plots::plotdata::requireData)); },
+               histogram::check);
     if (!fetched)
         return;
-    if (const std::string error = histogram::check(*fetched); !error.empty()) {
-        ui::showError(error);
-        return;
-    }
     columns = std::move(fetched);
     m_bins = histogram::defaultBins(*columns);
     {
