@@ -89,4 +89,9 @@ std::vector<ui::WindowDeclaration> windowDeclarations()
     };
 }
 
+void registerWindows()
+{
+    ui::registerDeclaredWindows(windowDeclarations());
+}
+
 } // namespace geometry

@@ -13,9 +13,6 @@ namespace geometry {
 // The folder's windows as the main menu offers them, in menu order.
 std::vector<ui::WindowDeclaration> windowDeclarations();
 // Registers their openers.
-inline void registerWindows()
-{
-    ui::registerDeclaredWindows(windowDeclarations());
-}
+void registerWindows();
 
 } // namespace geometry

@@ -44,4 +44,9 @@ std::vector<ui::WindowDeclaration> windowDeclarations()
     };
 }
 
+void registerWindows()
+{
+    ui::registerDeclaredWindows(windowDeclarations());
+}
+
 } // namespace model

@@ -23,4 +23,9 @@ std::vector<ui::WindowDeclaration> windowDeclarations()
     };
 }
 
+void registerWindows()
+{
+    ui::registerDeclaredWindows(windowDeclarations());
+}
+
 } // namespace stratigraphy

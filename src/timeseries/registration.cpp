@@ -58,4 +58,9 @@ std::vector<ui::WindowDeclaration> windowDeclarations()
     };
 }
 
+void registerWindows()
+{
+    ui::registerDeclaredWindows(windowDeclarations());
+}
+
 } // namespace timeseries

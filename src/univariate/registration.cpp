@@ -67,4 +67,9 @@ std::vector<ui::WindowDeclaration> windowDeclarations()
     };
 }
 
+void registerWindows()
+{
+    ui::registerDeclaredWindows(windowDeclarations());
+}
+
 } // namespace univariate
