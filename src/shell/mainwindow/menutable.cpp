@@ -1,4 +1,3 @@
-// clang-format off: a table laid out by hand
 #include "shell/mainwindow/menutable.h"
 
 #include "diversity/registration.h"
@@ -21,8 +20,9 @@ namespace shell {
 namespace {
 
 // The top menus, left to right.
-const char* const kTopMenus[] = {"File", "Edit", "Transform", "Plot", "Univariate", "Multivariate", "Model",
-                                 "Diversity", "Timeseries", "Geometry", "Stratigraphy", "Script", "Help"};
+const char* const kTopMenus[] = {"File",         "Edit",   "Transform", "Plot",       "Univariate",
+                                 "Multivariate", "Model",  "Diversity", "Timeseries", "Geometry",
+                                 "Stratigraphy", "Script", "Help"};
 
 struct PlacedRow {
     int order; // place among the items of its menu or submenu, as in ui::MenuPlace
@@ -34,6 +34,7 @@ struct PlacedRow {
 // windows come from their folders' declarations.
 // Order, then top menu, parent submenu, caption, component, shortcut, kind,
 // window class, execute's argument, start-up slot, handler.
+// clang-format off
 const PlacedRow kOwnRows[] = {
     {10, {"File", "", "New", "MenuNew", nullptr,
      MenuKind::Command, "", 0, StartupSlot::mainForm, &TmainForm::MenuNewClick}},
@@ -156,6 +157,7 @@ const PlacedRow kOwnRows[] = {
     {20, {"Help", "", "About Orvo", "MenuItemAbout1", nullptr,
      MenuKind::Opener, "TaboutForm", 0, StartupSlot::mainForm, nullptr}},
 };
+// clang-format on
 
 std::vector<MenuRow> assembleMenu()
 {
@@ -165,9 +167,9 @@ std::vector<MenuRow> assembleMenu()
           diversity::windowDeclarations(), timeseries::windowDeclarations(), geometry::windowDeclarations(),
           stratigraphy::windowDeclarations(), plots::windowDeclarations(), shell::windowDeclarations()})
         for (const ui::WindowDeclaration& w : declarations)
-            rows.push_back({w.place.order, {w.place.top, w.place.parent, w.caption, w.component, nullptr,
-                                            MenuKind::Opener, w.className, w.argument, StartupSlot::mainForm,
-                                            nullptr}});
+            rows.push_back({w.place.order,
+                            {w.place.top, w.place.parent, w.caption, w.component, nullptr, MenuKind::Opener,
+                             w.className, w.argument, StartupSlot::mainForm, nullptr}});
     std::stable_sort(rows.begin(), rows.end(),
                      [](const PlacedRow& a, const PlacedRow& b) { return a.order < b.order; });
     // Each menu's items in order, a submenu's items right after it.
@@ -209,4 +211,3 @@ const MenuRow* findMenuRow(const char* component)
 }
 
 } // namespace shell
-// clang-format on
