@@ -156,8 +156,9 @@ TEST_F(DiversityWindow, OnlyATextCellIsRefused)
         script.expect(DialogKind::Error);
         auto* form = choose<TdiversityForm>(diversity::registerWindows);
         EXPECT_EQ(script.texts(DialogKind::Error), QStringList{QString::fromStdString(c.message)});
-        if (form)
+        if (form) {
             EXPECT_TRUE(form->result().columns.empty());
+        }
     }
 }
 
