@@ -1014,12 +1014,13 @@ PairResult oneregress(const Pair& pair, const Options& o, const base::ProgressCa
     double df = zero ? n - 1 : n - 2;
     if (o.method == Method::Prais)
         df -= 1;
+    // A slope without standard error (the points on a line) has no t: NA
+    // rather than a t of 0 beside a p of 0.
     if (fit.seB > 0.0) {
         out.tB = std::fabs(fit.B) / fit.seB;
         out.pB = tp(out.tB, df);
     } else {
-        out.tB = 0.0;
-        out.pB = 0.0;
+        out.tB = out.pB = NAN;
     }
     if (o.method != Method::Prais && boot.successes == kBootReplicates) {
         out.bootOK = true;

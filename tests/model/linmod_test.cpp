@@ -112,6 +112,21 @@ TEST(Linmod, PermutationShiftAndLargeN)
               std::string::npos);
 }
 
+TEST(Linmod, SlopeWithoutStandardErrorHasNoTest)
+{
+    // Points on the line y = 2x + 1: the slope's standard error is 0, so its
+    // t and p are NA, not a t of 0 beside a p of 0.
+    lm::Input line = linmodInput({1});
+    line.pairs[0].x = {0, 1, 2, 3, 4, 5};
+    line.pairs[0].y = {0, 3, 5, 7, 9, 11};
+    const lm::Result r = run(line, lm::Method::OLS, false);
+    ASSERT_EQ(r.pairs.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.pairs[0].B, 2.0);
+    EXPECT_EQ(r.pairs[0].seB, 0.0);
+    EXPECT_TRUE(std::isnan(r.pairs[0].tB));
+    EXPECT_TRUE(std::isnan(r.pairs[0].pB));
+}
+
 // Pan's sums lose every digit on these 400 points (R's dwtest falls back to
 // its approximation there too): no p rather than a wrong one.
 TEST(Linmod, DurbinPOutsideZeroOneIsNotAvailable)
