@@ -591,9 +591,12 @@ void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, con
         Step& st = stack.back();
         const numlib::nodeT* n = st.node;
         if (!n->left) {
-            if (blank)
-                out += tokenText(sheet.text(kNameCol, dataRowToSheet(n->taxon))) + ' ';
-            else
+            if (blank) {
+                // A leaf numbered beyond the sheet (read from a file as a bare
+                // number) has no name cell.
+                const bool inSheet = n->taxon >= 1 && n->taxon < sheet.rowCount() - 2;
+                out += tokenText(inSheet ? sheet.text(kNameCol, dataRowToSheet(n->taxon)) : std::string_view()) + ' ';
+            } else
                 out += std::to_string(n->taxon);
             length(n);
             stack.pop_back();
