@@ -1,7 +1,6 @@
 #include "scripting/scriptoutputform.h"
 
 #include "base/arrays.h"
-#include "base/safefile.h"
 #include "graph/core/areas.h"
 #include "graph/core/boxhistogram.h"
 #include "graph/core/ellipses.h"
@@ -22,10 +21,8 @@
 #include "ui/resultgrid.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QImageWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -277,18 +274,8 @@ void TscriptoutputForm::savegraphic(const std::string& name)
             throw std::runtime_error(failure->toStdString());
         return;
     }
-    // Encoded in memory, then through a temporary file and a rename: a failed
-    // save leaves the old picture whole.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format->format);
-    // JPEG has no alpha channel: the picture goes over white.
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
-        throw std::runtime_error("Could not write " + name + ": " + writer.errorString().toStdString());
-    const base::FileContent file{name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
-    if (const auto failure = base::replaceFiles({&file, 1}))
-        throw std::runtime_error("Could not write " + name + ": " + failure->reason);
+    if (const auto reason = graph::writeBitmap(image, path, format->format))
+        throw std::runtime_error("Could not write " + name + ": " + reason->toStdString());
 }
 
 void TscriptoutputForm::drawline(double x1, double y1, double x2, double y2, std::uint32_t color)

@@ -2,8 +2,10 @@
 
 #include "base/safefile.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
+#include <QImageWriter>
 
 #include <gif_lib.h>
 
@@ -167,6 +169,21 @@ std::optional<QString> writeGif(const QImage& image, const QString& path)
                                  std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
     if (const auto failure = base::replaceFiles({&file, 1}))
         return "Cannot save " + fileName + ": " + QString::fromStdString(failure->reason);
+    return std::nullopt;
+}
+
+std::optional<QString> writeBitmap(const QImage& image, const QString& path, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
+        return writer.errorString();
+    const base::FileContent file{path.toStdString(),
+                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
+    if (const auto failure = base::replaceFiles({&file, 1}))
+        return QString::fromStdString(failure->reason);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// GIF files, which Qt's image writers cannot produce: the image reduced to at
-// most 256 colours, written by giflib.
+// Bitmap files: GIF, which Qt's image writers cannot produce (the image
+// reduced to at most 256 colours, written by giflib), and the formats Qt
+// writes; both are saved through a temporary file and a rename.
 
 #include <QImage>
 #include <QString>
@@ -11,5 +12,10 @@ namespace graph {
 
 // Writes `image` as a GIF file; the error text on failure, nothing on success.
 std::optional<QString> writeGif(const QImage& image, const QString& path);
+
+// Writes `image` over white (JPEG has no alpha channel) in Qt's `format`
+// ("png", "jpg", ...), encoded in memory first so that a failed save leaves
+// an old file whole; the reason on failure, nothing on success.
+std::optional<QString> writeBitmap(const QImage& image, const QString& path, const char* format);
 
 } // namespace graph

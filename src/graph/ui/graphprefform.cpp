@@ -1,7 +1,6 @@
 #include "graph/ui/graphprefform.h"
 
 #include "base/format.h"
-#include "base/safefile.h"
 #include "base/textcodec.h"
 #include "graph/core/ellipses.h"
 #include "graph/render/gifwriter.h"
@@ -11,7 +10,6 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -22,7 +20,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -636,23 +633,8 @@ void TgraphprefForm::expImageButtonClick()
             ui::Dialogs::message(*error);
         return;
     }
-    // Encoded in memory, then through a temporary file and a rename: a failed
-    // save leaves the old picture whole.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, suffix.toLatin1());
-    // Formats without an alpha channel get the white background as it is shown.
-    const QImage image = mygrc->bitmap->convertToFormat(QImage::Format_RGB32);
-    if (!writer.write(image)) {
-        ui::Dialogs::message("Cannot save " + QFileInfo(path).fileName() + ": " + writer.errorString());
-        return;
-    }
-    const base::FileContent file{path.toStdString(),
-                                 std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
-    if (const auto failure = base::replaceFiles({&file, 1}))
-        ui::Dialogs::message("Cannot save " + QFileInfo(path).fileName() + ": " +
-                             QString::fromStdString(failure->reason));
+    if (const auto reason = writeBitmap(*mygrc->bitmap, path, suffix.toLatin1().constData()))
+        ui::Dialogs::message("Cannot save " + QFileInfo(path).fileName() + ": " + *reason);
 }
 
 void TgraphprefForm::expEllipsButtonClick()
