@@ -531,6 +531,45 @@ bool chooseFromMenu(const Desktop& desktop, const Window& main, const QStringLis
     return true;
 }
 
+// The program's windows from bottom to top as the window manager stacks
+// them, for a failure message.
+std::string stacking(const Desktop& desktop, const Probe& p)
+{
+    std::string out;
+    const QString list = desktop.run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    static const QRegularExpression id("0x[0-9a-fA-F]+");
+    for (auto it = id.globalMatch(list); it.hasNext();) {
+        const quint64 xid = it.next().captured().toULongLong(nullptr, 16);
+        const auto w = std::find_if(p.windows.begin(), p.windows.end(), [&](const Window& v) { return v.xid == xid; });
+        out += " " + (w != p.windows.end() ? w->cls.toStdString() : "other");
+    }
+    return out.empty() ? " unknown" : out;
+}
+
+// Answers the box showing `label` with its button `button`, as a user does:
+// a click that the box does not take (the window manager moved or covered it
+// as the click went out) is made again on the box where it is then. False
+// with what was shown when the box stays.
+bool answerBox(const Desktop& desktop, const QString& label, const QString& button, std::string& why)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const Probe p = desktop.look();
+        const Window* box = p.withLabel(label);
+        if (!box)
+            return true;
+        if (const Button* b = box->button(button)) {
+            if (attempt > 0)
+                desktop.raise(*box);
+            desktop.click(box->onScreen(b->rect.center()));
+        }
+        if (desktop.waitFor([&](const Probe& q) { return !q.withLabel(label); }, kHangMs / 4))
+            return true;
+    }
+    const Probe p = desktop.look();
+    why = "the box stayed; shown:" + shownWindows(p) + "; stacked:" + stacking(desktop, p);
+    return false;
+}
+
 // A numeric sheet of eight rows and three columns in the program's own format.
 QString writeNumericSheet(const QTemporaryDir& dir)
 {
@@ -672,9 +711,7 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
         if (output && !output->editors.empty()) {
             EXPECT_FALSE(output->editors.front().second.contains("inverted"));
         }
-        const Window* box = stopped->withLabel("Script stopped");
-        desktop.click(box->onScreen(box->button("OK")->rect.center()));
-        ASSERT_TRUE(desktop.waitFor([](const Probe& q) { return !q.withLabel("Script stopped"); }));
+        ASSERT_TRUE(answerBox(desktop, "Script stopped", "OK", why)) << why;
     }
 }
 
@@ -748,10 +785,7 @@ TEST_F(DesktopTest, ANoToAWindowsQuestionKeepsTheMainWindow)
     });
     ASSERT_TRUE(asked) << "no question came; shown:" << shownWindows(desktop.look());
     EXPECT_TRUE(asked->find("TmainForm")) << "the main window went before the question";
-    const Window* box = asked->withLabel("delete all points");
-    desktop.click(box->onScreen(box->button("No")->rect.center()));
-    const auto after = desktop.waitForX([](const Probe& p) { return !p.withLabel("delete all points"); });
-    ASSERT_TRUE(after) << "the question stayed";
+    ASSERT_TRUE(answerBox(desktop, "delete all points", "No", why)) << why;
     QThread::msleep(500);
     const Probe kept = desktop.look();
     EXPECT_TRUE(desktop.running()) << desktop.ending();
