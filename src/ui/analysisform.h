@@ -122,6 +122,81 @@ private:
     QPushButton* m_button = nullptr;
 };
 
+// Where a run's input comes from, the first argument of AnalysisForm::run.
+// The selection: select(fetch, check) gives the input (see select).
+template <typename FetchT, typename Check>
+struct Selection {
+    FetchT fetch;
+    Check check;
+};
+template <typename FetchT, typename Check>
+Selection<FetchT, Check> selection(FetchT fetch, Check check)
+{
+    return {std::move(fetch), std::move(check)};
+}
+// A value the window holds (copied or moved into the run).
+template <typename Input>
+struct Given {
+    Input value;
+};
+template <typename Input>
+Given<std::decay_t<Input>> given(Input&& value)
+{
+    return {std::forward<Input>(value)};
+}
+// The window's own boxes or a question: prepare() or prepare(RunOptions&)
+// (to set the run's options from what it read) gives a std::optional, empty
+// when it refused (its text shown) or was cancelled. It is not called while
+// the window is busy, so nothing is asked and no refusal appears then.
+template <typename Prepare>
+struct Asked {
+    Prepare prepare;
+};
+template <typename Prepare>
+Asked<Prepare> asked(Prepare prepare)
+{
+    return {std::move(prepare)};
+}
+// No input: the computation works on what the window holds (a redraw, a
+// recompute after an option changed). Such a run leaves the window's
+// visibility alone.
+inline constexpr struct Held {
+} held;
+
+namespace detail {
+template <typename T>
+inline constexpr bool isSelection = false;
+template <typename F, typename C>
+inline constexpr bool isSelection<Selection<F, C>> = true;
+template <typename T>
+inline constexpr bool isGiven = false;
+template <typename I>
+inline constexpr bool isGiven<Given<I>> = true;
+template <typename T>
+inline constexpr bool isAsked = false;
+template <typename P>
+inline constexpr bool isAsked<Asked<P>> = true;
+// Whether `compute` takes progress (and so runs as a task): (input,
+// progress[, status]), or (progress[, status]) on ui::held.
+template <typename Compute, typename Input>
+constexpr bool takesProgress()
+{
+    using P = const base::ProgressCallback&;
+    using S = const base::StatusCallback&;
+    if constexpr (std::is_same_v<Input, Held>)
+        return std::is_invocable_v<Compute&, P> || std::is_invocable_v<Compute&, P, S>;
+    else
+        return std::is_invocable_v<Compute&, const Input&, P> || std::is_invocable_v<Compute&, const Input&, P, S>;
+}
+// A show that takes nothing: the computation's result is its own effect.
+struct NoShow {
+    template <typename... A>
+    void operator()(A&&...) const
+    {
+    }
+};
+} // namespace detail
+
 class AnalysisForm : public ToolWindow {
     Q_OBJECT
 public:
@@ -210,74 +285,73 @@ public:
         }
     }
 
-    // The run path of an execute, on a worker task:
-    //  - select(fetch, check) gives the input, or nothing, which stops;
-    //  - the window is shown and `compute(input, progress)` runs as a task
-    //    with progress and Cancel (ui::runTask's rules);
+    // The one way a window runs a computation: run(source, compute, show,
+    // options). Nothing while processing(). The source gives the input:
+    // ui::selection(fetch, check), ui::given(value), ui::asked(prepare) or
+    // ui::held (no input); when it gives nothing (a refusal, shown once, or a
+    // cancelled question) the window keeps what it shows. Then:
+    //  - a computation that takes progress, `compute(input, progress)` (or
+    //    with a third, status argument: runTask's), runs as a task on the
+    //    thread pool with progress and Cancel, the window shown first; on
+    //    ui::held it takes (progress) alone;
+    //  - one that does not, `compute(input)` (`compute()` on ui::held), is
+    //    short work on the GUI thread, one operation (runOperation's rules);
+    //    it may return nothing and only work;
     //  - `show(result)` or `show(result, input)` runs on the GUI thread. A
-    //    result with a non-empty `error` is shown once instead, and a window
-    //    that this run opened is hidden again.
-    // False when nothing started.
-    template <typename FetchT, typename Check, typename Compute, typename Show>
-    bool start(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
-    {
-        auto input = select(std::move(fetch), std::move(check));
-        return input && startWith(std::move(*input), std::move(compute), std::move(show), options);
-    }
-    // The same for short work on the GUI thread (one runOperation): the
-    // result is computed before the window is shown, its `error` (where it has
-    // one) is a refusal like the check's, then show(result[, input]) (the
-    // input an rvalue the window may keep) and the window is shown. False when
-    // it refused or failed.
-    template <typename FetchT, typename Check, typename Compute, typename Show>
-    bool startNow(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
-    {
-        auto input = select(std::move(fetch), std::move(check));
-        return input && startNowWith(*this, std::move(*input), std::move(compute), std::move(show), options);
-    }
-    // start's last steps on an input the window already holds. `compute`
-    // may take (input, progress, status) to show status texts (runTask's).
-    template <typename Input, typename Compute, typename Show>
-    bool startWith(Input input, Compute compute, Show show, RunOptions options = {})
+    //    result with a non-empty `error` is shown once instead and the window
+    //    keeps what it shows (a window this run opened is hidden again),
+    //    unless options.partial: then show gets every result, error and all,
+    //    and tells it itself. Work on the GUI thread shows the window after
+    //    show, except on ui::held.
+    // False when nothing started (or, on the GUI thread, when it refused or
+    // failed).
+    template <typename Source, typename Compute, typename Show>
+    requires(!std::is_same_v<std::decay_t<Show>, RunOptions>) bool run(Source source, Compute compute, Show show,
+                                                                       RunOptions options = {})
     {
         if (processing())
             return false;
-        const bool opened = !isVisible();
-        QWidget::show();
-        auto shared = std::make_shared<const Input>(std::move(input));
-        return runTask(
-            this,
-            [shared, compute = std::move(compute)](const base::ProgressCallback& progress,
-                                                   [[maybe_unused]] const base::StatusCallback& status) {
-                auto r = [&] {
-                    if constexpr (std::is_invocable_v<Compute&, const Input&, const base::ProgressCallback&,
-                                                      const base::StatusCallback&>)
-                        return compute(*shared, progress, status);
-                    else
-                        return compute(*shared, progress);
-                }();
-                if constexpr (requires { r.error; }) {
-                    if (detail::hasError(r))
-                        base::showError(r.error);
-                }
-                return r;
-            },
-            [this, shared, show = std::move(show), opened](auto result) mutable {
-                if (!detail::hasError(result))
-                    detail::showResult(show, std::move(result), *shared);
-                else if (opened)
-                    hide();
-            },
-            options);
+        if constexpr (detail::isSelection<Source>) {
+            auto input = select(std::move(source.fetch), std::move(source.check));
+            return input && runOn(std::move(*input), compute, show, options);
+        } else if constexpr (detail::isGiven<Source>) {
+            return runOn(std::move(source.value), compute, show, options);
+        } else if constexpr (detail::isAsked<Source>) {
+            auto prepared = [&] {
+                if constexpr (std::is_invocable_v<decltype(source.prepare)&, RunOptions&>)
+                    return source.prepare(options);
+                else
+                    return source.prepare();
+            }();
+            return prepared && runOn(std::move(*prepared), compute, show, options);
+        } else {
+            static_assert(std::is_same_v<Source, Held>, "a run's source is selection, given, asked or held");
+            return runOn(source, compute, show, options);
+        }
+    }
+    // The same where the computation's effect is all (nothing to show).
+    template <typename Source, typename Compute>
+    bool run(Source source, Compute compute, RunOptions options = {})
+    {
+        return run(std::move(source), std::move(compute), detail::NoShow{}, options);
     }
 
-    // A run whose input the window reads from its options or asks for first
-    // (a count box, a question): nothing while processing(), and then
-    // `prepare` is not called, so nothing is asked and no refusal appears.
-    // prepare() or prepare(RunOptions&) (to set the task's options from what
-    // it read) gives a std::optional; empty when it refused (its text shown)
-    // or was cancelled, and the window keeps what it shows. Otherwise
-    // `begin(value)` starts the run and says whether it did.
+    // Being replaced by run: the shapes the windows used before.
+    template <typename FetchT, typename Check, typename Compute, typename Show>
+    bool start(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
+    {
+        return run(selection(std::move(fetch), std::move(check)), std::move(compute), std::move(show), options);
+    }
+    template <typename FetchT, typename Check, typename Compute, typename Show>
+    bool startNow(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
+    {
+        return run(selection(std::move(fetch), std::move(check)), std::move(compute), std::move(show), options);
+    }
+    template <typename Input, typename Compute, typename Show>
+    bool startWith(Input input, Compute compute, Show show, RunOptions options = {})
+    {
+        return run(given(std::move(input)), std::move(compute), std::move(show), options);
+    }
     template <typename Prepare, typename Begin>
     bool startPrepared(Prepare prepare, Begin begin)
     {
@@ -286,18 +360,10 @@ public:
         auto prepared = prepare();
         return prepared && begin(std::move(*prepared));
     }
-    // The same where the prepared value is the task's input: startWith on it.
     template <typename Prepare, typename Compute, typename Show>
     bool startPrepared(Prepare prepare, Compute compute, Show show, RunOptions options = {})
     {
-        return startPrepared(
-            [&] {
-                if constexpr (std::is_invocable_v<Prepare&, RunOptions&>)
-                    return prepare(options);
-                else
-                    return prepare();
-            },
-            [&](auto input) { return startWith(std::move(input), std::move(compute), std::move(show), options); });
+        return run(asked(std::move(prepare)), std::move(compute), std::move(show), options);
     }
 
     // A handler that does nothing while a run is busy: option changes and
@@ -348,6 +414,99 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // run's steps once the input is there.
+    template <typename Input, typename Compute, typename Show>
+    bool runOn(Input input, Compute& compute, Show& show, const RunOptions& options)
+    {
+        if constexpr (detail::takesProgress<Compute, Input>())
+            return runTask(std::move(input), compute, show, options);
+        else
+            return runHere(std::move(input), compute, show, options);
+    }
+
+    template <typename Input, typename Compute>
+    static decltype(auto) computeHere(Compute& compute, const Input& input)
+    {
+        if constexpr (std::is_same_v<Input, Held>)
+            return compute();
+        else
+            return compute(input);
+    }
+
+    template <typename Input, typename Compute, typename Show>
+    bool runHere(Input input, Compute& compute, Show& show, const RunOptions& options)
+    {
+        using R = decltype(computeHere<Input>(compute, input));
+        const bool onHeld = std::is_same_v<Input, Held>;
+        if constexpr (std::is_void_v<R>) {
+            if (!runOperation(
+                    this, [&] { computeHere<Input>(compute, input); }, options))
+                return false;
+            if constexpr (std::is_invocable_v<Show&>)
+                show();
+        } else {
+            std::optional<std::decay_t<R>> result;
+            if (!runOperation(
+                    this, [&] { result.emplace(computeHere<Input>(compute, input)); }, options))
+                return false;
+            if constexpr (requires { result->error; }) {
+                if (!options.partial && refused(result->error))
+                    return false;
+            }
+            if constexpr (onHeld)
+                show(std::move(*result));
+            else
+                detail::showResult(show, std::move(*result), std::move(input));
+        }
+        if (!onHeld)
+            QWidget::show();
+        return true;
+    }
+
+    template <typename Input, typename Compute, typename Show>
+    bool runTask(Input input, Compute& compute, Show& show, const RunOptions& options)
+    {
+        const bool opened = !isVisible();
+        if constexpr (!std::is_same_v<Input, Held>)
+            QWidget::show();
+        auto shared = std::make_shared<const Input>(std::move(input));
+        const bool partial = options.partial;
+        return ui::runTask(
+            this,
+            [shared, compute = std::move(compute), partial](const base::ProgressCallback& progress,
+                                                            [[maybe_unused]] const base::StatusCallback& status) {
+                auto r = [&] {
+                    if constexpr (std::is_same_v<Input, Held>) {
+                        if constexpr (std::is_invocable_v<Compute&, const base::ProgressCallback&,
+                                                          const base::StatusCallback&>)
+                            return compute(progress, status);
+                        else
+                            return compute(progress);
+                    } else if constexpr (std::is_invocable_v<Compute&, const Input&, const base::ProgressCallback&,
+                                                             const base::StatusCallback&>)
+                        return compute(*shared, progress, status);
+                    else
+                        return compute(*shared, progress);
+                }();
+                if constexpr (requires { r.error; }) {
+                    if (!partial && detail::hasError(r))
+                        base::showError(r.error);
+                }
+                return r;
+            },
+            [this, shared, show = std::move(show), opened, partial](auto result) mutable {
+                if (partial || !detail::hasError(result)) {
+                    if constexpr (std::is_same_v<Input, Held>)
+                        show(std::move(result));
+                    else
+                        detail::showResult(show, std::move(result), *shared);
+                } else if (opened && !std::is_same_v<Input, Held>) {
+                    hide();
+                }
+            },
+            options);
+    }
+
     // select's check of a fetched record (see select).
     template <typename Pointer, typename Check>
     auto checked(Pointer& fetched, Check& check)
@@ -417,27 +576,11 @@ private:
     bool m_processing = false;
 };
 
-// compute(input) as one runOperation of `form`; a non-empty `error` in the
-// result (where it has one) is a refusal shown once and the window keeps
-// what it shows; otherwise show(result[, input]) and the window is shown.
-// False when it refused or failed (nothing while the window is busy).
+// Being replaced by AnalysisForm::run.
 template <typename Input, typename Compute, typename Show>
 bool startNowWith(AnalysisForm& form, Input&& input, Compute compute, Show show, RunOptions options = {})
 {
-    std::optional<std::invoke_result_t<Compute&, const std::remove_cvref_t<Input>&>> result;
-    if (!runOperation(
-            &form, [&] { result.emplace(compute(std::as_const(input))); }, options))
-        return false;
-    if constexpr (requires { result->error; }) {
-        if (refused(result->error))
-            return false;
-    }
-    detail::showResult(show, std::move(*result), std::forward<Input>(input));
-    form.show();
-    return true;
+    return form.run(given(std::forward<Input>(input)), std::move(compute), std::move(show), options);
 }
-
-// A calculator's run: `read` gives the options typed in the window's boxes
-// (empty when it refused them, its text written), then the text
 
 } // namespace ui

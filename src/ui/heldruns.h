@@ -19,41 +19,17 @@
 
 namespace ui {
 
-// Short work on the GUI thread on what `form` holds: one operation with
-// runOperation's rules (busy state, messages shown once), nothing while
-// form.processing(). False when it did not run or failed (its text shown
-// once).
+// Being replaced by AnalysisForm::run (ui::held, and options.partial).
 template <typename Work>
 bool runNow(AnalysisForm& form, Work&& work, RunOptions options = {})
 {
-    return runOperation(&form, std::forward<Work>(work), options);
+    return form.run(held, std::forward<Work>(work), options);
 }
-
-// startWith for a result that `form` shows whole even when it carries an
-// error (a partial result, a failed solve it keeps): nothing while
-// form.processing(); otherwise the window is shown, compute(input, progress)
-// or compute(input, progress, status) runs as a task (runTask's rules) and
-// show(result) or show(result, input) runs on the GUI thread for every result
-// that arrives, telling its error itself. False when nothing started.
 template <typename Input, typename Compute, typename Show>
 bool startWithPartial(AnalysisForm& form, Input input, Compute compute, Show show, RunOptions options = {})
 {
-    if (form.processing())
-        return false;
-    form.QWidget::show();
-    auto shared = std::make_shared<const Input>(std::move(input));
-    return runTask(
-        &form,
-        [shared, compute = std::move(compute)](const base::ProgressCallback& progress,
-                                               [[maybe_unused]] const base::StatusCallback& status) {
-            if constexpr (std::is_invocable_v<const Compute&, const Input&, const base::ProgressCallback&,
-                                              const base::StatusCallback&>)
-                return compute(*shared, progress, status);
-            else
-                return compute(*shared, progress);
-        },
-        [shared, show = std::move(show)](auto result) mutable { detail::showResult(show, std::move(result), *shared); },
-        options);
+    options.partial = true;
+    return form.run(given(std::move(input)), std::move(compute), std::move(show), options);
 }
 
 // Work of a window without a busy state of its own (a data tool's dialog,
@@ -76,14 +52,12 @@ auto computeDetached(Compute compute, RunOptions options = {})
     return result;
 }
 
-// report(options), computed as one operation, goes into `view`.
+// Being replaced by AnalysisForm::run on ui::asked(read).
 template <typename Read, typename Report>
 bool startReportNow(AnalysisForm& form, ReportView* view, Read read, Report report, RunOptions options = {})
 {
-    return form.startPrepared(read, [&](const auto& typed) {
-        return startNowWith(
-            form, typed, report, [view](const std::string& text) { view->setText(text); }, options);
-    });
+    return form.run(
+        asked(std::move(read)), std::move(report), [view](const std::string& text) { view->setText(text); }, options);
 }
 
 } // namespace ui
