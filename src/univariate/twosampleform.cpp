@@ -1,7 +1,6 @@
 #include "univariate/twosampleform.h"
 
 #include "base/messages.h"
-#include "ui/heldruns.h"
 #include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
@@ -172,39 +171,51 @@ std::optional<ts::Options> TtwosampleForm::readOptions(std::optional<Tab> only) 
 
 void TtwosampleForm::execute()
 {
-    auto selection = select(ui::fetch::columns, ts::twosamplesamples);
-    if (!selection)
-        return;
-    const auto options = readOptions();
-    if (!options)
-        return;
-    m_columns = std::move(selection->columns);
-    m_samples = std::move(selection->samples);
-    ui::startNowWith(
-        *this, m_samples, [](const ts::Twosample& s) { return ts::report(ts::moodtests(s)); },
-        [this](const std::string& text) { mood_HTMLText->setText(text); });
-    run(std::nullopt, *options);
+    // The selection's refusal comes before the count boxes'. Once both are
+    // accepted the samples are kept for Recompute, and Mood's median test,
+    // short, is shown at once.
+    runTabs(std::nullopt, [this]() -> std::optional<ts::Options> {
+        auto selection = select(ui::fetch::columns, ts::twosamplesamples);
+        if (!selection)
+            return std::nullopt;
+        auto options = readOptions();
+        if (!options)
+            return std::nullopt;
+        m_columns = std::move(selection->columns);
+        m_samples = std::move(selection->samples);
+        run(
+            ui::given(m_samples), [](const ts::Twosample& s) { return ts::report(ts::moodtests(s)); },
+            [this](const std::string& text) { mood_HTMLText->setText(text); });
+        return options;
+    });
 }
 
 void TtwosampleForm::recompute(Tab tab)
 {
-    if (!m_columns)
-        return;
-    if (const auto options = readOptions(tab))
-        run(tab, *options);
+    if (m_columns)
+        runTabs(tab, [this, tab] { return readOptions(tab); });
 }
 
-void TtwosampleForm::run(std::optional<Tab> only, const ts::Options& options)
+void TtwosampleForm::runTabs(std::optional<Tab> only, const std::function<std::optional<ts::Options>()>& readBoxes)
 {
-    startWith(
-        m_samples,
-        [o = options, only](const ts::Twosample& samples, const base::ProgressCallback& progress) {
-            ts::Twosample s = samples;
+    struct Input {
+        ts::Twosample samples;
+        ts::Options options;
+    };
+    run(
+        ui::asked([&]() -> std::optional<Input> {
+            auto options = readBoxes();
+            if (!options)
+                return std::nullopt;
+            return Input{m_samples, *options};
+        }),
+        [only](const Input& in, const base::ProgressCallback& progress) {
+            ts::Twosample s = in.samples;
             if (!only)
-                return allReports(s, o, progress);
+                return allReports(s, in.options, progress);
             TaskResult out;
             const auto k = static_cast<std::size_t>(*only);
-            out.texts[k] = tabReport(*only, s, o, progress);
+            out.texts[k] = tabReport(*only, s, in.options, progress);
             out.samples = std::move(s);
             return out;
         },

@@ -8,6 +8,7 @@
 #include "ui/analysisform.h"
 #include "univariate/twosample.h"
 
+#include <functional>
 #include <optional>
 
 class TtwosampleForm : public ui::AnalysisForm {
@@ -42,8 +43,10 @@ private:
     // The count boxes of tab `only` (every box without it) read into the
     // options; the error box and nothing when one is not a valid count.
     std::optional<univariate::twosample::Options> readOptions(std::optional<Tab> only = std::nullopt) const;
-    // Runs the reports of every tab, or of tab `only`, on the worker.
-    void run(std::optional<Tab> only, const univariate::twosample::Options& options);
+    // Runs the reports of every tab, or of tab `only`, on the worker, with
+    // the options `readBoxes` gives (nothing: it refused).
+    void runTabs(std::optional<Tab> only,
+                 const std::function<std::optional<univariate::twosample::Options>()>& readBoxes);
     void recompute(Tab tab);
 
     // The Recompute panels' boxes and buttons, named as the members.

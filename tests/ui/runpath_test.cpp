@@ -96,30 +96,29 @@ public:
             return *fetched < 0 ? Input{0, "No data selected"} : Input{*fetched, {}};
         };
         if (onGuiThread)
-            return form->startNow(
-                fetch, check, [](const Input& in) { return compute(in.value); }, show());
-        return form->start(fetch, check, gated(), show(), {.progress = true});
+            return form->run(
+                ui::selection(fetch, check), [](const Input& in) { return compute(in.value); }, show());
+        return form->run(ui::selection(fetch, check), gated(), show(), {.progress = true});
     }
     // A recompute whose input is the count box, read (and refused) only
     // when a run can start; the read count asks for progress and Cancel.
     bool recompute()
     {
-        return form->startPrepared(
-            [this](ui::RunOptions& options) -> std::optional<Input> {
-                ++prepares;
-                const std::optional<int> count = ui::readCount(countEdit, 1, 100, "Count");
-                if (!count)
-                    return std::nullopt;
-                options.progress = true;
-                return Input{*count, {}};
-            },
-            gated(), show());
+        return form->run(ui::asked([this](ui::RunOptions& options) -> std::optional<Input> {
+                             ++prepares;
+                             const std::optional<int> count = ui::readCount(countEdit, 1, 100, "Count");
+                             if (!count)
+                                 return std::nullopt;
+                             options.progress = true;
+                             return Input{*count, {}};
+                         }),
+                         gated(), show());
     }
     // A recompute on the GUI thread of an input the window holds.
     bool recomputeNow(int value)
     {
-        return ui::startNowWith(
-            *form, Input{value, {}}, [](const Input& in) { return compute(in.value); }, show());
+        return form->run(
+            ui::given(Input{value, {}}), [](const Input& in) { return compute(in.value); }, show());
     }
     bool finished()
     {
@@ -379,15 +378,16 @@ TEST(RunPath, APartialResultReachesTheWindowWithItsError)
     RunWindow w;
     std::vector<std::string> errors;
     auto partial = [&](int value) {
-        return ui::startWithPartial(
-            *w.form, runpath::Input{value, {}},
+        return w.form->run(
+            ui::given(runpath::Input{value, {}}),
             [](const runpath::Input& in, const base::ProgressCallback&) {
                 return in.value == 13 ? runpath::Result{7, "Singular matrix"} : runpath::Result{in.value, {}};
             },
             [&](runpath::Result r, const runpath::Input& in) {
                 errors.push_back(r.error);
                 w.report->setText(QString::number(r.value) + " from " + QString::number(in.value));
-            });
+            },
+            {.partial = true});
     };
     ASSERT_TRUE(partial(13));
     EXPECT_TRUE(w.form->isVisible());
@@ -414,19 +414,51 @@ TEST(RunPath, WorkOnTheGuiThreadWaitsForARunAndReportsAFailure)
     RunWindow w;
     ASSERT_TRUE(w.runOnce(3));
     int redraws = 0;
-    EXPECT_TRUE(ui::runNow(*w.form, [&] { ++redraws; }));
+    EXPECT_TRUE(w.form->run(ui::held, [&] { ++redraws; }));
     EXPECT_EQ(redraws, 1);
 
     ASSERT_TRUE(w.startHeld());
-    EXPECT_FALSE(ui::runNow(*w.form, [&] { ++redraws; }));
+    EXPECT_FALSE(w.form->run(ui::held, [&] { ++redraws; }));
     EXPECT_EQ(redraws, 1);
     ASSERT_TRUE(w.release());
 
     script.expect(DialogKind::Error);
-    EXPECT_FALSE(ui::runNow(*w.form, [] { throw std::runtime_error("Out of range"); }));
+    EXPECT_FALSE(w.form->run(ui::held, [] { throw std::runtime_error("Out of range"); }));
     EXPECT_FALSE(w.form->processing());
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Out of range"});
     EXPECT_EQ(w.report->text(), "9 from 3");
+}
+
+// A run on what the window holds, on either thread, leaves the window as
+// hidden or shown as it was; its result is shown, or its error once.
+TEST(RunPath, ARunOnWhatTheWindowHoldsLeavesItsVisibilityAlone)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    std::vector<int> shown;
+    const auto show = [&](runpath::Result r) { shown.push_back(r.value); };
+    const auto onGui = [](int value) {
+        return [value] { return runpath::Result{value, value == 13 ? "Singular matrix" : ""}; };
+    };
+    const auto onWorker = [](int value) {
+        return [value](const base::ProgressCallback& progress) {
+            progress(1, 1);
+            return runpath::Result{value, value == 13 ? "Singular matrix" : ""};
+        };
+    };
+    ASSERT_TRUE(w.form->run(ui::held, onGui(2), show));
+    ASSERT_TRUE(w.form->run(ui::held, onWorker(3), show));
+    ASSERT_TRUE(w.finished());
+    EXPECT_FALSE(w.form->isVisible());
+    EXPECT_EQ(shown, (std::vector<int>{2, 3}));
+
+    script.expect(DialogKind::Error);
+    EXPECT_FALSE(w.form->run(ui::held, onGui(13), show));
+    script.expect(DialogKind::Error);
+    ASSERT_TRUE(w.form->run(ui::held, onWorker(13), show));
+    ASSERT_TRUE(w.finished());
+    EXPECT_EQ(shown, (std::vector<int>{2, 3}));
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Singular matrix", "Singular matrix"}));
 }
 
 // Work of a window that has no busy state (a data tool's dialog): it runs
