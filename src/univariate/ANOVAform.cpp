@@ -94,9 +94,9 @@ TANOVAForm::TANOVAForm(QWidget* owner) : graph::PlotWindow(owner)
     anova_HTMLText->setText("Computing ...");
     kruskal_HTMLText->setText("Computing ...");
 
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { filltukey(); });
-    connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillmannwhit(); });
-    connect(dunnsCombo, &QComboBox::currentIndexChanged, this, [this] { filldunns(); });
+    connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { fillTukey(); });
+    connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillMannWhitney(); });
+    connect(dunnsCombo, &QComboBox::currentIndexChanged, this, [this] { fillDunns(); });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(binsSpin, &QSpinBox::valueChanged, this, [this] { columnsplot(); });
     for (QCheckBox* c : {normalCheck, kernelCheck, flipCheck})
@@ -114,8 +114,8 @@ void TANOVAForm::execute()
         return;
     m_columns = std::move(selection->columns);
     m_input = std::make_shared<const an::Input>(std::move(selection->input));
-    startWith(
-        m_input,
+    run(
+        ui::given(m_input),
         [](const std::shared_ptr<const an::Input>& input, const base::ProgressCallback& progress) {
             an::Result r = an::compute(*input, an::Options{}, progress);
             if (!r.oneway.error.empty())
@@ -135,15 +135,15 @@ void TANOVAForm::deliver(an::Result r)
     kruskal_HTMLText->setText(an::report(res.kruskal));
     shapeGrid(Grid2, names);
     shapeGrid(Grid3, names);
-    fillmannwhit();
-    filldunns();
+    fillMannWhitney();
+    fillDunns();
     if (m_anovaOK) {
         m_oneway = res.oneway;
         m_residuals = res.residuals;
         shapeGrid(Grid1, names);
         shapeGrid(Grid4, names);
-        filleffects();
-        filltukey();
+        fillEffects();
+        fillTukey();
         m_numbins = m_residuals.numbins;
         m_startbin = m_residuals.startbin;
         m_endbin = m_residuals.endbin;
@@ -166,13 +166,13 @@ void TANOVAForm::deliver(an::Result r)
     columnsplot();
 }
 
-void TANOVAForm::filleffects()
+void TANOVAForm::fillEffects()
 {
     if (m_oneway)
         writeCells(Grid4, an::effectcells(*m_oneway));
 }
 
-void TANOVAForm::filltukey()
+void TANOVAForm::fillTukey()
 {
     if (!m_oneway)
         return;
@@ -180,17 +180,17 @@ void TANOVAForm::filltukey()
     writeCells(Grid1, univariate::posthoc::tukeycells(m_oneway->Q, p, m_oneway->k));
 }
 
-void TANOVAForm::fillmannwhit()
+void TANOVAForm::fillMannWhitney()
 {
-    fillpairwise(Grid2, mannwhitCombo, &an::Kruskal::mannwhitP, &an::Kruskal::seqbonfsig, &an::Kruskal::mannwhitU, 15);
+    fillPairwise(Grid2, mannwhitCombo, &an::Kruskal::mannwhitP, &an::Kruskal::seqbonfsig, &an::Kruskal::mannwhitU, 15);
 }
 
-void TANOVAForm::filldunns()
+void TANOVAForm::fillDunns()
 {
-    fillpairwise(Grid3, dunnsCombo, &an::Kruskal::dunnsP, &an::Kruskal::seqbonfsig_dunn, &an::Kruskal::dunnsZ, 4);
+    fillPairwise(Grid3, dunnsCombo, &an::Kruskal::dunnsP, &an::Kruskal::seqbonfsig_dunn, &an::Kruskal::dunnsZ, 4);
 }
 
-void TANOVAForm::fillpairwise(ui::ResultGrid* grid, const QComboBox* mode, TarrayDD an::Kruskal::*p,
+void TANOVAForm::fillPairwise(ui::ResultGrid* grid, const QComboBox* mode, TarrayDD an::Kruskal::*p,
                               pw::Marks an::Kruskal::*marks, TarrayDD an::Kruskal::*statistic, int statDigits)
 {
     if (!m_result)

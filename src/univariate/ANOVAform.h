@@ -22,10 +22,10 @@ public:
     void execute();
 
     // Display functions over the stored results.
-    void filleffects();
-    void filltukey();
-    void fillmannwhit();
-    void filldunns();
+    void fillEffects();
+    void fillTukey();
+    void fillMannWhitney();
+    void fillDunns();
     // Rebuilds and draws the residual plot from the current options.
     void columnsplot();
 
@@ -62,7 +62,7 @@ private:
     void deliver(univariate::anova::Result result);
     // A Kruskal-Wallis pairwise grid in the mode of its combo: the p values,
     // their marks and the statistic (with statDigits digits) of the result.
-    void fillpairwise(ui::ResultGrid* grid, const QComboBox* mode, TarrayDD univariate::anova::Kruskal::*p,
+    void fillPairwise(ui::ResultGrid* grid, const QComboBox* mode, TarrayDD univariate::anova::Kruskal::*p,
                       numlib::pairwise::Marks univariate::anova::Kruskal::*marks,
                       TarrayDD univariate::anova::Kruskal::*statistic, int statDigits);
     void rangeEdited(QLineEdit* edit, double& bound);

@@ -1,7 +1,6 @@
 #include "univariate/Fandtform.h"
 
 #include "base/format.h"
-#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -80,7 +79,7 @@ std::optional<univariate::fandt::Options> TFandtForm::readOptions()
 void TFandtForm::computeButtonClick()
 {
     namespace ft = univariate::fandt;
-    ui::startReportNow(
-        *this, p_HTMLText, [this] { return readOptions(); },
-        [](const ft::Options& o) { return ft::report(ft::compute(o)); });
+    run(
+        ui::asked([this] { return readOptions(); }), [](const ft::Options& o) { return ft::report(ft::compute(o)); },
+        [this](const std::string& text) { p_HTMLText->setText(text); });
 }

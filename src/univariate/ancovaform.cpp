@@ -2,7 +2,6 @@
 
 #include "graph/core/grcontext.h"
 #include "graph/ui/graphprefform.h"
-#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
@@ -44,23 +43,23 @@ void TancovaForm::execute()
     auto selection = select(ui::fetch::columns, ac::ancovasamples);
     if (!selection)
         return;
-    if (!run(selection->input))
+    if (!computeOn(selection->input))
         return;
     m_input = std::move(selection->input);
-    filltable();
+    fillTable();
     show();
 }
 
 bool TancovaForm::columnsplot()
 {
-    return m_input && run(*m_input);
+    return m_input && computeOn(*m_input);
 }
 
 // Computes on `input`; a failure leaves report, plot and table as they were.
-bool TancovaForm::run(const ac::Input& input)
+bool TancovaForm::computeOn(const ac::Input& input)
 {
-    return ui::startNowWith(
-        *this, input,
+    return run(
+        ui::given(input),
         [this](const ac::Input& in) {
             ac::Result result = ac::compute(in);
             ++m_computations;
@@ -79,7 +78,7 @@ bool TancovaForm::run(const ac::Input& input)
         });
 }
 
-void TancovaForm::filltable()
+void TancovaForm::fillTable()
 {
     if (m_result)
         Grid1->setCells(m_result->groupsGrid);

@@ -17,7 +17,7 @@ public:
     // The computation on the data held, its report and plot; false (after the
     // message) when the data cannot be analysed, everything kept.
     bool columnsplot();
-    void filltable();
+    void fillTable();
 
     const univariate::ancova::Result* result() const { return m_result ? &*m_result : nullptr; }
     int computations() const { return m_computations; }
@@ -26,7 +26,7 @@ public:
     QCheckBox* labelsCheck = nullptr;
 
 private:
-    bool run(const univariate::ancova::Input& input);
+    bool computeOn(const univariate::ancova::Input& input);
 
     std::optional<univariate::ancova::Input> m_input;
     std::optional<univariate::ancova::Result> m_result;

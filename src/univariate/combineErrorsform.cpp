@@ -5,7 +5,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -100,12 +99,12 @@ void TcombineErrorsForm::execute()
     options->bins = 0;
     options->start = MISSING;
     options->end = MISSING;
-    startNow(
-        ui::fetch::array, &combineerrors::makeInput,
+    run(
+        ui::selection(ui::fetch::array, &combineerrors::makeInput),
         [&](const combineerrors::Input& input) { return combineerrors::compute(input, *options); },
         [&](combineerrors::Result result, combineerrors::Input input) {
             m_input = std::move(input);
-            ui::runNow(*this, [&] { showResult(std::move(result), *options, true); });
+            run(ui::held, [&] { showResult(std::move(result), *options, true); });
         });
 }
 
@@ -116,7 +115,7 @@ void TcombineErrorsForm::columnsplot()
     const auto options = readOptions();
     if (!options)
         return;
-    ui::runNow(*this, [this, &options] { showResult(combineerrors::compute(m_input, *options), *options, false); });
+    run(ui::held, [this, &options] { showResult(combineerrors::compute(m_input, *options), *options, false); });
 }
 
 void TcombineErrorsForm::showResult(combineerrors::Result result, const combineerrors::Options& options, bool announce)

@@ -21,6 +21,12 @@ namespace ct = univariate::contingency;
 
 namespace {
 
+// The table a run tests and the options read from the controls.
+struct TestsInput {
+    std::shared_ptr<const ct::Input> data;
+    ct::Options options;
+};
+
 // What the task after a fetch hands back.
 struct TableRun {
     ct::FisherResult fisher;
@@ -76,84 +82,79 @@ void TcontingencyForm::showTests(const ct::Result& tests)
 
 void TcontingencyForm::execute()
 {
-    struct Prepared {
-        numlib::TmyarrayP fetched;
-        ct::Input input;
-        ct::Options options;
-    };
-    startPrepared(
-        [this]() -> std::optional<Prepared> {
-            // The count boxes are read before the selection, so their refusal comes first.
-            const auto options = readOptions();
-            if (!options)
-                return std::nullopt;
-            // A refused table leaves the earlier one in place.
-            struct Checked {
-                numlib::TmyarrayP fetched;
-                ct::Input input;
-                std::string error;
-            };
-            std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-                ct::InputCheck made = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
-                return Checked{std::move(fetched), std::move(made.input), std::move(made.error)};
-            });
-            if (!checked)
-                return std::nullopt;
-            return Prepared{std::move(checked->fetched), std::move(checked->input), *options};
-        },
-        [this](Prepared prepared) {
-            m_arr = std::move(prepared.fetched);
-            auto data = std::make_shared<const ct::Input>(std::move(prepared.input));
-            m_data = data;
-            m_fisher = {};
-            contingency_HTMLText->setText("Processing ...");
-            return startWith(
-                data,
-                [options = prepared.options](const std::shared_ptr<const ct::Input>& in,
-                                             const base::ProgressCallback& progress) {
-                    TableRun run;
-                    run.fisher = ct::computeFisher(*in, progress);
-                    run.tests = ct::computeTests(*in, options, progress);
-                    return run;
-                },
-                [this](TableRun run) {
-                    // Fisher's test runs unasked: a table it cannot take is
-                    // said in the report, not in a box.
-                    m_fisher = std::move(run.fisher);
-                    if (!run.tests.error.empty()) {
-                        ui::showError(run.tests.error);
-                        contingency_HTMLText->setText("");
-                    } else {
-                        showTests(run.tests);
-                    }
-                    filltable();
-                },
-                {.random = true});
+    // The count boxes, then the selection: each refusal leaves the window and
+    // the earlier table as they were. An accepted table replaces the window's
+    // at once and the report says it is being computed.
+    const auto prepare = [this]() -> std::optional<TestsInput> {
+        const auto options = readOptions();
+        if (!options)
+            return std::nullopt;
+        struct Checked {
+            numlib::TmyarrayP fetched;
+            ct::Input input;
+            std::string error;
+        };
+        std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+            ct::InputCheck made = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
+            return Checked{std::move(fetched), std::move(made.input), std::move(made.error)};
         });
+        if (!checked)
+            return std::nullopt;
+        m_arr = std::move(checked->fetched);
+        m_data = std::make_shared<const ct::Input>(std::move(checked->input));
+        m_fisher = {};
+        contingency_HTMLText->setText("Processing ...");
+        return TestsInput{m_data, *options};
+    };
+    run(
+        ui::asked(prepare),
+        [](const TestsInput& in, const base::ProgressCallback& progress) {
+            TableRun run;
+            run.fisher = ct::computeFisher(*in.data, progress);
+            run.tests = ct::computeTests(*in.data, in.options, progress);
+            return run;
+        },
+        [this](TableRun run) {
+            // Fisher's test runs unasked: a table it cannot take is said in
+            // the report, not in a box.
+            m_fisher = std::move(run.fisher);
+            if (!run.tests.error.empty()) {
+                ui::showError(run.tests.error);
+                contingency_HTMLText->setText("");
+            } else {
+                showTests(run.tests);
+            }
+            fillTable();
+        },
+        {.random = true});
 }
 
 bool TcontingencyForm::columnsplot()
 {
-    if (!m_data)
-        return false;
-    if (expectedCheck->isChecked() && m_data->cols != 2) {
-        ui::Dialogs::error(ct::kTwoColumnsRequired);
-        return false;
-    }
-    const auto options = readOptions();
-    if (!options)
-        return false;
+    // The table held, the mode's demand on it, then the count box.
+    const auto prepare = [this]() -> std::optional<TestsInput> {
+        if (!m_data)
+            return std::nullopt;
+        if (expectedCheck->isChecked() && m_data->cols != 2) {
+            ui::Dialogs::error(ct::kTwoColumnsRequired);
+            return std::nullopt;
+        }
+        const auto options = readOptions();
+        if (!options)
+            return std::nullopt;
+        return TestsInput{m_data, *options};
+    };
     // A failed exact test still shows its report ("Not available"), so the
     // result's error is the window's to show: the result comes back whole.
-    return startWith(
-        m_data,
-        [options = *options](const std::shared_ptr<const ct::Input>& data, const base::ProgressCallback& progress) {
-            return std::make_shared<const ct::Result>(ct::computeTests(*data, options, progress));
+    return run(
+        ui::asked(prepare),
+        [](const TestsInput& in, const base::ProgressCallback& progress) {
+            return std::make_shared<const ct::Result>(ct::computeTests(*in.data, in.options, progress));
         },
         [this](std::shared_ptr<const ct::Result> tests) { showTests(*tests); }, {.random = true});
 }
 
-void TcontingencyForm::filltable()
+void TcontingencyForm::fillTable()
 {
     if (!m_data || !m_arr)
         return;
@@ -199,10 +200,10 @@ void TcontingencyForm::computeButtonClick()
 void TcontingencyForm::expectedCheckChange()
 {
     columnsplot();
-    filltable();
+    fillTable();
 }
 
 void TcontingencyForm::residComboChange()
 {
-    filltable();
+    fillTable();
 }

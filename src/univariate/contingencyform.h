@@ -27,7 +27,7 @@ public:
     // Redoes the Tests tab on a task; false when it did not start.
     bool columnsplot();
     // Writes the residual grid from the table and the residual item.
-    void filltable();
+    void fillTable();
 
     void computeButtonClick();
     void expectedCheckChange();

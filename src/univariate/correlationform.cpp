@@ -98,14 +98,14 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : graph::PlotWindow(owner)
     for (QRadioButton* r : {stat_and_pRadio, statisticRadio, pRadio, BayesRadio})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                filltable();
+                fillTable();
         });
     connect(permutRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            tableformatChanged();
+            tableFormatChanged();
     });
     connect(bonfCheck, &QCheckBox::toggled, this, [this] {
-        filltable();
+        fillTable();
         columnsplot();
     });
     for (QRadioButton* r : {pnoneRadio, pcrossRadio, pblankRadio, ppinkRadio})
@@ -132,7 +132,7 @@ corr::Statistic TcorrelationForm::statistic() const
                                 S::Linear);
 }
 
-corr::TableFormat TcorrelationForm::tableformat() const
+corr::TableFormat TcorrelationForm::tableFormat() const
 {
     using F = corr::TableFormat;
     return ui::checkedChoice<F>(
@@ -153,7 +153,7 @@ void TcorrelationForm::execute()
     arr = std::move(fetched);
     // Results of the previous selection do not belong to this one.
     m_result = {};
-    layoutgrid();
+    layoutGrid();
     {
         const QSignalBlocker block(bonfCheck);
         if (N == 2)
@@ -165,7 +165,7 @@ void TcorrelationForm::execute()
     recalc();
 }
 
-void TcorrelationForm::layoutgrid()
+void TcorrelationForm::layoutGrid()
 {
     corrGrid->beginUpdate();
     corrGrid->clearCells();
@@ -192,32 +192,32 @@ void TcorrelationForm::recalc()
     if (!options)
         return;
     // A failed computation leaves the matrices, the table and the plot as they were.
-    startWith(
-        *options,
+    run(
+        ui::given(*options),
         [input = m_input](const auto& options, const base::ProgressCallback& progress) {
             return corr::compute(*input, options, progress);
         },
         [this](corr::Result result) {
             m_result = std::move(result);
-            filltable();
+            fillTable();
             columnsplot();
         },
         {.random = options->permutations, .progress = true});
 }
 
-void TcorrelationForm::tableformatChanged()
+void TcorrelationForm::tableFormatChanged()
 {
     if (!m_result.haveperm && arr)
         recalc();
     else
-        filltable();
+        fillTable();
 }
 
-void TcorrelationForm::filltable()
+void TcorrelationForm::fillTable()
 {
     if (m_result.empty() || m_result.N != N)
         return;
-    const numlib::TextGrid cells = corr::table(m_result, arr->colnames, tableformat(), bonfCheck->isChecked());
+    const numlib::TextGrid cells = corr::table(m_result, arr->colnames, tableFormat(), bonfCheck->isChecked());
     corrGrid->beginUpdate();
     for (int i = 1; i <= N; ++i)
         for (int j = 1; j <= N; ++j)
@@ -226,7 +226,7 @@ void TcorrelationForm::filltable()
     corrGrid->endUpdate();
 }
 
-corr::PlotOptions TcorrelationForm::plotoptions() const
+corr::PlotOptions TcorrelationForm::plotOptions() const
 {
     corr::PlotOptions o;
     o.significance = pcrossRadio->isChecked()   ? corr::Significance::Crossed
@@ -241,7 +241,7 @@ corr::PlotOptions TcorrelationForm::plotoptions() const
     return o;
 }
 
-void TcorrelationForm::fitfont()
+void TcorrelationForm::fitFont()
 {
     // The column names stand in the fixed margins left of and above the plot
     // area: 54 pixels across, 64 up. Long names get a smaller font, down to 7 pixels.
@@ -271,8 +271,8 @@ void TcorrelationForm::columnsplot()
         grc->colorscheme = 4;
         m_fontsize = grc->fontsize;
     }
-    corr::buildplot(*grc, m_result, arr->colnames, plotoptions());
-    fitfont();
+    corr::buildplot(*grc, m_result, arr->colnames, plotOptions());
+    fitFont();
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 }

@@ -22,12 +22,12 @@ public:
     // Computes on a worker task; when it succeeds, the table and the plot show the new results.
     void recalc();
     // Writes the grid from the results and the table options.
-    void filltable();
+    void fillTable();
     // Rebuilds and draws the plot.
     void columnsplot();
 
     univariate::correlation::Statistic statistic() const;
-    univariate::correlation::TableFormat tableformat() const;
+    univariate::correlation::TableFormat tableFormat() const;
     // The results shown; empty before the first successful computation.
     const univariate::correlation::Result& result() const { return m_result; }
     int rows() const { return M; }
@@ -60,10 +60,10 @@ public:
 private:
     // The statistic controls as options.
     std::optional<univariate::correlation::Options> readOptions() const;
-    void layoutgrid();
-    void tableformatChanged();
-    univariate::correlation::PlotOptions plotoptions() const;
-    void fitfont();
+    void layoutGrid();
+    void tableFormatChanged();
+    univariate::correlation::PlotOptions plotOptions() const;
+    void fitFont();
 
     numlib::TmyarrayP arr;
     std::shared_ptr<const univariate::correlation::Input> m_input;

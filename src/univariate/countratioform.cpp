@@ -2,7 +2,6 @@
 
 #include "base/format.h"
 #include "base/invalidvalue.h"
-#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -63,7 +62,7 @@ void TcountratioForm::compute()
 {
     // Two passes of 99,999 replicates take a small fraction of a second: no progress display.
     namespace cr = univariate::countratio;
-    ui::startReportNow(
-        *this, p_HTMLText, [this] { return readOptions(); },
-        [](const cr::Options& o) { return cr::report(cr::compute(o)); }, {.random = true});
+    run(
+        ui::asked([this] { return readOptions(); }), [](const cr::Options& o) { return cr::report(cr::compute(o)); },
+        [this](const std::string& text) { p_HTMLText->setText(text); }, {.random = true});
 }

@@ -13,6 +13,6 @@ TmantelcochranForm::TmantelcochranForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TmantelcochranForm::execute()
 {
     namespace mc = univariate::mantelcochran;
-    univariate::reportkit::startMatrixReport<mc::Input>(
+    univariate::reportkit::runMatrixReport<mc::Input>(
         *this, *HTMLText1, [](const mc::Input& input) { return mc::compute(input); }, mc::report);
 }

@@ -43,17 +43,17 @@ multipleprop::Options TmultiplepropForm::readOptions() const
 
 void TmultiplepropForm::execute()
 {
-    startNow(
-        ui::fetch::array, multipleprop::makeInput,
+    run(
+        ui::selection(ui::fetch::array, multipleprop::makeInput),
         [this](const multipleprop::Input& input) { return multipleprop::compute(input, readOptions()); },
         [this](multipleprop::Result result) {
             m_result = std::move(result);
-            filltable();
+            fillTable();
             columnsplot();
         });
 }
 
-void TmultiplepropForm::filltable()
+void TmultiplepropForm::fillTable()
 {
     Grid1->beginUpdate();
     Grid1->setCells(m_result.table);

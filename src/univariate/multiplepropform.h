@@ -21,7 +21,7 @@ public:
 
 private:
     univariate::multipleprop::Options readOptions() const;
-    void filltable();
+    void fillTable();
 
     QCheckBox* confidenceCheck = nullptr;
     QCheckBox* fenceCheck = nullptr;

@@ -2,7 +2,6 @@
 
 #include "base/format.h"
 #include "base/refusals.h"
-#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -48,10 +47,10 @@ TonesampleForm::TonesampleForm(QWidget* owner) : ui::AnalysisForm(owner)
     }
     TabControl1()->setCurrentIndex(0);
 
-    connect(tcomputeButton, &QPushButton::clicked, this, &TonesampleForm::ttest);
-    connect(wilcox_computeButton, &QPushButton::clicked, this, &TonesampleForm::wilcoxontest);
-    connect(single_computeButton, &QPushButton::clicked, this, &TonesampleForm::singletest);
-    connect(binom_computeButton, &QPushButton::clicked, this, &TonesampleForm::binomtest);
+    connect(tcomputeButton, &QPushButton::clicked, this, &TonesampleForm::tTest);
+    connect(wilcox_computeButton, &QPushButton::clicked, this, &TonesampleForm::wilcoxonTest);
+    connect(single_computeButton, &QPushButton::clicked, this, &TonesampleForm::singleTest);
+    connect(binom_computeButton, &QPushButton::clicked, this, &TonesampleForm::binomTest);
 }
 
 void TonesampleForm::execute()
@@ -93,40 +92,39 @@ std::optional<double> TonesampleForm::readValue(const QLineEdit* edit, ui::Repor
 }
 
 template <typename Report>
-void TonesampleForm::run(const QLineEdit* edit, ui::ReportView* view, const std::string& message, Report report)
+void TonesampleForm::computeTab(const QLineEdit* edit, ui::ReportView* view, const std::string& message, Report report)
 {
     if (N() < 2)
         return;
-    startPrepared([&] { return readValue(edit, view, message.c_str()); },
-                  [&](double value) {
-                      return ui::startNowWith(*this, value, report, [this, view](const std::string& text) {
-                          view->setText(text);
-                          TabControl1()->update();
-                      });
-                  });
+    run(ui::asked([&] { return readValue(edit, view, message.c_str()); }), report,
+        [this, view](const std::string& text) {
+            view->setText(text);
+            TabControl1()->update();
+        });
 }
 
-void TonesampleForm::ttest()
+void TonesampleForm::tTest()
 {
-    run(meanEdit, t_HTMLText, "Invalid value for mean: enter a number<br>",
-        [this](double mean) { return os::reportTtest(os::ttest(m_input, {mean}), meanEdit->text().toStdString()); });
+    computeTab(meanEdit, t_HTMLText, "Invalid value for mean: enter a number<br>", [this](double mean) {
+        return os::reportTtest(os::ttest(m_input, {mean}), meanEdit->text().toStdString());
+    });
 }
 
-void TonesampleForm::wilcoxontest()
+void TonesampleForm::wilcoxonTest()
 {
-    run(medianEdit, wilcox_HTMLText, "Invalid value for median: enter a number<br>", [this](double median) {
+    computeTab(medianEdit, wilcox_HTMLText, "Invalid value for median: enter a number<br>", [this](double median) {
         return os::reportWilcoxon(os::wilcoxontest(m_input, {median}), medianEdit->text().toStdString());
     });
 }
 
-void TonesampleForm::singletest()
+void TonesampleForm::singleTest()
 {
-    run(singleEdit, single_HTMLText, "Invalid value for mean: enter a number<br>",
-        [this](double value) { return os::reportSingle(os::singletest(m_input, {value})); });
+    computeTab(singleEdit, single_HTMLText, "Invalid value for mean: enter a number<br>",
+               [this](double value) { return os::reportSingle(os::singletest(m_input, {value})); });
 }
 
-void TonesampleForm::binomtest()
+void TonesampleForm::binomTest()
 {
-    run(binomEdit, binom_HTMLText, std::string(os::kInvalidProportion) + "<br>",
-        [this](double proportion) { return os::reportBinomial(os::binomtest(m_input, {proportion})); });
+    computeTab(binomEdit, binom_HTMLText, std::string(os::kInvalidProportion) + "<br>",
+               [this](double proportion) { return os::reportBinomial(os::binomtest(m_input, {proportion})); });
 }

@@ -19,10 +19,10 @@ public:
 
     // Fetches and checks the column, prepares the tabs and shows the window.
     void execute();
-    void ttest();
-    void wilcoxontest();
-    void singletest();
-    void binomtest();
+    void tTest();
+    void wilcoxonTest();
+    void singleTest();
+    void binomTest();
 
     ui::ReportView* t_HTMLText = nullptr;
     ui::ReportView* wilcox_HTMLText = nullptr;
@@ -48,7 +48,7 @@ private:
     // When the window holds a sample: reads `edit` (readValue with
     // `message`), then shows report(value) in `view`.
     template <typename Report>
-    void run(const QLineEdit* edit, ui::ReportView* view, const std::string& message, Report report);
+    void computeTab(const QLineEdit* edit, ui::ReportView* view, const std::string& message, Report report);
 
     numlib::TcolumnsP m_columns;
     const numlib::Tcolumn* m_col1 = nullptr;

@@ -49,7 +49,7 @@ TonewayrepmeasForm::TonewayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
     gridLook(Grid1);
     gridLook(Grid2);
     TabControl1()->setCurrentIndex(0);
-    connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillwilcox(); });
+    connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillWilcox(); });
 }
 
 void TonewayrepmeasForm::execute()
@@ -63,8 +63,8 @@ void TonewayrepmeasForm::execute()
         anova_HTMLText->setText("Computing ...");
         friedman_HTMLText->setText("Computing ...");
     }
-    startWith(
-        std::move(read->table),
+    run(
+        ui::given(std::move(read->table)),
         [](const owr::Table& table, const base::ProgressCallback& progress) {
             owr::Result r = owr::compute(table, owr::Options{}, progress);
             if (!r.anovaError.empty())
@@ -88,10 +88,10 @@ void TonewayrepmeasForm::deliver(owr::Result r)
     }
     friedman_HTMLText->setText(owr::friedmanReport(res));
     pgrid::shapeGrid(Grid2, res.names);
-    fillwilcox();
+    fillWilcox();
 }
 
-void TonewayrepmeasForm::fillwilcox()
+void TonewayrepmeasForm::fillWilcox()
 {
     if (!m_result)
         return;

@@ -16,7 +16,7 @@ public:
     // Reads and checks the selection, shows the window and starts the run.
     void execute();
     // Writes the Wilcoxon grid's cells in the combo's mode; recomputes nothing.
-    void fillwilcox();
+    void fillWilcox();
 
     const univariate::onewayrepmeas::Result* result() const { return m_result ? &*m_result : nullptr; }
 

@@ -36,24 +36,24 @@ void ToutlierForm::execute()
         outlier::Sample sample;
         std::string error;
     };
-    startNow(
-        ui::fetch::columns,
-        [](numlib::TcolumnsP& fetched) {
-            if (fetched->numcolumns != 1)
-                return Checked{nullptr, {}, base::kOneColumn};
-            outlier::Sample sample = outlier::presentsample(*fetched, *fetched->columnlist.front());
-            return Checked{std::move(fetched), std::move(sample), {}};
-        },
+    run(
+        ui::selection(ui::fetch::columns,
+                      [](numlib::TcolumnsP& fetched) {
+                          if (fetched->numcolumns != 1)
+                              return Checked{nullptr, {}, base::kOneColumn};
+                          outlier::Sample sample = outlier::presentsample(*fetched, *fetched->columnlist.front());
+                          return Checked{std::move(fetched), std::move(sample), {}};
+                      }),
         [](const Checked& checked) { return outlier::compute(checked.sample); },
         [this](const outlier::Result& result, Checked&& checked) {
             columns = std::move(checked.columns);
             HTMLText1->setText(outlier::report(result));
-            fillmultiple(result);
+            fillMultiple(result);
         },
         {.random = true});
 }
 
-void ToutlierForm::fillmultiple(const univariate::outlier::Result& result)
+void ToutlierForm::fillMultiple(const univariate::outlier::Result& result)
 {
     const numlib::TextGrid cells = univariate::outlier::esdgrid(result);
     Grid1->beginUpdate();

@@ -24,7 +24,7 @@ public:
 
 private:
     // The second tab's grid, rows of significant steps coloured.
-    void fillmultiple(const univariate::outlier::Result& result);
+    void fillMultiple(const univariate::outlier::Result& result);
 
     numlib::TcolumnsP columns;
 };

@@ -1,7 +1,6 @@
 #include "univariate/proportionform.h"
 
 #include "base/format.h"
-#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -74,7 +73,7 @@ std::optional<univariate::proportion::Options> TproportionForm::readOptions()
 void TproportionForm::tcomputeButtonClick()
 {
     namespace pr = univariate::proportion;
-    ui::startReportNow(
-        *this, p_HTMLText, [this] { return readOptions(); },
-        [](const pr::Options& o) { return pr::report(pr::compute(o)); });
+    run(
+        ui::asked([this] { return readOptions(); }), [](const pr::Options& o) { return pr::report(pr::compute(o)); },
+        [this](const std::string& text) { p_HTMLText->setText(text); });
 }

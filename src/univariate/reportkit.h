@@ -13,13 +13,13 @@ namespace univariate::reportkit {
 // window keeping what it shows), then report(result) in `view` and the
 // window shown.
 template <typename Input, typename Compute, typename Report>
-bool startMatrixReport(ui::AnalysisForm& form, ui::ReportView& view, Compute compute, Report report)
+bool runMatrixReport(ui::AnalysisForm& form, ui::ReportView& view, Compute compute, Report report)
 {
-    return form.startNow(
-        ui::fetch::array,
-        [](numlib::TmyarrayP& a) {
-            return Input{a->arr, a->numrows, a->numcolumns};
-        },
+    return form.run(
+        ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& a) {
+                          return Input{a->arr, a->numrows, a->numcolumns};
+                      }),
         [&compute](const Input& input) { return compute(input); },
         [&view, &report](const auto& result) { view.setText(report(result)); });
 }

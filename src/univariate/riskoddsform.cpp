@@ -13,6 +13,6 @@ TriskoddsForm::TriskoddsForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TriskoddsForm::execute()
 {
     namespace ro = univariate::riskodds;
-    univariate::reportkit::startMatrixReport<ro::Input>(
+    univariate::reportkit::runMatrixReport<ro::Input>(
         *this, *HTMLText1, [](const ro::Input& input) { return ro::compute(input); }, ro::report);
 }

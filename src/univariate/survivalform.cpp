@@ -59,14 +59,14 @@ survival::Options TsurvivalForm::readOptions() const
 
 void TsurvivalForm::execute()
 {
-    startNow(
-        ui::fetch::columns, survival::makeInput,
+    run(
+        ui::selection(ui::fetch::columns, survival::makeInput),
         [this](const survival::Input& input) { return survival::compute(input, readOptions()); },
         [this](survival::Result result) {
             m_result = std::move(result);
             survival_HTMLText->setText(survival::report(m_result));
             columnsplot();
-            fillgrid();
+            fillGrid();
         });
 }
 
@@ -88,7 +88,7 @@ void TsurvivalForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
-void TsurvivalForm::fillgrid()
+void TsurvivalForm::fillGrid()
 {
     Grid1->setCells(m_result.table);
 }

@@ -23,7 +23,7 @@ public:
 
 private:
     univariate::survival::Options readOptions() const;
-    void fillgrid();
+    void fillGrid();
 
     QCheckBox* censorCheck = nullptr;
     ui::ReportView* survival_HTMLText = nullptr;

@@ -27,8 +27,8 @@ void TtwosamplepairedForm::execute()
         return;
     m_columns = std::move(checked->columns);
     m_pairs = std::move(checked->pairs);
-    startWith(
-        m_pairs,
+    run(
+        ui::given(m_pairs),
         [](const tp::Paired& pairs, const base::ProgressCallback& progress) {
             tp::Paired s = pairs;
             return tp::compute(s, progress);

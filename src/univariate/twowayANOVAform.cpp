@@ -1,6 +1,5 @@
 #include "univariate/twowayANOVAform.h"
 
-#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
@@ -59,7 +58,7 @@ TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QComboBox* box : {anovaCombo, posthocCombo})
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
             if (m_input)
-                twoanova();
+                twoAnova();
         });
 }
 
@@ -74,7 +73,7 @@ void TtwowayANOVAForm::execute()
     show();
 }
 
-bool TtwowayANOVAForm::twoanova()
+bool TtwowayANOVAForm::twoAnova()
 {
     return m_input && compute(m_input);
 }
@@ -85,8 +84,8 @@ bool TtwowayANOVAForm::compute(const std::shared_ptr<const tw::Input>& input)
 {
     const tw::Options options{static_cast<tw::Model>(anovaCombo->currentIndex()),
                               static_cast<tw::PostHoc>(posthocCombo->currentIndex())};
-    return ui::startNowWith(
-        *this, input, [&options](const std::shared_ptr<const tw::Input>& in) { return tw::compute(*in, options); },
+    return run(
+        ui::given(input), [&options](const std::shared_ptr<const tw::Input>& in) { return tw::compute(*in, options); },
         [this](tw::Result result, const std::shared_ptr<const tw::Input>& in) {
             m_input = in;
             m_result = std::move(result);

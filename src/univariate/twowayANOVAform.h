@@ -22,7 +22,7 @@ public:
     void execute();
     // Recomputes from the data held and shows the report and grid; false
     // (after the message) when the computation fails, everything kept.
-    bool twoanova();
+    bool twoAnova();
     void columnsplot();
 
     const univariate::twowayanova::Input* data() const { return m_input.get(); }

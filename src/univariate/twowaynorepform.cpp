@@ -29,9 +29,10 @@ void univariate::twowaynorep::executeTableReport(
         std::string error;
         std::string report;
     };
-    window.startNow(
-        ui::fetch::array,
-        [](numlib::TmyarrayP& fetched) { return readTable(*fetched, 2, 2, kSize, base::kMissingNotSupported); },
+    window.run(
+        ui::selection(
+            ui::fetch::array,
+            [](numlib::TmyarrayP& fetched) { return readTable(*fetched, 2, 2, kSize, base::kMissingNotSupported); }),
         [&compute](const TableRead& read) {
             auto [error, report] = compute(read.table);
             return Out{std::move(error), std::move(report)};

@@ -22,8 +22,9 @@ TtwowayrepmeasForm::TtwowayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TtwowayrepmeasForm::execute()
 {
-    startNow(
-        ui::fetch::array, rm::repmeassamples, [](const rm::Selection& s) { return rm::compute(s.input); },
+    run(
+        ui::selection(ui::fetch::array, rm::repmeassamples),
+        [](const rm::Selection& s) { return rm::compute(s.input); },
         [this](rm::Result result, rm::Selection&& s) {
             m_input = std::move(s.input);
             m_result = std::move(result);

@@ -1,7 +1,6 @@
 #include "univariate/unisummaryform.h"
 
 #include "shell/document/selection.h"
-#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/readcount.h"
@@ -89,33 +88,39 @@ std::optional<unisummary::Options> TunisummaryForm::readOptions() const
 
 void TunisummaryForm::compute()
 {
-    if (!m_columns)
-        return;
-    const auto options = readOptions();
-    if (!options)
-        return;
-    // The task gets its own copy of the values: the window's record may go
-    // away while it runs.
-    unisummary::Input input;
-    input.columns.reserve(m_columns->columnlist.size());
-    for (const auto& col : m_columns->columnlist)
-        input.columns.push_back({col->name, col->vec});
-
-    const auto show = [this](const unisummary::Result& result) { fillgrid(result); };
-    if (!options->bootstrap) {
-        ui::startNowWith(
-            *this, std::move(input),
-            [&options](const unisummary::Input& in) { return unisummary::compute(in, *options); }, show);
+    struct Prepared {
+        unisummary::Input input;
+        unisummary::Options options;
+    };
+    const auto prepare = [this]() -> std::optional<Prepared> {
+        if (!m_columns)
+            return std::nullopt;
+        const auto options = readOptions();
+        if (!options)
+            return std::nullopt;
+        // The task gets its own copy of the values: the window's record may go
+        // away while it runs.
+        Prepared prepared{{}, *options};
+        prepared.input.columns.reserve(m_columns->columnlist.size());
+        for (const auto& col : m_columns->columnlist)
+            prepared.input.columns.push_back({col->name, col->vec});
+        return prepared;
+    };
+    const auto show = [this](const unisummary::Result& result) { fillGrid(result); };
+    // Without a bootstrap the table is short work on the GUI thread.
+    if (!bootCheck->isChecked()) {
+        run(
+            ui::asked(prepare), [](const Prepared& p) { return unisummary::compute(p.input, p.options); }, show);
         return;
     }
-    startWith(std::move(input),
-              [options = *options](const unisummary::Input& in, const base::ProgressCallback& progress) {
-                  return unisummary::compute(in, options, progress);
-              },
-              show, {.random = true, .progress = true});
+    run(ui::asked(prepare),
+        [](const Prepared& p, const base::ProgressCallback& progress) {
+            return unisummary::compute(p.input, p.options, progress);
+        },
+        show, {.random = true, .progress = true});
 }
 
-void TunisummaryForm::fillgrid(const unisummary::Result& result)
+void TunisummaryForm::fillGrid(const unisummary::Result& result)
 {
     univarGrid->setCells(unisummary::grid(result));
 }

@@ -31,7 +31,7 @@ public:
 private:
     // The bootstrap controls; the count's error box when it is not valid.
     std::optional<univariate::unisummary::Options> readOptions() const;
-    void fillgrid(const univariate::unisummary::Result& result);
+    void fillGrid(const univariate::unisummary::Result& result);
 
     numlib::TcolumnsP m_columns;
 };
