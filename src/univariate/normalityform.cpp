@@ -45,32 +45,41 @@ TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TnormalityForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        return std::string(c.numcolumns == 0 ? base::kNoDataSelected : "");
+    // The selection, then the Monte Carlo count: either refusal leaves the
+    // window as it was. Accepted, the columns replace the window's and the
+    // grid shows their names while the tests compute.
+    runTests([this]() -> std::optional<Prepared> {
+        numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+            return std::string(c.numcolumns == 0 ? base::kNoDataSelected : "");
+        });
+        if (!fetched)
+            return std::nullopt;
+        const auto options = readOptions();
+        if (!options)
+            return std::nullopt;
+        numlib::TcolumnsP tested;
+        if (fetched->numcolumns == 1)
+            shell::getgroups_ascolumns(fetched, tested);
+        else
+            tested = std::move(fetched);
+        columns = std::move(tested);
+        m_results.clear();
+        fill();
+        show();
+        return Prepared{normality::testedcolumns(*columns), *options};
     });
-    if (!fetched)
-        return;
-    const auto options = readOptions();
-    if (!options)
-        return;
-    numlib::TcolumnsP tested;
-    if (fetched->numcolumns == 1)
-        shell::getgroups_ascolumns(fetched, tested);
-    else
-        tested = std::move(fetched);
-    columns = std::move(tested);
-    m_results.clear();
-    fill();
-    show();
-    runOn(*options);
 }
 
 void TnormalityForm::compute()
 {
-    if (!columns)
-        return;
-    if (const auto options = readOptions())
-        runOn(*options);
+    runTests([this]() -> std::optional<Prepared> {
+        if (!columns)
+            return std::nullopt;
+        const auto options = readOptions();
+        if (!options)
+            return std::nullopt;
+        return Prepared{normality::testedcolumns(*columns), *options};
+    });
 }
 
 std::optional<normality::Options> TnormalityForm::readOptions() const
@@ -81,12 +90,13 @@ std::optional<normality::Options> TnormalityForm::readOptions() const
     return normality::Options{*replicates};
 }
 
-bool TnormalityForm::runOn(const normality::Options& options)
+template <typename Prepare>
+bool TnormalityForm::runTests(Prepare prepare)
 {
-    return startWith(
-        normality::testedcolumns(*columns),
-        [options](const normality::Input& input, const base::ProgressCallback& progress) {
-            return normality::compute(input, options, progress);
+    return run(
+        ui::asked(std::move(prepare)),
+        [](const Prepared& p, const base::ProgressCallback& progress) {
+            return normality::compute(p.input, p.options, progress);
         },
         [this](normality::Result result) {
             m_results = std::move(result.columns);

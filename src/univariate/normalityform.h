@@ -31,7 +31,15 @@ public:
 private:
     // The Monte Carlo count; its error box when it is not a count.
     std::optional<univariate::normality::Options> readOptions() const;
-    bool runOn(const univariate::normality::Options& options);
+    // The columns' values and the options a run of the tests takes.
+    struct Prepared {
+        univariate::normality::Input input;
+        univariate::normality::Options options;
+    };
+    // Runs the tests on what `prepare` gives (nothing: it refused) and fills
+    // the grid with their results.
+    template <typename Prepare>
+    bool runTests(Prepare prepare);
     void fill();
 
     numlib::TcolumnsP columns;

@@ -143,3 +143,28 @@ TEST_F(NormalityForm, AnInvalidCountChangesNothing)
     EXPECT_EQ(cell(form, 1, 9), "1");
     EXPECT_EQ(cell(form, 1, 12), "1");
 }
+
+TEST_F(NormalityForm, ACountRefusedOnANewSelectionKeepsTheColumnsShown)
+{
+    column(1, "x", std::vector<double>{1.5, 2.5, 2.1, 3.3, 0.4, 1.9});
+    column(2, "y", std::vector<double>{4, 1, 4, 2, 4, 3});
+    column(3, "z", std::vector<double>{7, 1, 2, 9, 5, 3});
+    select(1, 2, 6);
+    TnormalityForm* form = open<TnormalityForm>();
+    ASSERT_TRUE(idle(form));
+    const numlib::Tcolumns* tested = form->tested();
+    const std::string before = form->normGrid->toText();
+
+    // The new selection is accepted, the count is not: one message, no run,
+    // and the grid keeps the earlier columns.
+    select(3, 1, 6);
+    form->permEdit->setText("many");
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              QStringList{"Invalid value for Monte Carlo N: enter a whole number of at least 0"});
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(form->tested(), tested);
+    EXPECT_EQ(form->normGrid->toText(), before);
+}
