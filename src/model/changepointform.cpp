@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace cp = model::changepoint;
 
@@ -98,21 +99,22 @@ bool TchangepointForm::compute()
 {
     if (!arr)
         return false;
-    constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    const auto nsims = ui::readCount(NsimEdit, lo, hi, "Simulations");
-    if (!nsims)
-        return false;
-    const auto kmax = ui::readCount(chpmaxEdit, lo, hi, "Max chpoints");
-    if (!kmax)
-        return false;
-    if (*nsims < 50000) {
-        ui::Dialogs::error(cp::kTooFewSimulations);
-        return false;
-    }
-    const cp::Options o{.nsims = *nsims, .kmax = *kmax};
-    return startWith(
-        arr,
-        [o](const auto& data, const base::ProgressCallback& progress) {
+    return run(
+        ui::asked([this]() -> std::optional<cp::Options> {
+            constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+            const auto nsims = ui::readCount(NsimEdit, lo, hi, "Simulations");
+            if (!nsims)
+                return std::nullopt;
+            const auto kmax = ui::readCount(chpmaxEdit, lo, hi, "Max chpoints");
+            if (!kmax)
+                return std::nullopt;
+            if (*nsims < 50000) {
+                ui::Dialogs::error(cp::kTooFewSimulations);
+                return std::nullopt;
+            }
+            return cp::Options{.nsims = *nsims, .kmax = *kmax};
+        }),
+        [data = arr](const cp::Options& o, const base::ProgressCallback& progress) {
             return std::make_shared<const cp::Result>(
                 cp::computechangepoint(data->arr, data->numrows, data->numcolumns, o, progress));
         },

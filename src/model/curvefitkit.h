@@ -8,7 +8,6 @@
 #include "model/curvefit.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
-#include "ui/heldruns.h"
 #include "ui/tasks.h"
 
 #include <array>
@@ -70,15 +69,15 @@ protected:
             deliver(finish(std::move(fit), Boot{}, false));
             return;
         }
-        ui::startWithPartial(
-            *this, std::pair{pairs(), std::move(fit)},
+        run(
+            ui::given(std::pair{pairs(), std::move(fit)}),
             [boot, finish](const auto& in, const base::ProgressCallback& progress) {
                 Boot b = boot(*in.first, in.second, progress);
                 if (!b.error.empty())
                     base::showError(b.error);
                 return finish(in.second, std::move(b), true);
             },
-            [deliver](Result r) { deliver(std::move(r)); }, {.random = true, .progress = true});
+            [deliver](Result r) { deliver(std::move(r)); }, {.random = true, .progress = true, .partial = true});
         if (shown)
             shown->result.boot = Boot{};
         columnsplot();

@@ -3,7 +3,6 @@
 #include "base/format.h"
 #include "model/deboor.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -89,9 +88,9 @@ void TdeboorForm::compute()
 {
     if (!m_data)
         return;
-    ss::Fit f;
-    if (ui::runNow(*this, [&] { f = ss::compute(*m_data, m_sf); }))
-        showFit(std::move(f));
+    // A fit with an error is refused by the run: the previous fit stays.
+    run(
+        ui::held, [this] { return ss::compute(*m_data, m_sf); }, [this](ss::Fit f) { showFit(std::move(f)); });
 }
 
 void TdeboorForm::showFit(ss::Fit f)
@@ -107,8 +106,8 @@ void TdeboorForm::crossvalidate()
 {
     if (!m_data)
         return;
-    startWith(
-        m_data,
+    run(
+        ui::given(m_data),
         [mono = monotoneCheck->isChecked()](const auto& data, const base::ProgressCallback&) {
             return model::deboor::crossvalidate(data->red.x, data->red.y, data->red.dy, data->red.n, mono);
         },
@@ -129,8 +128,8 @@ void TdeboorForm::bootstrap()
     const bool mono = monotoneCheck->isChecked();
     // A failed bootstrap drops the previous bands, so its error is the
     // window's to show rather than a refusal that keeps them.
-    ui::startWithPartial(
-        *this, m_data,
+    run(
+        ui::given(m_data),
         [mono](const auto& data, const base::ProgressCallback& progress) {
             return ss::bootstrap(*data, mono, progress);
         },
@@ -144,7 +143,7 @@ void TdeboorForm::bootstrap()
             confCheck->setEnabled(true);
             showFit(ss::compute(*m_data, m_sf));
         },
-        {.random = true, .progress = true});
+        {.random = true, .progress = true, .partial = true});
 }
 
 void TdeboorForm::columnsplot()

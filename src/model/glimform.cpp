@@ -2,8 +2,6 @@
 
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
-#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -60,13 +58,13 @@ bool TglimForm::compute()
         linkCombo->setCurrentIndex(gl::Logit);
     }
     const std::int32_t family = distribCombo->currentIndex(), link = linkCombo->currentIndex();
-    gl::Fit f;
-    if (!ui::runNow(*this, [&] { f = gl::fit(*m_data, family, link); }) || ui::refused(f.error))
-        return false;
-    m_shown = std::make_unique<Shown>(Shown{m_plot, m_data, f});
-    stats_HTMLText->setText(gl::report(f));
-    columnsplot();
-    return true;
+    return run(
+        ui::held, [this, family, link] { return gl::fit(*m_data, family, link); },
+        [this](gl::Fit f) {
+            stats_HTMLText->setText(gl::report(f));
+            m_shown = std::make_unique<Shown>(Shown{m_plot, m_data, std::move(f)});
+            columnsplot();
+        });
 }
 
 void TglimForm::columnsplot()

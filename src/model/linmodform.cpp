@@ -203,8 +203,8 @@ void TlinmodForm::compute()
         bootconfCheck->setChecked(false);
     }
     bootconfCheck->setEnabled(o.method != lm::Method::Prais);
-    startWith(
-        o,
+    run(
+        ui::given(o),
         [input = m_input](const lm::Options& o, const base::ProgressCallback& progress) {
             return lm::compute(*input, o, progress);
         },

@@ -2,15 +2,15 @@
 
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/readcount.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
-#include "ui/tasks.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <string>
 
 namespace mm = model::linmultimulti;
 
@@ -38,20 +38,28 @@ TlinmultimultiForm::TlinmultimultiForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TlinmultimultiForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
+    // The record with the number of dependent columns asked for it; no
+    // record when the question was cancelled or its answer refused.
+    struct Answered {
+        numlib::TmyarrayP arr;
+        std::int32_t depn = 0;
+        std::string error;
+    };
+    std::optional<Answered> answered = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+        const std::optional<QString> answer = ui::Dialogs::inputText(mm::kCaption, mm::kPrompt, QString());
+        if (!answer || answer->trimmed().isEmpty())
+            return Answered{};
+        const std::optional<int> depn = ui::readCount(*answer, 1, fetched->numcolumns - 1, mm::kCountName);
+        if (!depn)
+            return Answered{};
+        std::string error = mm::check(*fetched, *depn);
+        return Answered{std::move(fetched), *depn, std::move(error)};
+    });
+    if (!answered || !answered->arr)
         return;
-    const std::optional<QString> answer = ui::Dialogs::inputText(mm::kCaption, mm::kPrompt, QString());
-    if (!answer || answer->trimmed().isEmpty())
-        return;
-    const std::optional<int> depn = ui::readCount(*answer, 1, fetched->numcolumns - 1, mm::kCountName);
-    if (!depn)
-        return;
-    const std::string refusal = mm::check(*fetched, *depn);
-    if (ui::refused(refusal))
-        return;
+    // An error of the fit was shown as the run's message.
     mm::Result r;
-    if (!ui::runNow(*this, [&] { r = mm::compute(*fetched, *depn); }) || !r.error.empty())
+    if (!run(ui::held, [&] { r = mm::compute(*answered->arr, answered->depn); }) || !r.error.empty())
         return;
     lambdaLabel->setText(QString::fromStdString(r.lambdaLabel));
     FLabel->setText(QString::fromStdString(r.FLabel));

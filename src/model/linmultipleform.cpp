@@ -1,7 +1,6 @@
 #include "model/linmultipleform.h"
 
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -28,7 +27,7 @@ void TlinmultipleForm::execute()
     if (!fetched)
         return;
     mr::Result r;
-    if (!ui::runNow(*this, [&] { r = mr::compute(*fetched); }) || !r.error.empty())
+    if (!run(ui::held, [&] { r = mr::compute(*fetched); }) || !r.error.empty())
         return;
     arr = std::move(fetched);
     stat_HTMLText->setText(mr::report(r));

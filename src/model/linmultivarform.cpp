@@ -11,7 +11,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -62,7 +61,7 @@ void TlinmultivarForm::execute()
     auto shown = std::make_unique<Shown>();
     shown->arr = fetched->arr;
     const int M = fetched->numrows, N = fetched->numcolumns;
-    if (!ui::runNow(*this, [&] { shown->result = mv::compute(shown->arr, M, N); }) || !shown->result.error.empty())
+    if (!run(ui::held, [&] { shown->result = mv::compute(shown->arr, M, N); }) || !shown->result.error.empty())
         return;
     shown->orgarr = std::move(fetched);
     m_shown = std::move(shown);

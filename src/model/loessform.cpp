@@ -3,8 +3,6 @@
 #include "base/format.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -67,13 +65,14 @@ void TloessForm::compute()
         m_smoothfact = *f;
     const lo::Options o{.f = m_smoothfact, .bootstrap = bootCheck->isChecked()};
     if (!o.bootstrap) {
-        lo::Result r;
-        if (ui::runNow(*this, [&] { r = lo::compute(m_data->points, o); }))
-            deliver(m_data, std::move(r));
+        // Without the bootstrap every result is shown as it is.
+        run(
+            ui::held, [this, o] { return lo::compute(m_data->points, o); },
+            [this](lo::Result r) { deliver(m_data, std::move(r)); }, {.partial = true});
         return;
     }
-    startWith(
-        m_data,
+    run(
+        ui::given(m_data),
         [o](const auto& data, const base::ProgressCallback& progress) {
             return lo::compute(data->points, o, progress);
         },

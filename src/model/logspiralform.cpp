@@ -6,7 +6,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
-#include "ui/heldruns.h"
 #include "ui/radiocolumn.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -38,13 +37,8 @@ TlogspiralForm::TlogspiralForm(QWidget* owner) : graph::PlotWindow(owner)
 
     for (QRadioButton* radio : {logRadioButton, archimedesRadioButton})
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (!on || !arr)
-                return;
-            ui::runNow(*this, [this] {
-                compute();
-                columnsplot();
-                setlabels();
-            });
+            if (on && arr)
+                refit();
         });
     for (QCheckBox* box : {labelsCheck, extraCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
@@ -71,12 +65,17 @@ void TlogspiralForm::execute()
     arr = std::move(checked->arr);
     m_points = std::move(checked->points);
     m_fit.reset();
-    ui::runNow(*this, [this] {
+    refit();
+    show();
+}
+
+void TlogspiralForm::refit()
+{
+    run(ui::held, [this] {
         compute();
         columnsplot();
         setlabels();
     });
-    show();
 }
 
 void TlogspiralForm::compute()

@@ -31,6 +31,9 @@ public:
     bool computed() const { return m_fit.has_value(); }
 
 private:
+    // Fits the points held with the checked type and shows the fit.
+    void refit();
+
     numlib::TmyarrayP arr;
     model::logspiral::Points m_points;
     std::optional<model::logspiral::Fit> m_fit;

@@ -96,8 +96,8 @@ bool TmixtureForm::compute()
         return false;
     const std::int32_t g = groupSpin->value();
     const auto a = static_cast<mx::Distribution>(modelCombo->currentIndex() + 1);
-    return startWith(
-        m_data,
+    return run(
+        ui::given(m_data),
         [g, a](const auto& data, const base::ProgressCallback& progress) { return mx::compute(*data, g, a, progress); },
         [this, data = m_data](mx::Fit f) {
             if (data != m_data)

@@ -35,8 +35,8 @@ TmultAllometryForm::~TmultAllometryForm() = default;
 
 void TmultAllometryForm::execute()
 {
-    start(
-        ui::fetch::array, ma::check,
+    run(
+        ui::selection(ui::fetch::array, ma::check),
         [](const numlib::Tmyarray& a, const base::ProgressCallback& progress) {
             const int M = a.numrows, N = a.numcolumns;
             TarrayDD logs(M + 1, N + 1);

@@ -3,8 +3,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "base/messages.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
-#include "ui/refusals.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -134,17 +132,17 @@ bool TnonlinearForm::compute()
         m_captions[i]->show();
         m_values[i]->show();
     }
-    nl::Fit fit;
-    if (!ui::runNow(*this, [&] { fit = nl::fit(*pairs(), o.model, o.zero); }) || ui::refused(fit.error))
-        return false;
-    finishFit(
-        std::move(fit), o.bootstrap,
-        [](const model::curvefit::Pairs& p, const nl::Fit& f, const base::ProgressCallback& progress) {
-            return nl::bootstrap(p, f, progress);
-        },
-        [](nl::Fit f, nl::Bootstrap b, bool asked) { return nl::finish(std::move(f), std::move(b), asked); }, m_shown,
-        [this](nl::Result r) { deliver(std::move(r)); });
-    return true;
+    return run(
+        ui::held, [this, o] { return nl::fit(*pairs(), o.model, o.zero); },
+        [this, o](nl::Fit fit) {
+            finishFit(
+                std::move(fit), o.bootstrap,
+                [](const model::curvefit::Pairs& p, const nl::Fit& f, const base::ProgressCallback& progress) {
+                    return nl::bootstrap(p, f, progress);
+                },
+                [](nl::Fit f, nl::Bootstrap b, bool asked) { return nl::finish(std::move(f), std::move(b), asked); },
+                m_shown, [this](nl::Result r) { deliver(std::move(r)); });
+        });
 }
 
 void TnonlinearForm::deliver(nl::Result r)

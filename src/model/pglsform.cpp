@@ -10,7 +10,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -120,7 +119,7 @@ void TPGLSForm::execute()
     }
     treeSpin->setEnabled(true);
     compute();
-    QWidget::show();
+    show();
 }
 
 void TPGLSForm::treeSpinChange()
@@ -139,49 +138,43 @@ void TPGLSForm::compute()
         return;
     // The tree shown is switched and the fit made on the GUI thread, both
     // only when a run can start; the first fit then computes the profiles.
-    struct Fitted {
+    struct Covariance {
         std::shared_ptr<TarrayDD> C;
-        pg::Fit fit;
         double used = 1;
     };
-    startPrepared(
-        [this]() -> std::optional<Fitted> {
+    run(
+        ui::asked([this]() -> std::optional<Covariance> {
             const auto k =
                 static_cast<std::size_t>(std::clamp(treeSpin->value(), 1, static_cast<int>(m_doc->treeCount())) - 1);
             const numlib::treeT* tree = (*m_doc->mainForest)[k];
             if (!tree || !tree->root)
                 return std::nullopt;
             m_shownTree = tree;
-            Fitted f;
-            f.C = std::make_shared<TarrayDD>();
-            if (ui::refused(pg::covariance(*tree->root, *m_rows, *f.C)))
+            Covariance c{std::make_shared<TarrayDD>()};
+            if (ui::refused(pg::covariance(*tree->root, *m_rows, *c.C)))
                 return std::nullopt;
             if (m_haslambda && m_profiles)
-                f.used = lambdazeroRadio->isChecked()    ? 0.0
+                c.used = lambdazeroRadio->isChecked()    ? 0.0
                          : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3]
                                                          : 1.0;
-            const auto rows = m_rows;
-            if (!ui::runNow(*this, [&] { f.fit = pg::fit(*f.C, *rows, f.used); }) || ui::refused(f.fit.error))
-                return std::nullopt;
-            return f;
-        },
-        [this](Fitted f) {
+            return c;
+        }),
+        [rows = m_rows](const Covariance& c) { return pg::fit(*c.C, *rows, c.used); },
+        [this](pg::Fit fit, const Covariance& c) {
             if (m_haslambda) {
-                m_fit = f.fit;
-                m_used = f.used;
+                m_fit = fit;
+                m_used = c.used;
                 m_hasFit = true;
-                show();
-                return true;
+                showResult();
+                return;
             }
-            ui::RunOptions run;
-            run.progress = true;
             // The profiles' messages come before their error.
-            return ui::startWithPartial(
-                *this, std::pair{f.C, m_rows},
+            run(
+                ui::given(std::pair{c.C, m_rows}),
                 [](const auto& in, const base::ProgressCallback& progress) {
                     return pg::profiles(*in.first, *in.second, progress);
                 },
-                [this, fit = f.fit, used = f.used](pg::Profiles p) {
+                [this, fit, used = c.used](pg::Profiles p) {
                     for (const std::string& m : p.messages)
                         ui::showError(m);
                     if (ui::refused(p.error))
@@ -191,13 +184,13 @@ void TPGLSForm::compute()
                     m_fit = fit;
                     m_used = used;
                     m_hasFit = true;
-                    show();
+                    showResult();
                 },
-                run);
+                {.progress = true, .partial = true});
         });
 }
 
-void TPGLSForm::show()
+void TPGLSForm::showResult()
 {
     if (!m_profiles)
         return;

@@ -49,7 +49,8 @@ public:
 
 private:
     void treesChanged() override;
-    void show();
+    // The report, the slope and intercept, and both plots of the fit shown.
+    void showResult();
 
     numlib::TmyarrayP arr;
     std::shared_ptr<const model::pgls::Rows> m_rows;

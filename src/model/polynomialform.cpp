@@ -3,7 +3,6 @@
 #include "base/messages.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -72,7 +71,7 @@ bool TpolynomialForm::compute()
     if (ui::refused(pm::check(*pairs(), o.order)))
         return false;
     pm::Fit fit;
-    if (!ui::runNow(*this, [&] { fit = pm::fit(*pairs(), o.order); }))
+    if (!run(ui::held, [&] { fit = pm::fit(*pairs(), o.order); }))
         return false;
     if (ui::refused(fit.error)) {
         stats_HTMLText->setText(pm::kFailedReport);

@@ -4,7 +4,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -17,6 +16,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <array>
+#include <optional>
 
 namespace sn = model::sinusoidal;
 
@@ -102,26 +104,35 @@ bool TsinusoidalForm::compute()
 {
     if (!pairs())
         return false;
-    const sn::Options o{.numharms = nCombo->currentIndex() + 1,
-                        .phase = static_cast<sn::Phase>(phaseCombo->currentIndex()),
-                        .fitPeriods = periodCheck->isChecked()};
-    if (ui::refused(sn::check(o, pairs()->n)))
-        return false;
-    if (!o.fitPeriods) {
-        std::array<std::optional<double>, sn::kMaxPartials + 1> typed{};
-        for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
-            typed[k] = base::tryParseReal(edits[k]->text().toStdString());
-        sn::applyTyped(m_pers, typed);
-    }
+    // What one fit takes: the pairs, the options and the periods.
+    struct Fitting {
+        sn::Data data;
+        sn::Options options;
+        sn::Periods pers;
+    };
     // A failed search shows its own text even beside another error, so the
     // result's error is the window's to show.
-    ui::startWithPartial(
-        *this, sn::Data{*pairs()},
-        [o, pers = m_pers](const sn::Data& d, const base::ProgressCallback& progress) {
-            return sn::compute(d, o, pers, progress);
+    return run(
+        ui::asked([this](ui::RunOptions& options) -> std::optional<Fitting> {
+            const sn::Options o{.numharms = nCombo->currentIndex() + 1,
+                                .phase = static_cast<sn::Phase>(phaseCombo->currentIndex()),
+                                .fitPeriods = periodCheck->isChecked()};
+            if (ui::refused(sn::check(o, pairs()->n)))
+                return std::nullopt;
+            if (!o.fitPeriods) {
+                std::array<std::optional<double>, sn::kMaxPartials + 1> typed{};
+                for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
+                    typed[k] = base::tryParseReal(edits[k]->text().toStdString());
+                sn::applyTyped(m_pers, typed);
+            }
+            // The progress bar shows while the periods are searched.
+            options.progress = o.fitPeriods;
+            return Fitting{sn::Data{*pairs()}, o, m_pers};
+        }),
+        [](const Fitting& f, const base::ProgressCallback& progress) {
+            return sn::compute(f.data, f.options, f.pers, progress);
         },
-        [this, data = data()](sn::Result r) { deliver(data, std::move(r)); }, {.progress = o.fitPeriods});
-    return true;
+        [this, data = data()](sn::Result r) { deliver(data, std::move(r)); }, {.partial = true});
 }
 
 void TsinusoidalForm::deliver(std::shared_ptr<const model::curvefit::Columns> data, sn::Result r)

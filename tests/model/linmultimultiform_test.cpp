@@ -1,10 +1,12 @@
 // The multivariate multiple regression window offscreen: mtcars with the
-// answer 2, the other answers, and the merged titles of the grid.
+// answer 2, the other answers, the data refused once answered, and the
+// merged titles of the grid.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
 #include "common/windowtest.h"
 
+#include "base/refusals.h"
 #include "model/linmultimultiform.h"
 #include "model/registration.h"
 #include "ui/resultgrid.h"
@@ -77,6 +79,29 @@ TEST_F(LinmultimultiWindow, AnswersThatChangeNothing)
     }
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->Grid1->rowCount(), 0);
+}
+
+TEST_F(LinmultimultiWindow, DataRefusedOnceAnswered)
+{
+    mtcars();
+    column(6, "blank", std::vector<std::string>(32, "?"));
+    testutil::ScriptedDialogs script;
+    auto* f = ui::showform<TlinmultimultiForm>(owner.get());
+    struct Case {
+        int first, count, rows;
+        const char* answer;
+        std::string message;
+    };
+    for (const Case& c : {Case{1, 5, 4, "1", "Need more rows than independent variables"},
+                          Case{2, 5, 32, "2", std::string(base::kNoValidData) + "blank"}}) {
+        select(c.first, c.count, c.rows);
+        script.expect(DialogKind::TextInput, true, c.answer);
+        script.expect(DialogKind::Error);
+        f->execute();
+        EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), c.message) << c.answer;
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->Grid1->rowCount(), 0);
+    }
 }
 
 } // namespace linmultimultiform_test
