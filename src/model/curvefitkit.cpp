@@ -18,10 +18,13 @@ CurveFitKit::CurveFitKit(QWidget* owner, QSize bitmap) : graph::PlotWindow(owner
 
 CurveFitKit::~CurveFitKit() = default;
 
-bool CurveFitKit::takeSelection(std::int32_t minPairs, const char* fewPairs)
+bool CurveFitKit::takeSelection(std::int32_t minPairs, const char* fewPairs, const PairsCheck& refuse)
 {
     auto selection = select(ui::fetch::columns, [&](numlib::TcolumnsP columns) {
-        return curvefit::curvepairs(std::move(columns), minPairs, fewPairs);
+        curvefit::Selection s = curvefit::curvepairs(std::move(columns), minPairs, fewPairs);
+        if (s.error.empty() && refuse)
+            s.error = refuse(s.pairs);
+        return s;
     });
     if (!selection)
         return false;

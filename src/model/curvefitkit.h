@@ -36,9 +36,13 @@ public:
 protected:
     // A plot box with a bitmap of `bitmap` pixels.
     CurveFitKit(QWidget* owner, QSize bitmap);
-    // Fetches the selection (nothing while busy) and checks it; on success it replaces the
-    // window's data, otherwise its message is shown and nothing changes.
-    bool takeSelection(std::int32_t minPairs = 3, const char* fewPairs = curvefit::kThreePairs);
+    // Fetches the selection (nothing while busy) and checks it, then its
+    // pairs with `refuse` when given (a refusal text, empty when they fit the
+    // window's options); on success it replaces the window's data, otherwise
+    // its message is shown and nothing changes.
+    using PairsCheck = std::function<std::string(const curvefit::Pairs&)>;
+    bool takeSelection(std::int32_t minPairs = 3, const char* fewPairs = curvefit::kThreePairs,
+                       const PairsCheck& refuse = {});
     // The data of the selection last taken.
     const std::shared_ptr<const curvefit::Columns>& data() const { return m_data; }
     const std::shared_ptr<const curvefit::Pairs>& pairs() const { return m_pairs; }

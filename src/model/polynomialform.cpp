@@ -56,7 +56,7 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
 
 void TpolynomialForm::execute()
 {
-    if (!takeSelection())
+    if (!takeSelection(3, cf::kThreePairs, [this](const cf::Pairs& p) { return pm::check(p, orderSpin->value()); }))
         return;
     if (compute())
         show();

@@ -91,13 +91,21 @@ void TsinusoidalForm::enablepartials()
 
 void TsinusoidalForm::execute()
 {
-    if (!takeSelection(4, sn::kFourPairs))
+    if (!takeSelection(4, sn::kFourPairs,
+                       [this](const model::curvefit::Pairs& p) { return sn::check(options(), p.n); }))
         return;
     enablepartials();
     m_pers = sn::startPeriods(pairs()->maxx - pairs()->minx);
     for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
         edits[k]->setText(QString::fromStdString(base::formatGeneral(m_pers[k], 4)));
     compute();
+}
+
+sn::Options TsinusoidalForm::options() const
+{
+    return {.numharms = nCombo->currentIndex() + 1,
+            .phase = static_cast<sn::Phase>(phaseCombo->currentIndex()),
+            .fitPeriods = periodCheck->isChecked()};
 }
 
 bool TsinusoidalForm::compute()
@@ -113,10 +121,8 @@ bool TsinusoidalForm::compute()
     // A failed search shows its own text even beside another error, so the
     // result's error is the window's to show.
     return run(
-        ui::asked([this](ui::RunOptions& options) -> std::optional<Fitting> {
-            const sn::Options o{.numharms = nCombo->currentIndex() + 1,
-                                .phase = static_cast<sn::Phase>(phaseCombo->currentIndex()),
-                                .fitPeriods = periodCheck->isChecked()};
+        ui::asked([this](ui::RunOptions& runOptions) -> std::optional<Fitting> {
+            const sn::Options o = options();
             if (ui::refused(sn::check(o, pairs()->n)))
                 return std::nullopt;
             if (!o.fitPeriods) {
@@ -126,7 +132,7 @@ bool TsinusoidalForm::compute()
                 sn::applyTyped(m_pers, typed);
             }
             // The progress bar shows while the periods are searched.
-            options.progress = o.fitPeriods;
+            runOptions.progress = o.fitPeriods;
             return Fitting{sn::Data{*pairs()}, o, m_pers};
         }),
         [](const Fitting& f, const base::ProgressCallback& progress) {

@@ -44,6 +44,8 @@ public:
 
 private:
     using Shown = model::ShownFit<model::sinusoidal::Result>;
+    // The options the combos and the check box say.
+    model::sinusoidal::Options options() const;
     void deliver(std::shared_ptr<const model::curvefit::Columns> data, model::sinusoidal::Result result);
 
     model::sinusoidal::Periods m_pers{};

@@ -1,5 +1,5 @@
 // The polynomial fit window offscreen: trees through the menu, the selection
-// checks, the bootstrap as a task with its disabled controls, redraws and
+// checks (one too small for the order keeps the data), the bootstrap as a task with its disabled controls, redraws and
 // flipped plot, and quitting during a bootstrap.
 
 #include "common/controls.h"
@@ -115,6 +115,27 @@ TEST_F(PolynomialWindow, RefusedSelectionsInTheirOrder)
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Need at least 5 value pairs for order 3");
     EXPECT_EQ(f->stats_HTMLText->text(), before);
+}
+
+TEST_F(PolynomialWindow, ASelectionTooSmallForTheOrderKeepsTheData)
+{
+    column(1, "x", std::vector<double>{1, 2, 3, 4, 5, 6});
+    column(2, "y", std::vector<double>{1, 4, 9, 16, 25, 37});
+    testutil::ScriptedDialogs script;
+    TpolynomialForm* f = ui::showform<TpolynomialForm>(owner.get());
+    f->orderSpin->setValue(3);
+    select(1, 2, 6);
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    ASSERT_EQ(f->Grid1->rowCount(), 7);
+    select(1, 2, 4);
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Need at least 5 value pairs for order 3");
+    // The next fit is still of the six pairs shown.
+    f->orderSpin->setValue(2);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->Grid1->rowCount(), 7);
 }
 
 TEST_F(PolynomialWindow, BootstrapRunsAsATask)

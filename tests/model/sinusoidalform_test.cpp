@@ -128,6 +128,13 @@ TEST_F(SinusoidalWindow, RefusedSelectionsAndTooFewPoints)
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->aLabels[7]->text().isEmpty());
     EXPECT_TRUE(f->aLabels[8]->text().isEmpty());
+    // Too few points for the partials in use: the next fit is still of the
+    // sixteen shown.
+    EXPECT_EQ(refused(1, 2, 10), "Need at least 16 data points");
+    f->nCombo->setCurrentIndex(0);
+    ASSERT_TRUE(f->compute());
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->Grid1->rowCount(), 17);
 }
 
 TEST_F(SinusoidalWindow, QuittingDuringASearchNeitherCrashesNorHangs)
