@@ -48,7 +48,7 @@ QComboBox* pairRow(QWidget* view, const QString& name, std::vector<QWidget*>& pa
 
 } // namespace
 
-TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
+TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Linear fit", "linearmod-bi.html", QSize(554, 421));
     TabControl1()->setObjectName("TabControl1");
@@ -74,7 +74,7 @@ TlinmodForm::TlinmodForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* intCaption = plot.add(new QLabel("Intercept:", plot.page));
     intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
     m_slopeWidgets = {slopeCaption, slopeLabel, intCaption, intLabel};
-    grc.addSettingsButton();
+    addSettingsButton();
 
     // Statistics, ANOVA
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");

@@ -6,14 +6,14 @@
 // results last delivered and stay usable while a run computes.
 
 #include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "model/linmod.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 #include <optional>
 
-class TlinmodForm : public ui::AnalysisForm {
+class TlinmodForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TlinmodForm(QWidget* owner);
@@ -31,11 +31,9 @@ public:
     // The pairs of the last accepted selection, and the results last delivered.
     const model::linmod::Input* input() const { return m_input.get(); }
     const model::linmod::Result* result() const { return m_result ? &*m_result : nullptr; }
-    graph::GraphHandle* graph() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     std::int32_t numbins() const { return m_numbins; }
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
     QCheckBox* zeroCheck = nullptr;
     QCheckBox* loglogCheck = nullptr;
@@ -58,7 +56,6 @@ public:
     QComboBox* pairCombo2 = nullptr;
     QComboBox* pairCombo3 = nullptr;
     QComboBox* pairComboANOVA = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     QRadioButton* res_scatRadio = nullptr;
     QRadioButton* res_histRadio = nullptr;
     QCheckBox* normalCheck = nullptr;
@@ -75,7 +72,7 @@ private:
     model::linmod::Options m_shown;       // the options of m_result
     std::vector<QWidget*> m_pairWidgets;  // the combos and their labels
     std::vector<QWidget*> m_slopeWidgets; // the one-pair slope and intercept labels
-    graph::PlotPage grc, grc2;
+    graph::PlotPage grc2;
     std::int32_t m_numbins = 0;
     double m_startbin = 0.0, m_endbin = 0.0;
 };
