@@ -15,7 +15,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
@@ -118,10 +117,18 @@ void TcabfacForm::execute()
         std::shared_ptr<numlib::Tmyarray> record;
         cabfac::Input in;
     };
-    startPrepared(
-        [this]() -> std::optional<Job> {
-            numlib::TmyarrayP fetched = select(ui::fetch::array);
-            if (!fetched)
+    run(
+        ui::asked([this]() -> std::optional<Job> {
+            std::optional<Job> job = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+                Job j{std::move(fetched), {}};
+                j.in.arr = j.record->arr;
+                j.in.numrows = j.record->numrows;
+                j.in.numcolumns = j.record->numcolumns;
+                j.in.rownames = j.record->rownames;
+                j.in.colnames = j.record->colnames;
+                return j;
+            });
+            if (!job)
                 return std::nullopt;
             using ui::DialogButton;
             const DialogButton answer =
@@ -129,21 +136,12 @@ void TcabfacForm::execute()
                                       {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}, DialogButton::No);
             if (answer == DialogButton::Cancel)
                 return std::nullopt;
-            Job job{std::move(fetched), {}};
-            job.in.arr = job.record->arr;
-            job.in.numrows = job.record->numrows;
-            job.in.numcolumns = job.record->numcolumns;
-            job.in.rownames = job.record->rownames;
-            job.in.colnames = job.record->colnames;
-            job.in.hasenv = answer == DialogButton::Yes;
+            job->in.hasenv = answer == DialogButton::Yes;
             return job;
-        },
-        [this](Job job) {
-            return ui::startNowWith(
-                *this, std::move(job), [](const Job& j) { return cabfac::prepare(j.in); },
-                [this](cabfac::Prepared prepared, Job&& j) {
-                    showResult(std::move(j.record), std::make_shared<const cabfac::Prepared>(std::move(prepared)));
-                });
+        }),
+        [](const Job& j) { return cabfac::prepare(j.in); },
+        [this](cabfac::Prepared prepared, Job&& j) {
+            showResult(std::move(j.record), std::make_shared<const cabfac::Prepared>(std::move(prepared)));
         });
 }
 
@@ -180,7 +178,7 @@ void TcabfacForm::compute()
     const cabfac::Prepared& p = *m_prepared;
     const int factors = factorsSpin->value();
     bool fitted = false;
-    ui::runNow(*this, [&] {
+    run(ui::held, [&] {
         m_model = std::make_shared<const cabfac::Model>(cabfac::compute(p, factors));
         const cabfac::Model& m = *m_model;
         fillsummary();
@@ -232,8 +230,8 @@ void TcabfacForm::crossvalidate()
         columnsplot3();
         return;
     }
-    startWith(
-        std::pair{m_prepared, m_model},
+    run(
+        ui::given(std::pair{m_prepared, m_model}),
         [cv](const auto& fitted, const base::ProgressCallback& progress) {
             return cabfac::crossvalidate(*fitted.first, *fitted.second, cv, progress);
         },
@@ -415,7 +413,7 @@ void TcabfacForm::saveButtonClick()
     const auto answer = ui::Dialogs::saveFile("Save transfer function", QString(), QString());
     if (!answer)
         return;
-    ui::runNow(*this, [&] {
+    run(ui::held, [&] {
         const std::string error = multivariate::tffile::save(
             answer->path.toStdString(), cabfac::transferFunction(*m_prepared, *m_model), base::decimalSeparator());
         if (!error.empty())

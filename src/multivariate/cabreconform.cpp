@@ -40,8 +40,8 @@ void TcabreconForm::execute()
         std::string error;
         TarrayE values;
     };
-    startPrepared(
-        [this]() -> std::optional<Job> {
+    run(
+        ui::asked([this]() -> std::optional<Job> {
             numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
                 return std::string(numlib::anymissing(a.arr, a.numrows, a.numcolumns) ? base::kMissingNotSupported
                                                                                       : "");
@@ -52,28 +52,24 @@ void TcabreconForm::execute()
             if (!path)
                 return std::nullopt;
             return Job{std::move(fetched), std::move(*path)};
+        }),
+        [](const Job& j) {
+            const numlib::Tmyarray& rec = *j.record;
+            multivariate::tffile::ReadResult file =
+                multivariate::tffile::load(j.path.toStdString(), rec.numcolumns, base::decimalSeparator());
+            if (!file.error.empty())
+                return Reconstruction{std::move(file.error), {}};
+            return Reconstruction{{}, multivariate::cabfac::reconstruct(file.tf, rec.arr, rec.numrows)};
         },
-        [this](Job job) {
-            return ui::startNowWith(
-                *this, std::move(job),
-                [](const Job& j) {
-                    const numlib::Tmyarray& rec = *j.record;
-                    multivariate::tffile::ReadResult file =
-                        multivariate::tffile::load(j.path.toStdString(), rec.numcolumns, base::decimalSeparator());
-                    if (!file.error.empty())
-                        return Reconstruction{std::move(file.error), {}};
-                    return Reconstruction{{}, multivariate::cabfac::reconstruct(file.tf, rec.arr, rec.numrows)};
-                },
-                [this](Reconstruction r, Job&& j) {
-                    const numlib::Tmyarray& rec = *j.record;
-                    stringGrid1->beginUpdate();
-                    stringGrid1->clearCells();
-                    stringGrid1->setSize(2, rec.numrows);
-                    for (int s = 1; s <= rec.numrows; ++s) {
-                        stringGrid1->setCell(0, s - 1, multivariate::constrainedkit::entryOf(rec.rownames, s - 1));
-                        stringGrid1->setCell(1, s - 1, numlib::num(r.values[static_cast<std::size_t>(s)], 3));
-                    }
-                    stringGrid1->endUpdate();
-                });
+        [this](Reconstruction r, Job&& j) {
+            const numlib::Tmyarray& rec = *j.record;
+            stringGrid1->beginUpdate();
+            stringGrid1->clearCells();
+            stringGrid1->setSize(2, rec.numrows);
+            for (int s = 1; s <= rec.numrows; ++s) {
+                stringGrid1->setCell(0, s - 1, multivariate::constrainedkit::entryOf(rec.rownames, s - 1));
+                stringGrid1->setCell(1, s - 1, numlib::num(r.values[static_cast<std::size_t>(s)], 3));
+            }
+            stringGrid1->endUpdate();
         });
 }

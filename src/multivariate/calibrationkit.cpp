@@ -109,20 +109,18 @@ wa::Input inputOf(const numlib::Tmyarray& rec)
 
 std::shared_ptr<numlib::Tmyarray> fetchChecked(ui::AnalysisForm& form)
 {
-    numlib::TmyarrayP fetched = form.select(ui::fetch::array);
-    if (!fetched)
-        return {};
-    bool noDowncore = false;
-    const std::string refusal = wa::check(inputOf(*fetched), noDowncore);
-    // The warning comes before the later checks, as the analysis goes on after it.
-    if (noDowncore)
-        ui::Dialogs::warning(calibration::kNoDowncore);
-    if (ui::refused(refusal))
-        return {};
+    numlib::TmyarrayP fetched = form.select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        bool noDowncore = false;
+        std::string refusal = wa::check(inputOf(a), noDowncore);
+        // The warning comes before the later checks, as the analysis goes on after it.
+        if (noDowncore)
+            ui::Dialogs::warning(calibration::kNoDowncore);
+        return refusal;
+    });
     return std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
 }
 
-void fillrecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& values, int npal)
+void fillRecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& values, int npal)
 {
     grid->beginUpdate();
     grid->clearCells();
@@ -136,7 +134,7 @@ void fillrecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, cons
     grid->endUpdate();
 }
 
-void fillcrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& observed,
+void fillCrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& observed,
                   const TarrayE& estimate)
 {
     grid->beginUpdate();
@@ -155,7 +153,7 @@ void fillcrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, c
     grid->endUpdate();
 }
 
-void filloptima(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int ntax, const std::vector<OptimaColumn>& columns)
+void fillOptima(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int ntax, const std::vector<OptimaColumn>& columns)
 {
     grid->beginUpdate();
     grid->clearCells();

@@ -78,16 +78,16 @@ CalibrationPages finishPages(ui::AnalysisForm& form, CalibrationPlot& plot);
 
 // "Sample" and the variable's name; the downcore rows nmod + 1.. with their
 // values (4 significant digits).
-void fillrecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& values, int npal);
+void fillRecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& values, int npal);
 // The variable's name, "Reconstructed", "Residual" for the modern rows (5
 // significant digits); an undefined estimate "NA".
-void fillcrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& observed,
+void fillCrossval(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& observed,
                   const TarrayE& estimate);
 // A column of the taxa's table: its caption and the values 1..ntax.
 using OptimaColumn = std::pair<std::string, const TarrayE*>;
 // "Species" and the columns' captions over the taxa 1..ntax (the names of
 // the columns 2..) with their values (4 significant digits).
-void filloptima(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int ntax, const std::vector<OptimaColumn>& columns);
+void fillOptima(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int ntax, const std::vector<OptimaColumn>& columns);
 
 // RMSE and RMSEP (5 significant digits), the reconstructions and the
 // cross-validation of a result with the fields of weighted averaging's.
@@ -96,8 +96,8 @@ void showErrors(const CalibrationPages& pages, const numlib::Tmyarray& rec, cons
 {
     pages.rmseLabel->setText(QString::fromStdString(numlib::num(r.rmse, 5)));
     pages.rmsepLabel->setText(QString::fromStdString(numlib::num(r.rmsep, 5)));
-    fillrecon(pages.Grid1, rec, r.nmod, r.xpal, r.npal);
-    fillcrossval(pages.Grid2, rec, r.nmod, r.x, r.crossval);
+    fillRecon(pages.Grid1, rec, r.nmod, r.xpal, r.npal);
+    fillCrossval(pages.Grid2, rec, r.nmod, r.x, r.crossval);
 }
 
 // The frame of a calibration window on a result with weighted averaging's
@@ -123,12 +123,12 @@ public:
     {
         std::shared_ptr<numlib::Tmyarray> record = fetchChecked(*this);
         if (record)
-            run(std::move(record));
+            calibrate(std::move(record));
     }
     void compute()
     {
         if (m_record)
-            run(m_record);
+            calibrate(m_record);
     }
     void plot_x_vs_xhat()
     {
@@ -170,10 +170,11 @@ private:
         else
             return true;
     }
-    void run(std::shared_ptr<numlib::Tmyarray> record)
+    // One run on `record` with the options as they are now.
+    void calibrate(std::shared_ptr<numlib::Tmyarray> record)
     {
-        startWith(
-            inputOf(*record),
+        run(
+            ui::given(inputOf(*record)),
             [fn = m_compute, options = options()](const wa::Input& input, const base::ProgressCallback& progress) {
                 return fn(input, options, progress);
             },
@@ -186,7 +187,7 @@ private:
         m_result = std::make_shared<const Result>(std::move(result));
         const Result& r = *m_result;
         showErrors(m_pages, *m_record, r);
-        filloptima(m_pages.GridOptima, *m_record, r.ntax, optima(r));
+        fillOptima(m_pages.GridOptima, *m_record, r.ntax, optima(r));
         QWidget::show();
         if constexpr (requires { r.fitError; }) {
             // A singular regression of the full fit: said once, and nothing plotted.

@@ -103,8 +103,8 @@ void TccaForm::permutation()
         ui::Dialogs::error(cca::kIllegalPermutations);
         return;
     }
-    startWith(
-        m_result,
+    run(
+        ui::given(m_result),
         [R](const std::shared_ptr<const cca::Result>& tested, const base::ProgressCallback& progress) {
             return cca::permutation(*tested, R, progress);
         },
@@ -120,11 +120,11 @@ void TccaForm::scatplot()
 {
     if (!m_result || !m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    cform::preparegraph(grc, [this] { scatplot(); });
+    cform::prepareGraph(grc, [this] { scatplot(); });
     const cca::Result& r = *m_result;
     const cca::Scores s = cca::scores(r, m_checks->checked("scalingCheck"));
     // Ordinary sites, then the mystery rows below them.
-    const TarrayDD rows = cform::stackrows(s.sites, r.N, s.mystery, r.Nmyst, r.numaxes);
+    const TarrayDD rows = cform::stackRows(s.sites, r.N, s.mystery, r.Nmyst, r.numaxes);
     cplots::Scores drawn;
     drawn.columns = &s.species;
     drawn.P = r.P;

@@ -12,7 +12,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 
 #include <QCheckBox>
@@ -145,98 +144,85 @@ void TclusterForm::groupRadioChange()
 
 void TclusterForm::dendroplot()
 {
-    if (!m_data)
+    if (!m_data || processing())
         return;
-    struct Job {
-        cl::Input input;
-        cl::Options options;
-    };
-    // The whole result, not startWith's: a failed run empties the tree and gives rotation back.
-    startPrepared(
-        [this]() -> std::optional<Job> {
-            cl::Options o;
-            o.method = static_cast<cl::Method>(std::clamp(algoCombo->currentIndex(), 0, 2));
-            o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-            o.constraint = stratRadio->isChecked()   ? cl::Constraint::Stratigraphic
-                           : groupRadio->isChecked() ? cl::Constraint::Groups
-                                                     : cl::Constraint::None;
-            o.twoway = twowayCheck->isChecked();
-            const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
-            o.bootn = boot ? static_cast<std::int32_t>(std::clamp<long long>(*boot, -1, cl::kMaxBoot + 1)) : 0;
-            bool bootValid = boot.has_value();
-            const int M = m_data->numrows;
-            const int N = m_data->numcolumns;
-            for (;;) {
-                const cl::OptionCheck check = cl::checkOptions(o, bootValid, M, N);
-                if (check.text.empty())
-                    break;
-                ui::showError(check.text);
-                bootValid = true;
-                if (check.reset) {
-                    const QSignalBlocker block(bootEdit);
-                    bootEdit->setText("0");
-                }
-                if (check.uncheckTwoway) {
-                    const QSignalBlocker block(twowayCheck);
-                    twowayCheck->setChecked(false);
-                }
-                if (check.stop)
-                    return std::nullopt;
-            }
-            if (o.method == cl::Method::Ward) {
-                const QSignalBlocker block(corrCombo);
-                corrCombo->setCurrentIndex(numlib::kEuclidean);
-                o.index = numlib::kEuclidean;
-            }
+    cl::Options o;
+    o.method = static_cast<cl::Method>(std::clamp(algoCombo->currentIndex(), 0, 2));
+    o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    o.constraint = stratRadio->isChecked()   ? cl::Constraint::Stratigraphic
+                   : groupRadio->isChecked() ? cl::Constraint::Groups
+                                             : cl::Constraint::None;
+    o.twoway = twowayCheck->isChecked();
+    const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
+    o.bootn = boot ? static_cast<std::int32_t>(std::clamp<long long>(*boot, -1, cl::kMaxBoot + 1)) : 0;
+    bool bootValid = boot.has_value();
+    const int M = m_data->numrows;
+    const int N = m_data->numcolumns;
+    for (;;) {
+        const cl::OptionCheck check = cl::checkOptions(o, bootValid, M, N);
+        if (check.text.empty())
+            break;
+        ui::showError(check.text);
+        bootValid = true;
+        if (check.reset) {
+            const QSignalBlocker block(bootEdit);
+            bootEdit->setText("0");
+        }
+        if (check.uncheckTwoway) {
+            const QSignalBlocker block(twowayCheck);
+            twowayCheck->setChecked(false);
+        }
+        if (check.stop)
+            return;
+    }
+    if (o.method == cl::Method::Ward) {
+        const QSignalBlocker block(corrCombo);
+        corrCombo->setCurrentIndex(numlib::kEuclidean);
+        o.index = numlib::kEuclidean;
+    }
 
-            cl::Input in;
-            in.arr = m_data->arr;
-            in.M = M;
-            in.N = N;
-            in.rownames = m_data->rownames;
-            in.colnames = m_data->colnames;
-            in.rowcolors.assign(static_cast<std::size_t>(M), graph::kBlack);
-            for (int i = 1; i <= M; ++i)
-                if (static_cast<std::size_t>(i) < m_data->rowcolors.size())
-                    in.rowcolors[static_cast<std::size_t>(i - 1)] = m_data->rowcolors[static_cast<std::size_t>(i)];
-            if (m_data->numgroups1 > 0 && static_cast<int>(m_data->group1nums.size()) > M)
-                in.groups = m_data->group1nums;
-            in.datatypes = m_data->datatypes;
-            in.owner = this;
-            return Job{std::move(in), o};
+    cl::Input in;
+    in.arr = m_data->arr;
+    in.M = M;
+    in.N = N;
+    in.rownames = m_data->rownames;
+    in.colnames = m_data->colnames;
+    in.rowcolors.assign(static_cast<std::size_t>(M), graph::kBlack);
+    for (int i = 1; i <= M; ++i)
+        if (static_cast<std::size_t>(i) < m_data->rowcolors.size())
+            in.rowcolors[static_cast<std::size_t>(i - 1)] = m_data->rowcolors[static_cast<std::size_t>(i)];
+    if (m_data->numgroups1 > 0 && static_cast<int>(m_data->group1nums.size()) > M)
+        in.groups = m_data->group1nums;
+    in.datatypes = m_data->datatypes;
+    in.owner = this;
+
+    const bool firstRun = !m_everShown;
+    if (firstRun)
+        QWidget::show();
+    // Every result, error and all: a failed run empties the tree and gives rotation back.
+    ui::RunOptions options{.random = true, .progress = true, .partial = true};
+    if (o.index == numlib::kMixed)
+        options.mixedTypes = m_data->datatypes;
+    // The graph exists before the first run, so that "Graph settings" (a
+    // compute control) is enabled again when the run ends.
+    ensureGraph();
+    const bool flipWas = flipCheck->isEnabled();
+    flipCheck->setEnabled(false);
+    const bool started = run(
+        ui::given(std::move(in)),
+        [o](const cl::Input& input, const base::ProgressCallback& progress) {
+            base::platformRandom().setSeed(5);
+            cl::Result r = cl::compute(input, o, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
         },
-        [this](Job job) {
-            const cl::Options o = job.options;
-            const bool firstRun = !m_everShown;
-            if (firstRun)
-                QWidget::show();
-            ui::RunOptions run;
-            run.random = true;
-            run.progress = true;
-            if (o.index == numlib::kMixed)
-                run.mixedTypes = m_data->datatypes;
-            // The graph exists before the first run, so that "Graph settings" (a
-            // compute control) is enabled again when the run ends.
-            ensureGraph();
-            const bool flipWas = flipCheck->isEnabled();
-            flipCheck->setEnabled(false);
-            const bool started = ui::startWithPartial(
-                *this, std::move(job.input),
-                [o](const cl::Input& in, const base::ProgressCallback& progress) {
-                    base::platformRandom().setSeed(5);
-                    cl::Result r = cl::compute(in, o, progress);
-                    if (!r.error.empty())
-                        base::showError(r.error);
-                    return r;
-                },
-                [this, o, firstRun](cl::Result result) { show(std::move(result), o, firstRun); }, run);
-            if (!started) {
-                flipCheck->setEnabled(flipWas);
-                if (firstRun)
-                    hide();
-            }
-            return started;
-        });
+        [this, o, firstRun](cl::Result result) { showTree(std::move(result), o, firstRun); }, options);
+    if (!started) {
+        flipCheck->setEnabled(flipWas);
+        if (firstRun)
+            hide();
+    }
 }
 
 void TclusterForm::ensureGraph()
@@ -257,7 +243,7 @@ void TclusterForm::ensureGraph()
     grc->vertfontrotation = 90;
 }
 
-void TclusterForm::show(cl::Result result, cl::Options options, bool firstRun)
+void TclusterForm::showTree(cl::Result result, cl::Options options, bool firstRun)
 {
     m_result = std::move(result);
     m_options = options;

@@ -35,7 +35,8 @@ public:
     void savematButtonClick();
 
 private:
-    void show(multivariate::cluster::Result result, multivariate::cluster::Options options, bool firstRun);
+    // The tree of a run, or an empty graph after a failed one.
+    void showTree(multivariate::cluster::Result result, multivariate::cluster::Options options, bool firstRun);
     void plotpage();
     void plotpagetwoway();
     void formResize();

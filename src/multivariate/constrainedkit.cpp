@@ -96,7 +96,7 @@ constrainedplots::Triplot triplotOptions(const PlotChecks& checks, const QComboB
     return o;
 }
 
-void preparegraph(graph::PlotPage& plot, std::function<void()> replot)
+void prepareGraph(graph::PlotPage& plot, std::function<void()> replot)
 {
     if (plot.start(std::move(replot))) {
         plot->axes = true;
@@ -106,7 +106,7 @@ void preparegraph(graph::PlotPage& plot, std::function<void()> replot)
     graph::setscale(*plot);
 }
 
-TarrayDD stackrows(const TarrayDD& a, int na, const TarrayDD& b, int nb, int K)
+TarrayDD stackRows(const TarrayDD& a, int na, const TarrayDD& b, int nb, int K)
 {
     TarrayDD rows(na + nb + 1, K + 1);
     for (int k = 1; k <= K; ++k) {

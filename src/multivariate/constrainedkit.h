@@ -53,22 +53,22 @@ void execute(ui::AnalysisForm* form, const Question& question, Split split, Comp
         std::shared_ptr<numlib::Tmyarray> record;
         std::string error;
     };
-    form->start(
-        [&question] { return fetchAndAsk(question); },
-        [&split](std::optional<Fetched>& fetched) {
-            const numlib::Tmyarray& rec = *fetched->record;
-            Checked c;
-            c.input.layout = split(rec.arr, rec.numrows, rec.numcolumns, fetched->M);
-            c.error = c.input.layout.error;
-            if (!c.error.empty())
-                return c;
-            c.input.arr = rec.arr;
-            c.input.colnames = rec.colnames;
-            if constexpr (requires { c.input.rownames; })
-                c.input.rownames = rec.rownames;
-            c.record = fetched->record;
-            return c;
-        },
+    form->run(
+        ui::selection([&question] { return fetchAndAsk(question); },
+                      [&split](std::optional<Fetched>& fetched) {
+                          const numlib::Tmyarray& rec = *fetched->record;
+                          Checked c;
+                          c.input.layout = split(rec.arr, rec.numrows, rec.numcolumns, fetched->M);
+                          c.error = c.input.layout.error;
+                          if (!c.error.empty())
+                              return c;
+                          c.input.arr = rec.arr;
+                          c.input.colnames = rec.colnames;
+                          if constexpr (requires { c.input.rownames; })
+                              c.input.rownames = rec.rownames;
+                          c.record = fetched->record;
+                          return c;
+                      }),
         [compute](const Checked& c, const base::ProgressCallback& progress) { return compute(c.input, progress); },
         [done](auto result, const Checked& c) { done(std::move(result), c.record); },
         {.random = random, .progress = true});
@@ -105,10 +105,10 @@ constrainedplots::Triplot triplotOptions(const PlotChecks& checks, const QComboB
 
 // The triplot's graph, made on first use (axes through the origin, no
 // frame) or emptied, then scaled.
-void preparegraph(graph::PlotPage& plot, std::function<void()> replot);
+void prepareGraph(graph::PlotPage& plot, std::function<void()> replot);
 
 // The rows of a (1..na) then of b (1..nb) over columns 1..K.
-TarrayDD stackrows(const TarrayDD& a, int na, const TarrayDD& b, int nb, int K);
+TarrayDD stackRows(const TarrayDD& a, int na, const TarrayDD& b, int nb, int K);
 
 // Entry i of a list, or "" beyond it.
 std::string_view entryOf(const StringList& list, int i);

@@ -6,7 +6,6 @@
 #include "multivariate/plotchecks.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
@@ -82,35 +81,42 @@ ca::Scaling TcorrespondForm::scaling() const
 
 void TcorrespondForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return std::string(a.numrows < 3 || a.numcolumns < 3 ? ca::kTooSmall : "");
-    });
-    if (!fetched)
-        return;
-    const int M = fetched->numrows, N = fetched->numcolumns;
-    ca::Input input{ca::prepared(fetched->arr, M, N), M, N};
-    const ca::Check check = ca::check(input.a, M, N);
-    if (check.stage == ca::Stage::BeforeShow) {
-        ui::showError(check.error);
-        return;
-    }
-    QWidget::show();
-    if (check.stage == ca::Stage::AfterShow) {
-        ui::showError(check.error);
-        if (!computed)
-            hide();
-        return;
-    }
-    const std::shared_ptr<numlib::Tmyarray> record(std::move(fetched));
-    ui::startWithPartial(
-        *this, std::move(input),
-        [](const ca::Input& in, const base::ProgressCallback& progress) {
-            ca::Result r = ca::compute(in, progress);
+    struct Checked {
+        ca::Input input;
+        std::shared_ptr<numlib::Tmyarray> record;
+        std::string error;
+    };
+    // A zero column is refused with the window shown; it is hidden again
+    // after the message unless it holds an analysis.
+    bool shownForRefusal = false;
+    run(
+        ui::selection(ui::fetch::array,
+                      [this, &shownForRefusal](numlib::TmyarrayP& fetched) {
+                          Checked c;
+                          const int M = fetched->numrows, N = fetched->numcolumns;
+                          if (M < 3 || N < 3) {
+                              c.error = ca::kTooSmall;
+                              return c;
+                          }
+                          c.input = {ca::prepared(fetched->arr, M, N), M, N};
+                          const ca::Check check = ca::check(c.input.a, M, N);
+                          c.error = check.error;
+                          if (check.stage == ca::Stage::AfterShow) {
+                              QWidget::show();
+                              shownForRefusal = true;
+                          }
+                          c.record = std::move(fetched);
+                          return c;
+                      }),
+        [](const Checked& c, const base::ProgressCallback& progress) {
+            ca::Result r = ca::compute(c.input, progress);
             if (!r.error.empty())
                 base::showError(r.error);
             return r;
         },
-        [this, record](ca::Result result) { showResult(std::move(result), record); });
+        [this](ca::Result result, const Checked& c) { showResult(std::move(result), c.record); }, {.partial = true});
+    if (shownForRefusal && !computed)
+        hide();
 }
 
 void TcorrespondForm::showResult(ca::Result result, std::shared_ptr<numlib::Tmyarray> record)

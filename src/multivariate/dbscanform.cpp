@@ -55,10 +55,12 @@ TdbscanForm::~TdbscanForm() = default;
 
 void TdbscanForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
+    std::optional<std::shared_ptr<const numlib::Tmyarray>> record =
+        select(ui::fetch::array,
+               [](numlib::TmyarrayP& fetched) { return std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)); });
+    if (!record)
         return;
-    m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
+    m_record = std::move(*record);
     const int m = m_record->numrows;
     minptsNumber->setRange(3, std::max(3, m));
     minptsNumber->setValue(dbscan::proposeMinPts(m, m_record->numcolumns));
@@ -78,8 +80,8 @@ void TdbscanForm::maxdist()
     if (!m_record)
         return;
     const int index = corrCombo->currentIndex();
-    startWith(
-        m_record,
+    run(
+        ui::given(m_record),
         [index](const std::shared_ptr<const numlib::Tmyarray>& record, const base::ProgressCallback& progress) {
             const numlib::Tmyarray& a = *record;
             if (dbscan::coordinatesApply(a.arr, a.numrows, a.numcolumns, index))
@@ -98,8 +100,8 @@ void TdbscanForm::compute()
     const int index = corrCombo->currentIndex();
     const double eps = epsilonNumberBox->value();
     const int minPts = minptsNumber->value();
-    startWith(
-        m_record,
+    run(
+        ui::given(m_record),
         [index, eps, minPts](const std::shared_ptr<const numlib::Tmyarray>& record,
                              const base::ProgressCallback& progress) {
             std::optional<dbscan::Result> r;

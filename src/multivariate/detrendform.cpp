@@ -80,28 +80,28 @@ void TdetrendForm::execute()
         return a.numrows < 4 || a.numcolumns < 2 ? std::string(dca::kTooSmall) : std::string();
     });
     if (fetched)
-        run(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+        analyse(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
 void TdetrendForm::compute()
 {
     if (m_record)
-        run(m_record);
+        analyse(m_record);
 }
 
-void TdetrendForm::run(std::shared_ptr<numlib::Tmyarray> record)
+void TdetrendForm::analyse(std::shared_ptr<numlib::Tmyarray> record)
 {
     struct Job {
         dca::Input input;
         dca::Options options;
     };
-    startPrepared(
-        [this, &record]() -> std::optional<Job> {
+    run(
+        ui::asked([this, &record]() -> std::optional<Job> {
             const bool detrending = detrendCheck->isChecked();
             MKSpin->setEnabled(detrending);
             Label1->setEnabled(detrending);
             return Job{{record->arr, record->numrows, record->numcolumns}, {detrending, MKSpin->value()}};
-        },
+        }),
         [](const Job& job, const base::ProgressCallback& progress) {
             dca::Result r = dca::compute(job.input, job.options, progress);
             if (!r.warning.empty())

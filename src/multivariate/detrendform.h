@@ -30,7 +30,8 @@ public:
     const multivariate::detrend::Result& result() const { return m_result; }
 
 private:
-    void run(std::shared_ptr<numlib::Tmyarray> record);
+    // One run on `record` with the options read now.
+    void analyse(std::shared_ptr<numlib::Tmyarray> record);
     void showResult(multivariate::detrend::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QCheckBox* detrendCheck = nullptr;

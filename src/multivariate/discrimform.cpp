@@ -125,8 +125,8 @@ void TdiscrimForm::execute()
     input.groups.resize(static_cast<std::size_t>(input.n) + 1, MISSING_LABEL);
     input.ng = record->numgroups1;
     input.colnames = record->colnames;
-    startWith(
-        std::move(input),
+    run(
+        ui::given(std::move(input)),
         [](const discrim::Input& in, const base::ProgressCallback& progress) {
             return discrim::compute(in, {}, progress);
         },

@@ -22,17 +22,14 @@ TgenestatForm::TgenestatForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TgenestatForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
-        return;
-    ui::RunOptions run;
-    run.progress = true;
-    startWith(
-        std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)),
+    run(
+        ui::selection(
+            ui::fetch::array,
+            [](numlib::TmyarrayP& fetched) { return std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)); }),
         [](const std::shared_ptr<const numlib::Tmyarray>& rec, const base::ProgressCallback& progress) {
             return gs::compute(rec->arr, rec->numrows, rec->numcolumns, progress);
         },
-        [this](gs::Result result) { showResult(result); }, run);
+        [this](gs::Result result) { showResult(result); }, {.progress = true});
 }
 
 void TgenestatForm::showResult(const gs::Result& result)

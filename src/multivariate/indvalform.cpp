@@ -137,11 +137,8 @@ void TindvalForm::execute()
         return;
     indval::Input input = std::move(checked->input);
     std::shared_ptr<const numlib::Tmyarray> record = std::move(checked->record);
-    ui::RunOptions run;
-    run.random = true;
-    run.progress = true;
-    startWith(
-        std::move(input),
+    run(
+        ui::given(std::move(input)),
         [](const indval::Input& in, const base::ProgressCallback& progress) {
             return indval::compute(in, {}, progress);
         },
@@ -151,7 +148,7 @@ void TindvalForm::execute()
             fillgrid();
             columnsplot();
         },
-        run);
+        {.random = true, .progress = true});
 }
 
 void TindvalForm::fillgrid()

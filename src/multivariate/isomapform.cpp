@@ -44,12 +44,12 @@ void TisomapForm::recompute()
     input.N = record->numcolumns;
     input.datatypes = record->datatypes;
     input.owner = this;
-    ui::RunOptions run;
-    run.random = options.index == numlib::kRaupCrick;
+    ui::RunOptions runOptions;
+    runOptions.random = options.index == numlib::kRaupCrick;
     if (options.index == numlib::kMixed)
-        run.mixedTypes = record->datatypes;
-    startWith(
-        std::move(input),
+        runOptions.mixedTypes = record->datatypes;
+    run(
+        ui::given(std::move(input)),
         [options](const isomap::Input& in, const base::ProgressCallback& progress) {
             return isomap::compute(in, options, progress);
         },
@@ -57,5 +57,5 @@ void TisomapForm::recompute()
             m_result = std::move(result);
             showresult(record);
         },
-        run);
+        runOptions);
 }

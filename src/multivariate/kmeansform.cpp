@@ -39,12 +39,12 @@ TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
     computeButton = main.add(ui::pushButton("Recompute", "computeButton", main.page));
     for (QWidget* w : std::initializer_list<QWidget*>{groupSpin, seedCombo, computeButton})
         registerComputeControl(w);
-    connect(groupSpin, &QSpinBox::valueChanged, this, [this] { run(); });
+    connect(groupSpin, &QSpinBox::valueChanged, this, [this] { cluster(); });
     connect(seedCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         computeButton->setEnabled(index == 0);
-        run();
+        cluster();
     });
-    connect(computeButton, &QPushButton::clicked, this, [this] { run(); });
+    connect(computeButton, &QPushButton::clicked, this, [this] { cluster(); });
     const std::pair<const char*, QLabel**> labels[] = {
         {"WGSS:", &wgssLabel}, {"F:", &fLabel}, {"Var %:", &varLabel}, {"Av. silh.:", &silLabel}};
     const char* names[] = {"wgssLabel", "fLabel", "varLabel", "silLabel"};
@@ -76,12 +76,10 @@ const silhouette::Result* TkmeansForm::silhouettes() const
 
 void TkmeansForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
+    numlib::TmyarrayP fetched = select(ui::fetch::array, [](numlib::Tmyarray& a) {
+        return kmeans::fillMissing(a.arr, a.numrows, a.numcolumns, a.colnames);
+    });
     if (!fetched)
-        return;
-    const std::string refusal =
-        kmeans::fillMissing(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->colnames);
-    if (ui::refused(refusal))
         return;
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     m_distinct = kmeans::distinctRows(m_record->arr, m_record->numrows, m_record->numcolumns);
@@ -90,27 +88,29 @@ void TkmeansForm::execute()
         const QSignalBlocker block(groupSpin);
         groupSpin->setMaximum(m_record->numrows);
     }
-    run();
+    cluster();
 }
 
-void TkmeansForm::run()
+void TkmeansForm::cluster()
 {
     if (!m_record)
         return;
-    const int nc = groupSpin->value();
-    // The seed shown labels every run: index k of the list is seed k, 0 "None".
-    const int seed = seedCombo->currentIndex();
-    // Identical rows cannot make more clusters than there are different rows.
-    if (nc > m_distinct) {
-        ui::showError(kmeans::kFewerDistinctRows);
-        return;
-    }
     struct Job {
         std::shared_ptr<const numlib::Tmyarray> record;
         int nc = 0, seed = 0;
     };
-    startWith(
-        Job{m_record, nc, seed},
+    run(
+        ui::asked([this]() -> std::optional<Job> {
+            const int nc = groupSpin->value();
+            // The seed shown labels every run: index k of the list is seed k, 0 "None".
+            const int seed = seedCombo->currentIndex();
+            // Identical rows cannot make more clusters than there are different rows.
+            if (nc > m_distinct) {
+                ui::showError(kmeans::kFewerDistinctRows);
+                return std::nullopt;
+            }
+            return Job{m_record, nc, seed};
+        }),
         [](const Job& job, const base::ProgressCallback& progress) {
             base::PlatformRandom& rng = base::platformRandom();
             if (job.seed > 0) {
@@ -134,11 +134,11 @@ void TkmeansForm::run()
                 progress);
             return std::shared_ptr<const Outcome>(std::move(outcome));
         },
-        [this](std::shared_ptr<const Outcome> outcome) { show(std::move(outcome)); },
+        [this](std::shared_ptr<const Outcome> outcome) { showOutcome(std::move(outcome)); },
         {.random = true, .progress = true});
 }
 
-void TkmeansForm::show(std::shared_ptr<const Outcome> outcome)
+void TkmeansForm::showOutcome(std::shared_ptr<const Outcome> outcome)
 {
     m_outcome = std::move(outcome);
     const Outcome& o = *m_outcome;

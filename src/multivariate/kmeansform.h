@@ -24,7 +24,7 @@ public:
     // seed k, every run first sets the platform generator's state to k and
     // throws one draw away (inside the task); with "None" it goes on from
     // where the generator stands.
-    void run();
+    void cluster();
 
     const multivariate::kmeans::Result* result() const;
     const multivariate::silhouette::Result* silhouettes() const;
@@ -32,7 +32,8 @@ public:
 
 private:
     struct Outcome;
-    void show(std::shared_ptr<const Outcome> outcome);
+    // The clusters, figures, silhouettes and plot of a run.
+    void showOutcome(std::shared_ptr<const Outcome> outcome);
 
     ui::ResultGrid* kmeansGrid = nullptr;
     QSpinBox* groupSpin = nullptr;

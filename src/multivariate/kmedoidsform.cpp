@@ -54,10 +54,12 @@ const kmedoids::Result* TkmedoidsForm::result() const
 
 void TkmedoidsForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
+    std::optional<std::shared_ptr<numlib::Tmyarray>> record = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+        return std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    });
+    if (!record)
         return;
-    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    m_record = std::move(*record);
     {
         const QSignalBlocker block(groupSpin);
         groupSpin->setMaximum(m_record->numrows);
@@ -75,9 +77,9 @@ void TkmedoidsForm::compute()
     };
     Job job{m_record, std::min(groupSpin->value(), m_record->numrows),
             std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1)};
-    const ui::RunOptions run = multivariate::clusterdistance::runoptions(job.index, *m_record);
-    startWith(
-        std::move(job),
+    const ui::RunOptions options = multivariate::clusterdistance::runoptions(job.index, *m_record);
+    run(
+        ui::given(std::move(job)),
         [](const Job& j, const base::ProgressCallback& progress) {
             Outcome outcome;
             const int m = j.record->numrows;
@@ -93,7 +95,7 @@ void TkmedoidsForm::compute()
                 progress);
             return outcome;
         },
-        [this](Outcome outcome) { showResult(std::move(outcome)); }, run);
+        [this](Outcome outcome) { showResult(std::move(outcome)); }, options);
 }
 
 void TkmedoidsForm::showResult(Outcome outcome)

@@ -113,8 +113,8 @@ void TknnForm::compute()
                                      : inverseRadio->isChecked() ? knn::Weighting::Inverse
                                      : gouRadio->isChecked()     ? knn::Weighting::Gou
                                                                  : knn::Weighting::Dudani;
-    startWith(
-        m_record,
+    run(
+        ui::given(m_record),
         [index, K, weighting](const std::shared_ptr<const numlib::Tmyarray>& record,
                               const base::ProgressCallback& progress) {
             if (index == numlib::kEuclidean) {

@@ -254,8 +254,8 @@ void TmatForm::showResult(Run run, std::shared_ptr<numlib::Tmyarray> record, std
     plot();
     plotdistances();
     semiplot();
-    calib::fillrecon(Grid1, *m_record, m_data->nmod, m_result->palreconenv, m_data->npal);
-    calib::fillcrossval(Grid2, *m_record, m_data->nmod, m_data->env, m_result->modreconenv);
+    calib::fillRecon(Grid1, *m_record, m_data->nmod, m_result->palreconenv, m_data->npal);
+    calib::fillCrossval(Grid2, *m_record, m_data->nmod, m_data->env, m_result->modreconenv);
 }
 
 void TmatForm::showThreshold(double threshold)

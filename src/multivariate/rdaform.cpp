@@ -107,12 +107,12 @@ void TrdaForm::scatplot()
 {
     if (!m_result || !m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    cform::preparegraph(grc, [this] { scatplot(); });
+    cform::prepareGraph(grc, [this] { scatplot(); });
     const rda::Result& r = *m_result;
     const rda::Scores s = rda::scores(r, type2(), fitted());
     // With fitted site scores the mystery rows have none.
     const int nrows = fitted() ? r.N : r.N + r.Nmyst;
-    const TarrayDD rows = cform::stackrows(s.sites, r.N, s.mystery, nrows - r.N, r.numaxes);
+    const TarrayDD rows = cform::stackRows(s.sites, r.N, s.mystery, nrows - r.N, r.numaxes);
     cplots::Scores drawn;
     drawn.columns = &s.responses;
     drawn.P = r.P;

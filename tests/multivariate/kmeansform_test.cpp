@@ -1,6 +1,6 @@
 // The k-means window offscreen on iris: the labels, the seed making runs
 // repeatable (every run while it is shown), one cluster, "Row labels" redrawing the same bars, and the busy
-// state with a refused second command and a clean quit; the k-medoids window
+// state with a refused second command and a clean quit; its refusals; the k-medoids window
 // on USArrests with its index taking effect at the next count and a failed
 // distance keeping the clusters shown.
 
@@ -134,6 +134,39 @@ TEST_F(KmeansWindow, TheSeedShownStartsEveryRun)
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(form->result()->c, byCount.c);
     EXPECT_EQ(form->result()->wgss, byCount.wgss);
+}
+
+TEST_F(KmeansWindow, RefusalsAreShownOnceAndKeepTheClusters)
+{
+    // A column without a value, and fewer different rows than the two
+    // clusters asked for: the message once, nothing runs, the clusters shown
+    // stay.
+    column(1, "a", std::vector<double>{1, 2, 8, 9});
+    column(2, "b", std::vector<double>{1, 1, 5, 6});
+    select(1, 2, 4);
+    auto* form = choose<TkmeansForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    const TarrayI shown = form->result()->c;
+    struct Case {
+        const char* name;
+        std::vector<std::string> a, b;
+        QString message;
+    };
+    const Case cases[] = {
+        {"empty column", {"1", "2", "3", "4"}, {"?", "?", "?", "?"}, "No valid data in column b"},
+        {"identical rows", {"1", "1", "1", "1"}, {"2", "2", "2", "2"}, "Fewer distinct rows than clusters"},
+    };
+    for (const Case& c : cases) {
+        column(1, "a", c.a);
+        column(2, "b", c.b);
+        testutil::ScriptedDialogs script;
+        script.expect(ui::DialogKind::Error);
+        form->execute();
+        EXPECT_FALSE(form->processing()) << c.name;
+        EXPECT_EQ(script.texts(ui::DialogKind::Error), QStringList{c.message}) << c.name;
+        EXPECT_TRUE(form->isVisible()) << c.name;
+        EXPECT_EQ(form->result()->c, shown) << c.name;
+    }
 }
 
 TEST_F(KmeansWindow, KmedoidsOnUsarrests)
