@@ -9,7 +9,7 @@ TboxmForm::TboxmForm(QWidget* owner)
 
 void TboxmForm::execute()
 {
-    runtest(
+    runTest(
         &boxm::check,
         [](const boxm::Input& in, const base::ProgressCallback& progress) { return boxm::compute(in, {}, progress); },
         {.random = true, .progress = true});

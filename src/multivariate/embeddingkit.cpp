@@ -50,7 +50,7 @@ void EmbeddingKit::execute()
     QWidget::show();
 }
 
-void EmbeddingKit::showresult(std::shared_ptr<numlib::Tmyarray> record)
+void EmbeddingKit::showResult(std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_computed = true;

@@ -36,7 +36,7 @@ protected:
     // What a window does beyond holding a new selection (nothing here).
     virtual void selected() {}
     // A result of `record` is kept: the table and the scatter show it.
-    void showresult(std::shared_ptr<numlib::Tmyarray> record);
+    void showResult(std::shared_ptr<numlib::Tmyarray> record);
     // The rows of the result kept, coordinate k (1, 2) of row i in the table
     // and in the scatter, and the distances of its spanning tree.
     virtual int rows() const = 0;

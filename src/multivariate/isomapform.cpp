@@ -55,7 +55,7 @@ void TisomapForm::recompute()
         },
         [this, record](isomap::Result result) {
             m_result = std::move(result);
-            showresult(record);
+            showResult(record);
         },
         runOptions);
 }

@@ -26,7 +26,7 @@ namespace knn = multivariate::classifiers::knn;
 
 namespace multivariate::classifiers {
 
-TarrayI grouplabels(const numlib::Tmyarray& record)
+TarrayI groupLabels(const numlib::Tmyarray& record)
 {
     TarrayI group(static_cast<std::size_t>(record.numrows) + 1, 0);
     for (int i = 1; i <= record.numrows; ++i) {
@@ -38,13 +38,13 @@ TarrayI grouplabels(const numlib::Tmyarray& record)
     return group;
 }
 
-std::shared_ptr<const numlib::Tmyarray> fetchforclassifying(ui::AnalysisForm& form)
+std::shared_ptr<const numlib::Tmyarray> fetchForClassifying(ui::AnalysisForm& form)
 {
     return form.select(ui::fetch::array,
-                       [](const numlib::Tmyarray& a) { return check(a.numrows, a.numgroups1, grouplabels(a)); });
+                       [](const numlib::Tmyarray& a) { return check(a.numrows, a.numgroups1, groupLabels(a)); });
 }
 
-void showresult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record)
+void showResult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record)
 {
     grid->beginUpdate();
     grid->clearCells();
@@ -90,11 +90,11 @@ TknnForm::TknnForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TknnForm::execute()
 {
-    std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchforclassifying(*this);
+    std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchForClassifying(*this);
     if (!record)
         return;
     m_record = std::move(record);
-    const TarrayI group = classifiers::grouplabels(*m_record);
+    const TarrayI group = classifiers::groupLabels(*m_record);
     int training = 0;
     for (int i = 1; i <= m_record->numrows; ++i)
         training += group[static_cast<std::size_t>(i)] != 0;
@@ -123,14 +123,14 @@ void TknnForm::compute()
                 const numlib::EuclideanRows rows(record->arr, record->numrows, record->numcolumns);
                 std::optional<classifiers::Result> r =
                     knn::compute([&rows](std::int32_t i, double* row) { return rows.row(i, row); }, record->numrows,
-                                 classifiers::grouplabels(*record), record->numgroups1, K, weighting, progress);
+                                 classifiers::groupLabels(*record), record->numgroups1, K, weighting, progress);
                 if (r)
                     return r;
             }
             TarrayDD cmat;
             std::optional<classifiers::Result> r;
             if (multivariate::clusterdistance::matrix(*record, index, cmat))
-                r = knn::compute(cmat, record->numrows, classifiers::grouplabels(*record), record->numgroups1, K,
+                r = knn::compute(cmat, record->numrows, classifiers::groupLabels(*record), record->numgroups1, K,
                                  weighting, progress);
             return r;
         },
@@ -138,7 +138,7 @@ void TknnForm::compute()
             if (!r || !r->error.empty())
                 return;
             m_result = std::move(*r);
-            classifiers::showresult(knnGrid, jackLabel, m_result, *m_record);
+            classifiers::showResult(knnGrid, jackLabel, m_result, *m_record);
         },
         multivariate::clusterdistance::runoptions(index, *m_record));
 }

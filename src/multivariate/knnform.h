@@ -11,14 +11,14 @@
 
 namespace multivariate::classifiers {
 // The record's first group column as classifier labels: 0 for a missing group.
-TarrayI grouplabels(const numlib::Tmyarray& record);
+TarrayI groupLabels(const numlib::Tmyarray& record);
 // The selection fetched by `form` (nothing while it is busy) and checked for
 // classifying (a refusal shown); null
 // when there is none.
-std::shared_ptr<const numlib::Tmyarray> fetchforclassifying(ui::AnalysisForm& form);
+std::shared_ptr<const numlib::Tmyarray> fetchForClassifying(ui::AnalysisForm& form);
 // The table "Row", "Group" of the rows classified and the percentage correct
 // (4 significant digits) into `label`.
-void showresult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record);
+void showResult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record);
 } // namespace multivariate::classifiers
 
 class TknnForm : public ui::AnalysisForm {

@@ -31,7 +31,7 @@ protected:
     // check(data) gives the refusal text (empty: it can be tested);
     // compute(data, progress) the result, whose report is shown.
     template <typename Check, typename Compute>
-    void runtest(Check check, Compute compute, ui::RunOptions run)
+    void runTest(Check check, Compute compute, ui::RunOptions options)
     {
         struct Checked {
             LabelledData in;
@@ -48,7 +48,7 @@ protected:
         // The task works on its own copy of the labels; the record keeps its own.
         runreport(
             this, HTMLText1, m_result,
-            [in, compute](const base::ProgressCallback& progress) { return compute(in, progress); }, run);
+            [in, compute](const base::ProgressCallback& progress) { return compute(in, progress); }, options);
     }
 
 private:

@@ -30,10 +30,10 @@ TnaivebayesForm::TnaivebayesForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TnaivebayesForm::execute()
 {
-    const std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchforclassifying(*this);
+    const std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchForClassifying(*this);
     if (!record)
         return;
-    const TarrayI group = classifiers::grouplabels(*record);
+    const TarrayI group = classifiers::groupLabels(*record);
     ui::RunOptions run;
     run.progress = true;
     startWith(
@@ -45,7 +45,7 @@ void TnaivebayesForm::execute()
         [this](classifiers::Result r, const std::shared_ptr<const numlib::Tmyarray>& rec) {
             m_result = std::move(r);
             m_record = rec;
-            classifiers::showresult(knnGrid, jackLabel, m_result, *m_record);
+            classifiers::showResult(knnGrid, jackLabel, m_result, *m_record);
         },
         run);
 }

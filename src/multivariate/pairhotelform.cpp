@@ -9,5 +9,5 @@ TpairhotelForm::TpairhotelForm(QWidget* owner)
 
 void TpairhotelForm::execute()
 {
-    runtest(&pairhotel::check, &pairhotel::compute, {.progress = true});
+    runTest(&pairhotel::check, &pairhotel::compute, {.progress = true});
 }

@@ -109,6 +109,6 @@ void TumapForm::recompute()
         },
         [this, record = m_fetched](umap::Result result) {
             m_result = std::move(result);
-            showresult(record);
+            showResult(record);
         });
 }
