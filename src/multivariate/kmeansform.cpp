@@ -13,10 +13,16 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kmeans = multivariate::kmeans;
 namespace silhouette = multivariate::silhouette;
+
+struct TkmeansForm::Job {
+    std::shared_ptr<const numlib::Tmyarray> record;
+    int nc = 0, seed = 0;
+};
 
 struct TkmeansForm::Outcome {
     std::int32_t nc = 0;
@@ -76,41 +82,56 @@ const silhouette::Result* TkmeansForm::silhouettes() const
 
 void TkmeansForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](numlib::Tmyarray& a) {
-        return kmeans::fillMissing(a.arr, a.numrows, a.numcolumns, a.colnames);
+    // The selection, then the number of clusters on it: either refusal
+    // leaves the window, its selection and its counts as they were.
+    runJob([this]() -> std::optional<Job> {
+        numlib::TmyarrayP fetched = select(ui::fetch::array, [](numlib::Tmyarray& a) {
+            return kmeans::fillMissing(a.arr, a.numrows, a.numcolumns, a.colnames);
+        });
+        if (!fetched)
+            return std::nullopt;
+        std::shared_ptr<numlib::Tmyarray> record(std::move(fetched));
+        const std::int32_t distinct = kmeans::distinctRows(record->arr, record->numrows, record->numcolumns);
+        // The count as the box shows it once its maximum is the new number of rows.
+        std::optional<Job> job = jobOf(record, distinct, std::min(groupSpin->value(), record->numrows));
+        if (!job)
+            return std::nullopt;
+        m_record = std::move(record);
+        m_distinct = distinct;
+        computeButton->setEnabled(seedCombo->currentIndex() == 0);
+        {
+            const QSignalBlocker block(groupSpin);
+            groupSpin->setMaximum(m_record->numrows);
+        }
+        return job;
     });
-    if (!fetched)
-        return;
-    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    m_distinct = kmeans::distinctRows(m_record->arr, m_record->numrows, m_record->numcolumns);
-    computeButton->setEnabled(seedCombo->currentIndex() == 0);
-    {
-        const QSignalBlocker block(groupSpin);
-        groupSpin->setMaximum(m_record->numrows);
-    }
-    cluster();
 }
 
 void TkmeansForm::cluster()
 {
-    if (!m_record)
-        return;
-    struct Job {
-        std::shared_ptr<const numlib::Tmyarray> record;
-        int nc = 0, seed = 0;
-    };
+    runJob([this]() -> std::optional<Job> {
+        if (!m_record)
+            return std::nullopt;
+        return jobOf(m_record, m_distinct, groupSpin->value());
+    });
+}
+
+std::optional<TkmeansForm::Job> TkmeansForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record,
+                                                   std::int32_t distinct, int nc) const
+{
+    // Identical rows cannot make more clusters than there are different rows.
+    if (nc > distinct) {
+        ui::showError(kmeans::kFewerDistinctRows);
+        return std::nullopt;
+    }
+    // The seed shown labels every run: index k of the list is seed k, 0 "None".
+    return Job{std::move(record), nc, seedCombo->currentIndex()};
+}
+
+void TkmeansForm::runJob(const std::function<std::optional<Job>()>& prepare)
+{
     run(
-        ui::asked([this]() -> std::optional<Job> {
-            const int nc = groupSpin->value();
-            // The seed shown labels every run: index k of the list is seed k, 0 "None".
-            const int seed = seedCombo->currentIndex();
-            // Identical rows cannot make more clusters than there are different rows.
-            if (nc > m_distinct) {
-                ui::showError(kmeans::kFewerDistinctRows);
-                return std::nullopt;
-            }
-            return Job{m_record, nc, seed};
-        }),
+        ui::asked(prepare),
         [](const Job& job, const base::ProgressCallback& progress) {
             base::PlatformRandom& rng = base::platformRandom();
             if (job.seed > 0) {

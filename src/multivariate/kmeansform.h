@@ -9,7 +9,10 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class TkmeansForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -18,7 +21,8 @@ public:
     ~TkmeansForm() override;
 
     // Fetches the selection, fills missing cells with column means and runs
-    // the chain; a refusal leaves the window as it was.
+    // the chain; a refusal, of the selection or of the number of clusters on
+    // it, leaves the window and the selection it holds as they were.
     void execute();
     // The clustering, silhouettes, grid and plot. While "Random seed" shows a
     // seed k, every run first sets the platform generator's state to k and
@@ -31,7 +35,13 @@ public:
     graph::GraphHandle* graph() const;
 
 private:
+    struct Job;
     struct Outcome;
+    // A run of `nc` clusters on `record` with the seed shown; nothing (the
+    // refusal shown) for more clusters than `distinct` rows.
+    std::optional<Job> jobOf(std::shared_ptr<const numlib::Tmyarray> record, std::int32_t distinct, int nc) const;
+    // The chain on what `prepare` gives (nothing: no run).
+    void runJob(const std::function<std::optional<Job>()>& prepare);
     // The clusters, figures, silhouettes and plot of a run.
     void showOutcome(std::shared_ptr<const Outcome> outcome);
 

@@ -136,29 +136,31 @@ TEST_F(KmeansWindow, TheSeedShownStartsEveryRun)
     EXPECT_EQ(form->result()->wgss, byCount.wgss);
 }
 
-TEST_F(KmeansWindow, RefusalsAreShownOnceAndKeepTheClusters)
+TEST_F(KmeansWindow, RefusalsAreShownOnceAndKeepTheSelection)
 {
     // A column without a value, and fewer different rows than the two
-    // clusters asked for: the message once, nothing runs, the clusters shown
-    // stay.
+    // clusters asked for: the message once, nothing runs, the clusters, the
+    // count's maximum and the selection they came from stay.
     column(1, "a", std::vector<double>{1, 2, 8, 9});
     column(2, "b", std::vector<double>{1, 1, 5, 6});
     select(1, 2, 4);
     auto* form = choose<TkmeansForm>(multivariate::registerWindows);
     ASSERT_TRUE(form && idle(form));
     const TarrayI shown = form->result()->c;
+    auto* spin = control<QSpinBox>(form, "groupSpin");
     struct Case {
         const char* name;
         std::vector<std::string> a, b;
         QString message;
     };
     const Case cases[] = {
-        {"empty column", {"1", "2", "3", "4"}, {"?", "?", "?", "?"}, "No valid data in column b"},
-        {"identical rows", {"1", "1", "1", "1"}, {"2", "2", "2", "2"}, "Fewer distinct rows than clusters"},
+        {"empty column", {"1", "2", "3"}, {"?", "?", "?"}, "No valid data in column b"},
+        {"identical rows", {"1", "1", "1"}, {"2", "2", "2"}, "Fewer distinct rows than clusters"},
     };
     for (const Case& c : cases) {
         column(1, "a", c.a);
         column(2, "b", c.b);
+        select(1, 2, 3);
         testutil::ScriptedDialogs script;
         script.expect(ui::DialogKind::Error);
         form->execute();
@@ -166,7 +168,14 @@ TEST_F(KmeansWindow, RefusalsAreShownOnceAndKeepTheClusters)
         EXPECT_EQ(script.texts(ui::DialogKind::Error), QStringList{c.message}) << c.name;
         EXPECT_TRUE(form->isVisible()) << c.name;
         EXPECT_EQ(form->result()->c, shown) << c.name;
+        EXPECT_EQ(spin->maximum(), 4) << c.name;
     }
+    // Three clusters run on the four rows still held.
+    testutil::ScriptedDialogs none;
+    spin->setValue(3);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->result()->c.size(), 5u);
+    EXPECT_TRUE(none.texts(ui::DialogKind::Error).isEmpty());
 }
 
 TEST_F(KmeansWindow, KmedoidsOnUsarrests)
