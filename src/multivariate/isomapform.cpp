@@ -11,6 +11,8 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace isomap = multivariate::isomap;
 
@@ -31,31 +33,36 @@ void TisomapForm::recompute()
 {
     if (!m_fetched)
         return;
-    const auto k = ui::readCount(embednEdit, 1, 1000000, "Embed neighbors");
-    if (!k)
-        return;
-    isomap::Options options;
-    options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-    options.k = *k;
-    const auto record = m_fetched;
-    isomap::Input input;
-    input.arr = record->arr;
-    input.M = record->numrows;
-    input.N = record->numcolumns;
-    input.datatypes = record->datatypes;
-    input.owner = this;
-    ui::RunOptions runOptions;
-    runOptions.random = options.index == numlib::kRaupCrick;
-    if (options.index == numlib::kMixed)
-        runOptions.mixedTypes = record->datatypes;
+    struct Job {
+        isomap::Input input;
+        isomap::Options options;
+        std::shared_ptr<numlib::Tmyarray> record;
+    };
     run(
-        ui::given(std::move(input)),
-        [options](const isomap::Input& in, const base::ProgressCallback& progress) {
-            return isomap::compute(in, options, progress);
+        ui::asked([this](ui::RunOptions& runOptions) -> std::optional<Job> {
+            const auto k = ui::readCount(embednEdit, 1, 1000000, "Embed neighbors");
+            if (!k)
+                return std::nullopt;
+            Job job;
+            job.options.index =
+                std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+            job.options.k = *k;
+            job.record = m_fetched;
+            job.input.arr = job.record->arr;
+            job.input.M = job.record->numrows;
+            job.input.N = job.record->numcolumns;
+            job.input.datatypes = job.record->datatypes;
+            job.input.owner = this;
+            runOptions.random = job.options.index == numlib::kRaupCrick;
+            if (job.options.index == numlib::kMixed)
+                runOptions.mixedTypes = job.record->datatypes;
+            return job;
+        }),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            return isomap::compute(job.input, job.options, progress);
         },
-        [this, record](isomap::Result result) {
+        [this](isomap::Result result, const Job& job) {
             m_result = std::move(result);
-            showResult(record);
-        },
-        runOptions);
+            showResult(job.record);
+        });
 }
