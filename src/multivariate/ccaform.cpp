@@ -23,6 +23,9 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <memory>
+#include <optional>
+
 namespace cca = multivariate::cca;
 namespace cform = multivariate::constrainedkit;
 namespace cplots = multivariate::constrainedplots;
@@ -97,20 +100,26 @@ void TccaForm::permutation()
 {
     if (!m_result)
         return;
-    bool ok = false;
-    const int R = permEdit->text().trimmed().toInt(&ok);
-    if (!ok || R < 2 || R > cca::kMaxPermutations) {
-        ui::Dialogs::error(cca::kIllegalPermutations);
-        return;
-    }
+    struct Job {
+        std::shared_ptr<const cca::Result> tested;
+        int R = 0;
+    };
     run(
-        ui::given(m_result),
-        [R](const std::shared_ptr<const cca::Result>& tested, const base::ProgressCallback& progress) {
-            return cca::permutation(*tested, R, progress);
+        ui::asked([this]() -> std::optional<Job> {
+            bool ok = false;
+            const int R = permEdit->text().trimmed().toInt(&ok);
+            if (!ok || R < 2 || R > cca::kMaxPermutations) {
+                ui::Dialogs::error(cca::kIllegalPermutations);
+                return std::nullopt;
+            }
+            return Job{m_result, R};
+        }),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            return cca::permutation(*job.tested, job.R, progress);
         },
-        [this](cca::Permutation t, const std::shared_ptr<const cca::Result>& tested) {
+        [this](cca::Permutation t, const Job& job) {
             m_test = std::move(t);
-            m_tested = tested;
+            m_tested = job.tested;
             fillgrid3();
         },
         {.random = true, .progress = true});
