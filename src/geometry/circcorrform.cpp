@@ -1,8 +1,7 @@
 #include "geometry/circcorrform.h"
 
+#include "base/refusals.h"
 #include "geometry/columndata.h"
-#include "ui/dialogs.h"
-#include "ui/refusals.h"
 
 namespace cc = geometry::circcorr;
 namespace cd = geometry::columndata;
@@ -13,17 +12,15 @@ TcirccorrForm::TcirccorrForm(QWidget* owner)
     circcorr_HTMLText = m_report;
 }
 
-bool TcirccorrForm::take(const numlib::Tcolumns& columns)
+std::string TcirccorrForm::take(const numlib::Tcolumns& columns)
 {
     cd::Pairs pairs = cd::completepairs(*columns.columnlist[0], *columns.columnlist[1]);
-    if (ui::refused(pairs.error))
-        return false;
-    if (pairs.N < 2) {
-        ui::Dialogs::error(base::kMoreThanOnePair);
-        return false;
-    }
+    if (!pairs.error.empty())
+        return pairs.error;
+    if (pairs.N < 2)
+        return base::kMoreThanOnePair;
     m_input = {std::move(pairs.vec1), std::move(pairs.vec2), columns.columnlist[0]->name, columns.columnlist[1]->name};
-    return true;
+    return {};
 }
 
 std::string TcirccorrForm::report(bool axial)

@@ -15,7 +15,7 @@ public:
     const geometry::circcorr::Result& result() const { return m_result; }
 
 private:
-    bool take(const numlib::Tcolumns& columns) override;
+    std::string take(const numlib::Tcolumns& columns) override;
     std::string report(bool axial) override;
 
     geometry::circcorr::Input m_input;

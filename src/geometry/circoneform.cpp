@@ -118,7 +118,7 @@ void TcirconeForm::resizeEvent(QResizeEvent* event)
 
 void TcirconeForm::execute()
 {
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(*this, 1, kSelectOneColumn);
+    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchColumns(*this, 1, kSelectOneColumn);
     if (!fetched)
         return;
     const numlib::Tcolumn& column = *fetched->columnlist[0];
@@ -162,8 +162,8 @@ bool TcirconeForm::recompute()
         return RunInput{co::Options{.axial = orientCheck->isChecked(), .geographic = geoCheck->isChecked()}, m_values,
                         m_colours, m_name};
     };
-    return startPrepared(
-        probed,
+    return run(
+        ui::asked(probed),
         [](const RunInput& in, const base::ProgressCallback& progress) {
             numlib::Tcolumn column;
             column.nall = static_cast<int>(in.values.size()) - 1;

@@ -2,7 +2,6 @@
 
 #include "base/refusals.h"
 #include "geometry/selectcolumns.h"
-#include "ui/heldruns.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -13,7 +12,7 @@ geometry::CircPairKit::CircPairKit(QWidget* owner, const QString& caption, const
     : ui::AnalysisForm(owner)
 {
     describe(caption, helpPage, size);
-    orientationsCheck = selectcolumns::addaxialcheck(*this, "orientationsCheck", [this] {
+    orientationsCheck = selectcolumns::addAxialCheck(*this, "orientationsCheck", [this] {
         if (m_columns)
             compute();
     });
@@ -22,8 +21,11 @@ geometry::CircPairKit::CircPairKit(QWidget* owner, const QString& caption, const
 
 void geometry::CircPairKit::execute()
 {
-    numlib::TcolumnsP fetched = selectcolumns::fetchcolumns(*this, 2, base::kTwoColumns);
-    if (!fetched || !take(*fetched))
+    numlib::TcolumnsP fetched = select(ui::fetch::columns, [this](const numlib::Tcolumns& columns) {
+        const std::string refusal = selectcolumns::columnsRefusal(columns, 2, base::kTwoColumns);
+        return refusal.empty() ? take(columns) : refusal;
+    });
+    if (!fetched)
         return;
     m_columns = std::move(fetched);
     compute();
@@ -32,5 +34,5 @@ void geometry::CircPairKit::execute()
 
 void geometry::CircPairKit::compute()
 {
-    ui::runNow(*this, [this] { m_report->setText(report(orientationsCheck->isChecked())); });
+    run(ui::held, [this] { m_report->setText(report(orientationsCheck->isChecked())); });
 }

@@ -2,7 +2,8 @@
 // The frame of the circular windows on two columns of angles (two samples,
 // paired angles): "Axial (orientations)" at the top, which recomputes, and
 // the report filling the rest. execute fetches the two columns, the window
-// reads them into its input (a refusal, shown once, leaves what it shows),
+// reads them into its input in the check (a refusal, shown once, leaves what
+// it shows),
 // then the report is computed on the GUI thread and the window shown.
 
 #include "numlib/records.h"
@@ -25,9 +26,9 @@ protected:
     // The window `caption` with its help page and size; the report is named `reportName`.
     CircPairKit(QWidget* owner, const QString& caption, const QString& helpPage, QSize size, const QString& reportName);
 
-    // Reads the two fetched columns into the window's input; false after a
-    // refusal (its text shown).
-    virtual bool take(const numlib::Tcolumns& columns) = 0;
+    // Reads the two fetched columns into the window's input; the refusal
+    // text, empty when they were taken.
+    virtual std::string take(const numlib::Tcolumns& columns) = 0;
     // Computes on the input held and gives the report.
     virtual std::string report(bool axial) = 0;
 

@@ -1,7 +1,6 @@
 #include "geometry/circtwoform.h"
 
 #include "base/refusals.h"
-#include "ui/dialogs.h"
 
 namespace ct = geometry::circtwo;
 
@@ -12,17 +11,15 @@ TcirctwoForm::TcirctwoForm(QWidget* owner)
     circtwo_HTMLText = m_report;
 }
 
-bool TcirctwoForm::take(const numlib::Tcolumns& columns)
+std::string TcirctwoForm::take(const numlib::Tcolumns& columns)
 {
     // Element 0 is unused: at least two values means a size of three.
     const TarrayE a = numlib::presentvalues(*columns.columnlist[0]);
     const TarrayE b = numlib::presentvalues(*columns.columnlist[1]);
-    if (a.size() < 3 || b.size() < 3) {
-        ui::Dialogs::error(base::kMoreThanOneValue);
-        return false;
-    }
+    if (a.size() < 3 || b.size() < 3)
+        return base::kMoreThanOneValue;
     m_input = {a, b, columns.columnlist[0]->name, columns.columnlist[1]->name};
-    return true;
+    return {};
 }
 
 std::string TcirctwoForm::report(bool axial)

@@ -3,7 +3,6 @@
 #include "geometry/coordtrans.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -13,6 +12,9 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <optional>
+#include <utility>
 
 namespace mapct = geometry::coordtrans;
 
@@ -67,13 +69,16 @@ void TcoordtransForm::goButtonClick()
 {
     if (!arr)
         return;
-    const int from = fromListBox->currentRow();
-    const int to = toListBox->currentRow();
-    if (const std::string e = mapct::checkformats(from, to, numcols); !e.empty()) {
-        ui::showError(e);
-        return;
-    }
-    ui::runNow(*this, [this, from, to] {
+    // The chosen formats, or nothing after a refusal (its text shown).
+    const auto formats = [this]() -> std::optional<std::pair<int, int>> {
+        const int from = fromListBox->currentRow();
+        const int to = toListBox->currentRow();
+        if (ui::refused(mapct::checkformats(from, to, numcols)))
+            return std::nullopt;
+        return std::pair{from, to};
+    };
+    run(ui::asked(formats), [this](const std::pair<int, int>& formats) {
+        const auto [from, to] = formats;
         const std::vector<StringList> rows = mapct::convert(arr->arr, M, from, to);
         const StringList headers = mapct::outputheaders(to);
         const int cols = static_cast<int>(headers.size()) + 1;

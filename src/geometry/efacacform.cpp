@@ -67,8 +67,8 @@ void TefacacForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     ec::Options options;
     options.H = modesSpin->value();
     options.rotinv = rotCheck->isChecked();
-    startOn(record, multivariate::pca::inputOf(*record), options, &ec::compute, &TefacacForm::showResult,
-            {.progress = true});
+    runOnRecord(record, multivariate::pca::inputOf(*record), options, &ec::compute, &TefacacForm::showResult,
+                {.progress = true});
 }
 
 void TefacacForm::showResult(ec::Result result, std::shared_ptr<numlib::Tmyarray> record)

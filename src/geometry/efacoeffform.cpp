@@ -8,7 +8,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -67,7 +66,7 @@ bool TefacoeffForm::compute(const numlib::Tmyarray& record)
 {
     ol::Table table;
     const bool rotinv = rotCheck->isChecked();
-    const bool ran = ui::runNow(*this, [&] {
+    const bool ran = run(ui::held, [&] {
         table = ol::computetable(record.arr, record.numrows, record.numcolumns / 2, kHarmonics, rotinv);
     });
     if (!ran || table.failed)

@@ -12,7 +12,6 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
-#include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -61,19 +60,22 @@ void TefapcaForm::execute()
 
 void TefapcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
-    const auto bootn = ui::readCount(bootNumber, 0, ep::kMaxBootstrap, "Bootstrap N");
-    if (!bootn)
-        return;
-    ep::Options options;
-    options.H = modesSpin->value();
-    options.rotinv = rotCheck->isChecked();
-    options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    options.bootn = *bootn;
-    groupsCombo->setEnabled(record->numgroups1 > 1);
-    startBootstrapped(record, multivariate::pca::inputOf(*record), options, &ep::compute, bootNumber,
-                      [this](ep::Result result, auto shown, int requested) {
-                          showResult(std::move(result), std::move(shown), requested);
-                      });
+    runBootstrapped(
+        record, multivariate::pca::inputOf(*record), bootNumber, ep::kMaxBootstrap,
+        [this, &record](int bootn) {
+            ep::Options options;
+            options.H = modesSpin->value();
+            options.rotinv = rotCheck->isChecked();
+            options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+            options.bootn = bootn;
+            // The groups box follows the selection once its count is accepted.
+            groupsCombo->setEnabled(record->numgroups1 > 1);
+            return options;
+        },
+        &ep::compute,
+        [this](ep::Result result, auto shown, int requested) {
+            showResult(std::move(result), std::move(shown), requested);
+        });
 }
 
 void TefapcaForm::showResult(ep::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)

@@ -60,8 +60,8 @@ void TeigenshapesForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     es::Options options;
     options.closed = closedCheck->isChecked();
     options.groups = static_cast<es::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    startOn(record, multivariate::pca::inputOf(*record), options, &es::compute, &TeigenshapesForm::showResult,
-            {.progress = true});
+    runOnRecord(record, multivariate::pca::inputOf(*record), options, &es::compute, &TeigenshapesForm::showResult,
+                {.progress = true});
 }
 
 void TeigenshapesForm::showResult(es::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -2,7 +2,6 @@
 
 #include "geometry/mapcanvas.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -163,31 +162,24 @@ void TfncmapsForm::replot()
 
 void TfncmapsForm::execute()
 {
-    // The map opens without a selection too: an empty or failed fetch is no
-    // refusal, the map then shows no points.
-    startPrepared(
-        [this] {
+    // The map opens without a selection too: an empty or failed fetch, or
+    // rows without coordinates (their text shown), is no refusal of the
+    // window, the map then shows no points.
+    run(
+        ui::asked([this] {
             show();
             TrackBar1->setValue(2);
             arr.reset();
             m_havedata = false;
-            return std::optional<numlib::TmyarrayP>(select(ui::fetch::array));
-        },
-        [this](numlib::TmyarrayP fetched) {
-            open(std::move(fetched));
-            return true;
-        });
+            return std::optional<Selected>(select(ui::fetch::array, &fm::checkcoordinates));
+        }),
+        [](const Selected& fetched) { return fetched; }, [this](Selected fetched) { open(std::move(fetched)); });
 }
 
-void TfncmapsForm::open(numlib::TmyarrayP fetched)
+void TfncmapsForm::open(Selected fetched)
 {
     arr = std::move(fetched);
-    if (arr) {
-        const std::string refusal = fm::checkcoordinates(*arr);
-        m_havedata = refusal.empty();
-        if (!m_havedata)
-            ui::Dialogs::error(QString::fromStdString(refusal));
-    }
+    m_havedata = arr != nullptr;
     // The view fits the data: the map's size is known once the layout has run.
     std::optional<fm::Fit> fit;
     if (m_havedata) {

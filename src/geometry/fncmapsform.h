@@ -7,6 +7,8 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <memory>
+
 namespace geometry {
 class MapCanvas;
 }
@@ -42,9 +44,10 @@ public:
     geometry::fncmaps::Options readOptions() const;
 
 private:
+    using Selected = std::shared_ptr<const numlib::Tmyarray>;
     // Takes the selection (null: none) and fits the view to it.
-    void open(numlib::TmyarrayP fetched);
-    numlib::TmyarrayP arr;
+    void open(Selected fetched);
+    Selected arr;
     bool m_havedata = false;
     geometry::fncmaps::MapState m_state;
 };

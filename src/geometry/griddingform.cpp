@@ -8,7 +8,6 @@
 #include "numlib/rotations.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -245,44 +244,50 @@ void TgriddingForm::execute()
     show();
 }
 
-bool TgriddingForm::compute()
+std::optional<TgriddingForm::Job> TgriddingForm::readJob() const
 {
-    if (!arr)
-        return false;
     const auto rows = gr::readcount(rowEdit->text().trimmed().toStdString());
     if (!rows) {
         ui::Dialogs::error(gr::kInvalidRows);
-        return false;
+        return std::nullopt;
     }
     const auto columns = gr::readcount(columnEdit->text().trimmed().toStdString());
     if (!columns) {
         ui::Dialogs::error(gr::kInvalidColumns);
-        return false;
+        return std::nullopt;
     }
-    gr::Input in;
-    in.algorithm = algorithm();
-    if (in.algorithm == gr::Algorithm::kriging && m_model.model < 0) {
+    Job job;
+    job.in.algorithm = algorithm();
+    if (job.in.algorithm == gr::Algorithm::kriging && m_model.model < 0) {
         ui::Dialogs::error(gr::kNoSemivariogram);
-        return false;
+        return std::nullopt;
     }
-    if (in.algorithm == gr::Algorithm::inverse) {
+    if (job.in.algorithm == gr::Algorithm::inverse) {
         const auto k = gr::readneighbours(NNEdit->text().trimmed().toStdString(), m_points.arrM);
         if (!k) {
             ui::Dialogs::error(gr::kInvalidNeighbourhood);
-            return false;
+            return std::nullopt;
         }
-        in.neighbours = *k;
+        job.in.neighbours = *k;
     }
-    in.points = m_points;
-    in.region = m_region;
-    in.model = m_model;
-    const bool crossval = crossvalCheck->isChecked();
-    const gr::Trend trend = m_trend;
-    const std::int32_t M = *rows, N = *columns;
-    return startWith(
-        std::move(in),
-        [trend, M, N, crossval](const gr::Input& in, const base::ProgressCallback& progress) {
-            return gr::computegrid(in, trend, M, N, crossval, progress);
+    job.in.points = m_points;
+    job.in.region = m_region;
+    job.in.model = m_model;
+    job.trend = m_trend;
+    job.M = *rows;
+    job.N = *columns;
+    job.crossval = crossvalCheck->isChecked();
+    return job;
+}
+
+bool TgriddingForm::compute()
+{
+    if (!arr)
+        return false;
+    return run(
+        ui::asked([this] { return readJob(); }),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            return gr::computegrid(job.in, job.trend, job.M, job.N, job.crossval, progress);
         },
         [this](gr::Result r) {
             m_result = std::make_shared<const gr::Result>(std::move(r));
@@ -366,7 +371,7 @@ void TgriddingForm::semicolumnsplot()
     if (!arr)
         return;
     const bool counts = countRadio->isChecked();
-    geometry::selectcolumns::distanceplot(
+    geometry::selectcolumns::distancePlot(
         grc, [this] { semicolumnsplot(); }, counts ? "Number of point pairs" : "Variance", true,
         [this, counts](graph::GraphHandle& g) {
             m_model.model = modelCombo->currentIndex();
@@ -380,7 +385,7 @@ void TgriddingForm::optimButtonClick()
 {
     if (!arr)
         return;
-    ui::runNow(*this, [this] {
+    run(ui::held, [this] {
         m_bins = sv::calcbins(m_pairs, m_numbins);
         const gr::Model best = sv::optimize(m_bins);
         m_model.nugget = best.nugget;

@@ -12,6 +12,7 @@
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <optional>
 
 class TgriddingForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -83,6 +84,15 @@ public:
     int plotCount() const { return m_plots; }
 
 private:
+    // What a grid task reads from the window when it starts.
+    struct Job {
+        geometry::gridding::Input in;
+        geometry::gridding::Trend trend;
+        std::int32_t M = 0, N = 0;
+        bool crossval = false;
+    };
+    // The settings read for a task; empty after a refusal (its text shown).
+    std::optional<Job> readJob() const;
     geometry::gridding::Algorithm algorithm() const;
     void parameterEdited(QLineEdit* edit, double& field, bool positive);
     void drawmap();

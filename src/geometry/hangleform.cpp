@@ -110,8 +110,8 @@ void ThangleForm::compute()
         std::shared_ptr<const Outlines> outlines;
         int passes, start, index;
     };
-    startWith(
-        Job{m_outlines, passes, start, index},
+    run(
+        ui::given(Job{m_outlines, passes, start, index}),
         [](const Job& job, const base::ProgressCallback& progress) {
             const auto& [outlines, passes, start, index] = job;
             const hg::Quadrature q = hg::quadrature();

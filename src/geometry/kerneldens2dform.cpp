@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace kd = geometry::kerneldens2d;
 
 Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(360, 380))
@@ -58,10 +60,11 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(o
 
 void Tkerneldens2dForm::execute()
 {
-    geometry::columndata::Pairs pairs;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
-    if (!fetched)
+    auto taken = geometry::selectcolumns::fetchPairs(*this);
+    if (!taken)
         return;
+    numlib::TcolumnsP& fetched = taken->columns;
+    geometry::columndata::Pairs& pairs = taken->pairs;
     const numlib::Tcolumn& first = *fetched->columnlist[0];
     kd::Input in;
     in.arrx = std::move(pairs.vec1);
@@ -97,23 +100,27 @@ bool Tkerneldens2dForm::computeButtonClick()
 {
     if (!m_columns)
         return false;
-    const std::int32_t M = rowNumberBox->value();
-    const std::int32_t N = columnNumberBox->value();
-    const auto radius = kd::readradius(radiusEdit->text().toStdString());
-    if (!radius) {
-        ui::Dialogs::error(kd::kInvalidRadius);
-        return false;
-    }
-    kd::Input in = m_input;
-    in.radius = *radius;
-    in.kernel = static_cast<kd::Kernel>(functionCombo->currentIndex());
-    return startWith(
-        std::move(in),
-        [M, N](const kd::Input& in, const base::ProgressCallback& progress) {
+    struct Job {
+        kd::Input in;
+        std::int32_t M, N;
+    };
+    return run(
+        ui::asked([this]() -> std::optional<Job> {
+            const auto radius = kd::readradius(radiusEdit->text().toStdString());
+            if (!radius) {
+                ui::Dialogs::error(kd::kInvalidRadius);
+                return std::nullopt;
+            }
+            Job job{m_input, rowNumberBox->value(), columnNumberBox->value()};
+            job.in.radius = *radius;
+            job.in.kernel = static_cast<kd::Kernel>(functionCombo->currentIndex());
+            return job;
+        }),
+        [](const Job& job, const base::ProgressCallback& progress) {
             TarrayDD grd;
-            if (!kd::kerneldens(grd, M, N, in, progress))
+            if (!kd::kerneldens(grd, job.M, job.N, job.in, progress))
                 grd.clear();
-            return std::make_pair(in, std::move(grd));
+            return std::make_pair(job.in, std::move(grd));
         },
         [this](std::pair<kd::Input, TarrayDD> out) {
             if (out.second.length() == 0)

@@ -82,7 +82,7 @@ void geometry::LandmarkCacKit::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
     cac::Options options;
     options.logsizes = logCheck->isChecked();
-    startOn(record, inputOf(*record, m_threeD ? 3 : 2), options, &cac::compute, &LandmarkCacKit::showResult);
+    runOnRecord(record, inputOf(*record, m_threeD ? 3 : 2), options, &cac::compute, &LandmarkCacKit::showResult);
     // The three-dimensional window shows no busy indicator.
     if (m_threeD)
         AniIndicator1()->hide();

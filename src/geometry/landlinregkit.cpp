@@ -75,22 +75,28 @@ void geometry::LandmarkRegressionKit::execute()
 {
     // The task reads the selection it was started on; the window takes it
     // over only with the result.
-    start(
-        [this] {
-            return select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
-                if (m_threeD)
-                    return std::string(a.numrows < 3 || a.numcolumns < 4 ? "At least 3 rows and 4 columns required"
-                                                                         : "");
-                return llr::check(a.numrows, a.numcolumns);
-            });
+    struct Checked {
+        std::shared_ptr<const numlib::Tmyarray> arr;
+        std::string error;
+    };
+    run(
+        ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) {
+                          const numlib::Tmyarray& a = *fetched;
+                          std::string refusal = !m_threeD ? llr::check(a.numrows, a.numcolumns)
+                                                : a.numrows < 3 || a.numcolumns < 4
+                                                    ? "At least 3 rows and 4 columns required"
+                                                    : "";
+                          if (!refusal.empty())
+                              return Checked{nullptr, std::move(refusal)};
+                          return Checked{std::move(fetched), {}};
+                      }),
+        [](const Checked& in, const base::ProgressCallback&) {
+            return llr::compute(in.arr->arr, in.arr->numrows, in.arr->numcolumns);
         },
-        [](numlib::TmyarrayP& fetched) { return std::shared_ptr<numlib::Tmyarray>(std::move(fetched)); },
-        [](const std::shared_ptr<numlib::Tmyarray>& a, const base::ProgressCallback&) {
-            return llr::compute(a->arr, a->numrows, a->numcolumns);
-        },
-        [this](llr::Result result, const std::shared_ptr<numlib::Tmyarray>& a) {
+        [this](llr::Result result, const Checked& in) {
             auto shown = std::make_unique<Shown>();
-            shown->orgarr = std::make_unique<numlib::Tmyarray>(*a);
+            shown->orgarr = std::make_unique<numlib::Tmyarray>(*in.arr);
             shown->result = std::move(result);
             showResult(std::move(shown));
         });

@@ -11,7 +11,6 @@
 #include "multivariate/pcoplots.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -73,18 +72,20 @@ void geometry::LandmarkPcaKit::execute()
 
 void geometry::LandmarkPcaKit::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
-    const auto bootn = ui::readCount(bootNumber, 0, lp::kMaxBootstrap, "Bootstrap N");
-    if (!bootn)
-        return;
-    lp::Options options;
-    options.groups = static_cast<lp::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
-    options.bootn = *bootn;
     // The task works on its own copy of the selection.
-    startBootstrapped(record, multivariate::pca::inputOf(*record), options, &lp::compute, bootNumber,
-                      [this](lp::Result result, auto shown, int requested) {
-                          showResult(std::move(result), std::move(shown), requested);
-                      });
+    runBootstrapped(
+        record, multivariate::pca::inputOf(*record), bootNumber, lp::kMaxBootstrap,
+        [this](int bootn) {
+            lp::Options options;
+            options.groups = static_cast<lp::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+            options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
+            options.bootn = bootn;
+            return options;
+        },
+        &lp::compute,
+        [this](lp::Result result, auto shown, int requested) {
+            showResult(std::move(result), std::move(shown), requested);
+        });
 }
 
 void geometry::LandmarkPcaKit::showResult(lp::Result result, std::shared_ptr<numlib::Tmyarray> record,

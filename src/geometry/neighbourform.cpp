@@ -5,8 +5,6 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
-#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -45,11 +43,11 @@ TneighbourForm::TneighbourForm(QWidget* owner) : geometry::PlotColumnKit(owner, 
 
 void TneighbourForm::execute()
 {
-    geometry::columndata::Pairs pairs;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
-    if (!fetched)
+    auto taken = geometry::selectcolumns::fetchPairs(*this);
+    if (!taken)
         return;
-    m_columns = std::move(fetched);
+    geometry::columndata::Pairs& pairs = taken->pairs;
+    m_columns = std::move(taken->columns);
     m_x = std::move(pairs.vec1);
     m_y = std::move(pairs.vec2);
     m_n = pairs.N;
@@ -61,24 +59,26 @@ void TneighbourForm::compute()
 {
     if (!m_columns)
         return;
-    ui::runNow(*this, [this] {
-        nb::Result r = nb::compute(m_x, m_y, m_n, static_cast<nb::AreaMode>(areaCombo->currentIndex()),
-                                   static_cast<nb::Edge>(edgeCombo->currentIndex()));
-        if (ui::refused(r.error))
-            return;
-        m_result = std::move(r);
-        HTMLText1->setText(nb::report(*m_result));
-        const std::vector<StringList> rows = nb::table(*m_result);
-        Grid1->setSize(2, static_cast<int>(rows.size()));
-        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-            for (int c = 0; c < 2; ++c)
-                Grid1->setCell(c, i, rows[i][c]);
-        const int bins = std::min(graph::scottbins(m_result->nndists), 1000);
-        if (binsSpin->value() != bins)
-            binsSpin->setValue(bins); // redraws
-        else
-            columnsplot();
-    });
+    run(
+        ui::held,
+        [this] {
+            return nb::compute(m_x, m_y, m_n, static_cast<nb::AreaMode>(areaCombo->currentIndex()),
+                               static_cast<nb::Edge>(edgeCombo->currentIndex()));
+        },
+        [this](nb::Result r) {
+            m_result = std::move(r);
+            HTMLText1->setText(nb::report(*m_result));
+            const std::vector<StringList> rows = nb::table(*m_result);
+            Grid1->setSize(2, static_cast<int>(rows.size()));
+            for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+                for (int c = 0; c < 2; ++c)
+                    Grid1->setCell(c, i, rows[i][c]);
+            const int bins = std::min(graph::scottbins(m_result->nndists), 1000);
+            if (binsSpin->value() != bins)
+                binsSpin->setValue(bins); // redraws
+            else
+                columnsplot();
+        });
 }
 
 void TneighbourForm::columnsplot()

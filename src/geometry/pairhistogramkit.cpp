@@ -59,7 +59,7 @@ bool geometry::PairHistogramKit::compute()
     if (!m_columns)
         return false;
     m_bins = ph::readbins(binsEdit->text().toStdString(), m_bins);
-    return startRun(
+    return runOnPattern(
         [statistic = m_statistic, bins = m_bins](const auto& pattern, const base::ProgressCallback& progress) {
             return ph::compute(pattern, statistic, bins, ph::kPatterns, progress);
         },

@@ -6,7 +6,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -38,63 +37,62 @@ TpointalignForm::TpointalignForm(QWidget* owner) : geometry::PlotColumnKit(owner
 
 void TpointalignForm::execute()
 {
-    geometry::columndata::Pairs pairs;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
-    if (!fetched)
+    auto taken = geometry::selectcolumns::fetchPairs(*this);
+    if (!taken)
         return;
-    columns = std::move(fetched);
+    geometry::columndata::Pairs& pairs = taken->pairs;
+    columns = std::move(taken->columns);
     m_points = pa::makepoints(std::move(pairs.vec1), std::move(pairs.vec2), pairs.N);
     m_result.reset();
     autoradius = true;
     alphaEdit->setText(QString::fromStdString(base::formatGeneral(0.1, 15)));
-    ui::runNow(*this, [this] {
-        if (compute())
-            columnsplot();
-    });
+    compute();
     autoradius = false;
     show();
 }
 
-bool TpointalignForm::compute()
+std::optional<pa::Options> TpointalignForm::readOptions()
 {
-    if (!columns)
-        return false;
-    double R = 0;
+    pa::Options o;
     if (autoradius) {
-        R = pa::defaultradius(m_points);
-        radiusEdit->setText(QString::fromStdString(base::formatGeneral(R, 15)));
+        o.R = pa::defaultradius(m_points);
+        radiusEdit->setText(QString::fromStdString(base::formatGeneral(o.R, 15)));
     } else {
         const std::optional<double> r = base::tryParseReal(radiusEdit->text().toStdString());
         if (!r) {
             ui::Dialogs::error(pa::kInvalidRadius);
-            return false;
+            return std::nullopt;
         }
-        R = *r;
+        o.R = *r;
     }
     // Radius and alpha are taken together, so a refused alpha keeps the
     // previous alignments with their own radius.
     const std::optional<double> alpha = base::tryParseReal(alphaEdit->text().toStdString());
     if (!alpha) {
         ui::Dialogs::error(pa::kInvalidAlpha);
-        return false;
+        return std::nullopt;
     }
-    pa::Options o;
-    o.R = R;
     o.alpha = *alpha;
     o.dispersion = dispersionCheck->isChecked();
-    m_result = pa::compute(m_points, o);
-    filltable();
-    return true;
+    return o;
+}
+
+bool TpointalignForm::compute()
+{
+    if (!columns)
+        return false;
+    return run(
+        ui::asked([this] { return readOptions(); }), [this](const pa::Options& o) { return pa::compute(m_points, o); },
+        [this](pa::Result r) {
+            m_result = std::move(r);
+            filltable();
+            columnsplot();
+        });
 }
 
 void TpointalignForm::computeButtonClick()
 {
-    if (!columns)
-        return;
-    ui::runNow(*this, [this] {
-        compute();
-        columnsplot();
-    });
+    compute();
 }
 
 void TpointalignForm::filltable()

@@ -15,8 +15,9 @@ public:
     explicit TpointalignForm(QWidget* owner);
 
     void execute();
-    // Reads radius and alpha and finds the alignments; false after a refusal
-    // (the previous alignments stay, with their radius).
+    // Reads radius and alpha and finds the alignments, then fills the table
+    // and draws; false after a refusal (the previous alignments stay, with
+    // their radius).
     bool compute();
     void computeButtonClick();
     void columnsplot();
@@ -30,6 +31,10 @@ public:
     const std::optional<geometry::pointalign::Result>& result() const { return m_result; }
 
 private:
+    // Radius (the default one, written into its box, while autoradius),
+    // alpha and dispersion; empty after a refusal (its text shown).
+    std::optional<geometry::pointalign::Options> readOptions();
+
     numlib::TcolumnsP columns;
     geometry::pointalign::Points m_points;
     bool autoradius = false;

@@ -70,12 +70,13 @@ protected:
             numlib::TcolumnsP columns;
             Pattern pattern;
         };
-        columndata::Pairs pairs;
-        auto taken = select([this, &pairs] { return selectcolumns::fetchpairs(*this, pairs); },
-                            [&setup, &pairs](numlib::TcolumnsP& fetched) {
-                                auto s = setup(pairs.vec1, pairs.vec2, pairs.N);
-                                return Taken{std::move(s.error), std::move(fetched), std::move(s.pattern)};
-                            });
+        auto taken = select(ui::fetch::columns, [&setup](numlib::TcolumnsP& fetched) {
+            selectcolumns::TakenPairs pairs = selectcolumns::takePairs(fetched);
+            if (!pairs.error.empty())
+                return Taken{std::move(pairs.error), nullptr, {}};
+            auto s = setup(pairs.pairs.vec1, pairs.pairs.vec2, pairs.pairs.N);
+            return Taken{std::move(s.error), std::move(pairs.columns), std::move(s.pattern)};
+        });
         if (!taken)
             return false;
         m_columns = std::move(taken->columns);
@@ -83,22 +84,22 @@ protected:
         return true;
     }
 
-    // A run on the pattern held: run(pattern, progress) as a task with the
-    // random generators and progress; a result that `complete` accepts
+    // A run on the pattern held: compute(pattern, progress) as a task with
+    // the random generators and progress; a result that `complete` accepts
     // becomes the last completed run, then `shown()`, the plot and the table.
-    template <class Run, class Complete, class Shown>
-    bool startRun(Run run, Complete complete, Shown shown)
+    template <class Compute, class Complete, class Shown>
+    bool runOnPattern(Compute compute, Complete complete, Shown shown)
     {
-        return startWith(m_pattern, std::move(run),
-                         [this, complete, shown](Result r) {
-                             if (!complete(r))
-                                 return;
-                             m_result = std::move(r);
-                             shown();
-                             columnsplot();
-                             filltable();
-                         },
-                         {.random = true, .progress = true});
+        return run(ui::given(m_pattern), std::move(compute),
+                   [this, complete, shown](Result r) {
+                       if (!complete(r))
+                           return;
+                       m_result = std::move(r);
+                       shown();
+                       columnsplot();
+                       filltable();
+                   },
+                   {.random = true, .progress = true});
     }
 
     // Starts the graph; a new one gets axes and "Distance" along x.

@@ -3,7 +3,6 @@
 #include "geometry/quadratcount.h"
 #include "geometry/selectcolumns.h"
 #include "numlib/records.h"
-#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -17,18 +16,22 @@ TquadratcountForm::TquadratcountForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TquadratcountForm::execute()
 {
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchcolumns(*this, 1, base::kOneColumn);
-    if (!fetched)
-        return;
-    const TarrayE values = numlib::presentvalues(*fetched->columnlist[0]);
-    if (const std::string e = qc::check(values); !e.empty()) {
-        ui::showError(e);
-        return;
-    }
-    startWith(
-        values,
-        [](const TarrayE& values, const base::ProgressCallback& progress) {
-            qc::Result r = qc::indices(values);
+    struct Checked {
+        TarrayE values;
+        std::string error;
+    };
+    run(
+        ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& fetched) {
+                          Checked c{{}, geometry::selectcolumns::columnsRefusal(fetched, 1, base::kOneColumn)};
+                          if (c.error.empty()) {
+                              c.values = numlib::presentvalues(*fetched.columnlist[0]);
+                              c.error = qc::check(c.values);
+                          }
+                          return c;
+                      }),
+        [](const Checked& in, const base::ProgressCallback& progress) {
+            qc::Result r = qc::indices(in.values);
             if (!qc::permutation(r, qc::kReplicates, progress))
                 throw base::Cancelled();
             return qc::report(r);

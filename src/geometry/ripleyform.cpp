@@ -59,9 +59,11 @@ bool TripleyForm::compute()
     // An area that is not a positive number leaves the previous one.
     if (const auto a = base::tryParseReal(areaEdit->text().toStdString(), base::decimalSeparator()); a && *a > 0)
         m_pattern.A = *a;
-    return startRun([](const rp::Pattern& pattern,
-                       const base::ProgressCallback& progress) { return rp::compute(pattern, pattern.A, progress); },
-                    [](const rp::Result& r) { return !r.dist.empty(); }, [] {});
+    return runOnPattern(
+        [](const rp::Pattern& pattern, const base::ProgressCallback& progress) {
+            return rp::compute(pattern, pattern.A, progress);
+        },
+        [](const rp::Result& r) { return !r.dist.empty(); }, [] {});
 }
 
 void TripleyForm::columnsplot()

@@ -3,10 +3,10 @@
 #include "geometry/columndata.h"
 #include "graph/ui/imageplotbox.h"
 #include "graph/ui/plotpage.h"
+#include "base/refusals.h"
 #include "shell/document/selection.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
-#include "ui/refusals.h"
 
 #include <QCheckBox>
 #include <QLayout>
@@ -14,28 +14,46 @@
 
 namespace geometry::selectcolumns {
 
-numlib::TcolumnsP fetchcolumns(ui::AnalysisForm& form, std::size_t count, const char* countMessage)
+std::string columnsRefusal(const numlib::Tcolumns& fetched, std::size_t count, const char* countMessage)
+{
+    if (fetched.columnlist.size() != count)
+        return countMessage;
+    return shell::stringcolumnerror(fetched);
+}
+
+numlib::TcolumnsP fetchColumns(ui::AnalysisForm& form, std::size_t count, const char* countMessage)
 {
     return form.select(ui::fetch::columns, [count, countMessage](const numlib::Tcolumns& fetched) {
-        if (fetched.columnlist.size() != count)
-            return std::string(countMessage);
-        return shell::stringcolumnerror(fetched);
+        return columnsRefusal(fetched, count, countMessage);
     });
 }
 
-numlib::TcolumnsP fetchpairs(ui::AnalysisForm& form, columndata::Pairs& pairs)
+TakenPairs takePairs(numlib::TcolumnsP& fetched)
 {
-    numlib::TcolumnsP fetched = fetchcolumns(form, 2, base::kTwoColumns);
-    if (!fetched)
-        return nullptr;
+    TakenPairs taken;
+    taken.error = columnsRefusal(*fetched, 2, base::kTwoColumns);
+    if (!taken.error.empty())
+        return taken;
     columndata::Pairs p = columndata::completepairs(*fetched->columnlist[0], *fetched->columnlist[1]);
-    if (ui::refused(p.error) || (p.N < 2 && ui::refused(base::kMoreThanOnePair)))
-        return nullptr;
-    pairs = std::move(p);
-    return fetched;
+    if (!p.error.empty()) {
+        taken.error = std::move(p.error);
+        return taken;
+    }
+    if (p.N < 2) {
+        taken.error = base::kMoreThanOnePair;
+        return taken;
+    }
+    taken.pairs = std::move(p);
+    taken.columns = std::move(fetched);
+    return taken;
 }
 
-QCheckBox* addaxialcheck(ui::AnalysisForm& form, const QString& name, std::function<void()> changed)
+std::optional<TakenPairs> fetchPairs(ui::AnalysisForm& form)
+{
+    return form.select(ui::fetch::columns, [](numlib::TcolumnsP& fetched) { return takePairs(fetched); });
+}
+
+QCheckBox* addAxialCheck(ui::AnalysisForm& form, const QString& name, std::function<void()> changed)
 {
     QCheckBox* box = ui::checkBox("Axial (orientations)", name, form.client());
     form.client()->layout()->addWidget(box);
@@ -43,7 +61,7 @@ QCheckBox* addaxialcheck(ui::AnalysisForm& form, const QString& name, std::funct
     return box;
 }
 
-QVBoxLayout* addplotpage(ui::AnalysisForm& form, graph::PlotPage& page, const QSize& size, QWidget*& panel,
+QVBoxLayout* addPlotPage(ui::AnalysisForm& form, graph::PlotPage& page, const QSize& size, QWidget*& panel,
                          const QString& pageName)
 {
     page.build(form, "Plot", pageName, size)->setMinimumSize(200, 200);
@@ -53,7 +71,7 @@ QVBoxLayout* addplotpage(ui::AnalysisForm& form, graph::PlotPage& page, const QS
     return column;
 }
 
-void distanceplot(graph::PlotPage& page, std::function<void()> replot, const std::string& ytitle, bool fromZeroY,
+void distancePlot(graph::PlotPage& page, std::function<void()> replot, const std::string& ytitle, bool fromZeroY,
                   const std::function<void(graph::GraphHandle&)>& draw)
 {
     if (page.start(std::move(replot))) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QSize;
@@ -26,33 +27,45 @@ class AnalysisForm;
 
 namespace geometry::selectcolumns {
 
-// The selection fetched by `form` (nothing while it is busy), or null after a
-// refusal: getcolumns' own message, countMessage when it does not hold
-// `count` data columns, or "No valid data in column " + the name of a
-// "String" column.
-numlib::TcolumnsP fetchcolumns(ui::AnalysisForm& form, std::size_t count, const char* countMessage);
+// The refusal of fetched columns: countMessage when they are not `count` data
+// columns, or "No valid data in column " + the name of a "String" column;
+// empty when they are accepted.
+std::string columnsRefusal(const numlib::Tcolumns& fetched, std::size_t count, const char* countMessage);
 
-// Two columns' complete pairs by position: the selection, or null after a
-// refusal ("Two columns must be selected", a "String" column, "Equal number
-// of values in the two columns required", "More than one value pair must be
-// given", in that order). pairs receives the pairs only when it is not null.
-numlib::TcolumnsP fetchpairs(ui::AnalysisForm& form, columndata::Pairs& pairs);
+// The selection fetched by `form` (nothing while it is busy), or null after a
+// refusal: getcolumns' own message or columnsRefusal's.
+numlib::TcolumnsP fetchColumns(ui::AnalysisForm& form, std::size_t count, const char* countMessage);
+
+// Two columns' complete pairs by position and the selection they came from;
+// error is the refusal ("Two columns must be selected", a "String" column,
+// "Equal number of values in the two columns required", "More than one value
+// pair must be given", in that order), and then nothing else is set.
+struct TakenPairs {
+    numlib::TcolumnsP columns;
+    columndata::Pairs pairs;
+    std::string error;
+};
+// The check of a fetched selection that takes its pairs (moving the record).
+TakenPairs takePairs(numlib::TcolumnsP& fetched);
+// The selection fetched by `form` and checked by takePairs; empty after a
+// refusal (shown once) or while the window is busy.
+std::optional<TakenPairs> fetchPairs(ui::AnalysisForm& form);
 
 // The check box "Axial (orientations)" named `name` at the top of the
 // window's client; `changed` runs on each toggle while the window is not busy.
-QCheckBox* addaxialcheck(ui::AnalysisForm& form, const QString& name, std::function<void()> changed);
+QCheckBox* addAxialCheck(ui::AnalysisForm& form, const QString& name, std::function<void()> changed);
 
 // Builds `page` as "Plot" (its widget named pageName when given) with the
 // paint box PaintBox1 of a bitmap of `size` and an option panel at its right;
 // the panel's column layout is returned, the panel in `panel`.
-QVBoxLayout* addplotpage(ui::AnalysisForm& form, graph::PlotPage& page, const QSize& size, QWidget*& panel,
+QVBoxLayout* addPlotPage(ui::AnalysisForm& form, graph::PlotPage& page, const QSize& size, QWidget*& panel,
                          const QString& pageName = {});
 
 // A plot against distance classes on the page's graph (a new one with axes
 // and "Distance" along x), titled `ytitle` with no x labels: `draw` adds the
 // content, then the graph is scaled to it from 0 along x (and along y when
 // `fromZeroY`) and drawn.
-void distanceplot(graph::PlotPage& page, std::function<void()> replot, const std::string& ytitle, bool fromZeroY,
+void distancePlot(graph::PlotPage& page, std::function<void()> replot, const std::string& ytitle, bool fromZeroY,
                   const std::function<void(graph::GraphHandle&)>& draw);
 
 } // namespace geometry::selectcolumns

@@ -8,6 +8,7 @@
 #include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/readcount.h"
 
 #include <QLineEdit>
 
@@ -50,54 +51,65 @@ protected:
     void treeDistances(geometry::landplots::ScatterOptions& o,
                        const std::function<std::optional<TarrayDD>()>& distances);
     // A computation's run: compute(input, options, progress) as the window's
-    // task (startWith's rules), then show(result, record) on the GUI thread.
+    // task, then show(result, record) on the GUI thread.
     template <typename Input, typename Options, typename Result, typename Show>
-    void startOn(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input, const Options& options,
-                 Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show,
-                 ui::RunOptions run = {})
+    void runOnRecord(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input,
+                     const Options& options,
+                     Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show,
+                     ui::RunOptions run = {})
     {
-        startWith(
-            std::pair{std::move(input), options},
-            [compute](const std::pair<Input, Options>& in, const base::ProgressCallback& progress) {
-                return compute(in.first, in.second, progress);
+        runAsked<Input, Options>(
+            std::move(record),
+            [&] {
+                return std::optional(std::pair{std::move(input), options});
             },
-            [show = std::move(show), record = std::move(record)](Result result) mutable {
-                show(std::move(result), record);
+            compute,
+            [show = std::move(show)](Result result, std::shared_ptr<numlib::Tmyarray> shown, const Options&) mutable {
+                show(std::move(result), std::move(shown));
             },
             run);
     }
-    // The same with the window's own show(result, record).
+    // The same with the window's own showResult(result, record).
     template <typename Input, typename Options, typename Result, typename Window>
-    void startOn(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input, const Options& options,
-                 Result (*compute)(const Input&, const Options&, const base::ProgressCallback&),
-                 void (Window::*show)(Result, std::shared_ptr<numlib::Tmyarray>), ui::RunOptions run = {})
+    void runOnRecord(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input,
+                     const Options& options,
+                     Result (*compute)(const Input&, const Options&, const base::ProgressCallback&),
+                     void (Window::*show)(Result, std::shared_ptr<numlib::Tmyarray>), ui::RunOptions run = {})
     {
-        startOn(
+        runOnRecord(
             std::move(record), std::move(input), options, compute,
             [window = static_cast<Window*>(this), show](Result result, std::shared_ptr<numlib::Tmyarray> shown) {
                 (window->*show)(std::move(result), std::move(shown));
             },
             run);
     }
-    // startOn for a computation with a bootstrap of options.bootn rounds
-    // (random, and with progress, only when there is one); a refused
-    // bootstrap sets `bootBox` back to 0, then show(result, record, the rounds
-    // asked for).
-    template <typename Input, typename Options, typename Result, typename Show>
-    void startBootstrapped(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input,
-                           const Options& options,
-                           Result (*compute)(const Input&, const Options&, const base::ProgressCallback&),
-                           QLineEdit* bootBox, Show show)
+    // runOnRecord for a computation with a bootstrap: its rounds are read
+    // from `bootBox` (0 to maxBoot, "Bootstrap N"; a refusal shown once and
+    // nothing run), then options(rounds) gives the options; random, and with
+    // progress, only when there is a bootstrap. A refused bootstrap sets
+    // `bootBox` back to 0, then show(result, record, the rounds asked for).
+    template <typename Input, typename Result, typename OptionsOf, typename Show,
+              typename Options = std::invoke_result_t<OptionsOf&, int>>
+    void runBootstrapped(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input,
+                         QLineEdit* bootBox, int maxBoot, OptionsOf options,
+                         Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show)
     {
-        const bool boot = options.bootn > 0;
-        startOn(std::move(record), std::move(input), options, compute,
-                [show = std::move(show), bootBox, requested = options.bootn](Result result,
-                                                                             std::shared_ptr<numlib::Tmyarray> shown) {
-                    if (result.bootRefused)
-                        bootBox->setText("0");
-                    show(std::move(result), std::move(shown), requested);
-                },
-                {.random = boot, .progress = boot});
+        runAsked<Input, Options>(
+            std::move(record),
+            [&](ui::RunOptions& run) -> std::optional<std::pair<Input, Options>> {
+                const std::optional<int> rounds = ui::readCount(bootBox, 0, maxBoot, "Bootstrap N");
+                if (!rounds)
+                    return std::nullopt;
+                run.random = run.progress = *rounds > 0;
+                return std::pair{std::move(input), options(*rounds)};
+            },
+            compute,
+            [show = std::move(show), bootBox](Result result, std::shared_ptr<numlib::Tmyarray> shown,
+                                              const Options& asked) mutable {
+                if (result.bootRefused)
+                    bootBox->setText("0");
+                show(std::move(result), std::move(shown), asked.bootn);
+            });
     }
 
     QPushButton* recomputeButton = nullptr;
@@ -105,6 +117,27 @@ protected:
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::optional<TarrayDD> m_distmat;
     graph::PlotPage grc1, grc2, grc3;
+
+private:
+    // prepare() or prepare(RunOptions&) gives the input and the options
+    // (empty: refused); compute runs on them as the window's task, then
+    // show(result, record, options).
+    template <typename Input, typename Options, typename Prepare, typename Result, typename Show>
+    void runAsked(std::shared_ptr<numlib::Tmyarray> record, Prepare prepare,
+                  Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show,
+                  ui::RunOptions options = {})
+    {
+        run(
+            ui::asked(std::move(prepare)),
+            [compute](const std::pair<Input, Options>& in, const base::ProgressCallback& progress) {
+                return compute(in.first, in.second, progress);
+            },
+            [show = std::move(show), record = std::move(record)](Result result,
+                                                                 const std::pair<Input, Options>& in) mutable {
+                show(std::move(result), record, in.second);
+            },
+            options);
+    }
 };
 
 } // namespace geometry

@@ -8,7 +8,6 @@
 #include "ui/analysisform.h"
 #include "ui/controls.h"
 #include "ui/mainservices.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -49,15 +48,12 @@ std::pair<QComboBox*, QSpinBox*> addShapesPage(ui::AnalysisForm& form, graph::Pl
 
 numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty)
 {
-    numlib::TmyarrayP fetched =
-        acceptEmpty ? form.select(ui::fetch::arrayAcceptingEmpty) : form.select(ui::fetch::array);
-    if (!fetched)
-        return nullptr;
-    const std::string refusal = geometry::outlines::check(fetched->arr, fetched->numrows, fetched->numcolumns,
-                                                          {.twoRows = true, .maxColumns = true});
-    if (ui::refused(refusal))
-        return nullptr;
-    return fetched;
+    const auto check = [](const numlib::Tmyarray& a) {
+        return geometry::outlines::check(a.arr, a.numrows, a.numcolumns, {.twoRows = true, .maxColumns = true});
+    };
+    if (acceptEmpty)
+        return form.select(ui::fetch::arrayAcceptingEmpty, check);
+    return form.select(ui::fetch::array, check);
 }
 
 QString cacComponentName(std::int32_t c)

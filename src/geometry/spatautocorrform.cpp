@@ -5,7 +5,6 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -74,7 +73,7 @@ void TspatautocorrForm::calcbins()
     const std::optional<std::int32_t> bins = base::tryParseInteger(Edit1->text().trimmed().toStdString());
     if (!bins && m_classes)
         return;
-    ui::runNow(*this, [this, bins] {
+    run(ui::held, [this, bins] {
         m_classes = sa::calcbins(*m_data, bins.value_or(1));
         ++m_computations;
         columnsplot();
@@ -87,7 +86,7 @@ void TspatautocorrForm::columnsplot()
     if (!m_classes)
         return;
     const bool moran = moranRadio->isChecked();
-    geometry::selectcolumns::distanceplot(
+    geometry::selectcolumns::distancePlot(
         grc, [this] { columnsplot(); }, moran ? "Moran I" : "Number of point pairs", !moran,
         [this, moran](graph::GraphHandle& g) { sa::columnsplot(g, *m_classes, moran, critCheck->isChecked()); });
 }

@@ -5,7 +5,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -62,10 +61,11 @@ void TsphericalForm::resizeEvent(QResizeEvent* event)
 
 void TsphericalForm::execute()
 {
-    cd::Pairs pairs;
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchpairs(*this, pairs);
-    if (!fetched)
+    auto taken = geometry::selectcolumns::fetchPairs(*this);
+    if (!taken)
         return;
+    const numlib::TcolumnsP& fetched = taken->columns;
+    cd::Pairs& pairs = taken->pairs;
     const numlib::Tcolumn& first = *fetched->columnlist[0];
     // Each position's row name, symbol and colour.
     sph::RowLook look;
@@ -83,7 +83,7 @@ void TsphericalForm::execute()
     }
     m_input = {std::move(pairs.vec1), std::move(pairs.vec2), std::move(pairs.position), pairs.N};
     m_look = std::move(look);
-    m_columns = std::move(fetched);
+    m_columns = std::move(taken->columns);
     m_grid.reset();
     m_gridComputations = 0;
     // A new graph for every run: the previous settings are not kept.
@@ -96,7 +96,7 @@ void TsphericalForm::redraw()
 {
     if (!m_columns)
         return;
-    ui::runNow(*this, [this] { columnsplot(); });
+    run(ui::held, [this] { columnsplot(); });
 }
 
 void TsphericalForm::columnsplot()
