@@ -1,7 +1,7 @@
 // The elliptic Fourier coefficient and principal components windows offscreen
 // on the state outlines: the refusals in their order, the coefficient table
-// and the rebuilt ellipse, the bootstrap refusal with groups, and the busy
-// state of a long bootstrap.
+// and the rebuilt ellipse, the bootstrap refusals (groups, a count out of
+// range), and the busy state of a long bootstrap.
 
 #include "common/tolerance.h"
 #include "common/controls.h"
@@ -211,6 +211,20 @@ TEST_F(EfaWindows, PcaGroupsBootstrapRefusalAndBusyState)
     EXPECT_EQ(summary->colCount(), 5);
     EXPECT_EQ(summary->cell(3, 1), "");
     EXPECT_EQ(summary->cell(4, 0), "");
+    // A count out of range: its text once, nothing runs and the summary stays.
+    for (const char* count : {"-1", "100001", "ten"}) {
+        SCOPED_TRACE(count);
+        control<QLineEdit>(p, "bootNumber")->setText(count);
+        const auto shown = script.texts(DialogKind::Error).size();
+        script.expect(DialogKind::Error);
+        control<QPushButton>(p, "recomputeButton")->click();
+        EXPECT_FALSE(p->processing());
+        ASSERT_EQ(script.texts(DialogKind::Error).size(), shown + 1);
+        EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(),
+                  "Invalid value for Bootstrap N: enter a whole number from 0 to 100000");
+        EXPECT_EQ(summary->colCount(), 5);
+        EXPECT_EQ(control<QLineEdit>(p, "bootNumber")->text(), count);
+    }
 
     // A long bootstrap: Compute and Close disabled, a second execute refused, quitting cancels.
     control<QComboBox>(p, "groupsCombo")->setCurrentIndex(0);
