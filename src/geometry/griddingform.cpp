@@ -46,7 +46,7 @@ const ui::SidePage& plotpage(ui::AnalysisForm& form, const QString& caption, gra
 
 } // namespace
 
-TgriddingForm::TgriddingForm(QWidget* owner) : ui::AnalysisForm(owner)
+TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Gridding (spatial interpolation)", "gridding.html", QSize(660, 520));
 

@@ -7,14 +7,13 @@
 
 #include "geometry/gridding.h"
 #include "geometry/semivariogram.h"
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 #include <optional>
 
-class TgriddingForm : public ui::AnalysisForm {
+class TgriddingForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TgriddingForm(QWidget* owner);
@@ -52,8 +51,6 @@ public:
     QLabel* r2Label = nullptr;
     QRadioButton* semiRadio = nullptr;
     QRadioButton* countRadio = nullptr;
-    QPushButton* graphsetButton = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     // Plot
     QCheckBox* dataCheck = nullptr;
     QCheckBox* labelsCheck = nullptr;
@@ -98,7 +95,7 @@ private:
     void drawmap();
     void openSettings(const graph::PlotPage& handle);
 
-    graph::PlotPage grc, grc2;
+    graph::PlotPage grc2;
     numlib::TmyarrayP arr;
     geometry::gridding::Points m_points;
     geometry::gridding::Trend m_trend;

@@ -32,7 +32,7 @@ constexpr QSize kBitmap{381, 369};
 
 } // namespace
 
-TlandTPSForm::TlandTPSForm(QWidget* owner) : ui::AnalysisForm(owner)
+TlandTPSForm::TlandTPSForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Thin-plate spline deformation", "landspline.html", QSize(570, 470));
 
@@ -61,7 +61,7 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : ui::AnalysisForm(owner)
     extendyCheck = deform.add(ui::checkBox("Extend grid y", "extendyCheck", deform.page));
     for (QCheckBox* box : {strainCheck, extendxCheck, extendyCheck})
         connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    graphsetButton = grc.addSettingsButton();
+    addSettingsButton();
     for (QComboBox* combo : {fromCombo, toCombo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] {
             columnsplot();

@@ -5,14 +5,13 @@
 // warp scores of every specimen.
 
 #include "geometry/landTPS.h"
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 #include <optional>
 
-class TlandTPSForm : public ui::AnalysisForm {
+class TlandTPSForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TlandTPSForm(QWidget* owner);
@@ -24,7 +23,6 @@ public:
     void columnsplot2();
     void warpscores();
 
-    graph::GraphHandle* graph() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     // The spline of the last deformation drawing (none after a failed solve).
     const graph::Ttpspline* spline() const { return m_spline ? &*m_spline : nullptr; }
@@ -46,10 +44,7 @@ private:
     QCheckBox* extendyCheck = nullptr;
     QComboBox* compoCombo = nullptr;
     QDoubleSpinBox* scoreSpin = nullptr;
-    QPushButton* graphsetButton = nullptr;
     QPushButton* GraphSetButton2 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
 
     numlib::TmyarrayP m_arr;
@@ -58,5 +53,5 @@ private:
     TarrayDD m_Be;
     geometry::landTPS::PrincipalWarps m_warps;
     geometry::landTPS::Frame m_frame;
-    graph::PlotPage grc, grc2;
+    graph::PlotPage grc2;
 };

@@ -30,7 +30,7 @@ namespace views = geometry::shapepcaviews;
 namespace regviews = model::linmultivarviews;
 
 geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool threeD)
-    : ui::AnalysisForm(owner), m_threeD(threeD)
+    : graph::PlotWindow(owner), m_threeD(threeD)
 {
     setWindowTitle("Landmarks linear regression");
     setHelpPage(threeD ? "landlinreg3d.html" : "landlinreg.html");

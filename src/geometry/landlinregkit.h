@@ -8,10 +8,9 @@
 #include "geometry/landview3d.h"
 #include "geometry/landplots.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "model/linmultivarviews.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
@@ -22,7 +21,7 @@ class Landview3dPage;
 namespace geometry {
 
 // The window of two- or three-dimensional configurations.
-class LandmarkRegressionKit : public ui::AnalysisForm {
+class LandmarkRegressionKit : public graph::PlotWindow {
     Q_OBJECT
 public:
     LandmarkRegressionKit(QWidget* owner, bool threeD);
@@ -37,7 +36,6 @@ public:
 
     bool computed() const { return m_shown != nullptr; }
     const geometry::landlinreg::Result* result() const { return m_shown ? &m_shown->result : nullptr; }
-    graph::GraphHandle* graph() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     // The three-dimensional window's view (null in two dimensions).
     geometry::Landview3dPage* view3d() const { return m_view3d; }
@@ -55,13 +53,11 @@ private:
 
     model::linmultivarviews::VariatePage m_page;
     ui::ReportView* stat_HTMLText = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     QComboBox* gridCombo = nullptr;
     geometry::shapepcaviews::GridControls m_grid;
     QLabel* indvarLabel = nullptr;
     QDoubleSpinBox* scoreSpin = nullptr;
     QPushButton* graphsetButton2 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
 
     bool m_threeD = false;
@@ -71,7 +67,7 @@ private:
     double m_value = 0;     // the value drawn: the spin box's, or the exact midrange
     double m_spinValue = 0; // the box's value when m_value was last set
     geometry::landplots::GridFrame m_frame;
-    graph::PlotPage grc, grc2;
+    graph::PlotPage grc2;
 };
 
 } // namespace geometry
