@@ -62,12 +62,12 @@ void TefacacForm::execute()
         QWidget::show();
 }
 
-void TefacacForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+void TefacacForm::compute(const RecordSource& record)
 {
     ec::Options options;
     options.H = modesSpin->value();
     options.rotinv = rotCheck->isChecked();
-    runOnRecord(record, multivariate::pca::inputOf(*record), options, &ec::compute, &TefacacForm::showResult,
+    runOnRecord(record, &multivariate::pca::inputOf, options, &ec::compute, &TefacacForm::showResult,
                 {.progress = true});
 }
 

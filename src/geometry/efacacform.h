@@ -28,7 +28,7 @@ public:
 
 private:
     // "Compute": a failure leaves every view as it was.
-    void compute(std::shared_ptr<numlib::Tmyarray> record) override;
+    void compute(const RecordSource& record) override;
     void showResult(geometry::efacac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     void filloadtable();

@@ -55,21 +55,21 @@ TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner, "EFA PCA
 
 void TefapcaForm::execute()
 {
-    computeFetched(views::fetchOutlines(*this, false));
+    compute([this] { return views::fetchOutlines(*this, false); });
 }
 
-void TefapcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+void TefapcaForm::compute(const RecordSource& record)
 {
     runBootstrapped(
-        record, multivariate::pca::inputOf(*record), bootNumber, ep::kMaxBootstrap,
-        [this, &record](int bootn) {
+        record, &multivariate::pca::inputOf, bootNumber, ep::kMaxBootstrap,
+        [this](int bootn, const numlib::Tmyarray& record) {
             ep::Options options;
             options.H = modesSpin->value();
             options.rotinv = rotCheck->isChecked();
             options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
             options.bootn = bootn;
             // The groups box follows the selection once its count is accepted.
-            groupsCombo->setEnabled(record->numgroups1 > 1);
+            groupsCombo->setEnabled(record.numgroups1 > 1);
             return options;
         },
         &ep::compute,

@@ -26,7 +26,7 @@ public:
     const geometry::efapca::Result& result() const { return m_result; }
 
 private:
-    void compute(std::shared_ptr<numlib::Tmyarray> record) override;
+    void compute(const RecordSource& record) override;
     void showResult(geometry::efapca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
     void fillscoretable();
     void filloadtable();

@@ -52,15 +52,15 @@ void TeigenshapesForm::execute()
     if (!holdFetched(views::fetchOutlines(*this, false)))
         return;
     groupsCombo->setEnabled(m_record->numgroups1 > 1);
-    compute(m_record);
+    compute(heldRecord());
 }
 
-void TeigenshapesForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+void TeigenshapesForm::compute(const RecordSource& record)
 {
     es::Options options;
     options.closed = closedCheck->isChecked();
     options.groups = static_cast<es::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    runOnRecord(record, multivariate::pca::inputOf(*record), options, &es::compute, &TeigenshapesForm::showResult,
+    runOnRecord(record, &multivariate::pca::inputOf, options, &es::compute, &TeigenshapesForm::showResult,
                 {.progress = true});
 }
 

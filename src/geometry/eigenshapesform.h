@@ -26,7 +26,7 @@ public:
     const geometry::eigenshapes::Result& result() const { return m_result; }
 
 private:
-    void compute(std::shared_ptr<numlib::Tmyarray> record) override;
+    void compute(const RecordSource& record) override;
     void showResult(geometry::eigenshapes::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     // The plots draw nothing while a computation runs, except from show() as it ends.

@@ -74,17 +74,21 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD)
 
 void geometry::LandmarkCacKit::execute()
 {
-    computeFetched(select(ui::fetch::array,
-                          [this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); }));
+    compute([this] {
+        return select(ui::fetch::array,
+                      [this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); });
+    });
 }
 
-void geometry::LandmarkCacKit::compute(std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkCacKit::compute(const RecordSource& record)
 {
     cac::Options options;
     options.logsizes = logCheck->isChecked();
-    runOnRecord(record, inputOf(*record, m_threeD ? 3 : 2), options, &cac::compute, &LandmarkCacKit::showResult);
+    const bool started = runOnRecord(
+        record, [dimension = m_threeD ? 3 : 2](const numlib::Tmyarray& a) { return inputOf(a, dimension); }, options,
+        &cac::compute, &LandmarkCacKit::showResult);
     // The three-dimensional window shows no busy indicator.
-    if (m_threeD)
+    if (started && m_threeD)
         AniIndicator1()->hide();
 }
 

@@ -38,7 +38,7 @@ public:
     geometry::Landview3dPage* view3d() const { return m_views.view3d; }
 
 private:
-    void compute(std::shared_ptr<numlib::Tmyarray> record) override;
+    void compute(const RecordSource& record) override;
     void showResult(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     void filloadtable();

@@ -60,22 +60,21 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD)
 
 void geometry::LandmarkPcaKit::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
-        if (a.numrows < 2 || a.numcolumns < (m_threeD ? 3 : 2))
-            return std::string(m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall);
-        return std::string(a.numcolumns > lp::kMaxColumns ? lp::kTooManyColumns : "");
+    compute([this] {
+        return select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
+            if (a.numrows < 2 || a.numcolumns < (m_threeD ? 3 : 2))
+                return std::string(m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall);
+            return std::string(a.numcolumns > lp::kMaxColumns ? lp::kTooManyColumns : "");
+        });
     });
-    if (!fetched)
-        return;
-    computeFetched(std::move(fetched));
 }
 
-void geometry::LandmarkPcaKit::compute(std::shared_ptr<numlib::Tmyarray> record)
+void geometry::LandmarkPcaKit::compute(const RecordSource& record)
 {
     // The task works on its own copy of the selection.
     runBootstrapped(
-        record, multivariate::pca::inputOf(*record), bootNumber, lp::kMaxBootstrap,
-        [this](int bootn) {
+        record, &multivariate::pca::inputOf, bootNumber, lp::kMaxBootstrap,
+        [this](int bootn, const numlib::Tmyarray&) {
             lp::Options options;
             options.groups = static_cast<lp::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
             options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));

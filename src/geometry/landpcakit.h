@@ -39,7 +39,7 @@ public:
     geometry::Landview3dPage* view3d() const { return m_views.view3d; }
 
 private:
-    void compute(std::shared_ptr<numlib::Tmyarray> record) override;
+    void compute(const RecordSource& record) override;
     // The view's targets for the chosen component and score.
     std::vector<geometry::landview3d::Vec3> targets3d() const;
     void update3d();

@@ -14,7 +14,7 @@ geometry::ShapePcaKit::ShapePcaKit(QWidget* owner, const QString& caption, const
 void geometry::ShapePcaKit::recompute()
 {
     if (m_record)
-        compute(m_record);
+        compute(heldRecord());
 }
 
 ui::SidePage geometry::ShapePcaKit::addSummaryPage()
@@ -43,10 +43,4 @@ bool geometry::ShapePcaKit::holdFetched(numlib::TmyarrayP fetched)
         return false;
     m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
     return true;
-}
-
-void geometry::ShapePcaKit::computeFetched(numlib::TmyarrayP fetched)
-{
-    if (fetched)
-        compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }

@@ -39,76 +39,99 @@ protected:
     // recomputeButton, `caption`, at the foot of the Summary column: a compute
     // control that runs recompute.
     void addComputeButton(const ui::SidePage& summary, const QString& caption);
-    // The end of an execute: a fetched selection is computed (null: refused).
-    void computeFetched(numlib::TmyarrayP fetched);
     // A fetched selection becomes the record held; false when it is null (refused).
     bool holdFetched(numlib::TmyarrayP fetched);
-    // Starts the computation on `record` with the options read now.
-    virtual void compute(std::shared_ptr<numlib::Tmyarray> record) = 0;
+    // Where a computation's record comes from when its run can start: the
+    // selection fetched and checked by an execute, or the record held; null
+    // after a refusal (its text shown).
+    using RecordSource = std::function<std::shared_ptr<numlib::Tmyarray>()>;
+    // The record held as a source.
+    RecordSource heldRecord() const
+    {
+        return [this] { return m_record; };
+    }
+    // Starts the computation on the record `record` gives, with the options
+    // read then.
+    virtual void compute(const RecordSource& record) = 0;
     // The score plot's spanning tree, where `o` draws one: the distances
     // between the rows, built by `distances` once per result into m_distmat
     // (which a new result empties); none when they could not be built.
     void treeDistances(geometry::landplots::ScatterOptions& o,
                        const std::function<std::optional<TarrayDD>()>& distances);
-    // A computation's run: compute(input, options, progress) as the window's
-    // task, then show(result, record) on the GUI thread.
-    template <typename Input, typename Options, typename Result, typename Show>
-    void runOnRecord(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input,
-                     const Options& options,
+
+    // What a computation's task takes: the record, its input and the options.
+    template <typename Input, typename Options>
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
+        Input input;
+        Options options;
+    };
+    // A computation's run: the record from `record` (nothing after a
+    // refusal), compute(inputOf(record), options, progress) as the window's
+    // task, then show(result, record) on the GUI thread. False when it did
+    // not start.
+    template <typename Input, typename Options, typename Result, typename InputOf, typename Show>
+    bool runOnRecord(const RecordSource& record, InputOf inputOf, const Options& options,
                      Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show,
-                     ui::RunOptions run = {})
+                     ui::RunOptions runOptions = {})
     {
-        runAsked<Input, Options>(
-            std::move(record),
-            [&] {
-                return std::optional(std::pair{std::move(input), options});
+        return runJob(
+            [&]() -> std::optional<Job<Input, Options>> {
+                std::shared_ptr<numlib::Tmyarray> r = record();
+                if (!r)
+                    return std::nullopt;
+                Input input = inputOf(*r);
+                return Job<Input, Options>{std::move(r), std::move(input), options};
             },
             compute,
-            [show = std::move(show)](Result result, std::shared_ptr<numlib::Tmyarray> shown, const Options&) mutable {
-                show(std::move(result), std::move(shown));
+            [show = std::move(show)](Result result, const Job<Input, Options>& job) mutable {
+                show(std::move(result), job.record);
             },
-            run);
+            runOptions);
     }
     // The same with the window's own showResult(result, record).
-    template <typename Input, typename Options, typename Result, typename Window>
-    void runOnRecord(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input,
-                     const Options& options,
+    template <typename Input, typename Options, typename Result, typename InputOf, typename Window>
+    bool runOnRecord(const RecordSource& record, InputOf inputOf, const Options& options,
                      Result (*compute)(const Input&, const Options&, const base::ProgressCallback&),
-                     void (Window::*show)(Result, std::shared_ptr<numlib::Tmyarray>), ui::RunOptions run = {})
+                     void (Window::*show)(Result, std::shared_ptr<numlib::Tmyarray>), ui::RunOptions runOptions = {})
     {
-        runOnRecord(
-            std::move(record), std::move(input), options, compute,
+        return runOnRecord(
+            record, std::move(inputOf), options, compute,
             [window = static_cast<Window*>(this), show](Result result, std::shared_ptr<numlib::Tmyarray> shown) {
                 (window->*show)(std::move(result), std::move(shown));
             },
-            run);
+            runOptions);
     }
-    // runOnRecord for a computation with a bootstrap: its rounds are read
-    // from `bootBox` (0 to maxBoot, "Bootstrap N"; a refusal shown once and
-    // nothing run), then options(rounds) gives the options; random, and with
-    // progress, only when there is a bootstrap. A refused bootstrap sets
-    // `bootBox` back to 0, then show(result, record, the rounds asked for).
-    template <typename Input, typename Result, typename OptionsOf, typename Show,
-              typename Options = std::invoke_result_t<OptionsOf&, int>>
-    void runBootstrapped(std::shared_ptr<numlib::Tmyarray> record, std::type_identity_t<Input> input,
-                         QLineEdit* bootBox, int maxBoot, OptionsOf options,
+    // runOnRecord for a computation with a bootstrap: after the record, its
+    // rounds are read from `bootBox` (0 to maxBoot, "Bootstrap N"; a refusal
+    // shown once and nothing run), then options(rounds, record) gives the
+    // options; random, and with progress, only when there is a bootstrap. A
+    // refused bootstrap sets `bootBox` back to 0, then show(result, record,
+    // the rounds asked for).
+    template <typename Input, typename Result, typename InputOf, typename OptionsOf, typename Show,
+              typename Options = std::invoke_result_t<OptionsOf&, int, const numlib::Tmyarray&>>
+    bool runBootstrapped(const RecordSource& record, InputOf inputOf, QLineEdit* bootBox, int maxBoot,
+                         OptionsOf options,
                          Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show)
     {
-        runAsked<Input, Options>(
-            std::move(record),
-            [&](ui::RunOptions& run) -> std::optional<std::pair<Input, Options>> {
+        return runJob(
+            [&](ui::RunOptions& runOptions) -> std::optional<Job<Input, Options>> {
+                std::shared_ptr<numlib::Tmyarray> r = record();
+                if (!r)
+                    return std::nullopt;
                 const std::optional<int> rounds = ui::readCount(bootBox, 0, maxBoot, "Bootstrap N");
                 if (!rounds)
                     return std::nullopt;
-                run.random = run.progress = *rounds > 0;
-                return std::pair{std::move(input), options(*rounds)};
+                runOptions.random = runOptions.progress = *rounds > 0;
+                Input input = inputOf(*r);
+                Options o = options(*rounds, *r);
+                return Job<Input, Options>{std::move(r), std::move(input), std::move(o)};
             },
             compute,
-            [show = std::move(show), bootBox](Result result, std::shared_ptr<numlib::Tmyarray> shown,
-                                              const Options& asked) mutable {
+            [show = std::move(show), bootBox](Result result, const Job<Input, Options>& job) mutable {
                 if (result.bootRefused)
                     bootBox->setText("0");
-                show(std::move(result), std::move(shown), asked.bootn);
+                show(std::move(result), job.record, job.options.bootn);
             });
     }
 
@@ -119,24 +142,18 @@ protected:
     graph::PlotPage grc1, grc2, grc3;
 
 private:
-    // prepare() or prepare(RunOptions&) gives the input and the options
-    // (empty: refused); compute runs on them as the window's task, then
-    // show(result, record, options).
-    template <typename Input, typename Options, typename Prepare, typename Result, typename Show>
-    void runAsked(std::shared_ptr<numlib::Tmyarray> record, Prepare prepare,
-                  Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show,
-                  ui::RunOptions options = {})
+    // prepare() or prepare(RunOptions&) gives the job (nothing: refused);
+    // compute runs on it as the window's task, then show(result, job).
+    template <typename Prepare, typename Input, typename Options, typename Result, typename Show>
+    bool runJob(Prepare prepare, Result (*compute)(const Input&, const Options&, const base::ProgressCallback&),
+                Show show, ui::RunOptions options = {})
     {
-        run(
+        return run(
             ui::asked(std::move(prepare)),
-            [compute](const std::pair<Input, Options>& in, const base::ProgressCallback& progress) {
-                return compute(in.first, in.second, progress);
+            [compute](const Job<Input, Options>& job, const base::ProgressCallback& progress) {
+                return compute(job.input, job.options, progress);
             },
-            [show = std::move(show), record = std::move(record)](Result result,
-                                                                 const std::pair<Input, Options>& in) mutable {
-                show(std::move(result), record, in.second);
-            },
-            options);
+            std::move(show), options);
     }
 };
 

@@ -25,6 +25,7 @@
 #include <QSpinBox>
 
 #include <cmath>
+#include <functional>
 
 using testutil::control;
 using ui::DialogKind;
@@ -211,20 +212,24 @@ TEST_F(EfaWindows, PcaGroupsBootstrapRefusalAndBusyState)
     EXPECT_EQ(summary->colCount(), 5);
     EXPECT_EQ(summary->cell(3, 1), "");
     EXPECT_EQ(summary->cell(4, 0), "");
-    // A count out of range: its text once, nothing runs and the summary stays.
-    for (const char* count : {"-1", "100001", "ten"}) {
-        SCOPED_TRACE(count);
-        control<QLineEdit>(p, "bootNumber")->setText(count);
-        const auto shown = script.texts(DialogKind::Error).size();
-        script.expect(DialogKind::Error);
-        control<QPushButton>(p, "recomputeButton")->click();
-        EXPECT_FALSE(p->processing());
-        ASSERT_EQ(script.texts(DialogKind::Error).size(), shown + 1);
-        EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(),
-                  "Invalid value for Bootstrap N: enter a whole number from 0 to 100000");
-        EXPECT_EQ(summary->colCount(), 5);
-        EXPECT_EQ(control<QLineEdit>(p, "bootNumber")->text(), count);
-    }
+    // A count out of range, by Recompute or after an accepted selection: its
+    // text once, nothing runs and the summary stays.
+    const std::function<void()> triggers[] = {[p] { control<QPushButton>(p, "recomputeButton")->click(); },
+                                              [p] { p->execute(); }};
+    for (const char* count : {"-1", "100001", "ten"})
+        for (const auto& trigger : triggers) {
+            SCOPED_TRACE(count);
+            control<QLineEdit>(p, "bootNumber")->setText(count);
+            const auto shown = script.texts(DialogKind::Error).size();
+            script.expect(DialogKind::Error);
+            trigger();
+            EXPECT_FALSE(p->processing());
+            ASSERT_EQ(script.texts(DialogKind::Error).size(), shown + 1);
+            EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(),
+                      "Invalid value for Bootstrap N: enter a whole number from 0 to 100000");
+            EXPECT_EQ(summary->colCount(), 5);
+            EXPECT_EQ(control<QLineEdit>(p, "bootNumber")->text(), count);
+        }
 
     // A long bootstrap: Compute and Close disabled, a second execute refused, quitting cancels.
     control<QComboBox>(p, "groupsCombo")->setCurrentIndex(0);
