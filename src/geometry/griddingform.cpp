@@ -311,12 +311,12 @@ void TgriddingForm::columnsplot()
     plotGroupBox->setEnabled(kriging);
     if (!m_result)
         return;
-    drawmap();
+    drawMap();
 }
 
-void TgriddingForm::drawmap()
+void TgriddingForm::drawMap()
 {
-    grc2.plot([this] { drawmap(); });
+    grc2.plot([this] { drawMap(); });
     graph::setscale(*grc2);
     grc2->xlabels = false;
     gr::PlotOptions o;

@@ -66,8 +66,8 @@ public:
     ui::ResultGrid* crossvalGrid = nullptr;
     QLabel* mseLabel = nullptr;
 
-    graph::GraphHandle* semigraph() const { return grc.get(); }
-    graph::GraphHandle* mapgraph() const { return grc2.get(); }
+    graph::GraphHandle* semiGraph() const { return grc.get(); }
+    graph::GraphHandle* mapGraph() const { return grc2.get(); }
     bool computed() const { return m_computed; }
     const geometry::gridding::Points& points() const { return m_points; }
     const geometry::gridding::Trend& trend() const { return m_trend; }
@@ -92,7 +92,7 @@ private:
     std::optional<Job> readJob() const;
     geometry::gridding::Algorithm algorithm() const;
     void parameterEdited(QLineEdit* edit, double& field, bool positive);
-    void drawmap();
+    void drawMap();
     void openSettings(const graph::PlotPage& handle);
 
     graph::PlotPage grc2;

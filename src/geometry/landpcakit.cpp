@@ -99,9 +99,9 @@ void geometry::LandmarkPcaKit::showResult(lp::Result result, std::shared_ptr<num
     first = true;
     missingCombo->setEnabled(m_result.nmiss > 0);
     groupsCombo->setEnabled(m_record->numgroups1 > 1);
-    fillsummary(requestedBoot);
+    fillSummary(requestedBoot);
     m_showing = true;
-    fillcomponentlists();
+    fillComponentLists();
     m_showing = false;
     columnsplot1();
     if (m_threeD) {
@@ -120,14 +120,14 @@ void geometry::LandmarkPcaKit::showResult(lp::Result result, std::shared_ptr<num
     QWidget::show();
 }
 
-void geometry::LandmarkPcaKit::fillsummary(int requestedBoot)
+void geometry::LandmarkPcaKit::fillSummary(int requestedBoot)
 {
     const lp::Result& r = m_result;
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, requestedBoot != 0, r.bootDone,
                                          r.booteiglo, r.booteighi);
 }
 
-void geometry::LandmarkPcaKit::fillcomponentlists()
+void geometry::LandmarkPcaKit::fillComponentLists()
 {
     multivariate::pcatables::fillComponentLists(m_result.listed, m_views.scatter.pc1Combo, m_views.scatter.pc2Combo,
                                                 m_views.compoCombo);

@@ -44,8 +44,8 @@ private:
     std::vector<geometry::landview3d::Vec3> targets3d() const;
     void update3d();
     void showResult(geometry::landpca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
-    void fillsummary(int requestedBoot);
-    void fillcomponentlists();
+    void fillSummary(int requestedBoot);
+    void fillComponentLists();
     void fillscoretable();
     void filloadtable();
 

@@ -72,7 +72,7 @@ TEST_F(GriddingWindow, RefusalsInOrderAndAGrid)
     EXPECT_EQ(f->model().model, 0);
     EXPECT_EQ(f->nuggetEdit->text(), "0");
     EXPECT_EQ(f->rangeEdit->text().toStdString(), base::formatGeneral(0.8 * f->bins().maxxsemi, 5));
-    ASSERT_NE(f->semigraph(), nullptr);
+    ASSERT_NE(f->semiGraph(), nullptr);
     EXPECT_EQ(f->mseLabel->text(), "N/A");
 
     struct Refusal {
@@ -90,7 +90,7 @@ TEST_F(GriddingWindow, RefusalsInOrderAndAGrid)
         EXPECT_FALSE(f->compute());
         EXPECT_EQ(lastError(), r.message);
         EXPECT_FALSE(f->computed());
-        EXPECT_EQ(f->mapgraph(), nullptr);
+        EXPECT_EQ(f->mapGraph(), nullptr);
     }
     // Redraws wait for a grid.
     f->dataCheck->setChecked(true);
@@ -139,7 +139,7 @@ TEST_F(GriddingWindow, RefusalsInOrderAndAGrid)
     EXPECT_TRUE(f->plotGroupBox->isEnabled());
     f->stdRadio->setChecked(true);
     EXPECT_EQ(f->numbersGrid->cellText(3, 4), base::formatGeneral(f->result()->varians[4][3], 15));
-    EXPECT_TRUE(f->mapgraph()->colorscale);
+    EXPECT_TRUE(f->mapGraph()->colorscale);
 }
 
 TEST_F(GriddingWindow, SemivariogramEditsAndOptimize)
@@ -166,7 +166,7 @@ TEST_F(GriddingWindow, SemivariogramEditsAndOptimize)
     EXPECT_EQ(f->r2Label->text().toStdString(),
               base::formatGeneral(geometry::semivariogram::sserror(f->bins(), f->model()), 5));
     f->countRadio->setChecked(true);
-    EXPECT_EQ(f->semigraph()->ylabeltext, "Number of point pairs");
+    EXPECT_EQ(f->semiGraph()->ylabeltext, "Number of point pairs");
     f->semiRadio->setChecked(true);
 
     f->optimButton->click();
