@@ -3,8 +3,8 @@
 // paired angles): "Axial (orientations)" at the top, which recomputes, and
 // the report filling the rest. execute fetches the two columns, the window
 // reads them into its input in the check (a refusal, shown once, leaves what
-// it shows),
-// then the report is computed on the GUI thread and the window shown.
+// it shows), then the report is computed on the GUI thread and the window
+// shown.
 
 #include "numlib/records.h"
 #include "ui/analysisform.h"

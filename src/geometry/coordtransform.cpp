@@ -77,8 +77,8 @@ void TcoordtransForm::goButtonClick()
             return std::nullopt;
         return std::pair{from, to};
     };
-    run(ui::asked(formats), [this](const std::pair<int, int>& formats) {
-        const auto [from, to] = formats;
+    run(ui::asked(formats), [this](const std::pair<int, int>& chosen) {
+        const auto [from, to] = chosen;
         const std::vector<StringList> rows = mapct::convert(arr->arr, M, from, to);
         const StringList headers = mapct::outputheaders(to);
         const int cols = static_cast<int>(headers.size()) + 1;
