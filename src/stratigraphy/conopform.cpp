@@ -6,7 +6,6 @@
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/qstrings.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -128,15 +127,14 @@ void TconopForm::goButtonClick()
             ui::Dialogs::error(ui::toQString(m));
         return Input{std::make_shared<const numlib::Tmyarray>(*m_arr), m_parameters};
     };
-    const bool started = startPrepared(prepare, [this](Input input) {
-        return ui::startWithPartial(
-            *this, std::move(input),
-            [](const Input& in, const base::ProgressCallback& progress, const base::StatusCallback& status) {
-                return conop::simana(*in.first, in.second, progress, status);
-            },
-            [this](conop::Result result) { showResult(std::move(result)); },
-            ui::RunOptions{.random = true, .progress = true});
-    });
+    // A failed search is told by showResult.
+    const bool started = run(
+        ui::asked(prepare),
+        [](const Input& in, const base::ProgressCallback& progress, const base::StatusCallback& status) {
+            return conop::simana(*in.first, in.second, progress, status);
+        },
+        [this](conop::Result result) { showResult(std::move(result)); },
+        ui::RunOptions{.random = true, .progress = true, .partial = true});
     // While it runs the window stays open; quitting still ends the task.
     if (started)
         setCancelAction(nullptr);

@@ -5,7 +5,6 @@
 #include "stratigraphy/plotpanel.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -156,20 +155,21 @@ void TradiocarbonForm::recompute()
 {
     if (!m_arr)
         return;
-    refText->setText(rc::citation(intcal20Radio->isChecked() ? rc::Curve::IntCal20 : rc::Curve::Marine20));
-    const std::optional<rc::Options> o = readOptions();
-    if (!o)
-        return;
-    auto result = std::make_unique<rc::Result>();
-    if (!ui::runNow(*this, [&] { *result = rc::compute(*m_arr, *o); }))
-        return;
-    m_result = std::move(result);
-    m_options = *o;
-    Grid1->beginUpdate();
-    Grid1->setCells(m_result->grid);
-    Grid1->setDefaultColWidth(100);
-    Grid1->endUpdate();
-    replot();
+    const auto read = [this] {
+        refText->setText(rc::citation(intcal20Radio->isChecked() ? rc::Curve::IntCal20 : rc::Curve::Marine20));
+        return readOptions();
+    };
+    run(
+        ui::asked(read), [arr = m_arr.get()](const rc::Options& o) { return rc::compute(*arr, o); },
+        [this](rc::Result result, const rc::Options& o) {
+            m_result = std::make_unique<rc::Result>(std::move(result));
+            m_options = o;
+            Grid1->beginUpdate();
+            Grid1->setCells(m_result->grid);
+            Grid1->setDefaultColWidth(100);
+            Grid1->endUpdate();
+            replot();
+        });
 }
 
 void TradiocarbonForm::replot()

@@ -3,9 +3,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "stratigraphy/plotpanel.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 #include "ui/radiocolumn.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QGroupBox>
@@ -56,25 +54,33 @@ TrangefreeForm::~TrangefreeForm() = default;
 
 void TrangefreeForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns);
-    if (!fetched)
-        return;
-    m_columns = std::move(fetched);
-    if (!ui::runNow(*this, [this] { m_result = std::make_unique<rf::Result>(rf::compute(*m_columns)); }))
-        return;
-    // The table keeps the columns done before a column that stops it.
+    // Each column is checked as it is computed: the table is filled before a
+    // column that stops the computation is refused, and keeps the columns
+    // done before it.
+    run(
+        ui::selection(ui::fetch::columns, [](numlib::TcolumnsP&& columns) { return std::move(columns); }),
+        [this](const numlib::TcolumnsP& columns) {
+            rf::Result result = rf::compute(*columns);
+            fillTable(result);
+            return result;
+        },
+        [this](rf::Result result, numlib::TcolumnsP&& columns) {
+            m_columns = std::move(columns);
+            m_result = std::make_unique<rf::Result>(std::move(result));
+            columnsplot();
+        });
+}
+
+void TrangefreeForm::fillTable(const rf::Result& result)
+{
     stringgrid1->beginUpdate();
-    stringgrid1->setCells(m_result->table);
+    stringgrid1->setCells(result.table);
     stringgrid1->setDefaultColWidth(100);
     // Columns 0 and 1 are drawn as headers.
     const QColor header = palette().color(QPalette::Button);
     for (int r = 0; r < stringgrid1->rowCount(); ++r)
         stringgrid1->setCellColor(1, r, header);
     stringgrid1->endUpdate();
-    if (ui::refused(m_result->error))
-        return;
-    columnsplot();
-    show();
 }
 
 void TrangefreeForm::columnsplot()

@@ -32,6 +32,8 @@ public:
     using graph::PlotWindow::grc;
 
 private:
+    void fillTable(const stratigraphy::rangefree::Result& result);
+
     numlib::TcolumnsP m_columns;
     std::unique_ptr<stratigraphy::rangefree::Result> m_result;
 };

@@ -7,7 +7,6 @@
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/qstrings.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -109,10 +108,12 @@ TrankingForm::~TrankingForm() = default;
 
 void TrankingForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
+    // The matrix is kept as selected; Compute ranks it.
+    std::optional<numlib::TmyarrayP> fetched =
+        select(ui::fetch::array, [](numlib::TmyarrayP&& arr) { return std::move(arr); });
     if (!fetched)
         return;
-    m_arr = std::move(fetched);
+    m_arr = std::move(*fetched);
     m_result.reset();
     show();
 }
@@ -121,14 +122,21 @@ void TrankingForm::goButtonClick()
 {
     if (!m_arr)
         return;
-    const rasc::Thresholds t{Edit1->text().trimmed().toStdString(), Edit2->text().trimmed().toStdString(),
-                             Edit3->text().trimmed().toStdString(), Edit4->text().trimmed().toStdString()};
-    auto result = std::make_unique<rasc::Result>();
-    if (!ui::runNow(*this, [&] { *result = rasc::compute(*m_arr, t); }))
-        return;
-    for (const std::string& m : result->messages)
+    const auto read = [this] {
+        return std::optional<rasc::Thresholds>(
+            rasc::Thresholds{Edit1->text().trimmed().toStdString(), Edit2->text().trimmed().toStdString(),
+                             Edit3->text().trimmed().toStdString(), Edit4->text().trimmed().toStdString()});
+    };
+    run(
+        ui::asked(read), [arr = m_arr.get()](const rasc::Thresholds& t) { return rasc::compute(*arr, t); },
+        [this](rasc::Result result) { showResult(std::move(result)); });
+}
+
+void TrankingForm::showResult(rasc::Result result)
+{
+    for (const std::string& m : result.messages)
         ui::Dialogs::error(ui::toQString(m));
-    m_result = std::move(result);
+    m_result = std::make_unique<rasc::Result>(std::move(result));
     if (m_result->rank.labelsSet) {
         Label8->setText(QString::number(m_result->rank.interchanges));
         Label10->setText(QString::number(m_result->rank.cycles));

@@ -61,6 +61,8 @@ public:
     graph::PlotPage grc1, grc2, grc3, grc4;
 
 private:
+    // The thresholds' messages, then the ranking's and scaling's pages and plots.
+    void showResult(stratigraphy::rasc::Result result);
     // Empties (or creates) a plot's graph and scales it.
     void prepare(graph::PlotPage& grc, void (TrankingForm::*replot)());
 

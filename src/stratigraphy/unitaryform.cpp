@@ -14,7 +14,6 @@
 #include "stratigraphy/uatables.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/mainservices.h"
 #include "ui/readcount.h"
 #include "ui/resultgrid.h"
@@ -448,8 +447,8 @@ void TunitaryForm::goButtonClick()
             l->clear();
         return in;
     };
-    const bool started = startPrepared(
-        prepare,
+    const bool started = run(
+        ui::asked(prepare),
         [](const stratigraphy::uacompute::Input& in, const base::ProgressCallback& progress,
            const base::StatusCallback& status) {
             return stratigraphy::uacompute::compute(in, status, [&progress] { return !progress(0, 0); });
@@ -485,8 +484,8 @@ void TunitaryForm::showResult(stratigraphy::uacompute::Result result)
             this,
             [this, shared] {
                 const int N = shared->state->numspecies;
-                const bool started = ui::startWithPartial(
-                    *this, shared,
+                const bool started = run(
+                    ui::given(shared),
                     [N](const auto& first, const base::ProgressCallback& progress) {
                         return ua::computeZ4(first->state->BGD, N, std::nullopt,
                                              [&progress] { return !progress(0, 0); });
@@ -494,7 +493,8 @@ void TunitaryForm::showResult(stratigraphy::uacompute::Result result)
                     [this](ua::Z4Result all, const auto& first) {
                         first->z4 = std::move(all);
                         finishResult(std::move(*first));
-                    });
+                    },
+                    ui::RunOptions{.partial = true});
                 if (started)
                     setCancelAction(nullptr);
                 else

@@ -151,26 +151,29 @@ void TarmaForm::compute()
 {
     if (!m_dat)
         return;
-    arma::Options o;
-    o.p = pSpin->value();
-    o.q = qSpin->value();
-    o.first = m_first;
-    o.last = m_last;
-    o.pulse = RadioButton2->isChecked();
-    if (o.p + o.q == 0) {
-        ui::Dialogs::error("p and q can not both be zero");
-        lhoodLabel->setText("-");
-        akaLabel->setText("-");
-        return;
-    }
-    ui::RunOptions run;
-    run.progress = true;
-    startWith(
-        o,
+    const auto options = [this]() -> std::optional<arma::Options> {
+        arma::Options o;
+        o.p = pSpin->value();
+        o.q = qSpin->value();
+        o.first = m_first;
+        o.last = m_last;
+        o.pulse = RadioButton2->isChecked();
+        if (o.p + o.q == 0) {
+            ui::Dialogs::error("p and q can not both be zero");
+            lhoodLabel->setText("-");
+            akaLabel->setText("-");
+            return std::nullopt;
+        }
+        return o;
+    };
+    // A fit that failed still clears the labels: the window tells the error itself.
+    run(
+        ui::asked(options),
         [dat = m_dat, n = m_n](const arma::Options& o, const base::ProgressCallback& progress) {
-            return std::make_shared<const arma::Analysis>(arma::analyse(*dat, n, o, progress));
+            return arma::analyse(*dat, n, o, progress);
         },
-        [this](std::shared_ptr<const arma::Analysis> a) {
+        [this](arma::Analysis analysis) {
+            auto a = std::make_shared<const arma::Analysis>(std::move(analysis));
             if (!a->error.empty())
                 ui::showError(a->error);
             if (!a->fitted) {
@@ -199,7 +202,7 @@ void TarmaForm::compute()
             filltables();
             columnsplot();
         },
-        run);
+        ui::RunOptions{.progress = true, .partial = true});
 }
 
 void TarmaForm::filltables()

@@ -60,8 +60,8 @@ void TautoassocForm::compute()
     if (!m_data)
         return;
     const bool norep = norepCheck->isChecked() && m_data->n <= aa::kMaxExact;
-    startWith(
-        *m_data,
+    run(
+        ui::given(*m_data),
         [norep](const auto& data, const base::ProgressCallback& progress) {
             return aa::compute(data, norep, progress);
         },

@@ -71,8 +71,8 @@ protected:
     template <typename Result, typename Compute>
     bool computeShown(std::optional<Result>& result, Compute compute)
     {
-        return startNow(
-            ui::fetch::columns, [](numlib::TcolumnsP&& fetched) { return std::move(fetched); },
+        return run(
+            ui::selection(ui::fetch::columns, [](numlib::TcolumnsP&& fetched) { return std::move(fetched); }),
             [&compute](const numlib::TcolumnsP& columns) { return compute(*columns); },
             [this, &result](Result r, numlib::TcolumnsP&& columns) {
                 result = std::move(r);

@@ -86,11 +86,8 @@ void TpointspectrumForm::compute()
     eventperiodicity::Options options;
     options.shape = gamma3Radio->isChecked() ? 3 : gamma2Radio->isChecked() ? 2 : 1;
     options.wrap = wrapCheck->isChecked();
-    ui::RunOptions run;
-    run.random = true;
-    run.progress = true;
-    startWith(
-        m_times,
+    run(
+        ui::given(m_times),
         [options](const auto& times, const base::ProgressCallback& progress) {
             return eventperiodicity::compute(*times, static_cast<std::int32_t>(times->size()) - 1, options, progress);
         },
@@ -99,7 +96,7 @@ void TpointspectrumForm::compute()
             columnsplot();
             filltable();
         },
-        run);
+        ui::RunOptions{.random = true, .progress = true});
 }
 
 void TpointspectrumForm::columnsplot()

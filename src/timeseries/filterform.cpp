@@ -7,7 +7,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/descstat.h"
 #include "timeseries/series.h"
-#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
@@ -140,8 +139,8 @@ void TfilterForm::computeFilter()
         fromSpin->setValue(m_design.from);
         toSpin->setValue(m_design.to);
     }
-    ui::startNowWith(
-        *this, m_design, [this](const firfilter::Design& design) { return m_designer(design); },
+    run(
+        ui::given(m_design), [this](const firfilter::Design& design) { return m_designer(design); },
         [this](firfilter::Filter result) {
             m_filter = std::move(result);
             ++m_designs;
@@ -155,10 +154,8 @@ void TfilterForm::filterData()
         return;
     if (m_filter.filterfailed)
         ui::Dialogs::warning(firfilter::kNotOptimal);
-    ui::RunOptions run;
-    run.progress = true;
-    startWith(
-        m_filter.h,
+    run(
+        ui::given(m_filter.h),
         [vec = m_vec, n = m_n](const auto& h, const base::ProgressCallback& progress) {
             return std::make_shared<const TarrayE>(firfilter::filterData(*vec, n, h, progress));
         },
@@ -168,7 +165,7 @@ void TfilterForm::filterData()
                 columnsplot();
             fillgrid();
         },
-        run);
+        ui::RunOptions{.progress = true});
 }
 
 void TfilterForm::columnsplot()

@@ -132,8 +132,41 @@ void TinsolationForm::execute()
 
 void TinsolationForm::computeButtonClick()
 {
-    // The orbital file is read on the GUI thread, only when a run can start.
-    startPrepared([this] { return readOptions(); }, [this](const ins::SeriesOptions& o) { return startSeries(o); });
+    // The orbital file is read on the GUI thread, only when a run can start;
+    // the task computes on its own copy of what was read.
+    struct Input {
+        timeseries::orbital::OrbitalData data;
+        ins::SeriesOptions options;
+    };
+    const auto read = [this]() -> std::optional<Input> {
+        std::optional<ins::SeriesOptions> o = readOptions();
+        if (!o)
+            return std::nullopt;
+        showComputing();
+        return Input{m_data, *o};
+    };
+    const bool started = run(
+        ui::asked(read),
+        [](const Input& in, const base::ProgressCallback& progress) {
+            return ins::computeSeries(in.data, in.options, progress);
+        },
+        [this](ins::Series s) {
+            Grid1->beginUpdate();
+            Grid1->setSize(2, static_cast<int>(s.kyr.size()) + 1);
+            Grid1->setCell(0, 0, "kyr");
+            Grid1->setCell(1, 0, "W/m2");
+            for (std::size_t i = 0; i < s.kyr.size(); ++i) {
+                Grid1->setCell(0, static_cast<int>(i) + 1, QString::fromStdString(base::formatGeneral(s.kyr[i], 15)));
+                Grid1->setCell(1, static_cast<int>(i) + 1, QString::fromStdString(base::formatGeneral(s.w[i], 6)));
+            }
+            Grid1->endUpdate();
+            statusLabel->setText("Done");
+            if (s.tooManySteps)
+                ui::Dialogs::error("Too many steps");
+        },
+        ui::RunOptions{.progress = true});
+    if (!started && !processing())
+        statusLabel->setText("Done");
 }
 
 std::optional<ins::SeriesOptions> TinsolationForm::readOptions()
@@ -199,7 +232,7 @@ std::optional<ins::SeriesOptions> TinsolationForm::readOptions()
     return o;
 }
 
-bool TinsolationForm::startSeries(const ins::SeriesOptions& o)
+void TinsolationForm::showComputing()
 {
     statusLabel->setText("Computing");
     // A cancelled or failed run leaves no table behind: the label is cleared.
@@ -211,27 +244,4 @@ bool TinsolationForm::startSeries(const ins::SeriesOptions& o)
         if (statusLabel->text() == "Computing")
             statusLabel->clear();
     });
-    const bool started = startWith(
-        o,
-        [data = m_data](const ins::SeriesOptions& options, const base::ProgressCallback& progress) {
-            return ins::computeSeries(data, options, progress);
-        },
-        [this](ins::Series s) {
-            Grid1->beginUpdate();
-            Grid1->setSize(2, static_cast<int>(s.kyr.size()) + 1);
-            Grid1->setCell(0, 0, "kyr");
-            Grid1->setCell(1, 0, "W/m2");
-            for (std::size_t i = 0; i < s.kyr.size(); ++i) {
-                Grid1->setCell(0, static_cast<int>(i) + 1, QString::fromStdString(base::formatGeneral(s.kyr[i], 15)));
-                Grid1->setCell(1, static_cast<int>(i) + 1, QString::fromStdString(base::formatGeneral(s.w[i], 6)));
-            }
-            Grid1->endUpdate();
-            statusLabel->setText("Done");
-            if (s.tooManySteps)
-                ui::Dialogs::error("Too many steps");
-        },
-        ui::RunOptions{.progress = true});
-    if (!started)
-        statusLabel->setText("Done");
-    return started;
 }

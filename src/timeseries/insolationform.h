@@ -28,7 +28,9 @@ public:
 private:
     // The options of a series; its refusal shown, and nothing.
     std::optional<timeseries::insolation::SeriesOptions> readOptions();
-    bool startSeries(const timeseries::insolation::SeriesOptions& o);
+    // "Computing" in the status until the run ends; a cancelled or failed
+    // run clears it.
+    void showComputing();
     void applyMode();
 
     QRadioButton* RadioButton1 = nullptr;

@@ -16,11 +16,12 @@ TmannkendallForm::TmannkendallForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmannkendallForm::execute()
 {
-    startNow(
-        ui::fetch::columns,
-        [](const numlib::Tcolumns& c) {
-            return timeseries::series::oneColumnValues(c, mannkendall::kMinValues, "At least 4 values required");
-        },
+    run(
+        ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& c) {
+                          return timeseries::series::oneColumnValues(c, mannkendall::kMinValues,
+                                                                     "At least 4 values required");
+                      }),
         [](const timeseries::series::Values& v) {
             return mannkendall::report(mannkendall::compute({v.values.begin() + 1, v.values.end()}));
         },

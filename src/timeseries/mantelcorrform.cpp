@@ -56,29 +56,29 @@ graph::GraphHandle* TmantelcorrForm::graph(int which) const
 
 void TmantelcorrForm::execute()
 {
-    numlib::TmyarrayP arr = select(ui::fetch::arrayTwoByTwo);
-    if (!arr)
-        return;
-    auto data = std::make_shared<Data>();
-    data->values = std::move(arr->arr);
-    data->M = arr->numrows;
-    data->N = arr->numcolumns;
-    runOn(std::move(data));
+    // The fetch refuses a selection smaller than 2 x 2; the rest is taken as it is.
+    std::optional<std::shared_ptr<const Data>> data = select(ui::fetch::arrayTwoByTwo, [](numlib::Tmyarray& arr) {
+        auto data = std::make_shared<Data>();
+        data->values = std::move(arr.arr);
+        data->M = arr.numrows;
+        data->N = arr.numcolumns;
+        return std::shared_ptr<const Data>(std::move(data));
+    });
+    if (data)
+        computeOn(std::move(*data));
 }
 
 void TmantelcorrForm::compute()
 {
     if (m_data)
-        runOn(m_data);
+        computeOn(m_data);
 }
 
-void TmantelcorrForm::runOn(std::shared_ptr<const Data> data)
+void TmantelcorrForm::computeOn(std::shared_ptr<const Data> data)
 {
     const std::int32_t index = corrCombo->currentIndex();
-    ui::RunOptions run;
-    run.random = index == mc::kRaupCrickIndex;
-    startWith(
-        std::move(data),
+    run(
+        ui::given(std::move(data)),
         [index](const std::shared_ptr<const Data>& d, const base::ProgressCallback& progress) {
             return std::make_shared<const mc::Result>(mc::compute(d->values, d->M, d->N, index, progress));
         },
@@ -100,7 +100,7 @@ void TmantelcorrForm::runOn(std::shared_ptr<const Data> data)
             redrawarch();
             show();
         },
-        run);
+        ui::RunOptions{.random = index == mc::kRaupCrickIndex});
 }
 
 void TmantelcorrForm::redrawcorr()

@@ -44,7 +44,7 @@ private:
         TarrayDD values;
         std::int32_t M = 0, N = 0;
     };
-    void runOn(std::shared_ptr<const Data> data);
+    void computeOn(std::shared_ptr<const Data> data);
 
     graph::PlotPage grc1, grc2, grc3;
     std::shared_ptr<const Data> m_data;

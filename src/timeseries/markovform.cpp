@@ -3,7 +3,6 @@
 #include "base/format.h"
 #include "shell/document/selection.h"
 #include "timeseries/series.h"
-#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/refusals.h"
@@ -72,8 +71,8 @@ void TmarkovForm::compute()
 {
     if (!m_chain)
         return;
-    ui::startNowWith(
-        *this, *m_chain,
+    run(
+        ui::given(*m_chain),
         [embedded = embedCheck->isChecked()](const markov::Chain& chain) { return markov::compute(chain, embedded); },
         [this](markov::Test test) {
             m_test = std::make_shared<const markov::Test>(std::move(test));

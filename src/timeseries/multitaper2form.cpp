@@ -113,28 +113,28 @@ void Tmultitaper2Form::compute()
 {
     if (!m_values)
         return;
-    multitaper2::Options options;
-    const std::optional<double> dt = base::tryParseReal(intervalEdit->text().toStdString());
-    if (!dt)
-        ui::Dialogs::error("Illegal value for sample interval");
-    else if (!(*dt > 0.0))
-        ui::Dialogs::error("Sample interval must be positive");
-    options.dt = dt && *dt > 0.0 ? *dt : 1.0;
-    options.tapers = taper3Radio->isChecked() ? 3 : 5;
-    options.adaptive = adaptRadio->isChecked();
-    options.iper = threshCombo->currentIndex() + 1;
-    if (const std::string refusal = multitaper2::check(*m_values, m_n, options.tapers); !refusal.empty()) {
-        ui::showError(refusal);
-        return;
-    }
-    ui::RunOptions run;
-    run.progress = true;
-    startWith(
-        options,
+    // A bad interval is told and 1 used; too few values for the tapers refuse.
+    const auto read = [this]() -> std::optional<multitaper2::Options> {
+        multitaper2::Options options;
+        const std::optional<double> dt = base::tryParseReal(intervalEdit->text().toStdString());
+        if (!dt)
+            ui::Dialogs::error("Illegal value for sample interval");
+        else if (!(*dt > 0.0))
+            ui::Dialogs::error("Sample interval must be positive");
+        options.dt = dt && *dt > 0.0 ? *dt : 1.0;
+        options.tapers = taper3Radio->isChecked() ? 3 : 5;
+        options.adaptive = adaptRadio->isChecked();
+        options.iper = threshCombo->currentIndex() + 1;
+        if (ui::refused(multitaper2::check(*m_values, m_n, options.tapers)))
+            return std::nullopt;
+        return options;
+    };
+    run(
+        ui::asked(read),
         [values = m_values, n = m_n](const multitaper2::Options& options, const base::ProgressCallback& progress) {
             return multitaper2::compute(*values, n, options, progress);
         },
-        [this](multitaper2::Result result) { showResult(std::move(result)); }, run);
+        [this](multitaper2::Result result) { showResult(std::move(result)); }, ui::RunOptions{.progress = true});
 }
 
 void Tmultitaper2Form::showResult(multitaper2::Result result)

@@ -18,20 +18,17 @@ TpointeventsForm::TpointeventsForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TpointeventsForm::execute()
 {
-    ui::RunOptions run;
-    run.random = true;
-    run.progress = true;
-    start(
-        ui::fetch::columns,
-        [](const numlib::Tcolumns& c) {
-            timeseries::series::Values v;
-            v.error = timeseries::series::oneColumnValues(c, v.values);
-            if (v.error.empty()) {
-                std::sort(v.values.begin() + 1, v.values.end());
-                v.error = pointevents::check(v.values, static_cast<std::int32_t>(v.values.size()) - 1);
-            }
-            return v;
-        },
+    run(
+        ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& c) {
+                          timeseries::series::Values v;
+                          v.error = timeseries::series::oneColumnValues(c, v.values);
+                          if (v.error.empty()) {
+                              std::sort(v.values.begin() + 1, v.values.end());
+                              v.error = pointevents::check(v.values, static_cast<std::int32_t>(v.values.size()) - 1);
+                          }
+                          return v;
+                      }),
         [](const timeseries::series::Values& times, const base::ProgressCallback& progress) {
             return pointevents::compute(times.values, static_cast<std::int32_t>(times.values.size()) - 1, progress);
         },
@@ -39,5 +36,5 @@ void TpointeventsForm::execute()
             m_times = std::make_shared<const TarrayE>(times.values);
             HTMLText1->setText(pointevents::report(result));
         },
-        run);
+        ui::RunOptions{.random = true, .progress = true});
 }

@@ -122,26 +122,25 @@ void TredfitForm::compute()
 {
     if (!m_input)
         return;
-    redfit::Options options;
-    options.iwin = std::clamp(winCombo->currentIndex(), 0, redfit::kWindowCount - 1);
-    options.ofac = ofacSpinBox->value();
-    options.n50 = segSpinBox->value();
-    options.mctest = monteCheck->isChecked();
-    if (const std::string refusal = redfit::check(*m_input, options); !refusal.empty()) {
-        ui::showError(refusal);
-        return;
-    }
-    ui::RunOptions run;
-    run.random = true;
-    run.progress = true;
+    const auto read = [this]() -> std::optional<redfit::Options> {
+        redfit::Options options;
+        options.iwin = std::clamp(winCombo->currentIndex(), 0, redfit::kWindowCount - 1);
+        options.ofac = ofacSpinBox->value();
+        options.n50 = segSpinBox->value();
+        options.mctest = monteCheck->isChecked();
+        if (ui::refused(redfit::check(*m_input, options)))
+            return std::nullopt;
+        return options;
+    };
     // A chi-square failure still shows its new tau, so the result's error is
     // the window's to handle: the result comes back whole.
-    startWith(
-        m_input,
-        [options](const std::shared_ptr<const redfit::Input>& input, const base::ProgressCallback& progress) {
-            return std::make_shared<redfit::Result>(redfit::compute(*input, options, progress));
+    run(
+        ui::asked(read),
+        [input = m_input](const redfit::Options& options, const base::ProgressCallback& progress) {
+            return redfit::compute(*input, options, progress);
         },
-        [this](std::shared_ptr<redfit::Result> result) { showResult(std::move(*result)); }, run);
+        [this](redfit::Result result) { showResult(std::move(result)); },
+        ui::RunOptions{.random = true, .progress = true, .partial = true});
 }
 
 void TredfitForm::showResult(redfit::Result result)

@@ -55,13 +55,11 @@ void TrunsForm::compute()
     const runs::Preprocessing how = meanRadio->isChecked()   ? runs::Preprocessing::Mean
                                     : diffRadio->isChecked() ? runs::Preprocessing::Differences
                                                              : runs::Preprocessing::None;
-    ui::RunOptions run;
-    run.random = true;
-    run.progress = true;
-    startWith(
-        m_values,
+    run(
+        ui::given(m_values),
         [how](const auto& values, const base::ProgressCallback& progress) {
             return runs::compute(*values, static_cast<std::int32_t>(values->size()) - 1, how, progress);
         },
-        [this](const runs::Result& result) { HTMLText1->setText(runs::report(result)); }, run);
+        [this](const runs::Result& result) { HTMLText1->setText(runs::report(result)); },
+        ui::RunOptions{.random = true, .progress = true});
 }

@@ -147,21 +147,17 @@ void TsmoothForm::compute()
     o.alpha = alphaSpin->value();
     o.search = searchSpin->value();
     o.lambda = m_lambda;
-    ui::RunOptions run;
-    run.progress = true;
-    startWith(
-        o,
+    run(
+        ui::given(o),
         [vec = m_vec, n = m_n](const smooth::Options& o, const base::ProgressCallback& progress) {
-            return std::make_shared<smooth::Result>(smooth::compute(*vec, n, o, progress));
+            return smooth::compute(*vec, n, o, progress);
         },
-        [this](std::shared_ptr<smooth::Result> result) {
-            if (ui::refused(result->error))
-                return;
-            m_vecout = std::make_shared<const TarrayE>(std::move(result->vecout));
+        [this](smooth::Result result) {
+            m_vecout = std::make_shared<const TarrayE>(std::move(result.vecout));
             columnsplot();
             fillgrid();
         },
-        run);
+        ui::RunOptions{.progress = true});
 }
 
 void TsmoothForm::columnsplot()

@@ -38,16 +38,14 @@ TspectralForm::~TspectralForm() = default;
 
 void TspectralForm::execute()
 {
-    ui::RunOptions run;
-    run.progress = true;
-    start(
-        ui::fetch::columns,
-        [](const numlib::Tcolumns& c) { return timeseries::series::readPairs(c, spectral::prepare); },
+    run(
+        ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& c) { return timeseries::series::readPairs(c, spectral::prepare); }),
         [](const timeseries::series::ReadPairs& read, const base::ProgressCallback& progress) {
             const timeseries::series::Pairs& pairs = read.pairs;
             return spectral::period(pairs.t, pairs.x, pairs.n, spectral::kOfac, spectral::kHifac, progress);
         },
-        [this](spectral::Result result) { showResult(std::move(result)); }, run);
+        [this](spectral::Result result) { showResult(std::move(result)); }, ui::RunOptions{.progress = true});
 }
 
 void TspectralForm::showResult(spectral::Result result)

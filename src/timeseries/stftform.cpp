@@ -67,18 +67,19 @@ void TstftForm::compute()
 {
     if (!m_vec)
         return;
-    const std::int32_t w = stft::windowSize(winsizeCombo->currentIndex());
-    if (m_n < w)
-        ui::Dialogs::error("Window size must be <= N");
-    else
-        m_winsize = w;
-    const std::string error = stft::check(m_n, m_winsize);
-    if (ui::refused(error))
-        return;
-    ui::RunOptions run;
-    run.progress = true;
-    startWith(
-        std::pair{winCombo->currentIndex(), m_winsize},
+    // A window longer than the series is told and the previous size kept.
+    const auto read = [this]() -> std::optional<std::pair<int, std::int32_t>> {
+        const std::int32_t w = stft::windowSize(winsizeCombo->currentIndex());
+        if (m_n < w)
+            ui::Dialogs::error("Window size must be <= N");
+        else
+            m_winsize = w;
+        if (ui::refused(stft::check(m_n, m_winsize)))
+            return std::nullopt;
+        return std::pair{winCombo->currentIndex(), m_winsize};
+    };
+    run(
+        ui::asked(read),
         [vec = m_vec, n = m_n](const std::pair<int, std::int32_t>& window, const base::ProgressCallback& progress) {
             return stft::compute(*vec, n, window.first, window.second, progress);
         },
@@ -87,7 +88,7 @@ void TstftForm::compute()
             columnsplot();
             fillgrid();
         },
-        run);
+        ui::RunOptions{.progress = true});
 }
 
 void TstftForm::columnsplot()

@@ -115,26 +115,39 @@ void TtimetransForm::goButtonClick()
 {
     if (!ui::mainForm() || m_numcols == 0)
         return;
-    const shell::Document& doc = ui::mainForm()->document();
-    auto column = [&](int c) {
-        std::vector<std::string> texts;
-        for (int r = m_top; r < m_top + m_rows; ++r)
-            texts.emplace_back(c < doc.sheet.colCount() && r < doc.sheet.rowCount() ? doc.sheet.text(c, r)
-                                                                                    : std::string_view{});
-        return texts;
+    // The texts of the rows found by execute, as the sheet holds them now.
+    struct Input {
+        std::vector<std::string> first, second;
+        bool two = false;
+        tt::Options options;
     };
-    timeGrid->setSize(1, m_rows);
-    tt::Options o;
-    o.first = static_cast<tt::Format>(col1ListBox->currentRow());
-    o.second = static_cast<tt::Format>(col2ListBox->currentRow());
-    o.unit = static_cast<tt::Unit>(outListBox->currentRow());
-    o.zero = static_cast<tt::Zero>(startListBox->currentRow());
-    const bool two = m_numcols == 2;
-    const tt::Result r = tt::convert(column(m_left), two ? column(m_second) : std::vector<std::string>{}, two, o);
-    if (ui::refused(r.error))
-        return;
-    timeGrid->beginUpdate();
-    for (std::size_t i = 0; i < r.values.size(); ++i)
-        timeGrid->setCell(0, static_cast<int>(i), base::formatDefault(r.values[i]));
-    timeGrid->endUpdate();
+    const auto read = [this]() -> std::optional<Input> {
+        const shell::Document& doc = ui::mainForm()->document();
+        auto column = [&](int c) {
+            std::vector<std::string> texts;
+            for (int r = m_top; r < m_top + m_rows; ++r)
+                texts.emplace_back(c < doc.sheet.colCount() && r < doc.sheet.rowCount() ? doc.sheet.text(c, r)
+                                                                                        : std::string_view{});
+            return texts;
+        };
+        timeGrid->setSize(1, m_rows);
+        Input in;
+        in.options.first = static_cast<tt::Format>(col1ListBox->currentRow());
+        in.options.second = static_cast<tt::Format>(col2ListBox->currentRow());
+        in.options.unit = static_cast<tt::Unit>(outListBox->currentRow());
+        in.options.zero = static_cast<tt::Zero>(startListBox->currentRow());
+        in.two = m_numcols == 2;
+        in.first = column(m_left);
+        if (in.two)
+            in.second = column(m_second);
+        return in;
+    };
+    run(
+        ui::asked(read), [](const Input& in) { return tt::convert(in.first, in.second, in.two, in.options); },
+        [this](const tt::Result& r) {
+            timeGrid->beginUpdate();
+            for (std::size_t i = 0; i < r.values.size(); ++i)
+                timeGrid->setCell(0, static_cast<int>(i), base::formatDefault(r.values[i]));
+            timeGrid->endUpdate();
+        });
 }

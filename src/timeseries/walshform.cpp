@@ -32,11 +32,11 @@ TwalshForm::~TwalshForm() = default;
 
 void TwalshForm::execute()
 {
-    startNow(
-        ui::fetch::columns,
-        [](const numlib::Tcolumns& c) {
-            return timeseries::series::oneColumnValues(c, 4, "At least four values must be given");
-        },
+    run(
+        ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& c) {
+                          return timeseries::series::oneColumnValues(c, 4, "At least four values must be given");
+                      }),
         [](const timeseries::series::Values& read) {
             return walsh::compute(read.values, static_cast<std::int32_t>(read.values.size()) - 1);
         },

@@ -138,10 +138,8 @@ void TwaveletForm::compute()
     options.basis = basisCombo->currentIndex();
     options.power = powerCheck->isChecked();
     options.lag = m_lag;
-    ui::RunOptions run;
-    run.progress = true;
-    startWith(
-        options,
+    run(
+        ui::given(options),
         [vec = m_vec, n = m_n](const wavelet::Options& options, const base::ProgressCallback& progress) {
             return wavelet::compute(*vec, n, options, progress);
         },
@@ -151,7 +149,7 @@ void TwaveletForm::compute()
             columnsplot2();
             fillgrid();
         },
-        run);
+        ui::RunOptions{.progress = true});
 }
 
 void TwaveletForm::columnsplot()

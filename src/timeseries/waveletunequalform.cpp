@@ -36,16 +36,14 @@ void TwaveletUnequalForm::execute()
         std::string timeName;
         std::string error;
     };
-    ui::RunOptions run;
-    run.progress = true;
-    start(
-        ui::fetch::columns,
-        [](const numlib::Tcolumns& c) {
-            auto series = std::make_shared<wwz::Series>();
-            std::string error = wwz::prepare(c, *series);
-            std::string name = error.empty() ? c.columnlist[0]->name : std::string();
-            return Read{std::move(series), std::move(name), std::move(error)};
-        },
+    run(
+        ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& c) {
+                          auto series = std::make_shared<wwz::Series>();
+                          std::string error = wwz::prepare(c, *series);
+                          std::string name = error.empty() ? c.columnlist[0]->name : std::string();
+                          return Read{std::move(series), std::move(name), std::move(error)};
+                      }),
         [](const Read& read, const base::ProgressCallback& progress) { return wwz::compute(*read.series, progress); },
         [this](wwz::Result result, const Read& read) {
             m_series = read.series;
@@ -54,7 +52,7 @@ void TwaveletUnequalForm::execute()
             columnsplot();
             fillgrid();
         },
-        run);
+        ui::RunOptions{.progress = true});
 }
 
 void TwaveletUnequalForm::columnsplot()
