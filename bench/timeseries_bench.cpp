@@ -107,9 +107,10 @@ TarrayE evenSeries(int n)
 void BM_multitaperAdaptive50000(benchmark::State& state)
 {
     const TarrayE x = evenSeries(50000);
+    const std::vector<double> values(x.begin() + 1, x.end());
     timeseries::multitaper2::Options options; // 5 tapers, adaptive
     for (auto _ : state) {
-        const auto r = timeseries::multitaper2::compute(x, 50000, options);
+        const auto r = timeseries::multitaper2::compute(values, options);
         benchmark::DoNotOptimize(r.specraw0.data());
     }
 }
@@ -121,8 +122,9 @@ void BM_walsh2e20(benchmark::State& state)
     TarrayE x = evenSeries(n);
     for (int i = 1; i <= n; ++i)
         x[static_cast<std::size_t>(i)] = x[static_cast<std::size_t>(i)] > 0 ? 1.0 : 0.0;
+    const std::vector<double> values(x.begin() + 1, x.end());
     for (auto _ : state) {
-        const auto r = timeseries::walsh::compute(x, n);
+        const auto r = timeseries::walsh::compute(values);
         benchmark::DoNotOptimize(r.sequency.data());
     }
 }
@@ -142,9 +144,10 @@ BENCHMARK(BM_mannKendall100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_runsMonteCarlo100000(benchmark::State& state)
 {
     const TarrayE x = evenSeries(100000);
+    const std::vector<double> values(x.begin() + 1, x.end());
     numlib::setrandomseed(-1);
     for (auto _ : state) {
-        const auto r = timeseries::runs::compute(x, 100000, timeseries::runs::Preprocessing::Mean);
+        const auto r = timeseries::runs::compute(values, timeseries::runs::Preprocessing::Mean);
         benchmark::DoNotOptimize(r.monteCarloP);
     }
 }
@@ -157,9 +160,10 @@ void BM_pointEventsMonteCarlo10000(benchmark::State& state)
     for (int i = 1; i <= 10000; ++i)
         t[static_cast<std::size_t>(i)] =
             t[static_cast<std::size_t>(i - 1)] + 1.0 + t[static_cast<std::size_t>(i)] * 0.5;
+    const std::vector<double> times(t.begin() + 1, t.end());
     numlib::setrandomseed(-1);
     for (auto _ : state) {
-        const auto r = timeseries::pointevents::compute(t, 10000);
+        const auto r = timeseries::pointevents::compute(times);
         benchmark::DoNotOptimize(r.monteCarloTrend);
     }
 }

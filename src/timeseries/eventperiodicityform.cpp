@@ -56,7 +56,7 @@ TpointspectrumForm::~TpointspectrumForm() = default;
 void TpointspectrumForm::execute()
 {
     auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        timeseries::series::Values times{TarrayE(1, 0.0), {}};
+        timeseries::series::Checked<TarrayE> times{TarrayE(1, 0.0), {}};
         if (c.numcolumns < 1 || c.columnlist.empty())
             times.error = base::kNoDataSelected;
         else if (c.numcolumns > 1)
@@ -65,16 +65,16 @@ void TpointspectrumForm::execute()
             const numlib::Tcolumn& column = *c.columnlist[0];
             for (std::int32_t i = 1; i <= column.nall; ++i)
                 if (column.vec[static_cast<std::size_t>(i)] != MISSING)
-                    times.values.push_back(column.vec[static_cast<std::size_t>(i)]);
-            std::sort(times.values.begin() + 1, times.values.end());
-            const auto n = static_cast<std::int32_t>(times.values.size()) - 1;
-            times.error = n < 4 ? "At least 4 event times required" : eventperiodicity::check(times.values, n);
+                    times.value.push_back(column.vec[static_cast<std::size_t>(i)]);
+            std::sort(times.value.begin() + 1, times.value.end());
+            const auto n = static_cast<std::int32_t>(times.value.size()) - 1;
+            times.error = n < 4 ? "At least 4 event times required" : eventperiodicity::check(times.value, n);
         }
         return times;
     });
     if (!read)
         return;
-    m_times = std::make_shared<const TarrayE>(std::move(read->values));
+    m_times = std::make_shared<const TarrayE>(std::move(read->value));
     show();
     compute();
 }

@@ -22,8 +22,6 @@ void TmannkendallForm::execute()
                           return timeseries::series::oneColumnValues(c, mannkendall::kMinValues,
                                                                      "At least 4 values required");
                       }),
-        [](const timeseries::series::Values& v) {
-            return mannkendall::report(mannkendall::compute({v.values.begin() + 1, v.values.end()}));
-        },
+        [](const timeseries::series::Values& v) { return mannkendall::report(mannkendall::compute(v.values)); },
         [this](const std::string& text) { HTMLText1->setText(text); });
 }

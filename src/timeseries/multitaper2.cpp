@@ -137,26 +137,28 @@ TarrayE background(double white, double rho, std::int32_t m, double f0, double d
     return b;
 }
 
-std::string check(const TarrayE& a0, std::int32_t n, std::int32_t tapers)
+std::string check(const std::vector<double>& values, std::int32_t tapers)
 {
-    if (n > kMaxValues)
+    if (values.size() > static_cast<std::size_t>(kMaxValues))
         return "At most 50000 values can be analysed";
+    const auto n = static_cast<std::int32_t>(values.size());
     // The half bandwidth NW / n must stay within the Nyquist frequency.
     if (n < tapers || n < 2.0 * bandwidthProduct(tapers))
         return "Too few values for this number of tapers";
     double mean = 0.0;
-    for (std::int32_t i = 1; i <= n; ++i)
-        mean += a0[at(i)];
+    for (const double v : values)
+        mean += v;
     mean /= n;
-    for (std::int32_t i = 1; i <= n; ++i)
-        if (a0[at(i)] - mean != 0.0)
+    for (const double v : values)
+        if (v - mean != 0.0)
             return {};
     return "Zero variance in column";
 }
 
-Result spec(const TarrayE& a0, std::int32_t n, const Options& options, double fsmooth,
+Result spec(const std::vector<double>& values, const Options& options, double fsmooth,
             const base::ProgressCallback& progress)
 {
+    const auto n = static_cast<std::int32_t>(values.size());
     const std::int32_t K = options.tapers;
     const double nw = bandwidthProduct(K);
     const double dt = options.dt;
@@ -164,12 +166,12 @@ Result spec(const TarrayE& a0, std::int32_t n, const Options& options, double fs
 
     // Demeaned series.
     double mean = 0.0;
-    for (std::int32_t i = 1; i <= n; ++i)
-        mean += a0[at(i)];
+    for (const double v : values)
+        mean += v;
     mean /= n;
     std::vector<double> x(at(n + 1), 0.0);
     for (std::int32_t i = 1; i <= n; ++i)
-        x[at(i)] = a0[at(i)] - mean;
+        x[at(i)] = values[at(i - 1)] - mean;
 
     // Frequencies 0, df, ..., Nyquist - df.
     const std::int32_t L = fftLength(n);
@@ -304,12 +306,13 @@ Result spec(const TarrayE& a0, std::int32_t n, const Options& options, double fs
     return r;
 }
 
-Result compute(const TarrayE& a0, std::int32_t n, const Options& options, const base::ProgressCallback& progress)
+Result compute(const std::vector<double>& values, const Options& options, const base::ProgressCallback& progress)
 {
+    const auto n = static_cast<std::int32_t>(values.size());
     const double fhigh = 0.5 / options.dt;
     const double nw = bandwidthProduct(options.tapers);
     const double fsmooth = std::max(fhigh / 5.0, 2.0 * nw / (n * options.dt));
-    return spec(a0, n, options, fsmooth, progress);
+    return spec(values, options, fsmooth, progress);
 }
 
 } // namespace timeseries::multitaper2

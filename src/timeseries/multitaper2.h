@@ -81,15 +81,15 @@ TarrayE background(double white, double rho, std::int32_t m, double f0, double d
 // values can be analysed", "Too few values for this number of tapers" when
 // n < K or the half bandwidth passes the Nyquist frequency, "Zero variance in
 // column"); empty when it can be analysed.
-std::string check(const TarrayE& a0, std::int32_t n, std::int32_t tapers);
+std::string check(const std::vector<double>& values, std::int32_t tapers);
 
-// The estimator on a0[1..n] with the frequency range 0 .. Nyquist and the
+// The estimator on the n values with the frequency range 0 .. Nyquist and the
 // median smoother fsmooth wide (frequency units). Throws
 // numlib::NumericError for a failed taper.
-Result spec(const TarrayE& a0, std::int32_t n, const Options& options, double fsmooth,
+Result spec(const std::vector<double>& values, const Options& options, double fsmooth,
             const base::ProgressCallback& progress = {});
 
 // The window's computation: fsmooth from the options, then spec.
-Result compute(const TarrayE& a0, std::int32_t n, const Options& options, const base::ProgressCallback& progress = {});
+Result compute(const std::vector<double>& values, const Options& options, const base::ProgressCallback& progress = {});
 
 } // namespace timeseries::multitaper2

@@ -97,14 +97,12 @@ void Tmultitaper2Form::execute()
     auto read = select(ui::fetch::columns, [this](const numlib::Tcolumns& c) {
         timeseries::series::Values v = timeseries::series::oneColumnValues(c, 2, base::kMoreThanOneValue);
         if (v.error.empty())
-            v.error = multitaper2::check(v.values, static_cast<std::int32_t>(v.values.size()) - 1,
-                                         taper3Radio->isChecked() ? 3 : 5);
+            v.error = multitaper2::check(v.values, taper3Radio->isChecked() ? 3 : 5);
         return v;
     });
     if (!read)
         return;
-    m_n = static_cast<std::int32_t>(read->values.size()) - 1;
-    m_values = std::make_shared<const TarrayE>(std::move(read->values));
+    m_values = std::make_shared<const std::vector<double>>(std::move(read->values));
     QWidget::show();
     compute();
 }
@@ -125,14 +123,14 @@ void Tmultitaper2Form::compute()
         options.tapers = taper3Radio->isChecked() ? 3 : 5;
         options.adaptive = adaptRadio->isChecked();
         options.iper = threshCombo->currentIndex() + 1;
-        if (ui::refused(multitaper2::check(*m_values, m_n, options.tapers)))
+        if (ui::refused(multitaper2::check(*m_values, options.tapers)))
             return std::nullopt;
         return options;
     };
     run(
         ui::asked(read),
-        [values = m_values, n = m_n](const multitaper2::Options& options, const base::ProgressCallback& progress) {
-            return multitaper2::compute(*values, n, options, progress);
+        [values = m_values](const multitaper2::Options& options, const base::ProgressCallback& progress) {
+            return multitaper2::compute(*values, options, progress);
         },
         [this](multitaper2::Result result) { showResult(std::move(result)); }, ui::RunOptions{.progress = true});
 }

@@ -43,7 +43,6 @@ private:
     QCheckBox* c95Check = nullptr;
     QCheckBox* c99Check = nullptr;
 
-    std::shared_ptr<const TarrayE> m_values;
-    std::int32_t m_n = 0;
+    std::shared_ptr<const std::vector<double>> m_values; // from index 0
     std::shared_ptr<const timeseries::multitaper2::Result> m_result;
 };

@@ -38,11 +38,11 @@ double meanTime(const double* t, std::int32_t n, double tau)
 
 } // namespace
 
-std::string check(const TarrayE& t, std::int32_t n)
+std::string check(const std::vector<double>& t)
 {
-    if (n < 2)
+    if (t.size() < 2)
         return "At least 2 event times required";
-    if (t[at(n)] == t[1])
+    if (t.back() == t.front())
         return "All event times are identical";
     return {};
 }
@@ -68,9 +68,9 @@ Statistics measured(const double* t, std::int32_t n)
 
 } // namespace
 
-Statistics statistics(const TarrayE& t, std::int32_t n)
+Statistics statistics(const std::vector<double>& t)
 {
-    Statistics s = measured(t.data() + 1, n);
+    Statistics s = measured(t.data(), static_cast<std::int32_t>(t.size()));
     s.pPoisson = numlib::erfcomp(std::fabs(s.z) / std::sqrt(2.0));
     s.pTrend = numlib::erfcomp(std::fabs(s.u) / std::sqrt(2.0));
     return s;
@@ -97,12 +97,12 @@ void monteCarlo(const Statistics& s, std::int32_t n, const std::function<double(
     result.monteCarloPoisson = (poisson + 1) / 10000.0;
 }
 
-Result compute(const TarrayE& t, std::int32_t n, const base::ProgressCallback& progress)
+Result compute(const std::vector<double>& t, const base::ProgressCallback& progress)
 {
     Result r;
-    r.stats = statistics(t, n);
+    r.stats = statistics(t);
     monteCarlo(
-        r.stats, n, [] { return numlib::randomuniform(); }, r, progress);
+        r.stats, static_cast<std::int32_t>(t.size()), [] { return numlib::randomuniform(); }, r, progress);
     return r;
 }
 

@@ -33,12 +33,12 @@ struct Result {
     double monteCarloPoisson = 0.0;
 };
 
-// Refusals of the sorted times t[1..n] ("At least 2 event times required",
-// "All event times are identical"); empty when they can be tested.
-std::string check(const TarrayE& t, std::int32_t n);
+// Refusals of the sorted times ("At least 2 event times required", "All event
+// times are identical"); empty when they can be tested.
+std::string check(const std::vector<double>& t);
 
-// The statistics of the sorted times t[1..n].
-Statistics statistics(const TarrayE& t, std::int32_t n);
+// The statistics of the sorted times.
+Statistics statistics(const std::vector<double>& t);
 
 // The two Monte Carlo p values from 9999 sets of n times u T drawn with
 // `uniform` and sorted, each set's Z and U computed as the data's are (its
@@ -47,7 +47,7 @@ void monteCarlo(const Statistics& stats, std::int32_t n, const std::function<dou
                 const base::ProgressCallback& progress = {});
 
 // Both tests on the sorted times with the shared generator.
-Result compute(const TarrayE& t, std::int32_t n, const base::ProgressCallback& progress = {});
+Result compute(const std::vector<double>& t, const base::ProgressCallback& progress = {});
 
 std::string report(const Result& result);
 

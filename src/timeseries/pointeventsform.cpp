@@ -24,16 +24,16 @@ void TpointeventsForm::execute()
                           timeseries::series::Values v;
                           v.error = timeseries::series::oneColumnValues(c, v.values);
                           if (v.error.empty()) {
-                              std::sort(v.values.begin() + 1, v.values.end());
-                              v.error = pointevents::check(v.values, static_cast<std::int32_t>(v.values.size()) - 1);
+                              std::sort(v.values.begin(), v.values.end());
+                              v.error = pointevents::check(v.values);
                           }
                           return v;
                       }),
         [](const timeseries::series::Values& times, const base::ProgressCallback& progress) {
-            return pointevents::compute(times.values, static_cast<std::int32_t>(times.values.size()) - 1, progress);
+            return pointevents::compute(times.values, progress);
         },
         [this](const pointevents::Result& result, const timeseries::series::Values& times) {
-            m_times = std::make_shared<const TarrayE>(times.values);
+            m_times = std::make_shared<const std::vector<double>>(times.values);
             HTMLText1->setText(pointevents::report(result));
         },
         ui::RunOptions{.random = true, .progress = true});

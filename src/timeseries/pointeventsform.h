@@ -6,6 +6,7 @@
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <vector>
 
 class TpointeventsForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -16,10 +17,11 @@ public:
     // refused selection leaves the window as it was.
     void execute();
 
-    const TarrayE* times() const { return m_times.get(); }
+    // The sorted times, from index 0.
+    const std::vector<double>* times() const { return m_times.get(); }
 
     ui::ReportView* HTMLText1 = nullptr;
 
 private:
-    std::shared_ptr<const TarrayE> m_times;
+    std::shared_ptr<const std::vector<double>> m_times;
 };

@@ -12,22 +12,22 @@ namespace timeseries::runs {
 
 using base::at;
 
-TarrayE preprocess(const TarrayE& vec, std::int32_t N, Preprocessing how)
+TarrayE preprocess(const std::vector<double>& values, Preprocessing how)
 {
     TarrayE x(1, 0.0);
     if (how == Preprocessing::Differences) {
-        for (std::int32_t i = 1; i < N; ++i)
-            x.push_back(vec[at(i + 1)] - vec[at(i)]);
+        for (std::size_t i = 1; i < values.size(); ++i)
+            x.push_back(values[i] - values[i - 1]);
         return x;
     }
     double mean = 0.0;
     if (how == Preprocessing::Mean) {
-        for (std::int32_t i = 1; i <= N; ++i)
-            mean += vec[at(i)];
-        mean /= N;
+        for (const double v : values)
+            mean += v;
+        mean /= static_cast<double>(values.size());
     }
-    for (std::int32_t i = 1; i <= N; ++i)
-        x.push_back(vec[at(i)] - mean);
+    for (const double v : values)
+        x.push_back(v - mean);
     return x;
 }
 
@@ -70,9 +70,9 @@ double monteCarlo(const Counts& counts, const std::function<double()>& uniform, 
     return (extreme + 1) / 10000.0;
 }
 
-Result compute(const TarrayE& vec, std::int32_t N, Preprocessing how, const base::ProgressCallback& progress)
+Result compute(const std::vector<double>& values, Preprocessing how, const base::ProgressCallback& progress)
 {
-    const TarrayE x = preprocess(vec, N, how);
+    const TarrayE x = preprocess(values, how);
     Result r;
     r.counts = count(x, static_cast<std::int32_t>(x.size()) - 1);
     r.defined = r.counts.variance > 0.0;

@@ -35,9 +35,9 @@ struct Result {
     double monteCarloP = 0.0;
 };
 
-// The series to test from vec[1..N]: as given, less its mean, or its N - 1
-// differences, as x[1..n].
-TarrayE preprocess(const TarrayE& vec, std::int32_t N, Preprocessing how);
+// The series to test from the N values: as given, less their mean, or their
+// N - 1 differences, as x[1..n].
+TarrayE preprocess(const std::vector<double>& values, Preprocessing how);
 
 // Classes, runs, their expectation and variance of x[1..n].
 Counts count(const TarrayE& x, std::int32_t n);
@@ -49,8 +49,8 @@ Counts count(const TarrayE& x, std::int32_t n);
 double monteCarlo(const Counts& counts, const std::function<double()>& uniform,
                   const base::ProgressCallback& progress = {});
 
-// The whole test on vec[1..N] with the shared generator.
-Result compute(const TarrayE& vec, std::int32_t N, Preprocessing how, const base::ProgressCallback& progress = {});
+// The whole test on the values with the shared generator.
+Result compute(const std::vector<double>& values, Preprocessing how, const base::ProgressCallback& progress = {});
 
 std::string report(const Result& result);
 

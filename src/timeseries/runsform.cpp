@@ -43,7 +43,7 @@ void TrunsForm::execute()
     });
     if (!read)
         return;
-    m_values = std::make_shared<TarrayE>(std::move(read->values));
+    m_values = std::make_shared<const std::vector<double>>(std::move(read->values));
     show();
     compute();
 }
@@ -58,7 +58,7 @@ void TrunsForm::compute()
     run(
         ui::given(m_values),
         [how](const auto& values, const base::ProgressCallback& progress) {
-            return runs::compute(*values, static_cast<std::int32_t>(values->size()) - 1, how, progress);
+            return runs::compute(*values, how, progress);
         },
         [this](const runs::Result& result) { HTMLText1->setText(runs::report(result)); },
         ui::RunOptions{.random = true, .progress = true});

@@ -6,6 +6,7 @@
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <vector>
 
 class TrunsForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -18,7 +19,8 @@ public:
     // The test of the loaded series with the chosen preprocessing.
     void compute();
 
-    const TarrayE* series() const { return m_values.get(); }
+    // The loaded values, from index 0.
+    const std::vector<double>* series() const { return m_values.get(); }
 
     ui::ReportView* HTMLText1 = nullptr;
 
@@ -26,5 +28,5 @@ private:
     QRadioButton* noneRadio = nullptr;
     QRadioButton* meanRadio = nullptr;
     QRadioButton* diffRadio = nullptr;
-    std::shared_ptr<const TarrayE> m_values;
+    std::shared_ptr<const std::vector<double>> m_values;
 };

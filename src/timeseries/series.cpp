@@ -25,12 +25,12 @@ std::string checkOneColumn(const numlib::Tcolumns& columns, std::int32_t minValu
     return {};
 }
 
-std::string oneColumnValues(const numlib::Tcolumns& columns, TarrayE& values)
+std::string oneColumnValues(const numlib::Tcolumns& columns, std::vector<double>& values)
 {
     if (std::string error = checkOneColumn(columns); !error.empty())
         return error;
     const numlib::Tcolumn& column = *columns.columnlist[0];
-    values.assign(1, 0.0);
+    values.clear();
     for (int i = 1; i <= column.nall; ++i)
         if (column.vec[i] != MISSING)
             values.push_back(column.vec[i]);
@@ -41,7 +41,7 @@ Values oneColumnValues(const numlib::Tcolumns& columns, std::int32_t minValues, 
 {
     Values v;
     v.error = oneColumnValues(columns, v.values);
-    if (v.error.empty() && static_cast<std::int32_t>(v.values.size()) - 1 < minValues)
+    if (v.error.empty() && static_cast<std::int32_t>(v.values.size()) < minValues)
         v.error = tooFew;
     return v;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace timeseries::series {
 
@@ -36,12 +37,12 @@ std::string buildPairs(const numlib::Tcolumns& columns, Pairs& pairs);
 // empty when both pass.
 std::string checkOneColumn(const numlib::Tcolumns& columns, std::int32_t minValues = 0);
 
-// The present values of the one selected column, in order, as values[1..n];
+// The present values of the one selected column, in order from index 0;
 // "One column must be selected" for any other selection.
-std::string oneColumnValues(const numlib::Tcolumns& columns, TarrayE& values);
+std::string oneColumnValues(const numlib::Tcolumns& columns, std::vector<double>& values);
 // The same refusing fewer than `minValues` present values with `tooFew`.
 struct Values {
-    TarrayE values; // [1..n]
+    std::vector<double> values; // from index 0
     std::string error;
 };
 Values oneColumnValues(const numlib::Tcolumns& columns, std::int32_t minValues, const char* tooFew);

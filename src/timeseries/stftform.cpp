@@ -49,16 +49,16 @@ TstftForm::~TstftForm() = default;
 void TstftForm::execute()
 {
     auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        timeseries::series::Values v;
+        timeseries::series::Checked<TarrayE> v;
         v.error = timeseries::series::checkOneColumn(c);
         if (v.error.empty())
-            v.error = stft::prepare(*c.columnlist[0], v.values);
+            v.error = stft::prepare(*c.columnlist[0], v.value);
         return v;
     });
     if (!read)
         return;
-    m_n = static_cast<std::int32_t>(read->values.size()) - 1;
-    m_vec = std::make_shared<const TarrayE>(std::move(read->values));
+    m_n = static_cast<std::int32_t>(read->value.size()) - 1;
+    m_vec = std::make_shared<const TarrayE>(std::move(read->value));
     show();
     compute();
 }

@@ -88,15 +88,16 @@ std::vector<std::int64_t> fastTransform(std::vector<std::int64_t> x)
     return y;
 }
 
-Result compute(const TarrayE& vec, std::int32_t n)
+Result compute(const std::vector<double>& values)
 {
     Result r;
+    const auto n = static_cast<std::int32_t>(values.size());
     std::int32_t a = 1;
     while (a < n)
         a *= 2;
     std::vector<std::int64_t> x(at(a), 0);
-    for (std::int32_t i = 1; i <= n; ++i)
-        x[at(i - 1)] = mapValue(vec[at(i)]);
+    for (std::int32_t i = 0; i < n; ++i)
+        x[at(i)] = mapValue(values[at(i)]);
     const std::vector<std::int64_t> t = fastTransform(std::move(x));
     // y[1..a] as the definition numbers it, divided by a.
     TarrayE y(at(a + 1), 0.0);

@@ -36,7 +36,7 @@ struct Result {
     double peakPower = 0.0;
 };
 
-// The spectrum of vec[1..n] (n >= 4), padded with zeros to a power of two.
-Result compute(const TarrayE& vec, std::int32_t n);
+// The spectrum of the values (at least 4), padded with zeros to a power of two.
+Result compute(const std::vector<double>& values);
 
 } // namespace timeseries::walsh

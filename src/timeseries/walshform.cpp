@@ -37,9 +37,7 @@ void TwalshForm::execute()
                       [](const numlib::Tcolumns& c) {
                           return timeseries::series::oneColumnValues(c, 4, "At least four values must be given");
                       }),
-        [](const timeseries::series::Values& read) {
-            return walsh::compute(read.values, static_cast<std::int32_t>(read.values.size()) - 1);
-        },
+        [](const timeseries::series::Values& read) { return walsh::compute(read.values); },
         [this](walsh::Result result) {
             m_result = std::move(result);
             m_hasResult = true;

@@ -52,7 +52,7 @@ multitaper2::Result estimate(const std::vector<double>& series, int k, bool adap
     o.adaptive = adaptive;
     o.iper = iper;
     o.dt = dt;
-    return multitaper2::compute(oneBased(series), static_cast<std::int32_t>(series.size()), o);
+    return multitaper2::compute(series, o);
 }
 
 TEST(MultitaperTapers, MatchScipyDpssUpToSign)
@@ -281,21 +281,21 @@ TEST(MultitaperLines, SinusoidIsReshapedAndGatheredAtItsFrequency)
 
 TEST(MultitaperRefusals, TooLongTooShortAndConstant)
 {
-    const TarrayE longSeries(50002, 1.5);
+    const std::vector<double> longSeries(50001, 1.5);
     std::vector<double> ramp(50001);
     for (std::size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = static_cast<double>(i % 17);
-    EXPECT_EQ(multitaper2::check(oneBased(ramp), 50001, 5), "At most 50000 values can be analysed");
-    EXPECT_EQ(multitaper2::check(oneBased(ramp), 50000, 5), "");
-    const TarrayE four = oneBased({1, 3, 2, 5});
-    EXPECT_EQ(multitaper2::check(four, 4, 5), "Too few values for this number of tapers");
-    EXPECT_EQ(multitaper2::check(four, 4, 3), "");
-    EXPECT_EQ(multitaper2::check(longSeries, 50001, 5), "At most 50000 values can be analysed");
-    EXPECT_EQ(multitaper2::check(oneBased({2.5, 2.5, 2.5, 2.5}), 4, 3), "Zero variance in column");
+    EXPECT_EQ(multitaper2::check(ramp, 5), "At most 50000 values can be analysed");
+    EXPECT_EQ(multitaper2::check({ramp.begin(), ramp.end() - 1}, 5), "");
+    const std::vector<double> four = {1, 3, 2, 5};
+    EXPECT_EQ(multitaper2::check(four, 5), "Too few values for this number of tapers");
+    EXPECT_EQ(multitaper2::check(four, 3), "");
+    EXPECT_EQ(multitaper2::check(longSeries, 5), "At most 50000 values can be analysed");
+    EXPECT_EQ(multitaper2::check({2.5, 2.5, 2.5, 2.5}, 3), "Zero variance in column");
     // A half bandwidth beyond the Nyquist frequency: 3 values with 3 tapers, 5 with 5.
-    EXPECT_EQ(multitaper2::check(oneBased({1, 3, 2}), 3, 3), "Too few values for this number of tapers");
-    EXPECT_EQ(multitaper2::check(oneBased({1, 3, 2, 5, 4}), 5, 5), "Too few values for this number of tapers");
-    EXPECT_EQ(multitaper2::check(oneBased({1, 3, 2, 5, 4, 0}), 6, 5), "");
+    EXPECT_EQ(multitaper2::check({1, 3, 2}, 3), "Too few values for this number of tapers");
+    EXPECT_EQ(multitaper2::check({1, 3, 2, 5, 4}, 5), "Too few values for this number of tapers");
+    EXPECT_EQ(multitaper2::check({1, 3, 2, 5, 4, 0}, 5), "");
     // Four values with three tapers compute.
     const auto r = estimate({1, 3, 2, 5}, 3, true, 3);
     EXPECT_EQ(r.nf0, 512);

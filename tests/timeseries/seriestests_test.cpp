@@ -89,7 +89,7 @@ TEST(RunsTest, CasesAndRReference)
         {{1, 2, 3, 1, 2, 3, 1, 2, 3, 4}, runs::Preprocessing::None, 10, 0, 10, 1, 1.0, false},
     };
     for (const Case& c : cases) {
-        const TarrayE x = runs::preprocess(oneBased(c.values), static_cast<std::int32_t>(c.values.size()), c.how);
+        const TarrayE x = runs::preprocess(c.values, c.how);
         const runs::Counts k = runs::count(x, static_cast<std::int32_t>(x.size()) - 1);
         EXPECT_EQ(k.n, c.n);
         EXPECT_EQ(k.n1, c.n1);
@@ -100,7 +100,7 @@ TEST(RunsTest, CasesAndRReference)
     }
     // One class only: both lines say so and every replicate has one run.
     numlib::setrandomseed(-3);
-    const runs::Result one = runs::compute(oneBased(cases[2].values), 10, runs::Preprocessing::None);
+    const runs::Result one = runs::compute(cases[2].values, runs::Preprocessing::None);
     EXPECT_EQ(one.monteCarloP, 1.0);
     const std::string text = runs::report(one);
     EXPECT_NE(text.find("<b><i>Z</i></b><ind x=\"100\">Undefined<br>"), std::string::npos);
@@ -108,8 +108,7 @@ TEST(RunsTest, CasesAndRReference)
 
     const Keyed& r = rSeries();
     const std::vector<double>& nile = r.values.at("x").at(1);
-    const runs::Result rn =
-        runs::compute(oneBased(nile), static_cast<std::int32_t>(nile.size()), runs::Preprocessing::Mean);
+    const runs::Result rn = runs::compute(nile, runs::Preprocessing::Mean);
     EXPECT_EQ(rn.counts.n1, 57);
     EXPECT_EQ(rn.counts.n2, 43);
     EXPECT_EQ(rn.counts.runs, 30);
@@ -124,7 +123,7 @@ TEST(RunsTest, CasesAndRReference)
     for (const RCase& rc : {RCase{1, runs::Preprocessing::Mean}, RCase{2, runs::Preprocessing::Mean},
                             RCase{3, runs::Preprocessing::Differences}}) {
         const std::vector<double>& v = r.values.at("x").at(rc.c);
-        const runs::Result res = runs::compute(oneBased(v), static_cast<std::int32_t>(v.size()), rc.how);
+        const runs::Result res = runs::compute(v, rc.how);
         EXPECT_TRUE(nearRel(res.z, r.scalar("runsZ", rc.c), 1e-10)) << rc.c;
         EXPECT_TRUE(nearRel(res.p, r.scalar("runsP", rc.c), kErfcomp)) << rc.c;
         EXPECT_GE(res.monteCarloP, 1e-4);
@@ -134,8 +133,8 @@ TEST(RunsTest, CasesAndRReference)
 
 TEST(RunsTest, MonteCarloCountsAndGenerator)
 {
-    const TarrayE x = oneBased({0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1});
-    const runs::Counts k = runs::count(x, 14);
+    const std::vector<double> values = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1};
+    const runs::Counts k = runs::count(oneBased(values), 14);
     // The rule written out on the same stream of draws.
     FixedUniforms ours, check;
     const double q = static_cast<double>(k.n1) / k.n;
@@ -155,9 +154,9 @@ TEST(RunsTest, MonteCarloCountsAndGenerator)
     EXPECT_LT(extreme, runs::kReplicates);
 
     numlib::setrandomseed(-77);
-    const runs::Result a = runs::compute(x, 14, runs::Preprocessing::None);
+    const runs::Result a = runs::compute(values, runs::Preprocessing::None);
     numlib::setrandomseed(-77);
-    const runs::Result b = runs::compute(x, 14, runs::Preprocessing::None);
+    const runs::Result b = runs::compute(values, runs::Preprocessing::None);
     EXPECT_EQ(a.monteCarloP, b.monteCarloP);
 }
 
@@ -258,10 +257,10 @@ TEST(MannKendall, MergeCountEqualsPairwiseSum)
 
 TEST(PointEvents, EvenSpacingCoalAndMonteCarlo)
 {
-    TarrayE even(1, 0.0);
+    std::vector<double> even;
     for (int i = 1; i <= 11; ++i)
         even.push_back(i);
-    const pointevents::Statistics s = pointevents::statistics(even, 11);
+    const pointevents::Statistics s = pointevents::statistics(even);
     const auto g = [](double v) { return base::formatGeneral(v, 5, 2); };
     EXPECT_EQ(g(s.u), "0");
     EXPECT_EQ(g(s.pTrend), "1");
@@ -274,10 +273,8 @@ TEST(PointEvents, EvenSpacingCoalAndMonteCarlo)
     const Keyed& ref = rSeries();
     std::vector<double> coal = ref.values.at("x").at(5);
     std::sort(coal.begin(), coal.end());
-    const auto n = static_cast<std::int32_t>(coal.size());
-    const TarrayE t = oneBased(coal);
-    ASSERT_EQ(pointevents::check(t, n), "");
-    const pointevents::Statistics c = pointevents::statistics(t, n);
+    ASSERT_EQ(pointevents::check(coal), "");
+    const pointevents::Statistics c = pointevents::statistics(coal);
     const std::pair<double, const char*> values[] = {{c.tau, "tau"}, {c.m, "M"},    {c.expectedM, "EM"}, {c.sdM, "sM"},
                                                      {c.z, "Z"},     {c.span, "T"}, {c.u, "U"}};
     for (const auto& [v, key] : values)
@@ -290,8 +287,7 @@ TEST(PointEvents, EvenSpacingCoalAndMonteCarlo)
     // against NumPy's tails of 2e6 uniform series, within four standard
     // errors of 9999 replicates.
     const auto mc = testutil::readRefTable(testutil::dataPath("timeseries/pointevents_mc.csv"));
-    const TarrayE few = oneBased({0, 1, 1.5, 2, 4, 4.2, 5, 7, 9, 12, 15});
-    const pointevents::Statistics f = pointevents::statistics(few, 11);
+    const pointevents::Statistics f = pointevents::statistics({0, 1, 1.5, 2, 4, 4.2, 5, 7, 9, 12, 15});
     EXPECT_TRUE(nearRel(f.z, mc.rows[0][mc.col("z")], 1e-12));
     EXPECT_TRUE(nearRel(f.u, mc.rows[0][mc.col("u")], 1e-12));
     numlib::setrandomseed(-3);
@@ -305,8 +301,8 @@ TEST(PointEvents, EvenSpacingCoalAndMonteCarlo)
     }
 
     // Refusals.
-    EXPECT_EQ(pointevents::check(oneBased({4}), 1), "At least 2 event times required");
-    EXPECT_EQ(pointevents::check(oneBased({2, 2, 2}), 3), "All event times are identical");
+    EXPECT_EQ(pointevents::check({4}), "At least 2 event times required");
+    EXPECT_EQ(pointevents::check({2, 2, 2}), "All event times are identical");
 }
 
 TEST(MarkovChain, CasesAndRTranscription)

@@ -19,9 +19,7 @@ using namespace timeseries;
 
 walsh::Result spectrum(const std::vector<double>& v)
 {
-    TarrayE vec(1, 0.0);
-    vec.insert(vec.end(), v.begin(), v.end());
-    return walsh::compute(vec, static_cast<std::int32_t>(v.size()));
+    return walsh::compute(v);
 }
 
 TEST(WalshSpectrum, SmallCases)
