@@ -148,22 +148,22 @@ void TconopForm::showResult(conop::Result result)
     }
     m_result = std::make_unique<conop::Result>(std::move(result));
     m_computed = true;
-    optimplot();
-    fillrangegrid();
-    sectionsplot();
+    optimPlot();
+    fillRangeGrid();
+    sectionsPlot();
 }
 
-void TconopForm::optimplot()
+void TconopForm::optimPlot()
 {
     if (!m_computed || !m_result)
         return;
-    grc1.plot("Cooling step", "T and penalty", [this] { optimplot(); });
+    grc1.plot("Cooling step", "T and penalty", [this] { optimPlot(); });
     graph::setscale(*grc1);
     conop::optimplot(*grc1, *m_result);
     grc1.draw();
 }
 
-void TconopForm::fillrangegrid()
+void TconopForm::fillRangeGrid()
 {
     if (!m_computed || !m_result)
         return;
@@ -173,11 +173,11 @@ void TconopForm::fillrangegrid()
     rangeGrid->endUpdate();
 }
 
-void TconopForm::sectionsplot()
+void TconopForm::sectionsPlot()
 {
     if (!m_computed || !m_result)
         return;
-    if (grc2.start([this] { sectionsplot(); })) {
+    if (grc2.start([this] { sectionsPlot(); })) {
         grc2->axes = true;
         grc2->ylabeltext = "Ranked level";
         grc2->xlabels = true;
@@ -189,5 +189,5 @@ void TconopForm::sectionsplot()
 
 void TconopForm::sectionComboChange()
 {
-    sectionsplot();
+    sectionsPlot();
 }

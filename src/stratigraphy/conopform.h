@@ -26,9 +26,9 @@ public:
     void goButtonClick();
 
     // The outputs of the last computation; nothing while none is held.
-    void optimplot();
-    void fillrangegrid();
-    void sectionsplot();
+    void optimPlot();
+    void fillRangeGrid();
+    void sectionsPlot();
     void sectionComboChange();
 
     bool computed() const { return m_computed; }

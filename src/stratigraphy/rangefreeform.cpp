@@ -45,7 +45,7 @@ TrangefreeForm::TrangefreeForm(QWidget* owner) : graph::PlotWindow(owner)
     for (QRadioButton* r : {Radio50, Radio80, Radio95})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                columnsplot();
+                columnsPlot();
         });
     TabControl1()->setCurrentIndex(0);
 }
@@ -67,7 +67,7 @@ void TrangefreeForm::execute()
         [this](rf::Result result, numlib::TcolumnsP&& columns) {
             m_columns = std::move(columns);
             m_result = std::make_unique<rf::Result>(std::move(result));
-            columnsplot();
+            columnsPlot();
         });
 }
 
@@ -83,11 +83,11 @@ void TrangefreeForm::fillTable(const rf::Result& result)
     stringgrid1->endUpdate();
 }
 
-void TrangefreeForm::columnsplot()
+void TrangefreeForm::columnsPlot()
 {
     if (!m_result || !m_result->error.empty())
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.start([this] { columnsPlot(); })) {
         grc->axes = true;
         grc->xlabels = true;
     }

@@ -19,7 +19,7 @@ public:
     // levels stops it with its message, the window left hidden.
     void execute();
     // The plot for the level of the selected radio button.
-    void columnsplot();
+    void columnsPlot();
 
     const stratigraphy::rangefree::Result* result() const { return m_result.get(); }
 

@@ -95,12 +95,12 @@ TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
     scaledoptseqvarCheck = check(variance, "Scaled opt.seq.", "scaledoptseqvarCheck");
     variance->addStretch(1);
 
-    connect(wellSpin, &QSpinBox::valueChanged, this, [this] { plotscatter(); });
+    connect(wellSpin, &QSpinBox::valueChanged, this, [this] { plotScatter(); });
     for (QCheckBox* c : {rankdepthCheck, scaledoptseqCheck, LOCCheck, labelCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { plotscatter(); });
-    connect(varianceSpin, &QSpinBox::valueChanged, this, [this] { plotvariance(); });
+        connect(c, &QCheckBox::toggled, this, [this] { plotScatter(); });
+    connect(varianceSpin, &QSpinBox::valueChanged, this, [this] { plotVariance(); });
     for (QCheckBox* c : {rankdepthvarCheck, scaledoptseqvarCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { plotvariance(); });
+        connect(c, &QCheckBox::toggled, this, [this] { plotVariance(); });
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -147,15 +147,15 @@ void TrankingForm::showResult(rasc::Result result)
         wellSpin->setMaximum(std::max(m_arr->numrows, 1));
         varianceSpin->setMaximum(std::max(m_arr->numcolumns, 1));
     }
-    fillranking();
-    fillscaling();
-    plotevdistrib();
-    plotscatter();
-    plotdendro();
-    plotvariance();
+    fillRanking();
+    fillScaling();
+    plotEvDistrib();
+    plotScatter();
+    plotDendro();
+    plotVariance();
 }
 
-void TrankingForm::fillranking()
+void TrankingForm::fillRanking()
 {
     if (!m_result)
         return;
@@ -167,7 +167,7 @@ void TrankingForm::fillranking()
     rankingGrid->endUpdate();
 }
 
-void TrankingForm::fillscaling()
+void TrankingForm::fillScaling()
 {
     if (!m_result)
         return;
@@ -185,20 +185,20 @@ void TrankingForm::prepare(graph::PlotPage& grc, void (TrankingForm::*replot)())
     graph::setscale(*grc);
 }
 
-void TrankingForm::plotevdistrib()
+void TrankingForm::plotEvDistrib()
 {
     if (!m_arr)
         return;
-    prepare(grc1, &TrankingForm::plotevdistrib);
+    prepare(grc1, &TrankingForm::plotEvDistrib);
     rasc::plotevdistrib(*grc1, *m_arr);
     grc1.draw();
 }
 
-void TrankingForm::plotscatter()
+void TrankingForm::plotScatter()
 {
     if (!m_arr)
         return;
-    prepare(grc2, &TrankingForm::plotscatter);
+    prepare(grc2, &TrankingForm::plotScatter);
     const int w = wellSpin->value();
     wellLabel->setText(w >= 1 && w <= static_cast<int>(m_arr->rownames.size())
                            ? ui::toQString(m_arr->rownames[static_cast<std::size_t>(w - 1)])
@@ -212,20 +212,20 @@ void TrankingForm::plotscatter()
     grc2.draw();
 }
 
-void TrankingForm::plotdendro()
+void TrankingForm::plotDendro()
 {
     if (!m_arr)
         return;
-    prepare(grc3, &TrankingForm::plotdendro);
+    prepare(grc3, &TrankingForm::plotDendro);
     rasc::plotdendro(*grc3, m_result.get(), *m_arr);
     grc3.draw();
 }
 
-void TrankingForm::plotvariance()
+void TrankingForm::plotVariance()
 {
     if (!m_arr)
         return;
-    prepare(grc4, &TrankingForm::plotvariance);
+    prepare(grc4, &TrankingForm::plotVariance);
     grc4->centerAx = true;
     const int e = varianceSpin->value();
     eventLabel->setText(e >= 1 && e <= static_cast<int>(m_arr->colnames.size())

@@ -21,12 +21,12 @@ public:
     void execute();
     void goButtonClick();
 
-    void fillranking();
-    void fillscaling();
-    void plotevdistrib();
-    void plotscatter();
-    void plotdendro();
-    void plotvariance();
+    void fillRanking();
+    void fillScaling();
+    void plotEvDistrib();
+    void plotScatter();
+    void plotDendro();
+    void plotVariance();
 
     const stratigraphy::rasc::Result* result() const { return m_result.get(); }
 

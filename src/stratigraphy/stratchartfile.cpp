@@ -138,7 +138,7 @@ void TstratchartForm::addPanel(const shell::StratPanelLine& line)
 {
     if (!m_columns)
         return;
-    addgraph();
+    addGraph();
     Tspanel* panel = m_graphs.back();
     // The stored fields go in without their handlers, so that the stored
     // levels stay; the value ranges are then reset once from the data and the
@@ -177,7 +177,7 @@ void TstratchartForm::addPanel(const shell::StratPanelLine& line)
     }
     if (line.xstart)
         panel->xstartEdit->setText(stratchartform::qs(*line.xstart));
-    redrawchart(false);
+    redrawChart(false);
 }
 shell::StratChartRecord TstratchartForm::current() const
 {

@@ -115,12 +115,12 @@ TstratchartForm::TstratchartForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(bottomlevelEdit, &QLineEdit::editingFinished, this, &TstratchartForm::bottomlevelEditChange);
     connect(toplevelEdit, &QLineEdit::editingFinished, this, &TstratchartForm::toplevelEditChange);
     connect(depthCheck, &QCheckBox::toggled, this, &TstratchartForm::depthCheckChange);
-    connect(leveltickSpinBox, &QSpinBox::valueChanged, this, [this] { redrawchart(false); });
+    connect(leveltickSpinBox, &QSpinBox::valueChanged, this, [this] { redrawChart(false); });
     connect(FontNamePicker1, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         m_chart.fontName = font.family().toStdString();
-        redrawchart(false);
+        redrawChart(false);
     });
-    connect(FontSizePicker1, &QSpinBox::valueChanged, this, [this] { redrawchart(false); });
+    connect(FontSizePicker1, &QSpinBox::valueChanged, this, [this] { redrawChart(false); });
     connect(expImageButton, &QPushButton::clicked, this, &TstratchartForm::expImageButtonClick);
     connect(copyButton, &QPushButton::clicked, this, &TstratchartForm::copyButtonClick);
     connect(closeButton, &QPushButton::clicked, this, &TstratchartForm::closeButtonClick);
@@ -164,7 +164,7 @@ void TstratchartForm::execute()
         return;
     }
     m_columns = std::move(fresh);
-    redrawchart(true);
+    redrawChart(true);
     show();
     raise();
 }
@@ -222,7 +222,7 @@ bool TstratchartForm::draw(bool resetscale, schart::Output out)
     return fits;
 }
 
-void TstratchartForm::redrawchart(bool resetscale)
+void TstratchartForm::redrawChart(bool resetscale)
 {
     if (!m_columns)
         return;
@@ -234,12 +234,12 @@ void TstratchartForm::redrawchart(bool resetscale)
     }
 }
 
-void TstratchartForm::bracketlevels(double& bottoml, double& topl) const
+void TstratchartForm::bracketLevels(double& bottoml, double& topl) const
 {
     schart::bracketlevels(m_chart, m_columns.get(), bottoml, topl);
 }
 
-void TstratchartForm::extendlevels()
+void TstratchartForm::extendLevels()
 {
     schart::extendlevels(m_chart, m_columns.get());
     setLevels(m_chart.bottomlevel, m_chart.toplevel);
@@ -276,7 +276,7 @@ void TstratchartForm::placePanels()
     m_panelHolder->resize(std::max(1, Tspanel::kSpacing * static_cast<int>(m_graphs.size())), Tspanel::kHeight);
 }
 
-void TstratchartForm::addgraph()
+void TstratchartForm::addGraph()
 {
     if (!m_columns)
         return;
@@ -294,16 +294,16 @@ void TstratchartForm::addgraph()
     resizeBitmap();
 
     connect(panel->widthEdit, &QLineEdit::editingFinished, this, [this, panel] { widthEditChange(panel); });
-    connect(panel->titleEdit, &QLineEdit::editingFinished, this, [this] { redrawchart(false); });
+    connect(panel->titleEdit, &QLineEdit::editingFinished, this, [this] { redrawChart(false); });
     connect(panel->depthCombo, &QComboBox::currentIndexChanged, this, [this, panel] { depthComboChange(panel); });
     connect(panel->dataCombo, &QComboBox::currentIndexChanged, this, [this, panel] { dataComboChange(panel); });
-    connect(panel->data2combo, &QComboBox::currentIndexChanged, this, [this] { redrawchart(true); });
-    connect(panel->typecombo, &QComboBox::currentIndexChanged, this, [this] { redrawchart(true); });
+    connect(panel->data2combo, &QComboBox::currentIndexChanged, this, [this] { redrawChart(true); });
+    connect(panel->typecombo, &QComboBox::currentIndexChanged, this, [this] { redrawChart(true); });
     connect(panel->xstartEdit, &QLineEdit::editingFinished, this,
             [this, panel] { xEditChange(panel, panel->xstartEdit); });
     connect(panel->xendEdit, &QLineEdit::editingFinished, this, [this, panel] { xEditChange(panel, panel->xendEdit); });
-    connect(panel->levelsCheck, &QCheckBox::toggled, this, [this] { redrawchart(false); });
-    connect(panel->levelsrCheck, &QCheckBox::toggled, this, [this] { redrawchart(false); });
+    connect(panel->levelsCheck, &QCheckBox::toggled, this, [this] { redrawChart(false); });
+    connect(panel->levelsrCheck, &QCheckBox::toggled, this, [this] { redrawChart(false); });
     connect(panel->deletebutton, &QPushButton::clicked, this, [this, panel] { deleteButtonClick(panel); });
     connect(panel->leftbutton, &QPushButton::clicked, this, [this, panel] { leftButtonClick(panel); });
     connect(panel->rightbutton, &QPushButton::clicked, this, [this, panel] { rightButtonClick(panel); });
@@ -318,16 +318,16 @@ void TstratchartForm::addButtonClick()
             "Width", "narrower widths first (the chart may be at most " + std::to_string(kMaxSide) + " pixels wide)")));
         return;
     }
-    addgraph();
+    addGraph();
     readPanels();
     if (m_graphs.size() == 1) {
         double bottoml = 0, topl = 0;
-        bracketlevels(bottoml, topl);
+        bracketLevels(bottoml, topl);
         setLevels(bottoml, topl);
     } else {
-        extendlevels();
+        extendLevels();
     }
-    redrawchart(false);
+    redrawChart(false);
 }
 
 void TstratchartForm::heightEditChange()
@@ -344,7 +344,7 @@ void TstratchartForm::heightEditChange()
     }
     m_chart.chartheight = *h;
     resizeBitmap();
-    redrawchart(false);
+    redrawChart(false);
 }
 
 void TstratchartForm::levelEditChange(QLineEdit* edit, double& level, const QString& name)
@@ -360,7 +360,7 @@ void TstratchartForm::levelEditChange(QLineEdit* edit, double& level, const QStr
         return;
     }
     level = *v;
-    redrawchart(false);
+    redrawChart(false);
 }
 
 void TstratchartForm::bottomlevelEditChange()
@@ -378,9 +378,9 @@ void TstratchartForm::depthCheckChange()
     m_chart.depth = depthCheck->isChecked();
     readPanels();
     double bottoml = 0, topl = 0;
-    bracketlevels(bottoml, topl);
+    bracketLevels(bottoml, topl);
     setLevels(bottoml, topl);
-    redrawchart(false);
+    redrawChart(false);
 }
 
 void TstratchartForm::zoom(double factor)
@@ -439,16 +439,16 @@ void TstratchartForm::widthEditChange(Tspanel* panel)
     m_chart.chartwidth += *w - panel->graphwidth;
     panel->graphwidth = *w;
     resizeBitmap();
-    redrawchart(false);
+    redrawChart(false);
 }
 
 void TstratchartForm::depthComboChange(Tspanel*)
 {
     readPanels();
     double bottoml = 0, topl = 0;
-    bracketlevels(bottoml, topl);
+    bracketLevels(bottoml, topl);
     setLevels(bottoml, topl);
-    redrawchart(true);
+    redrawChart(true);
 }
 
 void TstratchartForm::dataComboChange(Tspanel* panel)
@@ -457,7 +457,7 @@ void TstratchartForm::dataComboChange(Tspanel* panel)
         const QSignalBlocker block(panel->data2combo);
         panel->data2combo->setCurrentIndex(panel->dataCombo->currentIndex());
     }
-    redrawchart(true);
+    redrawChart(true);
 }
 
 void TstratchartForm::xEditChange(Tspanel*, QLineEdit* edit)
@@ -465,7 +465,7 @@ void TstratchartForm::xEditChange(Tspanel*, QLineEdit* edit)
     std::string text = edit->text().toStdString();
     shell::changecommas(text);
     if (base::tryParseReal(text))
-        redrawchart(false);
+        redrawChart(false);
 }
 
 void TstratchartForm::deleteButtonClick(Tspanel* panel)
@@ -483,10 +483,10 @@ void TstratchartForm::deleteButtonClick(Tspanel* panel)
     readPanels();
     if (!m_graphs.empty()) {
         double bottoml = 0, topl = 0;
-        bracketlevels(bottoml, topl);
+        bracketLevels(bottoml, topl);
         setLevels(bottoml, topl);
     }
-    redrawchart(false);
+    redrawChart(false);
 }
 
 void TstratchartForm::leftButtonClick(Tspanel* panel)
@@ -496,7 +496,7 @@ void TstratchartForm::leftButtonClick(Tspanel* panel)
         std::swap(m_graphs[static_cast<std::size_t>(k)], m_graphs[static_cast<std::size_t>(k - 1)]);
         placePanels();
     }
-    redrawchart(false);
+    redrawChart(false);
 }
 
 void TstratchartForm::rightButtonClick(Tspanel* panel)
@@ -506,5 +506,5 @@ void TstratchartForm::rightButtonClick(Tspanel* panel)
         std::swap(m_graphs[static_cast<std::size_t>(k)], m_graphs[static_cast<std::size_t>(k + 1)]);
         placePanels();
     }
-    redrawchart(false);
+    redrawChart(false);
 }

@@ -35,12 +35,12 @@ public:
     // column. Existing panels stay.
     Q_INVOKABLE void execute();
     // One panel more, with the default settings; draws nothing.
-    void addgraph();
+    void addGraph();
     // The whole chart: value ranges from the data (resetscale) or from the x
     // boxes; a failure's message shown. Nothing without a selection.
-    void redrawchart(bool resetscale);
-    void bracketlevels(double& bottoml, double& topl) const;
-    void extendlevels();
+    void redrawChart(bool resetscale);
+    void bracketLevels(double& bottoml, double& topl) const;
+    void extendLevels();
 
     // Top bar handlers.
     void addButtonClick();
@@ -72,13 +72,13 @@ public:
 
     const std::vector<Tspanel*>& graphs() const { return m_graphs; }
     const stratigraphy::stratchart::Chart& chart() const { return m_chart; }
-    int chartwidth() const { return m_chart.chartwidth; }
-    int chartheight() const { return m_chart.chartheight; }
-    double chartscale() const { return m_chartscale; }
+    int chartWidth() const { return m_chart.chartwidth; }
+    int chartHeight() const { return m_chart.chartheight; }
+    double chartScale() const { return m_chartscale; }
     const QImage& bitmap() const { return m_bitmap; }
     const numlib::Tcolumns* columns() const { return m_columns.get(); }
-    bool svgwrite() const { return m_svgwrite; }
-    bool pdfwrite() const { return m_pdfwrite; }
+    bool svgWrite() const { return m_svgwrite; }
+    bool pdfWrite() const { return m_pdfwrite; }
 
     QPushButton* addButton = nullptr; // "Add panel"
     QLineEdit* heightEdit = nullptr;

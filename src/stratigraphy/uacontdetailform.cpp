@@ -32,7 +32,7 @@ TuacontdetailForm::TuacontdetailForm(QWidget* owner) : graph::PlotWindow(owner)
     contGrid->setDefaultColWidth(120);
     contGrid->setSize(4, 1);
     for (QCheckBox* c : {codeCheck, reproCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { graphplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { graphPlot(); });
     TabControl1()->setCurrentIndex(0);
     resize(600, 440);
 }
@@ -46,23 +46,23 @@ void TuacontdetailForm::execute(const stratigraphy::unitary::contraT& contra, co
     m_shown = true;
     underclique->setText(QString::fromStdString(detail::cliqueText(m_contra.cliq1, m_contra.levelabel1)));
     overclique->setText(QString::fromStdString(detail::cliqueText(m_contra.cliq2, m_contra.levelabel2)));
-    graphplot();
-    fillgrid();
+    graphPlot();
+    fillGrid();
     show();
 }
 
-void TuacontdetailForm::graphplot()
+void TuacontdetailForm::graphPlot()
 {
     if (!m_shown)
         return;
-    if (grc.start([this] { graphplot(); }))
+    if (grc.start([this] { graphPlot(); }))
         grc->axes = false;
     graph::setscale(*grc);
     detail::graphplot(*grc, m_contra, m_colnames, codeCheck->isChecked(), reproCheck->isChecked());
     grc.draw();
 }
 
-void TuacontdetailForm::fillgrid()
+void TuacontdetailForm::fillGrid()
 {
     contGrid->beginUpdate();
     contGrid->setCells(detail::table(m_contra, m_colnames));

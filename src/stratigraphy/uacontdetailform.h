@@ -19,8 +19,8 @@ public:
     // Shows the contradiction with the owner's taxon names (copies of both).
     void execute(const stratigraphy::unitary::contraT& contra, const std::vector<std::string>& colnames);
 
-    void graphplot();
-    void fillgrid();
+    void graphPlot();
+    void fillGrid();
 
     const stratigraphy::unitary::contraT& contra() const { return m_contra; }
 

@@ -164,8 +164,8 @@ TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(st
     connect(contrasGrid, &ui::ResultGrid::anchorClicked, this, &TunitaryForm::contrasGridCellAnchorClick);
     connect(goButton, &QPushButton::clicked, this, &TunitaryForm::goButtonClick);
     TabControl1()->setCurrentIndex(0);
-    hardsuperposfillgrid();
-    markerfillgrid();
+    hardSuperposFillGrid();
+    markerFillGrid();
 }
 
 TunitaryForm::~TunitaryForm() = default;
@@ -272,13 +272,13 @@ void TunitaryForm::execute()
         auto* item = new QListWidgetItem(qs(label), sectionListBox);
         item->setSelected(true);
     }
-    fillsecsimgrid();
-    hardsuperposfillgrid();
-    markerfillgrid();
+    fillSecsimGrid();
+    hardSuperposFillGrid();
+    markerFillGrid();
     show();
 }
 
-void TunitaryForm::fillsecsimgrid()
+void TunitaryForm::fillSecsimGrid()
 {
     const std::vector<stratigraphy::secsim::SectionPair> pairs =
         m_arr ? stratigraphy::secsim::sectionSimilarities(*m_arr) : std::vector<stratigraphy::secsim::SectionPair>();
@@ -298,7 +298,7 @@ void TunitaryForm::fillsecsimgrid()
     secsimGrid->endUpdate();
 }
 
-void TunitaryForm::hardsuperposfillgrid()
+void TunitaryForm::hardSuperposFillGrid()
 {
     hardsuperposGrid->setCell(0, 0, "Taxon above");
     hardsuperposGrid->setCell(1, 0, "Taxon below");
@@ -309,7 +309,7 @@ void TunitaryForm::hardsuperposfillgrid()
     }
 }
 
-void TunitaryForm::markerfillgrid()
+void TunitaryForm::markerFillGrid()
 {
     markerGrid->setCell(0, 0, "Sample below");
     markerGrid->setCell(1, 0, "Sample above");
@@ -324,7 +324,7 @@ void TunitaryForm::markerfillgrid()
     }
 }
 
-std::string TunitaryForm::finddict(const std::string& code) const
+std::string TunitaryForm::findDict(const std::string& code) const
 {
     return ua::finddict(code, [](const std::string& c) -> std::optional<std::string> {
         const ui::MainServices* main = ui::mainForm();
@@ -519,29 +519,29 @@ void TunitaryForm::finishResult(stratigraphy::uacompute::Result result)
     uasaveButton->setEnabled(true);
     taxdistribSpin->setEnabled(true);
     drawUAtable();
-    fillcorrtable();
-    maxcliqfillgrid(m_state->numspecies);
-    uareprofillgrid();
-    longestfillgrid();
+    fillCorrTable();
+    maxcliqFillGrid(m_state->numspecies);
+    uaReproFillGrid();
+    longestFillGrid();
     fillZ4Page(result.z4);
     m_z4PerTaxon = std::move(result.z4.perTaxon);
-    cooccurfillgrid();
-    fillcherrygrid();
-    filltaxfreqgrid();
-    filldiachrongrid();
-    fillunmergedgrid();
-    fillstatsgrid();
-    fillcontrasgrid();
-    fillrealarcsgrid();
-    fillvirtualedges();
-    setupdistribution();
-    filldistributiongrid();
+    cooccurFillGrid();
+    fillCherryGrid();
+    fillTaxFreqGrid();
+    fillDiachronGrid();
+    fillUnmergedGrid();
+    fillStatsGrid();
+    fillContrasGrid();
+    fillRealArcsGrid();
+    fillVirtualEdges();
+    setupDistribution();
+    fillDistributionGrid();
     refillCombo(biostratCombo, m_state->numspecies);
     refillCombo(maxcliqCombo, static_cast<int>(m_state->BGE.size()));
-    graphcliqplot();
-    graphreproplot();
-    graphbioplot();
-    cumulplot();
+    graphCliqPlot();
+    graphReproPlot();
+    graphBioPlot();
+    cumulPlot();
 }
 
 void TunitaryForm::uasaveButtonClick()

@@ -33,29 +33,29 @@ public:
 
     // The result pages from the state held.
     void drawUAtable();
-    void fillcorrtable();
-    void maxcliqfillgrid(int N);
-    void uareprofillgrid();
-    void longestfillgrid();
-    void fillcherrygrid();
-    void fillunmergedgrid();
-    void fillrealarcsgrid();
-    void cooccurfillgrid();
-    void filltaxfreqgrid();
-    void filldiachrongrid();
-    void fillstatsgrid();
-    void fillcontrasgrid();
-    void fillvirtualedges();
-    void setupdistribution();
-    void filldistributiongrid();
+    void fillCorrTable();
+    void maxcliqFillGrid(int N);
+    void uaReproFillGrid();
+    void longestFillGrid();
+    void fillCherryGrid();
+    void fillUnmergedGrid();
+    void fillRealArcsGrid();
+    void cooccurFillGrid();
+    void fillTaxFreqGrid();
+    void fillDiachronGrid();
+    void fillStatsGrid();
+    void fillContrasGrid();
+    void fillVirtualEdges();
+    void setupDistribution();
+    void fillDistributionGrid();
     // The association table as an SVG file.
     void uasaveButtonClick();
 
     // The four plots from the state held (nothing before a computation).
-    void graphcliqplot();
-    void graphreproplot();
-    void graphbioplot();
-    void cumulplot();
+    void graphCliqPlot();
+    void graphReproPlot();
+    void graphBioPlot();
+    void cumulPlot();
     // A click on a "Click" link of the contradictions: the details of
     // contradiction `anchor` (1-based, ratio order) in the details window.
     void contrasGridCellAnchorClick(int col, int row, const QString& anchor);
@@ -67,14 +67,14 @@ public:
     void savemarkerButtonClick();
 
     // The headers of the two user tables and the rows of their lists.
-    void hardsuperposfillgrid();
-    void markerfillgrid();
+    void hardSuperposFillGrid();
+    void markerFillGrid();
     // The section similarities of the whole selection.
-    void fillsecsimgrid();
+    void fillSecsimGrid();
 
     // The taxon's name in the main window's datum dictionary, when one is
     // loaded and holds the code; else the code unchanged.
-    std::string finddict(const std::string& code) const;
+    std::string findDict(const std::string& code) const;
 
     // The selection of the last successful execute (none before).
     const numlib::Tmyarray* selection() const { return m_arr.get(); }
@@ -178,7 +178,7 @@ private:
     void buildResultOptions();
     void buildPlotOptions();
     // Empties the graph (a new one on first use, axes as given) and scales it.
-    void prepareplot(graph::PlotPage& grc, bool axes, void (TunitaryForm::*replot)());
+    void preparePlot(graph::PlotPage& grc, bool axes, void (TunitaryForm::*replot)());
     // "All", then "1".."count", the first selected.
     static void refillCombo(QComboBox* combo, int count);
     // The end of a computation: the labels, then the pages (or, after an

@@ -120,7 +120,7 @@ void TunitaryForm::buildResultOptions()
     cliqueRow->addStretch(1);
     connect(maxcliq_dictCheck, &QCheckBox::toggled, this, [this] {
         if (m_state->computed)
-            maxcliqfillgrid(m_state->numspecies);
+            maxcliqFillGrid(m_state->numspecies);
     });
     auto [taxonBar, taxonRow] = bar(distributionGrid);
     taxonRow->addWidget(new QLabel("Taxon:", taxonBar));
@@ -132,7 +132,7 @@ void TunitaryForm::buildResultOptions()
     taxonRow->addStretch(1);
     connect(taxdistribSpin, &QSpinBox::valueChanged, this, [this] {
         if (m_state->computed)
-            filldistributiongrid();
+            fillDistributionGrid();
     });
 }
 void TunitaryForm::buildPlotOptions()
@@ -179,22 +179,22 @@ void TunitaryForm::buildPlotOptions()
     graphsetButton4 = settings(c4, "graphsetButton4", grc4);
 
     for (QCheckBox* c : {hardCheck, noncontraCheck, contraCheck, cycleCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { graphcliqplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { graphCliqPlot(); });
     connect(maxcliqCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (m_state->computed)
-            graphcliqplot();
+            graphCliqPlot();
     });
     for (QCheckBox* c : {reprosuperCheck, repromergeCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { graphreproplot(); });
-    connect(biostratarcCheck, &QCheckBox::toggled, this, [this] { graphbioplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { graphReproPlot(); });
+    connect(biostratarcCheck, &QCheckBox::toggled, this, [this] { graphBioPlot(); });
     for (QCheckBox* c : {biostratlabelCheck, biostratedgeCheck, biostratcycleCheck, biostrats3Check})
         connect(c, &QCheckBox::toggled, this, [this] {
             if (m_state->computed)
-                graphbioplot();
+                graphBioPlot();
         });
     connect(biostratCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (m_state->computed)
-            graphbioplot();
+            graphBioPlot();
     });
 }
 void TunitaryForm::refillCombo(QComboBox* combo, int count)
@@ -206,17 +206,17 @@ void TunitaryForm::refillCombo(QComboBox* combo, int count)
         combo->addItem(QString::number(k));
     combo->setCurrentIndex(0);
 }
-void TunitaryForm::prepareplot(graph::PlotPage& grc, bool axes, void (TunitaryForm::*replot)())
+void TunitaryForm::preparePlot(graph::PlotPage& grc, bool axes, void (TunitaryForm::*replot)())
 {
     if (grc.start([this, replot] { (this->*replot)(); }))
         grc->axes = axes;
     graph::setscale(*grc);
 }
-void TunitaryForm::graphcliqplot()
+void TunitaryForm::graphCliqPlot()
 {
     if (m_state->BGE.empty())
         return;
-    prepareplot(grc1, false, &TunitaryForm::graphcliqplot);
+    preparePlot(grc1, false, &TunitaryForm::graphCliqPlot);
     grc1->xscalestart = grc1->yscalestart = -1.2;
     grc1->xscaleend = grc1->yscaleend = 1.2;
     graph::setscale(*grc1);
@@ -228,20 +228,20 @@ void TunitaryForm::graphcliqplot()
                                           .only = std::max(maxcliqCombo->currentIndex(), 0)});
     grc1.draw();
 }
-void TunitaryForm::graphreproplot()
+void TunitaryForm::graphReproPlot()
 {
     if (!m_state->computed)
         return;
-    prepareplot(grc2, false, &TunitaryForm::graphreproplot);
+    preparePlot(grc2, false, &TunitaryForm::graphReproPlot);
     stratigraphy::uaplots::graphreproplot(
         *grc2, *m_state, {.superpositions = reprosuperCheck->isChecked(), .merges = repromergeCheck->isChecked()});
     grc2.draw();
 }
-void TunitaryForm::graphbioplot()
+void TunitaryForm::graphBioPlot()
 {
     if (!m_state->computed)
         return;
-    prepareplot(grc3, false, &TunitaryForm::graphbioplot);
+    preparePlot(grc3, false, &TunitaryForm::graphBioPlot);
     stratigraphy::uaplots::graphbioplot(*grc3, *m_state, m_state->numspecies, m_arr->colnames,
                                         {.names = biostratlabelCheck->isChecked(),
                                          .cooccurrences = biostratedgeCheck->isChecked(),
@@ -251,11 +251,11 @@ void TunitaryForm::graphbioplot()
                                          .only = std::max(biostratCombo->currentIndex(), 0)});
     grc3.draw();
 }
-void TunitaryForm::cumulplot()
+void TunitaryForm::cumulPlot()
 {
     if (m_state->BGI.empty())
         return;
-    prepareplot(grc4, true, &TunitaryForm::cumulplot);
+    preparePlot(grc4, true, &TunitaryForm::cumulPlot);
     stratigraphy::uaplots::cumulplot(*grc4, *m_state, m_state->numspecies);
     graph::autoscale(*grc4, true, true);
     graph::drawgraph(*grc4);
@@ -321,7 +321,7 @@ void TunitaryForm::drawUAtable()
     s.uaarray = s.uar2;
     std::vector<std::string> headers;
     for (int t = 1; t <= N; ++t)
-        headers.push_back(dictCheck->isChecked() ? finddict(taxonName(t)) : taxonName(t));
+        headers.push_back(dictCheck->isChecked() ? findDict(taxonName(t)) : taxonName(t));
     if (sortCheck->isChecked()) {
         const std::vector<int> perm = ua::uasort(s.uaarray, U, N);
         std::vector<std::string> sorted;
@@ -345,7 +345,7 @@ void TunitaryForm::drawUAtable()
     }
     uaGrid->endUpdate();
 }
-void TunitaryForm::fillcorrtable()
+void TunitaryForm::fillCorrTable()
 {
     const ua::UaState& s = *m_state;
     corrGrid->beginUpdate();
@@ -370,7 +370,7 @@ void TunitaryForm::fillcorrtable()
     }
     corrGrid->endUpdate();
 }
-void TunitaryForm::maxcliqfillgrid(int N)
+void TunitaryForm::maxcliqFillGrid(int N)
 {
     const ua::UaState& s = *m_state;
     maxcliq_dictCheck->setChecked(false);
@@ -406,7 +406,7 @@ void TunitaryForm::sectionColumns(ui::ResultGrid* grid)
     for (int r = 1; r <= U; ++r)
         grid->setCell(0, r, std::to_string(U - r + 1));
 }
-void TunitaryForm::uareprofillgrid()
+void TunitaryForm::uaReproFillGrid()
 {
     const ua::UaState& s = *m_state;
     const int U = static_cast<int>(s.BGI.size()), S = s.numsections;
@@ -421,7 +421,7 @@ void TunitaryForm::uareprofillgrid()
     }
     reproGrid->endUpdate();
 }
-void TunitaryForm::longestfillgrid()
+void TunitaryForm::longestFillGrid()
 {
     const ua::UaState& s = *m_state;
     const int n = static_cast<int>(s.pathmax.size());
@@ -436,15 +436,15 @@ void TunitaryForm::longestfillgrid()
     }
     longestGrid->endUpdate();
 }
-void TunitaryForm::fillcherrygrid()
+void TunitaryForm::fillCherryGrid()
 {
     fillFlagged(cherryGrid, m_state->BGE, &ua::levelT::cherry);
 }
-void TunitaryForm::fillunmergedgrid()
+void TunitaryForm::fillUnmergedGrid()
 {
     fillFlagged(unmergedGrid, m_state->BGE, &ua::levelT::notmerged);
 }
-void TunitaryForm::fillrealarcsgrid()
+void TunitaryForm::fillRealArcsGrid()
 {
     const ua::UaState& s = *m_state;
     const int U = static_cast<int>(s.BGI.size());
@@ -469,7 +469,7 @@ void TunitaryForm::fillrealarcsgrid()
     }
     realarcsGrid->endUpdate();
 }
-void TunitaryForm::cooccurfillgrid()
+void TunitaryForm::cooccurFillGrid()
 {
     const ua::UaState& s = *m_state;
     const auto rows = stratigraphy::uastats::cooccurrences(s, s.numspecies);
@@ -491,7 +491,7 @@ void TunitaryForm::cooccurfillgrid()
     }
     cooccurGrid->endUpdate();
 }
-void TunitaryForm::filltaxfreqgrid()
+void TunitaryForm::fillTaxFreqGrid()
 {
     const ua::UaState& s = *m_state;
     const int N = s.numspecies;
@@ -507,12 +507,12 @@ void TunitaryForm::filltaxfreqgrid()
     for (int t = 1; t <= N; ++t) {
         taxfreqGrid->setCell(0, t, taxonName(t));
         if (dictionary)
-            taxfreqGrid->setCell(1, t, finddict(taxonName(t)));
+            taxfreqGrid->setCell(1, t, findDict(taxonName(t)));
         taxfreqGrid->setCell(dictionary ? 2 : 1, t, std::to_string(count[ua::ix(t)]));
     }
     taxfreqGrid->endUpdate();
 }
-void TunitaryForm::filldiachrongrid()
+void TunitaryForm::fillDiachronGrid()
 {
     const ua::UaState& s = *m_state;
     if (s.BGA.empty())
@@ -548,7 +548,7 @@ void TunitaryForm::filldiachrongrid()
     }
     diachronGrid->endUpdate();
 }
-void TunitaryForm::fillstatsgrid()
+void TunitaryForm::fillStatsGrid()
 {
     const ua::UaState& s = *m_state;
     const auto loads = stratigraphy::uastats::cliqueLoads(s, s.numspecies, m_z4PerTaxon);
@@ -571,7 +571,7 @@ void TunitaryForm::fillstatsgrid()
     }
     statsGrid->endUpdate();
 }
-void TunitaryForm::fillcontrasgrid()
+void TunitaryForm::fillContrasGrid()
 {
     ua::UaState& s = *m_state;
     stratigraphy::uastats::sortContradictions(s.contralist);
@@ -591,7 +591,7 @@ void TunitaryForm::fillcontrasgrid()
     }
     contrasGrid->endUpdate();
 }
-void TunitaryForm::fillvirtualedges()
+void TunitaryForm::fillVirtualEdges()
 {
     const ua::UaState& s = *m_state;
     const auto rows = stratigraphy::uastats::virtualEdges(s, s.numspecies);
@@ -604,7 +604,7 @@ void TunitaryForm::fillvirtualedges()
     }
     virtualedgesGrid->endUpdate();
 }
-void TunitaryForm::setupdistribution()
+void TunitaryForm::setupDistribution()
 {
     const ua::UaState& s = *m_state;
     distributionGrid->beginUpdate();
@@ -615,14 +615,14 @@ void TunitaryForm::setupdistribution()
     taxdistribSpin->setMaximum(std::max(s.numspecies, 1));
     taxdistribSpin->setValue(1);
 }
-void TunitaryForm::filldistributiongrid()
+void TunitaryForm::fillDistributionGrid()
 {
     const ua::UaState& s = *m_state;
     const int U = static_cast<int>(s.BGI.size()), S = s.numsections;
     const int t = taxdistribSpin->value();
     const std::string name = taxonName(t);
     taxLabel2->setText(ui::toQString(name));
-    const std::string dict = finddict(name);
+    const std::string dict = findDict(name);
     taxLabel3->setText(dict != name ? ui::toQString(dict) : QString());
     distributionGrid->beginUpdate();
     for (int u = 1; u <= U; ++u)

@@ -94,7 +94,7 @@ TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, "ARMA models", "arma.html", 
                 compute();
         });
     for (QCheckBox* c : {dataCheck, residualCheck, interventCheck})
-        connect(c, &QCheckBox::toggled, this, &TarmaForm::columnsplot);
+        connect(c, &QCheckBox::toggled, this, &TarmaForm::columnsPlot);
 }
 
 TarmaForm::~TarmaForm() = default;
@@ -199,13 +199,13 @@ void TarmaForm::compute()
             }
             lhoodLabel->setText(QString::fromStdString(numlib::num(-0.5 * r.am2ll, 4)));
             akaLabel->setText(QString::fromStdString(numlib::num(r.am2ll + 2.0 * (r.p + r.q), 4)));
-            filltables();
-            columnsplot();
+            fillTables();
+            columnsPlot();
         },
         ui::RunOptions{.progress = true, .partial = true});
 }
 
-void TarmaForm::filltables()
+void TarmaForm::fillTables()
 {
     if (!m_result)
         return;
@@ -237,7 +237,7 @@ void TarmaForm::filltables()
     });
 }
 
-void TarmaForm::columnsplot()
+void TarmaForm::columnsPlot()
 {
     if (!m_result)
         return;

@@ -19,12 +19,12 @@ public:
     void execute();
     // The fit and the intervention search on a worker.
     void compute();
-    void columnsplot();
-    void filltables();
+    void columnsPlot();
+    void fillTables();
 
     const timeseries::arma::Analysis* analysis() const { return m_result.get(); }
-    std::int32_t firstsamp() const { return m_first; }
-    std::int32_t lastsamp() const { return m_last; }
+    std::int32_t firstSample() const { return m_first; }
+    std::int32_t lastSample() const { return m_last; }
 
 private:
     // The range end typed in `edit` into `end` when `accept` takes it, else

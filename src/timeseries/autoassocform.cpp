@@ -69,12 +69,12 @@ void TautoassocForm::compute()
             m_result = std::move(result);
             ++m_deliveries;
             expLabel->setText(QString::fromStdString(aa::expectedtext(m_result->d)));
-            columnsplot();
-            filltable();
+            columnsPlot();
+            fillTable();
         });
 }
 
-void TautoassocForm::columnsplot()
+void TautoassocForm::columnsPlot()
 {
     if (!m_result)
         return;
@@ -84,7 +84,7 @@ void TautoassocForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
-void TautoassocForm::filltable()
+void TautoassocForm::fillTable()
 {
     if (m_result)
         timeseries::correlogramkit::fillGrid(*Grid1, aa::filltable(*m_result));

@@ -18,8 +18,8 @@ public:
     void execute();
     // Starts the task for the p values.
     void compute();
-    void columnsplot() override;
-    void filltable() override;
+    void columnsPlot() override;
+    void fillTable() override;
 
     QCheckBox* norepCheck = nullptr;
     QLabel* expLabel = nullptr;

@@ -30,17 +30,17 @@ void TautocorrForm::execute()
         show();
 }
 
-void TautocorrForm::columnsplot()
+void TautocorrForm::columnsPlot()
 {
     if (!m_result)
         return;
-    timeseries::correlogramkit::lagPlot(grc, "Correlation", [this] { columnsplot(); });
+    timeseries::correlogramkit::lagPlot(grc, "Correlation", [this] { columnsPlot(); });
     ac::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, true);
     graph::drawgraph(*grc);
 }
 
-void TautocorrForm::filltable()
+void TautocorrForm::fillTable()
 {
     if (!m_result)
         return;

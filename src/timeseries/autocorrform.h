@@ -13,8 +13,8 @@ public:
     explicit TautocorrForm(QWidget* owner);
 
     void execute();
-    void columnsplot() override;
-    void filltable() override;
+    void columnsPlot() override;
+    void fillTable() override;
 
     const std::optional<timeseries::autocorr::Result>& result() const { return m_result; }
 

@@ -86,8 +86,8 @@ void LagPlotFrame::finishFrame(int gridWidth)
     addSettingsButton(page.column);
     addNumbersPage(gridWidth, "TabItemNumbers")->setDefaultRowHeight(20);
     TabControl1()->setCurrentIndex(0);
-    connect(plotCombo, &QComboBox::currentIndexChanged, this, &LagPlotFrame::columnsplot);
-    connect(confCheck, &QCheckBox::toggled, this, &LagPlotFrame::columnsplot);
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, &LagPlotFrame::columnsPlot);
+    connect(confCheck, &QCheckBox::toggled, this, &LagPlotFrame::columnsPlot);
 }
 
 } // namespace timeseries::correlogramkit

@@ -52,8 +52,8 @@ public:
     LagPlotFrame(QWidget* owner, const QString& title, const QString& helpPage, const QString& checkCaption);
     ~LagPlotFrame() override;
 
-    virtual void columnsplot() = 0;
-    virtual void filltable() = 0;
+    virtual void columnsPlot() = 0;
+    virtual void fillTable() = 0;
     // How often a result was computed on the GUI thread (a redraw leaves it).
     int computations() const { return m_computations; }
 
@@ -78,8 +78,8 @@ protected:
                 result = std::move(r);
                 m_columns = std::move(columns);
                 ++m_computations;
-                columnsplot();
-                filltable();
+                columnsPlot();
+                fillTable();
             });
     }
 

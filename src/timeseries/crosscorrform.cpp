@@ -37,7 +37,7 @@ void TcrosscorrForm::execute()
     show();
 }
 
-void TcrosscorrForm::columnsplot()
+void TcrosscorrForm::columnsPlot()
 {
     if (!m_result)
         return;
@@ -49,7 +49,7 @@ void TcrosscorrForm::columnsplot()
     grc.draw();
 }
 
-void TcrosscorrForm::filltable()
+void TcrosscorrForm::fillTable()
 {
     if (m_result)
         timeseries::correlogramkit::fillGrid(*Grid1, xc::filltable(*m_result));

@@ -14,8 +14,8 @@ public:
     explicit TcrosscorrForm(QWidget* owner);
 
     void execute();
-    void columnsplot() override;
-    void filltable() override;
+    void columnsPlot() override;
+    void fillTable() override;
 
     QLabel* lagLabel = nullptr;
 

@@ -46,7 +46,7 @@ TpointspectrumForm::TpointspectrumForm(QWidget* owner)
     registerComputeControl(wrapCheck);
     connect(wrapCheck, &QCheckBox::toggled, this, [this] { compute(); });
     for (QCheckBox* box : {sigCheck, phaseCheck})
-        connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(box, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 
     addNumbersPage(100);
 }
@@ -93,13 +93,13 @@ void TpointspectrumForm::compute()
         },
         [this](eventperiodicity::Result result) {
             m_result = std::make_shared<const eventperiodicity::Result>(std::move(result));
-            columnsplot();
-            filltable();
+            columnsPlot();
+            fillTable();
         },
         ui::RunOptions{.random = true, .progress = true});
 }
 
-void TpointspectrumForm::columnsplot()
+void TpointspectrumForm::columnsPlot()
 {
     if (!m_result)
         return;
@@ -120,7 +120,7 @@ void TpointspectrumForm::columnsplot()
     grc.draw();
 }
 
-void TpointspectrumForm::filltable()
+void TpointspectrumForm::fillTable()
 {
     if (!m_result)
         return;

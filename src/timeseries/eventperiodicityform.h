@@ -18,8 +18,8 @@ public:
     void execute();
     // One run with the current options; nothing while one runs.
     void compute();
-    void columnsplot();
-    void filltable();
+    void columnsPlot();
+    void fillTable();
 
     const timeseries::eventperiodicity::Result* result() const { return m_result.get(); }
 

@@ -83,10 +83,10 @@ TfilterForm::TfilterForm(QWidget* owner)
         optionChanged();
     });
     connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] {
-        columnsplot();
-        fillgrid();
+        columnsPlot();
+        fillGrid();
     });
-    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     connect(applyButton, &QPushButton::clicked, this, &TfilterForm::filterData);
 }
 
@@ -115,7 +115,7 @@ void TfilterForm::execute()
         transSpin->setValue(m_design.transition);
     }
     computeFilter();
-    columnsplot();
+    columnsPlot();
     show();
 }
 
@@ -125,8 +125,8 @@ void TfilterForm::optionChanged()
         return;
     computeFilter();
     if (plotCombo->currentIndex() < 3) {
-        columnsplot();
-        fillgrid();
+        columnsPlot();
+        fillGrid();
     }
 }
 
@@ -144,7 +144,7 @@ void TfilterForm::computeFilter()
         [this](firfilter::Filter result) {
             m_filter = std::move(result);
             ++m_designs;
-            fillgrid();
+            fillGrid();
         });
 }
 
@@ -162,13 +162,13 @@ void TfilterForm::filterData()
         [this](std::shared_ptr<const TarrayE> out) {
             m_vecout = std::move(out);
             if (plotCombo->currentIndex() > 2)
-                columnsplot();
-            fillgrid();
+                columnsPlot();
+            fillGrid();
         },
         ui::RunOptions{.progress = true});
 }
 
-void TfilterForm::columnsplot()
+void TfilterForm::columnsPlot()
 {
     if (!m_vec)
         return;
@@ -212,7 +212,7 @@ void TfilterForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
-void TfilterForm::fillgrid()
+void TfilterForm::fillGrid()
 {
     if (!m_vec)
         return;

@@ -23,8 +23,8 @@ public:
     void computeFilter();
     // Filters the column with the current taps on a worker.
     void filterData();
-    void columnsplot();
-    void fillgrid();
+    void columnsPlot();
+    void fillGrid();
 
     // Replaces the design routine (a test seam).
     void setDesigner(Designer designer) { m_designer = std::move(designer); }

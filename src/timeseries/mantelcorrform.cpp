@@ -44,7 +44,7 @@ TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     registerComputeControl(corrCombo);
     connect(corrCombo, &QComboBox::currentIndexChanged, this, &TmantelcorrForm::compute);
-    connect(plotCombo, &QComboBox::currentIndexChanged, this, &TmantelcorrForm::redrawcorr);
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, &TmantelcorrForm::redrawCorr);
 }
 
 TmantelcorrForm::~TmantelcorrForm() = default;
@@ -93,17 +93,17 @@ void TmantelcorrForm::computeOn(std::shared_ptr<const Data> data)
             m_data = data;
             m_result = std::move(result);
             ++m_deliveries;
-            redrawcorr();
+            redrawCorr();
             cf::fillGrid(*Grid1, mc::filltable(*m_result));
-            redrawspec();
+            redrawSpec();
             cf::fillGrid(*Grid2, mc::specfilltable(*m_result));
-            redrawarch();
+            redrawArch();
             show();
         },
         ui::RunOptions{.random = index == mc::kRaupCrickIndex});
 }
 
-void TmantelcorrForm::redrawcorr()
+void TmantelcorrForm::redrawCorr()
 {
     if (!m_result)
         return;
@@ -113,7 +113,7 @@ void TmantelcorrForm::redrawcorr()
     graph::drawgraph(*grc1);
 }
 
-void TmantelcorrForm::redrawspec()
+void TmantelcorrForm::redrawSpec()
 {
     if (!m_result)
         return;
@@ -123,7 +123,7 @@ void TmantelcorrForm::redrawspec()
     graph::drawgraph(*grc2);
 }
 
-void TmantelcorrForm::redrawarch()
+void TmantelcorrForm::redrawArch()
 {
     if (!m_result)
         return;

@@ -20,9 +20,9 @@ public:
     void execute();
     // Starts the task on the held data (or on `candidate` from execute).
     void compute();
-    void redrawcorr();
-    void redrawspec();
-    void redrawarch();
+    void redrawCorr();
+    void redrawSpec();
+    void redrawArch();
 
     graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;

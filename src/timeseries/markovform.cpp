@@ -47,10 +47,10 @@ TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
     client()->layout()->addWidget(body);
     setPageSource(client(), Grid1);
 
-    connect(matrixCombo, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
+    connect(matrixCombo, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
     connect(embedCheck, &QCheckBox::toggled, this, [this] {
         compute();
-        fillgrid();
+        fillGrid();
     });
 }
 
@@ -63,7 +63,7 @@ void TmarkovForm::execute()
         return;
     m_chain = std::make_shared<const markov::Chain>(std::move(read->value));
     compute();
-    fillgrid();
+    fillGrid();
     show();
 }
 
@@ -82,7 +82,7 @@ void TmarkovForm::compute()
         });
 }
 
-void TmarkovForm::fillgrid()
+void TmarkovForm::fillGrid()
 {
     if (!m_chain || !m_test)
         return;

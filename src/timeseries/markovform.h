@@ -18,7 +18,7 @@ public:
     // The expected matrices and the test for the current embedCheck.
     void compute();
     // The matrix chosen in matrixCombo into the grid.
-    void fillgrid();
+    void fillGrid();
 
     const timeseries::markov::Chain* chain() const { return m_chain.get(); }
     const timeseries::markov::Test* test() const { return m_test.get(); }

@@ -76,7 +76,7 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner)
     new QVBoxLayout(shown);
     const auto check = [this, shown](const char* caption, const char* name, bool checked) {
         QCheckBox* c = ui::added(shown->layout(), ui::checkBox(caption, name, shown, checked));
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
         return c;
     };
     rawCheck = check("Raw spectrum", "rawCheck", true);
@@ -138,11 +138,11 @@ void Tmultitaper2Form::compute()
 void Tmultitaper2Form::showResult(multitaper2::Result result)
 {
     m_result = std::make_shared<const multitaper2::Result>(std::move(result));
-    columnsplot();
-    filltable();
+    columnsPlot();
+    fillTable();
 }
 
-void Tmultitaper2Form::columnsplot()
+void Tmultitaper2Form::columnsPlot()
 {
     if (!m_result)
         return;
@@ -177,7 +177,7 @@ void Tmultitaper2Form::columnsplot()
     grc.draw();
 }
 
-void Tmultitaper2Form::filltable()
+void Tmultitaper2Form::fillTable()
 {
     if (!m_result)
         return;

@@ -21,9 +21,9 @@ public:
     // until it is delivered.
     void compute();
     // The plot from the last delivered result.
-    void columnsplot();
+    void columnsPlot();
     // The table from the last delivered result.
-    void filltable();
+    void fillTable();
 
     const timeseries::multitaper2::Result* result() const { return m_result.get(); }
 

@@ -59,7 +59,7 @@ TredfitForm::TredfitForm(QWidget* owner)
     const auto check = [this, box](const char* caption, const char* name) {
         QCheckBox* c = ui::checkBox(caption, name, box);
         Expander1->contentLayout()->addWidget(c);
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
         return c;
     };
     AR1Check = check("Theoretical AR(1)", "AR1Check");
@@ -169,11 +169,11 @@ void TredfitForm::showResult(redfit::Result result)
     }
     bwLabel->setText(general(r.bandwidth, 4));
     alLabel->setText(general((1.0 - r.alcrit) * 100.0, 4));
-    columnsplot();
-    fillgrid();
+    columnsPlot();
+    fillGrid();
 }
 
-void TredfitForm::columnsplot()
+void TredfitForm::columnsPlot()
 {
     if (!m_result)
         return;
@@ -210,7 +210,7 @@ void TredfitForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
-void TredfitForm::fillgrid()
+void TredfitForm::fillGrid()
 {
     if (!m_result)
         return;

@@ -20,9 +20,9 @@ public:
     // One computation with the current settings; nothing while one runs.
     void compute();
     // The plot from the last stored result.
-    void columnsplot();
+    void columnsPlot();
     // The table from the last stored result.
-    void fillgrid();
+    void fillGrid();
 
     const timeseries::redfit::Input* series() const { return m_input.get(); }
     const timeseries::redfit::Result* result() const { return m_result.get(); }

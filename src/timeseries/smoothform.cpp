@@ -66,8 +66,8 @@ TsmoothForm::TsmoothForm(QWidget* owner)
     connect(searchSpin, &QSpinBox::valueChanged, this, &TsmoothForm::compute);
     connect(alphaSpin, &QDoubleSpinBox::valueChanged, this, &TsmoothForm::compute);
     connect(lambdaEdit, &QLineEdit::textChanged, this, &TsmoothForm::lambdaEditChange);
-    connect(origCheck, &QCheckBox::toggled, this, &TsmoothForm::columnsplot);
-    connect(flipCheck, &QCheckBox::toggled, this, &TsmoothForm::columnsplot);
+    connect(origCheck, &QCheckBox::toggled, this, &TsmoothForm::columnsPlot);
+    connect(flipCheck, &QCheckBox::toggled, this, &TsmoothForm::columnsPlot);
     enableControls();
 }
 
@@ -154,13 +154,13 @@ void TsmoothForm::compute()
         },
         [this](smooth::Result result) {
             m_vecout = std::make_shared<const TarrayE>(std::move(result.vecout));
-            columnsplot();
-            fillgrid();
+            columnsPlot();
+            fillGrid();
         },
         ui::RunOptions{.progress = true});
 }
 
-void TsmoothForm::columnsplot()
+void TsmoothForm::columnsPlot()
 {
     if (!m_vecout)
         return;
@@ -175,7 +175,7 @@ void TsmoothForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
-void TsmoothForm::fillgrid()
+void TsmoothForm::fillGrid()
 {
     if (!m_vecout)
         return;

@@ -17,8 +17,8 @@ public:
     void execute();
     // The selected filter with the current options on a worker.
     void compute();
-    void columnsplot();
-    void fillgrid();
+    void columnsPlot();
+    void fillGrid();
 
     const TarrayE& smoothed() const { return *m_vecout; }
     double lambda() const { return m_lambda; }

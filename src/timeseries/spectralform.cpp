@@ -59,11 +59,11 @@ void TspectralForm::showResult(spectral::Result result)
     pLabel->setText(text(m_result.prob));
     Label001->setText(text(m_result.sig001));
     Label005->setText(text(m_result.sig005));
-    columnsplot();
-    fillgrid();
+    columnsPlot();
+    fillGrid();
 }
 
-void TspectralForm::columnsplot()
+void TspectralForm::columnsPlot()
 {
     if (!m_hasResult)
         return;
@@ -79,7 +79,7 @@ void TspectralForm::columnsplot()
     grc.draw();
 }
 
-void TspectralForm::fillgrid()
+void TspectralForm::fillGrid()
 {
     if (!m_hasResult)
         return;

@@ -16,9 +16,9 @@ public:
     // the computation; nothing while one runs.
     void execute();
     // Builds and draws the plot from the last result.
-    void columnsplot();
+    void columnsPlot();
     // Fills the table from the last result.
-    void fillgrid();
+    void fillGrid();
 
     const timeseries::spectral::Result& result() const { return m_result; }
 

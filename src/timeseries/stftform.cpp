@@ -85,13 +85,13 @@ void TstftForm::compute()
         },
         [this](stft::Result result) {
             m_result = std::make_shared<const stft::Result>(std::move(result));
-            columnsplot();
-            fillgrid();
+            columnsPlot();
+            fillGrid();
         },
         ui::RunOptions{.progress = true});
 }
 
-void TstftForm::columnsplot()
+void TstftForm::columnsPlot()
 {
     if (!m_result)
         return;
@@ -114,7 +114,7 @@ void TstftForm::columnsplot()
     grc.draw();
 }
 
-void TstftForm::fillgrid()
+void TstftForm::fillGrid()
 {
     if (!m_result)
         return;

@@ -18,8 +18,8 @@ public:
     void execute();
     // One spectrogram with the current window and size; nothing while one runs.
     void compute();
-    void columnsplot();
-    void fillgrid();
+    void columnsPlot();
+    void fillGrid();
 
     const timeseries::stft::Result* result() const { return m_result.get(); }
     std::int32_t winsize() const { return m_winsize; }

@@ -15,7 +15,7 @@ public:
     void execute();
     void goButtonClick();
 
-    int numcols() const { return m_numcols; }
+    int numCols() const { return m_numcols; }
 
 private:
     QListWidget* col1ListBox = nullptr;

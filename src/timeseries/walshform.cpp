@@ -43,12 +43,12 @@ void TwalshForm::execute()
             m_hasResult = true;
             fLabel->setText(QString::fromStdString(base::formatGeneral(m_result.peakSequency, 4)));
             powLabel->setText(QString::fromStdString(base::formatGeneral(m_result.peakPower, 4)));
-            columnsplot();
-            filltable();
+            columnsPlot();
+            fillTable();
         });
 }
 
-void TwalshForm::columnsplot()
+void TwalshForm::columnsPlot()
 {
     if (!m_hasResult)
         return;
@@ -58,7 +58,7 @@ void TwalshForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
-void TwalshForm::filltable()
+void TwalshForm::fillTable()
 {
     if (!m_hasResult)
         return;

@@ -13,8 +13,8 @@ public:
 
     // Fetches and checks the selection, computes and shows the window.
     void execute();
-    void columnsplot();
-    void filltable();
+    void columnsPlot();
+    void fillTable();
 
     const timeseries::walsh::Result& result() const { return m_result; }
 

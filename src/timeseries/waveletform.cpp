@@ -68,15 +68,15 @@ TwaveletForm::TwaveletForm(QWidget* owner)
     connect(basisCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
     connect(powerCheck, &QCheckBox::toggled, this, [this] { compute(); });
     connect(linearCheck, &QCheckBox::toggled, this, [this] { compute(); });
-    connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     connect(sigCheck, &QCheckBox::toggled, this, [this] {
         Label1->setEnabled(sigCheck->isChecked());
         lagEdit->setEnabled(sigCheck->isChecked());
-        columnsplot();
+        columnsPlot();
     });
     connect(computeButton, &QPushButton::clicked, this, &TwaveletForm::computeButtonClick);
-    connect(scaleTrack, &QSlider::valueChanged, this, [this] { columnsplot2(); });
-    connect(filtcoiCheck, &QCheckBox::toggled, this, [this] { columnsplot2(); });
+    connect(scaleTrack, &QSlider::valueChanged, this, [this] { columnsPlot2(); });
+    connect(filtcoiCheck, &QCheckBox::toggled, this, [this] { columnsPlot2(); });
 }
 
 TwaveletForm::~TwaveletForm() = default;
@@ -145,14 +145,14 @@ void TwaveletForm::compute()
         },
         [this](wavelet::Result result) {
             m_result = std::make_shared<const wavelet::Result>(std::move(result));
-            columnsplot();
-            columnsplot2();
-            fillgrid();
+            columnsPlot();
+            columnsPlot2();
+            fillGrid();
         },
         ui::RunOptions{.progress = true});
 }
 
-void TwaveletForm::columnsplot()
+void TwaveletForm::columnsPlot()
 {
     Label1->setEnabled(sigCheck->isChecked());
     lagEdit->setEnabled(sigCheck->isChecked());
@@ -212,7 +212,7 @@ void TwaveletForm::columnsplot()
     grc.draw();
 }
 
-void TwaveletForm::columnsplot2()
+void TwaveletForm::columnsPlot2()
 {
     if (!m_result)
         return;
@@ -246,7 +246,7 @@ void TwaveletForm::columnsplot2()
     graph::drawgraph(*grc2);
 }
 
-void TwaveletForm::fillgrid()
+void TwaveletForm::fillGrid()
 {
     if (!m_result)
         return;

@@ -20,9 +20,9 @@ public:
     void computeButtonClick();
     // One transform with the current options; nothing while one runs.
     void compute();
-    void columnsplot();
-    void columnsplot2();
-    void fillgrid();
+    void columnsPlot();
+    void columnsPlot2();
+    void fillGrid();
 
     const timeseries::wavelet::Result* result() const { return m_result.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }

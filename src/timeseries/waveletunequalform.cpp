@@ -22,7 +22,7 @@ TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner)
     : Frame(owner, "Wavelets for unequally spaced data", "wavelet-unequal.html", QSize(640, 460), QSize(419, 380))
 {
     coiCheck = plot.add(ui::checkBox("Cone of influence", "coiCheck", plot.page, true));
-    connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     addSettingsButton();
     addNumbersPage(100, "TabItemNumbers");
 }
@@ -49,13 +49,13 @@ void TwaveletUnequalForm::execute()
             m_series = read.series;
             m_timeName = read.timeName;
             m_result = std::make_shared<const wwz::Result>(std::move(result));
-            columnsplot();
-            fillgrid();
+            columnsPlot();
+            fillGrid();
         },
         ui::RunOptions{.progress = true});
 }
 
-void TwaveletUnequalForm::columnsplot()
+void TwaveletUnequalForm::columnsPlot()
 {
     if (!m_result || !m_series)
         return;
@@ -84,7 +84,7 @@ void TwaveletUnequalForm::columnsplot()
     grc.draw();
 }
 
-void TwaveletUnequalForm::fillgrid()
+void TwaveletUnequalForm::fillGrid()
 {
     if (!m_result)
         return;

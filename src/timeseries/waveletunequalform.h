@@ -17,8 +17,8 @@ public:
     // Fetches and prepares the pairs, shows the window and starts the
     // transform; a refused selection leaves the window as it was.
     void execute();
-    void columnsplot();
-    void fillgrid();
+    void columnsPlot();
+    void fillGrid();
 
     const timeseries::waveletunequal::Result* result() const { return m_result.get(); }
 

@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         p->data2combo->setCurrentIndex(data[type][1]);
         p->levelsCheck->setChecked(type == 0);
     }
-    while (form->chartscale() > 1.01)
+    while (form->chartScale() > 1.01)
         form->zoomoutButton->click();
     form->heightEdit->setText("420");
     emit form->heightEdit->editingFinished();

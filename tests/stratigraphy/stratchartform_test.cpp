@@ -92,7 +92,7 @@ TEST_F(StratChartWindow, ExecuteAddAndPanelOperations)
     Tspanel* p0 = form->graphs()[0];
     EXPECT_EQ(p0->xstartEdit->text(), "100");
     EXPECT_EQ(p0->xendEdit->text(), "100");
-    EXPECT_EQ(form->chartwidth(), 160);
+    EXPECT_EQ(form->chartWidth(), 160);
     EXPECT_EQ(form->bitmap().width(), 160);
     EXPECT_EQ(form->bitmap().height(), 375);
 
@@ -107,7 +107,7 @@ TEST_F(StratChartWindow, ExecuteAddAndPanelOperations)
     Tspanel* p1 = form->graphs()[1];
     Tspanel* p2 = form->graphs()[2];
     type(p1->widthEdit, "150");
-    EXPECT_EQ(form->chartwidth(), 60 + 100 + 150 + 100);
+    EXPECT_EQ(form->chartWidth(), 60 + 100 + 150 + 100);
     // A width that does not read keeps the old one.
     type(p1->widthEdit, "wide");
     EXPECT_EQ(script.texts(DialogKind::Error).value(0),
@@ -131,13 +131,13 @@ TEST_F(StratChartWindow, ExecuteAddAndPanelOperations)
     EXPECT_EQ(form->graphs()[1], p2);
     EXPECT_EQ(p2->index, 1);
     EXPECT_EQ(p2->x(), 301);
-    EXPECT_EQ(form->chartwidth(), 260);
+    EXPECT_EQ(form->chartWidth(), 260);
     EXPECT_EQ(form->bitmap().width(), 260);
 
     // Chart height and level texts that do not read.
     type(form->heightEdit, "40000");
     type(form->bottomlevelEdit, "low");
-    EXPECT_EQ(form->chartheight(), 375);
+    EXPECT_EQ(form->chartHeight(), 375);
     EXPECT_EQ(form->bottomlevelEdit->text(), "0");
     EXPECT_EQ(script.texts(DialogKind::Error).mid(1),
               QStringList({"Invalid value for Chart height: enter a whole number from 1 to 32767",
@@ -155,17 +155,17 @@ TEST_F(StratChartWindow, ZoomStopsAtItsLimits)
 {
     for (int k = 0; k < 18; ++k)
         form->zoominButton->click();
-    EXPECT_NEAR(form->chartscale(), std::pow(1.25, 18), 1e-9);
-    EXPECT_GT(form->chartscale(), 50);
+    EXPECT_NEAR(form->chartScale(), std::pow(1.25, 18), 1e-9);
+    EXPECT_GT(form->chartScale(), 50);
     form->zoominButton->click();
-    EXPECT_NEAR(form->chartscale(), std::pow(1.25, 18), 1e-9);
+    EXPECT_NEAR(form->chartScale(), std::pow(1.25, 18), 1e-9);
     EXPECT_EQ(form->PaintBox1->width(), std::lround(60 * std::pow(1.25, 18)));
     for (int k = 0; k < 36; ++k)
         form->zoomoutButton->click();
-    EXPECT_NEAR(form->chartscale(), std::pow(1.25, -18), 1e-12);
-    EXPECT_LT(form->chartscale(), 0.02);
+    EXPECT_NEAR(form->chartScale(), std::pow(1.25, -18), 1e-12);
+    EXPECT_LT(form->chartScale(), 0.02);
     form->zoomoutButton->click();
-    EXPECT_NEAR(form->chartscale(), std::pow(1.25, -18), 1e-12);
+    EXPECT_NEAR(form->chartScale(), std::pow(1.25, -18), 1e-12);
 }
 
 TEST_F(StratChartWindow, HelpOpensTheChartsPage)
@@ -281,8 +281,8 @@ TEST_F(StratChartWindow, ExportFormats)
         failing.expect(DialogKind::SaveFile, true, base + "/no/such/dir/c.svg").expect(DialogKind::Message);
         form->expImageButton->click();
         EXPECT_EQ(failing.texts(DialogKind::Message).size(), 1);
-        EXPECT_FALSE(form->svgwrite());
-        EXPECT_FALSE(form->pdfwrite());
+        EXPECT_FALSE(form->svgWrite());
+        EXPECT_FALSE(form->pdfWrite());
     }
 }
 
@@ -407,13 +407,13 @@ TEST_F(StratChartWindow, NativeFileRoundTrip)
         ASSERT_EQ(r.outcome, shell::OpenOutcome::Opened) << r.message;
     }
     ASSERT_EQ(form->graphs().size(), 2u);
-    EXPECT_EQ(form->chartheight(), 420);
+    EXPECT_EQ(form->chartHeight(), 420);
     EXPECT_EQ(form->chart().bottomlevel, -3);
     EXPECT_EQ(form->chart().toplevel, 55);
     EXPECT_FALSE(form->depthCheck->isChecked());
     EXPECT_EQ(form->FontSizePicker1->value(), 11);
     EXPECT_EQ(form->leveltickSpinBox->value(), 7);
-    EXPECT_EQ(form->chartwidth(), 60 + 100 + 130);
+    EXPECT_EQ(form->chartWidth(), 60 + 100 + 130);
     Tspanel* q = form->graphs()[1];
     EXPECT_TRUE(old.isNull() || old.data() != q);
     EXPECT_EQ(q->graphwidth, 130);

@@ -303,10 +303,10 @@ TEST_F(UnitaryWindow, TaxonNamesComeFromTheDictionaryWhenOneIsLoaded)
 {
     levels(kThreeSections);
     auto* form = open<TunitaryForm>();
-    EXPECT_EQ(form->finddict("T1"), "T1");
+    EXPECT_EQ(form->findDict("T1"), "T1");
     dictMain.names = {{"T1", "Globorotalia menardii"}, {"T2", "Orbulina universa"}};
-    EXPECT_EQ(form->finddict("T1"), "Globorotalia menardii");
-    EXPECT_EQ(form->finddict("T3"), "T3");
+    EXPECT_EQ(form->findDict("T1"), "Globorotalia menardii");
+    EXPECT_EQ(form->findDict("T3"), "T3");
 }
 
 TEST_F(UnitaryWindow, CopyTakesTheGridOfTheInnerTabShowing)

@@ -78,7 +78,7 @@ TEST_F(ArmaWindow, NileInterventionAndRefusals)
     ASSERT_TRUE(idle(form));
     setEdit(form, "lastNEdit", "28");
     ASSERT_TRUE(idle(form));
-    EXPECT_EQ(form->lastsamp(), 28);
+    EXPECT_EQ(form->lastSample(), 28);
     const auto* a = form->analysis();
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->intervention);
@@ -92,7 +92,7 @@ TEST_F(ArmaWindow, NileInterventionAndRefusals)
     // First N above Last N - 3 is refused and reset; p = q = 0 has its message.
     script.expect(DialogKind::Error);
     setEdit(form, "firstNedit", "26");
-    EXPECT_EQ(form->firstsamp(), 1);
+    EXPECT_EQ(form->firstSample(), 1);
     ASSERT_TRUE(idle(form));
     control<QSpinBox>(form, "qSpin")->setValue(1);
     ASSERT_TRUE(idle(form));

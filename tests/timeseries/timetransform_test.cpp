@@ -70,7 +70,7 @@ TEST_F(TimeTransWindow, ScanConvertAndRefusals)
     // Columns 1 and 3 with an empty one between: the two holding text.
     select(1, 3, 2);
     form->execute();
-    EXPECT_EQ(form->numcols(), 2);
+    EXPECT_EQ(form->numCols(), 2);
     EXPECT_TRUE(control<QWidget>(form, "col2ListBox")->isEnabled());
     convert(form, 0, 3, 2, 0);
     EXPECT_EQ(values(form), (std::vector<std::string>{"0", "2"}));
