@@ -20,10 +20,10 @@ namespace mc = timeseries::mantelcorr;
 namespace cg = timeseries::correlogram;
 namespace cf = timeseries::correlogramkit;
 
-TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
+TmantelcorrForm::TmantelcorrForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Mantel correlogram", "mantelcorr.html", QSize(660, 500));
-    const cf::LagPage page = cf::addPlotPage(*this, grc1, {}, {});
+    const cf::LagPage page = cf::addPlotPage(*this, grc, {}, {});
     PaintBox1 = page.box;
     plotCombo = page.plotCombo;
     page.column->insertWidget(0, new QLabel("Similarity index", page.page));
@@ -31,7 +31,7 @@ TmantelcorrForm::TmantelcorrForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (std::string_view name : numlib::kDistanceNamesNoMixed)
         corrCombo->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     page.column->insertWidget(1, corrCombo);
-    graphsetButton = grc1.addSettingsButton("graphsetButton", page.column);
+    graphsetButton = grc.addSettingsButton("graphsetButton", page.column);
     Grid1 = cf::addNumbers(*this, "Grid1", 150, "TabItemNumbers");
 
     PaintBox2 = grc2.build(*this, "Spectrum", "TabItemSpectrum", QSize(419, 380), "PaintBox2");
@@ -51,7 +51,7 @@ TmantelcorrForm::~TmantelcorrForm() = default;
 
 graph::GraphHandle* TmantelcorrForm::graph(int which) const
 {
-    return which == 1 ? grc1.get() : which == 2 ? grc2.get() : grc3.get();
+    return which == 1 ? grc.get() : which == 2 ? grc2.get() : grc3.get();
 }
 
 void TmantelcorrForm::execute()
@@ -107,10 +107,10 @@ void TmantelcorrForm::redrawCorr()
 {
     if (!m_result)
         return;
-    cf::lagPlot(grc1, "Mean similarity");
-    mc::redrawcorr(*grc1, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()));
-    graph::autoscale(*grc1, false, true);
-    graph::drawgraph(*grc1);
+    cf::lagPlot(grc, "Mean similarity");
+    mc::redrawcorr(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()));
+    graph::autoscale(*grc, false, true);
+    graph::drawgraph(*grc);
 }
 
 void TmantelcorrForm::redrawSpec()

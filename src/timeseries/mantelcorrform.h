@@ -5,13 +5,13 @@
 // previous results (a new window stays hidden).
 
 #include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "timeseries/mantelcorr.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 #include <optional>
 
-class TmantelcorrForm : public ui::AnalysisForm {
+class TmantelcorrForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     explicit TmantelcorrForm(QWidget* owner);
@@ -24,17 +24,16 @@ public:
     void redrawSpec();
     void redrawArch();
 
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
     graph::ImagePlotBox* PaintBox3 = nullptr;
     QComboBox* corrCombo = nullptr;
     QComboBox* plotCombo = nullptr;
-    QPushButton* graphsetButton = nullptr;
     QPushButton* graphsetbutton2 = nullptr;
     QPushButton* graphsetbutton3 = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 
+    // The correlogram (1, the plot page's graph), the spectrum (2) or the scalogram (3).
+    using graph::PlotWindow::graph;
     graph::GraphHandle* graph(int which) const;
     const std::shared_ptr<const timeseries::mantelcorr::Result>& result() const { return m_result; }
     int deliveries() const { return m_deliveries; }
@@ -46,7 +45,7 @@ private:
     };
     void computeOn(std::shared_ptr<const Data> data);
 
-    graph::PlotPage grc1, grc2, grc3;
+    graph::PlotPage grc2, grc3;
     std::shared_ptr<const Data> m_data;
     std::shared_ptr<const timeseries::mantelcorr::Result> m_result;
     int m_deliveries = 0;
