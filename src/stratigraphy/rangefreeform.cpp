@@ -54,9 +54,10 @@ TrangefreeForm::~TrangefreeForm() = default;
 
 void TrangefreeForm::execute()
 {
-    // Each column is checked as it is computed: the table is filled before a
-    // column that stops the computation is refused, and keeps the columns
-    // done before it.
+    // Short work on the GUI thread. A column of too few levels stops the
+    // computation with its message, shown once, and the plot stays as it
+    // was; the table is filled before that, so it keeps the columns done
+    // before the one that stopped it.
     run(
         ui::selection(ui::fetch::columns, [](numlib::TcolumnsP&& columns) { return std::move(columns); }),
         [this](const numlib::TcolumnsP& columns) {
