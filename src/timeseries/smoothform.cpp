@@ -9,7 +9,6 @@
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 

@@ -4,9 +4,7 @@
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/mainservices.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
 #include <QGridLayout>
@@ -14,6 +12,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tt = timeseries::timetrans;
 
@@ -30,6 +32,36 @@ QListWidget* listBox(const QString& name, const QStringList& items, QWidget* par
 
 const QStringList kFormats = {"Year/Month/Day: 2014/8/14", "Day/Month/Year: 14/8/2014", "Hours:minutes: 16:45",
                               "Hours:mins:secs: 16:45:32.76"};
+
+// The selected columns holding text and the rows from the first to the last
+// text among them.
+struct TextColumns {
+    std::vector<int> columns;
+    int top = -1, bottom = -1;
+    std::string error;
+};
+
+TextColumns textColumns(const shell::Document& doc)
+{
+    const shell::SelectionState& sel = doc.selection;
+    const int firstCol = std::max(sel.left(), shell::kFirstDataCol);
+    const int lastCol = std::min(sel.right(), doc.sheet.colCount() - 1);
+    const int firstRow = std::max(sel.top(), shell::kFirstDataRow);
+    const int lastRow = std::min(sel.bottom(), doc.sheet.rowCount() - 1);
+    TextColumns found;
+    for (int c : sel.columnsTakingPart(firstCol, lastCol)) {
+        bool any = false;
+        for (int r = firstRow; r <= lastRow; ++r)
+            if (!doc.sheet.text(c, r).empty()) {
+                any = true;
+                found.top = found.top < 0 ? r : std::min(found.top, r);
+                found.bottom = std::max(found.bottom, r);
+            }
+        if (any)
+            found.columns.push_back(c);
+    }
+    return found;
+}
 
 } // namespace
 
@@ -72,37 +104,22 @@ TtimetransForm::TtimetransForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TtimetransForm::execute()
 {
-    if (!ui::mainForm())
+    std::optional<TextColumns> found =
+        select([] { return ui::mainForm() ? std::optional(textColumns(ui::mainForm()->document())) : std::nullopt; },
+               [](TextColumns found) {
+                   if (found.columns.empty() || found.columns.size() > 2)
+                       found.error = "One or two columns required";
+                   return found;
+               });
+    if (!found)
         return;
-    const shell::Document& doc = ui::mainForm()->document();
-    const shell::SelectionState& sel = doc.selection;
-    const int firstCol = std::max(sel.left(), shell::kFirstDataCol);
-    const int lastCol = std::min(sel.right(), doc.sheet.colCount() - 1);
-    const int firstRow = std::max(sel.top(), shell::kFirstDataRow);
-    const int lastRow = std::min(sel.bottom(), doc.sheet.rowCount() - 1);
-    std::vector<int> columns;
-    int top = -1, bottom = -1;
-    for (int c : sel.columnsTakingPart(firstCol, lastCol)) {
-        bool any = false;
-        for (int r = firstRow; r <= lastRow; ++r)
-            if (!doc.sheet.text(c, r).empty()) {
-                any = true;
-                top = top < 0 ? r : std::min(top, r);
-                bottom = std::max(bottom, r);
-            }
-        if (any)
-            columns.push_back(c);
-    }
+    const std::vector<int>& columns = found->columns;
     m_numcols = static_cast<int>(columns.size());
-    if (m_numcols == 0 || m_numcols > 2) {
-        ui::Dialogs::error("One or two columns required");
-        return;
-    }
     m_left = columns[0];
     // The second selected column holding text, wherever it stands.
     m_second = m_numcols == 2 ? columns[1] : columns[0] + 1;
-    m_top = top;
-    m_rows = bottom - top + 1;
+    m_top = found->top;
+    m_rows = found->bottom - found->top + 1;
     col2ListBox->setEnabled(m_numcols == 2);
     col1ListBox->setCurrentRow(0);
     col2ListBox->setCurrentRow(3);
