@@ -12,6 +12,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <array>
+#include <string>
+
 namespace {
 
 std::string rangeconfText(const QLineEdit* edit)
@@ -83,15 +86,27 @@ void TrangeconfForm::execute()
     show();
 }
 
+// Each report is short work on the GUI thread from the typed texts; a text
+// that is not a valid figure is told in the report.
 void TrangeconfForm::computeButtonClick()
 {
-    p_HTMLText->setText(stratigraphy::rangeconf::straussReport(rangeconfText(NEdit), rangeconfText(x1Edit),
-                                                               rangeconfText(x2Edit), base::decimalSeparator()));
+    using Texts = std::array<std::string, 3>;
+    run(
+        ui::given(Texts{rangeconfText(NEdit), rangeconfText(x1Edit), rangeconfText(x2Edit)}),
+        [](const Texts& t) {
+            return stratigraphy::rangeconf::straussReport(t[0], t[1], t[2], base::decimalSeparator());
+        },
+        [this](const std::string& report) { p_HTMLText->setText(report); });
 }
 
 void TrangeconfForm::computeButton2Click()
 {
-    p_HTMLText2->setText(stratigraphy::rangeconf::solowReport(rangeconfText(sx1Edit), rangeconfText(sx2Edit),
-                                                              rangeconfText(sxnm1Edit), rangeconfText(sxnEdit),
-                                                              base::decimalSeparator()));
+    using Texts = std::array<std::string, 4>;
+    run(
+        ui::given(
+            Texts{rangeconfText(sx1Edit), rangeconfText(sx2Edit), rangeconfText(sxnm1Edit), rangeconfText(sxnEdit)}),
+        [](const Texts& t) {
+            return stratigraphy::rangeconf::solowReport(t[0], t[1], t[2], t[3], base::decimalSeparator());
+        },
+        [this](const std::string& report) { p_HTMLText2->setText(report); });
 }
