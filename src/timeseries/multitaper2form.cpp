@@ -111,7 +111,7 @@ void Tmultitaper2Form::compute()
 {
     if (!m_values)
         return;
-    // A bad interval is told and 1 used; too few values for the tapers refuse.
+    // A bad interval is told and 1 used; the series' check for these tapers refuses.
     const auto read = [this]() -> std::optional<multitaper2::Options> {
         multitaper2::Options options;
         const std::optional<double> dt = base::tryParseReal(intervalEdit->text().toStdString());
