@@ -1,5 +1,7 @@
 #include "ui/commandregistry.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace ui {
@@ -33,6 +35,22 @@ const Command* CommandRegistry::command(const QString& componentName) const
     return it == m_commands.end() ? nullptr : &it->second;
 }
 
+void CommandRegistry::declareWindows(const std::vector<WindowDeclaration>& windows)
+{
+    // Stamps come from one counter for the whole process, so a registry
+    // copied back from a saved one never shares a stamp with other contents.
+    static std::atomic<std::uint64_t> lastStamp{0};
+    for (const WindowDeclaration& window : windows) {
+        auto same = [&window](const WindowDeclaration& d) { return std::strcmp(d.component, window.component) == 0; };
+        const auto it = std::find_if(m_declarations.begin(), m_declarations.end(), same);
+        if (it == m_declarations.end())
+            m_declarations.push_back(window);
+        else
+            *it = window;
+    }
+    m_declarationsStamp = ++lastStamp;
+}
+
 const char* unqualifiedClassName(const char* className)
 {
     const char* cut = std::strrchr(className, ':');
@@ -41,6 +59,7 @@ const char* unqualifiedClassName(const char* className)
 
 void registerDeclaredWindows(const std::vector<WindowDeclaration>& windows)
 {
+    CommandRegistry::instance().declareWindows(windows);
     for (const WindowDeclaration& window : windows)
         CommandRegistry::instance().registerWindow(QString::fromLatin1(window.className), window.open);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Window openers and in-place commands that the subsystem libraries register,
-// by window class name and menu component name. The main menu enables an item
-// only once its window or command is registered. Each library offers one
+// by window class name and menu component name, and the windows they declare
+// for the main menu. The main menu lists the declared windows and enables an
+// item only once its window or command is registered. Each library offers one
 // registration function (e.g. univariate::registerWindows()) that the
 // program's main() and the menu tests call; static initialisers are not used,
 // since static libraries would drop them.
@@ -10,6 +11,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
@@ -20,6 +22,29 @@ namespace ui {
 // except for items that pass one to execute (the landmark-link items).
 using Opener = std::function<void(QWidget* owner, int argument)>;
 using Command = std::function<void()>;
+
+// Where a window's item sits in the main menu: the top menu, the component of
+// the submenu holding it ("" directly under the top menu), and its place among
+// the items there (the main window's own items included; smaller comes first).
+struct MenuPlace {
+    const char* top;
+    const char* parent;
+    int order;
+};
+
+// One window as the main menu offers it: its place, the item's caption (blanks
+// included) and component name, the window's class and how it opens. Each
+// folder lists its windows in its registration.cpp; the main menu is built
+// from those lists, which the folder's registerWindows() hands to the registry
+// together with the openers.
+struct WindowDeclaration {
+    MenuPlace place;
+    const char* caption;
+    const char* component;
+    const char* className; // without namespace, as the registry names it
+    int argument;          // passed to execute (the landmark-link items); 0 otherwise
+    Opener open;
+};
 
 class CommandRegistry {
 public:
@@ -32,9 +57,21 @@ public:
     const Opener* opener(const QString& className) const;
     const Command* command(const QString& componentName) const;
 
+    // Adds windows to the main menu, without registering their openers. A
+    // window declared again (same component) keeps its place in the list and
+    // takes the new declaration.
+    void declareWindows(const std::vector<WindowDeclaration>& windows);
+    // Every declared window, in the order first declared.
+    const std::vector<WindowDeclaration>& declarations() const { return m_declarations; }
+    // Changes whenever the declarations change; never repeats for different
+    // declarations, even when a saved registry is put back.
+    std::uint64_t declarationsStamp() const { return m_declarationsStamp; }
+
 private:
     std::map<QString, Opener> m_openers;
     std::map<QString, Command> m_commands;
+    std::vector<WindowDeclaration> m_declarations;
+    std::uint64_t m_declarationsStamp = 0;
 };
 
 // Registers T under its class name; its opener calls showform<T> and execute().
@@ -53,28 +90,6 @@ void registerWindowClassWithArgument()
         QString::fromLatin1(T::staticMetaObject.className()),
         [](QWidget* owner, int argument) { showform<T>(owner)->execute(argument); });
 }
-
-// Where a window's item sits in the main menu: the top menu, the component of
-// the submenu holding it ("" directly under the top menu), and its place among
-// the items there (the main window's own items included; smaller comes first).
-struct MenuPlace {
-    const char* top;
-    const char* parent;
-    int order;
-};
-
-// One window as the main menu offers it: its place, the item's caption (blanks
-// included) and component name, the window's class and how it opens. Each
-// folder lists its windows in its registration.cpp; the main menu is built
-// from those lists, and the folder's registerWindows() registers the openers.
-struct WindowDeclaration {
-    MenuPlace place;
-    const char* caption;
-    const char* component;
-    const char* className; // without namespace, as the registry names it
-    int argument;          // passed to execute (the landmark-link items); 0 otherwise
-    Opener open;
-};
 
 // The class name without its namespace ("ui::TaboutForm" is "TaboutForm").
 const char* unqualifiedClassName(const char* className);
@@ -97,7 +112,8 @@ WindowDeclaration declareWindow(MenuPlace place, const char* caption, const char
             argument,  [](QWidget* owner, int argument) { showform<T>(owner)->execute(argument); }};
 }
 
-// Registers the opener of each declared window under its class name.
+// Declares the windows for the main menu and registers the opener of each
+// under its class name.
 void registerDeclaredWindows(const std::vector<WindowDeclaration>& windows);
 
 } // namespace ui

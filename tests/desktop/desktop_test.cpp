@@ -23,6 +23,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "app/registerall.h"
 #include "shell/mainwindow/menutable.h"
 
 #include <algorithm>
@@ -1014,6 +1015,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // The menu table here lists the windows the program registers.
+    app::registerAllWindows();
     if (!desktop_test::missingTools().isEmpty()) {
         std::printf("Skipped: the desktop test needs %s\n",
                     desktop_test::missingTools().join(", ").toLocal8Bit().constData());

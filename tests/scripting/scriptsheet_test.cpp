@@ -4,6 +4,7 @@
 // routines inside a run.
 
 #include "common/controls.h"
+#include "common/declaredwindows.h"
 #include "generatorholder.h"
 #include "scriptrun.h"
 
@@ -171,6 +172,7 @@ TEST_F(ScriptRun, NumericalErrorsAndMessagesInARun)
 // " (" or " ...", or one of the six keys bound otherwise.
 TEST(ScriptMenuKeys, EveryKeyNamesItsCommand)
 {
+    const testutil::DeclaredWindows declared;
     const auto upper = [](std::string s) {
         for (char& c : s)
             if (c >= 'a' && c <= 'z')
@@ -221,6 +223,7 @@ TEST(ScriptMenuKeys, EveryKeyNamesItsCommand)
 // In the program: commands run from a script, and Exit after the run.
 TEST(ScriptMenuCommands, ClickmenuRunsCommandsAndDefersExit)
 {
+    const testutil::DeclaredWindows declared;
     testutil::ScriptedDialogs dialogs;
     ui::installDialogSink();
     shell::registerSheetCommands();

@@ -14,6 +14,7 @@
 #include "shell/formats/filereaders.h"
 #include "shell/formats/textimport.h"
 #include "shell/mainwindow/menuhandlers.h"
+#include "shell/mainwindow/menutable.h"
 #include "shell/mainwindow/startup.h"
 #include "ui/mainservices.h"
 #include "ui/widgetsfwd.h"
@@ -30,9 +31,6 @@
 
 class QFrame;
 class SheetView;
-namespace shell {
-struct MenuRow;
-}
 
 class TmainForm : public QMainWindow, public ui::MainServices, private shell::DocumentListener {
     Q_OBJECT
@@ -259,7 +257,8 @@ private:
     void documentReplaced();
 
     std::unique_ptr<shell::Document> m_document;
-    std::vector<std::pair<const shell::MenuRow*, QAction*>> m_menuActions;
+    // Each item's row, kept as it was when the menu was built.
+    std::vector<std::pair<shell::MenuRow, QAction*>> m_menuActions;
 };
 
 // The main window of the run (null before it exists and after it is gone):

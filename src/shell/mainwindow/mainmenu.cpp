@@ -67,7 +67,7 @@ void TmainForm::buildMainMenu()
         if (row.shortcut)
             action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(row.shortcut)));
         connect(action, &QAction::triggered, this, [this, component] { runCommand(component); });
-        m_menuActions.emplace_back(&row, action);
+        m_menuActions.emplace_back(row, action);
     };
     for (const MenuRow& row : shell::menuTable())
         add(row);
@@ -98,7 +98,7 @@ bool TmainForm::menuItemAvailable(const MenuRow& row) const
 void TmainForm::refreshMenu()
 {
     for (const auto& [row, action] : m_menuActions)
-        action->setEnabled(menuItemAvailable(*row));
+        action->setEnabled(menuItemAvailable(row));
 }
 
 bool TmainForm::runCommand(const QString& component)

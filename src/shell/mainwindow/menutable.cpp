@@ -1,15 +1,7 @@
 #include "shell/mainwindow/menutable.h"
 
-#include "diversity/registration.h"
-#include "geometry/registration.h"
-#include "model/registration.h"
-#include "multivariate/registration.h"
-#include "plots/registration.h"
 #include "shell/mainwindow/mainform.h"
-#include "shell/mainwindow/registration.h"
-#include "stratigraphy/registration.h"
-#include "timeseries/registration.h"
-#include "univariate/registration.h"
+#include "ui/commandregistry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -159,17 +151,16 @@ const PlacedRow kOwnRows[] = {
 };
 // clang-format on
 
-std::vector<MenuRow> assembleMenu()
+std::vector<MenuRow> assembleMenu(const std::vector<ui::WindowDeclaration>& declarations)
 {
     std::vector<PlacedRow> rows(std::begin(kOwnRows), std::end(kOwnRows));
-    for (const auto& declarations :
-         {univariate::windowDeclarations(), multivariate::windowDeclarations(), model::windowDeclarations(),
-          diversity::windowDeclarations(), timeseries::windowDeclarations(), geometry::windowDeclarations(),
-          stratigraphy::windowDeclarations(), plots::windowDeclarations(), shell::windowDeclarations()})
-        for (const ui::WindowDeclaration& w : declarations)
-            rows.push_back({w.place.order,
-                            {w.place.top, w.place.parent, w.caption, w.component, nullptr, MenuKind::Opener,
-                             w.className, w.argument, StartupSlot::mainForm, nullptr}});
+    for (const ui::WindowDeclaration& w : declarations)
+        rows.push_back({w.place.order,
+                        {w.place.top, w.place.parent, w.caption, w.component, nullptr, MenuKind::Opener, w.className,
+                         w.argument, StartupSlot::mainForm, nullptr}});
+    // Declared windows have places of their own, so the order the folders
+    // registered in does not matter; the main window's item comes first at a
+    // place it shares.
     std::stable_sort(rows.begin(), rows.end(),
                      [](const PlacedRow& a, const PlacedRow& b) { return a.order < b.order; });
     // Each menu's items in order, a submenu's items right after it.
@@ -191,7 +182,16 @@ std::vector<MenuRow> assembleMenu()
 
 const std::vector<MenuRow>& menuTable()
 {
-    static const std::vector<MenuRow> table = assembleMenu();
+    // Built again once the registry's declarations change.
+    static std::vector<MenuRow> table;
+    static std::uint64_t builtFor = 0;
+    static bool built = false;
+    const ui::CommandRegistry& registry = ui::CommandRegistry::instance();
+    if (!built || builtFor != registry.declarationsStamp()) {
+        table = assembleMenu(registry.declarations());
+        builtFor = registry.declarationsStamp();
+        built = true;
+    }
     return table;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu as one table, one row per item in menu order: the main
-// window's own items and every folder's window declarations
-// (ui::WindowDeclaration), each put at its menu place. The menu bar is built
+// window's own items and the window declarations (ui::WindowDeclaration) the
+// folders registered with the command registry, each put at its menu place. The menu bar is built
 // from it, and running a command by its component name (the menu, the script
 // window) goes through it.
 
@@ -35,7 +35,8 @@ struct MenuRow {
     void (TmainForm::*handler)(); // the TmainForm method component + "Click"; null for openers, submenus, Disabled
 };
 
-// The menu's rows in order.
+// The menu's rows in order, with the windows declared so far; rows and
+// references stay valid until the declarations change.
 const std::vector<MenuRow>& menuTable();
 // Rows appended after the table, for windows that exist only in tests; set
 // before the main window is created.

@@ -2,24 +2,16 @@
 // the openers through the example window, and the commands the main window
 // runs itself.
 
+#include "common/declaredwindows.h"
 #include "common/dialogscript.h"
 #include "common/processstate.h"
 #include "common/tolerance.h"
 #include "ui/sampleform.h"
 
-#include "diversity/registration.h"
-#include "geometry/registration.h"
-#include "model/registration.h"
-#include "multivariate/registration.h"
-#include "plots/registration.h"
 #include "shell/document/document.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/menutable.h"
 #include "shell/document/sheetlayout.h"
-#include "shell/mainwindow/registration.h"
-#include "stratigraphy/registration.h"
-#include "timeseries/registration.h"
-#include "univariate/registration.h"
 #include "ui/aboutform.h"
 #include "ui/commandregistry.h"
 #include "ui/helpform.h"
@@ -38,6 +30,7 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -163,6 +156,7 @@ std::vector<TsampleForm*> sampleWindows()
 
 TEST(MainMenu, MatchesTheTranscribedTable)
 {
+    const testutil::DeclaredWindows declared;
     testutil::ScriptedDialogs dialogs;
     TmainForm form;
     int tops = 0;
@@ -207,12 +201,10 @@ TEST(MainMenu, MatchesTheTranscribedTable)
 // caption and class, and no two items of one menu claim the same place.
 TEST(MainMenu, EveryDeclaredWindowIsAnItemAtADistinctPlace)
 {
+    const testutil::DeclaredWindows declared;
     std::set<std::string> components;
     std::set<std::tuple<std::string, std::string, int>> places;
-    for (const auto& declarations :
-         {univariate::windowDeclarations(), multivariate::windowDeclarations(), model::windowDeclarations(),
-          diversity::windowDeclarations(), timeseries::windowDeclarations(), geometry::windowDeclarations(),
-          stratigraphy::windowDeclarations(), plots::windowDeclarations(), shell::windowDeclarations()})
+    for (const auto& declarations : testutil::allWindowDeclarations())
         for (const ui::WindowDeclaration& w : declarations) {
             const shell::MenuRow* row = shell::findMenuRow(w.component);
             ASSERT_NE(row, nullptr) << w.component << " is not in the menu";
@@ -226,8 +218,39 @@ TEST(MainMenu, EveryDeclaredWindowIsAnItemAtADistinctPlace)
     EXPECT_EQ(components.size(), 180u);
 }
 
+// The menu lists the windows declared so far: the same rows whatever order
+// the folders register in and however often, and none once the registry is
+// put back.
+TEST(MainMenu, RowsFollowTheDeclarationsNotTheirOrder)
+{
+    const auto rows = [] {
+        std::vector<std::string> out;
+        for (const shell::MenuRow& row : shell::menuTable())
+            out.push_back(std::string(row.component) + " " + row.caption + " " + row.windowClass);
+        return out;
+    };
+    std::vector<std::string> inProgramOrder;
+    {
+        const testutil::DeclaredWindows declared;
+        inProgramOrder = rows();
+    }
+    EXPECT_EQ(shell::findMenuRow("MenuItemPCA"), nullptr);
+    ASSERT_NE(shell::findMenuRow("MenuNew"), nullptr);
+    {
+        const testutil::RegistryScope registered;
+        auto folders = testutil::allWindowDeclarations();
+        std::reverse(folders.begin(), folders.end());
+        for (int round = 0; round < 2; ++round)
+            for (const auto& declarations : folders)
+                ui::CommandRegistry::instance().declareWindows(declarations);
+        EXPECT_EQ(rows(), inProgramOrder);
+    }
+    EXPECT_EQ(shell::findMenuRow("MenuItemPCA"), nullptr);
+}
+
 TEST(MainMenu, ItemsAreEnabledOnceTheirWindowOrCommandIsRegistered)
 {
+    const testutil::DeclaredWindows declared;
     testutil::ScriptedDialogs dialogs;
     TmainForm form;
     // Nothing registered but the shell's own windows: only the main window's
