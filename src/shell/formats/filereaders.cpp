@@ -265,6 +265,17 @@ void nameDocument(Document& doc, const std::string& path)
     doc.opendir = p.parent_path().string();
 }
 
+void startFileDocument(Document& doc, const std::string& path, bool native)
+{
+    // The document left behind keeps its name: start before naming.
+    doc.startDocument();
+    nameDocument(doc, path);
+    doc.nativefile = native;
+    doc.doundo = true;
+    doc.undosave(false);
+    doc.dirtyflag = false;
+}
+
 std::vector<int> applyDraft(Document& doc, DocumentDraft& draft)
 {
     // Widths first: the view applies them when it takes in the new sheet.
@@ -312,13 +323,7 @@ OpenResult openDataFile(Document& doc, const std::string& path, std::string_view
         if (read.status == ReadStatus::Success) {
             result.imageSlots = applyDraft(doc, draft);
             doc.fixgrid();
-            // A new document for undo and redo, named before its first snapshot.
-            doc.startDocument();
-            nameDocument(doc, path);
-            doc.nativefile = result.reader->native;
-            doc.doundo = true;
-            doc.undosave(false);
-            doc.dirtyflag = false;
+            startFileDocument(doc, path, result.reader->native);
             result.outcome = OpenOutcome::Opened;
             return result;
         }

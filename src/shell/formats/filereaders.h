@@ -239,6 +239,11 @@ std::vector<int> applyDraft(Document& doc, DocumentDraft& draft);
 // The document names the file: PathName, caption (file name part) and opendir.
 void nameDocument(Document& doc, const std::string& path);
 
+// The sheet now holds a file just read (by a reader or the text import): a
+// new document for undo and redo, named after the file before its first
+// snapshot, native or not, undo recording on and nothing changed since.
+void startFileDocument(Document& doc, const std::string& path, bool native);
+
 // --- Saving -------------------------------------------------------------------------------------
 
 using Writer = int (*)(const Document& doc, const std::string& path);

@@ -2,12 +2,9 @@
 
 #include "base/textcodec.h"
 #include "shell/mainwindow/importsettingsform.h"
-#include "shell/mainwindow/mainform.h"
 #include "shell/formats/textimport.h"
 #include "ui/controls.h"
 #include "ui/radiocolumn.h"
-#include "ui/dialogs.h"
-#include "ui/mainservices.h"
 #include "ui/progresswindow.h"
 #include "ui/refusals.h"
 
@@ -51,40 +48,28 @@ TimportfileForm::~TimportfileForm()
     text.clear();
 }
 
-void TimportfileForm::execute(const QString& fileName)
+void TimportfileForm::execute(const QString& fileName, std::string bytes, Importer import)
 {
     filename = fileName;
+    m_import = std::move(import);
     slist.clear();
     text.clear();
-    std::string bytes;
-    const std::string path = fileName.toStdString();
-    switch (shell::readDataFile(path, bytes)) {
-    case shell::FileLoad::Ok: {
-        // Decoding and splitting a large file take a while: on a worker, and
-        // Cancel leaves the import window closed. Splitting stops once the
-        // lines pass what a sheet holds.
-        std::string refusal;
-        if (!ui::runWithProgress(this, "Import text file",
-                                 [&](const base::ProgressCallback&) {
-                                     text = base::decodeMoved(std::move(bytes));
-                                     shell::importLines(text, slist, refusal);
-                                 }) ||
-            !refusal.empty()) {
-            slist = {};
-            text = {};
-            if (!refusal.empty())
-                ui::showError(refusal);
-            close();
-            return;
-        }
-        break;
-    }
-    case shell::FileLoad::TooLarge:
-        ui::showError(shell::tooLargeText(path));
-        break;
-    case shell::FileLoad::CannotOpen:
-        ui::Dialogs::error(shell::kCouldNotOpenText);
-        break;
+    // Decoding and splitting a large file take a while: on a worker, and
+    // Cancel leaves the import window closed. Splitting stops once the lines
+    // pass what a sheet holds.
+    std::string refusal;
+    if (!ui::runWithProgress(this, "Import text file",
+                             [&](const base::ProgressCallback&) {
+                                 text = base::decodeMoved(std::move(bytes));
+                                 shell::importLines(text, slist, refusal);
+                             }) ||
+        !refusal.empty()) {
+        slist = {};
+        text = {};
+        if (!refusal.empty())
+            ui::showError(refusal);
+        close();
+        return;
     }
     setWindowTitle("Import text file");
     show();
@@ -92,23 +77,18 @@ void TimportfileForm::execute(const QString& fileName)
     activateWindow();
 }
 
+TextImportChoices TimportfileForm::choices() const
+{
+    const auto separator = whitespaceRadio->isChecked() ? shell::FieldSeparator::Whitespace
+                           : commaRadio->isChecked()    ? shell::FieldSeparator::Comma
+                                                        : shell::FieldSeparator::Tab;
+    return {chosenLayout(), separator};
+}
+
 void TimportfileForm::okButtonClick()
 {
-    TmainForm* main = mainForm();
-    if (!main)
-        return;
-    const int rows = norowRadio->isChecked() ? 0 : rownameRadio->isChecked() ? 1 : rowsymRadio->isChecked() ? 2 : 3;
-    const int columns = nocolumnRadio->isChecked() ? 0 : columnnameRadio->isChecked() ? 1 : 2;
-    const auto sep = whitespaceRadio->isChecked() ? shell::FieldSeparator::Whitespace
-                     : commaRadio->isChecked()    ? shell::FieldSeparator::Comma
-                                                  : shell::FieldSeparator::Tab;
-    std::string message;
-    if (!main->importTextLines(filename, slist, shell::importLayout(rows, columns), sep, message)) {
-        if (!message.empty())
-            ui::showError(message);
-        return;
-    }
-    close();
+    if (m_import && m_import(slist, choices()))
+        close();
 }
 
 void TimportfileForm::cancelButtonClick()

@@ -58,11 +58,16 @@ TimportsettingsForm::TimportsettingsForm(QWidget* parent) : QDialog(parent)
     groups->addWidget(columnGroup, 0, Qt::AlignTop);
 }
 
-shell::ImportLayout TimportsettingsForm::layout() const
+shell::ImportLayout ImportChoices::chosenLayout() const
 {
     const int rows = norowRadio->isChecked() ? 0 : rownameRadio->isChecked() ? 1 : rowsymRadio->isChecked() ? 2 : 3;
     const int columns = nocolumnRadio->isChecked() ? 0 : columnnameRadio->isChecked() ? 1 : 2;
     return shell::importLayout(rows, columns);
+}
+
+shell::ImportLayout TimportsettingsForm::layout() const
+{
+    return chosenLayout();
 }
 
 TimportsettingsForm* importsettingsForm()

@@ -21,6 +21,8 @@ struct ImportChoices {
 
     // Builds the groups into their owner, "Names, data" checked in both.
     void buildImportChoices(QWidget* owner);
+    // The start cell the groups' choices give.
+    shell::ImportLayout chosenLayout() const;
     // The import windows' layout: a row for the groups, returned empty, above
     // the default okButton and cancelButton at the right.
     static QBoxLayout* importLayout(QWidget* owner, QPushButton* okButton, QPushButton* cancelButton);

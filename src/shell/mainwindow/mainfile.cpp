@@ -11,6 +11,7 @@
 #include "ui/commandregistry.h"
 #include "ui/dialogs.h"
 #include "ui/progresswindow.h"
+#include "ui/refusals.h"
 #include "ui/windowregistry.h"
 
 #include <QComboBox>
@@ -18,6 +19,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -88,29 +90,36 @@ void TmainForm::openfile(const QString& FileName)
         return true;
     };
     const shell::OpenResult result = shell::openDataFile(*m_document, path, bytes, context);
-    bytes.clear();
-    bytes.shrink_to_fit();
-    switch (result.outcome) {
-    case shell::OpenOutcome::Failed:
-        ui::Dialogs::error(toQString(result.message));
-        return;
-    case shell::OpenOutcome::Opened:
-        loadImageSymbols(result.imageSlots);
-        documentReplaced();
-        return;
-    case shell::OpenOutcome::TextImport:
-        readtextfile(FileName);
+    if (result.outcome == shell::OpenOutcome::TextImport) {
+        // The text import works on the bytes already read.
+        readtextfile(FileName, std::move(bytes));
         return;
     }
+    bytes.clear();
+    bytes.shrink_to_fit();
+    if (result.outcome == shell::OpenOutcome::Failed) {
+        ui::Dialogs::error(toQString(result.message));
+        return;
+    }
+    loadImageSymbols(result.imageSlots);
+    documentReplaced();
 }
 
-void TmainForm::readtextfile(const QString& fname)
+void TmainForm::readtextfile(const QString& fname, std::string bytes)
 {
-    ui::showform<TimportfileForm>(this)->execute(fname);
+    auto import = [this, fname](std::span<const std::string_view> lines, const TextImportChoices& choices) {
+        std::string message;
+        if (importTextLines(fname, lines, choices, message))
+            return true;
+        if (!message.empty())
+            ui::showError(message);
+        return false;
+    };
+    ui::showform<TimportfileForm>(this)->execute(fname, std::move(bytes), std::move(import));
 }
 
 bool TmainForm::importTextLines(const QString& fileName, std::span<const std::string_view> lines,
-                                shell::ImportLayout layout, shell::FieldSeparator separator, std::string& message)
+                                const TextImportChoices& choices, std::string& message)
 {
     MainGrid->endEdit();
     // The import fills a copy of the sheet on a worker; Cancel leaves the document as it was.
@@ -120,24 +129,18 @@ bool TmainForm::importTextLines(const QString& fileName, std::span<const std::st
     const bool finished = ui::runWithProgress(this, "Import text file", [&](const base::ProgressCallback& progress) {
         shell::Document scratch;
         scratch.sheet.restore(before);
-        if (shell::importText(scratch, lines, layout, separator, message, progress))
+        if (shell::importText(scratch, lines, choices.layout, choices.separator, message, progress))
             result = scratch.sheet.snapshot();
     });
     if (!finished)
         message.clear();
     if (!finished || !result)
         return false;
-    // A new document for undo and redo, named before its first snapshot.
-    doc.startDocument();
-    shell::nameDocument(doc, fileName.toStdString());
     {
         const shell::SheetUpdate update(doc.sheet);
         doc.sheet.restore(*result);
     }
-    doc.doundo = true;
-    doc.undosave(false);
-    doc.dirtyflag = false;
-    doc.nativefile = false;
+    shell::startFileDocument(doc, fileName.toStdString(), false);
     documentReplaced();
     return true;
 }

@@ -25,12 +25,14 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 class QFrame;
 class SheetView;
+struct TextImportChoices;
 
 class TmainForm : public QMainWindow, public ui::MainServices, private shell::DocumentListener {
     Q_OBJECT
@@ -138,13 +140,14 @@ public:
     void openFileDialog();
     void saveFile();
     void saveFileAs();
-    // The text import window on a file (the fallback of openfile).
-    void readtextfile(const QString& fname);
+    // The text import window on a file's bytes as openfile read them (its
+    // fallback); the window's Import runs importTextLines.
+    void readtextfile(const QString& fname, std::string bytes);
     // The text import's work on the sheet, on a worker behind a progress window,
     // the document then named after the file; false with a message when the
     // sheet limits refuse it, with none when cancelled.
-    bool importTextLines(const QString& fileName, std::span<const std::string_view> lines, shell::ImportLayout layout,
-                         shell::FieldSeparator separator, std::string& message);
+    bool importTextLines(const QString& fileName, std::span<const std::string_view> lines,
+                         const TextImportChoices& choices, std::string& message);
     // Loads the pictures of the named image slots; a slot whose file does not
     // load loses its name silently.
     void loadImageSymbols(const std::vector<int>& imageSlots);
@@ -263,6 +266,6 @@ private:
 
 // The main window of the run (null before it exists and after it is gone):
 // ui::mainForm() as the window itself, for the few callers that drive it (its
-// sheet view, its image symbols, its text import, its menu commands). Windows
-// that need only the selection or the document use ui::mainForm().
+// sheet view, its image symbols, its menu commands). Windows that need only
+// the selection or the document use ui::mainForm().
 TmainForm* mainForm();

@@ -202,6 +202,49 @@ TEST_F(Files, CancellingTheImportLeavesCellsAndCaptionAndAReopeningReusesTheWind
     EXPECT_TRUE(doc.doundo);
 }
 
+// The import window works on the bytes it is given, no file behind them and
+// no main window: Import hands its lines and the choices to its caller, and
+// the window closes only once the caller has imported.
+TEST_F(Files, TheImportWindowHandsItsLinesAndChoicesToItsCaller)
+{
+    QWidget owner;
+    TimportfileForm* window = ui::showform<TimportfileForm>(&owner);
+    std::vector<std::string> lines;
+    std::vector<TextImportChoices> calls;
+    bool imported = false;
+    window->execute("nowhere/x.txt", "a b\r\n\xE9  2\n",
+                    [&](std::span<const std::string_view> given, const TextImportChoices& choices) {
+                        lines.assign(given.begin(), given.end());
+                        calls.push_back(choices);
+                        return imported;
+                    });
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->filename, "nowhere/x.txt");
+    window->norowRadio->setChecked(true);
+    window->columntypeRadio->setChecked(true);
+    window->whitespaceRadio->setChecked(true);
+    window->okButton->click();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a b", "\u00e9  2"})); // Windows-1252 decoded
+    EXPECT_EQ(calls[0].layout.startCol, shell::kFirstDataCol);
+    EXPECT_EQ(calls[0].layout.startRow, shell::kTypeRow);
+    EXPECT_EQ(calls[0].separator, shell::FieldSeparator::Whitespace);
+    // Not imported (refused or cancelled): the window stays for another try.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(importWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+
+    imported = true;
+    window->commaRadio->setChecked(true);
+    window->rowcolorRadio->setChecked(true);
+    window->okButton->click();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].layout.startCol, shell::kColorCol);
+    EXPECT_EQ(calls[1].separator, shell::FieldSeparator::Comma);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(importWindow(), nullptr);
+}
+
 TEST_F(Files, SaveAsWritesTheChosenTypeAndOnlyTheNativeFileCountsAsSaved)
 {
     TmainForm form;
