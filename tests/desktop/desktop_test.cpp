@@ -842,6 +842,7 @@ Shown checkAndCloseWindows(const Desktop& desktop)
     Shown shown;
     std::set<quint64> checked;
     bool closing = false; // the last step told windows to close
+    int missed = 0;       // answers a box did not take
     for (int round = 0; round < 20; ++round) {
         if (desktop.probe().others().empty())
             return shown;
@@ -909,13 +910,20 @@ Shown checkAndCloseWindows(const Desktop& desktop)
                 desktop.close(*w);
             closing = true;
         }
-        // A window closed, or a new one (a question) opened.
-        const auto changed = desktop.waitFor([&](const Probe& q) {
-            std::set<quint64> now;
-            for (const Window* w : q.others())
-                now.insert(w->xid);
-            return now != before;
-        });
+        // A window closed, or a new one (a question) opened. A box whose
+        // answer went out as the window manager moved or covered it is
+        // answered again, as a user would.
+        const bool answered = box != others.end();
+        const auto changed = desktop.waitFor(
+            [&](const Probe& q) {
+                std::set<quint64> now;
+                for (const Window* w : q.others())
+                    now.insert(w->xid);
+                return now != before;
+            },
+            answered && missed < 2 ? kHangMs / 4 : kHangMs);
+        if (!changed && answered && missed++ < 2)
+            continue;
         if (!changed) {
             shown.fault = "a window did not close; shown:" + shownWindows(desktop.look());
             return shown;

@@ -442,7 +442,7 @@ TEST(Workbook, AnEmptyFirstWorksheetAndZippedWorkbooksAreRefusedWithTheirReason)
     for (const auto& z : zipped) {
         // By content: the name may say anything.
         const std::string bytes = testutil::readFile(testutil::dataPath(z.file));
-        for (const std::string path : {std::string("/d/") + z.file, std::string("/d/table.txt")}) {
+        for (const std::string& path : {std::string("/d/") + z.file, std::string("/d/table.txt")}) {
             ReadContext context;
             context.path = path;
             const OpenResult r = openDataFile(doc, path, bytes, context);
