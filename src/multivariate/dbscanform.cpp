@@ -122,7 +122,7 @@ void TdbscanForm::compute()
             m_result = std::move(*r);
             clustersLabel->setText(QString::number(m_result.clusters));
             noiseLabel->setText(QString::number(m_result.noise));
-            multivariate::silhouettekit::fillclusters(dbscanGrid, *m_record, m_result.labels);
+            multivariate::silhouettekit::fillClusters(dbscanGrid, *m_record, m_result.labels);
             columnsplot();
         },
         cdist::runoptions(index, *m_record));

@@ -163,11 +163,11 @@ void TkmeansForm::showOutcome(std::shared_ptr<const Outcome> outcome)
 {
     m_outcome = std::move(outcome);
     const Outcome& o = *m_outcome;
-    multivariate::silhouettekit::fillclusters(kmeansGrid, *m_record, o.clusters.c);
+    multivariate::silhouettekit::fillClusters(kmeansGrid, *m_record, o.clusters.c);
     wgssLabel->setText(QString::fromStdString(numlib::num(o.clusters.wgss, 5)));
     const auto [f, var] = kmeans::ratioTexts(o.clusters, o.nc);
     fLabel->setText(QString::fromStdString(f));
     varLabel->setText(QString::fromStdString(var));
     silLabel->setText(QString::fromStdString(numlib::num(o.widths.average, 5)));
-    m_silhouette->show(o.widths, o.clusters.c, o.nc, m_record);
+    m_silhouette->showWidths(o.widths, o.clusters.c, o.nc, m_record);
 }

@@ -102,8 +102,8 @@ void TkmedoidsForm::showResult(Outcome outcome)
 {
     m_outcome = std::make_shared<const Outcome>(std::move(outcome));
     const Outcome& o = *m_outcome;
-    multivariate::silhouettekit::fillclusters(kmedoidsGrid, *m_record, o.clusters.clustering);
+    multivariate::silhouettekit::fillClusters(kmedoidsGrid, *m_record, o.clusters.clustering);
     wgssLabel->setText(QString::fromStdString(numlib::num(o.clusters.totdev, 5)));
     silLabel->setText(QString::fromStdString(numlib::num(o.widths.average, 5)));
-    m_silhouette->show(o.widths, o.clusters.clustering, o.nc, m_record);
+    m_silhouette->showWidths(o.widths, o.clusters.clustering, o.nc, m_record);
 }

@@ -17,27 +17,28 @@ SilhouettePages::SilhouettePages(ui::AnalysisForm& form) : m_form(form)
     m_box = buildPlotPage(m_grc, form, "Silhouette", {}, QSize(368, 334));
     const ui::SidePage& plot = m_grc.side();
     m_labels = plot.add(ui::checkBox("Row labels", "ylabelsCheck", plot.page));
-    QObject::connect(m_labels, &QCheckBox::toggled, &form, [this] { plotsilhouette(); });
+    QObject::connect(m_labels, &QCheckBox::toggled, &form, [this] { plotSilhouette(); });
     m_settings = m_grc.addSettingsButton();
     m_grid = form.addGridPage("Silh. table", "silhouetteGrid");
 }
 
 SilhouettePages::~SilhouettePages() = default;
 
-void SilhouettePages::show(silhouette::Result widths, TarrayI c, int nc, std::shared_ptr<const numlib::Tmyarray> rec)
+void SilhouettePages::showWidths(silhouette::Result widths, TarrayI c, int nc,
+                                 std::shared_ptr<const numlib::Tmyarray> rec)
 {
     m_widths = std::move(widths);
     m_c = std::move(c);
     m_nc = nc;
     m_record = std::move(rec);
-    plotsilhouette();
+    plotSilhouette();
 }
 
-void SilhouettePages::plotsilhouette()
+void SilhouettePages::plotSilhouette()
 {
     if (!m_record)
         return;
-    if (m_grc.start([this] { plotsilhouette(); })) {
+    if (m_grc.start([this] { plotSilhouette(); })) {
         m_grc->axes = true;
         m_grc->discretecolorscheme = 1;
     }
@@ -61,7 +62,7 @@ void SilhouettePages::plotsilhouette()
     graph::drawgraph(*m_grc);
 }
 
-void fillclusters(ui::ResultGrid* grid, const numlib::Tmyarray& rec, const TarrayI& c)
+void fillClusters(ui::ResultGrid* grid, const numlib::Tmyarray& rec, const TarrayI& c)
 {
     const int n = rec.numrows;
     ui::refill(*grid, 2, n + 1, [&] {

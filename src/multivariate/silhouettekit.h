@@ -13,7 +13,7 @@ namespace multivariate::silhouettekit {
 
 // The table of a partition: "Item" and "Cluster", the rows' names and
 // their clusters c[1..n] of the rows of rec.
-void fillclusters(ui::ResultGrid* grid, const numlib::Tmyarray& rec, const TarrayI& c);
+void fillClusters(ui::ResultGrid* grid, const numlib::Tmyarray& rec, const TarrayI& c);
 
 class SilhouettePages {
 public:
@@ -23,8 +23,8 @@ public:
 
     // The widths of a partition c[1..n] into nc clusters of the rows of rec;
     // draws them and fills the table.
-    void show(silhouette::Result widths, TarrayI c, int nc, std::shared_ptr<const numlib::Tmyarray> rec);
-    void plotsilhouette();
+    void showWidths(silhouette::Result widths, TarrayI c, int nc, std::shared_ptr<const numlib::Tmyarray> rec);
+    void plotSilhouette();
     graph::GraphHandle* graph() const { return m_grc.get(); }
 
 private:
