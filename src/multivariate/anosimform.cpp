@@ -69,7 +69,7 @@ void TanosimForm::showResult(anosim::Result result, std::shared_ptr<numlib::Tmya
     if (!result.error.empty())
         return;
     m_result = std::move(result);
-    showresult(anosim::report(m_result), &m_result.pairwise, std::move(record));
+    showReport(anosim::report(m_result), &m_result.pairwise, std::move(record));
     columnsplot();
 }
 

@@ -38,7 +38,7 @@ protected:
             std::string error;
         };
         std::optional<Checked> checked = select(ui::fetch::array, [&check](const numlib::Tmyarray& a) {
-            LabelledData in = labelleddata(a);
+            LabelledData in = labelledData(a);
             std::string error = check(in);
             return Checked{std::move(in), std::move(error)};
         });
@@ -46,7 +46,7 @@ protected:
             return;
         const LabelledData in = std::move(checked->in);
         // The task works on its own copy of the labels; the record keeps its own.
-        runreport(
+        runReport(
             this, HTMLText1, m_result,
             [in, compute](const base::ProgressCallback& progress) { return compute(in, progress); }, options);
     }

@@ -40,5 +40,5 @@ void TpermanovaForm::showResult(permanova::Result result, std::shared_ptr<numlib
         return;
     }
     m_result = std::move(result);
-    showresult(permanova::report(m_result), &m_result.pairwise, std::move(record));
+    showReport(permanova::report(m_result), &m_result.pairwise, std::move(record));
 }

@@ -21,7 +21,7 @@ PermTestKit::PermTestKit(QWidget* owner, const QString& statisticItem) : ui::Ana
 {
     m_pages = addPermTestPages(*this, statisticItem);
     connect(m_pages.recomputeButton, &QPushButton::clicked, this, &PermTestKit::compute);
-    connect(m_pages.pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
+    connect(m_pages.pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillStringGrid(); });
 }
 
 void PermTestKit::execute()
@@ -36,22 +36,24 @@ void PermTestKit::execute()
 
 void PermTestKit::compute()
 {
-    if (m_fetched)
-        startPrepared([this] { return ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N"); },
-                      [this](int count) { return runOn(m_fetched, count); });
+    // Nothing is read while a test runs; the test's own run starts it.
+    if (!m_fetched || processing())
+        return;
+    if (const std::optional<int> count = ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N"))
+        runOn(m_fetched, *count);
 }
 
-void PermTestKit::showresult(const std::string& report, const distperm::Pairwise* pairwise,
+void PermTestKit::showReport(const std::string& report, const distperm::Pairwise* pairwise,
                              std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_pairwise = pairwise;
     m_pages.HTMLText1->setText(QString::fromStdString(report));
     m_pages.pairwiseCombo->setEnabled(true);
-    fillstringgrid();
+    fillStringGrid();
 }
 
-void PermTestKit::fillstringgrid()
+void PermTestKit::fillStringGrid()
 {
     if (!m_record || !m_pairwise)
         return;

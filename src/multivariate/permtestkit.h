@@ -40,16 +40,17 @@ Input permTestInput(const numlib::Tmyarray& record, const QComboBox* corrCombo, 
 template <typename Input, typename Options, typename Compute, typename Show>
 bool runPermTest(ui::AnalysisForm* form, Input input, Options options, Compute compute, Show show)
 {
-    const ui::RunOptions run = permTestRun(input.data);
-    return form->startWith(
-        std::move(input),
+    ui::RunOptions runOptions = permTestRun(input.data);
+    runOptions.partial = true;
+    return form->run(
+        ui::given(std::move(input)),
         [options, compute](const Input& in, const base::ProgressCallback& progress) {
-            auto r = std::make_shared<decltype(compute(in, options, progress))>(compute(in, options, progress));
-            if (!r->error.empty())
-                base::showError(r->error);
+            auto r = compute(in, options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
             return r;
         },
-        [show = std::move(show)](auto result) mutable { show(std::move(*result)); }, run);
+        std::move(show), runOptions);
 }
 
 // The frame of the one-way distance-based tests: the two pages, execute
@@ -64,7 +65,7 @@ public:
     void execute();
     // The whole test on the selection held; nothing while one runs.
     void compute();
-    void fillstringgrid();
+    void fillStringGrid();
 
 protected:
     // The refusal text of a selection, empty when it can be tested.
@@ -73,7 +74,7 @@ protected:
     // data and options read now); false when it did not start.
     virtual bool runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations) = 0;
     // Shows a result: the report, then the table of `pairwise` (kept by the window).
-    void showresult(const std::string& report, const distperm::Pairwise* pairwise,
+    void showReport(const std::string& report, const distperm::Pairwise* pairwise,
                     std::shared_ptr<numlib::Tmyarray> record);
 
     PermTestPages m_pages;

@@ -16,7 +16,7 @@
 
 namespace multivariate {
 
-inline LabelledData labelleddata(const numlib::Tmyarray& record)
+inline LabelledData labelledData(const numlib::Tmyarray& record)
 {
     LabelledData d{record.arr,        record.numrows,    record.numcolumns,
                    record.group1nums, record.numgroups1, record.group1names};
@@ -28,10 +28,10 @@ inline LabelledData labelleddata(const numlib::Tmyarray& record)
 // warnings and error are shown; a result without error is kept in `kept`,
 // its report put into `view`, and the window shown.
 template <typename Result, typename Work>
-void runreport(ui::AnalysisForm* form, ui::ReportView* view, Result& kept, Work work, ui::RunOptions run)
+void runReport(ui::AnalysisForm* form, ui::ReportView* view, Result& kept, Work work, ui::RunOptions options)
 {
-    form->startWith(
-        std::move(work),
+    form->run(
+        ui::given(std::move(work)),
         [](const Work& w, const base::ProgressCallback& progress) {
             Result r = w(progress);
             if constexpr (requires { r.warnings; })
@@ -44,7 +44,7 @@ void runreport(ui::AnalysisForm* form, ui::ReportView* view, Result& kept, Work 
             view->setText(kept.report);
             form->show();
         },
-        run);
+        options);
 }
 
 } // namespace multivariate

@@ -6,6 +6,6 @@ namespace twa = multivariate::twowayanosim;
 
 TtwowayanosimForm::TtwowayanosimForm(QWidget* owner)
     : multivariate::TwoWayTestKit(owner, "Two-way ANOSIM", "two-way-anosim.html",
-                                  multivariate::twowaytest<twa::Options>(&twa::check, &twa::compute))
+                                  multivariate::twoWayTest<twa::Options>(&twa::check, &twa::compute))
 {
 }

@@ -7,6 +7,6 @@ namespace twn = multivariate::twowayanosimnorep;
 TtwowayanosimNorepForm::TtwowayanosimNorepForm(QWidget* owner)
     : multivariate::TwoWayTestKit(owner, "Two-way ANOSIM without replication",
                                   "two-way-anosim-without-replication.html",
-                                  multivariate::twowaytest<twn::Options>(&twn::check, &twn::compute))
+                                  multivariate::twoWayTest<twn::Options>(&twn::check, &twn::compute))
 {
 }

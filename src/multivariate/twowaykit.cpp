@@ -74,15 +74,15 @@ void TwoWayTestKit::compute()
 {
     if (!m_record)
         return;
-    startPrepared(
-        [this](ui::RunOptions& run) -> std::optional<TwoWayWork> {
+    run(
+        ui::asked([this](ui::RunOptions& options) -> std::optional<TwoWayWork> {
             const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
             if (!count)
                 return std::nullopt;
             distperm::Data data = permTestData(*m_record, corrCombo, this);
-            run = permTestRun(data);
+            options = permTestRun(data);
             return m_test.work(*m_record, std::move(data), *count);
-        },
+        }),
         [](const TwoWayWork& work, const base::ProgressCallback& progress) { return work(progress); },
         [this](TwoWayOutcome outcome) { HTMLText1->setText(outcome.report); });
 }

@@ -29,7 +29,7 @@ distperm::TwoWayData twoWayInput(const numlib::Tmyarray& record, distperm::Data 
 // A test's task: compute, hand back its error (the run path shows it) or the
 // report that the test's own report(result, input) writes.
 template <typename Compute, typename In, typename Options>
-TwoWayWork twowaywork(Compute compute, In input, Options options)
+TwoWayWork twoWayWork(Compute compute, In input, Options options)
 {
     return [compute, input = std::move(input), options](const base::ProgressCallback& progress) {
         const auto r = compute(input, options, progress);
@@ -50,13 +50,13 @@ struct TwoWayTest {
 // The test whose unit gives check(input), compute(input, options, progress),
 // report(result, input) and Options{permutations}.
 template <typename Options, typename Check, typename Compute>
-TwoWayTest twowaytest(Check check, Compute compute)
+TwoWayTest twoWayTest(Check check, Compute compute)
 {
     return {[check](const numlib::Tmyarray& record, distperm::Data data) {
                 return check(twoWayInput(record, std::move(data)));
             },
             [compute](const numlib::Tmyarray& record, distperm::Data data, int permutations) {
-                return twowaywork(compute, twoWayInput(record, std::move(data)), Options{permutations});
+                return twoWayWork(compute, twoWayInput(record, std::move(data)), Options{permutations});
             }};
 }
 

@@ -6,6 +6,6 @@ namespace tw = multivariate::twowaypermanova;
 
 TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget* owner)
     : multivariate::TwoWayTestKit(owner, "Two-way PERMANOVA", "permanova-twoway.html",
-                                  multivariate::twowaytest<tw::Options>(&tw::check, &tw::compute))
+                                  multivariate::twoWayTest<tw::Options>(&tw::check, &tw::compute))
 {
 }
