@@ -2,7 +2,6 @@
 
 #include "base/messages.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 
@@ -42,20 +41,20 @@ void TmanovaForm::execute()
         manova::Input in;
         std::string error;
     };
-    startNow(
-        ui::fetch::array,
-        [](numlib::TmyarrayP& fetched) {
-            Job job;
-            job.in.x = fetched->arr;
-            job.in.N = fetched->numrows;
-            job.in.p = fetched->numcolumns;
-            job.in.labels = fetched->group1nums;
-            job.in.labels.resize(static_cast<std::size_t>(job.in.N) + 1, MISSING_LABEL);
-            job.in.k = fetched->numgroups1;
-            job.error = manova::check(job.in);
-            job.record = std::move(fetched);
-            return job;
-        },
+    run(
+        ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& fetched) {
+                          Job job;
+                          job.in.x = fetched->arr;
+                          job.in.N = fetched->numrows;
+                          job.in.p = fetched->numcolumns;
+                          job.in.labels = fetched->group1nums;
+                          job.in.labels.resize(static_cast<std::size_t>(job.in.N) + 1, MISSING_LABEL);
+                          job.in.k = fetched->numgroups1;
+                          job.error = manova::check(job.in);
+                          job.record = std::move(fetched);
+                          return job;
+                      }),
         [](const Job& job) {
             manova::Fit fit = manova::fit(job.in);
             for (const std::string& warning : fit.warnings)
@@ -87,8 +86,8 @@ void TmanovaForm::compute_p()
 {
     if (!m_record)
         return;
-    ui::startNowWith(
-        *this, m_fit,
+    run(
+        ui::given(m_fit),
         [constraints = constraintSpin->value()](const manova::Fit& fit) {
             manova::Result r = manova::test(fit, constraints);
             for (const std::string& warning : r.warnings)

@@ -96,8 +96,8 @@ void TmantelForm::compute()
         mantel::Input input;
         mantel::Options options;
     };
-    startPrepared(
-        [this](ui::RunOptions& run) -> std::optional<Job> {
+    run(
+        ui::asked([this](ui::RunOptions& options) -> std::optional<Job> {
             const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
             if (!count)
                 return std::nullopt;
@@ -105,12 +105,12 @@ void TmantelForm::compute()
             const QComboBox* combos[] = {corrCombo1, corrCombo2, corrCombo3};
             for (std::size_t b = 0; b < job.input.blocks.size(); ++b)
                 job.input.blocks[b].index = combos[b]->currentIndex();
-            run.random = true;
-            run.progress = true;
+            options.random = true;
+            options.progress = true;
             if (mantel::usesmixed(job.input.blocks))
-                run.mixedTypes = job.input.datatypes;
+                options.mixedTypes = job.input.datatypes;
             return job;
-        },
+        }),
         [](const Job& job, const base::ProgressCallback& progress) {
             return mantel::compute(job.input, job.options, progress);
         },

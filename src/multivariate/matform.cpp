@@ -12,7 +12,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/readcount.h"
 #include "ui/resultgrid.h"
 
@@ -167,15 +166,21 @@ void TmatForm::execute()
         std::shared_ptr<const mat::Data> data;
         std::string error;
     };
-    std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-        mat::Prepared prepared = mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
-        if (!prepared.error.empty())
-            return Checked{nullptr, nullptr, std::move(prepared.error)};
-        return Checked{std::move(fetched), std::make_shared<const mat::Data>(std::move(prepared.data)), {}};
+    reconstruct([this]() -> std::optional<Job> {
+        std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+            mat::Prepared prepared =
+                mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
+            if (!prepared.error.empty())
+                return Checked{nullptr, nullptr, std::move(prepared.error)};
+            return Checked{std::move(fetched), std::make_shared<const mat::Data>(std::move(prepared.data)), {}};
+        });
+        if (!checked)
+            return std::nullopt;
+        const std::optional<mat::Options> options = readOptions(false);
+        if (!options)
+            return std::nullopt;
+        return Job{std::move(checked->arr), std::move(checked->data), nullptr, *options, corrCombo->currentIndex()};
     });
-    if (!checked)
-        return;
-    run(std::move(checked->arr), std::move(checked->data), nullptr);
 }
 
 void TmatForm::newdistance()
@@ -184,8 +189,8 @@ void TmatForm::newdistance()
         return;
     const int measure = corrCombo->currentIndex();
     std::shared_ptr<const mat::Data> data = m_data;
-    startWith(
-        data,
+    run(
+        ui::given(data),
         [measure](const std::shared_ptr<const mat::Data>& d, const base::ProgressCallback& progress) {
             return mat::newdistance(*d, measure, progress);
         },
@@ -200,34 +205,38 @@ void TmatForm::newdistance()
 
 void TmatForm::compute()
 {
-    if (m_data && m_dist)
-        run(m_record, m_data, m_dist);
+    if (!m_data || !m_dist)
+        return;
+    reconstruct([this]() -> std::optional<Job> {
+        const std::optional<mat::Options> options = readOptions(true);
+        if (!options)
+            return std::nullopt;
+        return Job{m_record, m_data, m_dist, *options, corrCombo->currentIndex()};
+    });
 }
 
 // With no distances yet (execute) the task forms them first and the threshold
 // is the automatic one; otherwise the options' threshold is the edit's.
-void TmatForm::run(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const mat::Data> data,
-                   std::shared_ptr<const mat::Distances> dist)
+void TmatForm::reconstruct(const std::function<std::optional<Job>()>& prepare)
 {
-    const bool withThreshold = dist != nullptr;
-    startPrepared([this, withThreshold] { return readOptions(withThreshold); },
-                  [data, dist, measure = corrCombo->currentIndex()](const mat::Options& options,
-                                                                    const base::ProgressCallback& progress) {
-                      Run run;
-                      mat::Options o = options;
-                      if (dist) {
-                          run.dist = dist;
-                      } else {
-                          run.dist = std::make_shared<const mat::Distances>(
-                              mat::newdistance(*data, measure, base::progressShare(progress, 0, 0.3)));
-                          o.threshold = run.dist->threshold;
-                      }
-                      run.result = mat::compute(*data, *run.dist, o, base::progressShare(progress, 0.3, 1));
-                      run.semi = mat::prepareSemivariogram(*data, *run.dist);
-                      return run;
-                  },
-                  [this, record, data](Run run) { showResult(std::move(run), record, data); },
-                  {.random = false, .progress = true});
+    run(
+        ui::asked(prepare),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            Run run;
+            mat::Options o = job.options;
+            if (job.dist) {
+                run.dist = job.dist;
+            } else {
+                run.dist = std::make_shared<const mat::Distances>(
+                    mat::newdistance(*job.data, job.measure, base::progressShare(progress, 0, 0.3)));
+                o.threshold = run.dist->threshold;
+            }
+            run.result = mat::compute(*job.data, *run.dist, o, base::progressShare(progress, 0.3, 1));
+            run.semi = mat::prepareSemivariogram(*job.data, *run.dist);
+            return run;
+        },
+        [this](Run run, const Job& job) { showResult(std::move(run), job.record, job.data); },
+        {.random = false, .progress = true});
 }
 
 void TmatForm::showResult(Run run, std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const mat::Data> data)
@@ -336,7 +345,7 @@ void TmatForm::optimize()
 {
     if (!m_computed || m_semi.pairsN < 1)
         return;
-    ui::runNow(*this, [this] {
+    run(ui::held, [this] {
         bool tooFew = false;
         mat::optimize(m_semi, tooFew);
         // Once per operation, not once per fit.

@@ -9,6 +9,7 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,9 +50,17 @@ private:
         multivariate::mat::Result result;
         multivariate::mat::Semivariogram semi;
     };
+    // What a reconstruction works on: without distances (execute) the task
+    // forms them first with `measure`.
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
+        std::shared_ptr<const multivariate::mat::Data> data;
+        std::shared_ptr<const multivariate::mat::Distances> dist;
+        multivariate::mat::Options options;
+        int measure = 0;
+    };
     std::optional<multivariate::mat::Options> readOptions(bool withThreshold) const;
-    void run(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const multivariate::mat::Data> data,
-             std::shared_ptr<const multivariate::mat::Distances> dist);
+    void reconstruct(const std::function<std::optional<Job>()>& prepare);
     void showResult(Run run, std::shared_ptr<numlib::Tmyarray> record,
                     std::shared_ptr<const multivariate::mat::Data> data);
     void showThreshold(double threshold);

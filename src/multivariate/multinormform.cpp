@@ -16,7 +16,7 @@ namespace {
 
 multinorm::Input multinormInput(const numlib::Tmyarray& record)
 {
-    multinorm::Input in = multivariate::labelleddata(record);
+    multinorm::Input in = multivariate::labelledData(record);
     in.groups = std::max(1, in.groups);
     return in;
 }
@@ -58,10 +58,8 @@ void TmultinormForm::compute()
 void TmultinormForm::runOn(std::shared_ptr<const numlib::Tmyarray> record)
 {
     const multinorm::Options options{groupCheck->isChecked()};
-    ui::RunOptions run;
-    run.progress = true;
-    startWith(
-        multinormInput(*record),
+    run(
+        ui::given(multinormInput(*record)),
         [options](const multinorm::Input& input, const base::ProgressCallback& progress) {
             multinorm::Result r = multinorm::compute(input, options, progress);
             for (const std::string& warning : r.warnings)
@@ -74,5 +72,5 @@ void TmultinormForm::runOn(std::shared_ptr<const numlib::Tmyarray> record)
             HTMLText->setText(m_result.report);
             QWidget::show();
         },
-        run);
+        {.random = false, .progress = true});
 }

@@ -34,10 +34,8 @@ void TnaivebayesForm::execute()
     if (!record)
         return;
     const TarrayI group = classifiers::groupLabels(*record);
-    ui::RunOptions run;
-    run.progress = true;
-    startWith(
-        record,
+    run(
+        ui::given(record),
         [group](const std::shared_ptr<const numlib::Tmyarray>& rec, const base::ProgressCallback& progress) {
             return classifiers::naivebayes::compute(rec->arr, rec->numrows, rec->numcolumns, group, rec->numgroups1,
                                                     rec->group1names, rec->colnames, progress);
@@ -47,5 +45,5 @@ void TnaivebayesForm::execute()
             m_record = rec;
             classifiers::showResult(knnGrid, jackLabel, m_result, *m_record);
         },
-        run);
+        {.random = false, .progress = true});
 }

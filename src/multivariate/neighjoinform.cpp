@@ -94,8 +94,8 @@ void TneighjoinForm::rerun()
         nj::Input input;
         nj::Options options;
     };
-    startPrepared(
-        [this](ui::RunOptions& run) -> std::optional<Job> {
+    run(
+        ui::asked([this](ui::RunOptions& options) -> std::optional<Job> {
             nj::Options o;
             o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
             o.outgroup = std::max(rootCombo->currentIndex(), 0);
@@ -123,12 +123,12 @@ void TneighjoinForm::rerun()
                                            : 0xff000000u);
             in.datatypes = rec.datatypes;
             in.owner = this;
-            run.random = true;
-            run.progress = true;
+            options.random = true;
+            options.progress = true;
             if (o.index == numlib::kMixed)
-                run.mixedTypes = rec.datatypes;
+                options.mixedTypes = rec.datatypes;
             return Job{std::move(in), o};
-        },
+        }),
         [](const Job& job, const base::ProgressCallback& progress) {
             return nj::compute(job.input, job.options, progress);
         },

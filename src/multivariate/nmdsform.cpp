@@ -121,10 +121,12 @@ TnmdsForm::~TnmdsForm() = default;
 
 void TnmdsForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo);
+    std::optional<std::shared_ptr<numlib::Tmyarray>> fetched =
+        select(ui::fetch::arrayTwoByTwo,
+               [](numlib::TmyarrayP& record) { return std::shared_ptr<numlib::Tmyarray>(std::move(record)); });
     if (!fetched)
         return;
-    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    m_fetched = std::move(*fetched);
     // A new selection shows no results until it is computed.
     m_computed = false;
     plotplot();
@@ -140,42 +142,48 @@ void TnmdsForm::recompute()
 {
     if (!m_fetched)
         return;
-    const auto envn = ui::readCount(envirEdit, 0, 1000000, "Environm. variabs");
-    if (!envn)
-        return;
+    struct Job {
+        nmds::Input input;
+        nmds::Options options;
+    };
     const auto record = m_fetched;
-    nmds::Options options;
-    options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-    options.dims = dim3DRadio->isChecked() ? 3 : 2;
-    options.envn = *envn;
-    if (record->numrows < 2 || record->numcolumns - options.envn < 2) {
-        ui::showError(nmds::tooSmallText(options.envn));
-        return;
-    }
-    if (options.dims == 2)
-        ax12Radio->setChecked(true);
-    GroupBox2->setEnabled(options.dims == 3);
-    nmds::Input input;
-    input.arr = record->arr;
-    input.M = record->numrows;
-    input.N = record->numcolumns;
-    input.datatypes = record->datatypes;
-    input.owner = this;
-    ui::RunOptions run;
-    run.random = true;
-    run.progress = true;
-    if (options.index == numlib::kMixed) {
-        StringList types;
-        for (std::size_t j = static_cast<std::size_t>(options.envn); j < record->datatypes.size(); ++j)
-            types.push_back(record->datatypes[j]);
-        run.mixedTypes = types;
-    }
-    startWith(
-        std::move(input),
-        [options](const nmds::Input& in, const base::ProgressCallback& progress) {
-            return nmds::compute(in, options, progress);
+    run(
+        ui::asked([this, &record](ui::RunOptions& runOptions) -> std::optional<Job> {
+            const auto envn = ui::readCount(envirEdit, 0, 1000000, "Environm. variabs");
+            if (!envn)
+                return std::nullopt;
+            nmds::Options options;
+            options.index =
+                std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+            options.dims = dim3DRadio->isChecked() ? 3 : 2;
+            options.envn = *envn;
+            if (record->numrows < 2 || record->numcolumns - options.envn < 2) {
+                ui::showError(nmds::tooSmallText(options.envn));
+                return std::nullopt;
+            }
+            if (options.dims == 2)
+                ax12Radio->setChecked(true);
+            GroupBox2->setEnabled(options.dims == 3);
+            nmds::Input input;
+            input.arr = record->arr;
+            input.M = record->numrows;
+            input.N = record->numcolumns;
+            input.datatypes = record->datatypes;
+            input.owner = this;
+            runOptions.random = true;
+            runOptions.progress = true;
+            if (options.index == numlib::kMixed) {
+                StringList types;
+                for (std::size_t j = static_cast<std::size_t>(options.envn); j < record->datatypes.size(); ++j)
+                    types.push_back(record->datatypes[j]);
+                runOptions.mixedTypes = types;
+            }
+            return Job{std::move(input), options};
+        }),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            return nmds::compute(job.input, job.options, progress);
         },
-        [this, record](nmds::Result result) { showResult(std::move(result), record); }, run);
+        [this, record](nmds::Result result) { showResult(std::move(result), record); });
 }
 
 void TnmdsForm::showResult(nmds::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -1,6 +1,7 @@
 #include "multivariate/parsimonyform.h"
 
 #include "base/format.h"
+#include "base/messages.h"
 #include "base/platformrandom.h"
 #include "graph/core/scaling.h"
 #include "graph/core/seriesbuilders.h"
@@ -214,14 +215,23 @@ void TparsimonyForm::enableTreeControls()
 
 void TparsimonyForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array);
-    if (!fetched)
+    struct Loaded {
+        numlib::TmyarrayP record;
+        std::shared_ptr<ps::Engine> engine;
+        std::string error;
+    };
+    std::optional<Loaded> loaded = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+        Loaded l{std::move(fetched), std::make_shared<ps::Engine>(), {}};
+        l.error =
+            base::firstError([&l] { l.engine->readmatrix(l.record->arr, l.record->numrows, l.record->numcolumns); },
+                             base::FirstError::kept);
+        return l;
+    });
+    if (!loaded)
         return;
-    auto engine = std::make_shared<ps::Engine>();
-    if (!engine->readmatrix(fetched->arr, fetched->numrows, fetched->numcolumns))
-        return;
+    const numlib::TmyarrayP& fetched = loaded->record;
     // the trees, views and counts of an earlier matrix go with it
-    m_engine = std::move(engine);
+    m_engine = std::move(loaded->engine);
     m_rownames = fetched->rownames;
     m_rowcolors = fetched->rowcolors;
     m_computed = m_boot = havehisto = false;
@@ -260,8 +270,8 @@ void TparsimonyForm::computeButtonClick()
         std::int32_t reorder;
         std::int32_t boot;
     };
-    startPrepared(
-        [this]() -> std::optional<Job> {
+    run(
+        ui::asked([this]() -> std::optional<Job> {
             const ps::Search method = search();
             auto value = [](QLineEdit* edit, const char* message) {
                 const auto v = truncated(edit);
@@ -300,7 +310,7 @@ void TparsimonyForm::computeButtonClick()
             m_running = true;
             enableTreeControls();
             return Job{std::move(engine), m_engine, method, seed, reorder, boot};
-        },
+        }),
         [](const Job& job, const base::ProgressCallback& progress, const base::StatusCallback& status) {
             ps::Engine& engine = *job.engine;
             base::platformRandom().setSeed(job.seed);

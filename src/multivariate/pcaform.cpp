@@ -9,7 +9,6 @@
 #include "multivariate/plotchecks.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 #include "ui/readcount.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -180,31 +179,37 @@ void TpcaForm::recompute()
 
 void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
 {
-    // The whole result, not startWith's: a failed run still writes the sphericity page.
-    startPrepared([this, &record] { return readCounts(*record); },
-                  [this, &record](const Counts& counts) {
-                      pca::Options options;
-                      options.matrix = static_cast<pca::MatrixType>(std::clamp(matrixCombo->currentIndex(), 0, 1));
-                      options.groups = static_cast<pca::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-                      options.missing = static_cast<pca::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 1));
-                      options.envn = counts.envn;
-                      options.bootn = counts.bootn;
-                      const bool boot = options.bootn > 0;
-                      const bool opened = !isVisible();
-                      // The task works on its own copy of the selection.
-                      return ui::startWithPartial(
-                          *this, multivariate::pca::inputOf(*record),
-                          [options](const pca::Input& input, const base::ProgressCallback& progress) {
-                              pca::Result r = pca::compute(input, options, progress);
-                              if (!r.error.empty())
-                                  base::showError(r.error);
-                              return r;
-                          },
-                          [this, record, requested = options.bootn, opened](pca::Result result) {
-                              showResult(std::move(result), record, requested, opened);
-                          },
-                          {.random = boot, .progress = boot});
-                  });
+    struct Job {
+        pca::Input input; // the task's own copy of the selection
+        pca::Options options;
+        bool opened = false;
+    };
+    // Partial: the window takes every result, as a failed run still writes
+    // the sphericity page.
+    run(
+        ui::asked([this, &record](ui::RunOptions& runOptions) -> std::optional<Job> {
+            const std::optional<Counts> counts = readCounts(*record);
+            if (!counts)
+                return std::nullopt;
+            pca::Options options;
+            options.matrix = static_cast<pca::MatrixType>(std::clamp(matrixCombo->currentIndex(), 0, 1));
+            options.groups = static_cast<pca::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+            options.missing = static_cast<pca::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 1));
+            options.envn = counts->envn;
+            options.bootn = counts->bootn;
+            const bool boot = options.bootn > 0;
+            runOptions = {.random = boot, .progress = boot, .partial = true};
+            return Job{multivariate::pca::inputOf(*record), options, !isVisible()};
+        }),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            pca::Result r = pca::compute(job.input, job.options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        },
+        [this, record](pca::Result result, const Job& job) {
+            showResult(std::move(result), record, job.options.bootn, job.opened);
+        });
 }
 
 void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot, bool opened)

@@ -67,11 +67,13 @@ TpcoForm::~TpcoForm() = default;
 
 void TpcoForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo);
+    std::optional<std::shared_ptr<numlib::Tmyarray>> fetched =
+        select(ui::fetch::arrayTwoByTwo,
+               [](numlib::TmyarrayP& record) { return std::shared_ptr<numlib::Tmyarray>(std::move(record)); });
     if (!fetched)
         return;
     // The run shows the window, and hides it again when its first result fails.
-    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    m_fetched = std::move(*fetched);
     compute(m_fetched);
 }
 
@@ -94,16 +96,16 @@ void TpcoForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     input.owner = this;
     const bool mixed = options.index == numlib::kMixed;
     const bool random = options.index == numlib::kRaupCrick;
-    ui::RunOptions run;
-    run.random = random;
+    ui::RunOptions runOptions;
+    runOptions.random = random;
     if (mixed)
-        run.mixedTypes = record->datatypes;
-    startWith(
-        std::move(input),
+        runOptions.mixedTypes = record->datatypes;
+    run(
+        ui::given(std::move(input)),
         [options](const pco::Input& in, const base::ProgressCallback& progress) {
             return pco::compute(in, options, progress);
         },
-        [this, record](pco::Result result) { showResult(std::move(result), record); }, run);
+        [this, record](pco::Result result) { showResult(std::move(result), record); }, runOptions);
 }
 
 void TpcoForm::showResult(pco::Result result, std::shared_ptr<numlib::Tmyarray> record)

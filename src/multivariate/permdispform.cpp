@@ -68,34 +68,40 @@ void TpermdispForm::compute()
 {
     if (!m_record)
         return;
-    const auto count = ui::readCount(NEdit, 0, 2147483647, "Permutation N");
-    if (!count)
-        return;
-    permdisp::Options options;
-    options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-    options.permutations = *count;
-    const numlib::Tmyarray& rec = *m_record;
-    permdisp::Input input;
-    input.arr = rec.arr;
-    input.M = rec.numrows;
-    input.N = rec.numcolumns;
-    input.group = rec.group1nums;
-    input.group.resize(static_cast<std::size_t>(input.M) + 1, 0);
-    input.pg = rec.numgroups1;
-    input.groupnames = rec.group1names;
-    input.datatypes = rec.datatypes;
-    input.owner = this;
-    ui::RunOptions run;
-    run.random = true;
-    run.progress = true;
-    if (options.index == numlib::kMixed)
-        run.mixedTypes = rec.datatypes;
-    startWith(
-        std::move(input),
-        [options](const permdisp::Input& in, const base::ProgressCallback& progress) {
-            return permdisp::compute(in, options, progress);
+    struct Job {
+        permdisp::Input input;
+        permdisp::Options options;
+    };
+    run(
+        ui::asked([this](ui::RunOptions& runOptions) -> std::optional<Job> {
+            const auto count = ui::readCount(NEdit, 0, 2147483647, "Permutation N");
+            if (!count)
+                return std::nullopt;
+            permdisp::Options options;
+            options.index =
+                std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+            options.permutations = *count;
+            const numlib::Tmyarray& rec = *m_record;
+            permdisp::Input input;
+            input.arr = rec.arr;
+            input.M = rec.numrows;
+            input.N = rec.numcolumns;
+            input.group = rec.group1nums;
+            input.group.resize(static_cast<std::size_t>(input.M) + 1, 0);
+            input.pg = rec.numgroups1;
+            input.groupnames = rec.group1names;
+            input.datatypes = rec.datatypes;
+            input.owner = this;
+            runOptions.random = true;
+            runOptions.progress = true;
+            if (options.index == numlib::kMixed)
+                runOptions.mixedTypes = rec.datatypes;
+            return Job{std::move(input), options};
+        }),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            return permdisp::compute(job.input, job.options, progress);
         },
-        [this](permdisp::Result result) { showResult(std::move(result)); }, run);
+        [this](permdisp::Result result) { showResult(std::move(result)); });
 }
 
 void TpermdispForm::showResult(permdisp::Result result)

@@ -98,53 +98,57 @@ TplsForm::~TplsForm() = default;
 
 void TplsForm::execute()
 {
-    startPrepared(
-        [] {
-            std::optional<cform::Fetched> fetched =
-                cform::fetchAndAsk({"Partial Least Squares", "Variables in first block:", "Variables in first block"});
-            if (fetched) {
-                const numlib::Tmyarray& rec = *fetched->record;
-                if (ui::refused(pls::check(rec.numrows, rec.numcolumns, fetched->M)))
-                    fetched.reset();
-            }
-            return fetched;
-        },
-        [this](cform::Fetched fetched) { return compute(fetched.record, fetched.M); });
+    compute([]() -> std::optional<Blocks> {
+        std::optional<cform::Fetched> fetched =
+            cform::fetchAndAsk({"Partial Least Squares", "Variables in first block:", "Variables in first block"});
+        if (!fetched)
+            return std::nullopt;
+        const numlib::Tmyarray& rec = *fetched->record;
+        if (ui::refused(pls::check(rec.numrows, rec.numcolumns, fetched->M)))
+            return std::nullopt;
+        return Blocks{std::move(fetched->record), fetched->M};
+    });
 }
 
 void TplsForm::recompute()
 {
     if (m_record && m_result)
-        compute(m_record, m_result->p1);
+        compute([this] { return std::optional<Blocks>(Blocks{m_record, m_result->p1}); });
 }
 
-bool TplsForm::compute(std::shared_ptr<numlib::Tmyarray> record, int p1)
+void TplsForm::compute(const std::function<std::optional<Blocks>()>& blocks)
 {
     struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
         pls::Input input;
         pls::Options options;
     };
-    return startPrepared(
-        [this, &record, p1](ui::RunOptions& run) -> std::optional<Job> {
+    run(
+        ui::asked([this, &blocks](ui::RunOptions& runOptions) -> std::optional<Job> {
+            const std::optional<Blocks> split = blocks();
+            if (!split)
+                return std::nullopt;
             const std::optional<int> permutations =
                 ui::readCount(permutEdit, 0, pls::kMaxPermutations, "Permutation N");
             if (!permutations)
                 return std::nullopt;
+            const numlib::Tmyarray& rec = *split->record;
             Job job;
+            job.record = split->record;
             job.options.correlation = matrixCombo->currentIndex() == 1;
             job.options.permutations = *permutations;
-            job.input.arr = record->arr;
-            job.input.M = record->numrows;
-            job.input.N = record->numcolumns;
-            job.input.p1 = p1;
-            run.random = *permutations > 0;
-            run.progress = true;
+            job.input.arr = rec.arr;
+            job.input.M = rec.numrows;
+            job.input.N = rec.numcolumns;
+            job.input.p1 = split->p1;
+            runOptions.random = *permutations > 0;
+            runOptions.progress = true;
             return job;
-        },
+        }),
         [](const Job& job, const base::ProgressCallback& progress) {
             return pls::compute(job.input, job.options, progress);
         },
-        [this, record](pls::Result result) { showResult(std::move(result), record); });
+        [this](pls::Result result, const Job& job) { showResult(std::move(result), job.record); });
 }
 
 void TplsForm::showResult(pls::Result result, std::shared_ptr<numlib::Tmyarray> record)

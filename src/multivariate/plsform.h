@@ -8,7 +8,9 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace multivariate {
 class PlotChecks;
@@ -38,7 +40,14 @@ public:
     graph::GraphHandle* graph2() const { return grc2.get(); }
 
 private:
-    bool compute(std::shared_ptr<numlib::Tmyarray> record, int p1);
+    // A selection and the number of its columns in the first block.
+    struct Blocks {
+        std::shared_ptr<numlib::Tmyarray> record;
+        int p1 = 0;
+    };
+    // Computes on the blocks `blocks` gives (nothing when it refused), with
+    // the options read after it.
+    void compute(const std::function<std::optional<Blocks>()>& blocks);
     void showResult(multivariate::pls::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillsummary();
 

@@ -4,7 +4,6 @@
 #include "shell/formats/filereaders.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/resultgrid.h"
 
 #include <QGridLayout>
@@ -83,14 +82,17 @@ TseriationForm::~TseriationForm() = default;
 
 void TseriationForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo);
+    std::optional<std::shared_ptr<numlib::Tmyarray>> fetched =
+        select(ui::fetch::arrayTwoByTwo, [](numlib::TmyarrayP& record) {
+            for (int i = 1; i <= record->numrows; ++i)
+                for (int j = 1; j <= record->numcolumns; ++j)
+                    if (record->arr[i][j] == MISSING)
+                        record->arr[i][j] = 0;
+            return std::shared_ptr<numlib::Tmyarray>(std::move(record));
+        });
     if (!fetched)
         return;
-    for (int i = 1; i <= fetched->numrows; ++i)
-        for (int j = 1; j <= fetched->numcolumns; ++j)
-            if (fetched->arr[i][j] == MISSING)
-                fetched->arr[i][j] = 0;
-    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    m_record = std::move(*fetched);
     QWidget::show();
     compute();
 }
@@ -104,10 +106,10 @@ void TseriationForm::compute()
     const ser::Options options{constrainedRadio->isChecked()};
     // A constrained seriation draws from the platform generator: while a task
     // holds it, the kit says so here and nothing changes.
-    if (options.constrained && !ui::runNow(*this, [] {}, {.random = true}))
+    if (options.constrained && !run(ui::held, [] {}, {.random = true}))
         return;
-    startWith(
-        std::move(input),
+    run(
+        ui::given(std::move(input)),
         [options](const ser::Input& in, const base::ProgressCallback&) { return ser::compute(in, options); },
         [this](ser::Result result) { showResult(std::move(result)); }, {.random = options.constrained});
 }

@@ -57,13 +57,13 @@ void TsimilarityForm::recompute()
     const std::shared_ptr<const numlib::Tmyarray> record = m_record;
     const int entry = corrCombo->currentIndex();
     const int index = entry > similarity::kGeographical ? entry - 1 : entry;
-    ui::RunOptions run;
-    run.random = entry == numlib::kRaupCrick;
-    run.progress = true;
+    ui::RunOptions options;
+    options.random = entry == numlib::kRaupCrick;
+    options.progress = true;
     if (entry != similarity::kGeographical && index == numlib::kMixed)
-        run.mixedTypes = record->datatypes;
-    startWith(
-        record,
+        options.mixedTypes = record->datatypes;
+    run(
+        ui::given(record),
         [entry](const std::shared_ptr<const numlib::Tmyarray>& rec, const base::ProgressCallback&) {
             TarrayDD d;
             std::optional<TarrayDD> r;
@@ -89,5 +89,5 @@ void TsimilarityForm::recompute()
             simGrid->endUpdate();
             simGrid->widenToText();
         },
-        run);
+        options);
 }

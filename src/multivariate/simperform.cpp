@@ -1,7 +1,6 @@
 #include "multivariate/simperform.h"
 
 #include "numlib/reportwriter.h"
-#include "ui/heldruns.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -95,9 +94,11 @@ void TsimperForm::compute()
     options.b = groupCombo2->currentIndex() + 1;
     options.pool = poolCheck->isChecked();
     options.measure = static_cast<simper::Measure>(distCombo->currentIndex());
-    ui::startNowWith(
-        *this, *m_record,
-        [&options](const numlib::Tmyarray& record) { return simper::compute(simperInput(record), options); },
+    run(
+        ui::given(m_record),
+        [&options](const std::shared_ptr<const numlib::Tmyarray>& record) {
+            return simper::compute(simperInput(*record), options);
+        },
         [this](const simper::Result& r) {
             deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));
             simperGrid->beginUpdate();

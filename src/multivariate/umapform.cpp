@@ -67,8 +67,8 @@ void TumapForm::recompute()
         umap::Options options;
     };
     // A task with progress per step and Cancel: a cancelled run keeps what the window shows.
-    startPrepared(
-        [this](ui::RunOptions& run) -> std::optional<Job> {
+    run(
+        ui::asked([this](ui::RunOptions& runOptions) -> std::optional<Job> {
             const auto embedN = ui::readCount(embednEdit, 1, 1000000, "Embed neighbors");
             if (!embedN)
                 return std::nullopt;
@@ -98,12 +98,12 @@ void TumapForm::recompute()
             job.input.N = m_fetched->numcolumns;
             job.input.datatypes = m_fetched->datatypes;
             job.input.owner = this;
-            run.random = options.index == numlib::kRaupCrick;
-            run.progress = true;
+            runOptions.random = options.index == numlib::kRaupCrick;
+            runOptions.progress = true;
             if (options.index == numlib::kMixed)
-                run.mixedTypes = m_fetched->datatypes;
+                runOptions.mixedTypes = m_fetched->datatypes;
             return job;
-        },
+        }),
         [](const Job& job, const base::ProgressCallback& progress) {
             return umap::compute(job.input, job.options, progress);
         },

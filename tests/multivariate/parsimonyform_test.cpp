@@ -17,6 +17,7 @@
 #include "shell/formats/nexusfile.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,6 +113,36 @@ TEST_F(ParsimonyWindow, ExhaustiveComputeAndRefusals)
     ASSERT_EQ(main.doc.treeCount(), 2u);
     EXPECT_NE((*main.doc.mainForest)[0]->root, (*main.doc.mainForest)[1]->root);
     EXPECT_TRUE(main.doc.dirtyflag);
+}
+
+// A selection the matrix reader refuses: its text once, and the window keeps
+// the matrix and the trees it shows.
+TEST_F(ParsimonyWindow, RefusedMatrixKeepsTheShownOne)
+{
+    auto* form = choose<TparsimonyForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form);
+    form->computeButton->click();
+    ASSERT_TRUE(idle(form));
+    const std::size_t trees = form->treeCount();
+    const int characters = form->charCombo->count();
+    ASSERT_GT(trees, 0u);
+    column(9, "c9", std::vector<double>{0, 1, 32, 1, 0, 1});
+    const struct {
+        int count, rows;
+        const char* text;
+    } cases[] = {{8, 3, multivariate::parsimony::kTooFewTaxa}, {9, 6, multivariate::parsimony::kStateRange}};
+    for (const auto& c : cases) {
+        select(1, c.count, c.rows);
+        testutil::ScriptedDialogs script;
+        script.expect(ui::DialogKind::Error);
+        form->execute();
+        EXPECT_EQ(script.texts(ui::DialogKind::Error), QStringList{c.text});
+        EXPECT_FALSE(form->processing());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->treeCount(), trees) << c.text;
+        EXPECT_EQ(form->charCombo->count(), characters) << c.text;
+        EXPECT_TRUE(form->treeSpin->isEnabled()) << c.text;
+    }
 }
 
 int leafCount(const numlib::nodeT* p)
