@@ -131,7 +131,7 @@ void TcorrespondForm::showResult(ca::Result result, std::shared_ptr<numlib::Tmya
     m_result = std::move(result);
     computed = true;
     fillsummary();
-    multivariate::fillaxislists(pc1Combo, pc2Combo, m_result.listed, "Axis ");
+    multivariate::fillAxisLists(pc1Combo, pc2Combo, m_result.listed, "Axis ");
     columnsplot();
     relayplot();
     fillgrid();

@@ -54,7 +54,7 @@ void EmbeddingKit::showResult(std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_computed = true;
-    fillcoordinates(Grid1, m_record->rownames, rows(), [this](int i, int k) { return coordinate(i, k); });
+    fillCoordinates(Grid1, m_record->rownames, rows(), [this](int i, int k) { return coordinate(i, k); });
     columnsplot();
 }
 
@@ -76,7 +76,7 @@ void EmbeddingKit::columnsplot()
         x[static_cast<std::size_t>(i)] = plotted(i, 1);
         y[static_cast<std::size_t>(i)] = plotted(i, 2);
     }
-    drawrowscatter(*grc, *m_record, x, y, *m_checks, distances());
+    drawRowScatter(*grc, *m_record, x, y, *m_checks, distances());
 }
 
 } // namespace multivariate

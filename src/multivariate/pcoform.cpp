@@ -137,7 +137,7 @@ void TpcoForm::fillsummary()
 
 void TpcoForm::fillaxislists()
 {
-    multivariate::fillaxislists(pc1Combo, pc2Combo, m_result.listed, "Coord ");
+    multivariate::fillAxisLists(pc1Combo, pc2Combo, m_result.listed, "Coord ");
 }
 
 void TpcoForm::columnsplot()

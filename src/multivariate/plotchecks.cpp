@@ -148,7 +148,7 @@ ui::ResultGrid* addScoresPage(ui::AnalysisForm& form)
     return grid;
 }
 
-void fillcoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,
+void fillCoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,
                      const std::function<double(int i, int k)>& value)
 {
     ui::refill(*grid, 3, n + 1, [&] {
@@ -163,7 +163,7 @@ void fillcoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,
     });
 }
 
-void drawrowscatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, const TarrayE& x, const TarrayE& y,
+void drawRowScatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, const TarrayE& x, const TarrayE& y,
                     const PlotChecks& checks, const TarrayDD& dist)
 {
     pcoplots::addscatter(grc, x, y, pcoplots::rowsOf(record), checks.scatterFlags(), dist);
@@ -171,7 +171,7 @@ void drawrowscatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, con
     graph::drawgraph(grc);
 }
 
-void fillaxislists(QComboBox* pc1, QComboBox* pc2, int count, const QString& prefix)
+void fillAxisLists(QComboBox* pc1, QComboBox* pc2, int count, const QString& prefix)
 {
     const QSignalBlocker b1(pc1), b2(pc2);
     for (QComboBox* combo : {pc1, pc2}) {

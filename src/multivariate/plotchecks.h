@@ -95,16 +95,16 @@ ui::ResultGrid* addScoresPage(ui::AnalysisForm& form);
 
 // The table of two coordinates of n rows: "Coord 1" and "Coord 2" over the
 // row names, value(i, k) with 5 significant digits.
-void fillcoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,
+void fillCoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,
                      const std::function<double(int i, int k)>& value);
 
 // The scatter of a distance-based ordination's rows at (x, y) with the
 // pieces the boxes ask for (the tree from dist), scaled and drawn.
-void drawrowscatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, const TarrayE& x, const TarrayE& y,
+void drawRowScatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, const TarrayE& x, const TarrayE& y,
                     const PlotChecks& checks, const TarrayDD& dist);
 
 // Both axis lists hold `prefix` 1 .. count, without redrawing; the first
 // item of pc1 and the second of pc2 (its first when it has one) selected.
-void fillaxislists(QComboBox* pc1, QComboBox* pc2, int count, const QString& prefix);
+void fillAxisLists(QComboBox* pc1, QComboBox* pc2, int count, const QString& prefix);
 
 } // namespace multivariate
