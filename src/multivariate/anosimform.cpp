@@ -57,11 +57,13 @@ std::string TanosimForm::refusal(const numlib::Tmyarray& record) const
     return anosim::check(multivariate::permTestProbe<anosim::Input>(record));
 }
 
-bool TanosimForm::runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations)
+bool TanosimForm::runOn(const RecordSource& source)
 {
-    return multivariate::runPermTest(this, multivariate::permTestInput<anosim::Input>(*record, m_pages.corrCombo, this),
-                                     anosim::Options{permutations}, &anosim::compute,
-                                     [this, record](anosim::Result result) { showResult(std::move(result), record); });
+    return runPermTest<anosim::Input>(
+        source, [](int permutations) { return anosim::Options{permutations}; }, &anosim::compute,
+        [this](anosim::Result result, std::shared_ptr<numlib::Tmyarray> record) {
+            showResult(std::move(result), std::move(record));
+        });
 }
 
 void TanosimForm::showResult(anosim::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -69,47 +69,58 @@ TneighjoinForm::~TneighjoinForm() = default;
 
 void TneighjoinForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return std::string(a.numrows < 2 ? nj::kTooFewRows : a.numrows > nj::kMaxRows ? nj::kTooManyRows : "");
+    computeOn([this]() -> std::shared_ptr<numlib::Tmyarray> {
+        numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+            return std::string(a.numrows < 2 ? nj::kTooFewRows : a.numrows > nj::kMaxRows ? nj::kTooManyRows : "");
+        });
+        if (fetched && fetched->numrows > nj::kBigRows)
+            ui::Dialogs::warning(nj::kCompressed);
+        return fetched;
     });
-    if (!fetched)
-        return;
-    if (fetched->numrows > nj::kBigRows)
-        ui::Dialogs::warning(nj::kCompressed);
-    m_data = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    m_tree = {};
-    rootCombo->clear();
-    rootCombo->addItem("Final branch");
-    for (const auto& name : m_data->rownames)
-        rootCombo->addItem(QString::fromStdString(name));
-    rootCombo->setCurrentIndex(0);
-    rerun();
 }
 
 void TneighjoinForm::rerun()
 {
-    if (!m_data)
-        return;
+    if (m_data)
+        computeOn([this] { return m_data; });
+}
+
+void TneighjoinForm::computeOn(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source)
+{
     struct Job {
         nj::Input input;
         nj::Options options;
     };
     run(
-        ui::asked([this](ui::RunOptions& options) -> std::optional<Job> {
+        ui::asked([this, &source](ui::RunOptions& options) -> std::optional<Job> {
+            std::shared_ptr<numlib::Tmyarray> data = source();
+            if (!data)
+                return std::nullopt;
+            // A new selection is rooted on the final branch.
+            const bool fresh = data != m_data;
             nj::Options o;
             o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-            o.outgroup = std::max(rootCombo->currentIndex(), 0);
+            o.outgroup = fresh ? 0 : std::max(rootCombo->currentIndex(), 0);
             const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
             if (!boot) {
                 ui::Dialogs::error(nj::kInvalidBoot);
                 bootEdit->setText("0");
             }
             o.bootn = boot ? std::max(*boot, 0) : 0;
-            const std::string refusal = nj::checkOptions(o, m_data->numrows);
+            const std::string refusal = nj::checkOptions(o, data->numrows);
             if (!refusal.empty()) {
                 ui::showError(refusal);
                 bootEdit->setText("0");
                 return std::nullopt;
+            }
+            if (fresh) {
+                m_data = std::move(data);
+                m_tree = {};
+                rootCombo->clear();
+                rootCombo->addItem("Final branch");
+                for (const auto& name : m_data->rownames)
+                    rootCombo->addItem(QString::fromStdString(name));
+                rootCombo->setCurrentIndex(0);
             }
             const numlib::Tmyarray& rec = *m_data;
             nj::Input in;

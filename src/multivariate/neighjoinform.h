@@ -8,6 +8,7 @@
 #include "multivariate/neighjoin.h"
 #include "numlib/records.h"
 
+#include <functional>
 #include <memory>
 
 class TneighjoinForm : public graph::PlotWindow {
@@ -16,6 +17,8 @@ public:
     explicit TneighjoinForm(QWidget* owner);
     ~TneighjoinForm() override;
 
+    // Fetches and checks the selection, reads the options and computes; a
+    // refusal leaves the window as it was.
     void execute();
     // One run with the current options on the selection held.
     void rerun();
@@ -35,6 +38,10 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
 
 private:
+    // A run on the selection `source` gives (null: refused) with the options
+    // read after it; an accepted new selection becomes the window's, rooted
+    // on the final branch.
+    void computeOn(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source);
     void showResult(multivariate::neighjoin::Result result);
     void replot();
     void formResize();

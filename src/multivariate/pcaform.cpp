@@ -163,23 +163,23 @@ std::optional<TpcaForm::Counts> TpcaForm::readCounts(const numlib::Tmyarray& rec
 
 void TpcaForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo, [](const numlib::Tmyarray& a) {
-        return std::string(a.numcolumns > pca::kMaxColumns ? pca::kTooManyColumns : "");
+    compute([this]() -> std::shared_ptr<numlib::Tmyarray> {
+        return select(ui::fetch::arrayTwoByTwo, [](const numlib::Tmyarray& a) {
+            return std::string(a.numcolumns > pca::kMaxColumns ? pca::kTooManyColumns : "");
+        });
     });
-    if (!fetched)
-        return;
-    compute(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
 }
 
 void TpcaForm::recompute()
 {
     if (m_record)
-        compute(m_record);
+        compute([this] { return m_record; });
 }
 
-void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+void TpcaForm::compute(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source)
 {
     struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
         pca::Input input; // the task's own copy of the selection
         pca::Options options;
         bool opened = false;
@@ -187,7 +187,10 @@ void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
     // Partial: the window takes every result, as a failed run still writes
     // the sphericity page.
     run(
-        ui::asked([this, &record](ui::RunOptions& runOptions) -> std::optional<Job> {
+        ui::asked([this, &source](ui::RunOptions& runOptions) -> std::optional<Job> {
+            std::shared_ptr<numlib::Tmyarray> record = source();
+            if (!record)
+                return std::nullopt;
             const std::optional<Counts> counts = readCounts(*record);
             if (!counts)
                 return std::nullopt;
@@ -199,7 +202,8 @@ void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
             options.bootn = counts->bootn;
             const bool boot = options.bootn > 0;
             runOptions = {.random = boot, .progress = boot, .partial = true};
-            return Job{multivariate::pca::inputOf(*record), options, !isVisible()};
+            pca::Input input = multivariate::pca::inputOf(*record);
+            return Job{std::move(record), std::move(input), options, !isVisible()};
         }),
         [](const Job& job, const base::ProgressCallback& progress) {
             pca::Result r = pca::compute(job.input, job.options, progress);
@@ -207,8 +211,8 @@ void TpcaForm::compute(std::shared_ptr<numlib::Tmyarray> record)
                 base::showError(r.error);
             return r;
         },
-        [this, record](pca::Result result, const Job& job) {
-            showResult(std::move(result), record, job.options.bootn, job.opened);
+        [this](pca::Result result, const Job& job) {
+            showResult(std::move(result), job.record, job.options.bootn, job.opened);
         });
 }
 

@@ -55,7 +55,9 @@ private:
         int bootn = 0;
     };
     std::optional<Counts> readCounts(const numlib::Tmyarray& record) const;
-    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    // The analysis of the selection `source` gives (null: refused) with the
+    // counts read after it.
+    void compute(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source);
     void showResult(multivariate::pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot,
                     bool opened);
     void fillsummary(int requestedBoot);

@@ -24,12 +24,17 @@ std::string TpermanovaForm::refusal(const numlib::Tmyarray& record) const
     return permanova::check(multivariate::permTestProbe<permanova::Input>(record));
 }
 
-bool TpermanovaForm::runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations)
+bool TpermanovaForm::runOn(const RecordSource& source)
 {
-    return multivariate::runPermTest(
-        this, multivariate::permTestInput<permanova::Input>(*record, m_pages.corrCombo, this),
-        permanova::Options{permutations, repmeasCheck->isChecked()}, &permanova::compute,
-        [this, record](permanova::Result result) { showResult(std::move(result), record); });
+    return runPermTest<permanova::Input>(
+        source,
+        [this](int permutations) {
+            return permanova::Options{permutations, repmeasCheck->isChecked()};
+        },
+        &permanova::compute,
+        [this](permanova::Result result, std::shared_ptr<numlib::Tmyarray> record) {
+            showResult(std::move(result), std::move(record));
+        });
 }
 
 void TpermanovaForm::showResult(permanova::Result result, std::shared_ptr<numlib::Tmyarray> record)

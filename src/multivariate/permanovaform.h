@@ -19,7 +19,7 @@ public:
 
 protected:
     std::string refusal(const numlib::Tmyarray& record) const override;
-    bool runOn(std::shared_ptr<numlib::Tmyarray> record, int permutations) override;
+    bool runOn(const RecordSource& source) override;
 
 private:
     void showResult(multivariate::permanova::Result result, std::shared_ptr<numlib::Tmyarray> record);

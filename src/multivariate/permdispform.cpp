@@ -49,34 +49,39 @@ TpermdispForm::~TpermdispForm() = default;
 
 void TpermdispForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        permdisp::Input probe;
-        probe.M = a.numrows;
-        probe.pg = a.numgroups1;
-        probe.group = a.group1nums;
-        probe.group.resize(static_cast<std::size_t>(probe.M) + 1, 0);
-        return permdisp::check(probe);
+    computeOn([this]() -> std::shared_ptr<numlib::Tmyarray> {
+        return select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+            permdisp::Input probe;
+            probe.M = a.numrows;
+            probe.pg = a.numgroups1;
+            probe.group = a.group1nums;
+            probe.group.resize(static_cast<std::size_t>(probe.M) + 1, 0);
+            return permdisp::check(probe);
+        });
     });
-    if (!fetched)
-        return;
-    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    QWidget::show();
-    compute();
 }
 
 void TpermdispForm::compute()
 {
-    if (!m_record)
-        return;
+    if (m_record)
+        computeOn([this] { return m_record; });
+}
+
+void TpermdispForm::computeOn(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source)
+{
     struct Job {
         permdisp::Input input;
         permdisp::Options options;
     };
     run(
-        ui::asked([this](ui::RunOptions& runOptions) -> std::optional<Job> {
+        ui::asked([this, &source](ui::RunOptions& runOptions) -> std::optional<Job> {
+            std::shared_ptr<numlib::Tmyarray> record = source();
+            if (!record)
+                return std::nullopt;
             const auto count = ui::readCount(NEdit, 0, 2147483647, "Permutation N");
             if (!count)
                 return std::nullopt;
+            m_record = std::move(record);
             permdisp::Options options;
             options.index =
                 std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);

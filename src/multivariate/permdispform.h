@@ -7,6 +7,7 @@
 #include "multivariate/permdisp.h"
 #include "numlib/records.h"
 
+#include <functional>
 #include <memory>
 
 class TpermdispForm : public graph::PlotWindow {
@@ -15,7 +16,8 @@ public:
     explicit TpermdispForm(QWidget* owner);
     ~TpermdispForm() override;
 
-    // Fetches and checks the selection, shows the window and computes.
+    // Fetches and checks the selection, reads the count and computes; either
+    // refusal leaves the window as it was.
     void execute();
     // The whole computation on the selection held; nothing while one runs.
     void compute();
@@ -27,6 +29,9 @@ public:
     const multivariate::permdisp::Result& result() const { return m_result; }
 
 private:
+    // The computation on the selection `source` gives (null: refused), then
+    // the count read; an accepted pair becomes the window's selection.
+    void computeOn(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source);
     void showResult(multivariate::permdisp::Result result);
 
     QLineEdit* NEdit = nullptr;

@@ -26,21 +26,20 @@ PermTestKit::PermTestKit(QWidget* owner, const QString& statisticItem) : ui::Ana
 
 void PermTestKit::execute()
 {
-    if (numlib::TmyarrayP fetched =
-            select(ui::fetch::array, [this](const numlib::Tmyarray& record) { return refusal(record); })) {
-        m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-        QWidget::show();
-        compute();
-    }
+    runOn([this]() -> std::shared_ptr<numlib::Tmyarray> {
+        return select(ui::fetch::array, [this](const numlib::Tmyarray& record) { return refusal(record); });
+    });
 }
 
 void PermTestKit::compute()
 {
-    // Nothing is read while a test runs; the test's own run starts it.
-    if (!m_fetched || processing())
-        return;
-    if (const std::optional<int> count = ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N"))
-        runOn(m_fetched, *count);
+    if (m_fetched)
+        runOn([this] { return m_fetched; });
+}
+
+std::optional<int> PermTestKit::readPermutations() const
+{
+    return ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N");
 }
 
 void PermTestKit::showReport(const std::string& report, const distperm::Pairwise* pairwise,

@@ -60,25 +60,30 @@ TwoWayTestKit::TwoWayTestKit(QWidget* owner, const QString& caption, const QStri
 
 void TwoWayTestKit::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
-        return m_test.refusal(a, permTestData(a, corrCombo, this));
+    runTest([this]() -> std::shared_ptr<const numlib::Tmyarray> {
+        return select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
+            return m_test.refusal(a, permTestData(a, corrCombo, this));
+        });
     });
-    if (!fetched)
-        return;
-    m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
-    QWidget::show();
-    compute();
 }
 
 void TwoWayTestKit::compute()
 {
-    if (!m_record)
-        return;
+    if (m_record)
+        runTest([this] { return m_record; });
+}
+
+void TwoWayTestKit::runTest(const std::function<std::shared_ptr<const numlib::Tmyarray>()>& source)
+{
     run(
-        ui::asked([this](ui::RunOptions& options) -> std::optional<TwoWayWork> {
+        ui::asked([this, &source](ui::RunOptions& options) -> std::optional<TwoWayWork> {
+            std::shared_ptr<const numlib::Tmyarray> record = source();
+            if (!record)
+                return std::nullopt;
             const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
             if (!count)
                 return std::nullopt;
+            m_record = std::move(record);
             distperm::Data data = permTestData(*m_record, corrCombo, this);
             options = permTestRun(data);
             return m_test.work(*m_record, std::move(data), *count);

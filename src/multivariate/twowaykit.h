@@ -1,8 +1,8 @@
 #pragma once
 // The frame of the two-way distance-based tests: the permutation count,
 // Recompute and the index above the report; execute (fetch, the test's own
-// checks, show, compute) and compute (the count read, then the test as one
-// worker task whose report replaces the shown one).
+// checks, the count read, then the test) and compute (the count read, then
+// the test), the test one worker task whose report replaces the shown one.
 
 #include "base/messages.h"
 #include "multivariate/distperm.h"
@@ -65,6 +65,8 @@ class TwoWayTestKit : public ui::AnalysisForm {
 public:
     TwoWayTestKit(QWidget* owner, const QString& caption, const QString& helpPage, TwoWayTest test);
 
+    // Fetches and checks the selection, reads the count and computes; either
+    // refusal leaves the window as it was.
     void execute();
     // The test on the selection held; nothing while one runs.
     void compute();
@@ -75,6 +77,10 @@ public:
     ui::ReportView* HTMLText1 = nullptr;
 
 private:
+    // The test on the selection `source` gives (null: refused), then the
+    // count read; an accepted pair becomes the window's selection.
+    void runTest(const std::function<std::shared_ptr<const numlib::Tmyarray>()>& source);
+
     TwoWayTest m_test;
     std::shared_ptr<const numlib::Tmyarray> m_record;
 };

@@ -11,6 +11,7 @@
 
 #include "multivariate/anosimform.h"
 #include "multivariate/permanovaform.h"
+#include "multivariate/permdispform.h"
 #include "multivariate/registration.h"
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
@@ -30,6 +31,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <functional>
+
 using testutil::control;
 using ui::DialogKind;
 
@@ -45,6 +48,16 @@ protected:
         select(1, 2, static_cast<int>(values.size()));
     }
     static QString report(const QWidget* form) { return control<ui::ReportView>(form, "HTMLText1")->text(); }
+    // The window of T, unopened or as it is, with `count` in its "Permutation
+    // N" box, executed on the selection.
+    template <typename T>
+    T* executeWithCount(const QString& count)
+    {
+        T* form = ui::showform<T>(owner.get());
+        control<QLineEdit>(form, "NEdit")->setText(count);
+        form->execute();
+        return form;
+    }
 };
 
 TEST_F(PermutationWindow, AnosimOnDuneReportTableAndBoxPlots)
@@ -202,6 +215,51 @@ TEST_F(PermutationWindow, RefusalsKeepEarlierResults)
                            "A user-supplied matrix needs at least as many columns as rows",
                            "Error in distance computation"}));
     EXPECT_EQ(report(pm), shown);
+}
+
+// A count refused after an accepted selection: its text once, and the window
+// stays as it was: a new one hidden with nothing run, a shown one keeping the
+// selection it computes on.
+TEST_F(PermutationWindow, RefusedCountAfterTheSelectionLeavesTheWindow)
+{
+    dune();
+    const QString oneWay = "Invalid value for Permutation N: enter a whole number from 1 to 1000000";
+    const struct {
+        std::function<ui::AnalysisForm*()> open;
+        QString text;
+    } windows[] = {
+        {[this] { return executeWithCount<TanosimForm>("x"); }, oneWay},
+        {[this] { return executeWithCount<TpermanovaForm>("x"); }, oneWay},
+        {[this] { return executeWithCount<TpermdispForm>("x"); },
+         "Invalid value for Permutation N: enter a whole number of at least 0"},
+    };
+    for (const auto& w : windows) {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        ui::AnalysisForm* form = w.open();
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{w.text}) << form->windowTitle().toStdString();
+        EXPECT_FALSE(form->isVisible()) << form->windowTitle().toStdString();
+        EXPECT_FALSE(form->processing()) << form->windowTitle().toStdString();
+    }
+
+    // R = 1 on two separated groups; the dune selection refused by its count
+    // leaves them the selection that Recompute takes.
+    groups({"a", "a", "a", "b", "b", "b"}, {1, 2, 3, 7, 8, 9});
+    auto* an = executeWithCount<TanosimForm>("99");
+    ASSERT_TRUE(idle(an));
+    EXPECT_DOUBLE_EQ(an->result().R, 1);
+    dune();
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        control<QLineEdit>(an, "NEdit")->setText("x");
+        an->execute();
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{oneWay});
+    }
+    control<QLineEdit>(an, "NEdit")->setText("99");
+    an->compute();
+    ASSERT_TRUE(idle(an));
+    EXPECT_DOUBLE_EQ(an->result().R, 1);
 }
 
 TEST_F(PermutationWindow, PermanovaMixedBusyAndQuitting)

@@ -153,4 +153,34 @@ TEST_F(NeighjoinWindow, BootstrapChecksAndBusyState)
     EXPECT_TRUE(control<QWidget>(form, "recomputeButton")->isEnabled());
 }
 
+// A new selection whose options are refused (a user matrix cannot be
+// bootstrapped): the text once, and the window keeps the rows, root list and
+// tree it shows.
+TEST_F(NeighjoinWindow, RefusedOptionsKeepTheShownSelection)
+{
+    threeRows();
+    auto* form = run();
+    ASSERT_TRUE(form);
+    const auto* root = control<QComboBox>(form, "rootCombo");
+    ASSERT_EQ(root->count(), 4);
+    const std::size_t nodes = form->tree().nodes.size();
+    ASSERT_GT(nodes, 0u);
+    column(1, "x", std::vector<double>{0, 2, 1, 5});
+    column(2, "y", std::vector<double>{0, 0, std::sqrt(15.0), 5});
+    main.doc.sheet.setText(0, shell::kFirstDataRow + 3, "4");
+    select(1, 2, 4);
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kUserDistance);
+        control<QLineEdit>(form, "bootEdit")->setText("10");
+        form->execute();
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Cannot bootstrap a user-defined distance matrix"});
+    }
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(root->count(), 4);
+    EXPECT_EQ(root->itemText(3), "3");
+    EXPECT_EQ(form->tree().nodes.size(), nodes);
+}
+
 } // namespace neighjoinform_test

@@ -60,4 +60,29 @@ TEST_F(TwowayPermanovaWindow, Refusals)
               (QStringList{"No replication, not supported", "Two group columns required"}));
 }
 
+// A count refused after an accepted selection: its text once, and the new
+// window stays hidden with nothing run; a count accepted then runs.
+TEST_F(TwowayPermanovaWindow, RefusedCountAfterTheSelection)
+{
+    const QString refusal = "Invalid value for Permutation N: enter a whole number from 1 to 1000000";
+    design({"p", "p", "p", "p", "q", "q", "q", "q"}, {"w", "w", "s", "s", "w", "w", "s", "s"});
+    auto* form = ui::showform<TtwowaypermanovaForm>(owner.get());
+    form->NEdit->setText("x");
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(ui::DialogKind::Error);
+        form->execute();
+        EXPECT_EQ(script.texts(ui::DialogKind::Error), QStringList{refusal});
+    }
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(form->HTMLText1->text(), "Computing ...");
+
+    form->NEdit->setText("99");
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->HTMLText1->text().contains("<b>Site</b>"));
+}
+
 } // namespace twowaypermanovaform_test
