@@ -207,7 +207,7 @@ void TcirconeForm::columnsplot()
     const cr::Options o = plotOptions();
     if (o.bins <= 0)
         return;
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->plotcallback = [this] { columnsplot(); };
     }
     graph::setscale(*grc);

@@ -102,7 +102,7 @@ void TefacoeffForm::drawshape()
 {
     if (!arr || shapeCombo->currentIndex() < 0)
         return;
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->plotcallback = [this] { drawshape(); };
         grc->axes = false;
         grc->filledpoly = true;

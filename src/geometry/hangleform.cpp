@@ -191,7 +191,7 @@ void ThangleForm::drawshape()
         ui::showError(shape.error);
         return; // the page keeps its picture
     }
-    if (grc1.start([this] { drawshape(); })) {
+    if (grc1.beginDrawing([this] { drawshape(); })) {
         grc1->axes = false;
         grc1->filledpoly = true;
     }

@@ -143,7 +143,7 @@ void Tkerneldens2dForm::draw()
 {
     if (!m_computed)
         return;
-    if (grc.start(whenIdle([this] { columnsplot(); }))) {
+    if (grc.beginDrawing(whenIdle([this] { columnsplot(); }))) {
         grc->axes = true;
     }
     graph::setscale(*grc);

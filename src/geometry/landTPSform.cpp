@@ -158,7 +158,7 @@ void TlandTPSForm::columnsplot()
 {
     if (!m_arr || toCombo->currentIndex() < 0)
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->axes = false;
         grc->frame = false;
     }
@@ -193,7 +193,7 @@ void TlandTPSForm::columnsplot2()
 {
     if (!m_arr)
         return;
-    if (grc2.start([this] { columnsplot2(); })) {
+    if (grc2.beginDrawing([this] { columnsplot2(); })) {
         grc2->axes = false;
         grc2->frame = false;
     }

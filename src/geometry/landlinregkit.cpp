@@ -169,7 +169,7 @@ void geometry::LandmarkRegressionKit::columnsplot2()
     if (!m_shown)
         return;
     const llr::Result& r = m_shown->result;
-    grc2.start([this] { columnsplot2(); });
+    grc2.beginDrawing([this] { columnsplot2(); });
     graph::setscale(*grc2);
     // The predicted shape at v is the reference moved by (v - midrange) slopes.
     TarrayE slopes(static_cast<std::size_t>(r.N), 0.0);

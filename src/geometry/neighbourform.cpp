@@ -85,7 +85,7 @@ void TneighbourForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->grid = false;
         grc->axes = true;
         grc->xlabeltext = "Distance";

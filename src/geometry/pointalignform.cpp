@@ -110,7 +110,7 @@ void TpointalignForm::columnsplot()
 {
     if (!m_result)
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->axes = true;
         grc->xlabels = false;
         grc->xlabeltext = "Distance";

@@ -105,7 +105,7 @@ protected:
     // Starts the graph; a new one gets axes and "Distance" along x.
     bool startPlot()
     {
-        if (!grc.start([this] { columnsplot(); }))
+        if (!grc.beginDrawing([this] { columnsplot(); }))
             return false;
         grc->axes = true;
         grc->xlabels = false;

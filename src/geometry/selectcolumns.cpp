@@ -74,7 +74,7 @@ QVBoxLayout* addPlotPage(ui::AnalysisForm& form, graph::PlotPage& page, const QS
 void distancePlot(graph::PlotPage& page, std::function<void()> replot, const std::string& ytitle, bool fromZeroY,
                   const std::function<void(graph::GraphHandle&)>& draw)
 {
-    if (page.start(std::move(replot))) {
+    if (page.beginDrawing(std::move(replot))) {
         page->axes = true;
         page->xlabeltext = "Distance";
     }

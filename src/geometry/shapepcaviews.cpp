@@ -140,7 +140,7 @@ ScatterPage addScatterPage(graph::PlotPage& plot, ScatterLayout layout, const st
 geometry::landplots::ScatterOptions beginScatter(const ScatterPage& page, graph::PlotPage& plot,
                                                  std::function<void()> replot)
 {
-    if (plot.start(std::move(replot))) {
+    if (plot.beginDrawing(std::move(replot))) {
         plot->axes = true;
         plot->centerAx = true;
     }
@@ -319,7 +319,7 @@ void drawComponentDeform(graph::PlotPage& page, std::function<void()> replot, co
                          const TarrayE& mean, const TarrayE& L, std::int32_t N, bool resetScore, double vectorWidth,
                          geometry::landplots::GridFrame& frame)
 {
-    page.start(std::move(replot));
+    page.beginDrawing(std::move(replot));
     graph::setscale(*page);
     if (resetScore) {
         const QSignalBlocker block(deform.scoreSpin);
@@ -338,7 +338,7 @@ void drawComponentDeform(graph::PlotPage& page, std::function<void()> replot, co
 void drawOutlineDeform(graph::PlotPage& page, std::function<void()> replot,
                        const std::function<void(graph::GraphHandle&)>& draw)
 {
-    if (page.start(std::move(replot))) {
+    if (page.beginDrawing(std::move(replot))) {
         page->axes = false;
         page->filledpoly = true;
     }

@@ -125,7 +125,7 @@ void TsphericalForm::columnsplot()
         ++m_gridComputations;
     }
 
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->axes = false;
         grc->polargrid = true;
         grc->frame = false;

@@ -136,7 +136,7 @@ void TchangepointForm::columnsplot()
     const cp::Result& r = *m_result;
     const numlib::Tmyarray& a = *m_resultArr;
     const bool flip = flipCheck->isChecked();
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->axes = true;
         grc->xlabels = false;
     }

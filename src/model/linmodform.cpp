@@ -276,7 +276,7 @@ void TlinmodForm::columnsplot2()
 {
     if (!m_result)
         return;
-    grc2.start();
+    grc2.beginDrawing();
     const bool histogram = res_histRadio->isChecked();
     normalCheck->setEnabled(histogram);
     kernelCheck->setEnabled(histogram);

@@ -90,7 +90,7 @@ void TlogspiralForm::columnsplot()
 {
     if (!m_fit)
         return;
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         // One character by count: GCC 12 reports a false overflow for the literals here.
         grc->xlabeltext.assign(1, 'x');
         grc->ylabeltext.assign(1, 'y');

@@ -79,7 +79,7 @@ void TanosimForm::columnsplot()
 {
     if (!m_record)
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->axes = true;
         grc->xlabels = true;
         grc->ylabeltext = "Ranked distance";

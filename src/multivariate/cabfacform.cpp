@@ -264,7 +264,7 @@ void TcabfacForm::columnsplot1()
 {
     if (!m_model || !m_record || pc1Combo->count() == 0)
         return;
-    if (grc1.start([this] { columnsplot1(); })) {
+    if (grc1.beginDrawing([this] { columnsplot1(); })) {
         grc1->axes = true;
         grc1->centerAx = true;
         grc1->frame = false;
@@ -292,7 +292,7 @@ void TcabfacForm::columnsplot2()
 {
     if (!m_model || !m_record || compoCombo->count() == 0)
         return;
-    if (grc2.start([this] { columnsplot2(); })) {
+    if (grc2.beginDrawing([this] { columnsplot2(); })) {
         grc2->axes = true;
         grc2->centerAx = true;
         grc2->xlabels = true;
@@ -335,7 +335,7 @@ void TcabfacForm::columnsplot3()
                                                                    multivariate::pcoplots::rowsOf(*m_record), o, r);
     if (ui::refused(error))
         return;
-    if (grc3.start([this] { columnsplot3(); })) {
+    if (grc3.beginDrawing([this] { columnsplot3(); })) {
         grc3->axes = true;
         grc3->xlabels = false;
         grc3->xlabeltext = std::string(cform::entryOf(m_record->colnames, 0));

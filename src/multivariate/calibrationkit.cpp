@@ -59,7 +59,7 @@ void CalibrationPlot::plot(const TarrayE& observed, const TarrayE& estimate, int
     const std::string error = calibration::buildplot(scratch, observed, estimate, n, pcoplots::rowsOf(rec), o, r);
     if (ui::refused(error))
         return;
-    if (m_grc.start(m_replot)) {
+    if (m_grc.beginDrawing(m_replot)) {
         m_grc->axes = true;
         m_grc->xlabels = false;
         m_grc->ylabeltext = "Reconstructed";

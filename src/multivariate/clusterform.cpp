@@ -229,7 +229,7 @@ void TclusterForm::ensureGraph()
 {
     if (grc)
         return;
-    grc.start([this] {
+    grc.beginDrawing([this] {
         if (m_options.twoway)
             plotpagetwoway();
         else

@@ -98,7 +98,7 @@ constrainedplots::Triplot triplotOptions(const PlotChecks& checks, const QComboB
 
 void prepareGraph(graph::PlotPage& plot, std::function<void()> replot)
 {
-    if (plot.start(std::move(replot))) {
+    if (plot.beginDrawing(std::move(replot))) {
         plot->axes = true;
         plot->centerAx = true;
         plot->frame = false;

@@ -187,7 +187,7 @@ void TcorrespondForm::columnsplot()
 {
     if (!computed || !m_record || pc1Combo->count() == 0)
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->axes = true;
         grc->centerAx = true;
         grc->frame = false;
@@ -218,7 +218,7 @@ void TcorrespondForm::relayplot()
 {
     if (!computed || !m_record)
         return;
-    if (grc2.start([this] { relayplot(); })) {
+    if (grc2.beginDrawing([this] { relayplot(); })) {
         grc2->frame = false;
         grc2->axes = true;
         grc2->scrollbox = true;

@@ -132,7 +132,7 @@ void TdbscanForm::columnsplot()
 {
     if (m_result.kdist.size() < 2)
         return;
-    if (grc1.start([this] { columnsplot(); })) {
+    if (grc1.beginDrawing([this] { columnsplot(); })) {
         grc1->axes = true;
         grc1->xlabeltext = "K-distance rank";
         grc1->ylabeltext = "K-distance";

@@ -148,7 +148,7 @@ void TdetrendForm::columnsplot()
 {
     if (!computed || !m_record)
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->axes = true;
     }
     graph::setscale(*grc);

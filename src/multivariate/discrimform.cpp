@@ -189,7 +189,7 @@ void TdiscrimForm::columnsplot()
 {
     if (!m_result || !m_record)
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->axes = true;
     }
     const discrim::Result& r = *m_result;

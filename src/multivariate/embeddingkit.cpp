@@ -63,7 +63,7 @@ void EmbeddingKit::columnsplot()
     // The scatter has no graph (and no settings) before the first result.
     if (!grc && !m_computed)
         return;
-    if (grc.start([this] { columnsplot(); }))
+    if (grc.beginDrawing([this] { columnsplot(); }))
         grc->axes = true;
     grc->xlabeltext = "Coordinate 1";
     grc->ylabeltext = "Coordinate 2";

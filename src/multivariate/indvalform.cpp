@@ -196,7 +196,7 @@ void TindvalForm::columnsplot()
 {
     if (!m_record)
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->axes = true;
     }
     const multivariate::IndvalMarks marks = pcrossRadio->isChecked()   ? multivariate::IndvalMarks::Crossed

@@ -282,7 +282,7 @@ void TmatForm::plotdistances()
 {
     if (!m_computed)
         return;
-    if (grc2.start([this] { plotdistances(); })) {
+    if (grc2.beginDrawing([this] { plotdistances(); })) {
         grc2->axes = true;
         grc2->xlabels = false;
         grc2->xlabeltext = "Distance";
@@ -300,7 +300,7 @@ void TmatForm::semiplot()
 {
     if (!m_computed || m_semi.pairsN < 1)
         return;
-    if (grc3.start([this] { semiplot(); })) {
+    if (grc3.beginDrawing([this] { semiplot(); })) {
         grc3->axes = true;
         grc3->xlabeltext = "Distance";
     }

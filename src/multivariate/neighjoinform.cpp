@@ -157,7 +157,7 @@ void TneighjoinForm::replot()
 {
     if (m_tree.root < 0 || !m_data)
         return;
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->frame = false;
         grc->axes = false;
         grc->fixedlabels = true;

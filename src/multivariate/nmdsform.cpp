@@ -203,7 +203,7 @@ void TnmdsForm::plotplot()
     // The scatter has no graph (and no settings) before the first result.
     if (!grc && !m_computed)
         return;
-    if (grc.start([this] { plotplot(); }))
+    if (grc.beginDrawing([this] { plotplot(); }))
         grc->axes = true;
     const bool second = ax23Radio->isChecked();
     grc->xlabeltext = second ? "Coordinate 2" : "Coordinate 1";
@@ -251,7 +251,7 @@ void TnmdsForm::plotplot()
 
 void TnmdsForm::plotshepard()
 {
-    if (grc2.start([this] { plotshepard(); })) {
+    if (grc2.beginDrawing([this] { plotshepard(); })) {
         grc2->axes = true;
         grc2->xlabeltext = "Target rank";
         grc2->ylabeltext = "Obtained rank";

@@ -386,7 +386,7 @@ void TparsimonyForm::treeplot()
 {
     if (m_running || treeCount() == 0)
         return;
-    if (grc1.start([this] { treeplot(); })) {
+    if (grc1.beginDrawing([this] { treeplot(); })) {
         grc1->axes = false;
         grc1->frame = false;
         grc1->fixedlabels = true;
@@ -487,7 +487,7 @@ void TparsimonyForm::ctreeplot()
 {
     if (m_running || treeCount() == 0)
         return;
-    if (grc2.start([this] { ctreeplot(); })) {
+    if (grc2.beginDrawing([this] { ctreeplot(); })) {
         grc2->axes = false;
         grc2->frame = false;
         grc2->fixedlabels = true;
@@ -510,7 +510,7 @@ void TparsimonyForm::plotlengths()
             lo = std::min(lo, i);
             hi = i;
         }
-    if (grc3.start([this] { plotlengths(); })) {
+    if (grc3.beginDrawing([this] { plotlengths(); })) {
         grc3->axes = true;
         grc3->frame = true;
     }

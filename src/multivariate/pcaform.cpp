@@ -313,7 +313,7 @@ void TpcaForm::columnsplot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    if (grc1.start([this] { columnsplot1(); })) {
+    if (grc1.beginDrawing([this] { columnsplot1(); })) {
         grc1->axes = true;
         grc1->centerAx = true;
         grc1->frame = false;
@@ -341,7 +341,7 @@ void TpcaForm::columnsplot2(bool loadtable)
 {
     if (!m_record || compoCombo->count() == 0)
         return;
-    if (grc2.start([this] { replot2(); }))
+    if (grc2.beginDrawing([this] { replot2(); }))
         grc2->centerAx = true;
     graph::setscale(*grc2);
     plots::buildloadings(*grc2, m_result, m_record->colnames, compoCombo->currentIndex() + 1, corrRadio->isChecked());
@@ -358,7 +358,7 @@ void TpcaForm::columnsplot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
-    if (grc3.start([this] { columnsplot3(); })) {
+    if (grc3.beginDrawing([this] { columnsplot3(); })) {
         grc3->axes = true;
         grc3->xlabeltext = "Component";
         grc3->ylabeltext = "Eigenvalue %";

@@ -144,7 +144,7 @@ void TpcoForm::columnsplot()
 {
     if (!m_record)
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->axes = true;
         grc->centerAx = true;
         grc->frame = false;

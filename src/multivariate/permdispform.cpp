@@ -143,7 +143,7 @@ void TpermdispForm::columnsplot()
 {
     if (!m_hasResult)
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->axes = true;
         grc->xlabels = true;
         grc->filledpoly = true;

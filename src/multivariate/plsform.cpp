@@ -204,7 +204,7 @@ void TplsForm::columnsplot()
 {
     if (!m_result || !m_record || xaxisCombo->count() == 0 || yaxisCombo->count() == 0)
         return;
-    if (grc.start([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsplot(); })) {
         grc->axes = true;
     }
     graph::setscale(*grc);
@@ -238,7 +238,7 @@ void TplsForm::columnsplot2()
 {
     if (!m_result || !m_record || axisCombo->count() == 0)
         return;
-    if (grc2.start([this] { columnsplot2(); })) {
+    if (grc2.beginDrawing([this] { columnsplot2(); })) {
         grc2->axes = true;
         grc2->centerAx = true;
         grc2->xlabels = true;

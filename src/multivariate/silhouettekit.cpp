@@ -38,7 +38,7 @@ void SilhouettePages::plotSilhouette()
 {
     if (!m_record)
         return;
-    if (m_grc.start([this] { plotSilhouette(); })) {
+    if (m_grc.beginDrawing([this] { plotSilhouette(); })) {
         m_grc->axes = true;
         m_grc->discretecolorscheme = 1;
     }

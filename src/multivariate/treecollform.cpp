@@ -98,7 +98,7 @@ void TtreecollForm::treesChanged()
 
 void TtreecollForm::treeplot()
 {
-    if (!grc1 && grc1.start([this] { buildTree(); })) {
+    if (!grc1 && grc1.beginDrawing([this] { buildTree(); })) {
         grc1->axes = false;
         grc1->frame = false;
         grc1->fixedlabels = true;

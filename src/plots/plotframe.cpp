@@ -160,7 +160,7 @@ void PlotFrame::columnsplot()
     ui::runNow(
         *this,
         [this] {
-            if (grc.start())
+            if (grc.beginDrawing())
                 newGraphSettings(*grc);
             graph::setscale(*grc);
             m_skipDrawing = false;

@@ -177,7 +177,7 @@ void TconopForm::sectionsPlot()
 {
     if (!m_computed || !m_result)
         return;
-    if (grc2.start([this] { sectionsPlot(); })) {
+    if (grc2.beginDrawing([this] { sectionsPlot(); })) {
         grc2->axes = true;
         grc2->ylabeltext = "Ranked level";
         grc2->xlabels = true;

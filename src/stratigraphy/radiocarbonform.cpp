@@ -176,7 +176,7 @@ void TradiocarbonForm::replot()
 {
     if (!m_result || !m_arr)
         return;
-    if (grc.start([this] { replot(); })) {
+    if (grc.beginDrawing([this] { replot(); })) {
         grc->axes = true;
         grc->ylabels = true;
     }

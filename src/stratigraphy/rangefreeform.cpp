@@ -88,7 +88,7 @@ void TrangefreeForm::columnsPlot()
 {
     if (!m_result || !m_result->error.empty())
         return;
-    if (grc.start([this] { columnsPlot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = true;
         grc->xlabels = true;
     }

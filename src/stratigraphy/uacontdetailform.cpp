@@ -55,7 +55,7 @@ void TuacontdetailForm::graphPlot()
 {
     if (!m_shown)
         return;
-    if (grc.start([this] { graphPlot(); }))
+    if (grc.beginDrawing([this] { graphPlot(); }))
         grc->axes = false;
     graph::setscale(*grc);
     detail::graphplot(*grc, m_contra, m_colnames, codeCheck->isChecked(), reproCheck->isChecked());

@@ -208,7 +208,7 @@ void TunitaryForm::refillCombo(QComboBox* combo, int count)
 }
 void TunitaryForm::preparePlot(graph::PlotPage& grc, bool axes, void (TunitaryForm::*replot)())
 {
-    if (grc.start([this, replot] { (this->*replot)(); }))
+    if (grc.beginDrawing([this, replot] { (this->*replot)(); }))
         grc->axes = axes;
     graph::setscale(*grc);
 }

@@ -241,7 +241,7 @@ void TarmaForm::columnsPlot()
 {
     if (!m_result)
         return;
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->axes = true;
         grc->grid = true;
         grc->xlabeltext = "Time";

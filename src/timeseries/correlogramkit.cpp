@@ -45,7 +45,7 @@ ui::ResultGrid* addNumbers(ui::AnalysisForm& form, const QString& name, int widt
 
 graph::GraphHandle& lagPlot(graph::PlotPage& plot, const char* ytitle, std::function<void()> replot)
 {
-    if (plot.start(std::move(replot))) {
+    if (plot.beginDrawing(std::move(replot))) {
         plot->axes = true;
         plot->xlabels = false;
         plot->xlabeltext = "Lag";

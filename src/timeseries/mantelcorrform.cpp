@@ -127,7 +127,7 @@ void TmantelcorrForm::redrawArch()
 {
     if (!m_result)
         return;
-    if (grc3.start()) {
+    if (grc3.beginDrawing()) {
         grc3->axes = true;
         grc3->negativey = true;
         grc3->xlabeltext = "Position";

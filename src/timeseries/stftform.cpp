@@ -95,7 +95,7 @@ void TstftForm::columnsPlot()
 {
     if (!m_result)
         return;
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->axes = true;
         // One character by count: GCC 12 reports a false overflow for the literal "i" here.
         grc->xlabeltext.assign(1, 'i');

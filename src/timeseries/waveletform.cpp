@@ -161,7 +161,7 @@ void TwaveletForm::columnsPlot()
     const wavelet::Result& r = *m_result;
     const double dt = m_interval;
     const std::int32_t J = r.nscale, N = r.n;
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->axes = true;
         // One character by count: GCC 12 reports a false overflow for the literal "i" here.
         grc->xlabeltext.assign(1, 'i');

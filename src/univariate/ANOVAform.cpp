@@ -211,7 +211,7 @@ void TANOVAForm::rangeEdited(QLineEdit* edit, double& bound)
 
 void TANOVAForm::columnsplot()
 {
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->axes = true;
     }
     graph::setscale(*grc);

@@ -68,7 +68,7 @@ bool TancovaForm::computeOn(const ac::Input& input)
         [this](ac::Result result, const ac::Input& in) {
             m_result = std::move(result);
             ancova_HTMLText->setText(ac::report(*m_result));
-            if (grc.start()) {
+            if (grc.beginDrawing()) {
                 grc->plotcallback = [this] { columnsplot(); };
             }
             ac::addgroups(*grc, in, *m_result, labelsCheck->isChecked());

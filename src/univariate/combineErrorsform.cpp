@@ -124,7 +124,7 @@ void TcombineErrorsForm::showResult(combineerrors::Result result, const combinee
     m_options.bins = m_result.bins;
     m_options.start = m_result.start;
     m_options.end = m_result.end;
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->grid = false;
         grc->axes = true;
         grc->frame = true;

@@ -266,7 +266,7 @@ void TcorrelationForm::columnsplot()
         PaintBox1->update();
         return;
     }
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->axes = true;
         grc->colorscheme = 4;
         m_fontsize = grc->fontsize;

@@ -43,7 +43,7 @@ void MeansPlot::columnsplot()
 {
     if (!m_hasMeans)
         return;
-    m_grc.start([this] { columnsplot(); });
+    m_grc.beginDrawing([this] { columnsplot(); });
     const bool byB = BRadio->isChecked();
     const bool flip = flipCheck->isChecked();
     meansgraph::addmeans(*m_grc, m_means, byB, flip);

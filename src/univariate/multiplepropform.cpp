@@ -66,7 +66,7 @@ void TmultiplepropForm::columnsplot()
 {
     if (m_result.table.empty()) // nothing computed yet
         return;
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->axes = true;
     }
     multipleprop::buildplot(*grc, m_result, readOptions());

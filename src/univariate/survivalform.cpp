@@ -74,7 +74,7 @@ void TsurvivalForm::columnsplot()
 {
     if (m_result.groups.empty())
         return;
-    if (grc.start()) {
+    if (grc.beginDrawing()) {
         grc->axes = true;
         grc->xlabeltext = "Time";
         grc->ylabeltext = "Survival probability";

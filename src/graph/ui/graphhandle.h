@@ -3,7 +3,7 @@
 // preferences window and re-plot routine.
 //
 // A window holds it through its graph::PlotPage, which makes it (newgraph,
-// by the page's start or plot) on the first drawing and frees it with the
+// by the page's beginDrawing or plot) on the first drawing and frees it with the
 // page (freegraph, or by letting the grcontextP go). The core routines take the
 // handle as a context: adddot(*grc, ...), grc->title = ...; the routines below
 // keep the bitmap size current, draw on the bitmap and make the thumbnail.

@@ -112,7 +112,7 @@ void PlotPage::useSettingsButton(QAbstractButton* button)
     connectGraphSettings(button, m_grc);
 }
 
-bool PlotPage::start(std::function<void()> replot)
+bool PlotPage::beginDrawing(std::function<void()> replot)
 {
     if (!preparegraph(m_grc, m_box, m_form, std::move(replot)))
         return false;
@@ -123,14 +123,14 @@ bool PlotPage::start(std::function<void()> replot)
 
 GraphHandle& PlotPage::plot(std::function<void()> replot)
 {
-    if (start(std::move(replot)))
+    if (beginDrawing(std::move(replot)))
         m_grc->axes = true;
     return *m_grc;
 }
 
 GraphHandle& PlotPage::plot(const std::string& xtitle, const std::string& ytitle, std::function<void()> replot)
 {
-    if (start(std::move(replot))) {
+    if (beginDrawing(std::move(replot))) {
         m_grc->axes = true;
         if (!xtitle.empty())
             m_grc->xlabeltext = xtitle;

@@ -86,8 +86,8 @@ public:
     // The graph ready for a new drawing: true when it was made now (default
     // settings, `replot` its re-plot routine, the settings button enabled),
     // false when the existing graph was emptied.
-    bool start(std::function<void()> replot = {});
-    // start, with a new graph's axes on; returns the graph.
+    bool beginDrawing(std::function<void()> replot = {});
+    // beginDrawing, with a new graph's axes on; returns the graph.
     GraphHandle& plot(std::function<void()> replot = {});
     // plot, with a new graph's axis titles `xtitle` and `ytitle` (an empty
     // one left for the window to set).
