@@ -4,7 +4,6 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/gridfill.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -57,9 +56,10 @@ void TdistinctForm::execute()
         for (int s = 1; s <= arr->numcolumns; ++s)
             distinctGrid->setCell(s, 0, arr->colnames[static_cast<std::size_t>(s) - 1]);
     });
-    ui::startWithPartial(
-        *this, input, [](const auto& in, const base::ProgressCallback& progress) { return dt::compute(*in, progress); },
-        [this](dt::Result r) { fillgrid(r); }, {.random = true, .progress = true});
+    run(
+        ui::given(input),
+        [](const auto& in, const base::ProgressCallback& progress) { return dt::compute(*in, progress); },
+        [this](dt::Result r) { fillgrid(r); }, {.random = true, .progress = true, .partial = true});
 }
 
 void TdistinctForm::fillgrid(const dt::Result& r)

@@ -1,7 +1,6 @@
 #include "diversity/divcompareform.h"
 
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -47,13 +46,13 @@ void TdivcompareForm::compute()
     if (!m_input)
         return;
     const dp::Options options{.unbiased = unbiasCheck->isChecked()};
-    if (!ui::runNow(*this, [&] { m_result = dp::observe(*m_input, options); }))
+    if (!run(ui::held, [&] { m_result = dp::observe(*m_input, options); }))
         return;
     fillgrid();
     if (m_result.stopped)
         return;
-    ui::startWithPartial(
-        *this, std::pair{m_input, m_result},
+    run(
+        ui::given(std::pair{m_input, m_result}),
         [](const auto& observed, const base::ProgressCallback& progress) {
             dp::Result r = observed.second;
             dp::permute(*observed.first, r, progress);
@@ -65,7 +64,7 @@ void TdivcompareForm::compute()
                 ui::showError(m_result.error);
             fillgrid();
         },
-        {.random = true, .progress = true});
+        {.random = true, .progress = true, .partial = true});
 }
 
 void TdivcompareForm::fillgrid()

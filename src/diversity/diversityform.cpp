@@ -10,7 +10,6 @@
 #include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -24,6 +23,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <string>
 
 namespace alpha = diversity::alpha;
 using alpha::CiType;
@@ -154,6 +155,25 @@ double orMissing(double x)
     return std::isfinite(x) ? x : MISSING;
 }
 
+// The samples of `columns`, or the text that refuses them.
+struct Samples {
+    alpha::Input input;
+    std::string error;
+};
+Samples samplesOf(const numlib::Tcolumns& columns, const alpha::Options& options)
+{
+    const bool boot = options.ciType == CiType::BootPercentiles || options.ciType == CiType::BootCentered;
+    if (boot && (options.bootN < 1 || options.bootN > 100'000'000))
+        return {{}, alpha::kIllegalBootN};
+    Samples out;
+    for (const auto& column : columns.columnlist) {
+        out.input.samples.push_back(alpha::columnsample(column->vec, column->nall));
+        if (out.input.samples.back().size() < 2)
+            return {{}, alpha::kAllZero};
+    }
+    return out;
+}
+
 } // namespace
 
 TdiversityForm::TdiversityForm(QWidget* owner) : graph::PlotWindow(owner)
@@ -212,46 +232,35 @@ alpha::Options TdiversityForm::readOptions() const
     return o;
 }
 
-std::optional<alpha::Input> TdiversityForm::samplesOf(const numlib::Tcolumns& columns,
-                                                      const alpha::Options& options) const
-{
-    const bool boot = options.ciType == CiType::BootPercentiles || options.ciType == CiType::BootCentered;
-    if (boot && (options.bootN < 1 || options.bootN > 100'000'000)) {
-        ui::Dialogs::error(alpha::kIllegalBootN);
-        return std::nullopt;
-    }
-    alpha::Input input;
-    for (const auto& column : columns.columnlist) {
-        input.samples.push_back(alpha::columnsample(column->vec, column->nall));
-        if (input.samples.back().size() < 2) {
-            ui::Dialogs::error(alpha::kAllZero);
-            return std::nullopt;
-        }
-    }
-    return input;
-}
-
 void TdiversityForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+    struct Checked {
+        numlib::TcolumnsP columns;
+        alpha::Options options;
+        alpha::Input input;
+        std::string error;
+    };
+    std::optional<Checked> checked = select(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) {
         // Group columns alone leave no sample to compute.
-        return c.numcolumns < 1 ? std::string(base::kNoDataSelected) : shell::stringcolumnerror(c);
+        if (std::string error =
+                fetched->numcolumns < 1 ? std::string(base::kNoDataSelected) : shell::stringcolumnerror(*fetched);
+            !error.empty())
+            return Checked{nullptr, {}, {}, std::move(error)};
+        for (const auto& column : fetched->columnlist)
+            if (alpha::hasnoninteger(column->vec, column->nall)) {
+                // A warning: the indices are still computed.
+                ui::Dialogs::warning(alpha::kNoninteger);
+                break;
+            }
+        const alpha::Options options = readOptions();
+        Samples samples = samplesOf(*fetched, options);
+        return Checked{std::move(fetched), options, std::move(samples.input), std::move(samples.error)};
     });
-    if (!fetched)
+    if (!checked)
         return;
-    for (const auto& column : fetched->columnlist)
-        if (alpha::hasnoninteger(column->vec, column->nall)) {
-            // A warning: the indices are still computed.
-            ui::Dialogs::warning(alpha::kNoninteger);
-            break;
-        }
-    const alpha::Options options = readOptions();
-    auto input = samplesOf(*fetched, options);
-    if (!input)
-        return;
-    m_columns = std::move(fetched);
+    m_columns = std::move(checked->columns);
     show();
-    run(std::move(*input), options);
+    computeOn(std::move(checked->input), checked->options);
 }
 
 void TdiversityForm::compute()
@@ -259,33 +268,32 @@ void TdiversityForm::compute()
     if (!m_columns)
         return;
     const alpha::Options options = readOptions();
-    if (auto input = samplesOf(*m_columns, options))
-        run(std::move(*input), options);
+    Samples samples = samplesOf(*m_columns, options);
+    if (!ui::refused(samples.error))
+        computeOn(std::move(samples.input), options);
 }
 
-void TdiversityForm::run(alpha::Input input, const alpha::Options& options)
+void TdiversityForm::computeOn(alpha::Input input, const alpha::Options& options)
 {
     const bool log2 = log2Check->isChecked();
     StringList names;
     for (const auto& column : m_columns->columnlist)
         names.push_back(column->name);
-    if (options.ciType == CiType::BootPercentiles || options.ciType == CiType::BootCentered) {
-        ui::startWithPartial(
-            *this, std::move(input),
+    const auto shown = [this, log2, names](alpha::Result result) { showResult(std::move(result), log2, names); };
+    if (options.ciType == CiType::BootPercentiles || options.ciType == CiType::BootCentered)
+        run(ui::given(std::move(input)),
             [options](const alpha::Input& in, const base::ProgressCallback& progress) {
                 return alpha::compute(in, options, progress);
             },
-            [this, log2, names](alpha::Result result) { showResult(std::move(result), log2, names); },
-            {.random = true, .progress = true});
-        return;
-    }
-    ui::runNow(*this, [&] { showResult(alpha::compute(input, options), log2, names); });
+            shown, {.random = true, .progress = true});
+    else
+        run(
+            ui::given(std::move(input)), [options](const alpha::Input& in) { return alpha::compute(in, options); },
+            shown);
 }
 
 void TdiversityForm::showResult(alpha::Result result, bool log2, StringList names)
 {
-    if (ui::refused(result.error))
-        return;
     m_result = std::move(result);
     m_names = std::move(names);
     m_log2 = log2;

@@ -9,8 +9,6 @@
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 
-#include <optional>
-
 class TdiversityForm : public graph::PlotWindow {
     Q_OBJECT
 public:
@@ -43,11 +41,8 @@ public:
 
 private:
     diversity::alpha::Options readOptions() const;
-    // The samples of `columns`, or the message that refuses them (shown).
-    std::optional<diversity::alpha::Input> samplesOf(const numlib::Tcolumns& columns,
-                                                     const diversity::alpha::Options& options) const;
     // On the worker with a bootstrap type, else on the GUI thread.
-    void run(diversity::alpha::Input input, const diversity::alpha::Options& options);
+    void computeOn(diversity::alpha::Input input, const diversity::alpha::Options& options);
     void showResult(diversity::alpha::Result result, bool log2, StringList names);
 
     numlib::TcolumnsP m_columns;       // the selection of the last accepted execute

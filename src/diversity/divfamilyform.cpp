@@ -11,7 +11,6 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/gridfill.h"
-#include "ui/heldruns.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -74,7 +73,7 @@ void TdivfamilyForm::execute()
     profile::fillmissing(*table);
     m_table = table;
     m_haveboot = false;
-    ui::runNow(*this, [this] {
+    run(ui::held, [this] {
         m_profiles = profile::compute(*m_table, m, n);
         m_computed = true;
     });
@@ -85,8 +84,8 @@ void TdivfamilyForm::execute()
 
 void TdivfamilyForm::bootdivfamily()
 {
-    startWith(
-        m_table,
+    run(
+        ui::given(m_table),
         [m = m, n = n](const auto& table, const base::ProgressCallback& progress) {
             return profile::bootstrap(*table, m, n, progress);
         },
@@ -103,7 +102,7 @@ void TdivfamilyForm::columnsplot()
 {
     if (!m_computed)
         return;
-    ui::runNow(*this, [this] { drawplot(); });
+    run(ui::held, [this] { drawplot(); });
     // The band is drawn when its task ends.
     if (bootCheck->isChecked() && !m_haveboot)
         bootdivfamily();

@@ -5,9 +5,10 @@
 
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
-#include "ui/heldruns.h"
+#include "ui/analysisform.h"
 #include "ui/tasks.h"
 
+#include <string>
 #include <utility>
 
 namespace diversity::formkit {
@@ -32,9 +33,10 @@ protected:
     template <typename Compute, typename Shown>
     bool executeOnArray(const ArrayCheck& check, Compute compute, Shown shown)
     {
-        return this->startNow(
-            [this, &check] { return check ? this->select(ui::fetch::array, check) : this->select(ui::fetch::array); },
-            [](numlib::TmyarrayP& fetched) { return std::move(fetched); },
+        const auto refusal = [&check](const numlib::Tmyarray& a) { return check ? check(a) : std::string(); };
+        return this->run(
+            ui::selection([this, &refusal] { return this->select(ui::fetch::array, refusal); },
+                          [](numlib::TmyarrayP& fetched) { return std::move(fetched); }),
             [&compute](const numlib::TmyarrayP& a) { return compute(a->arr, a->numrows, a->numcolumns); },
             [&](Result r, numlib::TmyarrayP&& fetched) {
                 arr = std::move(fetched);
@@ -55,7 +57,7 @@ template <typename Draw>
 void whenReady(ui::AnalysisForm& form, bool has, Draw draw)
 {
     if (has)
-        ui::runNow(form, std::move(draw));
+        form.run(ui::held, std::move(draw));
 }
 
 } // namespace diversity::formkit

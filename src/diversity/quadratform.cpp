@@ -13,13 +13,14 @@ TquadratForm::TquadratForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TquadratForm::execute()
 {
-    startNow(
-        [this] {
-            return select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-                return std::string(a.numcolumns <= 1 ? qd::kTwoColumns : "");
-            });
-        },
-        [](numlib::TmyarrayP& fetched) { return std::move(fetched); },
+    run(
+        ui::selection(
+            [this] {
+                return select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+                    return std::string(a.numcolumns <= 1 ? qd::kTwoColumns : "");
+                });
+            },
+            [](numlib::TmyarrayP& fetched) { return std::move(fetched); }),
         [](const numlib::TmyarrayP& a) { return qd::report(qd::compute(a->arr, a->numrows, a->numcolumns)); },
         [this](std::string text, numlib::TmyarrayP&& fetched) {
             arr = std::move(fetched);

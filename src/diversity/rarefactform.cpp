@@ -145,8 +145,8 @@ void TrarefactForm::compute()
     if (!m_input)
         return;
     const rf::Options options{.stepByOne = CheckBox1->isChecked()};
-    startWith(
-        m_input,
+    run(
+        ui::given(m_input),
         [options](const auto& input, const base::ProgressCallback& progress) {
             return rf::compute(*input, options, progress);
         },

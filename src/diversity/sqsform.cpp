@@ -4,8 +4,6 @@
 #include "diversity/diversity.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -18,6 +16,10 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace sqs = diversity::sqs;
 
@@ -59,26 +61,30 @@ void TsqsForm::compute()
 {
     if (!columns)
         return;
-    const auto q = base::tryParseReal(quotaEdit->text().toStdString(), base::decimalSeparator());
-    if (!q || *q <= 0.0 || *q >= 1.0) {
-        ui::Dialogs::error(sqs::kQuota);
-        return;
-    }
-    const auto trials = ui::readCount(trialsEdit, 1, 1000000, "Trials");
-    if (!trials)
-        return;
-    const sqs::Options options{.quorum = *q,
-                               .trials = *trials,
-                               .ignoreSingletons = singletonCheck->isChecked(),
-                               .ignoreDominant = dominantCheck->isChecked()};
-    auto data = std::make_shared<std::pair<std::vector<TarrayE>, std::vector<std::int32_t>>>();
-    for (const auto& column : columns->columnlist) {
-        data->first.push_back(column->vec);
-        data->second.push_back(column->nall);
-    }
-    ui::startWithPartial(
-        *this, data,
-        [options](const auto& d, const base::ProgressCallback& progress) {
+    using Data = std::shared_ptr<std::pair<std::vector<TarrayE>, std::vector<std::int32_t>>>;
+    run(
+        ui::asked([this]() -> std::optional<std::pair<sqs::Options, Data>> {
+            const auto q = base::tryParseReal(quotaEdit->text().toStdString(), base::decimalSeparator());
+            if (!q || *q <= 0.0 || *q >= 1.0) {
+                ui::showError(sqs::kQuota);
+                return std::nullopt;
+            }
+            const auto trials = ui::readCount(trialsEdit, 1, 1000000, "Trials");
+            if (!trials)
+                return std::nullopt;
+            const sqs::Options options{.quorum = *q,
+                                       .trials = *trials,
+                                       .ignoreSingletons = singletonCheck->isChecked(),
+                                       .ignoreDominant = dominantCheck->isChecked()};
+            auto data = std::make_shared<std::pair<std::vector<TarrayE>, std::vector<std::int32_t>>>();
+            for (const auto& column : columns->columnlist) {
+                data->first.push_back(column->vec);
+                data->second.push_back(column->nall);
+            }
+            return std::pair{options, Data(std::move(data))};
+        }),
+        [](const auto& in, const base::ProgressCallback& progress) {
+            const auto& [options, d] = in;
             return sqs::compute(d->first, d->second, options, progress);
         },
         [this](sqs::Result r) {
@@ -86,7 +92,7 @@ void TsqsForm::compute()
             if (!r.error.empty())
                 ui::showError(r.error);
         },
-        {.random = true, .progress = true});
+        {.random = true, .progress = true, .partial = true});
 }
 
 void TsqsForm::fillgrid(const sqs::Result& r)
