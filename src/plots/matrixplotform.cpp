@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 
+#include <string>
+
 namespace matrixplot = plots::matrixplot;
 
 TmatrixplotForm::TmatrixplotForm(QWidget* owner)
@@ -23,7 +25,8 @@ matrixplot::Options TmatrixplotForm::readOptions() const
 
 void TmatrixplotForm::execute()
 {
-    if (take(arr, select(ui::fetch::array)))
+    // Any matrix plots.
+    if (take(arr, select(ui::fetch::array, [](const numlib::Tmyarray&) { return std::string(); })))
         acceptRun();
 }
 

@@ -5,7 +5,6 @@
 #include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -76,8 +75,8 @@ bool TnetworkForm::recompute(const numlib::Tmyarray& data, double newCutoff)
     const bool random = chosen == network::Layout::ForceDirected || index == numlib::kRaupCrick;
     network::Net next;
     bool computed = false;
-    const bool ran = ui::runNow(*this, [&] { computed = network::compute(next, data, index, chosen, newCutoff, this); },
-                                {.random = random});
+    const bool ran = run(ui::held, [&] { computed = network::compute(next, data, index, chosen, newCutoff, this); },
+                         {.random = random});
     if (!ran || !computed)
         return false;
     m_net = std::move(next);

@@ -11,5 +11,5 @@ TparamsurfaceForm::TparamsurfaceForm(QWidget* owner)
 
 void TparamsurfaceForm::execute()
 {
-    run(plots::surface::parametricGrid);
+    plotSurface(plots::surface::parametricGrid);
 }

@@ -5,7 +5,6 @@
 #include "plots/plotdata.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/tasks.h"
 
@@ -157,8 +156,8 @@ void PlotFrame::columnsplot()
 {
     if (!hasData())
         return;
-    ui::runNow(
-        *this,
+    run(
+        ui::held,
         [this] {
             if (grc.beginDrawing())
                 newGraphSettings(*grc);

@@ -25,13 +25,8 @@ radar::Options TradarForm::readOptions() const
 
 void TradarForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::arrayAcceptingEmpty, radar::check);
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    N = arr->numcolumns;
-    M = arr->numrows;
-    acceptRun(true);
+    if (take(arr, select(ui::fetch::arrayAcceptingEmpty, radar::check)))
+        acceptRun(true);
 }
 
 void TradarForm::newGraphSettings(graph::GraphHandle& graph)

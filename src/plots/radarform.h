@@ -27,6 +27,4 @@ private:
     QCheckBox* pointsCheck = nullptr;
 
     numlib::TmyarrayP arr;
-    int M = 0;
-    int N = 0;
 };

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <string>
+
 namespace stackedchart = plots::stackedchart;
 
 TstackedchartForm::TstackedchartForm(QWidget* owner)
@@ -30,7 +32,8 @@ stackedchart::Options TstackedchartForm::readOptions() const
 
 void TstackedchartForm::execute()
 {
-    if (take(arr, select(ui::fetch::array)))
+    // Any matrix plots.
+    if (take(arr, select(ui::fetch::array, [](const numlib::Tmyarray&) { return std::string(); })))
         acceptRun(true);
 }
 

@@ -7,5 +7,5 @@ TsurfaceForm::TsurfaceForm(QWidget* owner)
 
 void TsurfaceForm::execute()
 {
-    run(plots::surface::heightField);
+    plotSurface(plots::surface::heightField);
 }

@@ -27,8 +27,8 @@ SurfaceFrame::SurfaceFrame(QWidget* owner, const SurfaceFrameLayout& layout)
                                layout.lightDefault, ui::View3DPanel::rounded);
     p->addSaveButton();
 
-    connect(AziDial, &QDial::valueChanged, this, &SurfaceFrame::setcamera);
-    connect(eleTrack, &QSlider::valueChanged, this, &SurfaceFrame::setcamera);
+    connect(AziDial, &QDial::valueChanged, this, &SurfaceFrame::setCamera);
+    connect(eleTrack, &QSlider::valueChanged, this, &SurfaceFrame::setCamera);
     if (exaTrack)
         connect(exaTrack, &QSlider::valueChanged, this, &SurfaceFrame::exaTrackChange);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &SurfaceFrame::ComboBox1Change);
@@ -37,10 +37,10 @@ SurfaceFrame::SurfaceFrame(QWidget* owner, const SurfaceFrameLayout& layout)
         Viewport3D1()->changed();
     });
     Viewport3D1()->scene().light = ui::view3d::surfaceLight(lightelTrack->realValue());
-    setcamera();
+    setCamera();
 }
 
-void SurfaceFrame::setcamera()
+void SurfaceFrame::setCamera()
 {
     Viewport3D1()->scene().camera =
         ui::view3d::surfaceCamera(m_layout.distance, AziDial->value(), eleTrack->realValue());
@@ -61,7 +61,7 @@ void SurfaceFrame::exaTrackChange()
     Viewport3D1()->changed();
 }
 
-void SurfaceFrame::run(ui::view3d::Mesh (*make)(const numlib::Tmyarray&))
+void SurfaceFrame::plotSurface(ui::view3d::Mesh (*make)(const numlib::Tmyarray&))
 {
     const numlib::TmyarrayP arr = select(ui::fetch::array, surface::check);
     if (!arr)
@@ -78,7 +78,7 @@ void SurfaceFrame::run(ui::view3d::Mesh (*make)(const numlib::Tmyarray&))
     }
     if (QLabel* label = findChild<QLabel*>("exaLabel"))
         label->setText(ui::View3DPanel::general3(1));
-    setcamera();
+    setCamera();
     show();
 }
 

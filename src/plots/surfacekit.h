@@ -23,12 +23,12 @@ class SurfaceFrame : public ui::Frame3DKit {
 public:
     SurfaceFrame(QWidget* owner, const SurfaceFrameLayout& layout);
 
-    void setcamera();
+    void setCamera();
 
 protected:
     // Fetches, checks and builds the scene from the mesh `make` gives, shown
     // at exaggeration 1 and "Colored" with the controls set to match.
-    void run(ui::view3d::Mesh (*make)(const numlib::Tmyarray&));
+    void plotSurface(ui::view3d::Mesh (*make)(const numlib::Tmyarray&));
 
 private:
     void ComboBox1Change();

@@ -2,7 +2,6 @@
 
 #include "plots/sizetrackbar.h"
 #include "ui/controls.h"
-#include "ui/heldruns.h"
 #include "ui/refusals.h"
 #include "ui/tasks.h"
 
@@ -70,32 +69,29 @@ bool TternaryForm::mapWanted() const
 
 void TternaryForm::solveWhenNeeded()
 {
-    // solveData marks the running solution: it is replaced only when a run
-    // starts, never by a start refused while busy.
     using Data = std::shared_ptr<const numlib::Tmyarray>;
-    startPrepared(
-        [this]() -> std::optional<Data> {
+    run(
+        ui::asked([this]() -> std::optional<Data> {
             if (!mapWanted() || map)
                 return std::nullopt;
-            return std::make_shared<const numlib::Tmyarray>(*arr);
+            // solveData marks the running solution: it is replaced only when
+            // a run starts (this is not asked while busy).
+            solveData = std::make_shared<const numlib::Tmyarray>(*arr);
+            return solveData;
+        }),
+        [](const Data& d, const base::ProgressCallback& progress) { return ternary::trigrid(*d, progress); },
+        [this](ternary::GridMap result, const Data& data) {
+            // A later run has replaced the data: this solution is not its own.
+            if (solveData != data)
+                return;
+            // A failed solve is kept too (the plot goes without the map) and told once.
+            ui::refused(result.error);
+            map = std::make_unique<ternary::GridMap>(std::move(result));
+            // Drawn once the busy state has ended.
+            QMetaObject::invokeMethod(
+                this, [this] { columnsplot(); }, Qt::QueuedConnection);
         },
-        [this](Data data) {
-            solveData = data;
-            return ui::startWithPartial(
-                *this, data,
-                [](const Data& d, const base::ProgressCallback& progress) { return ternary::trigrid(*d, progress); },
-                [this](ternary::GridMap result, const Data& data) {
-                    // A later run has replaced the data: this solution is not its own.
-                    if (solveData != data)
-                        return;
-                    // A failed solve is kept too (the plot goes without the map) and told once.
-                    ui::refused(result.error);
-                    map = std::make_unique<ternary::GridMap>(std::move(result));
-                    // Drawn once the busy state has ended.
-                    QMetaObject::invokeMethod(
-                        this, [this] { columnsplot(); }, Qt::QueuedConnection);
-                });
-        });
+        {.partial = true});
 }
 
 void TternaryForm::newGraphSettings(graph::GraphHandle& graph)
