@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <string>
 
 using namespace shell::landmarktool;
 
@@ -55,7 +56,8 @@ TlandtransForm::~TlandtransForm() = default;
 
 void TlandtransForm::execute()
 {
-    if (!m_revision.keep(select(ui::fetch::array), arr))
+    // Any block is taken; the transform tells what it cannot use.
+    if (!m_revision.keep(select(ui::fetch::array, [](const numlib::Tmyarray&) { return std::string(); }), arr))
         return;
     show();
 }

@@ -8,7 +8,6 @@
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
 #include "ui/mainservices.h"
-#include "ui/heldruns.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -18,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <string>
 
 using namespace shell::landmarktool;
 
@@ -49,7 +50,8 @@ TprocrustesForm::~TprocrustesForm() = default;
 
 void TprocrustesForm::execute()
 {
-    if (!m_revision.keep(select(ui::fetch::array), arr))
+    // Any block is taken; the fit tells what it cannot use.
+    if (!m_revision.keep(select(ui::fetch::array, [](const numlib::Tmyarray&) { return std::string(); }), arr))
         return;
     Radio3DChange();
     show();
@@ -81,8 +83,8 @@ void TprocrustesForm::computeButtonClick()
     };
     // The task reads a copy that nothing else touches; the window writes
     // the cells, or shows the fit's error, itself.
-    ui::startWithPartial(
-        *this, numlib::Tmyarray(*arr),
+    run(
+        ui::given(numlib::Tmyarray(*arr)),
         [options](const numlib::Tmyarray& input, const base::ProgressCallback&) {
             const shell::ProcrustesFit fit = shell::procrustesFit(input, options);
             return Output{fit.error, shell::procrustesCells(input, fit, options.addSize)};
@@ -119,7 +121,8 @@ void TprocrustesForm::computeButtonClick()
             m_revision.note();
             // The fit changed nothing it could use again: each fit reads afresh.
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        });
+        },
+        {.partial = true});
 }
 
 // --- Bookstein --------------------------------------------------------------------------------

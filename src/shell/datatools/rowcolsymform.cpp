@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <string>
+
 namespace {
 
 QIcon swatch(std::uint32_t argb)
@@ -185,7 +187,8 @@ TrowcolsymForm::~TrowcolsymForm() = default;
 
 void TrowcolsymForm::execute()
 {
-    if (!m_revision.keep(select(ui::fetch::arrayAcceptingEmpty), arr))
+    if (!m_revision.keep(select(ui::fetch::arrayAcceptingEmpty, [](const numlib::Tmyarray&) { return std::string(); }),
+                         arr))
         return;
     m_groups = shell::rowGroups(*arr);
     fillGrid();
