@@ -76,12 +76,12 @@ void TsqsForm::compute()
                                        .trials = *trials,
                                        .ignoreSingletons = singletonCheck->isChecked(),
                                        .ignoreDominant = dominantCheck->isChecked()};
-            auto data = std::make_shared<std::pair<std::vector<TarrayE>, std::vector<std::int32_t>>>();
+            auto data = std::make_shared<Data::element_type>();
             for (const auto& column : columns->columnlist) {
                 data->first.push_back(column->vec);
                 data->second.push_back(column->nall);
             }
-            return std::pair{options, Data(std::move(data))};
+            return std::pair{options, std::move(data)};
         }),
         [](const auto& in, const base::ProgressCallback& progress) {
             const auto& [options, d] = in;
