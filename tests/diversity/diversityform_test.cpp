@@ -183,6 +183,44 @@ TEST_F(DiversityWindow, RefusalsKeepTheEarlierResults)
     EXPECT_EQ(form->result().columns.size(), 1u);
 }
 
+TEST_F(DiversityWindow, ExecuteRefusalsComeOnceAndKeepTheHeldSelection)
+{
+    // Refused by the selection's check: each text once, after the warning of
+    // non-integer counts, nothing runs and Recompute still takes column A.
+    column(1, "A", {10.0, 5.0, 1.0, 1.0});
+    column(2, "B", {2.5, 1.0, 0.0, 0.0});
+    column(3, "Z", {0.0, 0.0, 0.0, 0.0});
+    select(1, 1, 4);
+    auto* form = chooseIdle();
+    ASSERT_TRUE(form);
+    struct Case {
+        int type, B, columns;
+        std::vector<std::pair<DialogKind, QString>> dialogs;
+    };
+    for (const Case& c :
+         {Case{1, 0, 2, {{DialogKind::Warning, alpha::kNoninteger}, {DialogKind::Error, alpha::kIllegalBootN}}},
+          Case{0, 0, 3, {{DialogKind::Warning, alpha::kNoninteger}, {DialogKind::Error, alpha::kAllZero}}},
+          Case{3, 0, 3, {{DialogKind::Warning, alpha::kNoninteger}, {DialogKind::Error, alpha::kAllZero}}}}) {
+        SCOPED_TRACE(c.type);
+        control<QComboBox>(form, "bootCombo")->setCurrentIndex(c.type);
+        control<QSpinBox>(form, "bootEdit")->setValue(c.B);
+        testutil::ScriptedDialogs script;
+        for (const auto& dialog : c.dialogs)
+            script.expect(dialog.first);
+        select(1, c.columns, 4);
+        form->execute();
+        EXPECT_FALSE(form->processing());
+        std::vector<std::pair<DialogKind, QString>> shown;
+        for (const ui::DialogRecord& record : script.records())
+            shown.emplace_back(record.kind, record.text);
+        EXPECT_EQ(shown, c.dialogs);
+        EXPECT_EQ(form->result().columns.size(), 1u);
+    }
+    recompute(form, 0);
+    EXPECT_EQ(form->result().columns.size(), 1u);
+    EXPECT_EQ(cell(form, 1, 0), "A");
+}
+
 TEST_F(DiversityWindow, PlotObjects)
 {
     bci(3);
