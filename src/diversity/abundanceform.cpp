@@ -62,9 +62,9 @@ TabundanceForm::TabundanceForm(QWidget* owner) : graph::PlotWindow(owner)
     abundGrid = diversity::numberstab::addNumbersGrid(*this, "abundGrid", "TabItemNumbers");
     abundGrid->setFixedColumn(false);
 
-    connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    connect(sampleCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    connect(logCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
+    connect(sampleCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
+    connect(logCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 TabundanceForm::~TabundanceForm() = default;
@@ -90,18 +90,18 @@ void TabundanceForm::execute()
             sampleCombo->addItem(QString::fromStdString(column->name));
         sampleCombo->setCurrentIndex(0);
     }
-    columnsplot();
+    columnsPlot();
     show();
 }
 
-void TabundanceForm::columnsplot()
+void TabundanceForm::columnsPlot()
 {
     diversity::formkit::whenReady(*this, columns != nullptr, [this] { draw(); });
 }
 
 void TabundanceForm::draw()
 {
-    graph::GraphHandle& g = grc.plot([this] { columnsplot(); });
+    graph::GraphHandle& g = grc.plot([this] { columnsPlot(); });
     const int n = columns->numcolumns;
     const int v = n > 1 ? sampleCombo->currentIndex() : 1;
     const auto model = static_cast<ab::Model>(std::clamp(modelCombo->currentIndex(), 0, 3));

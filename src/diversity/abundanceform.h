@@ -16,7 +16,7 @@ public:
 
     void execute();
     // Rebuilds plot, grid and labels for every sample; also the re-plot routine.
-    void columnsplot();
+    void columnsPlot();
 
     QComboBox* modelCombo = nullptr;
     QComboBox* sampleCombo = nullptr;

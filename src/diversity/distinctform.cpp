@@ -59,10 +59,10 @@ void TdistinctForm::execute()
     run(
         ui::given(input),
         [](const auto& in, const base::ProgressCallback& progress) { return dt::compute(*in, progress); },
-        [this](dt::Result r) { fillgrid(r); }, {.random = true, .progress = true, .partial = true});
+        [this](dt::Result r) { fillGrid(r); }, {.random = true, .progress = true, .partial = true});
 }
 
-void TdistinctForm::fillgrid(const dt::Result& r)
+void TdistinctForm::fillGrid(const dt::Result& r)
 {
     distinctGrid->beginUpdate();
     for (std::size_t s = 0; s < r.samples.size(); ++s) {

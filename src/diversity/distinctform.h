@@ -17,7 +17,7 @@ public:
     ui::ResultGrid* distinctGrid = nullptr;
 
 private:
-    void fillgrid(const diversity::distinct::Result& r);
+    void fillGrid(const diversity::distinct::Result& r);
 
     numlib::TmyarrayP arr; // the selection of the last accepted execute
 };

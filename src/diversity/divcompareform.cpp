@@ -48,7 +48,7 @@ void TdivcompareForm::compute()
     const dp::Options options{.unbiased = unbiasCheck->isChecked()};
     if (!run(ui::held, [&] { m_result = dp::observe(*m_input, options); }))
         return;
-    fillgrid();
+    fillGrid();
     if (m_result.stopped)
         return;
     run(
@@ -62,12 +62,12 @@ void TdivcompareForm::compute()
             m_result = std::move(r);
             if (!m_result.error.empty())
                 ui::showError(m_result.error);
-            fillgrid();
+            fillGrid();
         },
         {.random = true, .progress = true, .partial = true});
 }
 
-void TdivcompareForm::fillgrid()
+void TdivcompareForm::fillGrid()
 {
     const auto g = dp::cells(m_result, arr->colnames[0], arr->colnames[1]);
     divpermGrid->beginUpdate();

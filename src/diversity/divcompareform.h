@@ -25,7 +25,7 @@ public:
     QCheckBox* unbiasCheck = nullptr;
 
 private:
-    void fillgrid();
+    void fillGrid();
 
     numlib::TmyarrayP arr; // the selection of the last accepted execute
     std::shared_ptr<const diversity::divperm::Input> m_input;

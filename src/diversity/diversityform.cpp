@@ -214,9 +214,9 @@ TdiversityForm::TdiversityForm(QWidget* owner) : graph::PlotWindow(owner)
     fenceCheck = plot.add(ui::checkBox("Connecting line", "fenceCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     graphsetButton = grc.addSettingsButton();
-    connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     for (QCheckBox* box : {errorCheck, fenceCheck, flipCheck})
-        connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(box, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -305,11 +305,11 @@ void TdiversityForm::showResult(alpha::Result result, bool log2, StringList name
         errorCheck->setChecked(intervals);
         errorCheck->setEnabled(intervals);
     }
-    fillgrid();
-    columnsplot();
+    fillGrid();
+    columnsPlot();
 }
 
-void TdiversityForm::fillgrid()
+void TdiversityForm::fillGrid()
 {
     const auto ncols = static_cast<int>(m_result.columns.size());
     const CiType type = m_result.options.ciType;
@@ -378,11 +378,11 @@ void TdiversityForm::fillgrid()
     divGrid->endUpdate();
 }
 
-void TdiversityForm::columnsplot()
+void TdiversityForm::columnsPlot()
 {
     if (m_result.columns.empty())
         return;
-    grc.plot([this] { columnsplot(); });
+    grc.plot([this] { columnsPlot(); });
     const auto ncols = static_cast<int>(m_result.columns.size());
     const bool flip = flipCheck->isChecked();
     const int index = std::clamp(indexCombo->currentIndex(), 0, 15);

@@ -20,12 +20,12 @@ public:
     // Computes every column of the selection held with the Numbers tab's
     // options; "Recompute".
     void compute();
-    void fillgrid();
+    void fillGrid();
     // The chosen index across the columns; also the graph's re-plot routine.
-    void columnsplot();
+    void columnsPlot();
 
     const diversity::alpha::Result& result() const { return m_result; }
-    bool haveboot() const { return m_haveboot; }
+    bool haveBoot() const { return m_haveboot; }
 
     ui::ResultGrid* divGrid = nullptr;
     QSpinBox* bootEdit = nullptr;

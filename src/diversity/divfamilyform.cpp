@@ -49,7 +49,7 @@ TdivfamilyForm::TdivfamilyForm(QWidget* owner) : graph::PlotWindow(owner)
     graphsetButton = grc.addSettingsButton();
     connect(bootCheck, &QCheckBox::toggled, this, [this] {
         if (m_computed)
-            columnsplot();
+            columnsPlot();
     });
 
     Grid1 = diversity::numberstab::addNumbersGrid(*this, "Grid1", "TabItemNumbers");
@@ -78,11 +78,11 @@ void TdivfamilyForm::execute()
         m_computed = true;
     });
     show();
-    columnsplot();
-    fillgrid();
+    columnsPlot();
+    fillGrid();
 }
 
-void TdivfamilyForm::bootdivfamily()
+void TdivfamilyForm::bootDivFamily()
 {
     run(
         ui::given(m_table),
@@ -92,26 +92,26 @@ void TdivfamilyForm::bootdivfamily()
         [this](profile::Band band) {
             m_band = std::move(band);
             m_haveboot = true;
-            fillgrid();
-            drawplot();
+            fillGrid();
+            drawPlot();
         },
         {.random = true, .progress = true});
 }
 
-void TdivfamilyForm::columnsplot()
+void TdivfamilyForm::columnsPlot()
 {
     if (!m_computed)
         return;
-    run(ui::held, [this] { drawplot(); });
+    run(ui::held, [this] { drawPlot(); });
     // The band is drawn when its task ends.
     if (bootCheck->isChecked() && !m_haveboot)
-        bootdivfamily();
+        bootDivFamily();
 }
 
-void TdivfamilyForm::drawplot()
+void TdivfamilyForm::drawPlot()
 {
     const bool fresh = !grc;
-    grc.plot([this] { columnsplot(); });
+    grc.plot([this] { columnsPlot(); });
     if (fresh) {
         grc->xlabeltext = "alpha";
         grc->ylabeltext = "Diversity";
@@ -155,7 +155,7 @@ void TdivfamilyForm::drawplot()
     PaintBox1->update();
 }
 
-void TdivfamilyForm::fillgrid()
+void TdivfamilyForm::fillGrid()
 {
     if (!m_computed)
         return;

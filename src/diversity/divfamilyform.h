@@ -20,19 +20,19 @@ public:
     void execute();
     // Builds and draws the plot; starts the bootstrap when the band is asked
     // for and not yet computed. Also the graph's re-plot routine.
-    void columnsplot();
-    void fillgrid();
+    void columnsPlot();
+    void fillGrid();
 
     bool computed() const { return m_computed; }
-    bool haveboot() const { return m_haveboot; }
+    bool haveBoot() const { return m_haveboot; }
     const diversity::profile::Profiles& profiles() const { return m_profiles; }
     const diversity::profile::Band& band() const { return m_band; }
 
     QCheckBox* bootCheck = nullptr;
 
 private:
-    void bootdivfamily();
-    void drawplot();
+    void bootDivFamily();
+    void drawPlot();
 
     numlib::TmyarrayP arr;                   // the selection of the last accepted execute
     std::shared_ptr<const TarrayDD> m_table; // its values, missing cells filled

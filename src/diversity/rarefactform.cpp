@@ -68,21 +68,21 @@ TrarefactForm::TrarefactForm(QWidget* owner) : ResultWindow(owner)
 
     connect(sampleCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (m_computed)
-            columnsplot();
+            columnsPlot();
     });
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { compute(); });
     connect(confCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (m_computed) {
-            columnsplot();
-            fillgrid();
+            columnsPlot();
+            fillGrid();
         }
     });
     connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] { indexChanged(); });
     connect(oneNCheck, &QCheckBox::toggled, this, [this](bool on) {
         sampleCombo->setEnabled(!on);
-        columnsplot();
+        columnsPlot();
     });
-    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
+    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
 }
 
 TrarefactForm::~TrarefactForm() = default;
@@ -90,8 +90,8 @@ TrarefactForm::~TrarefactForm() = default;
 void TrarefactForm::indexChanged()
 {
     if (m_computed) {
-        columnsplot();
-        fillgrid();
+        columnsPlot();
+        fillGrid();
     }
     const bool richness = indexCombo->currentIndex() == iRichness;
     if (!richness) {
@@ -102,8 +102,8 @@ void TrarefactForm::indexChanged()
             gridCombo->setCurrentIndex(gNone);
         }
         if (m_computed)
-            columnsplot();
-        fillgrid();
+            columnsPlot();
+        fillGrid();
     }
     confCombo->setEnabled(richness);
     gridCombo->setEnabled(richness);
@@ -154,8 +154,8 @@ void TrarefactForm::compute()
             m_result = std::move(result);
             m_names = names;
             m_computed = true;
-            drawplot();
-            fillgrid();
+            drawPlot();
+            fillGrid();
         },
         {.progress = true});
 }
@@ -179,14 +179,14 @@ double TrarefactForm::deviation(std::int32_t k, std::int32_t i) const
     return confCombo->currentIndex() == cUnconditional ? m_result.sdvopen[k][i] : m_result.sdv[k][i];
 }
 
-void TrarefactForm::columnsplot()
+void TrarefactForm::columnsPlot()
 {
-    diversity::formkit::whenReady(*this, m_computed, [this] { drawplot(); });
+    diversity::formkit::whenReady(*this, m_computed, [this] { drawPlot(); });
 }
 
-void TrarefactForm::drawplot()
+void TrarefactForm::drawPlot()
 {
-    grc.plot([this] { columnsplot(); });
+    grc.plot([this] { columnsPlot(); });
     const int index = indexCombo->currentIndex();
     const bool band = index == iRichness && confCombo->currentIndex() != cNone;
     const char* const titles[] = {"Taxa S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"};
@@ -258,7 +258,7 @@ void TrarefactForm::drawplot()
     PaintBox1->update();
 }
 
-void TrarefactForm::fillgrid()
+void TrarefactForm::fillGrid()
 {
     if (!m_computed)
         return;

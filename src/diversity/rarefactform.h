@@ -20,8 +20,8 @@ public:
     // Recomputes every curve from the selection held.
     void compute();
     // Also the graph's re-plot routine.
-    void columnsplot();
-    void fillgrid();
+    void columnsPlot();
+    void fillGrid();
 
     QComboBox* sampleCombo = nullptr;
     QCheckBox* CheckBox1 = nullptr;
@@ -32,7 +32,7 @@ public:
     QComboBox* gridCombo = nullptr;
 
 private:
-    void drawplot();
+    void drawPlot();
     void indexChanged();
     // The chosen index of sample i at point k, and its standard deviation.
     double value(std::int32_t k, std::int32_t i) const;

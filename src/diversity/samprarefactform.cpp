@@ -46,11 +46,11 @@ TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ResultWindow(owner)
     for (QCheckBox* box : {confCheck, extraCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (m_computed)
-                columnsplot();
+                columnsPlot();
         });
 
     std::tie(Grid1, gridCombo) = diversity::numberstab::addNumbersTab(*this);
-    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
+    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
 }
 
 TsamprarefactForm::~TsamprarefactForm() = default;
@@ -61,12 +61,12 @@ void TsamprarefactForm::execute()
         return std::string(a.numrows < 2 || a.numcolumns < 2 ? mt::kTooSmall : "");
     };
     executeOnArray(check, mt::compute, [this] {
-        columnsplot();
-        fillgrid();
+        columnsPlot();
+        fillGrid();
     });
 }
 
-void TsamprarefactForm::columnsplot()
+void TsamprarefactForm::columnsPlot()
 {
     diversity::formkit::whenReady(*this, m_computed, [this] {
         grc.plot("Samples", "");
@@ -94,7 +94,7 @@ void TsamprarefactForm::columnsplot()
     });
 }
 
-void TsamprarefactForm::fillgrid()
+void TsamprarefactForm::fillGrid()
 {
     if (!m_computed)
         return;

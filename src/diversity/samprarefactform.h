@@ -13,8 +13,8 @@ public:
     ~TsamprarefactForm() override;
 
     void execute();
-    void columnsplot();
-    void fillgrid();
+    void columnsPlot();
+    void fillGrid();
 
     QCheckBox* confCheck = nullptr;
     QCheckBox* extraCheck = nullptr;

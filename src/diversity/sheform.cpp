@@ -29,7 +29,7 @@ TsheForm::TsheForm(QWidget* owner) : ResultWindow(owner)
     for (QCheckBox* box : {lognCheck, flipCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (m_computed)
-                columnsplot();
+                columnsPlot();
         });
 }
 
@@ -38,12 +38,12 @@ TsheForm::~TsheForm() = default;
 void TsheForm::execute()
 {
     executeOnArray({}, she::compute, [this] {
-        columnsplot();
-        fillgrid();
+        columnsPlot();
+        fillGrid();
     });
 }
 
-void TsheForm::columnsplot()
+void TsheForm::columnsPlot()
 {
     diversity::formkit::whenReady(*this, m_computed, [this] {
         graph::GraphHandle& g = grc.plot();
@@ -66,7 +66,7 @@ void TsheForm::columnsplot()
     });
 }
 
-void TsheForm::fillgrid()
+void TsheForm::fillGrid()
 {
     if (!m_computed)
         return;

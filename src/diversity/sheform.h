@@ -13,8 +13,8 @@ public:
     ~TsheForm() override;
 
     void execute();
-    void columnsplot();
-    void fillgrid();
+    void columnsPlot();
+    void fillGrid();
 
     QCheckBox* lognCheck = nullptr;
     QCheckBox* flipCheck = nullptr;

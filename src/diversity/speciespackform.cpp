@@ -35,8 +35,8 @@ TspeciespackForm::TspeciespackForm(QWidget* owner) : ResultWindow(owner)
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     graphsetButton = grc.addSettingsButton();
     Grid1 = diversity::numberstab::addNumbersGrid(*this, "Grid1", "TabItemStats");
-    connect(taxaCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(taxaCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
+    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 TspeciespackForm::~TspeciespackForm() = default;
@@ -55,19 +55,19 @@ void TspeciespackForm::execute()
                 taxaCombo->addItem(QString::fromStdString(arr->colnames[j]));
             taxaCombo->setCurrentIndex(0);
         }
-        columnsplot();
-        filltable();
+        columnsPlot();
+        fillTable();
     });
 }
 
-void TspeciespackForm::columnsplot()
+void TspeciespackForm::columnsPlot()
 {
     diversity::formkit::whenReady(*this, m_computed, [this] { draw(); });
 }
 
 void TspeciespackForm::draw()
 {
-    graph::GraphHandle& g = grc.plot(arr->colnames[0], "Abundance", [this] { columnsplot(); });
+    graph::GraphHandle& g = grc.plot(arr->colnames[0], "Abundance", [this] { columnsPlot(); });
     const bool flip = flipCheck->isChecked();
     g.flipaxes = flip;
     std::vector<std::uint32_t> colours;
@@ -112,7 +112,7 @@ void TspeciespackForm::draw()
     drawScaled(flip, !flip);
 }
 
-void TspeciespackForm::filltable()
+void TspeciespackForm::fillTable()
 {
     if (!m_computed)
         return;

@@ -14,8 +14,8 @@ public:
     ~TspeciespackForm() override;
 
     void execute();
-    void columnsplot();
-    void filltable();
+    void columnsPlot();
+    void fillTable();
 
     QComboBox* taxaCombo = nullptr;
     QCheckBox* flipCheck = nullptr;

@@ -88,14 +88,14 @@ void TsqsForm::compute()
             return sqs::compute(d->first, d->second, options, progress);
         },
         [this](sqs::Result r) {
-            fillgrid(r);
+            fillGrid(r);
             if (!r.error.empty())
                 ui::showError(r.error);
         },
         {.random = true, .progress = true, .partial = true});
 }
 
-void TsqsForm::fillgrid(const sqs::Result& r)
+void TsqsForm::fillGrid(const sqs::Result& r)
 {
     const auto ncols = static_cast<int>(columns->columnlist.size());
     sqsGrid->beginUpdate();

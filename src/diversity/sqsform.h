@@ -26,7 +26,7 @@ public:
     ui::ResultGrid* sqsGrid = nullptr;
 
 private:
-    void fillgrid(const diversity::sqs::Result& r);
+    void fillGrid(const diversity::sqs::Result& r);
 
     numlib::TcolumnsP columns; // the selection of the last accepted execute
 };

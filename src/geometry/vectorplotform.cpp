@@ -27,8 +27,8 @@ TvectorForm::TvectorForm(QWidget* owner)
     anglesCheck = addOption(ui::checkBox("Angles+lengths", "anglesCheck", nullptr));
     for (QCheckBox* box : {filledCheck, labelsCheck, anglesCheck})
         rebuildOn(box);
-    connect(headComboTrack, &plots::SizeTrackBar::valueChanged, this, [this] { columnsplot(); });
-    connect(scaleComboTrack, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot(); });
+    connect(headComboTrack, &plots::SizeTrackBar::valueChanged, this, [this] { columnsPlot(); });
+    connect(scaleComboTrack, &QDoubleSpinBox::valueChanged, this, [this] { columnsPlot(); });
 }
 
 vp::Options TvectorForm::readOptions() const

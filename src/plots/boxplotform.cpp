@@ -38,11 +38,11 @@ TboxplotForm::TboxplotForm(QWidget* owner)
     flipCheck = addCheck("Flip axes", "flipCheck");
     xposCheck = addCheck("First row is x pos", "xposCheck");
 
-    connect(typeComboBox, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(typeComboBox, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     for (QCheckBox* box : {stderrCheck, stdevCheck})
         rebuildOn(box);
     for (QSlider* slider : {jitterTrack, widthTrack})
-        connect(slider, &QSlider::valueChanged, this, [this] { columnsplot(); });
+        connect(slider, &QSlider::valueChanged, this, [this] { columnsPlot(); });
 }
 
 boxplot::Options TboxplotForm::readOptions() const
@@ -71,7 +71,7 @@ void TboxplotForm::newGraphSettings(graph::GraphHandle& graph)
     graph.xlabels = true;
     graph.filledpoly = true;
     graph.discretecolorscheme = 1;
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void TboxplotForm::build(graph::GraphHandle& graph)

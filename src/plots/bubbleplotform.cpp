@@ -19,7 +19,7 @@ TbubbleplotForm::TbubbleplotForm(QWidget* owner)
     addOption(new QLabel("Bubble size"));
     bubbleComboTrackBar = addOption(new plots::SizeTrackBar("bubbleComboTrackBar", 0, 100, 0));
     checks.add(addCheck("Subtract minimum", "subtractCheck"), &O::subtract);
-    connect(bubbleComboTrackBar, &plots::SizeTrackBar::valueChanged, this, [this] { columnsplot(); });
+    connect(bubbleComboTrackBar, &plots::SizeTrackBar::valueChanged, this, [this] { columnsPlot(); });
 }
 
 bubbleplot::Options TbubbleplotForm::readOptions() const

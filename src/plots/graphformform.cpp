@@ -24,7 +24,7 @@ TgraphForm::TgraphForm(QWidget* owner)
                            {"Flip axes", "flipCheck", &O::flip},
                            {"Plot rows", "rowsCheck", &O::plotRows}});
     connect(typeComboBox, &QComboBox::currentIndexChanged, this, [this] {
-        columnsplot();
+        columnsPlot();
         checks.box(&graphform::Options::silhouette)->setEnabled(graphform::silhouetteAllowed(readOptions().style));
     });
 }
@@ -54,7 +54,7 @@ void TgraphForm::newGraphSettings(graph::GraphHandle& graph)
 {
     graph.axes = true;
     graph.discretecolorscheme = 1;
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void TgraphForm::build(graph::GraphHandle& graph)

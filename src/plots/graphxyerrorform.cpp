@@ -41,7 +41,7 @@ void TgraphXYerrorForm::execute()
 void TgraphXYerrorForm::newGraphSettings(graph::GraphHandle& graph)
 {
     graph.axes = true;
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void TgraphXYerrorForm::build(graph::GraphHandle& graph)

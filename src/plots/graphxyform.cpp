@@ -47,7 +47,7 @@ void TgraphxyForm::newGraphSettings(graph::GraphHandle& graph)
 {
     graph.axes = true;
     graph.xlabels = false;
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void TgraphxyForm::build(graph::GraphHandle& graph)

@@ -81,18 +81,18 @@ void ThistogramForm::execute()
     }
     plots::allowCheck(checks.box(&histogram::Options::bihistogram), columns->numcolumns == 2);
     acceptRun();
-    fillgrid();
+    fillGrid();
 }
 
 void ThistogramForm::binsChanged()
 {
     if (!hasData())
         return;
-    columnsplot();
-    fillgrid();
+    columnsPlot();
+    fillGrid();
 }
 
-void ThistogramForm::fillgrid()
+void ThistogramForm::fillGrid()
 {
     if (columns)
         Grid1->setCells(histogram::table(*columns, m_bins));
@@ -101,7 +101,7 @@ void ThistogramForm::fillgrid()
 void ThistogramForm::newGraphSettings(graph::GraphHandle& graph)
 {
     graph.axes = true;
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void ThistogramForm::build(graph::GraphHandle& graph)

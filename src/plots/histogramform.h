@@ -18,7 +18,7 @@ public:
     plots::histogram::Options readOptions() const;
     const plots::histogram::Bins& bins() const { return m_bins; }
     // Fills the "Numbers" grid from the data and bins held.
-    void fillgrid();
+    void fillGrid();
 
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;

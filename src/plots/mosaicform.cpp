@@ -17,7 +17,7 @@ TmosaicForm::TmosaicForm(QWidget* owner)
         addRadios("Annotation", "GroupBox1",
                   {{"None", "noneRadio"}, {"Given values", "givenRadio"}, {"Percentages", "percentRadio"}}, 0);
     hidezeroCheck = addCheck("Hide zero cells", "hidezeroCheck");
-    connect(spacingTrack, &QSlider::valueChanged, this, [this] { columnsplot(); });
+    connect(spacingTrack, &QSlider::valueChanged, this, [this] { columnsPlot(); });
 }
 
 mosaic::Options TmosaicForm::readOptions() const
@@ -37,7 +37,7 @@ void TmosaicForm::newGraphSettings(graph::GraphHandle& graph)
 {
     graph.axes = false;
     graph.frame = false;
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void TmosaicForm::build(graph::GraphHandle& graph)

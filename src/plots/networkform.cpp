@@ -46,11 +46,11 @@ TnetworkForm::TnetworkForm(QWidget* owner)
             return;
         }
         if (arr && recompute(*arr, *value))
-            columnsplot();
+            columnsPlot();
     });
     connect(TrackBar1, &QSlider::valueChanged, this, [this](int value) {
         Label4->setText(QString::number(value));
-        columnsplot();
+        columnsPlot();
     });
 }
 
@@ -92,7 +92,7 @@ void TnetworkForm::recomputeAndPlot(QComboBox* combo, int previous)
     if (!arr)
         return;
     if (recompute(*arr, cutoff)) {
-        columnsplot();
+        columnsPlot();
         return;
     }
     if (combo) {

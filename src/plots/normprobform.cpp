@@ -33,7 +33,7 @@ void TnormprobForm::newGraphSettings(graph::GraphHandle& graph)
     graph.axes = true;
     graph.xlabeltext = "Normal order statistic medians";
     graph.ylabeltext = "Sample values";
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void TnormprobForm::build(graph::GraphHandle& graph)

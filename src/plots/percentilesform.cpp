@@ -37,7 +37,7 @@ void TpercentilesForm::newGraphSettings(graph::GraphHandle& graph)
     graph.axes = true;
     graph.xlabeltext = "Percentile";
     graph.ylabeltext = "Value";
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void TpercentilesForm::build(graph::GraphHandle& graph)

@@ -19,7 +19,7 @@ TpiechartForm::TpiechartForm(QWidget* owner)
     addOption(new QLabel("Explode one"));
     explodeCombo = addOption(ui::comboBox("explodeCombo", {"None"}, nullptr));
     checks.add(addCheck("Legend", "legendCheck", true), &O::legend);
-    connect(explodeCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(explodeCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
 }
 
 piechart::Options TpiechartForm::readOptions() const
@@ -62,7 +62,7 @@ void TpiechartForm::newGraphSettings(graph::GraphHandle& graph)
 {
     graph.axes = false;
     graph.frame = false;
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void TpiechartForm::build(graph::GraphHandle& graph)

@@ -118,7 +118,7 @@ RadioChoice PlotFrame::addRadios(const QString& caption, const QString& name,
         if (rebuild == RadioRebuild::WhenSelected)
             rebuildWhenSelected(button);
         else
-            connect(button, &QRadioButton::toggled, this, [this] { columnsplot(); });
+            connect(button, &QRadioButton::toggled, this, [this] { columnsPlot(); });
     }
     return choice;
 }
@@ -133,14 +133,14 @@ int RadioChoice::selected() const
 
 void PlotFrame::rebuildOn(QCheckBox* box)
 {
-    connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(box, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 void PlotFrame::rebuildWhenSelected(QRadioButton* button)
 {
     connect(button, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            columnsplot();
+            columnsPlot();
     });
 }
 
@@ -148,11 +148,11 @@ void PlotFrame::acceptRun(bool keepGraph)
 {
     if (!keepGraph)
         grc.free();
-    columnsplot();
+    columnsPlot();
     show();
 }
 
-void PlotFrame::columnsplot()
+void PlotFrame::columnsPlot()
 {
     if (!hasData())
         return;

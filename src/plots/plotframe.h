@@ -5,7 +5,7 @@
 //
 // A window fetches and checks in execute, and only then (acceptRun) drops the
 // old graph, takes the new data and plots; a failed run leaves everything as
-// it was. columnsplot rebuilds the whole graph; a resize only redraws it.
+// it was. columnsPlot rebuilds the whole graph; a resize only redraws it.
 
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
@@ -99,7 +99,7 @@ public:
     ~PlotFrame() override;
 
     // Rebuilds the graph from the data held and draws it (nothing without data).
-    void columnsplot();
+    void columnsPlot();
 
     QWidget* optionPanel() const { return Panel2; }
     // The widget holding plot box and option panel: the client, or the tab page TabItem1.

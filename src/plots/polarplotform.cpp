@@ -44,7 +44,7 @@ void TpolarplotForm::newGraphSettings(graph::GraphHandle& graph)
     graph.axes = false;
     graph.polargrid = true;
     graph.frame = false;
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void TpolarplotForm::build(graph::GraphHandle& graph)

@@ -19,7 +19,7 @@ TstackedchartForm::TstackedchartForm(QWidget* owner)
     checks = addChecks<O>({{"Flip axes", "flipCheck", &O::flip},
                            {"Percentages", "percCheck", &O::percent},
                            {"First col. x vals", "xvaluesCheck", &O::xvalues}});
-    connect(typeComboBox, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(typeComboBox, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
 }
 
 stackedchart::Options TstackedchartForm::readOptions() const
@@ -41,7 +41,7 @@ void TstackedchartForm::newGraphSettings(graph::GraphHandle& graph)
 {
     graph.axes = true;
     graph.xlabels = false;
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void TstackedchartForm::build(graph::GraphHandle& graph)

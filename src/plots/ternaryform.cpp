@@ -28,7 +28,7 @@ TternaryForm::TternaryForm(QWidget* owner)
     bubbleComboTrackBar = addOption(new plots::SizeTrackBar("bubbleComboTrackBar", 0, 100, 0));
     subtractCheck = addCheck("Subtract minimum", "subtractCheck");
     checks.add(subtractCheck, &O::subtract);
-    connect(bubbleComboTrackBar, &plots::SizeTrackBar::valueChanged, this, [this] { columnsplot(); });
+    connect(bubbleComboTrackBar, &plots::SizeTrackBar::valueChanged, this, [this] { columnsPlot(); });
     // Every option but the label waits while the map's spline is solved.
     for (QWidget* control : optionPanel()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (control != Label1)
@@ -89,7 +89,7 @@ void TternaryForm::solveWhenNeeded()
             map = std::make_unique<ternary::GridMap>(std::move(result));
             // Drawn once the busy state has ended.
             QMetaObject::invokeMethod(
-                this, [this] { columnsplot(); }, Qt::QueuedConnection);
+                this, [this] { columnsPlot(); }, Qt::QueuedConnection);
         },
         {.partial = true});
 }

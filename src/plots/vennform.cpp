@@ -34,7 +34,7 @@ void TvennForm::newGraphSettings(graph::GraphHandle& graph)
     graph.filledpoly = true;
     graph.frame = false;
     graph.discretecolorscheme = 1;
-    graph.plotcallback = [this] { columnsplot(); };
+    graph.plotcallback = [this] { columnsPlot(); };
 }
 
 void TvennForm::build(graph::GraphHandle& graph)

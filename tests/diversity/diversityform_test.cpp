@@ -316,7 +316,7 @@ TEST_F(DiversityWindow, LongBootstrapIsBusyAndCancels)
     form->cancelRun();
     EXPECT_TRUE(idle(form));
     EXPECT_TRUE(form->closeButton()->isEnabled());
-    EXPECT_FALSE(form->haveboot());
+    EXPECT_FALSE(form->haveBoot());
     EXPECT_EQ(control<ui::ResultGrid>(form, "divGrid")->toText(), before);
 }
 
@@ -329,7 +329,7 @@ TEST_F(DiversityWindow, BootstrapTaskEqualsAPlainRun)
     recompute(form, 1, 999);
     const alpha::Result shown = form->result();
     ASSERT_EQ(shown.columns.size(), 6u);
-    EXPECT_TRUE(form->haveboot());
+    EXPECT_TRUE(form->haveBoot());
     // The same draws on this thread give the same limits.
     numlib::setrandomseed(-11);
     alpha::Input input;

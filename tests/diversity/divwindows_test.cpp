@@ -91,7 +91,7 @@ TEST_F(DivWindows, ProfilesGridBandAndRefusal)
     base::platformRandom().setSeed(99);
     control<QCheckBox>(form, "bootCheck")->setChecked(true);
     ASSERT_TRUE(idle(form));
-    ASSERT_TRUE(form->haveboot());
+    ASSERT_TRUE(form->haveBoot());
     EXPECT_EQ(grid->colCount(), 10);
     EXPECT_EQ(cell(form, "Grid1", 2, 0), "Boot lo");
     EXPECT_EQ(cell(form, "Grid1", 3, 0), "Boot hi");
@@ -153,7 +153,7 @@ TEST_F(DivWindows, ProfileBootstrapIsBusyAndQuittingCancelsIt)
     EXPECT_FALSE(form->closeButton()->isEnabled());
     EXPECT_FALSE(control<QCheckBox>(form, "bootCheck")->isEnabled());
     form->execute(); // nothing while the task runs
-    EXPECT_FALSE(form->haveboot());
+    EXPECT_FALSE(form->haveBoot());
     quitWhileComputing();
 }
 

@@ -292,7 +292,7 @@ TEST_F(DistributionWindow, NormalPlotMessagesReportAndGridClearedOnEveryRun)
     EXPECT_EQ(grid->cell(1, 3), "4");
     EXPECT_EQ(count(form->graph(), graph::otype::Line), 0);
     script.expect(DialogKind::Error);
-    form->columnsplot();
+    form->columnsPlot();
     EXPECT_EQ(script.texts(DialogKind::Error).size(), 2);
 }
 
