@@ -10,7 +10,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
-#include "ui/heldruns.h"
+#include "ui/detachedruns.h"
 #include "ui/helpform.h"
 #include "ui/screenarea.h"
 #include "scripting/parser.h"

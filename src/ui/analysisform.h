@@ -6,12 +6,12 @@
 // beside them, the optional tab control whose pages declare what Copy takes,
 // and the `processing` state.
 //
-// The frame also owns the run path of a window's execute (select, start,
-// startNow): nothing while processing(); fetch the selection into a
-// temporary record; on failure, or when the window's own check refuses it
-// (its text shown once), return and leave everything as it was; otherwise
-// show the window, compute through runTask or runOperation (ui/tasks.h) and
-// show the result.
+// The frame also owns the one run path of a window, run(source, compute,
+// show): nothing while processing(); the input from the selection through
+// the window's check, a held value or the window's boxes; on a refusal (its
+// text shown once) return and leave everything as it was; otherwise show the
+// window, compute through runTask or runOperation (ui/tasks.h) and show the
+// result.
 
 #include "base/messages.h"
 #include "numlib/records.h"
@@ -250,20 +250,9 @@ public:
     using ColumnsCheck = std::function<std::string(const numlib::Tcolumns&)>;
     using ArrayCheck = std::function<std::string(const numlib::Tmyarray&)>;
 
-    // The selection alone: nothing while processing(); `fetch`
-    // (ui::fetch::columns ..., or a callable returning a record pointer) gets
-    // it. The record pointer, null when the execute stops (a failed fetch's
-    // message was shown).
-    template <typename FetchT>
-    auto select(FetchT fetch)
-    {
-        if constexpr (std::is_invocable_v<FetchT&>)
-            return processing() ? decltype(fetch()){} : fetch();
-        else
-            return fetchBy(fetch);
-    }
-
-    // The front of an execute: select(fetch), then `check` gives what the
+    // The front of an execute: the selection, fetched by `fetch`
+    // (ui::fetch::columns ..., or a callable returning a record pointer;
+    // nothing while processing(), a failed fetch's message shown), then `check` gives what the
     // window goes on with: it takes the record pointer where it accepts one
     // (by reference, to move from, or by value), else the record by
     // reference. A non-empty `error` in what it gives (where it has one) is
@@ -275,7 +264,7 @@ public:
     template <typename FetchT, typename Check>
     auto select(FetchT fetch, Check check)
     {
-        auto fetched = select(std::move(fetch));
+        auto fetched = fetchWith(std::move(fetch));
         if constexpr (detail::givesText<Check, decltype(*fetched)>()) {
             if (fetched && refused(check(*fetched)))
                 fetched = nullptr;
@@ -334,36 +323,6 @@ public:
     bool run(Source source, Compute compute, RunOptions options = {})
     {
         return run(std::move(source), std::move(compute), detail::NoShow{}, options);
-    }
-
-    // Being replaced by run: the shapes the windows used before.
-    template <typename FetchT, typename Check, typename Compute, typename Show>
-    bool start(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
-    {
-        return run(selection(std::move(fetch), std::move(check)), std::move(compute), std::move(show), options);
-    }
-    template <typename FetchT, typename Check, typename Compute, typename Show>
-    bool startNow(FetchT fetch, Check check, Compute compute, Show show, RunOptions options = {})
-    {
-        return run(selection(std::move(fetch), std::move(check)), std::move(compute), std::move(show), options);
-    }
-    template <typename Input, typename Compute, typename Show>
-    bool startWith(Input input, Compute compute, Show show, RunOptions options = {})
-    {
-        return run(given(std::move(input)), std::move(compute), std::move(show), options);
-    }
-    template <typename Prepare, typename Begin>
-    bool startPrepared(Prepare prepare, Begin begin)
-    {
-        if (processing())
-            return false;
-        auto prepared = prepare();
-        return prepared && begin(std::move(*prepared));
-    }
-    template <typename Prepare, typename Compute, typename Show>
-    bool startPrepared(Prepare prepare, Compute compute, Show show, RunOptions options = {})
-    {
-        return run(asked(std::move(prepare)), std::move(compute), std::move(show), options);
     }
 
     // A handler that does nothing while a run is busy: option changes and
@@ -507,6 +466,16 @@ private:
             options);
     }
 
+    // The selection alone, the record pointer (see select).
+    template <typename FetchT>
+    auto fetchWith(FetchT fetch)
+    {
+        if constexpr (std::is_invocable_v<FetchT&>)
+            return processing() ? decltype(fetch()){} : fetch();
+        else
+            return fetchBy(fetch);
+    }
+
     // select's check of a fetched record (see select).
     template <typename Pointer, typename Check>
     auto checked(Pointer& fetched, Check& check)
@@ -575,12 +544,5 @@ private:
     std::function<void()> m_graphSettings;
     bool m_processing = false;
 };
-
-// Being replaced by AnalysisForm::run.
-template <typename Input, typename Compute, typename Show>
-bool startNowWith(AnalysisForm& form, Input&& input, Compute compute, Show show, RunOptions options = {})
-{
-    return form.run(given(std::forward<Input>(input)), std::move(compute), std::move(show), options);
-}
 
 } // namespace ui

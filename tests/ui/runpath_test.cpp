@@ -4,7 +4,7 @@
 #include "common/dialogscript.h"
 
 #include "ui/analysisform.h"
-#include "ui/heldruns.h"
+#include "ui/detachedruns.h"
 #include "ui/readcount.h"
 #include "ui/reportview.h"
 

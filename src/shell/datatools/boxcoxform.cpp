@@ -3,7 +3,7 @@
 #include "base/format.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/heldruns.h"
+#include "ui/detachedruns.h"
 #include "ui/refusals.h"
 
 #include <QGridLayout>

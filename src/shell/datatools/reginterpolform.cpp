@@ -7,7 +7,7 @@
 #include "ui/mainservices.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
-#include "ui/heldruns.h"
+#include "ui/detachedruns.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "shell/document/document.h"
 #include "ui/controls.h"
 #include "ui/mainservices.h"
-#include "ui/heldruns.h"
+#include "ui/detachedruns.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #include "ui/radiocolumn.h"
 #include "ui/mainservices.h"
 #include "ui/refusals.h"
-#include "ui/heldruns.h"
+#include "ui/detachedruns.h"
 
 #include <QGroupBox>
 #include <QPushButton>
