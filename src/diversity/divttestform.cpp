@@ -16,24 +16,25 @@ TdivttestForm::TdivttestForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TdivttestForm::execute()
 {
+    struct Checked {
+        divttest::Input input;
+        std::string error;
+    };
     run(
-        ui::selection(
-            [this] {
-                return select(ui::fetch::columns, [](const numlib::Tcolumns& columns) {
-                    const auto& list = columns.columnlist;
-                    return divttest::check(static_cast<std::int32_t>(list.size()), list.empty() ? 0 : list[0]->n,
-                                           list.size() < 2 ? 0 : list[1]->n);
-                });
-            },
-            [](const numlib::Tcolumns& columns) {
-                const auto& list = columns.columnlist;
-                divttest::Input input;
-                input.x1 = numlib::presentvalues(*list[0]);
-                input.x2 = numlib::presentvalues(*list[1]);
-                input.name1 = list[0]->name;
-                input.name2 = list[1]->name;
-                return input;
-            }),
-        [](const divttest::Input& input) { return divttest::report(divttest::compute(input)); },
+        ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& columns) {
+                          const auto& list = columns.columnlist;
+                          Checked c;
+                          c.error = divttest::check(static_cast<std::int32_t>(list.size()),
+                                                    list.empty() ? 0 : list[0]->n, list.size() < 2 ? 0 : list[1]->n);
+                          if (!c.error.empty())
+                              return c;
+                          c.input.x1 = numlib::presentvalues(*list[0]);
+                          c.input.x2 = numlib::presentvalues(*list[1]);
+                          c.input.name1 = list[0]->name;
+                          c.input.name2 = list[1]->name;
+                          return c;
+                      }),
+        [](const Checked& c) { return divttest::report(divttest::compute(c.input)); },
         [this](std::string text) { HTMLText1->setText(text); });
 }

@@ -33,13 +33,15 @@ protected:
     template <typename Compute, typename Shown>
     bool executeOnArray(const ArrayCheck& check, Compute compute, Shown shown)
     {
-        const auto refusal = [&check](const numlib::Tmyarray& a) { return check ? check(a) : std::string(); };
         return this->run(
-            ui::selection([this, &refusal] { return this->select(ui::fetch::array, refusal); },
-                          [](numlib::TmyarrayP& fetched) { return std::move(fetched); }),
-            [&compute](const numlib::TmyarrayP& a) { return compute(a->arr, a->numrows, a->numcolumns); },
-            [&](Result r, numlib::TmyarrayP&& fetched) {
-                arr = std::move(fetched);
+            ui::selection(ui::fetch::array, ui::keeping([&check](const numlib::Tmyarray& a) {
+                              return check ? check(a) : std::string();
+                          })),
+            [&compute](const ui::Kept<numlib::TmyarrayP>& k) {
+                return compute(k.record->arr, k.record->numrows, k.record->numcolumns);
+            },
+            [&](Result r, ui::Kept<numlib::TmyarrayP>&& k) {
+                arr = std::move(k.record);
                 m_result = std::move(r);
                 m_computed = true;
                 shown();

@@ -14,16 +14,14 @@ TquadratForm::TquadratForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TquadratForm::execute()
 {
     run(
-        ui::selection(
-            [this] {
-                return select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-                    return std::string(a.numcolumns <= 1 ? qd::kTwoColumns : "");
-                });
-            },
-            [](numlib::TmyarrayP& fetched) { return std::move(fetched); }),
-        [](const numlib::TmyarrayP& a) { return qd::report(qd::compute(a->arr, a->numrows, a->numcolumns)); },
-        [this](std::string text, numlib::TmyarrayP&& fetched) {
-            arr = std::move(fetched);
+        ui::selection(ui::fetch::array, ui::keeping([](const numlib::Tmyarray& a) {
+                          return std::string(a.numcolumns <= 1 ? qd::kTwoColumns : "");
+                      })),
+        [](const ui::Kept<numlib::TmyarrayP>& k) {
+            return qd::report(qd::compute(k.record->arr, k.record->numrows, k.record->numcolumns));
+        },
+        [this](std::string text, ui::Kept<numlib::TmyarrayP>&& k) {
+            arr = std::move(k.record);
             HTMLText1->setText(text);
         },
         {.random = true});

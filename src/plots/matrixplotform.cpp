@@ -26,7 +26,7 @@ matrixplot::Options TmatrixplotForm::readOptions() const
 void TmatrixplotForm::execute()
 {
     // Any matrix plots.
-    if (take(arr, select(ui::fetch::array, [](const numlib::Tmyarray&) { return std::string(); })))
+    if (take(arr, select(ui::fetch::array, ui::noRefusal)))
         acceptRun();
 }
 

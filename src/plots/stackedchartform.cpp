@@ -33,7 +33,7 @@ stackedchart::Options TstackedchartForm::readOptions() const
 void TstackedchartForm::execute()
 {
     // Any matrix plots.
-    if (take(arr, select(ui::fetch::array, [](const numlib::Tmyarray&) { return std::string(); })))
+    if (take(arr, select(ui::fetch::array, ui::noRefusal)))
         acceptRun(true);
 }
 

@@ -134,6 +134,37 @@ Selection<FetchT, Check> selection(FetchT fetch, Check check)
 {
     return {std::move(fetch), std::move(check)};
 }
+// The check of a window that takes any record the fetch gives.
+inline constexpr struct NoRefusal {
+    template <typename Record>
+    std::string operator()(const Record&) const
+    {
+        return {};
+    }
+} noRefusal;
+
+// A check that keeps the selection's record pointer for the window: the
+// input it gives is the pointer with `refusal(record)`'s text as its error.
+template <typename Pointer>
+struct Kept {
+    Pointer record;
+    std::string error;
+};
+template <typename Refusal>
+struct Keeping {
+    Refusal refusal;
+    template <typename Pointer, typename = decltype(*std::declval<Pointer&>())>
+    Kept<Pointer> operator()(Pointer& fetched) const
+    {
+        std::string error = refusal(*fetched);
+        return {std::move(fetched), std::move(error)};
+    }
+};
+template <typename Refusal>
+Keeping<Refusal> keeping(Refusal refusal)
+{
+    return {std::move(refusal)};
+}
 // A value the window holds (copied or moved into the run).
 template <typename Input>
 struct Given {

@@ -57,7 +57,7 @@ TlandtransForm::~TlandtransForm() = default;
 void TlandtransForm::execute()
 {
     // Any block is taken; the transform tells what it cannot use.
-    if (!m_revision.keep(select(ui::fetch::array, [](const numlib::Tmyarray&) { return std::string(); }), arr))
+    if (!m_revision.keep(select(ui::fetch::array, ui::noRefusal), arr))
         return;
     show();
 }

@@ -51,7 +51,7 @@ TprocrustesForm::~TprocrustesForm() = default;
 void TprocrustesForm::execute()
 {
     // Any block is taken; the fit tells what it cannot use.
-    if (!m_revision.keep(select(ui::fetch::array, [](const numlib::Tmyarray&) { return std::string(); }), arr))
+    if (!m_revision.keep(select(ui::fetch::array, ui::noRefusal), arr))
         return;
     Radio3DChange();
     show();

@@ -187,8 +187,7 @@ TrowcolsymForm::~TrowcolsymForm() = default;
 
 void TrowcolsymForm::execute()
 {
-    if (!m_revision.keep(select(ui::fetch::arrayAcceptingEmpty, [](const numlib::Tmyarray&) { return std::string(); }),
-                         arr))
+    if (!m_revision.keep(select(ui::fetch::arrayAcceptingEmpty, ui::noRefusal), arr))
         return;
     m_groups = shell::rowGroups(*arr);
     fillGrid();
