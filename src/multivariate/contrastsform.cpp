@@ -65,22 +65,27 @@ void TcontrastsForm::compute()
         return;
     }
     const auto k = static_cast<std::size_t>(treeSpin->value() - 1);
-    const pic::Result result = pic::compute(*arr, *(*m_doc->mainForest)[k]);
-    if (!result.error.empty()) {
-        outGrid->setSize(0, 0);
-        ui::showError(result.error);
-        return;
-    }
-    int rows = arr->numrows;
-    for (const auto& column : result.cells)
-        rows = std::max(rows, static_cast<int>(column.size()) + 1);
-    outGrid->setSize(arr->numcolumns, rows);
-    for (std::size_t c = 0; c < result.cells.size(); ++c) {
-        const int col = static_cast<int>(c);
-        outGrid->setCell(col, 0, std::string_view(result.headers[c]));
-        for (std::size_t r = 0; r < result.cells[c].size(); ++r)
-            outGrid->setCell(col, static_cast<int>(r) + 1, std::string_view(result.cells[c][r]));
-    }
+    // A failed computation empties the table before its message.
+    run(
+        ui::held, [this, k] { return pic::compute(*arr, *(*m_doc->mainForest)[k]); },
+        [this](const pic::Result& result) {
+            if (!result.error.empty()) {
+                outGrid->setSize(0, 0);
+                ui::showError(result.error);
+                return;
+            }
+            int rows = arr->numrows;
+            for (const auto& column : result.cells)
+                rows = std::max(rows, static_cast<int>(column.size()) + 1);
+            outGrid->setSize(arr->numcolumns, rows);
+            for (std::size_t c = 0; c < result.cells.size(); ++c) {
+                const int col = static_cast<int>(c);
+                outGrid->setCell(col, 0, std::string_view(result.headers[c]));
+                for (std::size_t r = 0; r < result.cells[c].size(); ++r)
+                    outGrid->setCell(col, static_cast<int>(r) + 1, std::string_view(result.cells[c][r]));
+            }
+        },
+        {.partial = true});
 }
 
 void TcontrastsForm::treesChanged()

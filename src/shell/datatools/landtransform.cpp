@@ -92,12 +92,11 @@ void TlandtransForm::computeButtonClick()
     const auto rotation = static_cast<shell::LandRotation>(
         ui::checkedIndex({rot0Radio, rotm90Radio, rot90Radio, rot180Radio, rotarbRadio}));
     const auto flip = static_cast<shell::LandFlip>(ui::checkedIndex({flipnoneRadio, fliptopRadio, flipleftRadio}));
-    shell::LandmarkCells out = shell::landtrans(*arr, rotation, rotval, flip);
-    if (!out.error.empty()) {
-        ui::showError(out.error);
-        return;
-    }
-    shell::commitCellTexts(document(), std::move(out.cells));
-    m_revision.note();
-    close();
+    run(
+        ui::held, [&] { return shell::landtrans(*arr, rotation, rotval, flip); },
+        [this](shell::LandmarkCells out) {
+            shell::commitCellTexts(document(), std::move(out.cells));
+            m_revision.note();
+            close();
+        });
 }
