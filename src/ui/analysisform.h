@@ -208,17 +208,25 @@ inline constexpr bool isAsked = false;
 template <typename P>
 inline constexpr bool isAsked<Asked<P>> = true;
 // Whether `compute` takes progress (and so runs as a task): (input,
-// progress[, status]), or (progress[, status]) on ui::held.
+// progress[, status]).
 template <typename Compute, typename Input>
 constexpr bool takesProgress()
 {
     using P = const base::ProgressCallback&;
     using S = const base::StatusCallback&;
-    if constexpr (std::is_same_v<Input, Held>)
-        return std::is_invocable_v<Compute&, P> || std::is_invocable_v<Compute&, P, S>;
-    else
-        return std::is_invocable_v<Compute&, const Input&, P> || std::is_invocable_v<Compute&, const Input&, P, S>;
+    return std::is_invocable_v<Compute&, const Input&, P> || std::is_invocable_v<Compute&, const Input&, P, S>;
 }
+// A computation on ui::held: it takes the rest of the arguments, not the
+// (empty) input.
+template <typename Compute>
+struct OnHeld {
+    Compute compute;
+    template <typename... A>
+    auto operator()(const Held&, const A&... rest) const -> decltype(compute(rest...))
+    {
+        return compute(rest...);
+    }
+};
 // A show that takes nothing: the computation's result is its own effect.
 struct NoShow {
     template <typename... A>
@@ -346,7 +354,8 @@ public:
             return prepared && runOn(std::move(*prepared), compute, show, options);
         } else {
             static_assert(std::is_same_v<Source, Held>, "a run's source is selection, given, asked or held");
-            return runOn(source, compute, show, options);
+            detail::OnHeld<Compute> onHeld{std::move(compute)};
+            return runOn(source, onHeld, show, options);
         }
     }
     // The same where the computation's effect is all (nothing to show).
@@ -414,41 +423,28 @@ private:
             return runHere(std::move(input), compute, show, options);
     }
 
-    template <typename Input, typename Compute>
-    static decltype(auto) computeHere(Compute& compute, const Input& input)
-    {
-        if constexpr (std::is_same_v<Input, Held>)
-            return compute();
-        else
-            return compute(input);
-    }
-
     template <typename Input, typename Compute, typename Show>
     bool runHere(Input input, Compute& compute, Show& show, const RunOptions& options)
     {
-        using R = decltype(computeHere<Input>(compute, input));
-        const bool onHeld = std::is_same_v<Input, Held>;
+        using R = std::invoke_result_t<Compute&, const Input&>;
         if constexpr (std::is_void_v<R>) {
             if (!runOperation(
-                    this, [&] { computeHere<Input>(compute, input); }, options))
+                    this, [&] { compute(std::as_const(input)); }, options))
                 return false;
             if constexpr (std::is_invocable_v<Show&>)
                 show();
         } else {
             std::optional<std::decay_t<R>> result;
             if (!runOperation(
-                    this, [&] { result.emplace(computeHere<Input>(compute, input)); }, options))
+                    this, [&] { result.emplace(compute(std::as_const(input))); }, options))
                 return false;
             if constexpr (requires { result->error; }) {
                 if (!options.partial && refused(result->error))
                     return false;
             }
-            if constexpr (onHeld)
-                show(std::move(*result));
-            else
-                detail::showResult(show, std::move(*result), std::move(input));
+            detail::showResult(show, std::move(*result), std::move(input));
         }
-        if (!onHeld)
+        if constexpr (!std::is_same_v<Input, Held>)
             QWidget::show();
         return true;
     }
@@ -466,14 +462,8 @@ private:
             [shared, compute = std::move(compute), partial](const base::ProgressCallback& progress,
                                                             [[maybe_unused]] const base::StatusCallback& status) {
                 auto r = [&] {
-                    if constexpr (std::is_same_v<Input, Held>) {
-                        if constexpr (std::is_invocable_v<Compute&, const base::ProgressCallback&,
-                                                          const base::StatusCallback&>)
-                            return compute(progress, status);
-                        else
-                            return compute(progress);
-                    } else if constexpr (std::is_invocable_v<Compute&, const Input&, const base::ProgressCallback&,
-                                                             const base::StatusCallback&>)
+                    if constexpr (std::is_invocable_v<Compute&, const Input&, const base::ProgressCallback&,
+                                                      const base::StatusCallback&>)
                         return compute(*shared, progress, status);
                     else
                         return compute(*shared, progress);
@@ -485,14 +475,10 @@ private:
                 return r;
             },
             [this, shared, show = std::move(show), opened, partial](auto result) mutable {
-                if (partial || !detail::hasError(result)) {
-                    if constexpr (std::is_same_v<Input, Held>)
-                        show(std::move(result));
-                    else
-                        detail::showResult(show, std::move(result), *shared);
-                } else if (opened && !std::is_same_v<Input, Held>) {
+                if (partial || !detail::hasError(result))
+                    detail::showResult(show, std::move(result), *shared);
+                else if (opened && !std::is_same_v<Input, Held>)
                     hide();
-                }
             },
             options);
     }
