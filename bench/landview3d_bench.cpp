@@ -6,7 +6,7 @@
 
 #include "benchdata.h"
 #include "geometry/landview3d.h"
-#include "ui/view3d/render.h"
+#include "graph/view3d/render.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "benchdata.h"
 #include "plots/plot3d.h"
 #include "plots/surface.h"
-#include "ui/view3d/render.h"
+#include "graph/view3d/render.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // frame (centre, box, R) comes from the reference points at each build and
 // stays until the next; an update only moves the objects of the last build.
 
-#include "ui/view3d/scatter3d.h"
-#include "ui/view3d/scene.h"
+#include "graph/view3d/scatter3d.h"
+#include "graph/view3d/scene.h"
 
 #include "base/arrays.h"
 

@@ -6,8 +6,8 @@
 
 #include "multivariate/pca.h"
 #include "numlib/records.h"
-#include "ui/view3d/scatter3d.h"
-#include "ui/view3d/scene.h"
+#include "graph/view3d/scatter3d.h"
+#include "graph/view3d/scene.h"
 
 namespace multivariate::pca3d {
 

@@ -4,8 +4,8 @@
 // or bars, joined by line segments, in the shared scatter box.
 
 #include "numlib/records.h"
-#include "ui/view3d/scatter3d.h"
-#include "ui/view3d/scene.h"
+#include "graph/view3d/scatter3d.h"
+#include "graph/view3d/scene.h"
 
 #include <array>
 #include <string>

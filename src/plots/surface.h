@@ -5,7 +5,7 @@
 // ramp by height, with three grid planes behind it.
 
 #include "numlib/records.h"
-#include "ui/view3d/scene.h"
+#include "graph/view3d/scene.h"
 
 #include <memory>
 #include <string>

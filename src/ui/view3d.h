@@ -10,8 +10,8 @@
 // track bars with their value labels and "Save JPG image".
 
 #include "ui/imagesource.h"
-#include "ui/view3d/render.h"
-#include "ui/view3d/scene.h"
+#include "graph/view3d/render.h"
+#include "graph/view3d/scene.h"
 #include "ui/widgetsfwd.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 // visibility of vectors and links.
 
 #include "geometry/landview3d.h"
-#include "ui/view3d/geometry.h"
+#include "graph/view3d/geometry.h"
 
 #include <gtest/gtest.h>
 

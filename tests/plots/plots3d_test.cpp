@@ -8,7 +8,7 @@
 #include "graph/core/colormaps.h"
 #include "plots/plot3d.h"
 #include "plots/surface.h"
-#include "ui/view3d/render.h"
+#include "graph/view3d/render.h"
 
 #include <gtest/gtest.h>
 

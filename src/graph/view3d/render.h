@@ -4,7 +4,7 @@
 // the size and averaging down. The same scene at the same size always gives
 // the same pixels.
 
-#include "ui/view3d/scene.h"
+#include "graph/view3d/scene.h"
 
 #include <cstdint>
 #include <map>

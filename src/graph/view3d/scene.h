@@ -6,7 +6,7 @@
 // building the scene anew. Materials belong to the scene: clearing it frees
 // them.
 
-#include "ui/view3d/geometry.h"
+#include "graph/view3d/geometry.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ui/view3d/render.h"
+#include "graph/view3d/render.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "ui/view3d/scene.h"
+#include "graph/view3d/scene.h"
 
 namespace ui::view3d {
 

@@ -1,10 +1,10 @@
 // The 3-D view without Qt: camera, projection, depth, clipping, shading,
 // texts and the shared scatter scene.
 
-#include "ui/view3d/geometry.h"
-#include "ui/view3d/render.h"
-#include "ui/view3d/scatter3d.h"
-#include "ui/view3d/scene.h"
+#include "graph/view3d/geometry.h"
+#include "graph/view3d/render.h"
+#include "graph/view3d/scatter3d.h"
+#include "graph/view3d/scene.h"
 
 #include <gtest/gtest.h>
 

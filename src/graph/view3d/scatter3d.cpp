@@ -1,4 +1,4 @@
-#include "ui/view3d/scatter3d.h"
+#include "graph/view3d/scatter3d.h"
 
 #include "base/format.h"
 #include "graph/core/axes.h"

@@ -1,4 +1,4 @@
-#include "ui/view3d/geometry.h"
+#include "graph/view3d/geometry.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // for the solids of point k (k + 1000000 for an "Oval" sphere), -k for its
 // stick, 1000000 for line segments and biplot vectors, 0 for the box.
 
-#include "ui/view3d/scene.h"
+#include "graph/view3d/scene.h"
 
 #include <array>
 #include <functional>
