@@ -61,11 +61,11 @@ void BM_LandviewBuildAndRender(benchmark::State& state)
     const Brains b = brains();
     const auto reference = lv::landmarks(b.mean, 24);
     for (auto _ : state) {
-        ui::view3d::Scene scene;
+        graph::view3d::Scene scene;
         lv::build(scene, reference, lv::displaced(reference, b.direction, 1), links(), {});
-        scene.camera = ui::view3d::scatterCamera(7, -90, 20);
-        scene.light = ui::view3d::scatterLight(120);
-        ui::view3d::Renderer renderer;
+        scene.camera = graph::view3d::scatterCamera(7, -90, 20);
+        scene.light = graph::view3d::scatterLight(120);
+        graph::view3d::Renderer renderer;
         benchmark::DoNotOptimize(renderer.render(scene, 800, 600));
     }
 }
@@ -75,11 +75,11 @@ void BM_LandviewScoreUpdate(benchmark::State& state)
 {
     const Brains b = brains();
     const auto reference = lv::landmarks(b.mean, 24);
-    ui::view3d::Scene scene;
+    graph::view3d::Scene scene;
     const lv::View view = lv::build(scene, reference, lv::displaced(reference, b.direction, 1), links(), {});
-    scene.camera = ui::view3d::scatterCamera(7, -90, 20);
-    scene.light = ui::view3d::scatterLight(120);
-    ui::view3d::Renderer renderer;
+    scene.camera = graph::view3d::scatterCamera(7, -90, 20);
+    scene.light = graph::view3d::scatterLight(120);
+    graph::view3d::Renderer renderer;
     double s = 1;
     for (auto _ : state) {
         s = s > 2 ? -2 : s + 0.1;

@@ -48,13 +48,13 @@ numlib::Tmyarray volcano()
 void BM_Plot3dBuildAndRender(benchmark::State& state)
 {
     const plots::plot3d::Data data = randomPoints(static_cast<int>(state.range(0)));
-    ui::view3d::BlockGlyphs glyphs;
+    graph::view3d::BlockGlyphs glyphs;
     for (auto _ : state) {
-        ui::view3d::Scene scene;
+        graph::view3d::Scene scene;
         plots::plot3d::build(scene, data, {});
-        scene.camera = ui::view3d::scatterCamera(7, -90, 20);
-        scene.light = ui::view3d::scatterLight(120);
-        ui::view3d::Renderer renderer(&glyphs);
+        scene.camera = graph::view3d::scatterCamera(7, -90, 20);
+        scene.light = graph::view3d::scatterLight(120);
+        graph::view3d::Renderer renderer(&glyphs);
         benchmark::DoNotOptimize(renderer.render(scene, kWidth, kHeight));
     }
 }
@@ -63,15 +63,15 @@ BENCHMARK(BM_Plot3dBuildAndRender)->Arg(1000)->Arg(100000)->Unit(benchmark::kMil
 void BM_Plot3dCameraChange(benchmark::State& state)
 {
     const plots::plot3d::Data data = randomPoints(1000);
-    ui::view3d::BlockGlyphs glyphs;
-    ui::view3d::Scene scene;
+    graph::view3d::BlockGlyphs glyphs;
+    graph::view3d::Scene scene;
     plots::plot3d::build(scene, data, {});
-    scene.light = ui::view3d::scatterLight(120);
-    ui::view3d::Renderer renderer(&glyphs);
+    scene.light = graph::view3d::scatterLight(120);
+    graph::view3d::Renderer renderer(&glyphs);
     int azimuth = -90;
     for (auto _ : state) {
         azimuth = azimuth >= 180 ? -180 : azimuth + 5;
-        scene.camera = ui::view3d::scatterCamera(7, azimuth, 20);
+        scene.camera = graph::view3d::scatterCamera(7, azimuth, 20);
         benchmark::DoNotOptimize(renderer.render(scene, kWidth, kHeight));
     }
 }
@@ -81,12 +81,12 @@ void BM_SurfaceVolcano(benchmark::State& state)
 {
     const numlib::Tmyarray v = volcano();
     for (auto _ : state) {
-        ui::view3d::Scene scene;
+        graph::view3d::Scene scene;
         const plots::surface::Materials m = plots::surface::buildScene(scene, plots::surface::heightField(v), true);
         plots::surface::setStyle(scene, m, plots::surface::Style::ColoredLighted);
-        scene.camera = ui::view3d::surfaceCamera(80, 0, 45);
-        scene.light = ui::view3d::surfaceLight(30);
-        ui::view3d::Renderer renderer;
+        scene.camera = graph::view3d::surfaceCamera(80, 0, 45);
+        scene.light = graph::view3d::surfaceLight(30);
+        graph::view3d::Renderer renderer;
         benchmark::DoNotOptimize(renderer.render(scene, kWidth, kHeight));
     }
 }

@@ -6,10 +6,10 @@
 
 namespace geometry::landview3d {
 
-namespace scatter = ui::view3d::scatter;
-using ui::view3d::Object;
-using ui::view3d::Scene;
-using ui::view3d::Shape;
+namespace scatter = graph::view3d::scatter;
+using graph::view3d::Object;
+using graph::view3d::Scene;
+using graph::view3d::Shape;
 
 namespace {
 
@@ -24,7 +24,7 @@ int linkTag(int p, int q)
 // A stick between two viewport points, hidden when it has no length.
 void placeStick(Object& o, const Vec3& from, const Vec3& to, bool shown)
 {
-    ui::view3d::placeBetween(o, from, to, kStick);
+    graph::view3d::placeBetween(o, from, to, kStick);
     o.visible = shown && o.scale.y > 0;
 }
 
@@ -34,11 +34,11 @@ void placeCone(Object& o, const Vec3& from, const Vec3& to, bool shown)
     const Vec3 d = to - from;
     o.position = (from + to) * 0.5;
     o.scale = {kCone, kCone, kCone};
-    o.rotation = length(d) > 0 ? ui::view3d::rotationFromY(-d) : ui::view3d::Mat3{};
+    o.rotation = length(d) > 0 ? graph::view3d::rotationFromY(-d) : graph::view3d::Mat3{};
     o.visible = shown && length(d) > 0;
 }
 
-std::size_t addObject(Scene& scene, Shape shape, int tag, const ui::view3d::MaterialP& material)
+std::size_t addObject(Scene& scene, Shape shape, int tag, const graph::view3d::MaterialP& material)
 {
     Object o;
     o.shape = shape;
@@ -48,9 +48,9 @@ std::size_t addObject(Scene& scene, Shape shape, int tag, const ui::view3d::Mate
     return scene.objects().size() - 1;
 }
 
-ui::view3d::MaterialP material(Scene& scene, ui::view3d::Argb ambient, ui::view3d::Argb diffuse)
+graph::view3d::MaterialP material(Scene& scene, graph::view3d::Argb ambient, graph::view3d::Argb diffuse)
 {
-    ui::view3d::Material m;
+    graph::view3d::Material m;
     m.ambient = ambient;
     m.diffuse = diffuse;
     return scene.addMaterial(m);

@@ -16,7 +16,7 @@
 
 namespace geometry::landview3d {
 
-using ui::view3d::Vec3;
+using graph::view3d::Vec3;
 
 inline constexpr int kLinkTag = 100000;
 inline constexpr double kSphere = 0.05;
@@ -28,7 +28,7 @@ struct Options {
 
 // What a build made: the frame and the objects of each landmark and link.
 struct View {
-    ui::view3d::scatter::Frame frame;
+    graph::view3d::scatter::Frame frame;
     std::vector<Vec3> reference;
     std::vector<std::size_t> sphere, vector, cone; // object indices, landmark i at i - 1
     struct Link {
@@ -47,11 +47,11 @@ std::vector<Vec3> displaced(const std::vector<Vec3>& reference, const TarrayE& d
 // vectors' material (the regression window) instead of grey. Links as the
 // landmark plots draw them (a pair one stick, three or more a closed ring,
 // a link naming a landmark beyond k skipped).
-View build(ui::view3d::Scene& scene, const std::vector<Vec3>& reference, const std::vector<Vec3>& targets,
+View build(graph::view3d::Scene& scene, const std::vector<Vec3>& reference, const std::vector<Vec3>& targets,
            const std::vector<std::vector<int>>& links, const Options& options, bool blueSpheres = false);
 
 // Moves the objects of `view` to new targets (one per landmark of the build)
 // and applies "Vectors" and "Links"; zero-length sticks and cones are hidden.
-void update(ui::view3d::Scene& scene, const View& view, const std::vector<Vec3>& targets, const Options& options);
+void update(graph::view3d::Scene& scene, const View& view, const std::vector<Vec3>& targets, const Options& options);
 
 } // namespace geometry::landview3d

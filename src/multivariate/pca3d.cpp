@@ -4,10 +4,10 @@
 
 namespace multivariate::pca3d {
 
-namespace scatter = ui::view3d::scatter;
-using ui::view3d::Vec3;
+namespace scatter = graph::view3d::scatter;
+using graph::view3d::Vec3;
 
-ui::view3d::Vec3 scores(const pca::Result& r, std::int32_t i, bool eigenscale)
+graph::view3d::Vec3 scores(const pca::Result& r, std::int32_t i, bool eigenscale)
 {
     double s[3];
     for (std::int32_t k = 1; k <= 3; ++k) {
@@ -17,7 +17,7 @@ ui::view3d::Vec3 scores(const pca::Result& r, std::int32_t i, bool eigenscale)
     return {s[0], s[1], s[2]};
 }
 
-ui::view3d::Vec3 biplotEnd(const pca::Result& r, const scatter::Frame& frame, std::int32_t j, bool eigenscale)
+graph::view3d::Vec3 biplotEnd(const pca::Result& r, const scatter::Frame& frame, std::int32_t j, bool eigenscale)
 {
     const double t = 0.7 * (frame.high.y - frame.low.y);
     double e[3];
@@ -28,7 +28,7 @@ ui::view3d::Vec3 biplotEnd(const pca::Result& r, const scatter::Frame& frame, st
     return {e[0], e[1], e[2]};
 }
 
-scatter::Frame build(ui::view3d::Scene& scene, const pca::Result& r, const numlib::Tmyarray& rec,
+scatter::Frame build(graph::view3d::Scene& scene, const pca::Result& r, const numlib::Tmyarray& rec,
                      const Options& options)
 {
     scene.clear();
@@ -45,10 +45,10 @@ scatter::Frame build(ui::view3d::Scene& scene, const pca::Result& r, const numli
     }
     const scatter::Frame frame = scatter::frameOf(where);
     scatter::addPoints(scene, frame, points);
-    ui::view3d::Material blackMaterial;
+    graph::view3d::Material blackMaterial;
     blackMaterial.diffuse = 0;
     blackMaterial.ambient = 0;
-    const ui::view3d::MaterialP black = scene.addMaterial(blackMaterial);
+    const graph::view3d::MaterialP black = scene.addMaterial(blackMaterial);
     for (std::int32_t j = 1; j <= r.p; ++j)
         scatter::addSegment(scene, black, scatter::kLineTag, frame.map({}),
                             frame.map(biplotEnd(r, frame, j, options.eigenscale)));
@@ -58,7 +58,7 @@ scatter::Frame build(ui::view3d::Scene& scene, const pca::Result& r, const numli
     return frame;
 }
 
-void applyDisplay(ui::view3d::Scene& scene, const Options& options)
+void applyDisplay(graph::view3d::Scene& scene, const Options& options)
 {
     const double s = options.sizePercent * 0.04 / 100;
     const auto size = [s](int) { return s; };

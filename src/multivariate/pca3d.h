@@ -13,23 +13,23 @@ namespace multivariate::pca3d {
 
 struct Options {
     bool eigenscale = false; // "Eigenvalue scale"
-    ui::view3d::scatter::Display display = ui::view3d::scatter::Display::Bubbles;
+    graph::view3d::scatter::Display display = graph::view3d::scatter::Display::Bubbles;
     double sizePercent = 100;
     bool biplot = false;
 };
 
 // The scores of row i (1-based) on components 1 to 3, scaled as asked.
-ui::view3d::Vec3 scores(const pca::Result& r, std::int32_t i, bool eigenscale);
+graph::view3d::Vec3 scores(const pca::Result& r, std::int32_t i, bool eigenscale);
 // The data end of the biplot vector of active variable j.
-ui::view3d::Vec3 biplotEnd(const pca::Result& r, const ui::view3d::scatter::Frame& frame, std::int32_t j,
-                           bool eigenscale);
+graph::view3d::Vec3 biplotEnd(const pca::Result& r, const graph::view3d::scatter::Frame& frame, std::int32_t j,
+                              bool eigenscale);
 
 // Clears the scene and builds it from a result with at least 3 components;
 // sizes and visibility follow the options.
-ui::view3d::scatter::Frame build(ui::view3d::Scene& scene, const pca::Result& r, const numlib::Tmyarray& rec,
-                                 const Options& options);
+graph::view3d::scatter::Frame build(graph::view3d::Scene& scene, const pca::Result& r, const numlib::Tmyarray& rec,
+                                    const Options& options);
 
 // Sizes and visibility after a change of the size or the display type.
-void applyDisplay(ui::view3d::Scene& scene, const Options& options);
+void applyDisplay(graph::view3d::Scene& scene, const Options& options);
 
 } // namespace multivariate::pca3d

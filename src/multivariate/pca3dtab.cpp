@@ -7,7 +7,7 @@
 
 namespace multivariate {
 
-namespace scatter = ui::view3d::scatter;
+namespace scatter = graph::view3d::scatter;
 
 Pca3dTab::Pca3dTab(QWidget* parent) : ui::View3DPanel(parent)
 {

@@ -18,14 +18,14 @@ public:
     // Builds the scene from the result (with `build`), or empties it.
     void columnsplot3d(const pca::Result& r, const numlib::Tmyarray& rec, bool eigenscale, bool build);
     pca3d::Options readOptions() const;
-    const ui::view3d::scatter::Frame& frame() const { return m_frame; }
+    const graph::view3d::scatter::Frame& frame() const { return m_frame; }
 
 private:
     ScatterControls m_controls;
     QComboBox* typeComboBox = nullptr;
     QCheckBox* linesCheck = nullptr;
     bool m_eigenscale = false;
-    ui::view3d::scatter::Frame m_frame;
+    graph::view3d::scatter::Frame m_frame;
 };
 
 } // namespace multivariate

@@ -7,8 +7,8 @@
 
 namespace plots::plot3d {
 
-namespace scatter = ui::view3d::scatter;
-using ui::view3d::Scene;
+namespace scatter = graph::view3d::scatter;
+using graph::view3d::Scene;
 
 std::string check(const numlib::Tmyarray& arr)
 {
@@ -28,7 +28,7 @@ Data points(const numlib::Tmyarray& arr)
             c < static_cast<int>(arr.colnames.size()) ? arr.colnames[static_cast<std::size_t>(c)] : std::string();
     for (int i = 1; i <= arr.numrows; ++i) {
         const auto row = static_cast<std::size_t>(i);
-        const ui::view3d::Argb colour = row < arr.rowcolors.size() ? arr.rowcolors[row] : 0xFF000000u;
+        const graph::view3d::Argb colour = row < arr.rowcolors.size() ? arr.rowcolors[row] : 0xFF000000u;
         const std::string symbol = row - 1 < arr.rowsymbols.size() ? arr.rowsymbols[row - 1] : std::string();
         auto present = [&](int c) { return arr.arr[i][c] != MISSING; };
         if (d.hasBubble) {
@@ -66,7 +66,7 @@ void applySizes(Scene& scene, const Data& data, const Options& options)
     scatter::setStickSizes(scene, options.display == scatter::Display::Bars, size);
 }
 
-ui::view3d::Argb colourOf(const Data& data, int scheme, double value)
+graph::view3d::Argb colourOf(const Data& data, int scheme, double value)
 {
     return graph::colormapvalue(scheme, data.minw, data.maxw, value);
 }
@@ -74,7 +74,7 @@ ui::view3d::Argb colourOf(const Data& data, int scheme, double value)
 void applyColours(Scene& scene, const Data& data, const Options& options)
 {
     const bool mapped = options.display == scatter::Display::Colors && data.hasBubble;
-    for (ui::view3d::Object& o : scene.objects()) {
+    for (graph::view3d::Object& o : scene.objects()) {
         if (o.tag == 0 || o.tag >= scatter::kOvalTag || !o.material)
             continue;
         const auto k = static_cast<std::size_t>(std::abs(o.tag));
@@ -88,15 +88,15 @@ void applyColours(Scene& scene, const Data& data, const Options& options)
 scatter::Frame build(Scene& scene, const Data& data, const Options& options)
 {
     scene.clear();
-    std::vector<ui::view3d::Vec3> where;
+    std::vector<graph::view3d::Vec3> where;
     where.reserve(data.points.size());
     for (const scatter::Point& p : data.points)
         where.push_back(p.data);
     const scatter::Frame frame = scatter::frameOf(where);
     scatter::addPoints(scene, frame, data.points);
     // Each segment ends at its point and shares the point's material.
-    std::vector<ui::view3d::MaterialP> materials(data.points.size());
-    for (const ui::view3d::Object& o : scene.objects())
+    std::vector<graph::view3d::MaterialP> materials(data.points.size());
+    for (const graph::view3d::Object& o : scene.objects())
         if (o.tag < 0)
             materials[static_cast<std::size_t>(-o.tag - 1)] = o.material;
     for (std::size_t k = 1; k < data.points.size(); ++k) {

@@ -18,7 +18,7 @@ namespace plots::plot3d {
 std::string check(const numlib::Tmyarray& arr);
 
 struct Data {
-    std::vector<ui::view3d::scatter::Point> points;
+    std::vector<graph::view3d::scatter::Point> points;
     std::vector<double> bubble; // the fourth value of each point, with 4 columns
     bool hasBubble = false;
     double minw = 0, maxw = 0;
@@ -30,7 +30,7 @@ struct Data {
 Data points(const numlib::Tmyarray& arr);
 
 struct Options {
-    ui::view3d::scatter::Display display = ui::view3d::scatter::Display::Bubbles;
+    graph::view3d::scatter::Display display = graph::view3d::scatter::Display::Bubbles;
     double sizePercent = 100;
     int colourScheme = 0; // 0 Cold-hot .. 5 Blue-yellow
 };
@@ -38,14 +38,14 @@ struct Options {
 // Clears the scene and builds it: points with their sticks (hidden), line
 // segments between consecutive points (hidden), sizes, the box. Every solid
 // is shown whatever the display type, as a fresh plot is.
-ui::view3d::scatter::Frame build(ui::view3d::Scene& scene, const Data& data, const Options& options);
+graph::view3d::scatter::Frame build(graph::view3d::Scene& scene, const Data& data, const Options& options);
 
 // The size of point k (1-based).
 double pointSize(const Data& data, int k, const Options& options);
-void applySizes(ui::view3d::Scene& scene, const Data& data, const Options& options);
+void applySizes(graph::view3d::Scene& scene, const Data& data, const Options& options);
 // The fourth value's colour on the chosen map with "Colors", else the row colour.
-void applyColours(ui::view3d::Scene& scene, const Data& data, const Options& options);
+void applyColours(graph::view3d::Scene& scene, const Data& data, const Options& options);
 // The colour of a fourth value on map `scheme`.
-ui::view3d::Argb colourOf(const Data& data, int scheme, double value);
+graph::view3d::Argb colourOf(const Data& data, int scheme, double value);
 
 } // namespace plots::plot3d

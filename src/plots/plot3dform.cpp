@@ -8,7 +8,7 @@
 #include <QLabel>
 
 namespace plot3d = plots::plot3d;
-namespace scatter = ui::view3d::scatter;
+namespace scatter = graph::view3d::scatter;
 
 Tplot3dForm::Tplot3dForm(QWidget* owner) : ui::Frame3DKit(owner, "3D plot")
 {
@@ -74,7 +74,7 @@ void Tplot3dForm::typeComboBoxChange()
 {
     if (!m_built)
         return;
-    ui::view3d::Scene& scene = Viewport3D1()->scene();
+    graph::view3d::Scene& scene = Viewport3D1()->scene();
     const plot3d::Options options = readOptions();
     plot3d::applySizes(scene, m_data, options);
     plot3d::applyColours(scene, m_data, options);

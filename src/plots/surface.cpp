@@ -9,13 +9,13 @@
 
 namespace plots::surface {
 
-using ui::view3d::Mesh;
-using ui::view3d::Vec3;
+using graph::view3d::Mesh;
+using graph::view3d::Vec3;
 
 namespace {
 
-constexpr ui::view3d::Argb kGridLines = 0x80000000;
-constexpr ui::view3d::Argb kHiddenGridLines = 0x50505050;
+constexpr graph::view3d::Argb kGridLines = 0x80000000;
+constexpr graph::view3d::Argb kHiddenGridLines = 0x50505050;
 
 // Adds one quad of four vertices and its two triangles.
 void addQuad(Mesh& mesh, const Vec3 (&corner)[4], const double (&ramp)[4])
@@ -38,9 +38,9 @@ std::string check(const numlib::Tmyarray& arr)
     return {};
 }
 
-std::shared_ptr<const ui::view3d::Ramp> coldHotRamp()
+std::shared_ptr<const graph::view3d::Ramp> coldHotRamp()
 {
-    auto ramp = std::make_shared<ui::view3d::Ramp>(360);
+    auto ramp = std::make_shared<graph::view3d::Ramp>(360);
     for (int j = 0; j < 360; ++j)
         (*ramp)[static_cast<std::size_t>(j)] = graph::colormapvalue(0, 0, 1, j / 360.0);
     return ramp;
@@ -123,32 +123,32 @@ Mesh parametricGrid(const numlib::Tmyarray& arr)
     return mesh;
 }
 
-Materials buildScene(ui::view3d::Scene& scene, Mesh mesh, bool gridsShown)
+Materials buildScene(graph::view3d::Scene& scene, Mesh mesh, bool gridsShown)
 {
     scene.clear();
     Materials m;
     m.ramp = coldHotRamp();
-    ui::view3d::Material texture;
-    texture.kind = ui::view3d::Material::Kind::Texture;
+    graph::view3d::Material texture;
+    texture.kind = graph::view3d::Material::Kind::Texture;
     texture.ramp = m.ramp;
     m.texture = scene.addMaterial(texture);
-    ui::view3d::Material light;
-    light.kind = ui::view3d::Material::Kind::Lit;
+    graph::view3d::Material light;
+    light.kind = graph::view3d::Material::Kind::Lit;
     light.diffuse = 0xFFA0A0A0;
     light.ambient = 0xFF404040;
     m.light = scene.addMaterial(light);
 
-    ui::view3d::Object surface;
+    graph::view3d::Object surface;
     surface.name = "Mesh1";
-    surface.shape = ui::view3d::Shape::Mesh;
+    surface.shape = graph::view3d::Shape::Mesh;
     surface.mesh = std::make_shared<const Mesh>(std::move(mesh));
     surface.material = m.texture;
     scene.add(std::move(surface));
 
-    auto grid = [&](const char* name, const Vec3& at, const ui::view3d::Mat3& turn, const Vec3& size) {
-        ui::view3d::Object g;
+    auto grid = [&](const char* name, const Vec3& at, const graph::view3d::Mat3& turn, const Vec3& size) {
+        graph::view3d::Object g;
         g.name = name;
-        g.shape = ui::view3d::Shape::Grid;
+        g.shape = graph::view3d::Shape::Grid;
         g.position = at;
         g.rotation = turn;
         g.scale = size;
@@ -156,16 +156,16 @@ Materials buildScene(ui::view3d::Scene& scene, Mesh mesh, bool gridsShown)
         g.visible = gridsShown;
         scene.add(std::move(g));
     };
-    using ui::view3d::Axis;
+    using graph::view3d::Axis;
     grid("Grid3D1", {0, 0, -20}, {}, {40, 20, 1});
-    grid("Grid3D2", {-20, 0, 0}, ui::view3d::turned(Axis::Y, 90), {40, 20, 1});
-    grid("Grid3D3", {0, 10, 0}, ui::view3d::turned(Axis::X, 90), {40, 40, 1});
+    grid("Grid3D2", {-20, 0, 0}, graph::view3d::turned(Axis::Y, 90), {40, 20, 1});
+    grid("Grid3D3", {0, 10, 0}, graph::view3d::turned(Axis::X, 90), {40, 40, 1});
     return m;
 }
 
-void setStyle(ui::view3d::Scene& scene, const Materials& materials, Style style)
+void setStyle(graph::view3d::Scene& scene, const Materials& materials, Style style)
 {
-    ui::view3d::Object* mesh = scene.find(std::string("Mesh1"));
+    graph::view3d::Object* mesh = scene.find(std::string("Mesh1"));
     if (!mesh)
         return;
     if (style == Style::Colored) {
@@ -176,14 +176,14 @@ void setStyle(ui::view3d::Scene& scene, const Materials& materials, Style style)
     mesh->material = materials.light;
 }
 
-void setExaggeration(ui::view3d::Scene& scene, double exag)
+void setExaggeration(graph::view3d::Scene& scene, double exag)
 {
-    if (ui::view3d::Object* mesh = scene.find(std::string("Mesh1")))
+    if (graph::view3d::Object* mesh = scene.find(std::string("Mesh1")))
         mesh->scale.y = exag;
     for (const char* wall : {"Grid3D1", "Grid3D2"})
-        if (ui::view3d::Object* g = scene.find(std::string(wall)))
+        if (graph::view3d::Object* g = scene.find(std::string(wall)))
             g->scale.y = 20 * exag;
-    if (ui::view3d::Object* floor = scene.find(std::string("Grid3D3")))
+    if (graph::view3d::Object* floor = scene.find(std::string("Grid3D3")))
         floor->position.y = 10 * exag;
 }
 

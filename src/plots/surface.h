@@ -16,38 +16,38 @@ namespace plots::surface {
 std::string check(const numlib::Tmyarray& arr);
 
 // The 360 entries of the cold-hot ramp, entry j the colour of j / 360.
-std::shared_ptr<const ui::view3d::Ramp> coldHotRamp();
+std::shared_ptr<const graph::view3d::Ramp> coldHotRamp();
 
 // The height field of the values [1..n][1..m]: one quad of four vertices per
 // cell whose corners are all present, heights h = 10 - 20 (v - min) / (max -
 // min) (0 when all are equal) and ramp coordinates (v - min) / (max - min)
 // (0.5 when equal), triangles (1, 2, 3) and (3, 0, 1). Stretched into a box
 // 19 high whose longer side is 40 with square cells.
-ui::view3d::Mesh heightField(const numlib::Tmyarray& arr);
+graph::view3d::Mesh heightField(const numlib::Tmyarray& arr);
 
 // The grid of points (x, y, z) from column triplets: a quad per cell of four
 // present points, vertex (x - xc, -(z - zc), y - yc) / M with M the largest
 // range (1 when all points coincide), ramp coordinate (z - min z) / (max z -
 // min z) (0.5 when equal). Fewer than two triplets give no quad.
-ui::view3d::Mesh parametricGrid(const numlib::Tmyarray& arr);
+graph::view3d::Mesh parametricGrid(const numlib::Tmyarray& arr);
 
 enum class Style { Colored, Lighted, ColoredLighted };
 
 // The materials of the mesh: the ramp unlit, and the lit grey one.
 struct Materials {
-    ui::view3d::MaterialP texture;
-    ui::view3d::MaterialP light;
-    std::shared_ptr<const ui::view3d::Ramp> ramp;
+    graph::view3d::MaterialP texture;
+    graph::view3d::MaterialP light;
+    std::shared_ptr<const graph::view3d::Ramp> ramp;
 };
 
 // Clears the scene and adds Mesh1 with the unlit ramp material and the grid
 // planes Grid3D1 (back wall), Grid3D2 (side wall) and Grid3D3 (floor) sized
 // for exaggeration 1, shown or hidden.
-Materials buildScene(ui::view3d::Scene& scene, ui::view3d::Mesh mesh, bool gridsShown);
+Materials buildScene(graph::view3d::Scene& scene, graph::view3d::Mesh mesh, bool gridsShown);
 
 // Mesh1's material for the style.
-void setStyle(ui::view3d::Scene& scene, const Materials& materials, Style style);
+void setStyle(graph::view3d::Scene& scene, const Materials& materials, Style style);
 // The mesh 19 exag high, the walls 20 exag high, the floor at 10 exag.
-void setExaggeration(ui::view3d::Scene& scene, double exag);
+void setExaggeration(graph::view3d::Scene& scene, double exag);
 
 } // namespace plots::surface

@@ -33,17 +33,17 @@ SurfaceFrame::SurfaceFrame(QWidget* owner, const SurfaceFrameLayout& layout)
         connect(exaTrack, &QSlider::valueChanged, this, &SurfaceFrame::exaTrackChange);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &SurfaceFrame::ComboBox1Change);
     connect(lightelTrack, &QSlider::valueChanged, this, [this] {
-        Viewport3D1()->scene().light = ui::view3d::surfaceLight(lightelTrack->realValue());
+        Viewport3D1()->scene().light = graph::view3d::surfaceLight(lightelTrack->realValue());
         Viewport3D1()->changed();
     });
-    Viewport3D1()->scene().light = ui::view3d::surfaceLight(lightelTrack->realValue());
+    Viewport3D1()->scene().light = graph::view3d::surfaceLight(lightelTrack->realValue());
     setCamera();
 }
 
 void SurfaceFrame::setCamera()
 {
     Viewport3D1()->scene().camera =
-        ui::view3d::surfaceCamera(m_layout.distance, AziDial->value(), eleTrack->realValue());
+        graph::view3d::surfaceCamera(m_layout.distance, AziDial->value(), eleTrack->realValue());
     Viewport3D1()->changed();
 }
 
@@ -61,7 +61,7 @@ void SurfaceFrame::exaTrackChange()
     Viewport3D1()->changed();
 }
 
-void SurfaceFrame::plotSurface(ui::view3d::Mesh (*make)(const numlib::Tmyarray&))
+void SurfaceFrame::plotSurface(graph::view3d::Mesh (*make)(const numlib::Tmyarray&))
 {
     const numlib::TmyarrayP arr = select(ui::fetch::array, surface::check);
     if (!arr)

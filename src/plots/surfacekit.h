@@ -28,7 +28,7 @@ public:
 protected:
     // Fetches, checks and builds the scene from the mesh `make` gives, shown
     // at exaggeration 1 and "Colored" with the controls set to match.
-    void plotSurface(ui::view3d::Mesh (*make)(const numlib::Tmyarray&));
+    void plotSurface(graph::view3d::Mesh (*make)(const numlib::Tmyarray&));
 
 private:
     void ComboBox1Change();

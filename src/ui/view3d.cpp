@@ -17,13 +17,13 @@
 
 namespace ui {
 
-view3d::GlyphMask QtGlyphs::render(const std::string& text, int emPixels) const
+graph::view3d::GlyphMask QtGlyphs::render(const std::string& text, int emPixels) const
 {
     QFont font;
     font.setPixelSize(emPixels);
     const QString s = QString::fromStdString(text);
     const QFontMetrics metrics(font);
-    view3d::GlyphMask mask;
+    graph::view3d::GlyphMask mask;
     mask.width = std::max(1, metrics.horizontalAdvance(s) + 2);
     mask.height = emPixels;
     QImage image(mask.width, mask.height, QImage::Format_Alpha8);
@@ -175,11 +175,11 @@ View3DPanel::ScatterControls View3DPanel::addCameraControls()
     c.lightelTrack = addTrack("Light elevation:", "lightelTrack", "lightelLabel", 0, 180, 120, rounded);
     const auto setcamera = [this, c] {
         m_view->scene().camera =
-            view3d::scatterCamera(c.zoomTrack->realValue(), c.AziDial->value(), c.eleTrack->realValue());
+            graph::view3d::scatterCamera(c.zoomTrack->realValue(), c.AziDial->value(), c.eleTrack->realValue());
         m_view->changed();
     };
     const auto setlight = [this, c] {
-        m_view->scene().light = view3d::scatterLight(c.lightelTrack->realValue());
+        m_view->scene().light = graph::view3d::scatterLight(c.lightelTrack->realValue());
         m_view->changed();
     };
     connect(c.AziDial, &QDial::valueChanged, this, setcamera);

@@ -24,9 +24,9 @@
 namespace ui {
 
 // Renders texts into coverage masks with the widget font.
-class QtGlyphs : public view3d::GlyphProvider {
+class QtGlyphs : public graph::view3d::GlyphProvider {
 public:
-    view3d::GlyphMask render(const std::string& text, int emPixels) const override;
+    graph::view3d::GlyphMask render(const std::string& text, int emPixels) const override;
 };
 
 class View3D : public QWidget, public ImageSource {
@@ -35,8 +35,8 @@ public:
     explicit View3D(QWidget* parent = nullptr);
     ~View3D() override;
 
-    view3d::Scene& scene() { return m_scene; }
-    const view3d::Scene& scene() const { return m_scene; }
+    graph::view3d::Scene& scene() { return m_scene; }
+    const graph::view3d::Scene& scene() const { return m_scene; }
     // Call after changing the scene: one render follows once events are handled.
     void changed();
     // The picture at the present size, rendered now if it is out of date.
@@ -51,10 +51,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    view3d::Scene m_scene;
+    graph::view3d::Scene m_scene;
     QtGlyphs m_glyphs;
-    mutable view3d::Renderer m_renderer;
-    mutable view3d::Image m_pixels;
+    mutable graph::view3d::Renderer m_renderer;
+    mutable graph::view3d::Image m_pixels;
     mutable QImage m_image;
     mutable bool m_stale = true;
     mutable int m_renders = 0;

@@ -35,7 +35,7 @@ using ui::DialogKind;
 
 namespace land3dforms_test {
 
-using ui::view3d::Vec3;
+using graph::view3d::Vec3;
 
 // "x1", "y1", "z1", "x2", ... for coordinate j = 1, 2, ...
 std::string coordinateName(int j)
@@ -97,7 +97,7 @@ protected:
         EXPECT_TRUE(form && idle(form));
         return form;
     }
-    static const ui::view3d::Object& sphere(const geometry::Landview3dPage* page, int i)
+    static const graph::view3d::Object& sphere(const geometry::Landview3dPage* page, int i)
     {
         return page->Viewport3D1()->scene().objects()[page->view()->sphere[static_cast<std::size_t>(i - 1)]];
     }
@@ -132,14 +132,14 @@ TEST_F(Land3dWindows, PcaRefusalsAndTheOneLandmarkCase)
     EXPECT_EQ(form->helpPage(), "landpca3d.html");
     EXPECT_EQ(form->result().numcomp, 1);
     const auto& scene = form->view3d()->Viewport3D1()->scene();
-    const auto kinds = [&scene](ui::view3d::Shape shape, int tag) {
+    const auto kinds = [&scene](graph::view3d::Shape shape, int tag) {
         return std::count_if(scene.objects().begin(), scene.objects().end(),
-                             [&](const ui::view3d::Object& o) { return o.shape == shape && o.tag == tag; });
+                             [&](const graph::view3d::Object& o) { return o.shape == shape && o.tag == tag; });
     };
-    EXPECT_EQ(kinds(ui::view3d::Shape::Sphere, 1), 1);
-    EXPECT_EQ(kinds(ui::view3d::Shape::Cylinder, -1), 1);
-    EXPECT_EQ(kinds(ui::view3d::Shape::Cone, -1), 1);
-    EXPECT_EQ(kinds(ui::view3d::Shape::Cylinder, 0), 3);
+    EXPECT_EQ(kinds(graph::view3d::Shape::Sphere, 1), 1);
+    EXPECT_EQ(kinds(graph::view3d::Shape::Cylinder, -1), 1);
+    EXPECT_EQ(kinds(graph::view3d::Shape::Cone, -1), 1);
+    EXPECT_EQ(kinds(graph::view3d::Shape::Cylinder, 0), 3);
     EXPECT_EQ(scene.objects().size(), 7u) << "three solids, three axes and centerDummy";
 }
 

@@ -13,10 +13,10 @@
 namespace landview3d_test {
 
 namespace lv = geometry::landview3d;
-using ui::view3d::Object;
-using ui::view3d::Scene;
-using ui::view3d::Shape;
-using ui::view3d::Vec3;
+using graph::view3d::Object;
+using graph::view3d::Scene;
+using graph::view3d::Shape;
+using graph::view3d::Vec3;
 
 double distance(const Vec3& a, const Vec3& b)
 {
@@ -69,7 +69,7 @@ TEST(Landview3d, BuildTagsSticksConesAndLinks)
             const Object& cone = scene.objects()[view.cone[ui]];
             EXPECT_LT(distance(cone.position, (p + t) * 0.5), 1e-12);
             const Vec3 apex = cone.rotation * Vec3{0, -1, 0};
-            EXPECT_NEAR(dot(apex, ui::view3d::normalized(t - p)), 1, 1e-12);
+            EXPECT_NEAR(dot(apex, graph::view3d::normalized(t - p)), 1, 1e-12);
             EXPECT_LT(distance(scene.objects()[view.sphere[ui]].position, t), 1e-12);
             EXPECT_EQ(scene.objects()[view.sphere[ui]].scale.x, lv::kSphere);
         }
@@ -117,12 +117,12 @@ TEST(Landview3d, FrameAxesAndCamera)
             }
         }
     }
-    const ui::view3d::Camera cam = ui::view3d::scatterCamera(7, -90, 20);
+    const graph::view3d::Camera cam = graph::view3d::scatterCamera(7, -90, 20);
     EXPECT_NEAR(cam.position.x, 0, 1e-12);
     EXPECT_NEAR(cam.position.y, -1.368, 5e-4);
     EXPECT_NEAR(cam.position.z, -3.759, 5e-4);
     EXPECT_NEAR(length(cam.position), 4, 1e-12);
-    const ui::view3d::Camera turned = ui::view3d::scatterCamera(7, -90 + 360, 20);
+    const graph::view3d::Camera turned = graph::view3d::scatterCamera(7, -90 + 360, 20);
     EXPECT_LT(distance(turned.position, cam.position), 1e-12);
 }
 

@@ -12,7 +12,7 @@
 
 namespace view3d_test {
 
-using namespace ui::view3d;
+using namespace graph::view3d;
 
 constexpr Argb kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
 

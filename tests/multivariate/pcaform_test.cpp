@@ -379,7 +379,7 @@ TEST_F(PcaWindow, ThreeDimensionalHookAndItsTab)
 
 TEST_F(PcaWindow, ThreeDimensionalScatterOfIrisUnderCorrelation)
 {
-    namespace scatter = ui::view3d::scatter;
+    namespace scatter = graph::view3d::scatter;
     iris();
     TpcaForm* form = chooseIdle();
     ASSERT_TRUE(form);
@@ -387,24 +387,24 @@ TEST_F(PcaWindow, ThreeDimensionalScatterOfIrisUnderCorrelation)
     control<QPushButton>(form, "recomputeButton")->click();
     ASSERT_TRUE(idle(form));
     const mvtest::PcaReference ref;
-    std::vector<ui::view3d::Vec3> scores;
+    std::vector<graph::view3d::Vec3> scores;
     for (int i = 1; i <= 150; ++i)
         scores.push_back(
             {ref.at(2, mvtest::Score, i, 1), ref.at(2, mvtest::Score, i, 2), ref.at(2, mvtest::Score, i, 3)});
     const scatter::Frame f = scatter::frameOf(scores);
-    ui::view3d::Scene& scene = form->view3d()->Viewport3D1()->scene();
+    graph::view3d::Scene& scene = form->view3d()->Viewport3D1()->scene();
     double worst = 0;
     for (int i = 1; i <= 150; ++i) {
         // Each row's stick stands under its point.
-        const ui::view3d::Object* stick = scene.find(-i);
+        const graph::view3d::Object* stick = scene.find(-i);
         ASSERT_NE(stick, nullptr);
-        const ui::view3d::Vec3 at{stick->position.x, stick->position.y - stick->scale.y / 2, stick->position.z};
+        const graph::view3d::Vec3 at{stick->position.x, stick->position.y - stick->scale.y / 2, stick->position.z};
         worst = std::max(worst, length(at - f.map(scores[static_cast<std::size_t>(i - 1)])));
     }
     EXPECT_LT(worst, 1e-9);
     std::vector<std::string> titles;
     for (const auto& o : scene.objects())
-        if (o.shape == ui::view3d::Shape::Text && o.text.rfind("PC", 0) == 0)
+        if (o.shape == graph::view3d::Shape::Text && o.text.rfind("PC", 0) == 0)
             titles.push_back(o.text);
     EXPECT_EQ(titles, (std::vector<std::string>{"PC 1", "PC 2", "PC 3"}));
     // The biplot vectors start at the data origin and end at 0.7 times the
@@ -416,9 +416,9 @@ TEST_F(PcaWindow, ThreeDimensionalScatterOfIrisUnderCorrelation)
             continue;
         ++j;
         EXPECT_FALSE(o.visible);
-        const ui::view3d::Vec3 half = o.rotation * ui::view3d::Vec3{0, o.scale.y / 2, 0};
-        const ui::view3d::Vec3 end{t * ref.at(2, mvtest::Loading, j, 1), t * ref.at(2, mvtest::Loading, j, 2),
-                                   t * ref.at(2, mvtest::Loading, j, 3)};
+        const graph::view3d::Vec3 half = o.rotation * graph::view3d::Vec3{0, o.scale.y / 2, 0};
+        const graph::view3d::Vec3 end{t * ref.at(2, mvtest::Loading, j, 1), t * ref.at(2, mvtest::Loading, j, 2),
+                                      t * ref.at(2, mvtest::Loading, j, 3)};
         EXPECT_LT(length(o.position - half - f.map({})), 1e-9);
         EXPECT_LT(length(o.position + half - f.map(end)), 1e-9);
     }

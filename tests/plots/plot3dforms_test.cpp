@@ -31,7 +31,7 @@ using ui::DialogKind;
 
 namespace plot3dforms_test {
 
-namespace scatter = ui::view3d::scatter;
+namespace scatter = graph::view3d::scatter;
 
 bool haveTool(const char* name)
 {
@@ -86,10 +86,10 @@ protected:
         }
         select(1, 3 * around, rings);
     }
-    static std::size_t countTag(const ui::view3d::Scene& s, int tag)
+    static std::size_t countTag(const graph::view3d::Scene& s, int tag)
     {
         return static_cast<std::size_t>(std::count_if(s.objects().begin(), s.objects().end(),
-                                                      [tag](const ui::view3d::Object& o) { return o.tag == tag; }));
+                                                      [tag](const graph::view3d::Object& o) { return o.tag == tag; }));
     }
 };
 
@@ -133,7 +133,7 @@ TEST_F(Plot3dWindow, RefusalsPointsLinesAndTypes)
     EXPECT_EQ(form->data().points[1].data.x, 4);
     EXPECT_EQ(form->data().points[2].data.x, 3);
 
-    ui::view3d::Scene& scene = form->Viewport3D1()->scene();
+    graph::view3d::Scene& scene = form->Viewport3D1()->scene();
     const std::size_t fresh = scene.objects().size();
     EXPECT_EQ(countTag(scene, scatter::kLineTag), 5u);
     control<QCheckBox>(form, "linesCheck")->setChecked(true);
@@ -184,16 +184,16 @@ TEST_F(Plot3dWindow, SurfaceControlsAfterARun)
     control<ui::TrackBar>(form, "exaTrack")->setRealValue(2);
     EXPECT_EQ(control<QLabel>(form, "exaLabel")->text(), "2");
     control<QComboBox>(form, "ComboBox1")->setCurrentText("Lighted");
-    const ui::view3d::Scene& scene = form->Viewport3D1()->scene();
+    const graph::view3d::Scene& scene = form->Viewport3D1()->scene();
     EXPECT_EQ(scene.find(std::string("Mesh1"))->scale.y, 2);
-    EXPECT_EQ(scene.find(std::string("Mesh1"))->material->kind, ui::view3d::Material::Kind::Lit);
+    EXPECT_EQ(scene.find(std::string("Mesh1"))->material->kind, graph::view3d::Material::Kind::Lit);
     run<TsurfaceForm>();
     EXPECT_EQ(control<ui::TrackBar>(form, "exaTrack")->realValue(), 1);
     EXPECT_EQ(control<QLabel>(form, "exaLabel")->text(), "1");
     EXPECT_EQ(control<QComboBox>(form, "ComboBox1")->currentText(), "Colored");
     EXPECT_EQ(scene.find(std::string("Mesh1"))->scale.y, 1);
     EXPECT_EQ(scene.find(std::string("Grid3D3"))->position.y, 10);
-    EXPECT_EQ(scene.find(std::string("Mesh1"))->material->kind, ui::view3d::Material::Kind::Texture);
+    EXPECT_EQ(scene.find(std::string("Mesh1"))->material->kind, graph::view3d::Material::Kind::Texture);
     EXPECT_EQ(scene.find(std::string("Mesh1"))->mesh->vertices.size(), 20640u);
 }
 

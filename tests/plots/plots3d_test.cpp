@@ -20,8 +20,8 @@ namespace plots3d_test {
 using plotstest::matrix;
 namespace plot3d = plots::plot3d;
 namespace surface = plots::surface;
-namespace scatter = ui::view3d::scatter;
-using ui::view3d::Shape;
+namespace scatter = graph::view3d::scatter;
+using graph::view3d::Shape;
 
 TEST(Plot3dScene, SelectionShapesAndPoints)
 {
@@ -42,9 +42,9 @@ TEST(Plot3dScene, SelectionShapesAndPoints)
     EXPECT_EQ(d.titles, (std::array<std::string, 3>{"c1", "c2", "c3"}));
 
     // Lines join consecutive points: segment k ends at point k + 1.
-    ui::view3d::Scene scene;
+    graph::view3d::Scene scene;
     const scatter::Frame f = plot3d::build(scene, d, {});
-    std::vector<const ui::view3d::Object*> lines;
+    std::vector<const graph::view3d::Object*> lines;
     for (const auto& o : scene.objects())
         if (o.tag == scatter::kLineTag)
             lines.push_back(&o);
@@ -52,8 +52,8 @@ TEST(Plot3dScene, SelectionShapesAndPoints)
     for (std::size_t k = 0; k < 4; ++k) {
         const auto& o = *lines[k];
         EXPECT_FALSE(o.visible);
-        const ui::view3d::Vec3 half = o.rotation * ui::view3d::Vec3{0, o.scale.y / 2, 0};
-        const ui::view3d::Vec3 a = f.map(d.points[k].data), b = f.map(d.points[k + 1].data);
+        const graph::view3d::Vec3 half = o.rotation * graph::view3d::Vec3{0, o.scale.y / 2, 0};
+        const graph::view3d::Vec3 a = f.map(d.points[k].data), b = f.map(d.points[k + 1].data);
         EXPECT_NEAR(length(o.position - half - a), 0, 1e-12);
         EXPECT_NEAR(length(o.position + half - b), 0, 1e-12);
     }
@@ -90,7 +90,7 @@ TEST(Plot3dScene, FourthColumnSizesAndColours)
         EXPECT_EQ(plot3d::colourOf(flat, scheme, 5), graph::colormapvalue(scheme, 0, 1, 0.5));
         EXPECT_EQ(plot3d::colourOf(d, scheme, MISSING), 0xFFFFFFFFu);
     }
-    ui::view3d::Scene scene;
+    graph::view3d::Scene scene;
     plot3d::build(scene, d, {});
     plot3d::applyColours(scene, d, {.display = scatter::Display::Colors, .colourScheme = 5});
     EXPECT_EQ(scene.find(3)->material->diffuse, graph::colormapvalue(5, 0, 1, 1));
@@ -118,7 +118,7 @@ TEST(SurfaceScene, MeshSizesAndBox)
         for (int r = 0; r < c.rows; ++r)
             for (int j = 0; j < c.cols; ++j)
                 rows[static_cast<std::size_t>(r)].push_back(r * j);
-        const ui::view3d::Mesh mesh = surface::heightField(matrix(rows));
+        const graph::view3d::Mesh mesh = surface::heightField(matrix(rows));
         EXPECT_EQ(mesh.vertices.size(), c.vertices);
         EXPECT_EQ(mesh.indices.size(), c.indices);
         double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9, z0 = 1e9, z1 = -1e9;
@@ -135,17 +135,17 @@ TEST(SurfaceScene, MeshSizesAndBox)
         EXPECT_NEAR(y1, 9.5, 1e-12);
     }
     // One quad: triangles (1, 2, 3) and (3, 0, 1).
-    const ui::view3d::Mesh one = surface::heightField(matrix({{1, 2}, {3, 4}}));
+    const graph::view3d::Mesh one = surface::heightField(matrix({{1, 2}, {3, 4}}));
     EXPECT_EQ(one.indices, (std::vector<int>{1, 2, 3, 3, 0, 1}));
     EXPECT_EQ(one.ramp, (std::vector<double>{0, 2.0 / 3, 1, 1.0 / 3}));
 
     const auto v = testutil::readRefTable(testutil::dataPath("plots/volcano.csv"));
-    const ui::view3d::Mesh volcano = surface::heightField(matrix(v.rows));
+    const graph::view3d::Mesh volcano = surface::heightField(matrix(v.rows));
     EXPECT_EQ(volcano.vertices.size(), 20640u);
     EXPECT_EQ(volcano.indices.size(), 30960u);
 
     // Exaggeration 2 doubles the mesh and the walls and lowers the floor to 20.
-    ui::view3d::Scene scene;
+    graph::view3d::Scene scene;
     surface::buildScene(scene, volcano, true);
     surface::setExaggeration(scene, 2);
     EXPECT_EQ(scene.find(std::string("Mesh1"))->scale.y, 2);
@@ -157,14 +157,14 @@ TEST(SurfaceScene, MeshSizesAndBox)
 TEST(SurfaceScene, MissingCellsEqualValuesAndParametricGrids)
 {
     // A missing cell removes the quads it touches instead of raising a spike.
-    const ui::view3d::Mesh holed = surface::heightField(matrix({{1, 2, 3}, {4, MISSING, 6}, {7, 8, 9}}));
+    const graph::view3d::Mesh holed = surface::heightField(matrix({{1, 2, 3}, {4, MISSING, 6}, {7, 8, 9}}));
     EXPECT_TRUE(holed.vertices.empty());
-    const ui::view3d::Mesh corner = surface::heightField(matrix({{1, 2, 3}, {4, 5, 6}, {7, 8, MISSING}}));
+    const graph::view3d::Mesh corner = surface::heightField(matrix({{1, 2, 3}, {4, 5, 6}, {7, 8, MISSING}}));
     EXPECT_EQ(corner.vertices.size(), 12u);
     for (const auto& p : corner.vertices)
         EXPECT_GE(p.y, -9.5 - 1e-12);
     // Equal values: a flat surface at 0 with the ramp's middle.
-    const ui::view3d::Mesh flat = surface::heightField(matrix({{5, 5}, {5, 5}}));
+    const graph::view3d::Mesh flat = surface::heightField(matrix({{5, 5}, {5, 5}}));
     for (std::size_t i = 0; i < flat.vertices.size(); ++i) {
         EXPECT_EQ(flat.vertices[i].y, 0);
         EXPECT_EQ(flat.ramp[i], 0.5);
@@ -183,7 +183,7 @@ TEST(SurfaceScene, MissingCellsEqualValuesAndParametricGrids)
         EXPECT_EQ(surface::parametricGrid(matrix(rows)).vertices.size(), 4 * c.quads) << c.columns;
     }
     // Proportions kept with the longest side 1, z up, y into the depth.
-    const ui::view3d::Mesh band = surface::parametricGrid(matrix({{0, 0, 0, 2, 0, 0}, {0, 1, 0.5, 2, 1, 0.5}}));
+    const graph::view3d::Mesh band = surface::parametricGrid(matrix({{0, 0, 0, 2, 0, 0}, {0, 1, 0.5, 2, 1, 0.5}}));
     ASSERT_EQ(band.vertices.size(), 4u);
     EXPECT_NEAR(band.vertices[0].x, -0.5, 1e-15);
     EXPECT_NEAR(band.vertices[1].z, 0.25, 1e-15);
@@ -195,13 +195,13 @@ TEST(SurfaceScene, ColouredLowAndHighQuadsAndLightedGrey)
 {
     // Four cells; the lowest value fills the first quad, the highest the last.
     std::vector<std::vector<double>> rows = {{0, 0, 5, 5}, {0, 0, 5, 5}, {5, 5, 10, 10}, {5, 5, 10, 10}};
-    ui::view3d::Scene scene;
+    graph::view3d::Scene scene;
     const surface::Materials m = surface::buildScene(scene, surface::heightField(matrix(rows)), false);
     // Straight above, looking down on the grid.
-    scene.camera = ui::view3d::surfaceCamera(80, 0, 90);
-    ui::view3d::Renderer renderer;
-    const ui::view3d::Image coloured = renderer.render(scene, 200, 200);
-    auto count = [](const ui::view3d::Image& im, ui::view3d::Argb c) {
+    scene.camera = graph::view3d::surfaceCamera(80, 0, 90);
+    graph::view3d::Renderer renderer;
+    const graph::view3d::Image coloured = renderer.render(scene, 200, 200);
+    auto count = [](const graph::view3d::Image& im, graph::view3d::Argb c) {
         return std::count(im.pixels.begin(), im.pixels.end(), c);
     };
     EXPECT_GT(count(coloured, 0xFF0000FFu), 200);
@@ -210,14 +210,14 @@ TEST(SurfaceScene, ColouredLowAndHighQuadsAndLightedGrey)
     EXPECT_EQ((*m.ramp)[0], 0xFF0000FFu);
 
     surface::setStyle(scene, m, surface::Style::Lighted);
-    scene.camera = ui::view3d::surfaceCamera(80, 30, 45);
-    const ui::view3d::Image lighted = renderer.render(scene, 200, 200);
-    std::set<ui::view3d::Argb> greys;
+    scene.camera = graph::view3d::surfaceCamera(80, 30, 45);
+    const graph::view3d::Image lighted = renderer.render(scene, 200, 200);
+    std::set<graph::view3d::Argb> greys;
     for (const auto p : lighted.pixels) {
         if (p == 0xFFFFFFFFu)
             continue;
-        EXPECT_EQ(ui::view3d::redOf(p), ui::view3d::greenOf(p));
-        EXPECT_EQ(ui::view3d::greenOf(p), ui::view3d::blueOf(p));
+        EXPECT_EQ(graph::view3d::redOf(p), graph::view3d::greenOf(p));
+        EXPECT_EQ(graph::view3d::greenOf(p), graph::view3d::blueOf(p));
         greys.insert(p);
     }
     // Flat cells and the two slopes give different shades.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ui::view3d {
+namespace graph::view3d {
 
 Mat3 rotation(Axis axis, double degrees)
 {
@@ -95,4 +95,4 @@ Vec3 surfaceLight(double elevationDegrees)
     return {0, std::sin(v), std::cos(v)};
 }
 
-} // namespace ui::view3d
+} // namespace graph::view3d

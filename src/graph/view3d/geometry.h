@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace ui::view3d {
+namespace graph::view3d {
 
 struct Vec3 {
     double x = 0, y = 0, z = 0;
@@ -101,4 +101,4 @@ Vec3 scatterLight(double elevationDegrees);
 // (0, sin v, cos v) in the surface windows: 0 from the front, 90 from above.
 Vec3 surfaceLight(double elevationDegrees);
 
-} // namespace ui::view3d
+} // namespace graph::view3d

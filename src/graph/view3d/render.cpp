@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ui::view3d {
+namespace graph::view3d {
 
 namespace {
 
@@ -574,4 +574,4 @@ Image Renderer::render(const Scene& scene, int width, int height)
     return target.downsample(width, height);
 }
 
-} // namespace ui::view3d
+} // namespace graph::view3d

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace ui::view3d {
+namespace graph::view3d {
 
 // The coverage of one text, 0..255 per pixel, `height` pixels being the em height.
 struct GlyphMask {
@@ -60,4 +60,4 @@ private:
 // objects: fewer as the count grows.
 int segmentsFor(std::size_t solids);
 
-} // namespace ui::view3d
+} // namespace graph::view3d

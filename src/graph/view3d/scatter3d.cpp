@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ui::view3d::scatter {
+namespace graph::view3d::scatter {
 
 namespace {
 
@@ -289,4 +289,4 @@ std::string tickText(double value)
     return base::formatGeneral(value, 5, 0, '.');
 }
 
-} // namespace ui::view3d::scatter
+} // namespace graph::view3d::scatter

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace ui::view3d::scatter {
+namespace graph::view3d::scatter {
 
 inline constexpr int kOvalTag = 1000000;
 inline constexpr int kLineTag = 1000000;
@@ -79,4 +79,4 @@ void showLines(Scene& scene, bool show);
 // The tick texts: general format with 5 significant digits.
 std::string tickText(double value);
 
-} // namespace ui::view3d::scatter
+} // namespace graph::view3d::scatter

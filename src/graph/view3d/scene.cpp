@@ -1,6 +1,6 @@
 #include "graph/view3d/scene.h"
 
-namespace ui::view3d {
+namespace graph::view3d {
 
 void placeBetween(Object& cylinder, const Vec3& from, const Vec3& to, double diameter)
 {
@@ -52,4 +52,4 @@ void Scene::clear()
     m_materials.clear();
 }
 
-} // namespace ui::view3d
+} // namespace graph::view3d

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace ui::view3d {
+namespace graph::view3d {
 
 // 0xAARRGGBB.
 using Argb = std::uint32_t;
@@ -125,4 +125,4 @@ inline Argb argb(int a, int r, int g, int b)
            static_cast<Argb>(b);
 }
 
-} // namespace ui::view3d
+} // namespace graph::view3d
