@@ -1,6 +1,6 @@
 #include "graph/core/colormaps.h"
 
-#include "graph/core/grcontext.h"
+#include "base/arrays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,11 +178,6 @@ std::uint32_t colormapvalue(int scheme, double lo, double hi, double v)
     default:
         return kBlack;
     }
-}
-
-std::uint32_t colormap(const grcontext& g, double v)
-{
-    return colormapvalue(g.colorscheme, g.colorscalemin, g.colorscalemax, v);
 }
 
 std::uint32_t graycolor(std::uint32_t argb)

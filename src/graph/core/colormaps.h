@@ -11,7 +11,8 @@
 
 namespace graph {
 
-struct grcontext;
+inline constexpr std::uint32_t kBlack = 0xFF000000u;
+inline constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 // The 256-row viridis colour map: red, green and blue as reals 0..1.
 extern const std::array<std::array<double, 3>, 256> viridis;
@@ -20,9 +21,8 @@ extern const std::array<std::array<double, 3>, 256> viridis;
 // 4 Correlation, 5 Blue-yellow) of value v over lo..hi, opaque. Values beyond
 // the ends take the end colours; equal ends give the middle colour; the missing
 // value 2147483647 and NaN give white; another scheme number gives black.
+// (colormap in grcontext.h takes them from a graph's settings.)
 std::uint32_t colormapvalue(int scheme, double lo, double hi, double v);
-// The same with the graph's colorscheme, colorscalemin and colorscalemax.
-std::uint32_t colormap(const grcontext& g, double v);
 
 // The opaque gray whose level is the mean (red + green + blue) div 3 of the colour.
 std::uint32_t graycolor(std::uint32_t argb);

@@ -56,4 +56,9 @@ grobject& addobject(grcontext& g, otype kind, double x1, double y1, double x2, d
     return o;
 }
 
+std::uint32_t colormap(const grcontext& g, double v)
+{
+    return colormapvalue(g.colorscheme, g.colorscalemin, g.colorscalemax, v);
+}
+
 } // namespace graph

@@ -6,6 +6,7 @@
 // nothing is drawn when an object is added. Both records are plain copyable data.
 
 #include "base/arrays.h"
+#include "graph/core/colormaps.h"
 
 #include <array>
 #include <cstdint>
@@ -100,8 +101,6 @@ inline constexpr int kObjectKinds = 57;
 // The re-plot routine a window stores with its graph.
 using Tprocedure = std::function<void()>;
 
-inline constexpr std::uint32_t kBlack = 0xFF000000u;
-inline constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kDefaultFrameColor = 0xFFADD8E6u;
 
 // Plot-area margins in pixels: the plot area runs from (60, 70) to (W - 60, H - 70).
@@ -277,5 +276,9 @@ void appendobjects(grcontext& g, const std::vector<grobject>& objects);
 // caller sets the rest.
 grobject& addobject(grcontext& g, otype kind, double x1, double y1, double x2, double y2, std::int32_t layer,
                     std::uint32_t colour);
+
+// The colour of value v in the graph's continuous colour map: colormapvalue
+// (colormaps.h) with its colorscheme, colorscalemin and colorscalemax.
+std::uint32_t colormap(const grcontext& g, double v);
 
 } // namespace graph
