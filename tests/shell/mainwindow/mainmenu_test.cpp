@@ -69,6 +69,24 @@ std::vector<Item> readFixture()
     return items;
 }
 
+// The items of a table that open no submenu: those no later item names as
+// its submenu path.
+int leafCount(const std::vector<Item>& items)
+{
+    std::set<std::pair<QString, QString>> submenus;
+    for (const Item& i : items)
+        if (!i.path.isEmpty())
+            for (qsizetype end = i.path.indexOf(" > ");; end = i.path.indexOf(" > ", end + 3)) {
+                submenus.insert({i.top, end < 0 ? i.path : i.path.left(end)});
+                if (end < 0)
+                    break;
+            }
+    int leaves = 0;
+    for (const Item& i : items)
+        leaves += submenus.count({i.top, i.path.isEmpty() ? i.caption : i.path + " > " + i.caption}) ? 0 : 1;
+    return leaves;
+}
+
 struct Walk {
     std::vector<Item> items;
     std::vector<QAction*> actions; // commands and the disabled item, not submenus
@@ -171,7 +189,8 @@ TEST(MainMenu, MatchesTheTranscribedTable)
     for (std::size_t k = 0; k < expected.size(); ++k)
         EXPECT_EQ(w.items[k], expected[k]) << "item " << k;
 
-    // 218 commands and one item without one; nine shortcuts.
+    // Every item of the table that holds no other is a command but one
+    // without one; nine shortcuts.
     int commands = 0, disabledItems = 0, shortcuts = 0;
     for (QAction* a : w.actions) {
         const shell::MenuRow* row = shell::findMenuRow(a->objectName().toLatin1().constData());
@@ -179,7 +198,7 @@ TEST(MainMenu, MatchesTheTranscribedTable)
         (row->kind == shell::MenuKind::Disabled ? disabledItems : commands) += 1;
         shortcuts += a->shortcut().isEmpty() ? 0 : 1;
     }
-    EXPECT_EQ(commands, 218);
+    EXPECT_EQ(commands, leafCount(expected) - 1);
     EXPECT_EQ(disabledItems, 1);
     EXPECT_EQ(shortcuts, 9);
     EXPECT_EQ(action(form, "MenuItemRedo")->shortcuts(),
@@ -201,6 +220,9 @@ TEST(MainMenu, MatchesTheTranscribedTable)
 // caption and class, and no two items of one menu claim the same place.
 TEST(MainMenu, EveryDeclaredWindowIsAnItemAtADistinctPlace)
 {
+    std::set<std::string> own; // the main window's own items
+    for (const shell::MenuRow& row : shell::menuTable())
+        own.insert(row.component);
     const testutil::DeclaredWindows declared;
     std::set<std::string> components;
     std::set<std::tuple<std::string, std::string, int>> places;
@@ -215,7 +237,12 @@ TEST(MainMenu, EveryDeclaredWindowIsAnItemAtADistinctPlace)
             EXPECT_TRUE(places.insert({w.place.top, w.place.parent, w.place.order}).second)
                 << w.component << " shares its place with another window";
         }
-    EXPECT_EQ(components.size(), 180u);
+    // The table's other items are the declared windows, each once.
+    std::set<std::string> tabled;
+    for (const Item& i : readFixture())
+        if (!own.count(i.component.toStdString()))
+            tabled.insert(i.component.toStdString());
+    EXPECT_EQ(components, tabled);
 }
 
 // The menu lists the windows declared so far: the same rows whatever order
