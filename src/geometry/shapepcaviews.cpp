@@ -63,7 +63,7 @@ QString cacComponentName(std::int32_t c)
 
 std::string cacAxisTitle(std::int32_t c)
 {
-    return c == 1 ? "Commmon Allometric Component" : "Residual Shape Component " + std::to_string(c - 1);
+    return c == 1 ? "Common Allometric Component" : "Residual Shape Component " + std::to_string(c - 1);
 }
 
 std::pair<QComboBox*, QComboBox*> addAxisLists(const ui::SidePage& page, const std::function<void()>& changed)

@@ -54,7 +54,7 @@ std::pair<QComboBox*, QSpinBox*> addShapesPage(ui::AnalysisForm& form, graph::Pl
 numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty);
 
 // The common allometric component windows: "CAC" for component 1 and "RSC k" for component k + 1, and their axis
-// titles ("Commmon" is the program's own spelling).
+// titles.
 QString cacComponentName(std::int32_t c);
 std::string cacAxisTitle(std::int32_t c);
 

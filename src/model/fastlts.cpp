@@ -444,7 +444,7 @@ Draws draw(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, bool zero
     const std::int32_t p = d.icpt ? 2 : 1;
     if (n <= 2 * p) {
         if (!quiet)
-            base::showError(kTooFewRows);
+            base::showError(d.icpt ? kTooFewRows : kTooFewRowsOrigin);
         d.failed = true;
         return d;
     }

@@ -15,6 +15,7 @@
 namespace model::fastlts {
 
 inline constexpr const char* kTooFewRows = "The number of rows must be at least 5";
+inline constexpr const char* kTooFewRowsOrigin = "The number of rows must be at least 3"; // through the origin
 
 struct Fit {
     double slope = 0.0, interc = 0.0;
@@ -22,7 +23,8 @@ struct Fit {
     double objective = 0.0; // the sum of the h smallest squared residuals (data units)
 };
 
-// The fit of x[1..n], y[1..n]. Unless quiet, n <= 2p shows kTooFewRows.
+// The fit of x[1..n], y[1..n]. Unless quiet, n <= 2p shows kTooFewRows
+// (kTooFewRowsOrigin through the origin).
 void fastlts(const TarrayE& xdata, const TarrayE& ydata, std::int32_t n, double& slope, double& interc, bool& ltserr,
              bool zeroInter, bool quiet, double* objective = nullptr);
 Fit fastlts(const TarrayE& x, const TarrayE& y, std::int32_t n, bool zeroInter, bool quiet);

@@ -719,7 +719,8 @@ ResidualStats residualstats(const TarrayE& x, const TarrayE& y, std::int32_t n, 
         q[i] = e[i] * e[i];
         sse += q[i];
     }
-    out.SEE = std::sqrt(sse / (n - 2));
+    // One coefficient is fitted through the origin, two otherwise.
+    out.SEE = std::sqrt(sse / (zero ? n - 1 : n - 2));
     // Breusch-Pagan: n r^2 of the squared residuals on x (x and q hold n values).
     const double sxv = numlib::stdevvec(x);
     const double sq = numlib::stdevvec(q);

@@ -198,10 +198,18 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     res.df1 = (g - 1) * r * (r + 1) / 2.0;
     const double c1 = (2.0 * r * r + 3 * r - 1) / (6.0 * (r + 1) * (g - 1)) * (pass.T1 - 1.0 / (n - g));
     const double c2 = (r - 1.0) * (r + 2) / (6.0 * (g - 1)) * (pass.T2 - 1.0 / ((n - g) * static_cast<double>(n - g)));
+    // Box's F approximation in its two forms: c2 > c1^2 scales M directly;
+    // otherwise (small equal groups, for one) M is set against its bound b.
     res.df2 = (res.df1 + 2) / std::abs(c2 - c1 * c1);
-    res.F = res.M * (1 - c1 - res.df1 / res.df2) / res.df1;
-    // An F of zero or less is no F approximation at all.
-    if (res.F > 0)
+    if (c2 >= c1 * c1) {
+        res.F = res.M * (1 - c1 - res.df1 / res.df2) / res.df1;
+    } else {
+        const double b = res.df2 / (1 - c1 + 2 / res.df2);
+        res.F = res.df2 * res.M / (res.df1 * (b - res.M));
+    }
+    // An F of zero or less (or M at or beyond the bound b) is no F
+    // approximation at all.
+    if (res.F > 0 && std::isfinite(res.F))
         res.p = cumf(res.F, res.df1, res.df2);
     else
         res.F = res.p = kNaN;

@@ -386,7 +386,14 @@ Engine::~Engine()
     disposetrees(forest);
 }
 
-bool Engine::readmatrix(const TarrayDD& arr, std::int32_t rows, std::int32_t cols)
+std::string stateNotWhole(double value, const std::string& row, const std::string& column)
+{
+    return "Character state " + base::formatDefault(value) + " in row " + row + " column " + column +
+           " is not a whole number from 0 to 31";
+}
+
+bool Engine::readmatrix(const TarrayDD& arr, std::int32_t rows, std::int32_t cols, const StringList& rownames,
+                        const StringList& colnames)
 {
     err = 0;
     if (rows < 4) {
@@ -418,15 +425,27 @@ bool Engine::readmatrix(const TarrayDD& arr, std::int32_t rows, std::int32_t col
             const double x = arr[i][j];
             if (x == MISSING)
                 continue;
-            const double t = std::trunc(x);
-            if (!(t >= 0 && t <= 31)) {
+            // A fractional or negative state is no state at all: refused by
+            // its cell rather than cut to a whole number.
+            if (!(x >= 0) || x != std::trunc(x)) {
+                const auto name = [](const StringList& names, std::int32_t k) {
+                    const bool named =
+                        k <= static_cast<std::int32_t>(names.size()) && !names[static_cast<std::size_t>(k - 1)].empty();
+                    return named ? names[static_cast<std::size_t>(k - 1)] : std::to_string(k);
+                };
+                base::showError(stateNotWhole(x, name(rownames, i), name(colnames, j)));
+                err = 1;
+                M = 0;
+                return false;
+            }
+            if (x > 31) {
                 base::showError(kStateRange);
                 err = 1;
                 M = 0;
                 return false;
             }
-            state[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(t);
-            counts[static_cast<std::size_t>(t) + 1] += 1;
+            state[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(x);
+            counts[static_cast<std::size_t>(x) + 1] += 1;
             ++n;
         }
         for (std::int32_t s = 0; s < 32; ++s)

@@ -32,6 +32,8 @@ namespace multivariate::parsimony {
 inline constexpr const char* kTooFewTaxa = "At least four rows (taxa) required";
 inline constexpr const char* kTooManyTaxa = "Too many taxa (max 250)";
 inline constexpr const char* kStateRange = "Character states must be in the range 0-31";
+// The refusal of a negative or fractional state, naming its cell.
+std::string stateNotWhole(double value, const std::string& row, const std::string& column);
 inline constexpr const char* kExhaustiveLimit = "Can not do exhaustive search for more than 12 taxa";
 inline constexpr const char* kBranchBoundLimit = "Can not do branch&bound search for more than 30 taxa";
 inline constexpr const char* kInvalidNumber = "Invalid numerical value";
@@ -84,7 +86,10 @@ public:
     // ---- the matrix ----
     // Reads arr[1..rows][1..cols] (missing cells numlib::MISSING), checks it and
     // reduces it. On a failed check shows the message, sets err and returns false.
-    bool readmatrix(const TarrayDD& arr, std::int32_t rows, std::int32_t cols);
+    // A refused state's cell is named by rownames[i - 1] and colnames[j - 1]
+    // (by its numbers where a name is empty or not given).
+    bool readmatrix(const TarrayDD& arr, std::int32_t rows, std::int32_t cols, const StringList& rownames = {},
+                    const StringList& colnames = {});
 
     TarrayDD orgarr;                               // the input matrix
     std::int32_t M = 0;                            // taxa

@@ -222,9 +222,12 @@ void TparsimonyForm::execute()
     };
     std::optional<Loaded> loaded = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
         Loaded l{std::move(fetched), std::make_shared<ps::Engine>(), {}};
-        l.error =
-            base::firstError([&l] { l.engine->readmatrix(l.record->arr, l.record->numrows, l.record->numcolumns); },
-                             base::FirstError::kept);
+        l.error = base::firstError(
+            [&l] {
+                const numlib::Tmyarray& r = *l.record;
+                l.engine->readmatrix(r.arr, r.numrows, r.numcolumns, r.rownames, r.colnames);
+            },
+            base::FirstError::kept);
         return l;
     });
     if (!loaded)

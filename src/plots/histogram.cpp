@@ -54,7 +54,7 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const Bins& bin
     g.flipaxes = options.flip;
     const int count = columns.numcolumns;
     const bool bihistogram = options.bihistogram && count == 2;
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= count && bins.start < bins.end; ++i) {
         const TarrayE values = plotdata::presentValues(*columns.columnlist[static_cast<std::size_t>(i - 1)]);
         double start = bins.start, end = bins.end;
         graph::addhistogram(g, values, i - 1, count, 0, bins.count, start, end, options.normal, options.kernel,

@@ -42,6 +42,8 @@ Bins defaultBins(const numlib::Tcolumns& columns);
 // Counts of bins 1..count (entry 0 unused) of the present values.
 std::vector<std::int64_t> binCounts(const TarrayE& values, const Bins& bins);
 
+// The histograms over `bins`; bins whose start is not below their end give
+// the axes alone, without a message.
 void build(graph::grcontext& g, const numlib::Tcolumns& columns, const Bins& bins, const Options& options);
 
 // The "Numbers" table: a header row, then one row per bin with its edges and,

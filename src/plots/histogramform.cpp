@@ -1,6 +1,8 @@
 #include "plots/histogramform.h"
 
 #include "base/format.h"
+#include "base/messages.h"
+#include "graph/core/boxhistogram.h"
 #include "plots/plotdata.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
@@ -12,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace histogram = plots::histogram;
 
@@ -41,17 +45,21 @@ ThistogramForm::ThistogramForm(QWidget* owner)
         m_bins.count = value;
         binsChanged();
     });
-    const auto edge = [this](QLineEdit* edit, double plots::histogram::Bins::*field) {
-        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
-            const std::optional<double> value = base::tryParseReal(text.toStdString());
-            if (!value)
-                return;
-            m_bins.*field = *value;
-            binsChanged();
-        });
-    };
-    edge(startEdit, &histogram::Bins::start);
-    edge(endEdit, &histogram::Bins::end);
+    connect(startEdit, &QLineEdit::textChanged, this, [this] { edgesChanged(); });
+    connect(endEdit, &QLineEdit::textChanged, this, [this] { edgesChanged(); });
+}
+
+void ThistogramForm::edgesChanged()
+{
+    // Half-typed edges (a text that is no number yet, or a start not below
+    // the end) leave the histogram and table as they are, without a word.
+    const std::optional<double> start = base::tryParseReal(startEdit->text().toStdString());
+    const std::optional<double> end = base::tryParseReal(endEdit->text().toStdString());
+    if (!start || !end || !(*start < *end))
+        return;
+    m_bins.start = *start;
+    m_bins.end = *end;
+    binsChanged();
 }
 
 histogram::Options ThistogramForm::readOptions() const
@@ -80,6 +88,7 @@ void ThistogramForm::execute()
         endEdit->setText(QString::fromStdString(base::formatDefault(m_bins.end)));
     }
     plots::allowCheck(checks.box(&histogram::Options::bihistogram), columns->numcolumns == 2);
+    m_opening = true;
     acceptRun();
     fillGrid();
 }
@@ -106,5 +115,9 @@ void ThistogramForm::newGraphSettings(graph::GraphHandle& graph)
 
 void ThistogramForm::build(graph::GraphHandle& graph)
 {
+    // Values all equal leave no range to bin: the drawing that opens them
+    // says so once; later drawings show the axes alone.
+    if (std::exchange(m_opening, false) && !(m_bins.start < m_bins.end))
+        base::showError(graph::kNoSpread);
     histogram::build(graph, *columns, m_bins, readOptions());
 }

@@ -27,6 +27,8 @@ protected:
 
 private:
     void binsChanged();
+    // Takes Start and End when both are numbers and Start is below End.
+    void edgesChanged();
 
     QSpinBox* binsSpin = nullptr;
     QLineEdit* startEdit = nullptr;
@@ -35,4 +37,5 @@ private:
 
     numlib::TcolumnsP columns;
     plots::histogram::Bins m_bins;
+    bool m_opening = false; // the next drawing is the first of new data
 };

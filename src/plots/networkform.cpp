@@ -38,14 +38,22 @@ TnetworkForm::TnetworkForm(QWidget* owner)
 
     connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { recomputeAndPlot(corrCombo, corrIndex); });
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this] { recomputeAndPlot(algoCombo, algoIndex); });
-    connect(redrawButton, &QPushButton::clicked, this, [this] { recomputeAndPlot(); });
-    connect(cutoffEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const std::optional<double> value = base::tryParseReal(text.toStdString());
+    connect(redrawButton, &QPushButton::clicked, this, [this] {
+        // Redraw asks for the cutoff as typed: a text that is no number is
+        // refused here, once, and not while it is being typed.
+        const std::optional<double> value = base::tryParseReal(cutoffEdit->text().toStdString());
         if (!value) {
             ui::Dialogs::error(network::kInvalidCutoff);
             return;
         }
         if (arr && recompute(*arr, *value))
+            columnsPlot();
+    });
+    connect(cutoffEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // Each number typed applies at once; a text that is not one (yet)
+        // keeps the last cutoff and plot.
+        const std::optional<double> value = base::tryParseReal(text.toStdString());
+        if (value && arr && recompute(*arr, *value))
             columnsPlot();
     });
     connect(TrackBar1, &QSlider::valueChanged, this, [this](int value) {

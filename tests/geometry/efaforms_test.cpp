@@ -283,7 +283,7 @@ TEST_F(EfaWindows, CacRefusalsComputeAndFailure)
     EXPECT_EQ(summary->cell(0, 0), "RSC");
     EXPECT_EQ(control<ui::ResultGrid>(f, "Grid1")->cell(2, 0), "RSC 1");
     EXPECT_EQ(control<ui::ResultGrid>(f, "Grid2")->cell(0, 80), "siny 20");
-    EXPECT_EQ(f->graph1()->xlabeltext, "Commmon Allometric Component");
+    EXPECT_EQ(f->graph1()->xlabeltext, "Common Allometric Component");
     EXPECT_EQ(f->graph1()->ylabeltext, "Residual Shape Component 1");
     std::size_t bars = 0;
     for (const auto& ob : f->graph3()->grobjects)

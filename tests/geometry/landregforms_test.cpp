@@ -292,7 +292,7 @@ TEST_F(LandRegressionWindows, CacOnApes)
 
     // Titles, no biplot, the tree among the plotted points.
     const graph::GraphHandle* g1 = f->graph1();
-    EXPECT_EQ(g1->xlabeltext, "Commmon Allometric Component");
+    EXPECT_EQ(g1->xlabeltext, "Common Allometric Component");
     EXPECT_EQ(g1->ylabeltext, "Residual Shape Component 1");
     for (const auto& ob : g1->grobjects)
         EXPECT_NE(ob.Color, 0xFF008000u);

@@ -93,8 +93,16 @@ TEST(FastLts, FewPointsAndAnExactLine)
     x4.push_back(d.x[5]);
     y4.push_back(d.y[5]);
     EXPECT_FALSE(lts::fastlts(x4, y4, 5, false, false).ltserr);
-    // Three points through the origin fit.
-    EXPECT_FALSE(lts::fastlts(TarrayE{0, 1, 2, 3}, TarrayE{0, 2, 4.5, 5.5}, 3, true, false).ltserr);
+    // Through the origin one coefficient is fitted: two points are too few,
+    // and the message asks for the three that fit (R's ltsReg on them).
+    const TarrayE x3{0, 1, 2, 3}, y3{0, 1.1, 2, 9};
+    EXPECT_TRUE(lts::fastlts(x3, y3, 2, true, false).ltserr);
+    EXPECT_EQ(sink.texts().back(), "The number of rows must be at least 3");
+    const lts::Fit three = lts::fastlts(x3, y3, 3, true, false);
+    ASSERT_FALSE(three.ltserr);
+    EXPECT_EQ(three.interc, 0.0);
+    EXPECT_TRUE(testutil::nearRel(three.slope, ref(6)[2], 1e-12));
+    EXPECT_TRUE(testutil::nearRel(three.objective, ref(6)[3], 1e-12));
     // 30 of 50 points on y = 1 + 2x, the others far away: the line exactly.
     Data e;
     for (int i = 1; i <= 50; ++i) {

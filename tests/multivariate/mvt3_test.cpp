@@ -127,6 +127,23 @@ TarrayDD rowsOf(const std::vector<std::vector<double>>& rows)
     return x;
 }
 
+// Two groups of three rows and two variables have c2 < c1^2, where Box
+// (1949) scales M against its bound b (tests/reference/boxm_forms.R; the
+// form for c2 > c1^2 would give F 1.5523, p 0.1990).
+TEST(BoxM, SmallEqualGroupsTakeBoxsSecondForm)
+{
+    const TarrayDD x = rowsOf({{1, 2}, {2, 5}, {3, 2}, {107, 114}, {114, 135}, {121, 114}});
+    numlib::setrandomseed(-7);
+    const boxm::Result r = boxm::compute(boxm::Input{x, 6, 2, TarrayI{0, 1, 1, 1, 2, 2, 2}, 2}, {19});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(nearRel(r.M, 10.1837254065031, 1e-12));
+    EXPECT_EQ(r.df1, 3);
+    EXPECT_TRUE(nearRel(r.df2, 2880.0000000000105, 1e-9));
+    EXPECT_TRUE(nearRel(r.F, 1.5607375600607429, 1e-9));
+    EXPECT_TRUE(nearRel(r.p, 0.19685038048629902, 1e-8));
+    EXPECT_NE(r.report.find("<b><i>F</i>:</b><ind x=\"150\">1.5607<br>"), std::string::npos);
+}
+
 TEST(BoxM, FailuresAndTheInvalidApproximation)
 {
     // A group of one row: refused before anything is computed, by its name.

@@ -225,17 +225,12 @@ TEST(ParsimonyIntake, Refusals)
         {{{0}, {1}, {1}}, kTooFewTaxa},
         {std::vector<std::vector<int>>(251, {0}), kTooManyTaxa},
         {{{0}, {1}, {32}, {1}}, kStateRange},
-        {{{0}, {-2}, {1}, {1}}, kStateRange},
     };
     for (const auto& c : cases) {
         base::RecordingSink sink;
         base::ScopedMessageSink scope(sink);
         Engine e;
-        auto rows = c.rows;
-        TarrayDD a = fromRows(rows);
-        if (c.text == kStateRange && rows[1][0] == -2)
-            a[2][1] = -1; // a state of -1, not the missing value
-        EXPECT_FALSE(e.readmatrix(a, static_cast<int>(rows.size()), 1));
+        EXPECT_FALSE(e.readmatrix(fromRows(c.rows), static_cast<int>(c.rows.size()), 1));
         EXPECT_EQ(sink.texts(), std::vector<std::string>{c.text});
     }
     // a missing cell is never out of range
@@ -244,6 +239,39 @@ TEST(ParsimonyIntake, Refusals)
     Engine e;
     EXPECT_TRUE(e.readmatrix(fromRows({{0}, {-1}, {1}, {1}}), 4, 1));
     EXPECT_TRUE(sink.messages.empty());
+}
+
+// A negative or fractional state is refused by its cell rather than cut to
+// a whole number (2.7 is no state 2, -0.5 no state 0); a cell without names
+// is given by its numbers.
+TEST(ParsimonyIntake, NegativeAndFractionalStatesAreRefusedByTheirCell)
+{
+    const StringList taxa = {"t1", "t2", "t3", "t4"}, characters = {"c1", "c2"};
+    const struct {
+        double state;
+        bool named;
+        std::string text;
+    } cases[] = {
+        {2.7, true, "Character state 2.7 in row t3 column c2 is not a whole number from 0 to 31"},
+        {-0.5, true, "Character state -0.5 in row t3 column c2 is not a whole number from 0 to 31"},
+        {-1, false, "Character state -1 in row 3 column 2 is not a whole number from 0 to 31"},
+        {1e-9, true, "Character state 1E-9 in row t3 column c2 is not a whole number from 0 to 31"},
+    };
+    for (const auto& c : cases) {
+        base::RecordingSink sink;
+        base::ScopedMessageSink scope(sink);
+        TarrayDD a = fromRows({{0, 1}, {1, 0}, {0, 1}, {1, 1}});
+        a[3][2] = c.state;
+        Engine e;
+        EXPECT_FALSE(c.named ? e.readmatrix(a, 4, 2, taxa, characters) : e.readmatrix(a, 4, 2));
+        EXPECT_EQ(e.err, 1);
+        EXPECT_EQ(sink.texts(), std::vector<std::string>{c.text});
+    }
+    // Whole states written as reals are states.
+    Engine e;
+    TarrayDD a = fromRows({{0, 1}, {1, 0}, {0, 1}, {1, 1}});
+    a[3][2] = 31.0;
+    EXPECT_TRUE(e.readmatrix(a, 4, 2, taxa, characters));
 }
 
 TEST(ParsimonyIntake, ReductionAndSingletons)

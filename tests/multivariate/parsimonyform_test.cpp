@@ -143,6 +143,16 @@ TEST_F(ParsimonyWindow, RefusedMatrixKeepsTheShownOne)
         EXPECT_EQ(form->charCombo->count(), characters) << c.text;
         EXPECT_TRUE(form->treeSpin->isEnabled()) << c.text;
     }
+    // A fractional state is refused by its taxon and character, not cut to 2.
+    main.doc.sheet.setText(shell::kNameCol, shell::kFirstDataRow + 2, "Taxon C");
+    column(9, "c9", std::vector<double>{0, 1, 2.7, 1, 0, 1});
+    select(1, 9, 6);
+    testutil::ScriptedDialogs script;
+    script.expect(ui::DialogKind::Error);
+    form->execute();
+    EXPECT_EQ(script.texts(ui::DialogKind::Error),
+              QStringList{"Character state 2.7 in row Taxon C column c9 is not a whole number from 0 to 31"});
+    EXPECT_EQ(form->treeCount(), trees);
 }
 
 int leafCount(const numlib::nodeT* p)

@@ -111,7 +111,7 @@ TEST_F(DistributionWindow, HistogramSettingsDrawOnceAndRejectedRunsChangeNothing
     EXPECT_FALSE(bihistogram->isChecked());
 }
 
-TEST_F(DistributionWindow, HistogramNoSpreadOncePerRebuildAndAThousandBinsAtMost)
+TEST_F(DistributionWindow, HistogramNoSpreadOnceOnOpeningAndAThousandBinsAtMost)
 {
     testutil::ScriptedDialogs script;
     column(1, "v", std::vector<double>{4, 4, 4, 4, 4, 4});
@@ -122,11 +122,20 @@ TEST_F(DistributionWindow, HistogramNoSpreadOncePerRebuildAndAThousandBinsAtMost
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"No spread in data"});
     EXPECT_EQ(form->bins().count, 2);
-    script.expect(DialogKind::Error);
-    control<QCheckBox>(form, "normalCheck")->setChecked(true);
-    EXPECT_EQ(script.texts(DialogKind::Error).size(), 2);
     // Start equal to end: a table of zero counts.
     EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->cell(2, 1), "0");
+    // Later drawings of the same edges show the axes alone, with no box per
+    // change of an option or of the bins.
+    control<QCheckBox>(form, "normalCheck")->setChecked(true);
+    control<QSpinBox>(form, "binsSpin")->setValue(4);
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 1);
+    EXPECT_EQ(count(form->graph(), graph::otype::Rec), 0);
+    EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->rowCount(), 5);
+    // A start typed below the one value gives the edges a range: one bar per group.
+    control<QLineEdit>(form, "startEdit")->setText("3");
+    EXPECT_EQ(form->bins().start, 3);
+    EXPECT_EQ(count(form->graph(), graph::otype::Rec), 3);
+    EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->cell(2, 4), "2");
 
     // A tight cluster and one far value ask for far more than 1000 bins.
     std::vector<double> values;
@@ -139,6 +148,45 @@ TEST_F(DistributionWindow, HistogramNoSpreadOncePerRebuildAndAThousandBinsAtMost
     EXPECT_EQ(control<QSpinBox>(form, "binsSpin")->value(), 1000);
     EXPECT_EQ(form->bins().count, 1000);
     EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->rowCount(), 1001);
+}
+
+// Typing Start and End passes through texts that are no number and through
+// edges without a range; none of them is a box or a new picture: the
+// histogram and its table stay until both edges are numbers, Start below End.
+TEST_F(DistributionWindow, HistogramKeepsItsPictureWhileTheEdgesGiveNoRange)
+{
+    testutil::ScriptedDialogs script;
+    column(1, "x", std::vector<double>{1, 2, 2, 3, 3, 3, 4, 5});
+    select(1, 1, 8);
+    auto* form = run<ThistogramForm>();
+    ASSERT_TRUE(form->isVisible());
+    int draws = 0;
+    QObject::connect(form, &plots::PlotFrame::replotted, [&] { ++draws; });
+    auto* start = control<QLineEdit>(form, "startEdit");
+    auto* end = control<QLineEdit>(form, "endEdit");
+    auto* grid = control<ui::ResultGrid>(form, "Grid1");
+    const std::size_t objects = form->graph()->grobjects.size();
+    const QString firstEdge = grid->cell(0, 1);
+
+    // End retyped as "1" over "5": cleared, then equal to Start, then below it.
+    for (const char* text : {"", "1", "0", "0.", "0.5"})
+        end->setText(text);
+    // Start cleared and begun as a sign.
+    for (const char* text : {"", "-"})
+        start->setText(text);
+    EXPECT_EQ(draws, 0);
+    EXPECT_EQ(form->bins().start, 1);
+    EXPECT_EQ(form->bins().end, 5);
+    EXPECT_EQ(form->graph()->grobjects.size(), objects);
+    EXPECT_EQ(grid->cell(0, 1), firstEdge);
+
+    // "-1" below End 0.5: both edges are taken, drawn and tabulated once.
+    start->setText("-1");
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(form->bins().start, -1);
+    EXPECT_EQ(form->bins().end, 0.5);
+    EXPECT_EQ(grid->cell(0, 1), "-1");
+    EXPECT_EQ(count(form->graph(), graph::otype::Rec), 0);
 }
 
 TEST_F(DistributionWindow, BoxPlotJitterIsRepeatableAndWaitsForTheGenerators)

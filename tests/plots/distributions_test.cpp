@@ -122,7 +122,8 @@ TEST(HistogramTable, EdgeBinsNarrowedRangeAndEqualEnds)
 
 TEST(HistogramBuild, AllEqualEmptyGroupAndBihistogram)
 {
-    // All values equal: 2 bins, start = end, "No spread in data" per series.
+    // All values equal: 2 bins, start = end. The build draws nothing and says
+    // nothing (the window says "No spread in data" once, on opening).
     const numlib::Tcolumns same = columnsOf({{"a", {4, 4}}, {"b", {4, 4, 4}}, {"c", {4, 4}}});
     const plots::histogram::Bins bins = plots::histogram::defaultBins(same);
     EXPECT_EQ(bins.count, 2);
@@ -134,7 +135,7 @@ TEST(HistogramBuild, AllEqualEmptyGroupAndBihistogram)
         plots::histogram::build(g, same, bins, {});
         EXPECT_TRUE(g.grobjects.empty());
     }
-    EXPECT_EQ(sink.texts(), std::vector<std::string>(3, "No spread in data"));
+    EXPECT_TRUE(sink.texts().empty());
 
     // A group without a present value: no bars, counts 0.
     const numlib::Tcolumns empty = columnsOf({{"x", {1, 2, 3}}, {"none", {MISSING, MISSING}}});

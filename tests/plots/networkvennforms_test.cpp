@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 using testutil::control;
@@ -65,10 +66,26 @@ TEST_F(NetworkVennWindow, NetworkRecomputesOnlyWhenItShould)
     EXPECT_EQ(form->cutoffValue(), 30);
     EXPECT_NE(form->net().x, y);
 
-    script.expect(DialogKind::Error);
-    control<QLineEdit>(form, "cutoffEdit")->setText("abc");
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for cutoff: enter a number");
+    // Clearing the box to type a new cutoff says nothing and keeps the last
+    // one; Redraw with a text that is no number refuses it once.
+    const TarrayE z = form->net().x;
+    for (const char* text : {"", "-", "abc"})
+        control<QLineEdit>(form, "cutoffEdit")->setText(text);
     EXPECT_EQ(form->cutoffValue(), 30);
+    EXPECT_EQ(form->net().x, z);
+    script.expect(DialogKind::Error);
+    control<QPushButton>(form, "redrawButton")->click();
+    EXPECT_EQ(script.texts(DialogKind::Error).count("Invalid value for cutoff: enter a number"), 1);
+    EXPECT_EQ(form->cutoffValue(), 30);
+    EXPECT_EQ(form->net().x, z);
+    // Redraw takes the cutoff as typed.
+    {
+        const QSignalBlocker typed(control<QLineEdit>(form, "cutoffEdit"));
+        control<QLineEdit>(form, "cutoffEdit")->setText("40");
+    }
+    control<QPushButton>(form, "redrawButton")->click();
+    EXPECT_EQ(form->cutoffValue(), 40);
+    EXPECT_NE(form->net().x, z);
 
     form->resize(800, 600);
     QCoreApplication::processEvents();

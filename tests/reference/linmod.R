@@ -69,7 +69,7 @@ ma <- function(x, y, zero) {
 
 con <- file(paste0(out, "linmod_r.csv"), "w")
 cat(versions, file = con)
-cat("# OLS: lm(y ~ x) or lm(y ~ x - 1), summary() coefficients; anova(); cor.test(x, y);",
+cat("# OLS: lm(y ~ x) or lm(y ~ x - 1), summary() coefficients; anova(); sigma(); cor.test(x, y);",
     "bptest(fit, studentize = TRUE) with intercept only; dwtest(fit, exact = TRUE) of the fit itself\n", file = con)
 cat("# RMA, MA: R transcriptions of the formulas (method 2, 3); residual columns NA\n", file = con)
 cat("set,method,zero,slope,seslope,tslope,pslope,intercept,seintercept,r,r2,tr,pr,SEE,BP,BPp,DW,DWp,regSS,resSS,F,Fp\n",
@@ -86,7 +86,7 @@ for (s in seq_along(sets)) {
     dw <- dwtest(fit, exact = TRUE)
     av <- anova(fit)
     regSS <- av[1, "Sum Sq"]; resSS <- av[2, "Sum Sq"]
-    SEE <- sqrt(sum(residuals(fit)^2) / (n - 2))
+    SEE <- sigma(fit)
     cat(s, 1, as.integer(zero), num(c(co[srow, 1], co[srow, 2], co[srow, 3], co[srow, 4], A, seA,
         ct$estimate, ct$estimate^2, ct$statistic, ct$p.value, SEE, bp$statistic, bp$p.value,
         dw$statistic, dw$p.value, regSS, resSS, av[1, "F value"], av[1, "Pr(>F)"])), "\n", sep = ",", file = con)

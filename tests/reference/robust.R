@@ -9,6 +9,8 @@
 #     2 starsCYG through the origin, ltsReg(x = cbind(x), y, intercept = FALSE, alpha = 0.5, nsamp = "exact")
 #     3 starsCYG, MASS::ltsreg(nsamp = "exact") (objective only compared)
 #     4, 5 the generated sets of 700 and 20,000 points below, ltsReg(alpha = 0.5) with its defaults
+#     6 three points through the origin, x = 1, 2, 3, y = 1.1, 2, 9,
+#       ltsReg(x = cbind(x), y, intercept = FALSE, alpha = 0.5, nsamp = "exact")
 # The generated sets: s := (s * 69069 + 1) mod 2^32 from s = 12345, u = s / 2^32;
 # per point x = 10 u1, then u2, u3: y = 2 + 0.5 x + (u3 - 0.5) / 2, or for u2 < 0.3
 # an outlier y = 20 + 10 u3.
@@ -59,6 +61,10 @@ for (k in 1:2) {
   cf <- f$raw.coefficients
   rows[[3 + k]] <- c(3 + k, cf[1], cf[2], objective(g$x, g$y, cf[1], cf[2], 2))
 }
+x3 <- c(1, 2, 3); y3 <- c(1.1, 2, 9)
+f3 <- ltsReg(x = cbind(x3), y = y3, intercept = FALSE, alpha = 0.5, nsamp = "exact")
+b3 <- f3$raw.coefficients[1]
+rows[[6]] <- c(6, 0, b3, objective(x3, y3, 0, b3, 1))
 con <- file(paste0(out, "robust_r.csv"), "w")
 cat(header, file = con)
 cat("case,intercept,slope,objective\n", file = con)

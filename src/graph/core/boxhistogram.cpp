@@ -214,7 +214,7 @@ void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::
     if (end >= MISSING)
         end = largest;
     if (start == end) {
-        base::showError("No spread in data");
+        base::showError(kNoSpread);
         return;
     }
     if (start > end)

@@ -30,6 +30,8 @@ double boxquartile(const TarrayE& x, std::int32_t n, double p, std::int32_t meth
 void addboxplot(grcontext& g, TarrayE& values, double x, double width, std::int32_t method, bool notched, bool outliers,
                 bool flip, std::uint32_t fillcolour);
 
+inline constexpr const char* kNoSpread = "No spread in data";
+
 // A histogram of `bins` equal bins from start to end, histogram `group`
 // (0-based) of `groups` drawn side by side, shifted by group / groups of a
 // fifth of a bin. colour 0 takes the group colour of the graph's discrete
@@ -42,7 +44,7 @@ void addboxplot(grcontext& g, TarrayE& values, double x, double width, std::int3
 // counts and drawn as a 201-point Polygon in layer 2 in the group colour,
 // closed along the base line. `horizontal` lays the bars along y; `mirrored`
 // draws them downward (or leftward) without the group shift.
-// Shows "No spread in data" and adds nothing when start equals end; adds
+// Shows kNoSpread and adds nothing when start equals end; adds
 // nothing when start is above end, with bins < 1, or without a present value.
 void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::int32_t groups, std::uint32_t colour,
                   std::int32_t bins, double& start, double& end, bool normalfit, bool kernel, bool horizontal,
