@@ -8,8 +8,11 @@
 // (base/refusals.h), numlib's messages, and those of the headers of its own
 // folder that it includes; and the texts the two files show or return as an
 // error in place (error = "...", showError("..."), Dialogs::error("...")
-// and their like). Texts that end in a space are followed by a name at run
-// time: their fixed part must appear.
+// and their like); the refusal of a box read by name ("Invalid value for
+// <name>: enter ..."); and the refusal of a text column ("No valid data in
+// column ...") where the window calls one of the shared column checks. Texts
+// that end in a space are followed by a name at run time: their fixed part
+// must appear.
 
 #include <QDir>
 #include <QDirIterator>
@@ -152,6 +155,12 @@ const std::map<QString, QString>& exceptions()
          "cannot arise: the normal order statistic medians of two or more residuals differ"},
         {"univariate/ANOVAform.cpp \"Zero variance on Y\"",
          "cannot arise: a sample without spread is refused, so the residuals vary"},
+        {"geometry/coordtransform.cpp kSelectFormats",
+         "cannot arise: both format lists open on their first item whenever the window reads a selection"},
+        {"geometry/griddingform.cpp kNoSemivariogram",
+         "cannot arise: opening the window draws the semivariogram, which takes the model of the Model list"},
+        {"geometry/griddingform.cpp gr::kNoSemivariogram",
+         "cannot arise: opening the window draws the semivariogram, which takes the model of the Model list"},
     };
     return list;
 }
@@ -187,12 +196,34 @@ std::map<QString, std::map<QString, QString>> localConstants(const QString& path
     return out;
 }
 
+// The refusal of a "String" column among the selected ones, which the
+// shared column checks give: the sheet's own text, read from its header.
+QString textColumnRefusal()
+{
+    static const QRegularExpression constant(QStringLiteral(R"re(kNoValidDataInColumn\s*=\s*"((?:[^"\\]|\\.)*)")re"));
+    return unescape(constant.match(readText(kSourceDir + "/src/shell/document/selection.h")).captured(1));
+}
+
+// A window that calls a shared column check, or derives from the kit that
+// calls it, can refuse a text column.
+bool checksTextColumns(const QString& windowText)
+{
+    static const QRegularExpression check(QStringLiteral(
+        R"re(\b(?:stringcolumnerror|columnsRefusal|fetchColumns|fetchPairs|takePairs|CircPairKit)\b)re"));
+    return check.match(windowText).hasMatch();
+}
+
 std::vector<Window> windows(const Constants& constants)
 {
     static const QRegularExpression page(QStringLiteral(R"re("([A-Za-z0-9_\-]+\.html))re"));
     static const QRegularExpression shown(QStringLiteral(
         R"re((?:\berror\s*=|showError\(|showWarning\(|Dialogs::error\(|Dialogs::warning\(|refused\()\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
     static const QRegularExpression used(QStringLiteral(R"re(\b(\w+)::(k[A-Z]\w*)\b)re"));
+    // A box read as a whole number, or refused in the shared form, by its
+    // name: "Invalid value for <name>: enter ..." (what follows depends on
+    // the range).
+    static const QRegularExpression typed(
+        QStringLiteral(R"re(\b(?:readCount\s*\([^;]*?|invalidValue\s*\(\s*)"((?:[^"\\]|\\.)*)"\s*[,)])re"));
     std::vector<Window> out;
     QDirIterator it(kSourceDir + "/src", {"*form.cpp"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -209,6 +240,8 @@ std::vector<Window> windows(const Constants& constants)
             if (!message.trimmed().isEmpty() && !message.contains('<'))
                 w.messages[name] = message;
         };
+        if (checksTextColumns(text))
+            add("shell::kNoValidDataInColumn", "\"" + textColumnRefusal());
         const QString stem = path.left(path.size() - QStringLiteral("form.cpp").size());
         const QString header = readText(stem + ".h");
         for (const auto& [name, value] : constantsOf(stem + ".h"))
@@ -221,6 +254,10 @@ std::vector<Window> windows(const Constants& constants)
             for (auto m = shown.globalMatch(source); m.hasNext();) {
                 const QString text = literalsText(m.next().captured(1));
                 add("\"" + text + "\"", "\"" + text);
+            }
+            for (auto m = typed.globalMatch(source); m.hasNext();) {
+                const QString name = unescape(m.next().captured(1));
+                add("box " + name, "\"Invalid value for " + name + ": enter ");
             }
             const auto local = localConstants(file, source + header);
             for (auto m = used.globalMatch(source); m.hasNext();) {
@@ -290,6 +327,9 @@ TEST(HelpMessages, EveryMessageOfAWindowsComputationIsOnItsPage)
                     .contains("Need more than one value for each level combination (use 2-way ANOVA without "
                               "replication)"));
     EXPECT_TRUE(collected("multivariate/waform.cpp").contains("Missing values not supported"));
+    EXPECT_EQ(textColumnRefusal(), "No valid data in column ");
+    EXPECT_TRUE(collected("geometry/circcorrform.cpp").contains(textColumnRefusal()));
+    EXPECT_TRUE(collected("multivariate/umapform.cpp").contains("Invalid value for UMAP iterations: enter "));
 }
 
 } // namespace helpmessages_test
