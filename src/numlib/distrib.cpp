@@ -1,19 +1,21 @@
 #include "numlib/distrib.h"
 
 #include "base/messages.h"
+#include "numlib/finv.h"
 #include "numlib/numcore.h"
+#include "numlib/roots.h"
 #include "numlib/specfun.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace numlib {
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-// The truncated value the df = 1 t quantile uses.
-constexpr double kPiShort = 3.14159265358979;
+constexpr double kLnSqrt2Pi = 0.91893853320467274178;
 
 // Gauss-Legendre 12-point rule on [-1, 1], nodes ascending.
 constexpr double kLeg12Node[12] = {
@@ -136,35 +138,33 @@ void normquantile_oe(double p, double& z)
 
 double normquantile_bisect(double p)
 {
-    constexpr int kMaxSteps = 100;
-    constexpr double kTol = 1e-5;
     if (std::isnan(p))
         return 0.0;
-    double lo = -0.1;
-    double hi = 10.0;
-    for (int it = 1; it <= kMaxSteps; ++it) {
-        const double c = (lo + hi) / 2.0;
-        const double e = erfcomp(c / 1.414213562);
-        if (p < 0.5) {
-            const double t = 2.0 * p;
-            if (std::fabs(e - t) <= kTol)
-                return -c;
-            if (e > t)
-                lo = c;
-            else
-                hi = c;
-        } else {
-            const double t = 2.0 * (p - 0.5);
-            if (std::fabs(1.0 - e - t) <= kTol)
-                return c;
-            if (t < 1.0 - e)
-                hi = c;
-            else
-                lo = c;
-        }
+    if (!(p > 0.0 && p < 1.0)) {
+        base::showError(kGetzNoConvergence);
+        return 0.0;
     }
-    base::showError(kGetzNoConvergence);
-    return 0.0;
+    // |z| by halving [0, 40] (Phi(-40) is below the smallest double) until no
+    // double lies between the ends. Far out the smaller tail is matched, near
+    // the centre the mass between 0 and z (p - 0.5 is exact there), each by
+    // the C library's erfc or erf, which keep their relative accuracy.
+    const double q = p < 0.5 ? p : 1.0 - p;
+    if (q == 0.5)
+        return 0.0;
+    const bool centre = q > 0.25;
+    const double target = centre ? 0.5 - q : q;
+    double lo = 0.0;
+    double hi = 40.0;
+    for (;;) {
+        const double c = lo + (hi - lo) / 2.0;
+        if (!(c > lo && c < hi))
+            break;
+        const double u = c / std::sqrt(2.0);
+        const bool rootAbove = centre ? 0.5 * std::erf(u) < target : 0.5 * std::erfc(u) > target;
+        (rootAbove ? lo : hi) = c;
+    }
+    const double z = lo + (hi - lo) / 2.0;
+    return p < 0.5 ? -z : z;
 }
 
 double normtail(double x, bool upper)
@@ -202,21 +202,51 @@ double normtail(double x, bool upper)
     return finiteresult(up ? tail : 1.0 - tail);
 }
 
-void tquantile(double p, std::int32_t df, double& t)
+namespace {
+
+// Above this many degrees of freedom the t quantile is the Cornish-Fisher
+// expansion alone: its first neglected term is below 1e-12 of t for p down
+// to 1e-300, while ln Gamma(df / 2), on which the exact tail rests, grows
+// until its rounding matters.
+constexpr double kExpansionDf = 1e5;
+
+// The beta arguments of t with df degrees of freedom: x = df / (df + t^2) and
+// y = t^2 / (df + t^2), each without cancellation or overflow.
+void tBetaArgs(double t, double df, double& x, double& y)
 {
-    if (!(p > 0.0 && p < 1.0))
-        return;
-    if (df == 1) {
-        t = finiteresult(-std::cos(kPiShort * p) / std::sin(kPiShort * p));
-        return;
+    const double s = std::fabs(t) / std::sqrt(df);
+    if (s <= 1.0) {
+        const double s2 = s * s;
+        x = 1.0 / (1.0 + s2);
+        y = s2 / (1.0 + s2);
+    } else {
+        const double r2 = 1.0 / s / s;
+        x = r2 / (1.0 + r2);
+        y = 1.0 / (1.0 + r2);
     }
-    if (df <= 2) {
-        t = finiteresult((1.414213562 / 2.0) * (2.0 * p - 1.0) / std::sqrt(p * (1.0 - p)));
-        return;
-    }
-    double z = 0.0;
-    normquantile_oe(p, z);
-    const double n = df;
+}
+
+// P(0 < T < t) for t >= 0, accurate relative to itself for small t.
+double tCentreMass(double t, double df)
+{
+    double x, y;
+    tBetaArgs(t, df, x, y);
+    return 0.5 * regincbeta(0.5, df / 2.0, y);
+}
+
+// The density of t with df degrees of freedom at t.
+double tDensity(double t, double df)
+{
+    double x, y;
+    tBetaArgs(t, df, x, y);
+    const double lnK = lngamma9((df + 1.0) / 2.0) - lngamma9(df / 2.0) - 0.5 * std::log(df * kPi);
+    // (1 + t^2 / df)^(-(df + 1) / 2) = x^((df + 1) / 2)
+    return std::exp(lnK + 0.5 * (df + 1.0) * std::log(x));
+}
+
+// The Cornish-Fisher expansion of the p quantile of t around the normal quantile z.
+double tExpansion(double z, double n)
+{
     const double z3 = realpower(z, 3);
     const double z5 = realpower(z, 5);
     const double z7 = realpower(z, 7);
@@ -225,85 +255,222 @@ void tquantile(double p, std::int32_t df, double& t)
     const double g2 = (5.0 * z5 + 16.0 * z3 + 3.0 * z) * 0.01041666666667;
     const double g3 = (3.0 * z7 + 19.0 * z5 + 17.0 * z3 - 15.0 * z) * 0.00260416666667;
     const double g4 = (79.0 * z9 + 776.0 * z7 + 1482.0 * z5 - 1920.0 * z3 - 945.0 * z) * 1.085069444e-5;
-    double r = z + g1 / n + g2 / realpower(n, 2) + g3 / realpower(n, 3) + g4 / realpower(n, 4);
-    if (df <= 6) {
-        // Newton steps on the exact distribution function in theta = arctan(t / sqrt(df)).
-        const double rootdf = std::sqrt(n);
-        const double bb = kPi * (p - 0.5);
-        const double cc = 2.0 * p - 1.0;
-        double theta = std::atan(r / rootdf);
-        for (int step = 0; step < 4; ++step) {
-            const double sn = std::sin(theta);
-            const double cs = std::cos(theta);
-            double f, fd;
-            switch (df) {
-            case 3:
-                f = theta + sn * cs - bb;
-                fd = 2.0 * cs * cs;
-                break;
-            case 4:
-                f = (1.0 + 0.5 * cs * cs) * sn - cc;
-                fd = 1.5 * cs * cs * cs;
-                break;
-            case 5:
-                f = theta + (cs + (2.0 / 3.0) * cs * cs * cs) * sn - bb;
-                fd = (8.0 / 3.0) * cs * cs * cs * cs;
-                break;
-            default:
-                f = (1.0 + 0.5 * cs * cs + 0.375 * cs * cs * cs * cs) * sn - cc;
-                fd = 1.875 * cs * cs * cs * cs * cs;
-                break;
-            }
-            if (fd == 0.0)
-                throw NumericError(kDivisionByZero);
-            theta -= f / fd;
-        }
-        r = rootdf * std::tan(theta);
+    return z + g1 / n + g2 / realpower(n, 2) + g3 / realpower(n, 3) + g4 / realpower(n, 4);
+}
+
+} // namespace
+
+double studentTail(double t, double df)
+{
+    if (std::isnan(t) || !(df > 0.0))
+        throw NumericError(kInvalidOperation);
+    if (t < 0.0)
+        return 1.0 - studentTail(-t, df);
+    double x, y;
+    tBetaArgs(t, df, x, y);
+    // Each incomplete beta is taken on the side where regincbeta sums it directly.
+    if (y < 1.0 / (df + 1.0))
+        return 0.5 - 0.5 * regincbeta(0.5, df / 2.0, y);
+    return 0.5 * regincbeta(df / 2.0, 0.5, x);
+}
+
+void tquantile(double p, std::int32_t df, double& t)
+{
+    if (!(p > 0.0 && p < 1.0))
+        return;
+    // The smaller tail q (1 - p is exact for p > 0.5) and the side of the median.
+    const double q = p < 0.5 ? p : 1.0 - p;
+    const double sign = p < 0.5 ? -1.0 : 1.0;
+    if (q == 0.5) {
+        t = 0.0;
+        return;
     }
-    t = finiteresult(r);
+    if (df == 1) {
+        // The Cauchy quantile; the tangent's argument stays exact at both ends.
+        t = sign * (q < 0.25 ? 1.0 / std::tan(kPi * q) : std::tan(kPi * (0.5 - q)));
+        return;
+    }
+    if (df <= 2) {
+        t = finiteresult(sign * (1.0 - 2.0 * q) / std::sqrt(2.0 * q * (1.0 - q)));
+        return;
+    }
+    const double n = df;
+    const double first = tExpansion(normalinv(p), n);
+    if (n > kExpansionDf) {
+        t = finiteresult(first);
+        return;
+    }
+    // Newton steps on ln of the exact distribution in u = ln |t|: on the
+    // mass between 0 and t where q >= 0.25 (there |t| <= 1), on the tail q
+    // beyond. Both are nearly straight in u, and the brackets hold for every
+    // df >= 2: P(0 < T < t) <= t f(0) < t / 2 from below and the Cauchy mass
+    // 0.25 at t = 1 from above; the normal tail at 0.6 and the t(2) quantile.
+    const bool centre = q >= 0.25;
+    const double target = std::log(centre ? 0.5 - q : q);
+    double lo, hi;
+    if (centre) {
+        lo = std::log(2.0 * (0.5 - q));
+        hi = 0.0;
+    } else {
+        lo = std::log(0.6);
+        hi = std::log(1.01 * (1.0 - 2.0 * q) / std::sqrt(2.0 * q * (1.0 - q)));
+    }
+    const auto fd = [&](double u) {
+        const double a = std::exp(u);
+        const double mass = centre ? tCentreMass(a, n) : studentTail(a, n);
+        const double slope = a * tDensity(a, n) / mass;
+        return std::make_pair(std::log(mass) - target, centre ? slope : -slope);
+    };
+    const double start = std::fabs(first) > 0.0 ? std::log(std::fabs(first)) : lo;
+    const double u = newtonInBracket(fd, lo, hi, start, 1e-14, centre);
+    t = finiteresult(sign * std::exp(u));
+}
+
+namespace {
+
+// ln Gamma(a + 1) - ((a + 0.5) ln a - a + ln sqrt(2 pi)) for a >= 10, by
+// Stirling's series.
+double stirlingRest(double a)
+{
+    const double a2 = a * a;
+    return (1.0 / 12.0 - (1.0 / 360.0 - (1.0 / 1260.0 - (1.0 / 1680.0 - 1.0 / (1188.0 * a2)) / a2) / a2) / a2) / a;
+}
+
+// ln(y^a e^-y / Gamma(a + 1)); for large a in the form a (ln(y/a) - (y/a - 1))
+// that keeps the cancelling terms apart.
+double lnGammaFront(double a, double y)
+{
+    if (a < 10.0)
+        return a * std::log(y) - y - lngamma9(a + 1.0);
+    const double d = (y - a) / a;
+    return a * (std::log1p(d) - d) - 0.5 * std::log(a) - kLnSqrt2Pi - stirlingRest(a);
+}
+
+// P(a, y) for y < a + 1: y^a e^-y / Gamma(a + 1) times the sum of
+// y^n / ((a + 1) ... (a + n)), n >= 0.
+double gammaLowerSeries(double a, double y)
+{
+    double term = 1.0;
+    double sum = 1.0;
+    for (int n = 1; n < 1000000; ++n) {
+        term *= y / (a + n);
+        sum += term;
+        if (term <= 1e-17 * sum)
+            break;
+    }
+    return std::exp(lnGammaFront(a, y)) * sum;
+}
+
+// Q(a, y) for y >= a + 1: y^a e^-y / Gamma(a) times Legendre's continued
+// fraction 1 / (y + 1 - a + a1 / (y + 3 - a + a2 / (y + 5 - a + ...))) with
+// a_n = -n (n - a), whose convergents A / B follow the three-term recurrence
+// (rescaled before they overflow).
+double gammaUpperFraction(double a, double y)
+{
+    double aOld = 1.0, aNow = 0.0, bOld = 0.0, bNow = 1.0;
+    double value = 0.0;
+    for (int n = 1; n < 1000000; ++n) {
+        const double num = n == 1 ? 1.0 : -(n - 1.0) * (n - 1.0 - a);
+        const double den = y + 2.0 * n - 1.0 - a;
+        const double aNext = den * aNow + num * aOld;
+        const double bNext = den * bNow + num * bOld;
+        aOld = aNow;
+        bOld = bNow;
+        aNow = aNext;
+        bNow = bNext;
+        if (std::fabs(bNow) > 1e200) {
+            aOld /= bNow;
+            bOld /= bNow;
+            aNow /= bNow;
+            bNow = 1.0;
+        }
+        const double next = aNow / bNow;
+        const bool settled = n > 1 && std::fabs(next - value) <= 1e-16 * std::fabs(next);
+        value = next;
+        if (settled)
+            break;
+    }
+    return std::exp(lnGammaFront(a, y)) * a * value;
+}
+
+} // namespace
+
+double chi2Tail(double x, double df, bool upper)
+{
+    if (!(df > 0.0) || std::isnan(x))
+        throw NumericError(kInvalidOperation);
+    if (x <= 0.0)
+        return upper ? 1.0 : 0.0;
+    if (std::isinf(x))
+        return upper ? 0.0 : 1.0;
+    const double a = df / 2.0, y = x / 2.0;
+    if (y < a + 1.0) {
+        const double lower = gammaLowerSeries(a, y);
+        return upper ? 1.0 - lower : lower;
+    }
+    const double tail = gammaUpperFraction(a, y);
+    return upper ? tail : 1.0 - tail;
 }
 
 double chi2quantile(double df, double p, std::int32_t& err)
 {
-    constexpr int kMaxSteps = 100;
-    if (df > 30.0) {
-        const double z = normquantile_bisect(p);
-        const double h = 0.2222222222222222 / df;
-        return finiteresult(df * realpower(1.0 - h - z * std::sqrt(h), 3));
+    if (!(df > 0.0) || std::isinf(df))
+        throw NumericError(kInvalidOperation);
+    if (p == 1.0)
+        return 0.0;
+    if (!(p > 0.0 && p < 1.0)) {
+        base::showError(kGetchi2NoConvergence);
+        err = 1;
+        return 0.0;
     }
-    const double tol = p > 0.5 ? 0.001 * (1.0 - p) : 0.001 * p;
-    double lo = 0.0;
-    double hi = 1000.0;
-    double x = 0.0;
-    for (int it = 1; it <= kMaxSteps; ++it) {
-        x = (lo + hi) / 2.0;
-        const double qx = 1.0 - gammap(df / 2.0, x / 2.0);
-        if (std::fabs(qx - p) <= tol)
-            return x;
-        if (qx > p)
-            lo = x;
-        else
-            hi = x;
-    }
-    base::showError(kGetchi2NoConvergence);
-    err = 1;
-    return x;
+    // Newton steps on ln of the smaller tail in u = ln x: the upper tail p up
+    // to 0.5, beyond it the lower tail 1 - p (exact there). The first value
+    // is Wilson and Hilferty's (the mean where it fails); for the lower tail
+    // at least the x at which the tail's leading term
+    // (x / 2)^(df / 2) / Gamma(df / 2 + 1), which bounds it, reaches 1 - p.
+    const bool upper = p <= 0.5;
+    const double target = std::log(upper ? p : 1.0 - p);
+    const double a = df / 2.0;
+    const double h = 0.2222222222222222 / df;
+    const double cube = 1.0 - h - normalinv(p) * std::sqrt(h);
+    double start = std::log(df) + (cube > 0.0 ? 3.0 * std::log(cube) : 0.0);
+    if (!upper)
+        start = std::max(start, std::log(2.0) + (target + lngamma9(a + 1.0)) / a);
+    const auto value = [&](double u) {
+        const double x = std::exp(u);
+        const double tail = chi2Tail(x, df, upper);
+        // x times the density: (x / 2)^a e^(-x / 2) / Gamma(a).
+        const double slope = a * std::exp(lnGammaFront(a, x / 2.0)) / tail;
+        return std::make_pair(std::log(tail) - target, upper ? -slope : slope);
+    };
+    // Widen a bracket around the first value by doubling steps.
+    double lo = start - 1.0, hi = start + 1.0;
+    const double side = upper ? 1.0 : -1.0;
+    for (double step = 1.0; step < 1e4 && value(lo).first * side < 0.0; step *= 2.0)
+        lo -= step;
+    for (double step = 1.0; step < 1e4 && value(hi).first * side > 0.0; step *= 2.0)
+        hi += step;
+    return finiteresult(std::exp(newtonInBracket(value, lo, hi, start, 1e-14, !upper)));
 }
 
 double studrangeprob(double q, double v, double r, std::int32_t& ifault)
 {
-    constexpr double kPcutj = 0.00003;
-    constexpr double kPcutk = 0.0001;
+    // Trapezoidal sums over the position of the range (rows k, step g) and,
+    // for finite v, over ln of the scale (nodes j, step h), taken outward
+    // from the middle until the terms are negligible. The integrands are
+    // smooth and fall off fast, so the sums converge geometrically as the
+    // steps shrink; a scale step of 0.2 / sqrt(v) (0.45 / sqrt(v) leaves
+    // 2e-4 at v = 2) and the cut-offs of 1e-13 bring the result to about
+    // 1e-8, the accuracy of normtail.
+    constexpr double kPcutj = 1e-13;
+    constexpr double kPcutk = 1e-13;
     constexpr double kStep = 0.45;
-    constexpr double kVmax = 120.0;
-    constexpr double kCv1 = 0.193064705;
-    constexpr double kCv2 = 0.293525326;
-    constexpr double kCvmax = 0.39894228;
-    constexpr double kCv[4] = {0.318309886, -0.00268132716, 0.00347222222, 0.0833333333};
+    constexpr double kScaleStep = 0.2;
+    constexpr double kCvmax = 0.39894228040143268; // 1 / sqrt(2 pi)
     constexpr int kJmin = 3;
-    constexpr int kJmax = 15;
+    constexpr int kJmax = 120;
     constexpr int kKmin = 7;
-    constexpr int kKmax = 15;
+    constexpr int kKmax = 60;
 
     ifault = 0;
     if (v < 1.0 || r < 2.0)
@@ -316,21 +483,18 @@ double studrangeprob(double q, double v, double r, std::int32_t& ifault)
     const double r1 = r - 1.0;
     double c = std::log(r * g * kCvmax);
     double h = 0.0;
-    const bool finiteDf = v <= kVmax;
+    const bool finiteDf = std::isfinite(v);
     if (finiteDf) {
-        h = kStep * realpower(v, -0.5);
+        h = kScaleStep * realpower(v, -0.5);
+        // The density of ln s, s^2 a chi-square over v, at its mode s = 1:
+        // 2 (v/2)^(v/2) e^(-v/2) / Gamma(v/2).
         const double hv = v / 2.0;
-        if (v == 1.0)
-            c = kCv1;
-        else if (v == 2.0)
-            c = kCv2;
-        else
-            c = std::sqrt(hv) * kCv[0] / (1.0 + ((kCv[1] / hv + kCv[2]) / hv + kCv[3]) / hv);
-        c = std::log(c * r * g * h);
+        c += std::log(2.0 * h) + hv * std::log(hv) - hv - lngamma9(hv);
     }
 
     // Scale nodes, computed on first use: 1 .. jmax on the positive side,
-    // jmax + 1 .. 2 jmax on the negative side.
+    // jmax + 1 .. 2 jmax on the negative side. vw is ln of the scale density
+    // at the node relative to its mode: v (hj + 1/2 - e^(2 hj) / 2).
     double qw[2 * kJmax + 1];
     double vw[2 * kJmax + 1];
     bool known[2 * kJmax + 1] = {};
@@ -357,7 +521,7 @@ double studrangeprob(double q, double v, double r, std::int32_t& ifault)
                             if (!known[jj]) {
                                 const double hj = hh * j;
                                 qw[jj] = q * std::exp(hj);
-                                vw[jj] = v * (hj + 0.5 - std::exp(2.0 * hj) / 2.0);
+                                vw[jj] = v * (hj - std::expm1(2.0 * hj) / 2.0);
                                 known[jj] = true;
                             }
                             double pj = 0.0;
@@ -365,7 +529,11 @@ double studrangeprob(double q, double v, double r, std::int32_t& ifault)
                             if (xj > 0.0)
                                 pj = std::exp(w0 + vw[jj] + r1 * std::log(xj));
                             pk += pj;
-                            if (pj <= kPcutj && (jj > kJmin || k > kKmin))
+                            // Above the mode a larger scale can raise the
+                            // range factor, at most to Phi(gk)^(r - 1); below
+                            // it both factors fall.
+                            const double bound = hs == 0 ? std::exp(w0 + vw[jj] + r1 * std::log1p(-pz)) : pj;
+                            if (bound <= kPcutj && (jj > kJmin || k > kKmin))
                                 break;
                         }
                     }
@@ -373,12 +541,12 @@ double studrangeprob(double q, double v, double r, std::int32_t& ifault)
             }
             result += pk;
             if (k > kKmin && pk <= kPcutk && pk1 <= kPcutk)
-                return finiteresult(result);
+                return finiteresult(std::min(result, 1.0));
             pk2 = pk1;
             pk1 = pk;
         }
     }
-    return finiteresult(result);
+    return finiteresult(std::min(result, 1.0));
 }
 
 double studrangewprob(double w, double rr, double cc)

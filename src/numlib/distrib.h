@@ -30,24 +30,38 @@ double normquantile_bs(double p);
 // p = 0.5 gives 0; z is left unchanged for p < 0, p >= 1 or a p that is not a number.
 void normquantile_oe(double p, double& z);
 
-// Phi^-1(p) by bisection on erfcomp, tolerance 1e-5 on the probability scale.
-// Running out of steps shows "Error in GETZ: Iter > ItMax" and gives 0; a p that
-// is not a number gives 0 without a message.
+// Phi^-1(p) by bisection down to the last bit, on the C library's erfc in the
+// tails and erf near the centre, so accurate over the whole double range. A p
+// outside (0, 1) shows "Error in GETZ: Iter > ItMax" and gives 0; a p that is
+// not a number gives 0 without a message.
 double normquantile_bisect(double p);
 
 // P(Z > x) if upper, else P(Z < x), by algorithm AS 66.
 double normtail(double x, bool upper);
 
-// t with P(T <= t) = p for df degrees of freedom: exact for df 1 and 2, the
-// Cornish-Fisher expansion refined by four Newton steps for df 3 to 6, the
-// expansion alone from df 7. t is left unchanged unless 0 < p < 1.
+// P(T > t) for Student's t with df > 0 degrees of freedom, from the
+// incomplete beta function (regincbeta), to about 1e-10 of itself in either
+// tail. df <= 0 or a t that is not a number throws NumericError.
+double studentTail(double t, double df);
+
+// t with P(T <= t) = p for df degrees of freedom, to about 1e-10 of t for p
+// from 1e-300 to 1 - 1e-16: closed forms for df 1 and 2 (and df <= 0, as
+// df 2); from df 3 the Cornish-Fisher expansion around the normal quantile,
+// refined by Newton steps on studentTail up to df 100,000 and alone beyond.
+// t is left unchanged unless 0 < p < 1.
 void tquantile(double p, std::int32_t df, double& t);
 
-// x with P(X > x) = p (upper tail) for a chi-square with df degrees of freedom:
-// Wilson-Hilferty for df > 30, else bisection on [0, 1000] to a relative
-// tolerance of 0.001 on the smaller tail. Running out of steps shows
-// "Error in GETCHI2: Iter > ItMax", sets err := 1 (never clears it) and returns
-// the last midpoint.
+// P(X > x) if upper, else P(X <= x), for a chi-square with df > 0 degrees of
+// freedom, to about 1e-13 of itself: the series of the lower tail below
+// x / 2 = df / 2 + 1, Legendre's continued fraction of the upper tail above.
+// df <= 0 or an x that is not a number throws NumericError.
+double chi2Tail(double x, double df, bool upper);
+
+// x with P(X > x) = p (upper tail) for a chi-square with df degrees of
+// freedom, to about 1e-12 of x and monotone in p: Newton steps on chi2Tail
+// from the Wilson-Hilferty value. p = 1 gives 0. A p outside (0, 1] shows
+// "Error in GETCHI2: Iter > ItMax", sets err := 1 (never clears it) and gives
+// 0; df <= 0 or not finite throws NumericError.
 double chi2quantile(double df, double p, std::int32_t& err);
 
 // P(range <= q) for r means and v degrees of freedom by algorithm AS 190.

@@ -2,6 +2,7 @@
 
 #include "numlib/specfun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -292,7 +293,11 @@ double invregincbeta(double a, double b, double y)
                         }
                     }
                     yx = regincbeta(aa, bb, x);
-                    if (std::fabs((x1 - x0) / (x1 + x0)) < dithresh || std::fabs((yx - y0) / y0) < dithresh)
+                    // The miss in y counts against the smaller of y0 and
+                    // 1 - y0: near y0 = 1 a miss relative to y0 would let
+                    // almost any x through.
+                    if (std::fabs((x1 - x0) / (x1 + x0)) < dithresh ||
+                        std::fabs(yx - y0) < dithresh * std::min(y0, 1 - y0))
                         break;
                 }
                 if (yx < y0) {

@@ -21,7 +21,8 @@ double finv(double df1, double df2, double p);
 double regincbeta(double a, double b, double x);
 
 // The x in 0..1 with I_x(a, b) = y: interval halving with an accelerated
-// step from a first guess, then Newton steps. 0 for y <= 0, 1 for y >= 1.
+// step from a first guess, then Newton steps; the halving measures its miss in
+// y against the smaller of y and 1 - y. 0 for y <= 0, 1 for y >= 1.
 double invregincbeta(double a, double b, double y);
 
 // The standard normal quantile: the x with Phi(x) = y, by rational

@@ -2,6 +2,7 @@
 // Roots of a function of one variable in a bracket.
 
 #include <cmath>
+#include <utility>
 
 namespace numlib {
 
@@ -30,6 +31,37 @@ double bisect(F&& f, double x1, double x2, double xacc)
             break;
     }
     return rtb;
+}
+
+// The root of a monotone function in the bracket [lo, hi] by Newton steps from
+// x0 (the middle when x0 lies outside). fd(x) gives the pair (f(x), f'(x));
+// rising says whether f increases. Each value narrows the bracket; a step that
+// would leave it, or a value that has not fallen to half the previous one,
+// is replaced by halving. Stops once a step is at most tol, the bracket is
+// no wider than tol or f is exactly 0, at the latest after 400 values.
+template <typename FD>
+double newtonInBracket(FD&& fd, double lo, double hi, double x0, double tol, bool rising)
+{
+    double x = x0 > lo && x0 < hi ? x0 : lo + (hi - lo) / 2.0;
+    double previous = HUGE_VAL;
+    for (int k = 0; k < 400; ++k) {
+        const std::pair<double, double> v = fd(x);
+        const double f = v.first, d = v.second;
+        if (f == 0.0)
+            return x;
+        if ((f < 0.0) == rising)
+            lo = x;
+        else
+            hi = x;
+        double next = x - f / d;
+        if (!(next > lo && next < hi) || std::fabs(f) > 0.5 * previous)
+            next = lo + (hi - lo) / 2.0;
+        previous = std::fabs(f);
+        if (std::fabs(next - x) <= tol || hi - lo <= tol)
+            return next;
+        x = next;
+    }
+    return x;
 }
 
 } // namespace numlib

@@ -123,14 +123,21 @@ inline std::size_t samplesize(const TarrayE& v)
     return v.empty() ? 0 : v.size() - 1;
 }
 
-// Sample variance with divisor count - 1; 0 for fewer than two values.
+// Sample variance with divisor count - 1; 0 for fewer than two values and for
+// values that are all equal.
 inline double samplevariance(const double* v, std::size_t count)
 {
     if (count < 2)
         return 0.0;
     double s = 0.0;
-    for (std::size_t i = 0; i < count; ++i)
+    bool equal = true;
+    for (std::size_t i = 0; i < count; ++i) {
         s += v[i];
+        equal = equal && v[i] == v[0];
+    }
+    // Not the tiny sum of squares that the rounded mean of equal values leaves.
+    if (equal)
+        return 0.0;
     const double mean = s / static_cast<double>(count);
     double ss = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -374,11 +381,13 @@ void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, doub
     eachPermutation(x, y, perms, progress, [&](const double* pv, std::size_t nx, std::size_t ny) {
         const double s1 = samplevariance(pv + 1, nx);
         const double s2 = samplevariance(pv + 1 + nx, ny);
-        if (s1 != 0.0 && s2 != 0.0) {
-            ++valid;
-            if (atleast(std::max(s1, s2) / std::min(s1, s2), observed))
-                ++count;
-        }
+        // Two zero variances have no ratio; one zero variance an infinite
+        // ratio, as extreme as any.
+        if (s1 == 0.0 && s2 == 0.0)
+            return;
+        ++valid;
+        if (s1 == 0.0 || s2 == 0.0 || atleast(std::max(s1, s2) / std::min(s1, s2), observed))
+            ++count;
     });
     p = montecarlop(count, valid);
 }

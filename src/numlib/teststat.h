@@ -92,8 +92,9 @@ void permtestmeans(const TarrayE& x, const TarrayE& y, double observed, double& 
                    const base::ProgressCallback& progress = {});
 
 // As permtestmeans for the ratio of the larger to the smaller sample variance
-// (divisor size - 1) >= observed (atleast). Replicates with a zero variance (or a sample
-// of one value) are skipped: p = (count + 1) / (valid replicates + 1).
+// (divisor size - 1) >= observed (atleast). A replicate with one zero variance
+// counts (an infinite ratio); one with both variances zero is skipped:
+// p = (count + 1) / (valid replicates + 1).
 void permtestvariances(const TarrayE& x, const TarrayE& y, double observed, double& p, std::int32_t perms,
                        const base::ProgressCallback& progress = {});
 

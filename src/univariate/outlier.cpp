@@ -5,7 +5,6 @@
 #include "numlib/distrib.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
-#include "numlib/roots.h"
 #include "numlib/teststat.h"
 #include "numlib/windowtext.h"
 
@@ -89,14 +88,16 @@ double gcrit(double a, int n)
     return ((en - 1.0) / std::sqrt(en)) * std::sqrt(t * t / (en - 2.0 + t * t));
 }
 
-double fx(double p, double G, int n)
+double grubbsp(double G, int n)
 {
-    return gcrit(p, n) - G;
-}
-
-double rtbis(double x1, double x2, double xacc, double G, int n)
-{
-    return numlib::bisect([G, n](double p) { return fx(p, G, n); }, x1, x2, xacc);
+    // G = ((n-1)/sqrt(n)) sqrt(t^2 / (n - 2 + t^2)) solved for t; G cannot
+    // exceed (n-1)/sqrt(n), where t is infinite and no sample goes further.
+    const double en = n;
+    const double room = (en - 1.0) * (en - 1.0) - en * G * G;
+    if (!(room > 0.0))
+        return 0.0;
+    const double t = std::sqrt(en * (en - 2.0) * G * G / room);
+    return std::min(1.0, 2.0 * en * numlib::studentTail(t, en - 2.0));
 }
 
 void grubbs(const Sample& s, double& G, int& suspect, double& p)
@@ -114,7 +115,7 @@ void grubbs(const Sample& s, double& G, int& suspect, double& p)
         }
     }
     G = dmax / sd;
-    p = G < gcrit(0.999999, n) ? 1.0 : rtbis(1e-4, 0.999999, 1e-6, G, n);
+    p = grubbsp(G, n);
 }
 
 double dixonratio(const double* x, int n, bool& low)
@@ -247,9 +248,7 @@ std::vector<EsdRow> computemultiple(const Sample& s)
             defined = false;
         if (defined) {
             row.R = dmax / sd;
-            double t = 0.0;
-            numlib::tquantile(0.05 / (2.0 * m), m - 2, t);
-            row.lambda = ((m - 1.0) / std::sqrt(static_cast<double>(m))) * std::sqrt(t * t / (m - 2.0 + t * t));
+            row.lambda = gcrit(0.05, m);
             row.significant = row.R > row.lambda;
             if (row.significant)
                 last = step;

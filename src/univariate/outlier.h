@@ -41,13 +41,11 @@ std::string check(const Sample& s);
 // Grubbs' critical value at significance a for n values:
 // ((n-1)/sqrt(n)) sqrt(t^2 / (n - 2 + t^2)) with t the a/(2n) quantile of t(n-2).
 double gcrit(double a, int n);
-// gcrit(p, n) - G; falls as p grows.
-double fx(double p, double G, int n);
-// The p between x1 and x2 at which fx is zero, by bisection to xacc (at most
-// 100 halvings); 0 when fx has the same sign, or a zero, at both ends.
-double rtbis(double x1, double x2, double xacc, double G, int n);
-// Grubbs' G = max |x - mean| / s, the first position reaching it, and its p
-// (1 below gcrit(0.999999); 0 beyond the critical value at 1e-4).
+// The p of Grubbs' G for n values, where gcrit(p, n) = G: G turned into
+// t = sqrt(n (n-2) G^2 / ((n-1)^2 - n G^2)) and p = min(1, 2n P(T > t)) with
+// n - 2 degrees of freedom; 0 at G's largest possible value (n-1)/sqrt(n).
+double grubbsp(double G, int n);
+// Grubbs' G = max |x - mean| / s, the first position reaching it, and its p (grubbsp).
 void grubbs(const Sample& s, double& G, int& suspect, double& p);
 
 // Dixon's ratio of the ascending values x[1..n] (3 <= n <= 30): the lowest

@@ -333,30 +333,37 @@ std::int64_t exactvariancesplits(const TarrayE& z, std::int32_t N, std::int32_t 
             const double e = zp[p] - m2;
             ss2 += e * e * op[p];
         }
-        bool zero = ss1 == 0.0 || ss2 == 0.0;
-        if (!zero && tiny(ss1, m1, k)) {
-            zero = true;
-            for (std::int32_t j = 2; j <= k && zero; ++j)
-                zero = zp[c[j]] == zp[c[1]];
+        bool zero1 = ss1 == 0.0;
+        if (!zero1 && tiny(ss1, m1, k)) {
+            zero1 = true;
+            for (std::int32_t j = 2; j <= k && zero1; ++j)
+                zero1 = zp[c[j]] == zp[c[1]];
         }
-        if (!zero && tiny(ss2, m2, N - k)) {
+        bool zero2 = ss2 == 0.0;
+        if (!zero2 && tiny(ss2, m2, N - k)) {
             double first = 0.0;
             bool seen = false;
-            zero = true;
-            for (std::int32_t p = 1; p <= N && zero; ++p)
+            zero2 = true;
+            for (std::int32_t p = 1; p <= N && zero2; ++p)
                 if (op[p] != 0.0) {
-                    zero = !seen || zp[p] == first;
+                    zero2 = !seen || zp[p] == first;
                     first = zp[p];
                     seen = true;
                 }
         }
-        if (!zero) {
-            const double v1 = ss1 / (k - 1);
-            const double v2 = ss2 / (N - k - 1);
-            ++valid;
-            if (std::max(v1, v2) / std::min(v1, v2) >= threshold)
-                ++count;
+        // Two constant parts have no F; one constant part an infinite F, as
+        // extreme as any.
+        if (zero1 && zero2)
+            return;
+        ++valid;
+        if (zero1 || zero2) {
+            ++count;
+            return;
         }
+        const double v1 = ss1 / (k - 1);
+        const double v2 = ss2 / (N - k - 1);
+        if (std::max(v1, v2) / std::min(v1, v2) >= threshold)
+            ++count;
     };
     const auto leave = [&](std::int32_t p) { out[p] = 1.0; };
     const auto enter = [&](std::int32_t p) { out[p] = 0.0; };

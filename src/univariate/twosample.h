@@ -82,7 +82,7 @@ struct TtestResult {
     double welchT = 0.0, welchDf = 0.0, welchP = 1.0; // unequal-variance t, its degrees of freedom and p
     double permP = 1.0;                               // Monte Carlo permutation p
     bool exact = false;                               // at most kMaxExactTotal values: exactP was computed
-    double exactP = 1.0;                              // exact permutation p, (count + 1)/(splits + 1)
+    double exactP = 1.0;                              // exact permutation p, count / splits
     double lnBayes = 0.0;                             // ln of the Bayes factor for unequal means
     double cohenD = 0.0;                              // Cohen's D
 };
@@ -204,8 +204,9 @@ std::string cohenclass(double d);
 std::int64_t exactmeansplits(const TarrayE& z, std::int32_t N, std::int32_t k, double d, std::int64_t& subsets,
                              const base::ProgressCallback& progress = {});
 // The same walk for variances (divisor size - 1) of the subset and the rest:
-// a subset with either variance 0 is skipped; of the others (valid) those with
-// larger over smaller >= F (1 - tolerance) count.
+// a subset with both variances 0 has no F and is skipped; of the others
+// (valid) those with larger over smaller >= F (1 - tolerance) count, and so
+// does every one with a single variance 0 (an infinite F).
 std::int64_t exactvariancesplits(const TarrayE& z, std::int32_t N, std::int32_t k, double F, std::int64_t& valid,
                                  const base::ProgressCallback& progress = {});
 

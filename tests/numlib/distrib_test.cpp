@@ -22,18 +22,11 @@ using testutil::dataPath;
 using testutil::readRefTable;
 using testutil::WorstRow;
 
-// The standard normal distribution function of the C library, an
-// implementation independent of ours.
-double pnorm(double x)
-{
-    return 0.5 * std::erfc(-x / std::sqrt(2.0));
-}
-
 TEST(NormalQuantiles, MatchRInTheirRanges)
 {
     const auto t = readRefTable(dataPath("numlib/qnorm.csv"));
     WorstRow oe("normquantile_oe", 2e-8), bs("normquantile_bs", 1e-6), poly("normquantile", 1e-4);
-    WorstRow bisect("normquantile_bisect |pnorm(z) - p|", 1e-5);
+    WorstRow bisect("normquantile_bisect", 1e-14);
     for (const auto& row : t.rows) {
         const double p = cell(t, row, "p"), z = cell(t, row, "z");
         double zoe = NAN;
@@ -43,13 +36,27 @@ TEST(NormalQuantiles, MatchRInTheirRanges)
             bs.addAbs(rowName({p}), normquantile_bs(p), z);
             poly.addAbs(rowName({p}), normquantile(p), z);
         }
-        const double zb = normquantile_bisect(p);
-        bisect.add(rowName({p}), zb, p, std::fabs(pnorm(zb) - p));
+        bisect.addRel(rowName({p}), normquantile_bisect(p), z);
     }
     EXPECT_TRUE(oe.check());
     EXPECT_TRUE(bs.check());
     EXPECT_TRUE(poly.check());
     EXPECT_TRUE(bisect.check());
+}
+
+// Down to the smallest normal double and up to 1 - 1e-16; the bisection
+// once stopped at -4.95 for every p below about 5e-6.
+TEST(NormalQuantiles, BisectionHoldsOverTheDoubleRange)
+{
+    const auto t = readRefTable(dataPath("numlib/qnorm_grid.csv"));
+    WorstRow w("normquantile_bisect", 1e-14);
+    for (const auto& row : t.rows) {
+        const double p = cell(t, row, "p");
+        w.addRel(rowName({p}), normquantile_bisect(p), cell(t, row, "z"));
+    }
+    EXPECT_TRUE(w.check());
+    EXPECT_EQ(normquantile_bisect(0.5), 0.0);
+    EXPECT_EQ(normquantile_bisect(0.25), -normquantile_bisect(0.75));
 }
 
 TEST(NormalQuantiles, EdgesAndUntouchedOutParameter)
@@ -113,23 +120,18 @@ TEST(NormalTail, MatchesRCentrallyAndInTheUpperTail)
     EXPECT_EQ(normtail(20, true), 0.0);
 }
 
-TEST(StudentT, QuantilesMatchRWithinTheExpansionsError)
+TEST(StudentT, QuantilesMatchR)
 {
     const auto t = readRefTable(dataPath("numlib/qt.csv"));
-    WorstRow exact("tquantile df 1..6", 1e-8), df7("tquantile df 7..29", 2e-3), df30("tquantile df 30..59", 2e-6),
-        df60("tquantile df >= 60", 1e-7);
+    WorstRow w("tquantile", 1e-9);
     for (const auto& row : t.rows) {
         const auto df = static_cast<std::int32_t>(cell(t, row, "df"));
         const double p = cell(t, row, "p");
         double q = NAN;
         tquantile(p, df, q);
-        WorstRow& w = df <= 6 ? exact : df < 30 ? df7 : df < 60 ? df30 : df60;
         w.addRel(rowName({double(df), p}), q, cell(t, row, "t"));
     }
-    EXPECT_TRUE(exact.check());
-    EXPECT_TRUE(df7.check());
-    EXPECT_TRUE(df30.check());
-    EXPECT_TRUE(df60.check());
+    EXPECT_TRUE(w.check());
 
     double q = 0;
     tquantile(0.975, 1, q);
@@ -150,10 +152,38 @@ TEST(StudentT, QuantilesMatchRWithinTheExpansionsError)
     }
 }
 
-TEST(ChiSquare, QuantilesMatchRAndSwitchAboveDf30)
+// From 1e-12 to 1 - 1e-12 and from 1 to 10^9 degrees of freedom, the centre
+// included (R's own qt is taken from qbeta there). The expansion alone was
+// 2e-5 off at 7 degrees of freedom and p 0.975, 2e-2 at p 1e-6.
+TEST(StudentT, QuantilesHoldOverTheGrid)
+{
+    const auto t = readRefTable(dataPath("numlib/qt_grid.csv"));
+    WorstRow w("tquantile", 1e-9);
+    for (const auto& row : t.rows) {
+        const double df = cell(t, row, "df"), p = cell(t, row, "p");
+        double q = NAN;
+        tquantile(p, static_cast<std::int32_t>(df), q);
+        if (cell(t, row, "t") == 0.0)
+            EXPECT_EQ(q, 0.0) << df;
+        else
+            w.addRel(rowName({df, p}), q, cell(t, row, "t"));
+    }
+    EXPECT_TRUE(w.check());
+
+    // The tail the quantiles rest on, against pt on both sides of t = 1.
+    const auto pt = readRefTable(dataPath("numlib/pt_tail.csv"));
+    WorstRow tail("studentTail", 1e-9);
+    for (const auto& row : pt.rows) {
+        const double tv = cell(pt, row, "t"), df = cell(pt, row, "df");
+        tail.addRel(rowName({tv, df}), studentTail(tv, df), cell(pt, row, "upper"));
+    }
+    EXPECT_TRUE(tail.check());
+}
+
+TEST(ChiSquare, QuantilesMatchR)
 {
     const auto t = readRefTable(dataPath("numlib/qchisq.csv"));
-    WorstRow w("chi2quantile", 5e-3);
+    WorstRow w("chi2quantile", 1e-10);
     std::int32_t err = 0;
     for (const auto& row : t.rows) {
         const double df = cell(t, row, "df"), p = cell(t, row, "p");
@@ -161,15 +191,43 @@ TEST(ChiSquare, QuantilesMatchRAndSwitchAboveDf30)
     }
     EXPECT_TRUE(w.check());
     EXPECT_EQ(err, 0);
+}
 
-    // df 31: Wilson-Hilferty on the bisection normal quantile.
-    const double z = normquantile_bisect(0.05);
-    const double h = 0.2222222222222222 / 31;
-    EXPECT_DOUBLE_EQ(chi2quantile(31, 0.05, err), 31 * std::pow(1 - h - z * std::sqrt(h), 3));
-    // df 30: the bisection, whose upper tail is within 0.001 p of p.
-    const double x30 = chi2quantile(30, 0.05, err);
-    EXPECT_LE(std::fabs(gammaq(15, x30 / 2) - 0.05), 0.001 * 0.05);
-    EXPECT_NE(x30, 30 * std::pow(1 - 0.2222222222222222 / 30 - z * std::sqrt(0.2222222222222222 / 30), 3));
+// df 0.1 to 10^5 and p from 1e-12 to 1 - 1e-12. The bisection kept 1e-3 of
+// p (5.99289 for df 2 at 5 %, R 5.99146), Wilson-Hilferty above df 30 went
+// flat below p 5e-6, and df 0.5 near p 1 ran out of steps.
+TEST(ChiSquare, QuantilesHoldOverTheGridWithoutMessages)
+{
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    const auto t = readRefTable(dataPath("numlib/qchisq_grid.csv"));
+    WorstRow w("chi2quantile", 1e-10);
+    std::int32_t err = 0;
+    for (const auto& row : t.rows) {
+        const double df = cell(t, row, "df"), p = cell(t, row, "p");
+        w.addRel(rowName({df, p}), chi2quantile(df, p, err), cell(t, row, "x"));
+    }
+    EXPECT_TRUE(w.check());
+    EXPECT_EQ(err, 0);
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(chi2quantile(3, 1.0, err), 0.0);
+    EXPECT_EQ(err, 0);
+}
+
+TEST(ChiSquare, QuantilesFallAsPRises)
+{
+    std::int32_t err = 0;
+    for (const double df : {0.1, 0.5, 2.0, 30.0, 31.0, 1000.0, 1e5}) {
+        double previous = HUGE_VAL;
+        // 600 steps of p, evenly spaced in ln(p / (1 - p)) between 1e-12 and 1 - 1e-12.
+        for (int i = 0; i <= 600; ++i) {
+            const double logit = -27.631 + 55.262 * i / 600.0;
+            const double p = 1.0 / (1.0 + std::exp(-logit));
+            const double x = chi2quantile(df, p, err);
+            EXPECT_LT(x, previous) << df << " " << p;
+            previous = x;
+        }
+    }
     EXPECT_EQ(err, 0);
 }
 
@@ -197,32 +255,21 @@ TEST(StudentizedRange, TukeyprobMatchesR)
     EXPECT_EQ(studrangewprob(16, 1, 3), 1.0);
 }
 
-// AS 190 switches to the infinite-df form above 120 degrees of freedom, so
-// there it follows ptukey(q, r, Inf); near 120 that differs from ptukey(q, r, v)
-// by up to about 1e-2, from v = 5000 by less than 1e-3.
-TEST(StudentizedRange, StudrangeprobMatchesR)
+// Against the defining double integral (R's integrate) from 1 to 10^5
+// degrees of freedom. The published cut-offs stopped near 1e-4, and above 120
+// degrees of freedom the infinite-df form took over (k 10, df 150, Q 4.5:
+// upper tail 0.0473 for 0.0544).
+TEST(StudentizedRange, StudrangeprobMatchesTheRangeIntegral)
 {
-    const auto t = readRefTable(dataPath("numlib/ptukey.csv"));
-    WorstRow finite("studrangeprob v <= 120", 5e-4), infinite("studrangeprob v > 120 vs Inf", 5e-4),
-        large("studrangeprob v >= 5000", 1e-3);
+    const auto t = readRefTable(dataPath("numlib/ptukey_grid.csv"));
+    WorstRow w("studrangeprob", 1e-7);
     for (const auto& row : t.rows) {
-        if (cell(t, row, "nranges") != 1)
-            continue;
         const double q = cell(t, row, "q"), r = cell(t, row, "nmeans"), v = cell(t, row, "df");
         std::int32_t ifault = -1;
-        const double p = studrangeprob(q, v, r, ifault);
+        w.addAbs(rowName({q, v, r}), studrangeprob(q, v, r, ifault), cell(t, row, "p"));
         EXPECT_EQ(ifault, 0);
-        if (v <= 120) {
-            finite.addAbs(rowName({q, v, r}), p, cell(t, row, "p"));
-        } else {
-            infinite.addAbs(rowName({q, v, r}), p, cell(t, row, "pinf"));
-            if (v >= 5000)
-                large.addAbs(rowName({q, v, r}), p, cell(t, row, "p"));
-        }
     }
-    EXPECT_TRUE(finite.check());
-    EXPECT_TRUE(infinite.check());
-    EXPECT_TRUE(large.check());
+    EXPECT_TRUE(w.check());
 
     std::int32_t ifault = -1;
     EXPECT_EQ(studrangeprob(3, 0.5, 3, ifault), 0.0);
@@ -231,6 +278,22 @@ TEST(StudentizedRange, StudrangeprobMatchesR)
     EXPECT_EQ(ifault, 1);
     EXPECT_EQ(studrangeprob(0, 10, 3, ifault), 0.0);
     EXPECT_EQ(ifault, 0);
+}
+
+// R's ptukey is itself about 1e-4 off at 2 degrees of freedom and 2e-5 at
+// 10^5 (see tests/reference/quantiles_grid.R); between, the two agree.
+TEST(StudentizedRange, StudrangeprobMatchesPtukey)
+{
+    const auto t = readRefTable(dataPath("numlib/ptukey.csv"));
+    WorstRow w("studrangeprob", 1e-5);
+    for (const auto& row : t.rows) {
+        const double q = cell(t, row, "q"), r = cell(t, row, "nmeans"), v = cell(t, row, "df");
+        if (cell(t, row, "nranges") != 1 || v < 3 || v > 5000)
+            continue;
+        std::int32_t ifault = -1;
+        w.addAbs(rowName({q, v, r}), studrangeprob(q, v, r, ifault), cell(t, row, "p"));
+    }
+    EXPECT_TRUE(w.check());
 }
 
 TEST(Kolmogorov, TailMatchesScipy)
@@ -259,11 +322,13 @@ TEST(Distributions, FailuresReportTheirExactTexts)
     EXPECT_EQ(normquantile_bisect(NAN), 0.0);
     EXPECT_TRUE(sink.messages.empty());
 
+    EXPECT_EQ(normquantile_bisect(0.0), 0.0);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"Error in GETZ: Iter > ItMax"});
+    sink.messages.clear();
+
     std::int32_t err = 0;
-    const double x = chi2quantile(5, -0.1, err);
+    EXPECT_EQ(chi2quantile(5, -0.1, err), 0.0);
     EXPECT_EQ(err, 1);
-    EXPECT_GT(x, 999.0);
-    EXPECT_LE(x, 1000.0);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Error in GETCHI2: Iter > ItMax"});
     sink.messages.clear();
     // A later success does not clear the flag.
@@ -283,6 +348,12 @@ TEST(Distributions, FailuresReportTheirExactTexts)
     EXPECT_EQ(thrownText([] { normquantile(1.0); }), "Invalid floating point operation");
     EXPECT_EQ(thrownText([] { normplotpos(1, 0); }), "Division by zero");
     EXPECT_EQ(thrownText([] { normtail(NAN, true); }), "Invalid floating point operation");
+    EXPECT_EQ(thrownText([] {
+                  std::int32_t e = 0;
+                  chi2quantile(0.0, 0.5, e);
+              }),
+              "Invalid floating point operation");
+    EXPECT_EQ(thrownText([] { studentTail(1.0, 0.0); }), "Invalid floating point operation");
     EXPECT_TRUE(sink.messages.empty());
 }
 

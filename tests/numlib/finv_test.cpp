@@ -101,6 +101,22 @@ TEST(IncompleteBeta, DomainAndInverse)
     }
 }
 
+// Small first shapes up to y near 1, where the search once stopped on a miss
+// measured against y itself (qbeta(0.9999995, 0.1, 1000) = 0.010050, the
+// routine 0.9999971). Beyond 1 - 1e-7 the doubles below 1 hold 1 - y to
+// fewer digits, and the inverse follows them.
+TEST(IncompleteBeta, InverseMatchesQbetaForSmallShapes)
+{
+    const auto t = testutil::readRefTable(testutil::dataPath("numlib/qbeta_grid.csv"));
+    testutil::WorstRow inner("invregincbeta y <= 1 - 1e-7", 1e-8), outer("invregincbeta y > 1 - 1e-7", 1e-7);
+    for (const auto& r : t.rows) {
+        const double a = r[0], b = r[1], y = r[2];
+        (y <= 1 - 1e-7 ? inner : outer).addRel(row3(a, b, y), invregincbeta(a, b, y), r[3]);
+    }
+    EXPECT_TRUE(inner.check());
+    EXPECT_TRUE(outer.check());
+}
+
 TEST(NormalQuantile, AgreesWithR)
 {
     const auto t = testutil::readRefTable(testutil::dataPath("graph/normalinv_r.csv"));

@@ -5,7 +5,8 @@
 # outlier_grubbs_r.csv, outlier_esd_r.csv and outlier_dixon_r.csv.
 # Samples: 1 = morley$Speed of experiment 1; 2 = 1, 2, 3, 4, 100; 3 = twenty
 # normal values with two equal outliers (masking: the first step is below its
-# critical value, the second above); 4 = 31 values (no Dixon test).
+# critical value, the second above); 4 = 31 values (no Dixon test); 5 = 1 to 9
+# and 100 (Grubbs p near 8e-9); 6 = nine values with Grubbs p near 0.01.
 
 out <- "tests/data/univariate"
 ver <- R.version.string
@@ -21,11 +22,12 @@ write_table <- function(file, call, m) {
 set.seed(7)
 s3 <- c(round(rnorm(20, 10, 1), 2), 16, 16)
 s4 <- round(rnorm(31, 50, 5), 1)
-samples <- list(morley$Speed[morley$Expt == 1], c(1, 2, 3, 4, 100), s3, s4)
+samples <- list(morley$Speed[morley$Expt == 1], c(1, 2, 3, 4, 100), s3, s4, c(1:9, 100),
+                c(2.1, 2.3, 1.9, 2.0, 2.2, 2.4, 1.8, 2.05, 3.2))
 long <- do.call(rbind, lapply(seq_along(samples), function(k)
   cbind(sample = k, row = seq_along(samples[[k]]), value = samples[[k]])))
 con <- file(file.path(out, "outlier_samples.csv"), "w")
-writeLines(c(paste0("# source: ", ver), "# call: morley$Speed[morley$Expt == 1]; c(1, 2, 3, 4, 100); set.seed(7) samples",
+writeLines(c(paste0("# source: ", ver), "# call: morley$Speed[morley$Expt == 1]; c(1, 2, 3, 4, 100); set.seed(7) samples; c(1:9, 100); nine values",
              "sample,row,value"), con)
 writeLines(apply(long, 1, function(r) paste(r[1], r[2], as.character(r[3]), sep = ",")), con)
 close(con)

@@ -229,6 +229,35 @@ TEST(Anova, PlantGrowthReport)
               "(same):</b><ind x=\"150\">0.01842<br><br>There is a significant difference between sample medians<br>");
 }
 
+// Eight groups of two: the Bonferroni t for 8 residual degrees of freedom is
+// R's 4.5869 (the expansion alone was off in the fourth digit, as it was at
+// 7 degrees of freedom: 4.8803 for 4.8839). Above 120 degrees of freedom the "Lund-Lund 1983" p follows ptukey
+// (it used to take the infinite-df form: 0.0473 for 0.0544, 0.0441 for 0.0486).
+TEST(Anova, PosthocFiguresWhereTheQuantilesShow)
+{
+    const auto t = testutil::readRefTable(testutil::dataPath("univariate/anova_posthoc_limits_r.csv"));
+    const an::Oneway r =
+        an::oneway(inputOf({{1, 2}, {3, 5}, {2, 4}, {6, 7}, {1, 3}, {4, 4.5}, {8, 9}, {5, 6.5}}), quick());
+    ASSERT_EQ(r.k, 8);
+    ASSERT_EQ(r.N - r.k, 8);
+    const pw::Cells effects = an::effectcells(r);
+    int pairs = 0, tails = 0;
+    for (const auto& row : t.rows) {
+        if (row[0] == 1.0) {
+            const auto i = static_cast<std::size_t>(row[1]), j = static_cast<std::size_t>(row[2]);
+            EXPECT_EQ(effects[i][j].text, numlib::num(row[3], 4) + "; " + numlib::num(row[4], 4)) << i << "-" << j;
+            ++pairs;
+        } else {
+            const double p = univariate::posthoc::tukeyp(row[1], static_cast<int>(row[2]), row[3],
+                                                         univariate::posthoc::TukeyMethod::LundLund);
+            EXPECT_TRUE(nearAbs(p, row[4], 1e-6)) << p << " against " << row[4];
+            ++tails;
+        }
+    }
+    EXPECT_EQ(pairs, 56);
+    EXPECT_EQ(tails, 2);
+}
+
 TEST(Anova, KruskalAgreesWithR)
 {
     for (int set = 1; set <= 3; ++set) {
@@ -254,12 +283,12 @@ TEST(Anova, PairsAgreeWithR)
             const int i = static_cast<int>(row[1]), j = static_cast<int>(row[2]);
             SCOPED_TRACE(std::to_string(i) + "-" + std::to_string(j));
             EXPECT_TRUE(nearAbs(r.copenhaverP[i][j], row[3], 1e-6));
-            EXPECT_TRUE(nearAbs(r.lundP[i][j], row[3], 5e-4));
+            EXPECT_TRUE(nearAbs(r.lundP[i][j], row[3], 1e-6));
             double t = 0.0;
             numlib::tquantile(1.0 - 0.05 / (r.k * (r.k - 1.0)), r.N - r.k, t);
             const double d = r.means[i] - r.means[j], h = t * r.multiplet[i][j];
-            EXPECT_TRUE(nearRel(d - h, row[4], 1e-4));
-            EXPECT_TRUE(nearRel(d + h, row[5], 1e-4));
+            EXPECT_TRUE(nearRel(d - h, row[4], 1e-9));
+            EXPECT_TRUE(nearRel(d + h, row[5], 1e-9));
             EXPECT_EQ(effects[i][j].text, numlib::num(d - h, 4) + "; " + numlib::num(d + h, 4));
             EXPECT_TRUE(nearRel(kw.dunnsZ[i][j], row[6], 1e-10));
             EXPECT_TRUE(nearRel(kw.dunnsP[i][j], row[7], 1e-6));

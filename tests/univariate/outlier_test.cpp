@@ -47,9 +47,13 @@ Sample plain(const std::vector<double>& v)
 
 } // namespace
 
+// p straight from the t tail: 1 to 9 and 100 give 7.9e-9 (a search over
+// [1e-4, 0.999999] once gave 0), nine values near 0.011 (the search on the
+// expansion's t quantile was off in the third digit).
 TEST(Outlier, GrubbsAgainstR)
 {
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/outlier_grubbs_r.csv"));
+    ASSERT_EQ(ref.rows.size(), 6u);
     for (const auto& row : ref.rows) {
         const Sample s = sampleOf(static_cast<int>(row[0]));
         SCOPED_TRACE(row[0]);
@@ -58,32 +62,26 @@ TEST(Outlier, GrubbsAgainstR)
         grubbs(s, G, suspect, p);
         EXPECT_TRUE(nearRel(G, row[2], 1e-12));
         EXPECT_EQ(suspect, static_cast<int>(row[4]));
-        if (row[3] >= 1e-4)
-            EXPECT_TRUE(nearAbs(p, row[3], 1e-5));
-        else
-            EXPECT_EQ(p, 0.0);
+        EXPECT_TRUE(nearRel(p, row[3], 1e-9)) << p << " against " << row[3];
     }
-    // The bisection finds the root of fx: the critical value at p is G.
-    const Sample morley = sampleOf(1);
-    double G, p;
-    int suspect;
-    grubbs(morley, G, suspect, p);
-    EXPECT_TRUE(nearAbs(fx(p, G, 20), 0.0, 1e-4));
-    EXPECT_GT(fx(1e-4, G, 20), 0.0);
-    EXPECT_LT(fx(0.999999, G, 20), 0.0);
-    // Beyond the critical value at 1e-4 both ends have the same sign.
-    EXPECT_EQ(rtbis(1e-4, 0.999999, 1e-6, 4.0, 20), 0.0);
+    // G at the critical value gives back its significance; G at its largest
+    // possible value, (n-1)/sqrt(n), has p 0.
+    for (const double a : {1e-6, 0.01, 0.05, 0.5})
+        EXPECT_TRUE(nearRel(grubbsp(gcrit(a, 12), 12), a, 1e-8)) << a;
+    EXPECT_NEAR(grubbsp(9.0 / std::sqrt(10.0), 10), 0.0, 1e-50);
+    EXPECT_EQ(grubbsp(3.0, 10), 0.0);
+    EXPECT_EQ(grubbsp(0.1, 10), 1.0);
 }
 
 TEST(Outlier, MultipleOutliersAgainstR)
 {
     const auto ref = testutil::readRefTable(testutil::dataPath("univariate/outlier_esd_r.csv"));
     std::map<int, std::vector<EsdRow>> bysample;
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= 6; ++k)
         bysample[k] = computemultiple(sampleOf(k));
     EXPECT_EQ(bysample[2].size(), 1u); // n = 5
     EXPECT_EQ(bysample[4].size(), 6u); // n = 31
-    testutil::WorstRow w("ESD R and critical values", 5e-4);
+    testutil::WorstRow w("ESD R and critical values", 1e-9);
     for (const auto& row : ref.rows) {
         const auto& rows = bysample[static_cast<int>(row[0])];
         const auto step = static_cast<std::size_t>(row[1]);
@@ -150,7 +148,7 @@ TEST(Outlier, DixonRatiosAndReport)
     const std::string report = univariate::outlier::report(result);
     EXPECT_EQ(report.substr(0, report.find("<br><b>Dixon")),
               "<b>Grubbs test</b><br><br><b><i>G</i>:</b><ind x=\"100\">1.788<br>"
-              "<b><i>p(no outlier)</i>:</b><ind x=\"100\">0<br><br>"
+              "<b><i>p(no outlier)</i>:</b><ind x=\"100\">3.575E-5<br><br>"
               "The value 100 in row r5 is an outlier at p&lt;0.05<br><hr>");
     EXPECT_NE(report.find("<br><b>Dixon <i>Q</i> test</b><br><br><b><i>Q (r10)</i>:</b><ind x=\"100\">0.9697<br>"
                           "<b><i>p(no outlier)</i>:</b><ind x=\"100\">"),

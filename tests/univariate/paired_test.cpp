@@ -95,11 +95,10 @@ TEST(PairedTests, SleepAndTiedDifferencesAgreeWithR)
         EXPECT_TRUE(testutil::nearRel(t.t, r["t"], 1e-12));
         // The library's incomplete beta is good to about 2e-7 of the value.
         EXPECT_TRUE(testutil::nearRel(t.p, r["p"], 1e-6));
-        // The interval of the signed difference x - y, as R gives it; it
-        // carries tquantile's error (about 6e-6 of the quantile).
+        // The interval of the signed difference x - y, as R gives it.
         const double lo = r["ci_lo"], hi = r["ci_hi"];
-        EXPECT_TRUE(testutil::nearAbs(t.confLo, lo, 1e-5 * (hi - lo)));
-        EXPECT_TRUE(testutil::nearAbs(t.confHi, hi, 1e-5 * (hi - lo)));
+        EXPECT_TRUE(testutil::nearAbs(t.confLo, lo, 1e-9 * (hi - lo)));
+        EXPECT_TRUE(testutil::nearAbs(t.confHi, hi, 1e-9 * (hi - lo)));
         ASSERT_TRUE(t.exact);
         EXPECT_TRUE(testutil::nearRel(t.exactP, r["perm_p"], 1e-12));
         EXPECT_TRUE(testutil::nearRel(std::exp(t.lnBayes), r["bf"], 1e-3));
@@ -116,8 +115,8 @@ TEST(PairedTests, SleepAndTiedDifferencesAgreeWithR)
     EXPECT_EQ(fieldAfter(report, "t :"), "-4.0621");
     // The difference keeps the sign of t, and so does its interval.
     EXPECT_EQ(fieldAfter(report, "Mean difference:"), "-1.58");
-    // R: (-2.4599, -0.70011); the upper end carries tquantile's error.
-    EXPECT_EQ(fieldAfter(report, "Mean difference:", 2), "(-2.4599 -0.70012)");
+    // R: (-2.4599, -0.70011).
+    EXPECT_EQ(fieldAfter(report, "Mean difference:", 2), "(-2.4599 -0.70011)");
     EXPECT_EQ(fieldAfter(report, "t :", 2), "0.0028329");
     EXPECT_EQ(fieldAfter(report, "r :"), "9");
     EXPECT_EQ(fieldAfter(report, "r :", 2), "0.0039063"); // 2^-8, rounded half away from zero

@@ -154,11 +154,9 @@ TEST(TwosampleReports, SleepAndToothGrowthAgreeWithR)
         EXPECT_TRUE(testutil::nearRel(t.p, r["p"], kRelP));
         EXPECT_TRUE(testutil::nearRel(std::fabs(t.welchT), r["welch_t"], 1e-12));
         EXPECT_TRUE(testutil::nearRel(t.welchP, r["welch_p"], kRelP));
-        // tquantile's error is about 6e-6 of the quantile from 7 degrees of
-        // freedom on: the critical t and the intervals of the means carry it.
-        EXPECT_TRUE(testutil::nearRel(t.tcrit, r["tcrit"], 1e-5));
+        EXPECT_TRUE(testutil::nearRel(t.tcrit, r["tcrit"], 1e-9));
         const auto interval = [](const ts::Interval& got, double lo, double hi) {
-            const double err = 1e-5 * std::fabs(hi - lo);
+            const double err = 1e-9 * std::fabs(hi - lo);
             EXPECT_TRUE(testutil::nearAbs(got.lo, lo, err));
             EXPECT_TRUE(testutil::nearAbs(got.hi, hi, err));
         };
@@ -637,10 +635,10 @@ std::int64_t plainVarianceSplits(const TarrayE& z, std::int32_t N, std::int32_t 
             }
         }
         const double v1 = plainVariance(in), v2 = plainVariance(out);
-        if (v1 == 0.0 || v2 == 0.0)
+        if (v1 == 0.0 && v2 == 0.0)
             return;
         ++valid;
-        if (std::max(v1, v2) / std::min(v1, v2) >= F * (1.0 - ts::kExtremeTolerance))
+        if (v1 == 0.0 || v2 == 0.0 || std::max(v1, v2) / std::min(v1, v2) >= F * (1.0 - ts::kExtremeTolerance))
             ++count;
     });
     return count;
@@ -842,6 +840,34 @@ TEST(TwosampleFastPaths, MonteCarloLoopsEqualThePlainLoops)
                 ++adplain;
         }
         EXPECT_EQ(adfast, adplain);
+    }
+}
+
+// Binary and tied samples, where many splits have a constant part: such a
+// split has an infinite F and counts; only splits with two constant parts
+// are left out. Leaving out every split with one constant part gave 0.3333
+// for set 2 (R's full enumeration 0.4909). The Monte Carlo p of the same
+// rule lands within a few standard errors of the exact one.
+TEST(TwosampleVarianceTest, ConstantPartsCountAsExtremeAsInR)
+{
+    const auto data = testutil::readRefTable(testutil::dataPath("univariate/twosample_varsplits_data.csv"));
+    const auto ref = testutil::readRefTable(testutil::dataPath("univariate/twosample_varsplits_r.csv"));
+    ASSERT_EQ(ref.rows.size(), 4u);
+    for (const auto& r : ref.rows) {
+        const int set = static_cast<int>(r[0]);
+        SCOPED_TRACE(set);
+        std::vector<double> a, b;
+        for (const auto& row : data.rows)
+            if (static_cast<int>(row[0]) == set)
+                (row[1] == 1.0 ? a : b).push_back(row[2]);
+        const Twosample s = samples(a, b);
+        seed();
+        const ts::FtestResult F = ts::Ftests(s, {.FpermN = 99999});
+        EXPECT_TRUE(testutil::nearRel(F.F, r[1], 1e-12));
+        ASSERT_TRUE(F.exact);
+        EXPECT_TRUE(testutil::nearRel(F.exactP, r[2], 1e-12)) << F.exactP << " against " << r[2];
+        const double se = std::sqrt(r[2] * (1.0 - r[2]) / 99999.0);
+        EXPECT_LT(std::fabs(F.permP - r[2]), 4.0 * se) << F.permP << " against " << r[2];
     }
 }
 
