@@ -4,10 +4,12 @@
 #include "base/messages.h"
 #include "diversity/thetatable.h"
 #include "numlib/descstat.h"
+#include "numlib/roots.h"
 #include "numlib/specfun.h"
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace diversity::abundance {
 
@@ -15,15 +17,6 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kFailed = -2147483647.0;
-
-// The log-series start table: x_k and N/S_k, k = 1..34.
-constexpr double kStartX[35] = {0,      0.5,    0.6,    0.7,    0.8,     0.85,    0.9,      0.91,    0.92,
-                                0.93,   0.94,   0.95,   0.96,   0.97,    0.98,    0.985,    0.99,    0.991,
-                                0.992,  0.993,  0.994,  0.995,  0.996,   0.997,   0.998,    0.999,   0.9992,
-                                0.9994, 0.9996, 0.9998, 0.9999, 0.99995, 0.99999, 0.999995, 0.999999};
-constexpr double kStartRatio[35] = {0,     1.443, 1.637, 1.938, 2.483, 2.987, 3.909, 4.198, 4.551, 4.995, 5.567, 6.34,
-                                    7.458, 9.214, 12.53, 15.63, 21.47, 23.38, 25.68, 28.58, 32.38, 37.48, 45.11, 57.21,
-                                    80.33, 144.6, 175.1, 224.5, 319.4, 586.9, 1086,  2020,  8696,  16390, 71430};
 
 std::string general(double v, int expDigits = 2)
 {
@@ -86,9 +79,15 @@ void logseries(Fit& f)
     for (std::int32_t r = 1; r <= f.S; ++r)
         N += f.values[static_cast<std::size_t>(r)];
     const double S = f.S;
-    f.x = logseriesX(N, S);
-    f.alpha = N * (1.0 - f.x) / f.x;
+    f.alpha = logseriesAlpha(N, S);
+    f.x = N / (N + f.alpha);
     f.labelled = true;
+    if (!std::isfinite(f.alpha)) {
+        // No more individuals than species: no finite alpha, no model.
+        f.expected.assign(f.expected.size(), kNaN);
+        f.fitted = true;
+        return;
+    }
     const double c = std::log(f.alpha / N + 1.0);
     // The step before the sample's first evaluation.
     double step = 0.0;
@@ -315,25 +314,24 @@ double THETA(double X)
     return thetaExact(X);
 }
 
-double logseriesStart(double N, double S)
+double logseriesAlpha(double N, double S)
 {
-    const double ratio = N / S;
-    for (int q = 2; q <= 34; ++q)
-        if (kStartRatio[q] > ratio)
-            return kStartX[q - 1];
-    return kStartX[33];
-}
-
-double logseriesX(double N, double S)
-{
-    double x = logseriesStart(N, S);
-    while (!(S / N > -((1.0 - x) / x) * std::log(1.0 - x) || S > 4000)) {
-        const double raise = x > 0.985 ? 0.000001 : x > 0.95 ? 0.00001 : 0.0001;
-        if (x + raise >= 1.0)
-            break; // x stays below 1
-        x += raise;
-    }
-    return x;
+    if (!(S > 0.0 && N > S && std::isfinite(N)))
+        return kNaN;
+    // alpha ln(1 + N/alpha) rises from 0 towards N: bracket the root by
+    // halving and doubling from S, then bisect on ln alpha.
+    const auto excess = [N, S](double lnAlpha) {
+        const double alpha = std::exp(lnAlpha);
+        return alpha * std::log1p(N / alpha) - S;
+    };
+    double lo = std::log(S), hi = lo;
+    for (int k = 0; k < 2000 && excess(lo) >= 0.0; ++k)
+        lo -= std::numbers::ln2;
+    for (int k = 0; k < 2000 && excess(hi) <= 0.0; ++k)
+        hi += std::numbers::ln2;
+    if (!(excess(lo) < 0.0 && excess(hi) > 0.0))
+        return kNaN;
+    return std::exp(numlib::bisect(excess, lo, hi, 1e-15));
 }
 
 std::int32_t usedCount(const TarrayE& vec, std::int32_t nall)
@@ -376,7 +374,9 @@ Fit fit(Model model, const TarrayE& vec, std::int32_t nall, bool withTest)
         lognormal(f);
         break;
     }
-    const bool testable = model == Model::LogNormal ? f.labelled : f.fitted;
+    const bool testable = model == Model::LogNormal   ? f.labelled
+                          : model == Model::LogSeries ? f.fitted && std::isfinite(f.alpha)
+                                                      : f.fitted;
     if (withTest && testable)
         test(f);
     return f;

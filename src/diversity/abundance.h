@@ -41,11 +41,10 @@ double THETA(double X);
 // theta from its definition (no table); NaN outside (0, 1).
 double thetaExact(double gamma);
 
-// The log-series start value of x for a sample with N individuals in S species.
-double logseriesStart(double N, double S);
-// x refined from the start: raised in steps until S/N > -((1 - x)/x) ln(1 - x),
-// S > 4000, or the next raise would reach 1.
-double logseriesX(double N, double S);
+// Fisher's alpha of a sample of N individuals in S species: the root of
+// S = alpha ln(1 + N/alpha), to the last digits; NaN unless 0 < S < N (with
+// no more individuals than species there is no finite root).
+double logseriesAlpha(double N, double S);
 
 // The fit of one sample.
 struct Fit {
@@ -56,7 +55,9 @@ struct Fit {
     TarrayE expected;    // [1..S] model abundance of each rank (rank models)
     // Geometric: log10 abundance = a + b rank.
     double a = 0.0, b = 0.0;
-    // Log series (labels stay even when the rank search is abandoned).
+    // Log series (labels stay even when the rank search is abandoned);
+    // x = N / (N + alpha). NaN for both, and NaN expected values, when the
+    // sample has no more individuals than species.
     double alpha = 0.0, x = 0.0;
     bool labelled = false; // the parameter labels have values
     // Log-normal.

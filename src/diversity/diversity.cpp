@@ -103,12 +103,14 @@ ColumnResult computeone(const TarrayE& sample, const Options& options)
     const std::int32_t S = static_cast<std::int32_t>(sample.size()) - 1;
     double N = 0.0, sumsq = 0.0;
     std::int32_t n = 0, nmax = 0;
+    double largest = 0.0;
     for (std::int32_t i = 1; i <= S; ++i) {
         const double x = sample[static_cast<std::size_t>(i)];
         const auto whole = static_cast<std::int32_t>(x);
         N += x;
         n += whole;
         nmax = std::max(nmax, whole);
+        largest = std::max(largest, x);
         sumsq += x * x;
         cl.F1 += x == 1.0;
         cl.F2 += x == 2.0;
@@ -135,6 +137,7 @@ ColumnResult computeone(const TarrayE& sample, const Options& options)
     r.n = n;
     r.N = N;
     r.nmax = nmax;
+    r.largest = largest;
 
     r.squares = squares(S, cl.F1, sumsq, N);
 
@@ -392,7 +395,7 @@ void bootstrapone(const TarrayE& sample, ColumnResult& r, const Options& options
     b[bBrillouin] = centred(r.brillouin, half(sBrill));
     b[bEvenness] = centred(evenness(r, options.aceForShannon), half(sEven));
     b[bEquitability] = r.S <= 1 ? Limits{0.0, 0.0} : centred(r.H / std::log(Sv), half(sJ));
-    b[bBerger] = centred(r.nmax / n, half(sBerger));
+    b[bBerger] = centred(bergerparker(r), half(sBerger));
     b[bChao1] = centred(r.chao1, half(sChao));
     b[bIChao1] = centred(r.ichao1, half(sIChao));
     b[bAce] = centred(r.ace, half(sAce));
@@ -475,7 +478,7 @@ double equitability(const ColumnResult& r)
 }
 double bergerparker(const ColumnResult& r)
 {
-    return r.nmax / r.N;
+    return r.largest / r.N;
 }
 
 std::string shown(double x, int digits)

@@ -61,6 +61,7 @@ struct ColumnResult {
     std::int32_t S = 0;                                    // taxa present
     std::int32_t n = 0;                                    // sum of the integer parts ("Individuals")
     std::int32_t nmax = 0;                                 // integer part of the largest value
+    double largest = 0.0;                                  // the largest value
     double N = 0.0;                                        // sum of the values
     double D = 0.0, H = 0.0, brillouin = 0.0, alpha = 0.0; // H natural, with its correction
     double chao1 = 0.0, ichao1 = 0.0, ace = 0.0, squares = 0.0;
@@ -118,7 +119,7 @@ double evenness(const ColumnResult& r, bool overAce); // exp(H)/S, or /ACE
 double menhinick(const ColumnResult& r);              // S / sqrt(N)
 double margalef(const ColumnResult& r);               // (S - 1)/ln n, 0 when n <= 1
 double equitability(const ColumnResult& r);           // H / ln S, NaN when S <= 1
-double bergerparker(const ColumnResult& r);           // nmax / N
+double bergerparker(const ColumnResult& r);           // largest / N
 
 // A real in general format with `digits` significant digits and an exponent of
 // at least two digits; "NA" when it is not finite.

@@ -116,7 +116,7 @@ double plotted(const ColumnResult& r, int index, bool log2, bool overAce)
     case pAlpha:
         return r.alpha;
     case pBerger:
-        return static_cast<double>(r.nmax) / r.n;
+        return alpha::bergerparker(r);
     case pChao:
         return r.chao1;
     case pIChao:

@@ -77,6 +77,15 @@ std::string check(std::int32_t ncolumns, std::int32_t n1, std::int32_t n2)
     return {};
 }
 
+std::string checkCounts(const Input& input)
+{
+    for (const TarrayE* x : {&input.x1, &input.x2})
+        for (std::size_t i = 1; i < x->size(); ++i)
+            if ((*x)[i] < 0.0)
+                return base::kNegativeNotSupported;
+    return {};
+}
+
 Result compute(const Input& input)
 {
     Result r;

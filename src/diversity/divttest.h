@@ -32,6 +32,9 @@ struct Result {
 // The message of a selection that cannot be tested (empty when it can):
 // the number of columns and each column's number of present values.
 std::string check(std::int32_t ncolumns, std::int32_t n1, std::int32_t n2);
+// "Negative values not supported" when a sample holds a negative count,
+// else empty.
+std::string checkCounts(const Input& input);
 
 Result compute(const Input& input);
 std::string report(const Result& r);

@@ -33,6 +33,7 @@ void TdivttestForm::execute()
                           c.input.x2 = numlib::presentvalues(*list[1]);
                           c.input.name1 = list[0]->name;
                           c.input.name2 = list[1]->name;
+                          c.error = divttest::checkCounts(c.input);
                           return c;
                       }),
         [](const Checked& c) { return divttest::report(divttest::compute(c.input)); },

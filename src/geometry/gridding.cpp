@@ -430,25 +430,32 @@ std::string numberscell(const Result& r, const Look& look, bool stderror, bool c
     return base::formatGeneral(source[row][c], 15);
 }
 
-std::vector<StringList> crossvaltable(const Points& p, const TarrayE& arrzjack)
+std::vector<StringList> crossvaltable(const Points& p, const std::optional<TarrayE>& arrzjack)
 {
     std::vector<StringList> rows;
     rows.push_back({"", "x", "y", "z", "Cross val", "Difference"});
     auto f = [](double v) { return base::formatGeneral(v, 15); };
-    for (std::int32_t k = 1; k <= p.arrM; ++k)
-        rows.push_back({p.names[k - 1], f(p.arrx[k]), f(p.arry[k]), f(p.arrzorg[k]), f(arrzjack[k]),
-                        f(p.arrzorg[k] - arrzjack[k])});
+    for (std::int32_t k = 1; k <= p.arrM; ++k) {
+        const double z = p.arrzorg[k];
+        if (arrzjack)
+            rows.push_back(
+                {p.names[k - 1], f(p.arrx[k]), f(p.arry[k]), f(z), f((*arrzjack)[k]), f(z - (*arrzjack)[k])});
+        else
+            rows.push_back({p.names[k - 1], f(p.arrx[k]), f(p.arry[k]), f(z), kNotAvailable, kNotAvailable});
+    }
     return rows;
 }
 
-double meansquarederror(const Points& p, const TarrayE& arrzjack)
+std::string meansquarederror(const Points& p, const std::optional<TarrayE>& arrzjack)
 {
+    if (!arrzjack)
+        return kNotAvailable;
     double s = 0;
     for (std::int32_t k = 1; k <= p.arrM; ++k) {
-        const double d = p.arrzorg[k] - arrzjack[k];
+        const double d = p.arrzorg[k] - (*arrzjack)[k];
         s += d * d;
     }
-    return s / p.arrM;
+    return base::formatGeneral(s / p.arrM, 5);
 }
 
 } // namespace geometry::gridding

@@ -26,6 +26,8 @@ inline constexpr const char* kInvalidRows = "Invalid numerical value for rows";
 inline constexpr const char* kInvalidColumns = "Invalid numerical value for columns";
 inline constexpr const char* kNoSemivariogram = "Semivariogram not specified";
 inline constexpr const char* kInvalidNeighbourhood = "Invalid neighbourhood value";
+// What the cross-validation table shows of a grid computed without it.
+inline constexpr const char* kNotAvailable = "N/A";
 // The trend plane's system is singular.
 inline constexpr const char* kPointsOnALine =
     "All points lie at one place or on one straight line: gridding needs points spread over an area";
@@ -161,8 +163,9 @@ std::string numberscell(const Result& r, const Look& look, bool stderror, bool c
 
 // The Cross validation table: a header row, then per point its name, x, y,
 // z as read, the estimate and the difference (15 digits); and the mean
-// squared difference.
-std::vector<StringList> crossvaltable(const Points& p, const TarrayE& arrzjack);
-double meansquarederror(const Points& p, const TarrayE& arrzjack);
+// squared difference (5 digits). Without estimates (a grid computed without
+// the cross-validation) the estimates, differences and mean read "N/A".
+std::vector<StringList> crossvaltable(const Points& p, const std::optional<TarrayE>& arrzjack);
+std::string meansquarederror(const Points& p, const std::optional<TarrayE>& arrzjack);
 
 } // namespace geometry::gridding

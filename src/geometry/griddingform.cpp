@@ -135,7 +135,7 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
         crossvalGrid->setCell(c, 0, std::array{"x", "y", "z", "Cross val", "Difference"}[c - 1]);
     auto* mse = new QHBoxLayout;
     mse->addWidget(new QLabel("Mean squared error:", crossvalGrid->parentWidget()));
-    mseLabel = ui::named(new QLabel("N/A", crossvalGrid->parentWidget()), "mseLabel");
+    mseLabel = ui::named(new QLabel(gr::kNotAvailable, crossvalGrid->parentWidget()), "mseLabel");
     mse->addWidget(mseLabel);
     mse->addStretch();
     if (auto* layout = qobject_cast<QBoxLayout*>(crossvalGrid->parentWidget()->layout()))
@@ -214,7 +214,6 @@ void TgriddingForm::execute()
     arr = std::move(checked->arr);
     m_points = std::move(checked->points);
     m_trend = checked->trend;
-    m_arrzjack.resize(m_points.arrM + 1, 0.0);
     gr::boundgridding(m_points.arrx, m_points.arry, m_points.arrM, m_region.minx, m_region.maxx, m_region.miny,
                       m_region.maxy);
     NNEdit->setText(QString::number(std::min<std::int32_t>(m_points.arrM, 10)));
@@ -291,8 +290,6 @@ bool TgriddingForm::compute()
         },
         [this](gr::Result r) {
             m_result = std::make_shared<const gr::Result>(std::move(r));
-            if (m_result->arrzjack)
-                m_arrzjack = *m_result->arrzjack;
             m_computed = true;
             columnsplot();
             fillnumbers();
@@ -349,12 +346,13 @@ void TgriddingForm::fillcrossval()
     if (!m_result)
         return;
     const gr::Points& p = m_result->input.points;
-    const std::vector<StringList> rows = gr::crossvaltable(p, m_arrzjack);
+    // Estimates only from this grid's own cross-validation.
+    const std::vector<StringList> rows = gr::crossvaltable(p, m_result->arrzjack);
     crossvalGrid->setSize(6, static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < 6; ++c)
             crossvalGrid->setCell(c, r, rows[r][c]);
-    mseLabel->setText(text(gr::meansquarederror(p, m_arrzjack), 5));
+    mseLabel->setText(QString::fromStdString(gr::meansquarederror(p, m_result->arrzjack)));
 }
 
 void TgriddingForm::parameterEdited(QLineEdit* edit, double& field, bool positive)

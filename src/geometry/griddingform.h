@@ -76,7 +76,6 @@ public:
     const geometry::semivariogram::Bins& bins() const { return m_bins; }
     // The last delivered grid (null before the first).
     const geometry::gridding::Result* result() const { return m_result.get(); }
-    const TarrayE& arrzjack() const { return m_arrzjack; }
     // How often the Plot tab was drawn.
     int plotCount() const { return m_plots; }
 
@@ -106,7 +105,6 @@ private:
     geometry::gridding::Model m_model;
     std::int32_t m_numbins = 10;
     std::shared_ptr<const geometry::gridding::Result> m_result;
-    TarrayE m_arrzjack;
     bool m_computed = false;
     int m_plots = 0;
 };

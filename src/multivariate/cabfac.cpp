@@ -337,6 +337,27 @@ TarrayE crossvalidate(const Prepared& p, const Model& full, CrossValidation cv, 
     return y;
 }
 
+Missing missingEstimates(const TarrayE& estimate, std::int32_t m, std::int32_t factors)
+{
+    Missing r;
+    for (std::int32_t i = 1; i <= m; ++i)
+        r.count += !std::isfinite(estimate[at(i)]);
+    r.all = r.count == m;
+    if (r.count == 0)
+        return r;
+    if (r.all) {
+        const std::string K = std::to_string(tffile::coefficientCount(factors));
+        r.text = "No sample has an estimate: the cross-validation folds are too small (the transfer function's " + K +
+                 " coefficients need at least " + K + " training samples in each fold)";
+        return r;
+    }
+    const bool one = r.count == 1;
+    r.text = std::to_string(r.count) + " of " + std::to_string(m) + (one ? " samples has" : " samples have") +
+             " no estimate: " + (one ? "its fold" : "their folds") +
+             " could not be fitted. R2 and RMSE are of the other " + std::to_string(m - r.count);
+    return r;
+}
+
 Fit fitOf(const TarrayE& observed, const TarrayE& estimate, std::int32_t m)
 {
     TarrayE x(1, 0.0), y(1, 0.0);

@@ -69,6 +69,17 @@ bool drawsRandom(CrossValidation cv);
 TarrayE crossvalidate(const Prepared& p, const Model& full, CrossValidation cv,
                       const base::ProgressCallback& progress = {});
 
+// The samples of cross-validated values [1..m] without an estimate (their
+// fold could not be fitted: most often fewer training samples than the
+// k(k + 3)/2 + 1 coefficients of k factors), and what the window says of
+// them (empty when every sample has one).
+struct Missing {
+    std::int32_t count = 0;
+    bool all = false; // no sample has an estimate
+    std::string text;
+};
+Missing missingEstimates(const TarrayE& estimate, std::int32_t m, std::int32_t factors);
+
 // r^2 of the pairs present, r clipped to [-1, 1], and the root mean square
 // difference (NaN without pairs).
 struct Fit {

@@ -207,12 +207,7 @@ void TcabfacForm::compute()
         if (!fitted) {
             // Nothing of the failed fit is shown or saved.
             m_recon.assign(uz(p.m) + 1, std::numeric_limits<double>::quiet_NaN());
-            r2Label->setText("NA");
-            rmsepLabel->setText("NA");
-            if (grc3) {
-                graph::cleargraph(*grc3);
-                graph::drawgraph(*grc3);
-            }
+            clearReconstruction();
             ui::showError(m.error);
         }
     });
@@ -238,6 +233,11 @@ void TcabfacForm::crossvalidate()
         [this](TarrayE values) {
             m_recon = std::move(values);
             columnsplot3();
+            // Said once per run, not at every redraw.
+            const cabfac::Missing missing = cabfac::missingEstimates(m_recon, m_prepared->m, m_model->factorsn);
+            if (missing.count > 0)
+                ui::Dialogs::show(missing.all ? base::MessageKind::Error : base::MessageKind::Warning,
+                                  QString::fromStdString(missing.text));
         },
         {.random = cabfac::drawsRandom(cv), .progress = true});
 }
@@ -323,6 +323,12 @@ void TcabfacForm::columnsplot3()
     if (!m_prepared || !m_prepared->hasenv || !m_record || m_recon.empty() || !m_model || !m_model->error.empty())
         return;
     const cabfac::Prepared& p = *m_prepared;
+    const cabfac::Fit fit = cabfac::fitOf(p.env, m_recon, p.m);
+    if (!std::isfinite(fit.rmse)) {
+        // No sample has an estimate (said when the run ended).
+        clearReconstruction();
+        return;
+    }
     multivariate::calibration::PlotOptions o;
     o.labels = m_reconChecks->checked("reconlabelsCheck");
     o.ellipses = m_reconChecks->checked("reconellipseCheck");
@@ -343,12 +349,21 @@ void TcabfacForm::columnsplot3()
     }
     graph::setscale(*grc3);
     graph::appendobjects(*grc3, scratch.grobjects);
-    const cabfac::Fit fit = cabfac::fitOf(p.env, m_recon, p.m);
     r2Label->setText(QString::fromStdString(numlib::num(fit.r2, 5)));
     rmsepLabel->setText(QString::fromStdString(
         std::isfinite(fit.rmse) ? base::formatGeneral(fit.rmse, 4, 4, base::decimalSeparator()) : "NA"));
     graph::autoscale(*grc3, true, true);
     graph::drawgraph(*grc3);
+}
+
+void TcabfacForm::clearReconstruction()
+{
+    r2Label->setText("NA");
+    rmsepLabel->setText("NA");
+    if (grc3) {
+        graph::cleargraph(*grc3);
+        graph::drawgraph(*grc3);
+    }
 }
 
 void TcabfacForm::fillfactors()

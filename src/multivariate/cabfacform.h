@@ -46,6 +46,8 @@ public:
 private:
     void showResult(std::shared_ptr<numlib::Tmyarray> record,
                     std::shared_ptr<const multivariate::cabfac::Prepared> prepared);
+    // R2 and RMSE "NA" and an empty reconstruction plot.
+    void clearReconstruction();
     void fillsummary();
     void fillfactors();
     void fillscores();

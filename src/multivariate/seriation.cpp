@@ -185,7 +185,7 @@ Result compute(const Input& in, const Options& options)
     r.serdata.setlength(M + 1, N + 1);
     for (std::int32_t i = 1; i <= M; ++i)
         for (std::int32_t j = 1; j <= N; ++j)
-            r.serdata[i][j] = static_cast<std::int32_t>(std::trunc(data[i][j]));
+            r.serdata[i][j] = data[i][j] > 0 ? 1 : 0;
     r.crit = criterion(data, M, N);
     if (!options.constrained)
         return r;

@@ -49,7 +49,7 @@ struct Input {
 struct Result {
     std::int32_t M = 0;
     std::int32_t N = 0;
-    TarrayII serdata;    // [1..M][1..N] the seriated table, each value truncated
+    TarrayII serdata;    // [1..M][1..N] the seriated table: 1 for a presence, 0 for an absence
     StringList rownames; // in seriated order
     StringList colnames;
     std::int32_t level = 0;  // passes made by the seriation

@@ -107,13 +107,13 @@ Transform transform(const TarrayE& y, std::int32_t n, double dt, std::int32_t mo
     for (std::int32_t i = 1; i <= n; ++i)
         mean += y[at(i)];
     mean /= n;
-    // The series' transform scaled by 1/npad; value k at 2(k - 1), 2(k - 1) + 1.
+    // Half the series' transform scaled by 1/npad (fftcomplex's forward
+    // scale); value k at 2(k - 1), 2(k - 1) + 1. The inverse below doubles
+    // its sum, so the coefficients come out as the plain W.
     TarrayE spectrum(at(2LL * npad), 0.0);
     for (std::int32_t i = 1; i <= n; ++i)
         spectrum[at(2LL * (i - 1))] = y[at(i)] - mean;
     numlib::fftcomplex(spectrum, npad, true);
-    for (double& v : spectrum)
-        v *= 2.0;
     TarrayE kwave(at(npad + 1), 0.0);
     for (std::int32_t k = 2; k <= npad / 2 + 1; ++k)
         kwave[at(k)] = 2.0 * kPi * (k - 1) / (npad * dt);
@@ -148,7 +148,6 @@ Transform transform(const TarrayE& y, std::int32_t n, double dt, std::int32_t mo
                 work[at(2LL * (k - 1) + 1)] = spectrum[at(2LL * (k - 1) + 1)] * daughter[at(k)];
             }
             numlib::fftcomplex(work, npad, false);
-            // The inverse gives twice the plain sum: the factor 2 of the coefficients.
             for (std::int32_t i = 1; i <= n; ++i) {
                 t.wavere[i][j] = work[at(2LL * (i - 1))];
                 t.waveim[i][j] = work[at(2LL * (i - 1) + 1)];
@@ -238,9 +237,7 @@ Result compute(const TarrayE& vec, std::int32_t n, const Options& options, const
             const double re = t.wavere[i][j], im = t.waveim[i][j];
             const double p = re * re + im * im;
             r.all[i][J - j + 1] = options.power ? p : re;
-            // The factor 2 of the coefficients makes the power four times the
-            // normalisation the level assumes.
-            r.allsig[j][i] = p / 4.0 / s.signif[at(j)];
+            r.allsig[j][i] = p / s.signif[at(j)];
         }
     return r;
 }

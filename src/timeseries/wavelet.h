@@ -43,7 +43,9 @@ struct Transform {
     TarrayE coi{0.0};    // [1..n]
 };
 
-// The transform of y[1..n] padded to npad, scales s0 2^((j - 1) dj).
+// The transform of y[1..n] padded to npad, scales s0 2^((j - 1) dj): the
+// coefficients W with daughters of unit energy, so that the power |W|^2 of
+// white noise has the series' variance as its mean at every scale.
 // Progress per scale; a cancel request throws base::Cancelled.
 Transform transform(const TarrayE& y, std::int32_t n, double dt, std::int32_t mother, double param, double s0,
                     double dj, std::int32_t jtot, std::int32_t npad, const base::ProgressCallback& progress = {});
@@ -78,7 +80,7 @@ struct Result {
     TarrayE coi{0.0};
     TarrayE signif{0.0};
     TarrayDD all;    // [1..n][1..J], scale s at column J - s + 1: power or real part
-    TarrayDD allsig; // [1..J][1..n], power / 4 / signif
+    TarrayDD allsig; // [1..J][1..n], power / signif: above 1 inside the 5 % contour
 };
 
 // "At most 65535 values can be transformed" beyond the limit; empty otherwise.

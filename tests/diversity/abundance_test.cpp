@@ -107,8 +107,8 @@ TEST(AbundanceModels, LogSeries)
     const auto ref = reference();
     const ab::Fit pooled = fitOf(ab::Model::LogSeries, bciSample(true), false);
     EXPECT_NEAR(pooled.x, 0.998369, 5e-7);
-    EXPECT_NEAR(pooled.alpha, 35.0535, 1e-4);
-    expectRelative(pooled.alpha, ref.at("pooled,fisher")[0], 1e-4, "alpha");
+    EXPECT_NEAR(pooled.alpha, 35.05477, 1e-5);
+    expectRelative(pooled.alpha, ref.at("pooled,fisher")[0], 1e-6, "alpha");
     ASSERT_TRUE(pooled.fitted);
     double sum = 0.0;
     for (std::int32_t r = 1; r <= pooled.S; ++r)
@@ -117,18 +117,49 @@ TEST(AbundanceModels, LogSeries)
     EXPECT_EQ(ab::labels(pooled)[0], "alpha: 35.05");
     EXPECT_EQ(ab::labels(pooled)[1], "x:     0.9984");
 
-    // Start rule: S/N above ln 2 keeps x = 0.5 and alpha = N; a table value
-    // above 4000 species; S/N = 1e-5 ends below 1 (the raise would reach it).
-    EXPECT_EQ(ab::logseriesX(5.0, 4.0), 0.5);
-    const ab::Fit few = fitOf(ab::Model::LogSeries, TarrayE{0, 2, 1, 1, 1}, false);
-    EXPECT_EQ(few.x, 0.5);
-    EXPECT_EQ(few.alpha, 5.0);
-    EXPECT_EQ(ab::logseriesStart(4001.0 * 30.0, 4001.0), 0.993);
-    EXPECT_EQ(ab::logseriesX(4001.0 * 30.0, 4001.0), 0.993);
-    EXPECT_EQ(ab::logseriesStart(1e9, 1.0), 0.999995);
-    const double x = ab::logseriesX(1e5, 1.0);
-    EXPECT_LT(x, 1.0);
-    EXPECT_GT(x + 0.000001, 1.0 - 1e-12);
+    // alpha and x against the root of S = alpha ln(1 + N/alpha) in R, over
+    // the whole range of x: mostly singletons (N/S below 1/ln 2), fractional
+    // abundances, many species, one species in 100,000 individuals, and
+    // nearly as many species as individuals.
+    struct Row {
+        double N, S, alpha, x;
+    };
+    // R version 4.2.2 Patched (2022-11-10 r83330), vegan 2.6.4: tests/reference/logseries.R
+    const Row rows[] = {
+        {14, 10, 15.648726734664379, 0.47219565701051275},
+        {5, 4, 9.284141407600174, 0.35003853975707955},
+        {11, 10, 53.280556736263989, 0.17112484020839744},
+        {4.5, 3, 3.9334535143089484, 0.53358923391999491},
+        {21457, 225, 35.0547728811623, 0.99836894269758725},
+        {120030, 4001, 796.76551266245053, 0.99340572008791428},
+        {100000, 1, 0.070603511025837368, 0.99999929396538834},
+        {1000000, 999000, 499333444.47407103, 0.0019986671109926638},
+    };
+    for (const Row& r : rows) {
+        const double a = ab::logseriesAlpha(r.N, r.S);
+        expectRelative(a, r.alpha, 1e-12, "alpha " + std::to_string(r.N) + " " + std::to_string(r.S));
+        expectRelative(r.N / (r.N + a), r.x, 1e-12, "x " + std::to_string(r.N) + " " + std::to_string(r.S));
+    }
+    // The window's sample of mostly singletons (vegan's fisherfit: alpha 15.6487).
+    const ab::Fit singles = fitOf(ab::Model::LogSeries, TarrayE{0, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3}, false);
+    expectRelative(singles.alpha, rows[0].alpha, 1e-12, "singletons alpha");
+    EXPECT_EQ(ab::labels(singles)[0], "alpha: 15.65");
+    EXPECT_EQ(ab::labels(singles)[1], "x:     0.4722");
+    ASSERT_TRUE(singles.fitted);
+    EXPECT_GT(singles.expected[1], singles.expected[10]);
+
+    // No more individuals than species: no finite alpha, no model, no test.
+    base::RecordingSink sink;
+    const base::ScopedMessageSink scope(sink);
+    for (const TarrayE& v : {TarrayE{0, 1, 1, 1}, TarrayE{0, 0.5, 0.5, 0.5}}) {
+        const ab::Fit none = fitOf(ab::Model::LogSeries, v);
+        EXPECT_TRUE(std::isnan(none.alpha) && std::isnan(none.x));
+        EXPECT_TRUE(std::isnan(none.expected[1]) && std::isnan(none.expected[3]));
+        EXPECT_FALSE(none.tested);
+        EXPECT_EQ(ab::labels(none)[0], "alpha: NA");
+        EXPECT_EQ(ab::labels(none)[1], "x:     NA");
+    }
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST(AbundanceModels, ExpintAgainstScipyAndItsFailures)

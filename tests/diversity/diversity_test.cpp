@@ -69,6 +69,7 @@ TEST(DiversityIndices, MatchTheHandTranscriptionOnEveryCase)
         {"ichao1hi", [](const ColumnResult& r) { return r.ichao1Ana.hi; }},
         {"ace", [](const ColumnResult& r) { return r.ace; }},
         {"squares", [](const ColumnResult& r) { return r.squares; }},
+        {"berger", [](const ColumnResult& r) { return bergerparker(r); }},
     };
     const std::vector<std::pair<std::string, TarrayE>> cases = {
         {"fib", sampleOf({1, 1, 2, 3, 5, 8})},
@@ -156,6 +157,10 @@ TEST(DiversityIndices, SmallCasesOfTheDefinitions)
     EXPECT_EQ(frac.nmax, 2);
     EXPECT_DOUBLE_EQ(frac.N, 3.0);
     EXPECT_DOUBLE_EQ(frac.chao1, 2.0);
+    // Berger-Parker takes the largest value itself: 2.6 / 3, and 0.3 of proportions.
+    EXPECT_DOUBLE_EQ(bergerparker(frac), 2.6 / 3.0);
+    EXPECT_DOUBLE_EQ(bergerparker(computeone(sampleOf({0.25, 0.3, 0.2, 0.15, 0.1}), unb)),
+                     0.3 / (0.25 + 0.3 + 0.2 + 0.15 + 0.1));
 
     // A single taxon: H is 0 with its correction, J undefined, Margalef 0.
     const ColumnResult one = computeone(sampleOf({1.5}), unb);

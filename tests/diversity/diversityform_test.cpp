@@ -384,6 +384,15 @@ TEST_F(DivttestWindow, ReportAndRefusals)
     const QString text = control<ui::ReportView>(form, "HTMLText1")->plainText();
     EXPECT_TRUE(text.startsWith("Shannon index")) << text.toStdString();
     EXPECT_TRUE(text.contains("Simpson index"));
+
+    // A negative count is refused and the report stays.
+    column(4, "d", {-5.0, 10.0, 10.0, 0.0});
+    column(5, "e", {1.0, 2.0, 3.0, 4.0});
+    select(4, 2, 4);
+    script.expect(DialogKind::Error);
+    (*opener)(owner.get(), 0);
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), base::kNegativeNotSupported);
+    EXPECT_EQ(control<ui::ReportView>(form, "HTMLText1")->plainText(), text);
 }
 
 } // namespace

@@ -72,6 +72,11 @@ TEST(DivTtest, IdenticalColumnsZerosAndChecks)
     EXPECT_EQ(check(3, 5, 5), base::kTwoColumns);
     EXPECT_EQ(check(2, 5, 2), kThreeValues);
     EXPECT_EQ(check(2, 3, 3), "");
+
+    // A negative count in either sample is refused; zeros and fractions are counts.
+    EXPECT_EQ(checkCounts(Input{{0, -5, 10, 10}, x, "a", "b"}), base::kNegativeNotSupported);
+    EXPECT_EQ(checkCounts(Input{x, {0, 3, 0, -0.5}, "a", "b"}), base::kNegativeNotSupported);
+    EXPECT_EQ(checkCounts(Input{{0, 0, 2.5, 10}, x, "a", "b"}), "");
 }
 
 } // namespace

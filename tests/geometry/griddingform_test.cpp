@@ -118,10 +118,12 @@ TEST_F(GriddingWindow, RefusalsInOrderAndAGrid)
     EXPECT_EQ(f->crossvalGrid->cellText(0, 2), "p2");
     EXPECT_EQ(f->crossvalGrid->cellText(0, 3), "p4");
     EXPECT_EQ(f->crossvalGrid->cellText(4, 0), "Cross val");
+    ASSERT_TRUE(r->arrzjack);
+    const TarrayE& jack = *r->arrzjack;
     double mse = 0;
     for (int k = 1; k <= 39; ++k) {
-        EXPECT_EQ(f->crossvalGrid->cellText(4, k), base::formatGeneral(f->arrzjack()[k], 15));
-        mse += std::pow(f->points().arrzorg[k] - f->arrzjack()[k], 2);
+        EXPECT_EQ(f->crossvalGrid->cellText(4, k), base::formatGeneral(jack[k], 15));
+        mse += std::pow(f->points().arrzorg[k] - jack[k], 2);
     }
     EXPECT_EQ(f->mseLabel->text().toStdString(), base::formatGeneral(mse / 39, 5));
     // Plot boxes redraw now; crop also refills the numbers.
@@ -140,6 +142,42 @@ TEST_F(GriddingWindow, RefusalsInOrderAndAGrid)
     f->stdRadio->setChecked(true);
     EXPECT_EQ(f->numbersGrid->cellText(3, 4), base::formatGeneral(f->result()->varians[4][3], 15));
     EXPECT_TRUE(f->mapGraph()->colorscale);
+}
+
+TEST_F(GriddingWindow, CrossValidationShownOnlyForTheRunThatMadeIt)
+{
+    surface(25);
+    select(1, 3, 25);
+    auto* f = choose<TgriddingForm>(geometry::registerWindows);
+    ASSERT_TRUE(f->isVisible());
+    f->rowEdit->setText("8");
+    f->columnEdit->setText("8");
+    const auto notShown = [f] {
+        for (int k = 1; k <= 25; ++k) {
+            EXPECT_EQ(f->crossvalGrid->cellText(4, k), "N/A") << k;
+            EXPECT_EQ(f->crossvalGrid->cellText(5, k), "N/A") << k;
+            EXPECT_EQ(f->crossvalGrid->cellText(3, k), base::formatGeneral(f->points().arrzorg[k], 15)) << k;
+        }
+        EXPECT_EQ(f->mseLabel->text(), "N/A");
+    };
+    // A grid without the cross-validation: no estimates, no error.
+    ASSERT_TRUE(f->compute());
+    ASSERT_TRUE(idle(f));
+    ASSERT_FALSE(f->result()->arrzjack);
+    notShown();
+    // Inverse distance with it, then the spline without it: the inverse
+    // distance estimates are not shown beside the spline's grid.
+    f->crossvalCheck->setChecked(true);
+    ASSERT_TRUE(f->compute());
+    ASSERT_TRUE(idle(f));
+    ASSERT_TRUE(f->result()->arrzjack);
+    EXPECT_EQ(f->crossvalGrid->cellText(4, 1), base::formatGeneral((*f->result()->arrzjack)[1], 15));
+    EXPECT_NE(f->mseLabel->text(), "N/A");
+    f->crossvalCheck->setChecked(false);
+    f->splineRadio->setChecked(true);
+    ASSERT_TRUE(f->compute());
+    ASSERT_TRUE(idle(f));
+    notShown();
 }
 
 TEST_F(GriddingWindow, SemivariogramEditsAndOptimize)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -115,6 +116,50 @@ TEST(CabfacTest, KFoldFollowsTheGenerator)
     EXPECT_NE(second, first);
     for (std::size_t i = 1; i < first.size(); ++i)
         EXPECT_TRUE(std::isfinite(first[i]));
+}
+
+TEST(CabfacTest, SamplesOfFoldsTooSmallToFitAreCounted)
+{
+    // The first 16 sites with 4 factors: 15 coefficients.
+    cabfac::Input in = sheet();
+    in.numrows = 16;
+    const cabfac::Prepared p = cabfac::prepare(in);
+    const cabfac::Model m = cabfac::compute(p, 4);
+    ASSERT_EQ(m.error, "");
+    const auto missing = [&p](const TarrayE& y) {
+        int count = 0;
+        for (int i = 1; i <= p.m; ++i)
+            count += std::isnan(y[static_cast<std::size_t>(i)]);
+        return count;
+    };
+    // Ten folds of 1 or 2 sites: 15 training sites fit, 14 do not.
+    numlib::setrandomseed(-8);
+    const TarrayE ten = cabfac::crossvalidate(p, m, cabfac::CrossValidation::TenFold);
+    EXPECT_EQ(missing(ten), 12);
+    const cabfac::Missing some = cabfac::missingEstimates(ten, p.m, 4);
+    EXPECT_EQ(some.count, 12);
+    EXPECT_FALSE(some.all);
+    EXPECT_EQ(some.text,
+              "12 of 16 samples have no estimate: their folds could not be fitted. R2 and RMSE are of the other 4");
+    // Two folds of 8: nothing fits.
+    const TarrayE two = cabfac::crossvalidate(p, m, cabfac::CrossValidation::TwoFold);
+    EXPECT_EQ(missing(two), 16);
+    const cabfac::Missing none = cabfac::missingEstimates(two, p.m, 4);
+    EXPECT_TRUE(none.all);
+    EXPECT_EQ(none.text, "No sample has an estimate: the cross-validation folds are too small (the transfer "
+                         "function's 15 coefficients need at least 15 training samples in each fold)");
+    EXPECT_TRUE(std::isnan(cabfac::fitOf(p.env, two, p.m).rmse));
+    // Leave one out on all 24 sites: every site has its estimate.
+    const cabfac::Prepared whole = cabfac::prepare(sheet());
+    const cabfac::Missing every = cabfac::missingEstimates(
+        cabfac::crossvalidate(whole, cabfac::compute(whole, 4), cabfac::CrossValidation::LeaveOneOut), 24, 4);
+    EXPECT_EQ(every.count, 0);
+    EXPECT_EQ(every.text, "");
+    // One sample without an estimate is said in the singular.
+    TarrayE one = cabfac::crossvalidate(p, m, cabfac::CrossValidation::None);
+    one[3] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(cabfac::missingEstimates(one, p.m, 4).text,
+              "1 of 16 samples has no estimate: its fold could not be fitted. R2 and RMSE are of the other 15");
 }
 
 TEST(CabfacTest, Refusals)

@@ -156,6 +156,44 @@ TEST_F(FactorWindow, QuestionNoCancelAndCrossValidation)
     quitWhileComputing();
 }
 
+TEST_F(FactorWindow, FoldsThatCannotBeFittedAreSaidOnce)
+{
+    // 16 sites, 4 factors: 15 coefficients.
+    put(sheet(), 1, 45, 16);
+    TcabfacForm* form = answered("Yes");
+    ASSERT_TRUE(form->model());
+    ASSERT_EQ(form->model()->error, "");
+    auto* cv = control<QComboBox>(form, "crossvalCombo");
+    namespace cabfac = multivariate::cabfac;
+    const struct {
+        int item; // of crossvalCombo
+        DialogKind kind;
+        const char* text;
+    } cases[] = {
+        // Two folds of 8: no estimate at all, and no "Zero variance on X".
+        {4, DialogKind::Error,
+         "No sample has an estimate: the cross-validation folds are too small (the transfer function's 15 "
+         "coefficients need at least 15 training samples in each fold)"},
+        // Ten folds: the sites of the folds of two have none; R2 and RMSE of the rest.
+        {2, DialogKind::Warning,
+         "12 of 16 samples have no estimate: their folds could not be fitted. R2 and RMSE are of the other 4"},
+    };
+    for (const auto& c : cases) {
+        testutil::ScriptedDialogs script;
+        script.expect(c.kind);
+        numlib::setrandomseed(-8);
+        cv->setCurrentIndex(c.item);
+        ASSERT_TRUE(idle(form));
+        EXPECT_EQ(script.texts(c.kind), QStringList{c.text});
+        const cabfac::Fit fit = cabfac::fitOf(form->prepared()->env, form->reconstructed(), 16);
+        EXPECT_EQ(control<QLabel>(form, "r2Label")->text().toStdString(), c.item == 4 ? "NA" : numlib::num(fit.r2, 5));
+        // A redraw says nothing more.
+        auto* labels = control<QCheckBox>(form, "reconlabelsCheck");
+        labels->setChecked(!labels->isChecked());
+        EXPECT_EQ(script.records().size(), 1u);
+    }
+}
+
 TEST_F(FactorWindow, SavedFunctionReadByTheReconstructionWindow)
 {
     const mvtest::CalibSheet s = sheet();

@@ -68,11 +68,36 @@ TEST(Seriation, RowsGatherTheirPresencesIntoOneBlock)
         EXPECT_DOUBLE_EQ(ser::criterion(t.arr, t.M, t.N), c.crit);
     }
 
-    // A row without presences goes last; 0.5 is a presence but truncates to 0.
+    // A row without presences goes last; 0.5 is a presence and shown as one.
     const ser::Result empty = ser::compute(table({{0, 0, 0}, {0.5, 1, 0}, {0, 1, 1}}), {false});
     EXPECT_EQ(empty.rownames.back(), "r1");
-    EXPECT_EQ(empty.serdata[1][1], 0);
+    EXPECT_EQ(empty.serdata[1][1], 1);
     EXPECT_FALSE(empty.montecarlo);
+}
+
+TEST(Seriation, TheTableAndDrawingShowThePresencesTheAnalysisUsed)
+{
+    // Relative abundances, a count above 1 and a negative value: the table
+    // holds 1 for every value above 0 and 0 for the rest, and the drawing
+    // has one black square for each 1.
+    const ser::Input in = table({{0.3, 0.25, 0, 0}, {0, 0.05, 2.5, 0}, {0, 0, 0.4, 1}, {-1, 0.1, 0, 0}},
+                                {"a", "b", "c", "d"}, {"w", "x", "y", "z"});
+    const ser::Result r = ser::compute(in, {false});
+    int presences = 0;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) {
+            const int from = r.rownames[static_cast<std::size_t>(i - 1)][0] - 'a' + 1;
+            const int col = r.colnames[static_cast<std::size_t>(j - 1)][0] - 'w' + 1;
+            EXPECT_EQ(r.serdata[i][j], in.arr[from][col] > 0 ? 1 : 0) << i << " " << j;
+            presences += r.serdata[i][j];
+        }
+    EXPECT_EQ(presences, 7);
+    const std::string svg = ser::svgText(r);
+    int squares = 0;
+    for (std::size_t at = svg.find("fill=\"black\" stroke=\"none\""); at != std::string::npos;
+         at = svg.find("fill=\"black\" stroke=\"none\"", at + 1))
+        ++squares;
+    EXPECT_EQ(squares, 7);
 }
 
 TEST(Seriation, NamesFollowRowsAndColumnsWhateverTheShape)

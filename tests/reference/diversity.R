@@ -73,7 +73,7 @@ indices <- function(x, unb) {
     H = H, varH = vH, Hlo = H - 1.96 * sqrt(vH), Hhi = H + 1.96 * sqrt(vH), brillouin = br,
     alpha = a, alphalo = a - 1.96 * sqrt(vA), alphahi = a + 1.96 * sqrt(vA),
     chao1 = chao, chao1lo = cl[1], chao1hi = cl[2], ichao1 = ich, ichao1lo = il[1], ichao1hi = il[2],
-    ace = ace, squares = sq)
+    ace = ace, squares = sq, berger = max(x) / N)
 }
 
 cases <- list(fib = c(1, 1, 2, 3, 5, 8), frac = c(0.4, 2.6), singles = rep(1, 6), single = 7,

@@ -59,7 +59,7 @@ def cwt(y, mother, param, lag):
     periods = np.zeros(J)
     for j, s in enumerate(scales):
         d, periods[j], coi1 = daughter(mother, param, s, k)
-        W[j] = 2 * np.fft.ifft(Y * d)[:n] * npad
+        W[j] = np.fft.ifft(Y * d)[:n] * npad
     coi = np.zeros(n)
     for t in range(1, (n + 1) // 2 + 1):
         coi[t - 1] = coi1 * (t - 1)

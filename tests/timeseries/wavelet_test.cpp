@@ -173,6 +173,51 @@ TEST(WaveletSignificance, WhiteLevelsAndShareOfNoise)
     EXPECT_EQ(wavelet::check(65536), "At most 65535 values can be transformed");
 }
 
+TEST(WaveletSignificance, TableLevelAndContourShareOneScale)
+{
+    // White noise: the power has the variance as its mean at every scale
+    // (unit-energy daughters), and a table cell is above its row's level
+    // exactly where the contour's ratio is above 1.
+    std::mt19937 gen(77);
+    std::normal_distribution<double> normal(0.0, 3.0);
+    std::vector<double> white(2048);
+    for (double& v : white)
+        v = normal(gen);
+    double mean = 0.0, variance = 0.0;
+    for (double v : white)
+        mean += v / 2048;
+    for (double v : white)
+        variance += (v - mean) * (v - mean) / 2048;
+    for (int b = 0; b < 4; ++b) {
+        for (double lag : {0.0, 0.4}) {
+            wavelet::Options o;
+            o.basis = b;
+            o.lag = lag;
+            const wavelet::Result r = wavelet::compute(oneBased(white), 2048, o);
+            const int J = r.nscale;
+            int disagree = 0, above = 0, inside = 0;
+            double power = 0.0;
+            for (int j = 1; j <= J; ++j)
+                for (int t = 1; t <= r.n; ++t) {
+                    const double cell = r.all[t][J - j + 1];
+                    const bool overLevel = cell > r.signif[static_cast<std::size_t>(j)];
+                    disagree += overLevel != (r.allsig[j][t] > 1.0);
+                    above += overLevel;
+                    if (r.period[static_cast<std::size_t>(j)] <= r.coi[static_cast<std::size_t>(t)]) {
+                        ++inside;
+                        power += cell;
+                    }
+                }
+            EXPECT_EQ(disagree, 0) << b << " " << lag;
+            EXPECT_LT(static_cast<double>(above) / (J * r.n), 0.08) << b << " " << lag;
+            if (lag == 0.0) {
+                EXPECT_GT(power / inside / variance, 0.9) << b;
+                EXPECT_LT(power / inside / variance, 1.1) << b;
+            }
+        }
+    }
+}
+
 waveletunequal::Series fixtureSeries()
 {
     const auto ref = testutil::readRefTable(testutil::dataPath("timeseries/wwz_numpy.csv"));
