@@ -287,7 +287,7 @@ void tquantile(double p, std::int32_t df, double& t)
     }
     if (df == 1) {
         // The Cauchy quantile; the tangent's argument stays exact at both ends.
-        t = sign * (q < 0.25 ? 1.0 / std::tan(kPi * q) : std::tan(kPi * (0.5 - q)));
+        t = finiteresult(sign * (q < 0.25 ? 1.0 / std::tan(kPi * q) : std::tan(kPi * (0.5 - q))));
         return;
     }
     if (df <= 2) {
