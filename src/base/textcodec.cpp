@@ -136,6 +136,36 @@ bool isValidUtf8(std::string_view bytes)
     return true;
 }
 
+namespace {
+
+bool hasUtf16Mark(std::string_view bytes)
+{
+    return bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+}
+
+// UTF-16 without a byte-order mark, told by its zero bytes: text holds no
+// zero byte, except as the high half of the characters below U+0100
+// (blanks, line ends, digits, Latin letters) in UTF-16, which puts zeros in
+// every other byte and in those only.
+std::optional<TextEncoding> utf16ByZeros(std::string_view bytes)
+{
+    const std::size_t n = std::min<std::size_t>(bytes.size(), 4096) & ~std::size_t{1};
+    std::size_t even = 0, odd = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        if (bytes[k] == '\0')
+            ++(k % 2 ? odd : even);
+    const std::size_t units = n / 2;
+    if (units == 0)
+        return std::nullopt;
+    if (even == 0 && odd * 8 >= units)
+        return TextEncoding::Utf16LE;
+    if (odd == 0 && even * 8 >= units)
+        return TextEncoding::Utf16BE;
+    return std::nullopt;
+}
+
+} // namespace
+
 TextEncoding detectEncoding(std::string_view bytes)
 {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
@@ -144,6 +174,8 @@ TextEncoding detectEncoding(std::string_view bytes)
         return TextEncoding::Utf16LE;
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF")
         return TextEncoding::Utf16BE;
+    if (const auto utf16 = utf16ByZeros(bytes))
+        return *utf16;
     return isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
@@ -153,9 +185,9 @@ std::string decodeText(std::string_view bytes)
     case TextEncoding::Utf8Bom:
         return std::string(bytes.substr(3));
     case TextEncoding::Utf16LE:
-        return decodeUtf16(bytes.substr(2), true);
+        return decodeUtf16(bytes.substr(hasUtf16Mark(bytes) ? 2 : 0), true);
     case TextEncoding::Utf16BE:
-        return decodeUtf16(bytes.substr(2), false);
+        return decodeUtf16(bytes.substr(hasUtf16Mark(bytes) ? 2 : 0), false);
     case TextEncoding::Utf8:
         return std::string(bytes);
     case TextEncoding::Windows1252:

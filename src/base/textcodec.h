@@ -25,10 +25,12 @@ bool isValidUtf8(std::string_view bytes);
 // The value 0..15 of a hexadecimal digit (either case), -1 for another character.
 int hexValue(char c);
 
-// Detects the encoding of raw file bytes.
+// Detects the encoding of raw file bytes: a byte-order mark decides; else
+// UTF-16 is told by zero bytes in every other byte of the first 4 KiB (and
+// none between); else valid UTF-8 is UTF-8 and anything else Windows-1252.
 TextEncoding detectEncoding(std::string_view bytes);
 
-// Decodes raw file bytes to UTF-8 by the detection rule; the byte-order mark is dropped.
+// Decodes raw file bytes to UTF-8 by the detection rule; a byte-order mark is dropped.
 std::string decodeText(std::string_view bytes);
 // The same, taking over the bytes: UTF-8 is kept in place, without a copy.
 std::string decodeMoved(std::string&& bytes);

@@ -46,6 +46,7 @@ nodeP copysubtree(nodeP source)
     node->deltasteps = source->deltasteps;
     node->branchlength = source->branchlength;
     node->haslength = source->haslength;
+    node->rootedge = source->rootedge;
     node->contchar = source->contchar;
     node->leafname = source->leafname;
     node->states = source->states;

@@ -146,6 +146,9 @@ struct nodeT {
     // False for a node read from a tree file without ":length": its edge
     // counts 1 in the analyses, and the tree is saved again without one.
     bool haslength = true;
+    // True for a root whose ":length" was read from a tree file: saved again
+    // even when it is 0 (a computed tree's root has no edge).
+    bool rootedge = false;
     double sum = 0.0;
     std::string leafname;
 };
@@ -161,7 +164,7 @@ using Forest = std::vector<treeP>;
 
 // Creates a node with its four per-character arrays of numchar + 1 zero elements.
 nodeP allocnode(int taxon, int numchar);
-// Copies a node and its subtree (branch length and haslength with it); the
+// Copies a node and its subtree (branch length, haslength and rootedge with it); the
 // per-character arrays are shared, x, y, oldestfad and sum are not copied. The copy's parent is left absent.
 nodeP copysubtree(nodeP source);
 // Copies a tree: length copied, root a copysubtree of the source root.

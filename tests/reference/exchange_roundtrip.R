@@ -87,6 +87,30 @@ if (args[1] == "read") {
   d <- read.nexus.data(file.path(out, "orvo_polymorphic.nex"))
   put("orvo_polymorphic.ape_data.csv", "read.nexus.data(orvo_polymorphic.nex): name,states joined by '|'",
       paste0(names(d), ",", sapply(d, paste, collapse = "|")))
+  # The NEXUS cases on taxon names that exchange_roundtrip.py wrote, and
+  # the program's files from them: trees (tips, root edge, write.tree) and
+  # matrices, or the error ape stops with.
+  attempt <- function(f, read) tryCatch(read(file.path(out, f)), error = function(e) paste0("refused,", class(e)[1]))
+  treeLines <- function(tr) {
+    if (is.character(tr)) return(tr)
+    if (inherits(tr, "phylo")) tr <- list(tr)
+    unlist(lapply(tr, function(p) c(paste0("tips,", tips(p)), paste0("rootedge,", rootEdge(p)),
+                                    paste0("newick,", write.tree(p)))))
+  }
+  dataLines <- function(d) if (is.character(d)) d else paste0("row,", names(d), ",", sapply(d, paste, collapse = ""))
+  lines <- c()
+  for (f in c("nexus_translate_comments.nex", "nexus_two_trees_blocks.nex", "nexus_case_labels.nex",
+              "nexus_unknown_leaf.nex", "orvo_case_labels.nex", "orvo_rootedge.nex"))
+    lines <- c(lines, paste0(f, ",", treeLines(attempt(f, read.nexus))))
+  for (f in c("nexus_case_labels.nex", "nexus_unknown_row.nex", "nexus_twice_taxlabels.nex", "orvo_dot.nex"))
+    lines <- c(lines, paste0(f, ",", dataLines(attempt(f, read.nexus.data))))
+  put("nexus_taxa.ape.csv", "read.nexus (tips, root.edge, write.tree per tree) and read.nexus.data (row,name,states), or refused,error class: file,...", lines)
+  # Tables with blank lines and a header without rows, by read.csv.
+  b <- read.csv(file.path(out, "blank_lines.csv"))
+  h <- read.csv(file.path(out, "pandas_headeronly.csv"))
+  put("blank_lines.r.csv", "read.csv(blank_lines.csv) names and rows, fields joined by |; read.csv(pandas_headeronly.csv) names, rows",
+      c(paste(names(b), collapse = "|"), apply(b, 1, function(v) paste(trimws(v), collapse = "|")),
+        paste(names(h), collapse = "|"), nrow(h)))
   fa <- read.FASTA(file.path(out, "orvo_dna.fas"))
   put("orvo_dna.ape_fasta.csv", "read.FASTA(orvo_dna.fas): name,sequence",
       paste0(names(fa), ",", sapply(as.character(fa), paste, collapse = "")))

@@ -76,6 +76,102 @@ end;
 """
 PHYLIP_LONGROW = "2 8\nalpha     ACGTACGTA\nbeta      ACGTACGT\n"
 
+# NEXUS files on taxon names: comments inside TRANSLATE, two TREES blocks,
+# names in another letter case than TAXLABELS, a matrix row and a tree leaf
+# named in no TAXLABELS, and a taxon named twice.
+TAXA_CASES = {
+    "nexus_translate_comments.nex": """#NEXUS
+begin trees;
+  translate
+    1 [first] A,
+    2 B [second],
+    3 C,
+    4 D
+  ;
+  tree t = ((1,2),(3,4));
+end;
+""",
+    "nexus_two_trees_blocks.nex": """#NEXUS
+begin trees;
+  translate 1 A, 2 B, 3 C, 4 D;
+  tree a = ((1,2),(3,4));
+end;
+begin trees;
+  translate 1 D, 2 C, 3 B, 4 A;
+  tree b = ((1,3),(2,4));
+end;
+""",
+    "nexus_case_labels.nex": """#NEXUS
+begin taxa;
+  dimensions ntax=3;
+  taxlabels Alpha Beta Gamma;
+end;
+begin characters;
+  dimensions nchar=2;
+  format datatype=standard symbols="01";
+  matrix
+    alpha 01
+    BETA  10
+    Gamma 11
+  ;
+end;
+begin trees;
+  tree t = ((alpha,beta),GAMMA);
+end;
+""",
+    "nexus_unknown_row.nex": """#NEXUS
+begin taxa;
+  dimensions ntax=3;
+  taxlabels Alpha Beta Gamma;
+end;
+begin characters;
+  dimensions nchar=2;
+  format datatype=standard symbols="01";
+  matrix
+    Alpha 01
+    Beta  10
+    Delta 11
+  ;
+end;
+""",
+    "nexus_unknown_leaf.nex": """#NEXUS
+begin taxa;
+  dimensions ntax=3;
+  taxlabels Alpha Beta Gamma;
+end;
+begin trees;
+  tree t = ((Alpha,Beta),(Gamma,Delta));
+end;
+""",
+    "nexus_twice_taxlabels.nex": """#NEXUS
+begin taxa;
+  dimensions ntax=4;
+  taxlabels A B A D;
+end;
+begin characters;
+  dimensions nchar=2;
+  format datatype=standard symbols="01";
+  matrix
+    A 01
+    B 10
+    A 11
+    D 00
+  ;
+end;
+""",
+}
+
+
+def dendropy_reading(path):
+    """Taxa, matrix rows and trees of a NEXUS file as DendroPy reads it."""
+    ds = dendropy.DataSet.get(path=path, schema="nexus")
+    lines = ["taxa," + "|".join(t.label for t in ds.taxon_namespaces[0])]
+    for m in ds.char_matrices:
+        lines += ["row,%s,%s" % (t.label, str(m[t])) for t in m]
+    for tl in ds.tree_lists:
+        lines += ["tree," + t.as_string(schema="newick", suppress_rooting=True).strip() for t in tl]
+    return lines
+
 
 def write():
     # A tree with MrBayes/BEAST-style annotations on nodes and edges.
@@ -104,6 +200,45 @@ def write():
     put("nexus_longrow.csv", "DnaCharacterMatrix.get(nexus_longrow.nex) and Bio.Nexus.Nexus: peer,outcome",
         ["dendropy," + refusal(lambda: dendropy.DnaCharacterMatrix.get(path=path, schema="nexus")),
          "biopython," + refusal(lambda: Nexus.Nexus(path))])
+
+    # Taxon names, as DendroPy reads them (ape's readings in exchange_roundtrip.R).
+    lines = []
+    for name, text in TAXA_CASES.items():
+        path = os.path.join(OUT, name)
+        with open(path, "w", newline="\n") as f:
+            f.write(text)
+        try:
+            lines += ["%s,%s" % (name, line) for line in dendropy_reading(path)]
+        except Exception as e:  # the peer's own error, by its class
+            lines.append("%s,refused,%s" % (name, type(e).__name__))
+    put("nexus_taxa.dendropy.csv", "dendropy.DataSet.get(file, schema='nexus'): file,taxa|...; file,row,label,states; "
+        "file,tree,newick; or file,refused,error class", lines)
+
+    # Polymorphisms as DendroPy writes them, "{0,1}" (which DendroPy itself
+    # does not read back), and the matrix it wrote.
+    m = dendropy.StandardCharacterMatrix.get(
+        data="#NEXUS\nbegin data; dimensions ntax=2 nchar=3; format datatype=standard symbols=\"012\";\n"
+             "matrix a 0{01}2 b 1(12)0; end;\n", schema="nexus")
+    m.write(path=os.path.join(OUT, "dendropy_polymorphic.nex"), schema="nexus")
+    put("dendropy_polymorphic.csv", "StandardCharacterMatrix.write(schema='nexus') of the matrix a 0{01}2 b 1(12)0: "
+        "label,states as DendroPy holds them; reading its own file: " +
+        refusal(lambda: dendropy.StandardCharacterMatrix.get(path=os.path.join(OUT, "dendropy_polymorphic.nex"),
+                                                              schema="nexus")),
+        ["%s,%s" % (t.label, str(m[t])) for t in m])
+
+    # Tables with blank lines, and a header without rows, as pandas reads
+    # them (R's readings in exchange_roundtrip.R); a table pandas compressed.
+    with open(os.path.join(OUT, "blank_lines.csv"), "w", newline="\n") as f:
+        f.write("name,x,y\na,1,2\n\nb,3,4\n   \nc,5,6\n \t \n")
+    df = pandas.read_csv(os.path.join(OUT, "blank_lines.csv"))
+    put("blank_lines.pandas.csv", "pandas " + pandas.__version__ + " read_csv(blank_lines.csv): names, then rows, "
+        "fields joined by |", ["|".join(df.columns)] + ["|".join(str(v) for v in row) for row in df.itertuples(index=False)])
+    pandas.DataFrame(columns=["site", "depth", "pH"]).to_csv(os.path.join(OUT, "pandas_headeronly.csv"), index=False)
+    df = pandas.read_csv(os.path.join(OUT, "pandas_headeronly.csv"))
+    put("pandas_headeronly.read.csv", "pandas DataFrame(columns=[site, depth, pH]).to_csv(index=False), read_csv: "
+        "names joined by |, rows", ["|".join(df.columns), str(len(df))])
+    pandas.DataFrame({"x": [1.5, 2.0], "y": ["a", "b"]}).to_csv(
+        os.path.join(OUT, "pandas_table.csv.gz"), index=False, compression={"method": "gzip", "mtime": 0})
 
     # PHYLIP by Biopython: strict (names in ten characters), relaxed and
     # sequential; and a row longer than the count, which it refuses.
@@ -194,6 +329,21 @@ def read():
     recs = list(SeqIO.parse(os.path.join(OUT, "orvo_dna.fas"), "fasta"))
     put("orvo_dna.biopython_fasta.csv", "Bio.SeqIO.parse(orvo_dna.fas, 'fasta'): description,sequence",
         ["%s,%s" % (r.description, str(r.seq)) for r in recs])
+    # Files the program wrote from NEXUS cases: taxon names in another
+    # letter case, continuous cells with decimal commas, a root edge of
+    # length 0, a "." state, polymorphisms read from DendroPy's file.
+    for name in ("orvo_case_labels", "orvo_decimal_comma", "orvo_rootedge", "orvo_dot", "orvo_polycomma"):
+        path = os.path.join(OUT, name + ".nex")
+        lines = dendropy_reading(path)
+        for t in dendropy.TreeList.get(path=path, schema="nexus"):
+            lines.append("rootedge," + ("none" if t.seed_node.edge.length is None else repr(t.seed_node.edge.length)))
+        if name == "orvo_dot":
+            n = Nexus.Nexus(path)
+            lines += ["biopython,%s,%s" % (t, str(n.matrix[t])) for t in n.taxlabels]
+        put(name + ".dendropy.csv", "dendropy.DataSet.get(%s.nex): taxa, row,label,states, tree,newick, "
+            "rootedge (TreeList.get, seed edge length)%s" % (name, "; Bio.Nexus.Nexus: biopython,taxon,sequence"
+                                                              if name == "orvo_dot" else ""), lines)
+
     # TPS and NTSYS have no peer here: each must decode as UTF-8 (no byte-order mark).
     lines = []
     for name in ("orvo.tps", "orvo.ntsys"):

@@ -93,6 +93,24 @@ void boundgrid(const Sheet& sheet, int& maxrow, int& maxcol)
     }
 }
 
+void boundwritten(const Sheet& sheet, int& maxrow, int& maxcol)
+{
+    boundgrid(sheet, maxrow, maxcol);
+    for (int c = sheet.colCount() - 1; c > std::max(maxcol, kFirstDataCol - 1); --c)
+        if (!isDefaultColumnName(c, sheet.text(c, kNameRow)) ||
+            (sheet.text(c, kTypeRow) != kTypeDefault && !sheet.text(c, kTypeRow).empty())) {
+            maxcol = c;
+            maxrow = std::max(maxrow, kNameRow);
+            break;
+        }
+    for (int r = sheet.rowCount() - 1; r > std::max(maxrow, kFirstDataRow - 1); --r)
+        if (!isDefaultRowName(r, sheet.text(kNameCol, r))) {
+            maxrow = r;
+            maxcol = std::max(maxcol, kNameCol);
+            break;
+        }
+}
+
 int boundselected(const Sheet& sheet, const SelectionState& selection, int& toprow, int& botrow, int& leftcol,
                   int& rightcol)
 {

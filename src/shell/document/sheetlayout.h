@@ -108,6 +108,12 @@ void fixgrid(Sheet& sheet);
 // non-empty data cell (rows from 3, columns from 4); both 0 when none.
 void boundgrid(const Sheet& sheet, int& maxrow, int& maxcol);
 
+// The area a file keeps: boundgrid's, widened to the last column with a
+// name or type of its own and the last row with a name of its own, so that
+// a table of names without data keeps them (the name row, or the name
+// column, is then the last row or column).
+void boundwritten(const Sheet& sheet, int& maxrow, int& maxcol);
+
 // The extent of the non-empty data cells that take part in the selection and
 // the number of data columns holding at least one of them. When none, the
 // bounds are toprow = leftcol = 2147483647, botrow = rightcol = -2147483647.

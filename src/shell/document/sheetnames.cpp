@@ -32,4 +32,15 @@ std::string dataColumnName(int col)
     return std::to_string(col - 3);
 }
 
+bool isDefaultColumnName(int col, std::string_view name)
+{
+    return name.empty() || (col <= 29 && name == columnLetter(col)) || name == gridIndexName(col) ||
+           name == dataColumnName(col) || name == insertedColumnName(col);
+}
+
+bool isDefaultRowName(int row, std::string_view name)
+{
+    return name.empty() || name == dataRowName(row) || name == insertedRowName(row);
+}
+
 } // namespace shell

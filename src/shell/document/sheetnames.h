@@ -3,6 +3,7 @@
 // here; code that adds rows or columns names them with the rule its command uses.
 
 #include <string>
+#include <string_view>
 
 namespace shell {
 
@@ -26,5 +27,10 @@ std::string insertedColumnName(int col);
 
 // The data column number (col - 3): the text import's column names.
 std::string dataColumnName(int col);
+
+// Whether a name is one of the rules above for that column (or empty).
+bool isDefaultColumnName(int col, std::string_view name);
+// Whether a name is one of the rules above for that row (or empty).
+bool isDefaultRowName(int row, std::string_view name);
 
 } // namespace shell

@@ -186,6 +186,19 @@ std::string_view trimSpaces(std::string_view s)
     return trimBy(s, [](unsigned char c) { return c == ' ' || c == '\t'; });
 }
 
+std::string listedItems(const std::vector<std::string>& items, std::string_view separator, std::size_t most)
+{
+    std::string out;
+    for (std::size_t k = 0; k < std::min(items.size(), most); ++k) {
+        if (k)
+            out += separator;
+        out += items[k];
+    }
+    if (items.size() > most)
+        out += " and " + std::to_string(items.size() - most) + " more";
+    return out;
+}
+
 std::vector<Line> textLines(std::string_view text)
 {
     std::vector<Line> lines;
@@ -241,15 +254,22 @@ std::string fileNamePart(const std::string& path)
 namespace {
 
 // Grows one count of the sheet from old to count by `set`, a fault at offset
-// saying `tooMany` when the sheet cannot hold it; false when the count was
-// large enough already.
-bool grow(Sheet& sheet, int old, int count, bool (Sheet::*set)(int), std::size_t offset, const char* tooMany)
+// naming the limit passed when the sheet cannot hold it; false when the count
+// was large enough already.
+bool grow(Sheet& sheet, int old, int count, bool (Sheet::*set)(int), std::size_t offset, bool rows)
 {
     if (count <= old)
         return false;
-    if (!(sheet.*set)(count))
-        fail(offset, tooMany);
-    return true;
+    if ((sheet.*set)(count))
+        return true;
+    const std::int64_t dataRows = (rows ? count : sheet.rowCount()) - kFirstDataRow;
+    const std::int64_t dataCols = (rows ? sheet.colCount() : count) - kFirstDataCol;
+    if (rows ? dataRows <= kMaxDataRows : dataCols <= kMaxDataColumns)
+        fail(offset, "The file needs more cells than a sheet can hold: " + std::to_string(dataRows) + " data rows of " +
+                         std::to_string(dataCols) + " data columns pass the limit of " + std::to_string(kMaxCells) +
+                         " data cells");
+    fail(offset,
+         rows ? "The file needs more rows than a sheet can hold" : "The file needs more columns than a sheet can hold");
 }
 
 } // namespace
@@ -257,7 +277,7 @@ bool grow(Sheet& sheet, int old, int count, bool (Sheet::*set)(int), std::size_t
 void growRows(Sheet& sheet, int rowCount, std::size_t offset, bool nameRows)
 {
     const int old = sheet.rowCount();
-    if (!grow(sheet, old, rowCount, &Sheet::setRowCount, offset, "The file needs more rows than a sheet can hold"))
+    if (!grow(sheet, old, rowCount, &Sheet::setRowCount, offset, true))
         return;
     for (int r = std::max(old, kFirstDataRow); r < rowCount; ++r) {
         const std::string name = nameRows ? dataRowName(r) : std::string();
@@ -269,7 +289,7 @@ void growRows(Sheet& sheet, int rowCount, std::size_t offset, bool nameRows)
 void growColumns(Sheet& sheet, int colCount, std::size_t offset, std::string (*nameOf)(int))
 {
     const int old = sheet.colCount();
-    if (!grow(sheet, old, colCount, &Sheet::setColCount, offset, "The file needs more columns than a sheet can hold"))
+    if (!grow(sheet, old, colCount, &Sheet::setColCount, offset, false))
         return;
     for (int c = std::max(old, kFirstDataCol); c < colCount; ++c) {
         sheet.setText(c, kTypeRow, kTypeDefault);

@@ -120,6 +120,8 @@ std::string_view trimBlanks(std::string_view s);      // blanks at both ends
 std::string_view trimRightBlanks(std::string_view s); // trailing blanks
 std::string_view trimControls(std::string_view s);    // blanks and control characters at both ends
 std::string_view trimSpaces(std::string_view s);      // blanks and TABs at both ends
+// The first `most` items joined by `separator`, then " and <n> more" for the rest.
+std::string listedItems(const std::vector<std::string>& items, std::string_view separator, std::size_t most = 10);
 
 // Lines of decoded text with their byte offsets (CR LF, LF or CR end a line).
 struct Line {

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace shell {
@@ -154,6 +155,62 @@ bool DiskFiles::read(const std::string& path, std::string& bytes, std::string& e
 
 namespace {
 
+// Files that are no text, told by their first bytes, with what to do instead.
+struct BinaryKind {
+    std::string_view magic;
+    const char* what;
+    const char* instead;
+};
+constexpr const char* kDecompress = "decompress it and open the file it holds";
+const BinaryKind kBinaryKinds[] = {
+    {std::string_view("\x1F\x8B", 2), "a gzip-compressed file (.gz)", kDecompress},
+    {std::string_view("BZh", 3), "a bzip2-compressed file (.bz2)", kDecompress},
+    {std::string_view("\xFD"
+                      "7zXZ\0",
+                      6),
+     "an xz-compressed file (.xz)", kDecompress},
+    {std::string_view("\x28\xB5\x2F\xFD", 4), "a Zstandard-compressed file (.zst)", kDecompress},
+    {std::string_view("7z\xBC\xAF\x27\x1C", 6), "a 7-Zip archive (.7z)", "extract the file and open that"},
+    {std::string_view("%PDF-", 5), "a PDF document", "copy its table into a text file and open that"},
+    {std::string_view("\x89PNG\r\n\x1A\n", 8), "a PNG image", "open the table the image was made from"},
+    {std::string_view("\xFF\xD8\xFF", 3), "a JPEG image", "open the table the image was made from"},
+};
+
+const BinaryKind* binaryKind(std::string_view bytes)
+{
+    for (const BinaryKind& k : kBinaryKinds)
+        if (bytes.starts_with(k.magic) && (k.magic != "BZh" || (bytes.size() > 9 && bytes.substr(4, 6) == "1AY&SY")))
+            return &k;
+    return nullptr;
+}
+
+// The first zero byte of a file that is no UTF-16 text; none when there is none in the first 64 KiB.
+std::optional<std::size_t> zeroByte(std::string_view bytes)
+{
+    const base::TextEncoding enc = base::detectEncoding(bytes.substr(0, 4096));
+    if (enc == base::TextEncoding::Utf16LE || enc == base::TextEncoding::Utf16BE)
+        return std::nullopt;
+    const std::size_t at = bytes.substr(0, 65536).find('\0');
+    return at == std::string_view::npos ? std::nullopt : std::optional<std::size_t>(at);
+}
+
+bool isBinaryFile(std::string_view bytes)
+{
+    return binaryKind(bytes) || zeroByte(bytes);
+}
+
+// Refuses what the text import would turn into rows of stray characters.
+ReadResult refuseBinaryFile(std::string_view bytes, DocumentDraft&, const ReadContext&)
+{
+    if (const BinaryKind* k = binaryKind(bytes))
+        return ReadResult::failure(0, std::string("The file is ") + k->what +
+                                          ", which this program does not read: " + k->instead);
+    return ReadResult::failure(0, "The file is no text (it holds zero bytes, the first at byte " +
+                                      std::to_string(*zeroByte(bytes) + 1) +
+                                      ") and none of the formats this program reads: it opens text files, .xls "
+                                      "workbooks and the formats listed in the help");
+}
+
 // The rows in openfile's order; a row whose reader is null is skipped.
 const ReaderRow kReaders[] = {
     {"Excel", ExtensionRule::Exact, ".xls", nullptr, &readexcel, false},
@@ -170,6 +227,7 @@ const ReaderRow kReaders[] = {
     {"TNT", ExtensionRule::None, "", &arlequintnt::istntfile, &arlequintnt::readtntfile, false},
     {"Older ORVO", ExtensionRule::None, "", &isoldorvofile, &readoldorvofile, true},
     {"ORVO", ExtensionRule::None, "", &isorvofile, &readorvofile, true},
+    {"Binary", ExtensionRule::None, "", &isBinaryFile, &refuseBinaryFile, false},
 };
 
 std::string upper(std::string s)

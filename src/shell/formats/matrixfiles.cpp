@@ -422,11 +422,17 @@ ReadResult readFasta(std::string_view text, Sheet& sheet)
     std::vector<std::string_view> cells;
     std::int64_t widest = 0;
     int n = 0;
+    std::vector<std::string> unnamed;
     while (i < lines.size()) {
         const Line& header = lines[i++];
         const int row = n + 3;
         exchange::growRows(sheet, row + 1, header.offset);
-        const std::string name(exchange::trimControls(header.text.substr(1)));
+        std::string name(exchange::trimControls(header.text.substr(1)));
+        if (name.empty()) {
+            // No name: one that no label of a file is taken for.
+            name = "(unnamed " + std::to_string(n + 1) + ")";
+            unnamed.push_back(name);
+        }
         const std::string_view attrs[] = {kDefaultColor, kDefaultSymbol, name};
         sheet.setRowTexts(kColorCol, row, std::span<const std::string_view>(attrs));
         states.clear();
@@ -469,6 +475,12 @@ ReadResult readFasta(std::string_view text, Sheet& sheet)
         exchange::growColumns(sheet, static_cast<int>(cells.size()) + kFirstDataCol, lastOffset, dataColumnName);
         sheet.setRowTexts(kFirstDataCol, row, std::span<const std::string_view>(cells));
         ++n;
+    }
+    if (!unnamed.empty()) {
+        base::showWarning((unnamed.size() == 1 ? std::string("A sequence has no name (\">\" alone): it was named ")
+                                               : std::to_string(unnamed.size()) +
+                                                     " sequences have no name (\">\" alone): they were named ") +
+                          exchange::listedItems(unnamed, ", "));
     }
     return ReadResult::success();
 }

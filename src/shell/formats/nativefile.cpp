@@ -573,7 +573,7 @@ void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, con
     auto length = [&](const numlib::nodeT* n) {
         // A node read without a length is written without one; a Newick root
         // has a length only when one was read or computed.
-        if (!n->haslength || (!blank && n == node && n->branchlength == 0))
+        if (!n->haslength || (!blank && n == node && n->branchlength == 0 && !n->rootedge))
             return;
         out += blank ? ": " : ":";
         out += base::formatGeneral(n->branchlength, 15, 0, sep);
@@ -653,7 +653,7 @@ std::string orvoText(const Document& doc, int* changedCells)
     const Sheet& sheet = doc.sheet;
     const char sep = base::decimalSeparator();
     int maxrow = 0, maxcol = 0;
-    doc.boundgrid(maxrow, maxcol);
+    boundwritten(sheet, maxrow, maxcol);
     // The first cell line is always written, so that the file reopens as native.
     const int lastRow = std::max(maxrow, 1);
     const int lastCol = std::max(maxcol, 1);

@@ -4,6 +4,7 @@
 #include "base/messages.h"
 #include "base/textcodec.h"
 #include "shell/document/document.h"
+#include "shell/document/selection.h"
 #include "shell/formats/nativefile.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/document/sheetnames.h"
@@ -129,6 +130,52 @@ bool isnexusFile(std::string_view bytes)
 namespace {
 
 constexpr std::string_view kSectionSign = "\xC2\xA7";
+
+// Rows by name, and by the name in upper case for matching without regard
+// to letter case (row 0 where two names differ only in case).
+class NameIndex {
+public:
+    void clear()
+    {
+        m_exact.clear();
+        m_folded.clear();
+    }
+    bool empty() const { return m_exact.empty(); }
+    // False when the name is there already (the first row stays).
+    bool add(const std::string& name, int row)
+    {
+        if (!m_exact.emplace(name, row).second)
+            return false;
+        const auto [it, added] = m_folded.try_emplace(exchange::upperAscii(name), row, name);
+        if (!added && it->second.first != row)
+            it->second.first = 0;
+        return true;
+    }
+    // The row of that name, else (foldCase) of the one name equal but for
+    // letter case; 0 when none.
+    int find(const std::string& name, bool foldCase) const
+    {
+        if (const auto it = m_exact.find(name); it != m_exact.end())
+            return it->second;
+        if (!foldCase)
+            return 0;
+        const auto it = m_folded.find(exchange::upperAscii(name));
+        return it != m_folded.end() ? it->second.first : 0;
+    }
+    // The first name added that differs from this one only in letter case.
+    std::optional<std::string> caseTwin(const std::string& name) const
+    {
+        const auto it = m_folded.find(exchange::upperAscii(name));
+        if (it == m_folded.end() || it->second.second == name)
+            return std::nullopt;
+        return it->second.second;
+    }
+
+private:
+    std::unordered_map<std::string, int> m_exact;
+    std::unordered_map<std::string, std::pair<int, std::string>> m_folded;
+};
+
 class NexusReader {
 public:
     NexusReader(std::string_view text, DocumentDraft& draft, exchange::Notes& notes, std::int64_t treeBudget)
@@ -186,6 +233,7 @@ private:
     }
     std::size_t remaining() const { return m_c.text.size() - std::min(m_c.pos, m_c.text.size()); }
 
+    void presetTranslation();
     void dataCommands();
     void dimensions();
     void format();
@@ -229,17 +277,24 @@ private:
     int m_brokenTrees = 0;        // ending early or holding an empty node
     std::int64_t m_treeBytes = 0; // the memory of the trees' nodes so far
     std::int64_t m_treeBudget;
-    int m_usedRows = kFirstDataRow - 1; // the last row this file has named or filled
-    std::unordered_map<std::string, int> m_rowByName;
-    std::unordered_map<std::string, int> m_taxonRow; // TAXLABELS: name -> row
+    int m_usedRows = kFirstDataRow - 1;     // the last row this file has named or filled
+    std::vector<std::string> m_extraLeaves; // leaves named in no TAXLABELS
+    NameIndex m_rowByName;
+    NameIndex m_taxonRow; // TAXLABELS: name -> row
 };
 
-ReadResult NexusReader::run()
+void NexusReader::presetTranslation()
 {
     StringList names(10000);
     for (int i = 0; i < 10000; ++i)
         names[static_cast<std::size_t>(i)] = std::to_string(i);
     m_draft.translatenames = std::move(names);
+    m_translation = false;
+}
+
+ReadResult NexusReader::run()
+{
+    presetTranslation();
 
     next(); // "#NEXUS", not tested
     while (!m_c.eof()) {
@@ -256,9 +311,7 @@ ReadResult NexusReader::run()
             SkipToSemicolon(m_c);
             dataCommands();
         } else if (block == "TREES") {
-            for (auto& t : m_draft.trees)
-                numlib::disposetree(t);
-            m_draft.trees.clear();
+            // The trees of every TREES block, in order, replace the collection.
             m_draft.treeChange = TreeChange::Replace;
             SkipToSemicolon(m_c);
             treeCommands();
@@ -278,6 +331,14 @@ ReadResult NexusReader::run()
                                  (m_skippedMatrices == 1 ? std::string("block was")
                                                          : std::to_string(m_skippedMatrices) + " blocks were") +
                                  " skipped");
+    if (!m_extraLeaves.empty()) {
+        const bool one = m_extraLeaves.size() == 1;
+        m_notes.emplace_back(base::MessageKind::Warning,
+                             (one ? "The tree leaf " : "The tree leaves ") +
+                                 exchange::listedItems(m_extraLeaves, ", ") +
+                                 (one ? " is none of the taxa of TAXLABELS: it was added as a row of its own"
+                                      : " are none of the taxa of TAXLABELS: they were added as rows of their own"));
+    }
     if (m_polymorphism)
         m_notes.emplace_back(base::MessageKind::Error, "Polymorphisms not supported");
     if (m_skippedTrees > 0)
@@ -414,8 +475,12 @@ void NexusReader::labels(bool rows)
         if (rows) {
             const int row = kFirstDataRow + index;
             exchange::growRows(m_sheet, row + 1, l.at, false);
+            // Names equal but for letter case name one taxon.
+            if (const auto twin = m_taxonRow.caseTwin(name); twin || !m_taxonRow.add(name, row))
+                fail(l.at, "The taxon '" + name + "' comes twice in TAXLABELS" +
+                               (twin ? " (as '" + *twin + "': letter case does not tell taxa apart)" : std::string()) +
+                               ": each taxon is named once");
             m_sheet.setText(kNameCol, row, name);
-            m_taxonRow.emplace(name, row);
             useRow(row);
         } else {
             const int col = kFirstDataCol + index;
@@ -529,6 +594,7 @@ void NexusReader::matrix()
     };
     std::vector<Taxon> taxa;
     std::unordered_map<std::string, int> byName;
+    std::unordered_map<int, std::string> taxonOfRow; // with TAXLABELS: the matrix row name of each row filled
     bool semicolon = false;
     std::vector<std::string> states;
     while (!m_c.eof()) {
@@ -554,18 +620,27 @@ void NexusReader::matrix()
                 fail(at, "'" + name + "' comes again before the first block of the interleaved matrix has its NTAX = " +
                              std::to_string(m_ntax) + " rows");
             // With TAXLABELS a row goes to its taxon's row, so the rows keep
-            // the order of TAXLABELS; a name not among them takes a new row.
+            // the order of TAXLABELS; taxon names match without regard to
+            // letter case, and a name not among them is refused.
             int row = static_cast<int>(taxa.size()) + kFirstDataRow;
+            bool ownName = true;
             if (!m_taxonRow.empty()) {
-                const auto it = m_taxonRow.find(exchange::replaceAll(name, ' ', '_'));
-                row = it != m_taxonRow.end() ? it->second : m_usedRows + 1;
+                const std::string label = exchange::replaceAll(name, ' ', '_');
+                row = m_taxonRow.find(label, true);
+                if (row == 0)
+                    fail(at, "The matrix row '" + name + "' is none of the taxa of TAXLABELS");
+                ownName = m_taxonRow.find(label, false) == row;
+                if (const auto [it, added] = taxonOfRow.emplace(row, name); !added)
+                    fail(at, "The matrix has two rows of the taxon '" + std::string(m_sheet.text(kNameCol, row)) +
+                                 "' ('" + it->second + "' and '" + name + "')");
             }
             taxa.push_back({name, row, 0, at});
             i = static_cast<int>(taxa.size());
             if (i == 1)
                 m_matchRow = row;
             exchange::growRows(m_sheet, row + 1, at);
-            m_sheet.setText(kNameCol, row, name);
+            if (ownName)
+                m_sheet.setText(kNameCol, row, name);
             useRow(row);
         } else {
             const auto it = byName.find(name);
@@ -626,14 +701,17 @@ void NexusReader::matrix()
 void NexusReader::indexRowNames()
 {
     m_rowByName.clear();
-    for (int r = m_usedRows; r >= kFirstDataRow; --r)
-        m_rowByName[std::string(m_sheet.text(kNameCol, r))] = r;
+    for (int r = kFirstDataRow; r <= m_usedRows; ++r)
+        m_rowByName.add(std::string(m_sheet.text(kNameCol, r)), r);
     if (m_namedTaxa < 0)
         m_namedTaxa = m_usedRows - kFirstDataRow + 1;
 }
 
 void NexusReader::treeCommands()
 {
+    // Each TREES block has its own TRANSLATE table.
+    if (m_translation)
+        presetTranslation();
     indexRowNames();
     while (const auto command = nextCommand()) {
         const std::string& up = *command;
@@ -673,19 +751,22 @@ void NexusReader::translate()
         const int i = exchange::parseIntAt(idx, at);
         if (i < 0 || i > 9999)
             fail(at, "TRANSLATE index " + idx + " is outside 0..9999");
-        NonCommentFileCharacter(m_c);
-        while (!m_c.eof() && (m_c.ch() == ' ' || m_c.ch() == '\t' || m_c.ch() == '\n' || m_c.ch() == '\r'))
-            m_c.advance();
+        skipBlanksAndComments();
         std::string name;
         if (m_c.eof() || m_c.ch() == '\'') {
             name = next();
         } else {
             // Some writers leave blanks and brackets in names unquoted: an
-            // unquoted entry runs to its comma, semicolon or line end.
-            const std::size_t start = m_c.pos;
-            while (!m_c.eof() && m_c.ch() != ',' && m_c.ch() != ';' && m_c.ch() != '\n' && m_c.ch() != '\r')
+            // unquoted entry runs to its comma, semicolon or line end;
+            // comments in it are no part of the name.
+            while (!m_c.eof() && m_c.ch() != ',' && m_c.ch() != ';' && m_c.ch() != '\n' && m_c.ch() != '\r') {
+                if (m_c.ch() == '[') {
+                    SkipComment(m_c);
+                    continue;
+                }
+                name += m_c.ch();
                 m_c.advance();
-            name = std::string(m_c.text.substr(start, m_c.pos - start));
+            }
             while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
                 name.pop_back();
         }
@@ -718,12 +799,15 @@ void NexusReader::leaf(numlib::nodeP node, const std::string& token)
             name = (*m_draft.translatenames)[static_cast<std::size_t>(*v)];
     }
     node->leafname = name;
-    // Taxon labels hold "_" for a blank, and so do unquoted words.
-    for (const std::string& key : {name, exchange::replaceAll(name, ' ', '_'), exchange::replaceAll(name, '_', ' ')}) {
-        if (const auto it = m_rowByName.find(key); it != m_rowByName.end()) {
-            node->taxon = it->second - 2;
-            return;
-        }
+    // Taxon labels hold "_" for a blank, and so do unquoted words; letter
+    // case does not tell taxa apart.
+    const std::string keys[] = {name, exchange::replaceAll(name, ' ', '_'), exchange::replaceAll(name, '_', ' ')};
+    for (const bool fold : {false, true}) {
+        for (const std::string& key : keys)
+            if (const int row = m_rowByName.find(key, fold)) {
+                node->taxon = row - 2;
+                return;
+            }
     }
     // A number indexes the taxa this file named before its trees, in their
     // order; past them it is a name like any other.
@@ -731,11 +815,14 @@ void NexusReader::leaf(numlib::nodeP node, const std::string& token)
         node->taxon = *v;
         return;
     }
-    // A name that matches no row takes the next row this file has not used.
+    // A name that matches no row takes the next row this file has not used;
+    // beside TAXLABELS with a warning.
+    if (!m_taxonRow.empty())
+        m_extraLeaves.push_back("'" + name + "'");
     const int row = m_usedRows + 1;
     exchange::growRows(m_sheet, row + 1, m_c.tokenStart);
     m_sheet.setText(kNameCol, row, name);
-    m_rowByName.emplace(name, row);
+    m_rowByName.add(name, row);
     useRow(row);
     node->taxon = row - 2;
 }
@@ -772,6 +859,7 @@ void NexusReader::readLength(numlib::nodeP node)
     const std::string t = next();
     node->branchlength = exchange::parseRealAt(t, '.', m_c.tokenStart);
     node->haslength = true;
+    node->rootedge = !node->parent;
 }
 
 numlib::nodeP NexusReader::readtreenode(bool& sawSemicolon)
@@ -933,8 +1021,17 @@ std::string formatCommand(const std::string& states)
         cased = cased ||
                 (ch.size() == 1 && std::islower(static_cast<unsigned char>(ch[0])) &&
                  list.find(static_cast<char>(std::toupper(static_cast<unsigned char>(ch[0])))) != std::string::npos);
-    return std::string("  format datatype=standard") + (cased ? " respectcase" : "") + " symbols=\"" + list +
-           "\" missing=?;\n";
+    // Some readers take "." for the match character unless FORMAT names
+    // another: a "." state comes with a MATCHCHAR that no cell holds.
+    std::string match;
+    if (list.find('.') != std::string::npos)
+        for (const char c : std::string_view("~^!@&%$"))
+            if (list.find(c) == std::string::npos) {
+                match = std::string(" matchchar=") + c;
+                break;
+            }
+    return std::string("  format datatype=standard") + (cased ? " respectcase" : "") + " symbols=\"" + list + "\"" +
+           match + " missing=?;\n";
 }
 
 } // namespace
@@ -942,14 +1039,16 @@ std::string formatCommand(const std::string& states)
 namespace {
 
 // "{AC}" or "(01)": one-character states in braces or parentheses (blanks
-// between them allowed); the states are added to `states`.
-bool isPolymorphism(std::string_view t, std::string& states)
+// or commas between them allowed, as "{0,1}"); the states are added to
+// `states`. `word`, when given, gets the cell as it is written: the states
+// run together in their brackets.
+bool isPolymorphism(std::string_view t, std::string& states, std::string* word = nullptr)
 {
     if (t.size() < 3 || !((t.front() == '{' && t.back() == '}') || (t.front() == '(' && t.back() == ')')))
         return false;
     std::string inner;
     for (const std::string_view ch : exchange::splitChars(t.substr(1, t.size() - 2))) {
-        if (ch == " ")
+        if (ch == " " || ch == ",")
             continue;
         if (cellWord(ch) != ch)
             return false;
@@ -960,14 +1059,9 @@ bool isPolymorphism(std::string_view t, std::string& states)
     for (const std::string_view ch : exchange::splitChars(inner))
         if (states.find(ch) == std::string::npos)
             states += ch;
+    if (word)
+        *word = t.front() + inner + t.back();
     return true;
-}
-
-// Whether a column's name is one the program gives by default.
-bool defaultColumnName(int col, std::string_view name)
-{
-    return name.empty() || (col <= 29 && name == columnLetter(col)) || name == gridIndexName(col) ||
-           name == dataColumnName(col) || name == insertedColumnName(col);
 }
 
 } // namespace
@@ -1011,9 +1105,16 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest, int* unw
                 multi = true;
             }
         });
+    // A number as the analyses read it (either decimal separator), with ".".
+    std::string normalised;
     const auto continuousWord = [&](std::string_view t) -> std::string {
         if (t == "?" || base::tryParseReal(t, '.'))
             return std::string(t);
+        const auto v = cellValue(t, normalised);
+        if (v && *v != MISSING && t.find_first_of("0123456789") != std::string_view::npos) {
+            std::replace(normalised.begin(), normalised.end(), ',', '.');
+            return normalised;
+        }
         if (unwritable)
             ++*unwritable;
         return "?";
@@ -1032,7 +1133,7 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest, int* unw
         out += multi ? "  format datatype=continuous missing=?;\n" : formatCommand(states);
         bool named = false;
         for (int c = kFirstDataCol; c <= maxcol && !named; ++c)
-            named = !defaultColumnName(c, sheet.text(c, kNameRow));
+            named = !isDefaultColumnName(c, sheet.text(c, kNameRow));
         if (named) {
             out += "  charstatelabels";
             for (int c = kFirstDataCol; c <= maxcol; ++c) {
@@ -1053,7 +1154,13 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest, int* unw
                     t = "?";
                 if (multi && c > kFirstDataCol)
                     out += ' ';
-                out += multi ? continuousWord(t) : std::string(t);
+                std::string seen, polymorphism;
+                if (multi)
+                    out += continuousWord(t);
+                else if (t.size() > 1 && isPolymorphism(t, seen, &polymorphism))
+                    out += polymorphism;
+                else
+                    out += t;
             }
             out += '\n';
         }

@@ -17,7 +17,7 @@ namespace {
 void area(const Document& doc, int& lastRow, int& lastCol)
 {
     int maxrow = 0, maxcol = 0;
-    doc.boundgrid(maxrow, maxcol);
+    boundwritten(doc.sheet, maxrow, maxcol);
     lastRow = std::max(maxrow, kNameRow);
     lastCol = std::max(maxcol, kNameCol);
 }

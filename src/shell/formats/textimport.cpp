@@ -69,6 +69,11 @@ bool RecordReader::next(std::vector<std::string_view>& fields)
 {
     if (!m_hold)
         m_owned.clear();
+    // Lines of nothing but blanks hold no record, as R and pandas read
+    // tables (with the Tab separator a TAB makes fields).
+    const char* blanks = m_separator == FieldSeparator::Tab ? " " : " \t";
+    while (m_next < m_lines.size() && m_lines[m_next].find_first_not_of(blanks) == std::string_view::npos)
+        ++m_next;
     if (m_next >= m_lines.size()) {
         fields.clear();
         return false;

@@ -37,7 +37,8 @@ ImportLayout importLayout(int rowsChoice, int columnsChoice);
 void splitFields(std::string_view line, FieldSeparator separator, std::vector<std::string_view>& fields,
                  std::size_t maxFields = SIZE_MAX);
 
-// The file's records in order. A record is one line split by splitFields,
+// The file's records in order. A line of nothing but blanks (and TABs, but
+// with the Tab separator) holds no record. A record is one line split by splitFields,
 // except that a field whose first character (after blanks; after TABs too with
 // the Comma separator) is a double quote is a quoted field: the quotes go, a
 // doubled quote inside stands for one, and separators and line breaks inside

@@ -14,7 +14,8 @@ class Document;
 // Asks for the start cell (context.askImportLayout; cancelled or no asker:
 // not applicable, so the text import takes over), then reads the workbook's
 // first worksheet into the draft from that cell on (a first worksheet
-// without cells is refused):
+// without cells is refused; a hidden one is read with a warning, and so are
+// cells holding error values, as empty cells):
 // numbers as texts in the default real-to-text form with the shared
 // separator, strings as they are, dates and times as "YYYY-MM-DD",
 // "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS", TRUE and FALSE (cells and formula
@@ -32,16 +33,20 @@ bool isZipArchive(std::string_view bytes);
 bool isCompoundDocument(std::string_view bytes);
 ReadResult refuseZipArchive(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
-// The number a data cell is written as: one the analyses read (cellValue)
-// whose default real-to-text form gives the cell's text back, either decimal
-// separator allowed ("1.5", "1,5", "-2", "1E100"); none for texts such as
-// "007", "1e3", "1.50", "A" or "?", which stay strings.
+// The number a data cell is written as: the number the analyses read from
+// it (cellValue: either decimal separator, "1.0", "1.50", ".5", "+5",
+// "1e-05") when the shortest text of that number states the cell's digits;
+// none for codes whose whole part begins with a zero ("007"), digits a
+// number cannot hold, letters the analyses read as nucleotides ("A"),
+// missing values and texts the analyses refuse ("12,000" under "."), which
+// stay strings.
 std::optional<double> numberCell(std::string_view text, std::string& normalised);
 
 // Writes one worksheet of the sheet from workbookLayout()'s start cell to the
-// used area's end: data cells by numberCell as numbers, every other cell
-// (names, types, attributes) as a string. 0 on success; else shows why and
-// returns 1.
+// end of the area a file keeps (boundwritten): data cells by numberCell as
+// numbers, every other cell (names, types, attributes) as a string, cut to
+// the 32767 characters a cell holds with a warning naming the cells cut.
+// 0 on success; else shows why and returns 1.
 int writeExcel(const Document& doc, const std::string& path);
 
 } // namespace shell

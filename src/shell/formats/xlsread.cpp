@@ -497,6 +497,7 @@ double rkValue(std::uint32_t rk, bool& whole)
 struct SheetEntry {
     std::string name;
     std::uint32_t offset;
+    bool hidden;
 };
 
 struct Globals {
@@ -532,11 +533,11 @@ Globals readGlobals(std::string_view stream)
         case kBoundSheet: {
             Cursor c(r);
             const std::uint32_t offset = c.u32();
-            c.byte(); // visibility
+            const std::uint8_t visibility = c.byte(); // 0 visible, 1 hidden, 2 very hidden
             const std::uint8_t kind = c.byte();
             std::string name = c.unicodeString(false, false);
             if (kind == 0)
-                g.worksheets.push_back({std::move(name), offset});
+                g.worksheets.push_back({std::move(name), offset, (visibility & 0x03) != 0});
             break;
         }
         case kSst: {
@@ -641,11 +642,13 @@ public:
                 break;
             }
             case kBoolErr:
-                // TRUE and FALSE as 1 and 0; error values stay empty.
+                // TRUE and FALSE as 1 and 0; error values stay empty and are noted.
                 if (d.size() < 8)
                     corrupted();
                 if (d[7] == 0)
                     add(get16(d, 0), get16(d, 2), d[6] != 0 ? "1" : "0");
+                else
+                    error(get16(d, 0), get16(d, 2), static_cast<std::uint8_t>(d[6]));
                 break;
             case kLabelSst: {
                 const std::uint32_t index = get32(d, 6);
@@ -668,6 +671,8 @@ public:
                     number(row, col, get16(d, 4), getDouble(d, 6), false);
                 } else if (static_cast<unsigned char>(d[6]) == 1) {
                     add(row, col, d[8] != 0 ? "1" : "0"); // a TRUE or FALSE result
+                } else if (static_cast<unsigned char>(d[6]) == 2) {
+                    error(row, col, static_cast<std::uint8_t>(d[8]));
                 } else if (static_cast<unsigned char>(d[6]) == 0) {
                     pending = true;
                     pendingRow = row;
@@ -690,6 +695,8 @@ public:
     }
 
 private:
+    void error(std::uint16_t row, std::uint16_t col, std::uint8_t code) { m_sheet.errors.push_back({row, col, code}); }
+
     const Globals& m_g;
     Worksheet& m_sheet;
     std::vector<Shown> m_xfKinds;
@@ -707,6 +714,28 @@ std::string workbookStream(std::string_view bytes)
 }
 
 } // namespace
+
+std::string errorText(std::uint8_t code)
+{
+    switch (code) {
+    case 0x00:
+        return "#NULL!";
+    case 0x07:
+        return "#DIV/0!";
+    case 0x0F:
+        return "#VALUE!";
+    case 0x17:
+        return "#REF!";
+    case 0x1D:
+        return "#NAME?";
+    case 0x24:
+        return "#NUM!";
+    case 0x2A:
+        return "#N/A";
+    default:
+        return "#ERROR";
+    }
+}
 
 std::string compoundStream(std::string_view bytes, std::u16string_view name)
 {
@@ -729,6 +758,7 @@ Worksheet readWorksheet(std::string_view bytes, std::size_t index)
         throw Error("the workbook has no worksheet");
     Worksheet sheet;
     sheet.name = g.worksheets[index].name;
+    sheet.hidden = g.worksheets[index].hidden;
     SheetReader(g, sheet).read(stream, g.worksheets[index].offset);
     sheet.strings = std::move(g.strings);
     return sheet;

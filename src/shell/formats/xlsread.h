@@ -35,12 +35,24 @@ struct Cell {
     std::string text;
 };
 
+// A cell holding an error value (#DIV/0!, #N/A ...) instead of a value or
+// formula result; it is read as no cell.
+struct ErrorCell {
+    std::uint16_t row;
+    std::uint16_t col;
+    std::uint8_t code; // the format's error code
+};
+// The text a spreadsheet shows for an error code ("#DIV/0!"), "#ERROR" for an unknown code.
+std::string errorText(std::uint8_t code);
+
 struct Worksheet {
     std::string name;
+    bool hidden = false;    // hidden in the workbook (its tab not shown)
     std::uint32_t rows = 0; // the used area (the sheet's dimensions, grown to every cell)
     std::uint32_t cols = 0;
     std::vector<Cell> cells;          // in file order
     std::vector<std::string> strings; // the workbook's shared strings
+    std::vector<ErrorCell> errors;    // in file order
 
     std::string_view text(const Cell& c) const { return c.shared == kOwnText ? c.text : strings[c.shared]; }
 };

@@ -37,7 +37,9 @@ void record(std::string& out, unsigned type, const std::string& data)
     out += data;
 }
 
-std::u16string toUtf16(const std::string& utf8)
+// The UTF-16 form, cut to kXlsMaxStringUnits code units (never inside a
+// surrogate pair); `cut` tells whether it was.
+std::u16string toUtf16(std::string_view utf8, bool& cut)
 {
     std::u16string s;
     std::size_t pos = 0;
@@ -50,7 +52,8 @@ std::u16string toUtf16(const std::string& utf8)
             s += static_cast<char16_t>(c);
         }
     }
-    if (s.size() > static_cast<std::size_t>(kXlsMaxStringUnits)) {
+    cut = s.size() > static_cast<std::size_t>(kXlsMaxStringUnits);
+    if (cut) {
         s.resize(static_cast<std::size_t>(kXlsMaxStringUnits));
         if (s.back() >= 0xD800 && s.back() < 0xDC00)
             s.pop_back(); // no half of a surrogate pair
@@ -147,16 +150,18 @@ void XlsSheetWriter::number(int row, int col, double value)
     m_cells.push_back({static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(col), false, value, 0});
 }
 
-void XlsSheetWriter::text(int row, int col, const std::string& utf8)
+bool XlsSheetWriter::text(int row, int col, std::string_view utf8)
 {
     if (row < 0 || row >= kXlsMaxRows || col < 0 || col >= kXlsMaxColumns)
-        return;
-    std::u16string s = toUtf16(utf8);
+        return true;
+    bool cut = false;
+    std::u16string s = toUtf16(utf8, cut);
     auto [it, added] = m_index.try_emplace(s, static_cast<std::uint32_t>(m_strings.size()));
     if (added)
         m_strings.push_back(std::move(s));
     ++m_textCells;
     m_cells.push_back({static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(col), true, 0.0, it->second});
+    return !cut;
 }
 
 std::string XlsSheetWriter::bytes() const
@@ -193,7 +198,8 @@ std::string XlsSheetWriter::bytes() const
     put32(bs, 0);
     bs += '\0';
     bs += '\0';
-    const std::u16string name = toUtf16(m_name).substr(0, 31);
+    bool cut = false;
+    const std::u16string name = toUtf16(m_name, cut).substr(0, 31);
     bs += static_cast<char>(name.size());
     bs += '\x01';
     for (char16_t c : name)

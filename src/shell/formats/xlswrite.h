@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,16 +14,16 @@ namespace shell {
 // The largest worksheet a BIFF8 workbook holds.
 inline constexpr int kXlsMaxRows = 65536;
 inline constexpr int kXlsMaxColumns = 256;
-// Longer strings are cut to this many UTF-16 code units, so that a string
-// spans at most two records: some readers fail on strings that continue over more.
-inline constexpr int kXlsMaxStringUnits = 8000;
+// The longest text a cell holds, in UTF-16 code units; longer texts are cut.
+inline constexpr int kXlsMaxStringUnits = 32767;
 
 class XlsSheetWriter {
 public:
     explicit XlsSheetWriter(std::string sheetName = "Sheet1");
-    // Cells from 0; outside the limits they are ignored. Strings are UTF-8.
+    // Cells from 0; outside the limits they are ignored. Strings are UTF-8;
+    // text() returns false when it had to cut the string to kXlsMaxStringUnits.
     void number(int row, int col, double value);
-    void text(int row, int col, const std::string& utf8);
+    bool text(int row, int col, std::string_view utf8);
     // The whole compound document.
     std::string bytes() const;
 

@@ -14,6 +14,7 @@
 #include "multivariate/neighjoin.h"
 #include "multivariate/treefiles.h"
 #include "shell/document/document.h"
+#include "shell/document/selection.h"
 #include "shell/formats/matrixfiles.h"
 #include "shell/formats/nativefile.h"
 #include "shell/formats/nexusfile.h"
@@ -787,4 +788,276 @@ TEST(ExchangeRoundTrip, TreesWithoutLengthsStayWithoutLengths)
     EXPECT_EQ(canonical(dendropy[1]), "((Homo_sapiens:1,Pan):0.5,(Mus,Rattus_norvegicus:4));");
     for (auto& t : d.draft.trees)
         numlib::disposetree(t);
+}
+
+namespace {
+
+// A peer's reading of one file in a reading of several: the lines that
+// begin with "file,", without it.
+std::vector<std::string> readingOf(const std::string& reading, const std::string& file)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : exchangetest::fixtureLines(kDir + reading))
+        if (line.rfind(file + ",", 0) == 0)
+            out.push_back(line.substr(file.size() + 1));
+    return out;
+}
+
+// A tree with leaf names, lengths only where the file gave them.
+std::string namedTree(const numlib::nodeT* n, const Sheet& sheet)
+{
+    std::string out = n->left ? "(" + namedTree(n->left, sheet) + "," + namedTree(n->right, sheet) + ")"
+                              : std::string(sheet.text(kNameCol, n->taxon + 2));
+    if (n->haslength)
+        out += ":" + base::formatGeneral(n->branchlength, 10, 0, '.');
+    return out;
+}
+
+// The program's reading in DendroPy's terms: taxa (the rows' names), rows
+// of states, and trees with leaf names.
+std::vector<std::string> programReading(const Draft& d, bool rows)
+{
+    std::string taxa;
+    for (int r = kFirstDataRow;
+         r <= d.maxrow() || (r < d.sheet.rowCount() && !d.name(r).empty() && d.name(r) != std::to_string(r - 2)); ++r)
+        taxa += (taxa.empty() ? "" : "|") + d.name(r);
+    std::vector<std::string> out{"taxa," + taxa};
+    if (rows)
+        for (int r = kFirstDataRow; r <= d.maxrow(); ++r)
+            out.push_back("row," + d.name(r) + "," + d.row(r, kFirstDataCol, d.maxcol(), ""));
+    for (const numlib::treeT* t : d.draft.trees)
+        out.push_back("tree," + canonical(namedTree(t->root, d.sheet) + ";"));
+    return out;
+}
+
+std::vector<std::string> canonicalTrees(std::vector<std::string> lines)
+{
+    for (std::string& l : lines)
+        if (l.rfind("tree,", 0) == 0)
+            l = "tree," + canonical(l.substr(5));
+    return lines;
+}
+
+} // namespace
+
+TEST(ExchangeRoundTrip, NexusTaxonNamesAreReadAsDendroPyReadsThem)
+{
+    // Once: comments in TRANSLATE became part of the names (and the tree
+    // hung on new empty rows), a second TREES block replaced the first,
+    // names in another letter case than TAXLABELS became rows of their own,
+    // and a taxon named twice lost the first one's states.
+    for (const char* file : {"nexus_translate_comments.nex", "nexus_two_trees_blocks.nex", "nexus_case_labels.nex",
+                             "nexus_unknown_leaf.nex"}) {
+        SCOPED_TRACE(file);
+        Draft d;
+        ASSERT_EQ(readNexus(d, exchangetest::fixture(kDir + file)).status, ReadStatus::Success);
+        const bool rows = std::string(file) == "nexus_case_labels.nex";
+        EXPECT_EQ(programReading(d, rows), canonicalTrees(readingOf("nexus_taxa.dendropy.csv", file)));
+        const bool extraLeaf = std::string(file) == "nexus_unknown_leaf.nex";
+        EXPECT_EQ(d.sink.texts(), extraLeaf ? std::vector<std::string>{"The tree leaf 'Delta' is none of the taxa "
+                                                                       "of TAXLABELS: it was added as a row of its own"}
+                                            : std::vector<std::string>{});
+        for (auto& t : d.draft.trees)
+            numlib::disposetree(t);
+    }
+    // ape reads that TRANSLATE as DendroPy does (a second TREES block it
+    // reads wrongly, names in another letter case as they stand).
+    const auto apeTranslate = readingOf("nexus_taxa.ape.csv", "nexus_translate_comments.nex");
+    ASSERT_EQ(apeTranslate.size(), 3u);
+    EXPECT_EQ(canonical(apeTranslate[2].substr(7)), "((A,B),(C,D));");
+
+    // What the peers refuse, the program refuses, naming the line and the taxon.
+    struct Refused {
+        const char* file;
+        int line;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {"nexus_unknown_row.nex", 12, "The matrix row 'Delta' is none of the taxa of TAXLABELS"},
+        {"nexus_twice_taxlabels.nex", 4, "The taxon 'A' comes twice in TAXLABELS: each taxon is named once"},
+    };
+    EXPECT_EQ(readingOf("nexus_taxa.ape.csv", "nexus_twice_taxlabels.nex"),
+              std::vector<std::string>{"refused,simpleError"});
+    for (const Refused& k : refused) {
+        SCOPED_TRACE(k.file);
+        EXPECT_EQ(readingOf("nexus_taxa.dendropy.csv", k.file).at(0).rfind("refused,", 0), 0u);
+        Draft d;
+        const ReadResult r = readNexus(d, exchangetest::fixture(kDir + k.file));
+        EXPECT_EQ(r.status, ReadStatus::Failed);
+        EXPECT_EQ(r.line, k.line);
+        EXPECT_EQ(r.message, k.message);
+    }
+
+    // Saved, the names in TAXLABELS' letter case: DendroPy and ape read the
+    // program's file as they read the source.
+    Draft d;
+    ASSERT_EQ(readNexus(d, exchangetest::fixture(kDir + "nexus_case_labels.nex")).status, ReadStatus::Success);
+    expectWritten("orvo_case_labels.nex", nexus::nexusText(d.sheet, &d.draft.trees));
+    auto dendropy = reading("orvo_case_labels.dendropy.csv");
+    std::vector<std::string> lines;
+    for (const auto& [k, v] : dendropy)
+        if (k != "rootedge")
+            lines.push_back(k + "," + v);
+    EXPECT_EQ(canonicalTrees(lines), canonicalTrees(readingOf("nexus_taxa.dendropy.csv", "nexus_case_labels.nex")));
+    const auto ape = readingOf("nexus_taxa.ape.csv", "orvo_case_labels.nex");
+    ASSERT_EQ(ape.size(), 3u);
+    EXPECT_EQ(ape[0], "tips,Alpha|Beta|Gamma");
+    EXPECT_EQ(canonical(ape[2].substr(7)), "((Alpha,Beta),Gamma);");
+    for (auto& t : d.draft.trees)
+        numlib::disposetree(t);
+}
+
+TEST(ExchangeRoundTrip, DecimalCommasRootEdgesDotStatesAndPolymorphismsAsPeersReadThem)
+{
+    // Continuous cells with decimal commas: once written "?", now the
+    // numbers the analyses read.
+    {
+        Draft d;
+        const char* cells[2][3] = {{"1,5", "2,25", "-4,75"}, {"0.5", "1E-3", "10"}};
+        for (int r = 0; r < 2; ++r) {
+            d.sheet.setText(kNameCol, kFirstDataRow + r, r ? "b" : "a");
+            for (int c = 0; c < 3; ++c)
+                d.sheet.setText(kFirstDataCol + c, kFirstDataRow + r, cells[r][c]);
+        }
+        int unwritable = -1;
+        const std::string text = nexus::nexusText(d.sheet, nullptr, &unwritable);
+        EXPECT_EQ(unwritable, 0);
+        expectWritten("orvo_decimal_comma.nex", text);
+        const auto rows = values("orvo_decimal_comma.dendropy.csv", "row");
+        ASSERT_EQ(rows.size(), 2u);
+        std::string normalised;
+        for (int r = 0; r < 2; ++r) {
+            const auto states = split(rows[static_cast<std::size_t>(r)].substr(2), ' ');
+            ASSERT_EQ(states.size(), 3u) << rows[static_cast<std::size_t>(r)];
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(std::stod(states[static_cast<std::size_t>(c)]), *cellValue(cells[r][c], normalised));
+        }
+    }
+    // A root edge of length 0 read from a file stays; a computed root has none.
+    {
+        Draft d;
+        ASSERT_EQ(readNexus(d, "#NEXUS\nbegin trees;\ntree a = ((A:1,B:1):1,C:1):0.0;\ntree b = ((A:1,B:1):1,C:1);\n"
+                               "end;\n")
+                      .status,
+                  ReadStatus::Success);
+        const std::string text = nexus::nexusText(d.sheet, &d.draft.trees);
+        expectWritten("orvo_rootedge.nex", text);
+        EXPECT_EQ(values("orvo_rootedge.dendropy.csv", "rootedge"), (std::vector<std::string>{"0.0", "none"}));
+        const auto ape = readingOf("nexus_taxa.ape.csv", "orvo_rootedge.nex");
+        EXPECT_EQ(ape, (std::vector<std::string>{"tips,A|B|C", "rootedge,0", "newick,((A:1,B:1):1,C:1):0;",
+                                                 "tips,A|B|C", "rootedge,none", "newick,((A:1,B:1):1,C:1);"}));
+        for (auto& t : d.draft.trees)
+            numlib::disposetree(t);
+    }
+    // A "." state: DendroPy takes "." for the match character unless FORMAT
+    // names another, which the program's file does; ape and Biopython read
+    // it as a state either way.
+    {
+        Draft d;
+        const char* rows[2][4] = {{"a", "0", ".", "1"}, {"b", ".", "1", "0"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                d.sheet.setText(kNameCol + c, kFirstDataRow + r, rows[r][c]);
+        const std::string text = nexus::nexusText(d.sheet, nullptr);
+        EXPECT_NE(text.find("format datatype=standard symbols=\".01\" matchchar=~ missing=?;"), std::string::npos)
+            << text;
+        expectWritten("orvo_dot.nex", text);
+        const std::vector<std::string> expected = {"a,0.1", "b,.10"};
+        EXPECT_EQ(values("orvo_dot.dendropy.csv", "row"), expected);
+        EXPECT_EQ(values("orvo_dot.dendropy.csv", "biopython"), expected);
+        EXPECT_EQ(readingOf("nexus_taxa.ape.csv", "orvo_dot.nex"),
+                  (std::vector<std::string>{"row,a,0.1", "row,b,.10"}));
+        Draft back;
+        ASSERT_EQ(readNexus(back, text).status, ReadStatus::Success);
+        EXPECT_EQ(back.row(kFirstDataRow, kNameCol, kFirstDataCol + 2) + ";" +
+                      back.row(kFirstDataRow + 1, kNameCol, kFirstDataCol + 2),
+                  "a,0,.,1;b,.,1,0");
+    }
+    // Polymorphisms as DendroPy writes them ("{0,1}"): once saved as "?" in a
+    // continuous matrix, now as polymorphisms DendroPy reads back the same.
+    {
+        Draft d;
+        ASSERT_EQ(readNexus(d, exchangetest::fixture(kDir + "dendropy_polymorphic.nex")).status, ReadStatus::Success);
+        int unwritable = -1;
+        const std::string text = nexus::nexusText(d.sheet, nullptr, &unwritable);
+        EXPECT_EQ(unwritable, 0);
+        expectWritten("orvo_polycomma.nex", text);
+        std::vector<std::string> source;
+        for (const auto& [k, v] : reading("dendropy_polymorphic.csv"))
+            source.push_back(k + "," + v);
+        EXPECT_EQ(values("orvo_polycomma.dendropy.csv", "row"), source);
+    }
+}
+
+TEST(ExchangeRoundTrip, BlankLinesAndTablesWithoutRowsAsRAndPandasReadThem)
+{
+    // Blank lines (empty, or blanks and TABs only) hold no row for pandas,
+    // and the empty one none for R either (R reads blanks as a row of
+    // missing values): once each became an empty row.
+    const std::string text = base::decodeText(exchangetest::fixture(kDir + "blank_lines.csv"));
+    Document doc;
+    std::string message;
+    ASSERT_TRUE(importText(doc, base::lineViews(text), importLayout(0, 1), FieldSeparator::Comma, message));
+    const auto rowOf = [&](int r) {
+        return std::string(doc.sheet.text(4, r)) + "|" + std::string(doc.sheet.text(5, r)) + "|" +
+               std::string(doc.sheet.text(6, r));
+    };
+    std::vector<std::string> program{rowOf(kNameRow)};
+    int maxrow = 0, maxcol = 0;
+    doc.boundgrid(maxrow, maxcol);
+    for (int r = kFirstDataRow; r <= maxrow; ++r)
+        program.push_back(rowOf(r));
+    EXPECT_EQ(program, exchangetest::fixtureLines(kDir + "blank_lines.pandas.csv"));
+    const auto r = exchangetest::fixtureLines(kDir + "blank_lines.r.csv");
+    ASSERT_EQ(r.size(), 8u);
+    std::vector<std::string> rRows;
+    for (std::size_t k = 0; k < 6; ++k)
+        if (r[k] != "|NA|NA")
+            rRows.push_back(r[k]);
+    EXPECT_EQ(program, rRows);
+
+    // A table of names without rows keeps its names through every writer
+    // that writes names (the native file, text and workbooks); once the
+    // saved native file held no names at all.
+    const std::string header = base::decodeText(exchangetest::fixture(kDir + "pandas_headeronly.csv"));
+    Document names;
+    ASSERT_TRUE(importText(names, base::lineViews(header), importLayout(0, 1), FieldSeparator::Comma, message));
+    EXPECT_EQ(exchangetest::fixtureLines(kDir + "pandas_headeronly.read.csv"),
+              (std::vector<std::string>{"site|depth|pH", "0"}));
+    EXPECT_EQ(r[6], "site|depth|pH");
+    EXPECT_EQ(r[7], "0");
+    const auto columnNames = [](const Document& d) {
+        return std::string(d.sheet.text(4, kNameRow)) + "|" + std::string(d.sheet.text(5, kNameRow)) + "|" +
+               std::string(d.sheet.text(6, kNameRow));
+    };
+    ASSERT_EQ(columnNames(names), "site|depth|pH");
+    testutil::TempDir dir("orvo_roundtrip");
+    for (const char* type : {"ORVO (*.dat)", "Text (*.txt)", "Excel (*.xls)"}) {
+        SCOPED_TRACE(type);
+        const SaveType* save = nullptr;
+        for (const SaveType& t : saveTypes())
+            if (std::string(t.description) == type)
+                save = &t;
+        ASSERT_TRUE(save);
+        const std::string path = dir.file(std::string("names") + save->extension);
+        ASSERT_EQ(save->write(names, path), 0);
+        if (std::string(type) == "Text (*.txt)") {
+            // The names line of the aligned table, its corner cell empty.
+            const std::string saved = base::decodeText(testutil::readFile(path));
+            std::vector<std::string_view> words;
+            splitFields(base::lineViews(saved).at(0), FieldSeparator::Whitespace, words);
+            EXPECT_EQ(std::vector<std::string>(words.begin(), words.end()),
+                      (std::vector<std::string>{"site", "depth", "pH"}));
+            continue;
+        }
+        Document back;
+        ReadContext context;
+        context.path = path;
+        context.askImportLayout = [](ImportLayout& layout) {
+            layout = workbookLayout(); // where the export starts
+            return true;
+        };
+        ASSERT_EQ(openDataFile(back, path, testutil::readFile(path), context).outcome, OpenOutcome::Opened);
+        EXPECT_EQ(columnNames(back), "site|depth|pH");
+    }
 }

@@ -102,6 +102,42 @@ TEST(OpenFile, UnknownFileLeavesTheDocumentToTheTextImport)
     EXPECT_TRUE(doc.nativefile);
 }
 
+TEST(OpenFile, CompressedAndBinaryFilesAreRefusedByTheirFirstBytes)
+{
+    // Once taken as text: a gzip file opened an empty sheet, other binary
+    // files rows of stray characters.
+    struct Case {
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {testutil::readFile(testutil::dataPath("exchange/roundtrip/pandas_table.csv.gz")),
+         "The file is a gzip-compressed file (.gz), which this program does not read: decompress it and open the file "
+         "it holds"},
+        {std::string("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n"),
+         "The file is a PDF document, which this program does not read: copy its table into a text file and open that"},
+        {std::string("x\ty\n1\t2\n\0\0\0\x01", 12),
+         "The file is no text (it holds zero bytes, the first at byte 9) and none of the formats this program reads: "
+         "it opens text files, .xls workbooks and the formats listed in the help"},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        doc.sheet.setText(4, 3, "kept");
+        ReadContext context;
+        context.path = "/data/table.txt";
+        const OpenResult r = openDataFile(doc, context.path, c.bytes, context);
+        EXPECT_EQ(r.outcome, OpenOutcome::Failed) << c.message;
+        EXPECT_EQ(r.message, "Error reading /data/table.txt: " + std::string(c.message));
+        EXPECT_EQ(doc.sheet.text(4, 3), "kept");
+    }
+    // UTF-16 text without a byte-order mark is text: it goes to the text import.
+    Document doc;
+    ReadContext context;
+    context.path = "/data/table.txt";
+    EXPECT_EQ(openDataFile(doc, context.path, std::string("x\0\t\0y\0\n\0", 8), context).outcome,
+              OpenOutcome::TextImport);
+}
+
 TEST(OpenFile, UndoAfterAnOpenRestoresCaptionAndPath)
 {
     Document doc;

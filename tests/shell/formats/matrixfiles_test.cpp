@@ -210,6 +210,34 @@ TEST(MatrixFiles, FastaSequenceTooLongForTheSheetIsRefusedAtTheLineThatPassesThe
                          "columns and 200000000 data cells");
 }
 
+TEST(MatrixFiles, FastaRecordsWithoutANameAreNamedSoThatNoLabelIsTakenForThem)
+{
+    // Once they took their row numbers, which read as labels 1 and 3.
+    Draft d;
+    ASSERT_EQ(matrixfiles::readfastafile(">\nACGT\n>b\nAC\n> \t\nGG\n", d.draft, d.context).status,
+              ReadStatus::Success);
+    EXPECT_EQ(d.row(3, 3, 5) + ";" + d.row(4, 3, 5) + ";" + d.row(5, 3, 5), "(unnamed 1),A,C;b,A,C;(unnamed 3),G,G");
+    EXPECT_EQ(d.sink.texts(), std::vector<std::string>{"2 sequences have no name (\">\" alone): they were named "
+                                                       "(unnamed 1), (unnamed 3)"});
+}
+
+TEST(MatrixFiles, FastaPastTheSheetsCellsIsRefusedForItsCells)
+{
+    // A long sequence, then more rows than the cells allow beside it: the
+    // cells are the limit, not the rows.
+    const int sites = 20000;
+    std::string text = ">long\n" + std::string(sites, 'A') + "\n";
+    const int rows = static_cast<int>(kMaxCells / sites);
+    for (int k = 0; k < rows; ++k)
+        text += ">s" + std::to_string(k) + "\nA\n";
+    Draft d;
+    const auto r = matrixfiles::readfastafile(text, d.draft, d.context);
+    ASSERT_EQ(r.status, ReadStatus::Failed);
+    EXPECT_EQ(r.line, 3 + 2 * (rows - 1));
+    EXPECT_EQ(r.message, "The file needs more cells than a sheet can hold: 10001 data rows of 20000 data columns pass "
+                         "the limit of 200000000 data cells");
+}
+
 TEST(MatrixFiles, FastaAndNtsysWritersRoundTrip)
 {
     for (const char sep : {'.', ','}) {

@@ -275,6 +275,9 @@ TEST(NativeFile, TreesKeepTheBranchLengthsTheyWereReadWith)
         const char* tree;   // as read, leaf names
         const char* nexus;  // as the NEXUS writer gives it, TRANSLATE numbers
         const char* native; // the native tree line after "="
+        // The NEXUS tree after the native file where it differs: a root of
+        // length 0 there is the root of any computed tree, which has no edge.
+        const char* nexusAfterNative = nullptr;
     };
     const Case cases[] = {
         {"((a,b),(c,d));", "((1,2),(3,4))", "( ( a  b )  ( c  d ) )  "},
@@ -282,8 +285,8 @@ TEST(NativeFile, TreesKeepTheBranchLengthsTheyWereReadWith)
          "( ( a : 1  b : 2.5 ) : 0.5  ( c : 3  d : 4 ) : 0.25 )  "},
         {"((a:1,b):0.5,(c,d:4));", "((1:1,2):0.5,(3,4:4))", "( ( a : 1  b ) : 0.5  ( c  d : 4 ) )  "},
         {"((a,b),(c,d)):3;", "((1,2),(3,4)):3", "( ( a  b )  ( c  d ) ) : 3  "},
-        {"((a:1,b:1):0,(c:1,d:1):1):0;", "((1:1,2:1):0,(3:1,4:1):1)",
-         "( ( a : 1  b : 1 ) : 0  ( c : 1  d : 1 ) : 1 ) : 0  "},
+        {"((a:1,b:1):0,(c:1,d:1):1):0;", "((1:1,2:1):0,(3:1,4:1):1):0",
+         "( ( a : 1  b : 1 ) : 0  ( c : 1  d : 1 ) : 1 ) : 0  ", "((1:1,2:1):0,(3:1,4:1):1)"},
     };
     auto nexusTree = [](const Document& doc) {
         const std::string text = nexus::nexusText(doc.sheet, doc.mainForest.get());
@@ -307,7 +310,7 @@ TEST(NativeFile, TreesKeepTheBranchLengthsTheyWereReadWith)
         Document back;
         ASSERT_EQ(openBytes(back, native).outcome, OpenOutcome::Opened);
         ASSERT_EQ(back.mainForest->size(), 1u);
-        EXPECT_EQ(nexusTree(back), c.nexus);
+        EXPECT_EQ(nexusTree(back), c.nexusAfterNative ? c.nexusAfterNative : c.nexus);
         EXPECT_EQ(orvoText(back), native);
     }
     // Edges without a length count 1 in the analyses; the root has none.

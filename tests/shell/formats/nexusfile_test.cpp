@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 using namespace shell;
 using exchangetest::Draft;
@@ -275,6 +276,13 @@ TEST(NexusFile, FailuresNameLineAndText)
          "'a' comes again before the first block of the interleaved matrix has its NTAX = 3 rows"},
         {"#NEXUS\nbegin data; dimensions ntax=2 nchar=4; format interleave; matrix\na 01\nb 10\nc 23\n;", 5,
          "'c' is not one of the 2 taxa of the first block of the interleaved matrix"},
+        // Taxa named twice, and rows of one taxon twice (letter case does not tell taxa apart).
+        {"#NEXUS\nbegin taxa; dimensions ntax=4;\ntaxlabels A B a D; end;", 3,
+         "The taxon 'a' comes twice in TAXLABELS (as 'A': letter case does not tell taxa apart): each taxon is named "
+         "once"},
+        {"#NEXUS\nbegin taxa; dimensions ntax=2; taxlabels Alpha Beta; end;\nbegin characters; dimensions nchar=1; "
+         "format respectcase; matrix\nalpha 0\nALPHA 1\n;",
+         5, "The matrix has two rows of the taxon 'Alpha' ('alpha' and 'ALPHA')"},
     };
     for (const auto& c : cases) {
         Draft d;
@@ -677,4 +685,62 @@ TEST(NexusFile, NumberedLeavesSavedAreReadByApeAsTheirOwnTaxa)
     EXPECT_EQ(read[0], "4");
     EXPECT_EQ(read[1], "10|2|33|7");
     EXPECT_EQ(read[2], "((10:1,2:1):1,(33:0.5,7:0.25):1);");
+}
+
+TEST(NexusFile, TaxonNamesMatchWithoutRegardToLetterCaseAndKeepTheirTaxlabelsForm)
+{
+    // RESPECTCASE concerns the state symbols: taxon names match without
+    // regard to case all the same. A leaf named in no TAXLABELS gets a row of
+    // its own, with a warning naming it.
+    Draft d;
+    const auto r = readNexus(d, "#NEXUS\nbegin taxa; dimensions ntax=3; taxlabels Alpha 'Homo sapiens' Gamma; end;\n"
+                                "begin characters; dimensions nchar=2; format respectcase symbols=\"01\";\n"
+                                "matrix\n'homo sapiens' 10\nalpha 01\nGAMMA 11\n;\nend;\n"
+                                "begin trees; tree t = ((ALPHA,HOMO_SAPIENS),(gamma,Delta)); end;\n");
+    ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+    EXPECT_EQ(d.row(3, 3, 5) + ";" + d.row(4, 3, 5) + ";" + d.row(5, 3, 5), "Alpha,0,1;Homo_sapiens,1,0;Gamma,1,1");
+    EXPECT_EQ(d.name(6), "Delta");
+    ASSERT_EQ(d.draft.trees.size(), 1u);
+    const auto* root = d.draft.trees[0]->root;
+    EXPECT_EQ(root->left->left->taxon, 1);
+    EXPECT_EQ(root->left->right->taxon, 2);
+    EXPECT_EQ(root->right->left->taxon, 3);
+    EXPECT_EQ(root->right->right->taxon, 4);
+    EXPECT_EQ(d.sink.texts(), std::vector<std::string>{"The tree leaf 'Delta' is none of the taxa of TAXLABELS: it "
+                                                       "was added as a row of its own"});
+}
+
+TEST(NexusFile, TranslateCommentsAndEveryTreesBlockWithItsOwnTable)
+{
+    Draft d;
+    ASSERT_EQ(readNexus(d, "#NEXUS\nbegin trees; translate 1 [first] A, 2 B [second], 3 'C c' [x], 4 D;\n"
+                           "tree a = ((1,2),(3,4)); end;\n"
+                           "begin trees; translate 1 D, 2 B; tree b = ((1,2),(A,'C c')); end;\n")
+                  .status,
+              ReadStatus::Success);
+    EXPECT_EQ(d.name(3) + "|" + d.name(4) + "|" + d.name(5) + "|" + d.name(6) + "|" + d.name(7), "A|B|C c|D|5");
+    ASSERT_EQ(d.draft.trees.size(), 2u);
+    EXPECT_EQ(newick(d.draft.trees[0]->root), "((A:1,B:1):1,(C c:1,D:1):1);");
+    EXPECT_EQ(newick(d.draft.trees[1]->root), "((D:1,B:1):1,(A:1,C c:1):1);");
+    EXPECT_TRUE(d.sink.messages.empty());
+}
+
+TEST(NexusFile, ContinuousCellsAreWrittenAsTheAnalysesReadThemUnderEitherSeparator)
+{
+    // Once "1,5" was written "?" under both separators.
+    Draft d;
+    const char* cells[] = {"1,5", "2.25", "-4,75", "12,000", "A", "x1"};
+    d.sheet.setText(kNameCol, kFirstDataRow, "a");
+    for (int c = 0; c < 6; ++c)
+        d.sheet.setText(kFirstDataCol + c, kFirstDataRow, cells[c]);
+    const char previous = base::decimalSeparator();
+    for (const auto& [sep, row, count] :
+         {std::tuple{'.', "a  1.5 2.25 -4.75 ? ? ?", 3}, std::tuple{',', "a  1.5 2.25 -4.75 12.000 ? ?", 2}}) {
+        base::setDecimalSeparator(sep);
+        int unwritable = 0;
+        const std::string text = nexus::nexusText(d.sheet, nullptr, &unwritable);
+        EXPECT_NE(text.find(std::string("\n    ") + row + "\n"), std::string::npos) << sep << "\n" << text;
+        EXPECT_EQ(unwritable, count) << sep;
+    }
+    base::setDecimalSeparator(previous);
 }

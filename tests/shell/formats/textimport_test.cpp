@@ -129,7 +129,10 @@ TEST(TextImport, EncodingsReadAlike)
     const std::string utf8 = "n\xc3\xa9\tx\n";
     const std::string cp1252 = "n\xe9\tx\n";
     const std::string utf16 = std::string("\xff\xfen\0\xe9\0\t\0x\0\n\0", 12);
-    for (const std::string& bytes : {utf8, cp1252, utf16}) {
+    // Without a byte-order mark, UTF-16 is told by its zero bytes.
+    const std::string utf16le = utf16.substr(2);
+    const std::string utf16be = std::string("\0n\0\xe9\0\t\0x\0\n", 10);
+    for (const std::string& bytes : {utf8, cp1252, utf16, utf16le, utf16be}) {
         Document doc;
         import(doc, bytes, 1, 1);
         EXPECT_EQ(doc.sheet.text(kNameCol, kNameRow), "n\xc3\xa9");

@@ -9,6 +9,7 @@
 #include "shell/formats/workbook.h"
 #include "shell/formats/xlsread.h"
 #include "shell/formats/xlswrite.h"
+#include "shell/document/selection.h"
 
 #include <freexl.h>
 
@@ -108,6 +109,17 @@ std::vector<XlrdCell> xlrdCells(const std::string& name, char sep)
         cell.line = line;
         out.push_back(std::move(cell));
     }
+    return out;
+}
+
+// The lines of a peer's reading (tests/reference), without its comments.
+std::vector<std::string> peerLines(const std::string& name)
+{
+    std::vector<std::string> out;
+    std::ifstream in(testutil::dataPath(name));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            out.push_back(line);
     return out;
 }
 
@@ -301,11 +313,11 @@ TEST(Workbook, AnOverstatedDimensionsRecordDoesNotSizeTheSheet)
 TEST(Workbook, LargeStringTablesAndStreamsStayReadable)
 {
     // Many and long strings need CONTINUE records (a long one starts in a
-    // fresh record and is cut at the limit); a stream of over 7 MB needs DIFAT
-    // sectors in the compound document.
+    // fresh record); a stream of over 7 MB needs DIFAT sectors in the
+    // compound document.
     XlsSheetWriter writer;
-    const std::string longText(kXlsMaxStringUnits - 1, 'x');
-    writer.text(0, 0, longText + "\xe2\x82\xac" + "cut");
+    const std::string longText = std::string(7999, 'x') + "\xe2\x82\xac";
+    EXPECT_TRUE(writer.text(0, 0, longText));
     writer.text(0, 1, std::string(5000, 'y'));
     writer.text(0, 2, std::string(7000, 'z'));
     for (int r = 1; r < 60000; ++r) {
@@ -323,7 +335,7 @@ TEST(Workbook, LargeStringTablesAndStreamsStayReadable)
     ASSERT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
     FreeXL_CellValue v;
     ASSERT_EQ(freexl_get_cell_value(handle, 0, 0, &v), FREEXL_OK);
-    EXPECT_EQ(std::string(v.value.text_value), longText + "\xe2\x82\xac");
+    EXPECT_EQ(std::string(v.value.text_value), longText);
     ASSERT_EQ(freexl_get_cell_value(handle, 0, 2, &v), FREEXL_OK);
     EXPECT_EQ(std::string(v.value.text_value), std::string(7000, 'z'));
     for (unsigned r : {1u, 4097u, 59999u}) {
@@ -333,6 +345,17 @@ TEST(Workbook, LargeStringTablesAndStreamsStayReadable)
         EXPECT_EQ(v.value.double_value, r * 4.0);
     }
     freexl_close(handle);
+
+    // A text longer than a cell holds is cut at the limit, never inside a
+    // surrogate pair. (FreeXL misreads strings over more than two records:
+    // this program's reader checks it here, xlrd and gnumeric in the test of
+    // long texts.)
+    XlsSheetWriter longest;
+    const std::string full(kXlsMaxStringUnits - 1, 'x');
+    EXPECT_FALSE(longest.text(0, 0, full + "\xf0\x9f\x90\x9f" + "cut"));
+    const xls::Worksheet back = xls::readWorksheet(longest.bytes(), 0);
+    ASSERT_EQ(back.cells.size(), 1u);
+    EXPECT_TRUE(back.text(back.cells[0]) == full) << back.text(back.cells[0]).size();
 }
 
 TEST(SheetExport, TextMatchesTheCommittedFileAndRichTextReplacesAFile)
@@ -371,58 +394,209 @@ TEST(Workbook, ExportBeyondTheFormatsLimitsIsRefused)
     EXPECT_FALSE(fs::exists(dir.file("wide.xls")));
 }
 
-TEST(Workbook, ExportKeepsTextThatReadsAsANumberAsTextUnderEitherSeparator)
+namespace {
+
+// Text in, cell kind out: a data cell is a number cell wherever the analyses
+// read it as a number and the number keeps every digit the text states.
+struct CellCase {
+    const char* text;
+    bool number;
+};
+const CellCase kCellCases[] = {
+    // What R's write.csv and pandas write by default, and numbers as typed.
+    {"1.0", true},
+    {"-0.0", true},
+    {"3.0", true},
+    {"1e-05", true},
+    {"1.5e+20", true},
+    {"0.5381643514719432", true},
+    {"1e+15", true},
+    {"1e-10", true},
+    {"1.50", true},
+    {"0.10", true},
+    {".5", true},
+    {"+5", true},
+    {"1e3", true},
+    {"1,5", true},
+    {"2,25", true},
+    {"-2", true},
+    {"1E100", true},
+    {" 7 ", true},
+    // Codes with leading zeros, texts the analyses refuse or read otherwise,
+    // and digits no number cell holds.
+    {"007", false},
+    {"00123", false},
+    {"-007", false},
+    {"12,000", false},
+    {"A", false},
+    {"?", false},
+    {"x1", false},
+    {"12345678901234567890", false},
+    {"0.1000000000000000000001", false},
+    {"1e400", false},
+};
+
+// The sheet of the committed workbook_cells.xls: one case a row in the data
+// column "value"; row names and a column name that read as numbers (the
+// column without data is written for its name).
+void buildCellsDocument(Document& doc)
 {
-    // Row names and notes that read as numbers, and decimals with either
-    // separator: a cell is a number exactly when the analyses read it as
-    // one and its number gives its text back.
-    Document doc;
     Sheet& s = doc.sheet;
-    s.setText(4, kNameRow, "code");
-    s.setText(5, kNameRow, "value");
-    const std::vector<std::vector<std::string_view>> rows = {
-        {"Black", "Dot", "007", "00123", "1.5"}, {"Black", "Dot", "1e3", "1e3", "1,5"},
-        {"Black", "Dot", "12", "12,000", "-2"},  {"Black", "Dot", "r4", "A", "1E100"},
-        {"Black", "Dot", "r5", "?", "2,25"},     {"Black", "Dot", "r6", "1.50", "0,125"},
-    };
-    for (std::size_t k = 0; k < rows.size(); ++k)
-        s.setRowTexts(1, static_cast<int>(k) + kFirstDataRow, rows[k]);
+    s.setText(kFirstDataCol, kNameRow, "value");
+    s.setText(kFirstDataCol + 1, kNameRow, "1.0");
+    const char* numericNames[] = {"007", "12", "1.5"};
+    for (std::size_t k = 0; k < std::size(kCellCases); ++k) {
+        const int row = kFirstDataRow + static_cast<int>(k);
+        s.setText(kNameCol, row, k < 3 ? std::string(numericNames[k]) : "r" + std::to_string(k + 1));
+        s.setText(kFirstDataCol, row, kCellCases[k].text);
+    }
+}
+
+} // namespace
+
+TEST(Workbook, ExportWritesEveryNumberTheAnalysesReadAsANumberCell)
+{
+    Document doc;
+    buildCellsDocument(doc);
+    const Sheet& s = doc.sheet;
     const ImportLayout saved = workbookLayout();
     workbookLayout() = {1, 1};
     testutil::TempDir dir("orvo_workbook");
+    std::map<char, xls::Worksheet> read;
     std::string written;
     for (const char sep : {'.', ','}) {
         const char previous = base::decimalSeparator();
         base::setDecimalSeparator(sep);
         const std::string path = dir.file(std::string("cells") + (sep == '.' ? "p" : "c") + ".xls");
         ASSERT_EQ(writeExcel(doc, path), 0);
+        base::setDecimalSeparator('.');
+        read[sep] = xls::readWorksheet(testutil::readFile(path), 0);
         base::setDecimalSeparator(previous);
-        if (written.empty())
+        if (sep == '.')
             written = testutil::readFile(path);
-        else
-            EXPECT_EQ(testutil::readFile(path), written) << "the separator changed a cell's type";
     }
     workbookLayout() = saved;
-    // ORVO_UPDATE_GOLDEN=1 rewrites the committed file; tests/reference/workbook_cells.py reads it with xlrd.
+    // ORVO_UPDATE_GOLDEN=1 rewrites the committed file; tests/reference/workbook_export_peers.py reads it.
     if (std::getenv("ORVO_UPDATE_GOLDEN"))
         std::ofstream(testutil::dataPath("shell/workbook_cells.xls"), std::ios::binary) << written;
     EXPECT_EQ(written, testutil::readFile(testutil::dataPath("shell/workbook_cells.xls")));
 
-    // What xlrd read from it: every cell's type and value.
-    std::map<std::pair<int, int>, std::string> numbers;
-    int checked = 0;
-    for (const XlrdCell& cell : xlrdCells("shell/workbook_cells_xlrd.csv", '\t')) {
-        if (cell.type == "text")
-            EXPECT_EQ(cell.value, s.text(cell.col + 1, cell.row + 1)) << cell.line;
-        else
-            numbers[{cell.col + 1, cell.row + 1}] = cell.value;
-        ++checked;
+    // The other decimal separator writes the same cells, but for "12,000":
+    // with the comma as separator the analyses read it as 12.
+    CellMap point, comma;
+    for (const auto& [sep, cells] : {std::pair{'.', &point}, std::pair{',', &comma}})
+        for (const xls::Cell& cell : read[sep].cells)
+            (*cells)[{cell.row, cell.col}] = read[sep].text(cell);
+    const int twelve =
+        static_cast<int>(std::find_if(std::begin(kCellCases), std::end(kCellCases),
+                                      [](const CellCase& c) { return std::string_view(c.text) == "12,000"; }) -
+                         std::begin(kCellCases));
+    const std::pair<int, int> twelveCell{kFirstDataRow + twelve - 1, kFirstDataCol - 1};
+    EXPECT_EQ(point[twelveCell], "12,000");
+    EXPECT_EQ(comma[twelveCell], "12");
+    comma[twelveCell] = "12,000";
+    EXPECT_EQ(comma, point);
+
+    // What xlrd and gnumeric read from the committed file: the cell kinds of
+    // the table, the analyses' numbers, and every other cell as its text.
+    std::string normalised;
+    for (const char* peer : {"shell/workbook_cells_xlrd.csv", "shell/workbook_cells_gnumeric.csv"}) {
+        SCOPED_TRACE(peer);
+        int checked = 0;
+        for (const XlrdCell& cell : xlrdCells(peer, '\t')) {
+            const int col = cell.col + 1, row = cell.row + 1;
+            const std::string_view text = s.text(col, row);
+            const bool inTable = col == kFirstDataCol && row >= kFirstDataRow;
+            const bool number = inTable && kCellCases[row - kFirstDataRow].number;
+            EXPECT_EQ(cell.type, number ? "number" : "text") << cell.line;
+            if (number)
+                EXPECT_EQ(std::stod(cell.value), *cellValue(text, normalised)) << cell.line;
+            else
+                EXPECT_EQ(cell.value, text) << cell.line;
+            checked += inTable ? 1 : 0;
+        }
+        EXPECT_EQ(checked, static_cast<int>(std::size(kCellCases)));
     }
-    EXPECT_GE(checked, 2 + 6 * 5); // the column names and six rows of five cells
-    const std::map<std::pair<int, int>, std::string> expected = {
-        {{5, 3}, "1.5"}, {{5, 4}, "1.5"}, {{5, 5}, "-2.0"}, {{5, 6}, "1e+100"}, {{5, 7}, "2.25"}, {{5, 8}, "0.125"},
+}
+
+TEST(Workbook, LongTextsAreWrittenUpToTheCellLimitAndTheLongerOnesNamed)
+{
+    Document doc;
+    Sheet& s = doc.sheet;
+    s.setText(kFirstDataCol, kNameRow, "note");
+    s.setText(kNameCol, kFirstDataRow, "short");
+    s.setText(kNameCol, kFirstDataRow + 1, "long");
+    const std::string twenty = std::string(20000, 'a') + "end";
+    s.setText(kFirstDataCol, kFirstDataRow, twenty);
+    s.setText(kFirstDataCol, kFirstDataRow + 1, std::string(40000, 'b') + "cut");
+    const ImportLayout saved = workbookLayout();
+    workbookLayout() = {kNameCol, kNameRow};
+    testutil::TempDir dir("orvo_workbook");
+    const std::string path = dir.file("long.xls");
+    base::RecordingSink sink;
+    {
+        base::ScopedMessageSink scope{sink};
+        ASSERT_EQ(writeExcel(doc, path), 0);
+    }
+    workbookLayout() = saved;
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"1 cell holds more than 32767 characters, the most a workbook "
+                                                     "cell holds, and was written with the first 32767: row long "
+                                                     "column note"});
+    // ORVO_UPDATE_GOLDEN=1 rewrites the committed file; tests/reference/workbook_export_peers.py reads it.
+    if (std::getenv("ORVO_UPDATE_GOLDEN"))
+        fs::copy_file(path, testutil::dataPath("shell/workbook_long.xls"), fs::copy_options::overwrite_existing);
+    EXPECT_EQ(testutil::readFile(path), testutil::readFile(testutil::dataPath("shell/workbook_long.xls")));
+
+    // xlrd and ssconvert read the whole 20,003 characters and the first 32,767.
+    const std::vector<std::string> peers = peerLines("shell/workbook_long_peers.csv");
+    EXPECT_EQ(peers, (std::vector<std::string>{
+                         "xlrd,1,1,20003,aaaaaaaaaa,aaaaaaaend", "xlrd,2,1,32767,bbbbbbbbbb,bbbbbbbbbb",
+                         "ssconvert,1,1,20003,aaaaaaaaaa,aaaaaaaend", "ssconvert,2,1,32767,bbbbbbbbbb,bbbbbbbbbb"}));
+    // And so does this program's reader.
+    const xls::Worksheet back = xls::readWorksheet(testutil::readFile(path), 0);
+    CellMap cells;
+    for (const xls::Cell& cell : back.cells)
+        cells[{cell.row, cell.col}] = back.text(cell);
+    EXPECT_EQ(cells.size(), 5u);
+    EXPECT_TRUE(cells[std::make_pair(1, 1)] == twenty);
+    EXPECT_TRUE(cells[std::make_pair(2, 1)] == std::string(32767, 'b'));
+}
+
+TEST(Workbook, AHiddenFirstWorksheetAndErrorCellsAreReadWithAWarning)
+{
+    // What xlrd reads: xlwt's workbook with its first worksheet hidden, and
+    // the error cells of ssconvert's workbook (rows and columns from 0).
+    const std::vector<std::string> peers = peerLines("shell/workbook_import_peers.csv");
+    EXPECT_EQ(peers, (std::vector<std::string>{"hidden,Hidden data,1", "hidden,Shown,0", "error,1,1,#DIV/0!",
+                                               "error,2,1,#N/A", "error,3,2,#N/A"}));
+    struct Case {
+        const char* file;
+        const char* warning;
     };
-    EXPECT_EQ(numbers, expected);
+    const Case cases[] = {
+        {"shell/workbook_hidden.xls", "The first worksheet of the workbook, \"Hidden data\", is hidden in the "
+                                      "workbook: it was read, as the import reads the first worksheet"},
+        {"shell/workbook_errors.xls",
+         "3 cells of the worksheet hold error values and were read as empty: B2 (#DIV/0!), B3 (#N/A), C4 (#N/A)"},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        base::RecordingSink sink;
+        base::ScopedMessageSink scope{sink};
+        const OpenResult r = openWorkbook(doc, testutil::dataPath(c.file), ImportLayout{1, 1});
+        ASSERT_EQ(r.outcome, OpenOutcome::Opened) << r.message;
+        EXPECT_EQ(sink.texts(), std::vector<std::string>{c.warning});
+    }
+    // The hidden sheet's cells, and the error cells empty beside their neighbours.
+    Document doc;
+    ASSERT_EQ(openWorkbook(doc, testutil::dataPath("shell/workbook_hidden.xls"), ImportLayout{3, 2}).outcome,
+              OpenOutcome::Opened);
+    EXPECT_EQ(doc.sheet.text(4, 3), "1.5");
+    ASSERT_EQ(openWorkbook(doc, testutil::dataPath("shell/workbook_errors.xls"), ImportLayout{3, 2}).outcome,
+              OpenOutcome::Opened);
+    EXPECT_EQ(doc.sheet.text(4, 3), "");
+    EXPECT_EQ(doc.sheet.text(5, 3), "ok");
+    EXPECT_EQ(doc.sheet.text(4, 5), "6");
 }
 
 TEST(Workbook, AnEmptyFirstWorksheetAndZippedWorkbooksAreRefusedWithTheirReason)
