@@ -519,7 +519,7 @@ private:
                     detail::showResult(show, std::move(result), *shared);
                 } else if (opened && !std::is_same_v<Input, Held>) {
                     hide();
-                } else {
+                } else if constexpr (requires { result.error; }) {
                     markFailed(result.error);
                 }
             },
