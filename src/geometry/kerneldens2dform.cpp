@@ -60,49 +60,64 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(o
 
 void Tkerneldens2dForm::execute()
 {
-    auto taken = geometry::selectcolumns::fetchPairs(*this);
-    if (!taken)
-        return;
-    numlib::TcolumnsP& fetched = taken->columns;
-    geometry::columndata::Pairs& pairs = taken->pairs;
-    const numlib::Tcolumn& first = *fetched->columnlist[0];
-    kd::Input in;
-    in.arrx = std::move(pairs.vec1);
-    in.arry = std::move(pairs.vec2);
-    in.arrM = pairs.N;
-    kd::boundgridding(in.arrx, in.arry, in.arrM, in.region.minx, in.region.maxx, in.region.miny, in.region.maxy);
-    in.radius = kd::defaultradius(in.arrx, in.arrM);
-    // Each point's row name, group and colour.
-    kd::Look look;
-    look.groups.assign(in.arrM + 1, 0);
-    look.colours.assign(in.arrM + 1, 0xFF000000);
-    look.ngroups = fetched->numgroups1;
-    const int offset = first.firstrow - fetched->firstrow;
-    for (int j = 1; j <= in.arrM; ++j) {
-        const int row = offset + pairs.position[j];
-        look.rownames.push_back(
-            row >= 1 && row <= static_cast<int>(fetched->rownames.size()) ? fetched->rownames[row - 1] : std::string());
-        if (row >= 1 && row < static_cast<int>(fetched->group1nums.size()))
-            look.groups[j] = fetched->group1nums[row];
-        if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))
-            look.colours[j] = fetched->rowcolors[row];
-    }
-    numlib::convexhull(in.arrx, in.arry, look.hullx, look.hully);
-    m_columns = std::move(fetched);
-    m_input = std::move(in);
-    m_look = std::move(look);
-    m_computed = false;
-    radiusEdit->setText(QString::fromStdString(base::formatGeneral(m_input.radius, 4)));
-    show();
+    run(ui::selection(ui::fetch::columns,
+                      [](numlib::TcolumnsP& fetched) { return geometry::selectcolumns::takePairs(fetched); }),
+        [](const geometry::selectcolumns::TakenPairs& taken) {
+            Points p;
+            const numlib::Tcolumns* fetched = taken.columns.get();
+            geometry::columndata::Pairs pairs = taken.pairs;
+            const numlib::Tcolumn& first = *fetched->columnlist[0];
+            kd::Input in;
+            in.arrx = std::move(pairs.vec1);
+            in.arry = std::move(pairs.vec2);
+            in.arrM = pairs.N;
+            kd::boundgridding(in.arrx, in.arry, in.arrM, in.region.minx, in.region.maxx, in.region.miny, in.region.maxy);
+            in.radius = kd::defaultradius(in.arrx, in.arrM);
+            // Each point's row name, group and colour.
+            kd::Look look;
+            look.groups.assign(in.arrM + 1, 0);
+            look.colours.assign(in.arrM + 1, 0xFF000000);
+            look.ngroups = fetched->numgroups1;
+            const int offset = first.firstrow - fetched->firstrow;
+            for (int j = 1; j <= in.arrM; ++j) {
+                const int row = offset + pairs.position[j];
+                look.rownames.push_back(
+                    row >= 1 && row <= static_cast<int>(fetched->rownames.size()) ? fetched->rownames[row - 1] : std::string());
+                if (row >= 1 && row < static_cast<int>(fetched->group1nums.size()))
+                    look.groups[j] = fetched->group1nums[row];
+                if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))
+                    look.colours[j] = fetched->rowcolors[row];
+            }
+            numlib::convexhull(in.arrx, in.arry, look.hullx, look.hully);
+            p.input = std::move(in);
+            p.look = std::move(look);
+            return p;
+        },
+        [this](Points p) {
+            // New points: the map and numbers of the earlier ones go.
+            m_taken = true;
+            m_input = std::move(p.input);
+            m_look = std::move(p.look);
+            m_grid.clear();
+            m_computed = false;
+            grc.clear();
+            Grid1->clearCells();
+            Grid1->setSize(0, 0);
+            radiusEdit->setText(QString::fromStdString(base::formatGeneral(m_input.radius, 4)));
+        });
 }
 
 bool Tkerneldens2dForm::computeButtonClick()
 {
-    if (!m_columns)
+    if (!m_taken)
         return false;
     struct Job {
         kd::Input in;
         std::int32_t M, N;
+    };
+    struct Map {
+        kd::Input in;
+        TarrayDD grid;
     };
     return run(
         ui::asked([this]() -> std::optional<Job> {
@@ -117,16 +132,13 @@ bool Tkerneldens2dForm::computeButtonClick()
             return job;
         }),
         [](const Job& job, const base::ProgressCallback& progress) {
-            TarrayDD grd;
-            if (!kd::kerneldens(grd, job.M, job.N, job.in, progress))
-                grd.clear();
-            return std::make_pair(job.in, std::move(grd));
+            Map map{job.in, {}};
+            kd::kerneldens(map.grid, job.M, job.N, job.in, progress);
+            return map;
         },
-        [this](std::pair<kd::Input, TarrayDD> out) {
-            if (out.second.length() == 0)
-                return;
-            m_input = std::move(out.first);
-            m_grid = std::move(out.second);
+        [this](Map map) {
+            m_input = std::move(map.in);
+            m_grid = std::move(map.grid);
             m_computed = true;
             draw();
             filltable();

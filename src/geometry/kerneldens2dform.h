@@ -40,7 +40,12 @@ private:
     // The plot from the last completed grid (also while the run that made it ends).
     void draw();
 
-    numlib::TcolumnsP m_columns;
+    // The points of a new selection with their looks.
+    struct Points {
+        geometry::kerneldens2d::Input input;
+        geometry::kerneldens2d::Look look;
+    };
+    bool m_taken = false; // a selection was taken
     geometry::kerneldens2d::Input m_input;
     geometry::kerneldens2d::Look m_look;
     TarrayDD m_grid;

@@ -50,11 +50,7 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
 
     for (QPushButton* b : {computeButton, crossvalButton, bootstrapButton})
         registerComputeControl(b);
-    connect(computeButton, &QPushButton::clicked, this, [this] {
-        if (const auto f = base::tryParseReal(smoothEdit->text().toStdString()))
-            m_sf = *f;
-        compute();
-    });
+    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     connect(crossvalButton, &QPushButton::clicked, this, [this] { crossvalidate(); });
     connect(bootstrapButton, &QPushButton::clicked, this, [this] { bootstrap(); });
     for (QCheckBox* c : {confCheck, pointsCheck, errorbarCheck, labelsCheck, flipCheck})
@@ -63,95 +59,105 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
 
 void TdeboorForm::execute()
 {
-    auto s = select(ui::fetch::columns, ss::selection);
-    if (!s)
-        return;
-    m_data = std::make_shared<const ss::Data>(std::move(s->data));
-    m_boot.reset();
-    m_fit.reset();
-    confCheck->setEnabled(false);
-    m_sf = 1.0;
-    smoothEdit->setText("1");
-    const bool bars = m_data->ncols >= 3;
-    if (!bars)
-        errorbarCheck->setChecked(false);
-    errorbarCheck->setEnabled(bars);
-    const bool optimize = m_data->red.n > 2;
-    crossvalButton->setEnabled(optimize);
-    monotoneCheck->setEnabled(optimize);
-    compute();
-    if (m_fit)
-        show();
+    run(ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& columns) {
+                          ss::Selection read = ss::selection(columns);
+                          State s;
+                          s.data = std::make_shared<const ss::Data>(std::move(read.data));
+                          s.error = std::move(read.error);
+                          return s;
+                      }),
+        fitting(), [this](State s) { adopt(std::move(s)); });
 }
 
 void TdeboorForm::compute()
 {
-    if (!m_data)
+    if (!m_state.data)
         return;
-    // A fit with an error is refused by the run: the previous fit stays.
-    run(
-        ui::held, [this] { return ss::compute(*m_data, m_sf); }, [this](ss::Fit f) { showFit(std::move(f)); });
+    State s = m_state;
+    // A text that is not a number keeps the factor.
+    if (const auto f = base::tryParseReal(smoothEdit->text().toStdString()))
+        s.sf = *f;
+    run(ui::given(std::move(s)), fitting(), [this](State fitted) { adopt(std::move(fitted)); });
 }
 
-void TdeboorForm::showFit(ss::Fit f)
+std::function<TdeboorForm::State(const TdeboorForm::State&)> TdeboorForm::fitting()
 {
-    if (ui::refused(f.error))
-        return;
-    m_fit = std::make_unique<ss::Fit>(std::move(f));
-    columnsplot();
-    fillgrid();
+    return [](const State& in) {
+        State s = in;
+        auto fit = std::make_shared<ss::Fit>(ss::compute(*s.data, s.sf));
+        s.error = fit->error;
+        s.fit = std::move(fit);
+        return s;
+    };
 }
 
 void TdeboorForm::crossvalidate()
 {
-    if (!m_data)
+    if (!m_state.data)
         return;
     run(
-        ui::given(m_data),
-        [mono = monotoneCheck->isChecked()](const auto& data, const base::ProgressCallback&) {
-            return model::deboor::crossvalidate(data->red.x, data->red.y, data->red.dy, data->red.n, mono);
+        ui::given(m_state),
+        [mono = monotoneCheck->isChecked()](const State& in, const base::ProgressCallback&) {
+            State s = in;
+            const ss::Data& d = *s.data;
+            const double sf = model::deboor::crossvalidate(d.red.x, d.red.y, d.red.dy, d.red.n, mono);
+            if (sf < 0.0) {
+                s.error = ss::kNoOptimum;
+                return s;
+            }
+            s.sf = sf;
+            auto fit = std::make_shared<ss::Fit>(ss::compute(d, sf));
+            s.error = fit->error;
+            s.fit = std::move(fit);
+            return s;
         },
-        [this](double sf) {
-            // No valid candidate: Smooth keeps its value.
-            if (sf < 0.0 && ui::refused(ss::kNoOptimum))
-                return;
-            m_sf = sf;
-            smoothEdit->setText(QString::fromStdString(base::formatGeneral(sf, 15)));
-            showFit(ss::compute(*m_data, m_sf));
-        });
+        [this](State s) { adopt(std::move(s)); });
 }
 
 void TdeboorForm::bootstrap()
 {
-    if (!m_data)
+    if (!m_state.data)
         return;
-    const bool mono = monotoneCheck->isChecked();
-    // A failed bootstrap drops the previous bands, so its error is the
-    // window's to show rather than a refusal that keeps them.
     run(
-        ui::given(m_data),
-        [mono](const auto& data, const base::ProgressCallback& progress) {
-            return ss::bootstrap(*data, mono, progress);
+        ui::given(m_state),
+        [mono = monotoneCheck->isChecked()](const State& in, const base::ProgressCallback& progress) {
+            State s = in;
+            auto boot = std::make_shared<ss::Boot>(ss::bootstrap(*s.data, mono, progress));
+            s.error = boot->error;
+            s.boot = std::move(boot);
+            return s;
         },
-        [this](ss::Boot b) {
-            if (!b.error.empty()) {
-                m_boot.reset();
-                ui::showError(b.error);
-            } else {
-                m_boot = std::make_unique<ss::Boot>(std::move(b));
-            }
-            confCheck->setEnabled(true);
-            showFit(ss::compute(*m_data, m_sf));
-        },
-        {.random = true, .progress = true, .partial = true});
+        [this](State s) { adopt(std::move(s)); }, {.random = true, .progress = true});
+}
+
+// The data, factor, fit and bands of a successful run become the window's
+// together; new data start without bands and with the factor 1.
+void TdeboorForm::adopt(State s)
+{
+    const bool fresh = s.data != m_state.data;
+    m_state = std::move(s);
+    smoothEdit->setText(QString::fromStdString(base::formatGeneral(m_state.sf, 15)));
+    confCheck->setEnabled(m_state.boot != nullptr);
+    if (fresh) {
+        const bool bars = m_state.data->ncols >= 3;
+        if (!bars)
+            errorbarCheck->setChecked(false);
+        errorbarCheck->setEnabled(bars);
+        const bool optimize = m_state.data->red.n > 2;
+        crossvalButton->setEnabled(optimize);
+        monotoneCheck->setEnabled(optimize);
+    }
+    columnsplot();
+    fillgrid();
 }
 
 void TdeboorForm::columnsplot()
 {
-    if (!m_fit || !m_data)
+    if (!m_state.fit)
         return;
     drawPlot([this](graph::grcontext& g) {
-        ss::plot(g, *m_data, *m_fit, m_boot.get(),
+        ss::plot(g, *m_state.data, *m_state.fit, m_state.boot.get(),
                  {.conf = confCheck->isChecked(),
                   .points = pointsCheck->isChecked(),
                   .errorbars = errorbarCheck->isChecked(),
@@ -163,11 +169,11 @@ void TdeboorForm::columnsplot()
 void TdeboorForm::fillgrid()
 {
     Grid1->beginUpdate();
-    Grid1->setCells(ss::pointsTable(*m_data, *m_fit));
+    Grid1->setCells(ss::pointsTable(*m_state.data, *m_state.fit));
     Grid1->endUpdate();
     Grid2->beginUpdate();
-    if (m_data->ncols >= 4)
-        Grid2->setCells(ss::interpTable(*m_data, *m_fit, m_boot.get()));
+    if (m_state.data->ncols >= 4)
+        Grid2->setCells(ss::interpTable(*m_state.data, *m_state.fit, m_state.boot.get()));
     else
         Grid2->setCells({});
     Grid2->endUpdate();

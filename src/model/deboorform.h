@@ -9,7 +9,9 @@
 #include "model/smoothspline.h"
 #include "ui/widgetsfwd.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class TdeboorForm : public model::CurveFitKit {
     Q_OBJECT
@@ -27,9 +29,9 @@ public:
     void bootstrap();
     void columnsplot() override;
 
-    const model::smoothspline::Fit* fit() const { return m_fit.get(); }
-    const model::smoothspline::Boot* boot() const { return m_boot.get(); }
-    double smoothfact() const { return m_sf; }
+    const model::smoothspline::Fit* fit() const { return m_state.fit.get(); }
+    const model::smoothspline::Boot* boot() const { return m_state.boot.get(); }
+    double smoothfact() const { return m_state.sf; }
 
     QLineEdit* smoothEdit = nullptr;
     QPushButton* computeButton = nullptr;
@@ -44,12 +46,19 @@ public:
     ui::ResultGrid* Grid2 = nullptr;
 
 private:
-    // Shows a fit, or its message keeping the previous one.
-    void showFit(model::smoothspline::Fit f);
+    // What the window shows: the data, the factor, the fit at that factor
+    // and the bootstrap bands (null before a bootstrap). Every run computes
+    // a whole new state from the one shown; error set: the run failed.
+    struct State {
+        std::shared_ptr<const model::smoothspline::Data> data;
+        double sf = 1.0;
+        std::shared_ptr<const model::smoothspline::Fit> fit;
+        std::shared_ptr<const model::smoothspline::Boot> boot;
+        std::string error;
+    };
+    static std::function<State(const State&)> fitting();
+    void adopt(State s);
     void fillgrid();
 
-    std::shared_ptr<const model::smoothspline::Data> m_data;
-    std::unique_ptr<model::smoothspline::Fit> m_fit;
-    std::unique_ptr<model::smoothspline::Boot> m_boot;
-    double m_sf = 1.0;
+    State m_state;
 };

@@ -197,7 +197,7 @@ Fit compute(const Data& d, std::int32_t g, Distribution a, const base::ProgressC
             fit.pk = r.alpha;
             fit.mk = r.mu;
             fit.sk = r.sigma;
-            fit.failed = false;
+            fit.error.clear();
             best = r.logl;
         }
     }
@@ -281,7 +281,7 @@ void columnsplot(graph::grcontext& g, const Data& d, const Fit* fit, PlotOptions
     graph::setscale(g);
     graph::addhistogram(g, d.vecorg, 0, 1, 0, o.numbins, o.start, o.end, false, o.kde, o.flip, false, false);
     graph::autoscale(g, true, true);
-    if (fit && !fit->failed) {
+    if (fit && fit->error.empty()) {
         const double width = (o.end - o.start) / o.numbins;
         std::int32_t counted = 0;
         for (std::int32_t r = 1; r <= d.N; ++r) {

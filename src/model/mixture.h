@@ -69,13 +69,13 @@ struct Fit {
     std::int32_t groups = 0;
     TarrayE pk, mk, sk; // [1..groups]
     double best = 0;    // kernel log-likelihood
-    bool failed = true;
+    std::string error = kFailed; // empty once a run was accepted
     std::int64_t iterations = 0; // EM iterations of the five runs
 };
 
 // Five runs from the platform generator's real draws (per run and component:
 // mean lo + r (hi - lo)), the best accepted one (faults 2, 3, 4 and a fault
-// before the first E-step are not accepted). failed when none was.
+// before the first E-step are not accepted). error kFailed when none was.
 Fit compute(const Data& d, std::int32_t groups, Distribution a, const base::ProgressCallback& progress = {});
 
 // The number of free parameters and the Akaike criterion 2k - 2 best +

@@ -53,10 +53,10 @@ TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
     registerComputeControl(groupSpin);
     connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
     connect(groupSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
-    connect(binsSpin, &QSpinBox::valueChanged, this, [this](int v) {
-        m_plot.numbins = v;
-        columnsplot();
-    });
+    connect(binsSpin, &QSpinBox::valueChanged, this, whenIdle([this] {
+                m_plot.numbins = binsSpin->value();
+                columnsplot();
+            }));
     auto edited = [this](QLineEdit* edit, double& field) {
         const auto v = base::tryParseReal(edit->text().toStdString(), base::decimalSeparator());
         if (!v)
@@ -64,63 +64,64 @@ TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
         field = *v;
         columnsplot();
     };
-    connect(startEdit, &QLineEdit::textChanged, this, [this, edited] { edited(startEdit, m_plot.start); });
-    connect(endEdit, &QLineEdit::textChanged, this, [this, edited] { edited(endEdit, m_plot.end); });
+    connect(startEdit, &QLineEdit::textChanged, this, whenIdle([this, edited] { edited(startEdit, m_plot.start); }));
+    connect(endEdit, &QLineEdit::textChanged, this, whenIdle([this, edited] { edited(endEdit, m_plot.end); }));
     for (QCheckBox* box : {kdeCheck, flipCheck})
-        connect(box, &QCheckBox::toggled, this, &TmixtureForm::columnsplot);
+        connect(box, &QCheckBox::toggled, this, whenIdle([this] { columnsplot(); }));
 }
 
 TmixtureForm::~TmixtureForm() = default;
 
 void TmixtureForm::execute()
 {
-    auto read = select(ui::fetch::columns, mx::readcolumn);
-    if (!read)
-        return;
-    m_data = std::make_shared<const mx::Data>(std::move(read->data));
-    m_fit.reset();
-    lhoodLabel->setText("-");
-    akaLabel->setText("-");
-    Grid1->setSize(0, 0);
-    Grid2->setSize(0, 0);
-    m_plot.numbins = std::clamp(graph::scottbins(m_data->vecorg), 1, 1000);
-    m_plot.start = m_plot.end = MISSING;
-    columnsplot();
-    show();
-    compute();
+    run(ui::selection(ui::fetch::columns,
+                      [this](const numlib::Tcolumns& columns) {
+                          mx::Read read = mx::readcolumn(columns);
+                          return job(std::make_shared<const mx::Data>(std::move(read.data)), std::move(read.error));
+                      }),
+        fitting(), adopting(), {.random = true});
 }
 
 bool TmixtureForm::compute()
 {
-    if (!m_data)
-        return false;
-    const std::int32_t g = groupSpin->value();
-    const auto a = static_cast<mx::Distribution>(modelCombo->currentIndex() + 1);
-    return run(
-        ui::given(m_data),
-        [g, a](const auto& data, const base::ProgressCallback& progress) { return mx::compute(*data, g, a, progress); },
-        [this, data = m_data](mx::Fit f) {
-            if (data != m_data)
-                return;
-            if (f.failed) {
-                lhoodLabel->setText("-");
-                akaLabel->setText("-");
-                ui::Dialogs::error(mx::kFailed);
-                return;
-            }
-            m_fit = std::make_unique<mx::Fit>(std::move(f));
-            lhoodLabel->setText(QString::fromStdString(base::formatGeneral(m_fit->best, 4)));
-            const auto aic = mx::akaike(*m_fit, m_data->N);
-            akaLabel->setText(aic ? QString::fromStdString(base::formatGeneral(*aic, 4)) : QString("NA"));
-            fillgrid();
-            columnsplot();
-        },
-        {.random = true});
+    return m_data && run(ui::given(job(m_data, {})), fitting(), adopting(), {.random = true});
+}
+
+TmixtureForm::Job TmixtureForm::job(std::shared_ptr<const mx::Data> data, std::string error) const
+{
+    return {std::move(data), groupSpin->value(), static_cast<mx::Distribution>(modelCombo->currentIndex() + 1),
+            std::move(error)};
+}
+
+std::function<mx::Fit(const TmixtureForm::Job&, const base::ProgressCallback&)> TmixtureForm::fitting()
+{
+    return [](const Job& j, const base::ProgressCallback& progress) {
+        return mx::compute(*j.data, j.groups, j.model, progress);
+    };
+}
+
+// The values and their fit become the window's together; new values start
+// with their own bins and range.
+std::function<void(mx::Fit, const TmixtureForm::Job&)> TmixtureForm::adopting()
+{
+    return [this](mx::Fit f, const Job& j) {
+        if (j.data != m_data) {
+            m_data = j.data;
+            m_plot.numbins = std::clamp(graph::scottbins(m_data->vecorg), 1, 1000);
+            m_plot.start = m_plot.end = MISSING;
+        }
+        m_fit = std::make_unique<mx::Fit>(std::move(f));
+        lhoodLabel->setText(QString::fromStdString(base::formatGeneral(m_fit->best, 4)));
+        const auto aic = mx::akaike(*m_fit, m_data->N);
+        akaLabel->setText(aic ? QString::fromStdString(base::formatGeneral(*aic, 4)) : QString("NA"));
+        fillgrid();
+        columnsplot();
+    };
 }
 
 void TmixtureForm::columnsplot()
 {
-    if (!m_data)
+    if (!m_data || !m_fit)
         return;
     grc.plot([this] { columnsplot(); });
     grc->xlabels = false;
@@ -137,7 +138,7 @@ void TmixtureForm::columnsplot()
 
 void TmixtureForm::fillgrid()
 {
-    if (!m_fit)
+    if (!m_data || !m_fit)
         return;
     Grid1->setCells(mx::numbers(*m_fit));
     Grid2->setCells(mx::assignments(*m_fit, *m_data));

@@ -7,7 +7,9 @@
 #include "graph/ui/plotwindow.h"
 #include "model/mixture.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class TmixtureForm : public graph::PlotWindow {
     Q_OBJECT
@@ -33,12 +35,23 @@ public:
     QCheckBox* flipCheck = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 
-    // The last fit delivered (null before the first success).
+    // The values and the fit shown (null before the first success).
     const model::mixture::Fit* fit() const { return m_fit.get(); }
     const model::mixture::Data* data() const { return m_data.get(); }
     int plotCount() const { return m_plots; }
 
 private:
+    // A fit's input: the values and the controls' model and group count.
+    struct Job {
+        std::shared_ptr<const model::mixture::Data> data;
+        std::int32_t groups = 0;
+        model::mixture::Distribution model = model::mixture::Distribution::normal;
+        std::string error;
+    };
+    Job job(std::shared_ptr<const model::mixture::Data> data, std::string error) const;
+    std::function<model::mixture::Fit(const Job&, const base::ProgressCallback&)> fitting();
+    std::function<void(model::mixture::Fit, const Job&)> adopting();
+
     std::shared_ptr<const model::mixture::Data> m_data;
     std::unique_ptr<model::mixture::Fit> m_fit;
     model::mixture::PlotOptions m_plot;

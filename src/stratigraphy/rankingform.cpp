@@ -1,5 +1,6 @@
 #include "stratigraphy/rankingform.h"
 
+#include "base/messages.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
@@ -108,14 +109,25 @@ TrankingForm::~TrankingForm() = default;
 
 void TrankingForm::execute()
 {
-    // The matrix is kept as selected; Compute ranks it.
-    std::optional<numlib::TmyarrayP> fetched =
-        select(ui::fetch::array, [](numlib::TmyarrayP&& arr) { return std::move(arr); });
-    if (!fetched)
-        return;
-    m_arr = std::move(*fetched);
-    m_result.reset();
-    show();
+    // The matrix is kept as selected; Compute ranks it. What the window
+    // showed of an earlier matrix goes with it.
+    struct Taken {
+        std::shared_ptr<const numlib::Tmyarray> arr;
+        std::string error;
+    };
+    run(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& arr) { return Taken{std::move(arr), {}}; }), ui::asIs,
+        [this](Taken taken) {
+            m_arr = std::move(taken.arr);
+            m_result.reset();
+            for (QLabel* l : {Label6, Label8, Label10})
+                l->setText("0");
+            for (ui::ResultGrid* g : {rankingGrid, scalingGrid}) {
+                g->clearCells();
+                g->setSize(0, 0);
+            }
+            for (graph::PlotPage* g : {&grc1, &grc2, &grc3, &grc4})
+                g->clear();
+        });
 }
 
 void TrankingForm::goButtonClick()
@@ -128,14 +140,18 @@ void TrankingForm::goButtonClick()
                              Edit3->text().trimmed().toStdString(), Edit4->text().trimmed().toStdString()});
     };
     run(
-        ui::asked(read), [arr = m_arr.get()](const rasc::Thresholds& t) { return rasc::compute(*arr, t); },
+        ui::asked(read),
+        [arr = m_arr](const rasc::Thresholds& t) {
+            rasc::Result r = rasc::compute(*arr, t);
+            for (const std::string& m : r.messages)
+                base::showError(m);
+            return r;
+        },
         [this](rasc::Result result) { showResult(std::move(result)); });
 }
 
 void TrankingForm::showResult(rasc::Result result)
 {
-    for (const std::string& m : result.messages)
-        ui::Dialogs::error(ui::toQString(m));
     m_result = std::make_unique<rasc::Result>(std::move(result));
     if (m_result->rank.labelsSet) {
         Label8->setText(QString::number(m_result->rank.interchanges));

@@ -66,6 +66,6 @@ private:
     // Empties (or creates) a plot's graph and scales it.
     void prepare(graph::PlotPage& grc, void (TrankingForm::*replot)());
 
-    numlib::TmyarrayP m_arr;
+    std::shared_ptr<const numlib::Tmyarray> m_arr;
     std::unique_ptr<stratigraphy::rasc::Result> m_result;
 };

@@ -487,7 +487,6 @@ Analysis analyse(const TarrayE& dat, std::int32_t n, const Options& options, con
         a.error = "Error in optimization";
         return a;
     }
-    a.fitted = true;
     a.am2ll = fit.am2ll;
     a.alpha.assign(fit.alpha.begin(), fit.alpha.begin() + p + 1);
     a.beta.assign(fit.beta.begin(), fit.beta.begin() + q + 1);

@@ -81,7 +81,6 @@ inline constexpr std::int32_t kDecaySteps = 1001;
 
 struct Analysis {
     std::string error;         // the message to show, empty on success
-    bool fitted = false;       // coefficients, likelihood and residuals valid
     bool intervention = false; // magnitude, its error and the decay valid
     std::int32_t p = 0, q = 0, n = 0;
     TarrayE alpha{0.0}, beta{0.0};

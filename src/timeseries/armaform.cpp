@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -79,15 +80,13 @@ TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, "ARMA models", "arma.html", 
         registerComputeControl(w);
     connect(pSpin, &QSpinBox::valueChanged, this, &TarmaForm::compute);
     connect(qSpin, &QSpinBox::valueChanged, this, &TarmaForm::compute);
-    // A range of fewer than 4 values is refused as well.
-    connect(firstNedit, &QLineEdit::editingFinished, this, whenIdle([this] {
-                rangeEdited(firstNedit, m_first, 1,
-                            [this](std::int32_t v) { return v >= 1 && v <= m_n - 4 && m_last - v + 1 >= 4; });
-            }));
-    connect(lastNEdit, &QLineEdit::editingFinished, this, whenIdle([this] {
-                rangeEdited(lastNEdit, m_last, m_n,
-                            [this](std::int32_t v) { return v >= 4 && v <= m_n && v - m_first + 1 >= 4; });
-            }));
+    for (QLineEdit* e : {firstNedit, lastNEdit})
+        connect(e, &QLineEdit::editingFinished, this, whenIdle([this] {
+                    // Only a range that differs from the fit shown starts a new one.
+                    if (m_job && (readArmaInteger(firstNedit) != m_job->options.first ||
+                                  readArmaInteger(lastNEdit) != m_job->options.last))
+                        compute();
+                }));
     for (QRadioButton* b : {RadioButton1, RadioButton2})
         connect(b, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
@@ -101,108 +100,110 @@ TarmaForm::~TarmaForm() = default;
 
 void TarmaForm::execute()
 {
-    struct Checked {
-        std::shared_ptr<const TarrayE> series;
-        std::string error;
-    };
-    std::optional<Checked> checked = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        if (c.numcolumns != 1 || c.columnlist.size() != 1)
-            return Checked{nullptr, base::kOneColumn};
-        const numlib::Tcolumn& column = *c.columnlist[0];
-        // The series runs to the last valid cell; a gap before it is refused.
-        std::int32_t n = column.nall;
-        while (n > 0 && column.vec[static_cast<std::size_t>(n)] == MISSING)
-            --n;
-        for (std::int32_t i = 1; i <= n; ++i)
-            if (column.vec[static_cast<std::size_t>(i)] == MISSING)
-                return Checked{nullptr, base::kMissingNotSupported};
-        return Checked{std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + n + 1), {}};
-    });
-    if (!checked)
-        return;
-    m_dat = std::move(checked->series);
-    const auto n = static_cast<std::int32_t>(m_dat->size()) - 1;
-    m_n = n;
-    m_first = 1;
-    m_last = n;
-    firstNedit->setText("1");
-    lastNEdit->setText(QString::number(n));
-    show();
-    compute();
+    run(ui::selection(ui::fetch::columns,
+                      [this](const numlib::Tcolumns& c) {
+                          Job job;
+                          if (c.numcolumns != 1 || c.columnlist.size() != 1) {
+                              job.error = base::kOneColumn;
+                              return job;
+                          }
+                          const numlib::Tcolumn& column = *c.columnlist[0];
+                          // The series runs to the last valid cell; a gap before it is refused.
+                          std::int32_t n = column.nall;
+                          while (n > 0 && column.vec[static_cast<std::size_t>(n)] == MISSING)
+                              --n;
+                          for (std::int32_t i = 1; i <= n; ++i)
+                              if (column.vec[static_cast<std::size_t>(i)] == MISSING) {
+                                  job.error = base::kMissingNotSupported;
+                                  return job;
+                              }
+                          job.dat = std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + n + 1);
+                          job.n = n;
+                          job.options = options(1, n);
+                          job.error = refusal(job);
+                          return job;
+                      }),
+        analysing(), adopting(), ui::RunOptions{.progress = true});
 }
 
-void TarmaForm::rangeEdited(QLineEdit* edit, std::int32_t& end, std::int32_t fallback,
-                            const std::function<bool(std::int32_t)>& accept)
+timeseries::arma::Options TarmaForm::options(std::int32_t first, std::int32_t last) const
 {
-    if (!m_dat)
-        return;
-    const std::int32_t v = readArmaInteger(edit);
-    if (!accept(v)) {
-        ui::Dialogs::error("Invalid value");
-        end = fallback;
-        edit->setText(QString::number(fallback));
-    } else {
-        end = v;
-    }
-    compute();
+    arma::Options o;
+    o.p = pSpin->value();
+    o.q = qSpin->value();
+    o.first = first;
+    o.last = last;
+    o.pulse = RadioButton2->isChecked();
+    return o;
+}
+
+std::string TarmaForm::refusal(const Job& job)
+{
+    const arma::Options& o = job.options;
+    if (o.first < 1 || o.last > job.n || o.last - o.first + 1 < 4)
+        return "Invalid value";
+    if (o.first != 1 && o.last != job.n)
+        return "Analyzed range must include one end point";
+    if (o.p + o.q == 0)
+        return "p and q can not both be zero";
+    return {};
 }
 
 void TarmaForm::compute()
 {
-    if (!m_dat)
+    if (!m_job)
         return;
-    const auto options = [this]() -> std::optional<arma::Options> {
-        arma::Options o;
-        o.p = pSpin->value();
-        o.q = qSpin->value();
-        o.first = m_first;
-        o.last = m_last;
-        o.pulse = RadioButton2->isChecked();
-        if (o.p + o.q == 0) {
-            ui::Dialogs::error("p and q can not both be zero");
-            lhoodLabel->setText("-");
-            akaLabel->setText("-");
-            return std::nullopt;
-        }
-        return o;
+    run(ui::asked([this]() -> std::optional<Job> {
+            Job job = *m_job;
+            job.options = options(readArmaInteger(firstNedit), readArmaInteger(lastNEdit));
+            if (ui::refused(refusal(job))) {
+                // The controls go back to the fit shown.
+                showOptions(m_job->options);
+                return std::nullopt;
+            }
+            return job;
+        }),
+        analysing(), adopting(), ui::RunOptions{.progress = true});
+}
+
+void TarmaForm::showOptions(const arma::Options& o)
+{
+    const QSignalBlocker b1(pSpin), b2(qSpin), b3(RadioButton1), b4(RadioButton2);
+    pSpin->setValue(o.p);
+    qSpin->setValue(o.q);
+    (o.pulse ? RadioButton2 : RadioButton1)->setChecked(true);
+    firstNedit->setText(QString::number(o.first));
+    lastNEdit->setText(QString::number(o.last));
+}
+
+std::function<timeseries::arma::Analysis(const TarmaForm::Job&, const base::ProgressCallback&)> TarmaForm::analysing()
+{
+    return [](const Job& j, const base::ProgressCallback& progress) {
+        return arma::analyse(*j.dat, j.n, j.options, progress);
     };
-    // A fit that failed still clears the labels: the window tells the error itself.
-    run(
-        ui::asked(options),
-        [dat = m_dat, n = m_n](const arma::Options& o, const base::ProgressCallback& progress) {
-            return arma::analyse(*dat, n, o, progress);
-        },
-        [this](arma::Analysis analysis) {
-            auto a = std::make_shared<const arma::Analysis>(std::move(analysis));
-            if (!a->error.empty())
-                ui::showError(a->error);
-            if (!a->fitted) {
-                // The previous grids and plot stay.
-                for (QLabel* l : {lhoodLabel, akaLabel, magLabel, errLabel, deltaLabel})
-                    l->setText("-");
-                return;
-            }
-            if (!a->error.empty()) {
-                lhoodLabel->setText("-");
-                akaLabel->setText("-");
-                return;
-            }
-            m_result = std::move(a);
-            const arma::Analysis& r = *m_result;
-            if (r.intervention) {
-                magLabel->setText(QString::fromStdString(numlib::num(r.magnitude, 4)));
-                errLabel->setText(QString::fromStdString(numlib::num(r.stderror, 4)));
-                deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));
-            } else {
-                for (QLabel* l : {magLabel, errLabel, deltaLabel})
-                    l->setText("-");
-            }
-            lhoodLabel->setText(QString::fromStdString(numlib::num(-0.5 * r.am2ll, 4)));
-            akaLabel->setText(QString::fromStdString(numlib::num(r.am2ll + 2.0 * (r.p + r.q), 4)));
-            fillTables();
-            columnsPlot();
-        },
-        ui::RunOptions{.progress = true, .partial = true});
+}
+
+// The series, its range and options and their fit become the window's together.
+std::function<void(timeseries::arma::Analysis, const TarmaForm::Job&)> TarmaForm::adopting()
+{
+    return [this](arma::Analysis analysis, const Job& job) {
+        m_job = std::make_shared<const Job>(job);
+        m_result = std::make_shared<const arma::Analysis>(std::move(analysis));
+        showOptions(job.options);
+        const arma::Analysis& r = *m_result;
+        if (r.intervention) {
+            magLabel->setText(QString::fromStdString(numlib::num(r.magnitude, 4)));
+            errLabel->setText(QString::fromStdString(numlib::num(r.stderror, 4)));
+            deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));
+        } else {
+            for (QLabel* l : {magLabel, errLabel, deltaLabel})
+                l->setText("-");
+        }
+        lhoodLabel->setText(QString::fromStdString(numlib::num(-0.5 * r.am2ll, 4)));
+        akaLabel->setText(QString::fromStdString(numlib::num(r.am2ll + 2.0 * (r.p + r.q), 4)));
+        fillTables();
+        columnsPlot();
+    };
 }
 
 void TarmaForm::fillTables()
@@ -249,7 +250,7 @@ void TarmaForm::columnsPlot()
     }
     graph::setscale(*grc);
     if (dataCheck->isChecked())
-        graph::addseriesline(*grc, *m_dat, 1, 0xFF0000FFu, graph::DashStyle::Solid, false);
+        graph::addseriesline(*grc, *m_job->dat, 1, 0xFF0000FFu, graph::DashStyle::Solid, false);
     if (residualCheck->isChecked())
         graph::addseriesline(*grc, m_result->e, 1, 0xFFFF0000u, graph::DashStyle::Solid, false);
     if (interventCheck->isChecked())

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class TarmaForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
@@ -23,14 +24,26 @@ public:
     void fillTables();
 
     const timeseries::arma::Analysis* analysis() const { return m_result.get(); }
-    std::int32_t firstSample() const { return m_first; }
-    std::int32_t lastSample() const { return m_last; }
+    std::int32_t firstSample() const { return m_job ? m_job->options.first : 1; }
+    std::int32_t lastSample() const { return m_job ? m_job->options.last : 0; }
 
 private:
-    // The range end typed in `edit` into `end` when `accept` takes it, else
-    // "Invalid value" and `fallback` in both; then a new fit.
-    void rangeEdited(QLineEdit* edit, std::int32_t& end, std::int32_t fallback,
-                     const std::function<bool(std::int32_t)>& accept);
+    // A fit's input: the series (to its last valid cell), its length and the
+    // options with the analysed range.
+    struct Job {
+        std::shared_ptr<const TarrayE> dat;
+        std::int32_t n = 0;
+        timeseries::arma::Options options;
+        std::string error;
+    };
+    // The controls' options with the range first..last.
+    timeseries::arma::Options options(std::int32_t first, std::int32_t last) const;
+    // Why `job` can not be fitted (empty: it can): a range of fewer than 4
+    // values or outside the series, a middle range, p = q = 0.
+    static std::string refusal(const Job& job);
+    void showOptions(const timeseries::arma::Options& o);
+    std::function<timeseries::arma::Analysis(const Job&, const base::ProgressCallback&)> analysing();
+    std::function<void(timeseries::arma::Analysis, const Job&)> adopting();
 
     QSpinBox* pSpin = nullptr;
     QSpinBox* qSpin = nullptr;
@@ -49,9 +62,7 @@ private:
     ui::ResultGrid* Grid2 = nullptr;
     ui::ResultGrid* Grid3 = nullptr;
 
-    std::shared_ptr<const TarrayE> m_dat;
-    std::int32_t m_n = 0;
-    std::int32_t m_first = 1;
-    std::int32_t m_last = 0;
+    // The fit shown and its input (null before the first success).
+    std::shared_ptr<const Job> m_job;
     std::shared_ptr<const timeseries::arma::Analysis> m_result;
 };

@@ -62,6 +62,14 @@ AnalysisForm::AnalysisForm(QWidget* owner) : ToolWindow(owner)
     m_clientLayout->setContentsMargins(4, 4, 4, 0);
     content->addWidget(m_client, 1);
 
+    // Above whatever the window puts in its client: said when the last run failed.
+    m_staleNote = named(new QLabel(m_client), "staleNote");
+    m_staleNote->setWordWrap(true);
+    m_staleNote->setTextFormat(Qt::PlainText);
+    m_staleNote->setStyleSheet("QLabel { background: #fff3c4; color: #5c4400; border: 1px solid #d9b44a; padding: 3px; }");
+    m_staleNote->hide();
+    m_clientLayout->addWidget(m_staleNote);
+
     // Close, Copy, Print, Help, then the busy displays at the right.
     QWidget* panel = bottomPanel();
     panel->setFixedHeight(40);
@@ -313,8 +321,45 @@ void AnalysisForm::setBusy(bool busy, BusyDisplay display)
         m_computingLabel->hide();
         m_cancelButton->hide();
         m_cancel = nullptr;
+        showStale();
     }
     Q_EMIT busyChanged(busy);
+}
+
+void AnalysisForm::markStale(const std::string& error)
+{
+    QString text = "The last run failed";
+    if (!error.empty())
+        text += ": " + QString::fromStdString(error).trimmed();
+    if (!text.endsWith('.'))
+        text += '.';
+    m_staleNote->setText(text + " The results shown are from the run before.");
+    m_stale = true;
+    if (!m_processing)
+        showStale();
+}
+
+void AnalysisForm::clearStale()
+{
+    if (!m_stale)
+        return;
+    m_stale = false;
+    if (!m_processing)
+        showStale();
+}
+
+void AnalysisForm::markFailed(const std::string& error)
+{
+    if (isVisible())
+        markStale(error);
+}
+
+void AnalysisForm::showStale()
+{
+    m_staleNote->setVisible(m_stale);
+    for (const auto& s : m_sources)
+        if (s.page && s.target)
+            s.target->setEnabled(!m_stale);
 }
 
 void AnalysisForm::setCancelAction(std::function<void()> cancel)

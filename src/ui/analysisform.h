@@ -11,7 +11,10 @@
 // the window's check, a held value or the window's boxes; on a refusal (its
 // text shown once) return and leave everything as it was; otherwise show the
 // window, compute through runTask or runOperation (ui/tasks.h) and show the
-// result.
+// result. A run's input and result become the window's state only in show,
+// which is called only when the computation succeeded; a computation that
+// ran and failed marks what the window shows as the run before's (see
+// markStale).
 
 #include "base/messages.h"
 #include "numlib/records.h"
@@ -193,6 +196,15 @@ Asked<Prepare> asked(Prepare prepare)
 // visibility alone.
 inline constexpr struct Held {
 } held;
+// The computation of a run whose input is all it adopts (a selection kept
+// for a later Compute): the input itself.
+inline constexpr struct AsIs {
+    template <typename Input>
+    Input operator()(const Input& input) const
+    {
+        return input;
+    }
+} asIs;
 
 namespace detail {
 template <typename T>
@@ -328,9 +340,10 @@ public:
     //  - `show(result)` or `show(result, input)` runs on the GUI thread. A
     //    result with a non-empty `error` is shown once instead and the window
     //    keeps what it shows (a window this run opened is hidden again),
-    //    unless options.partial: then show gets every result, error and all,
-    //    and tells it itself. Work on the GUI thread shows the window after
-    //    show, except on ui::held.
+    //    marked as the run before's (markStale), unless options.partial:
+    //    then show gets every result, error and all, and tells it itself.
+    //    Work on the GUI thread shows the window after show, except on
+    //    ui::held. A successful run removes the mark before show.
     // False when nothing started (or, on the GUI thread, when it refused or
     // failed).
     template <typename Source, typename Compute, typename Show>
@@ -375,6 +388,15 @@ public:
                 f();
         };
     }
+
+    // A computation that ran and failed: a note above the pages says that
+    // what they show comes from the run before and why the last run failed,
+    // and the pages' outputs are greyed until a run succeeds (clearStale).
+    // The kit marks a failed run itself; a window whose run is partial marks
+    // a failure it keeps the old results for.
+    void markStale(const std::string& error);
+    void clearStale();
+    bool isStale() const { return m_stale; }
 
     // The graph settings button, added where the window attaches a graph.
     QPushButton* addSettingsButton(const QString& caption, const QString& name, std::function<void()> open);
@@ -431,17 +453,33 @@ private:
             if (!runOperation(
                     this, [&] { compute(std::as_const(input)); }, options))
                 return false;
-            if constexpr (std::is_invocable_v<Show&>)
+            if constexpr (std::is_invocable_v<Show&>) {
+                clearStale();
                 show();
+            }
         } else {
             std::optional<std::decay_t<R>> result;
+            bool started = false;
             if (!runOperation(
-                    this, [&] { result.emplace(compute(std::as_const(input))); }, options))
+                    this,
+                    [&] {
+                        started = true;
+                        result.emplace(compute(std::as_const(input)));
+                    },
+                    options)) {
+                // Refused before it began, or failed with its text shown.
+                if (started)
+                    markFailed({});
                 return false;
-            if constexpr (requires { result->error; }) {
-                if (!options.partial && refused(result->error))
-                    return false;
             }
+            if constexpr (requires { result->error; }) {
+                if (!options.partial && refused(result->error)) {
+                    markFailed(result->error);
+                    return false;
+                }
+            }
+            if (!options.partial || !detail::hasError(*result))
+                clearStale();
             detail::showResult(show, std::move(*result), std::move(input));
         }
         if constexpr (!std::is_same_v<Input, Held>)
@@ -475,13 +513,24 @@ private:
                 return r;
             },
             [this, shared, show = std::move(show), opened, partial](auto result) mutable {
-                if (partial || !detail::hasError(result))
+                if (partial || !detail::hasError(result)) {
+                    if (!detail::hasError(result))
+                        clearStale();
                     detail::showResult(show, std::move(result), *shared);
-                else if (opened && !std::is_same_v<Input, Held>)
+                } else if (opened && !std::is_same_v<Input, Held>) {
                     hide();
+                } else if constexpr (requires { result.error; }) {
+                    markFailed(result.error);
+                }
             },
             options);
     }
+
+    // markStale where the window shows results; a window that shows none
+    // has nothing to mark.
+    void markFailed(const std::string& error);
+    // The note and the outputs as the stale state says (not while busy).
+    void showStale();
 
     // The selection alone, the record pointer (see select).
     template <typename FetchT>
@@ -550,6 +599,7 @@ private:
     BusyIndicator* m_indicator;
     QProgressBar* m_progressBar;
     QLabel* m_computingLabel;
+    QLabel* m_staleNote;
     QPushButton* m_cancelButton;
     std::function<void()> m_cancel;
     QTabWidget* m_tabs = nullptr;
@@ -560,6 +610,7 @@ private:
     std::function<void()> m_copyAction;
     std::function<void()> m_graphSettings;
     bool m_processing = false;
+    bool m_stale = false;
 };
 
 } // namespace ui

@@ -408,8 +408,13 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
                          OperationSink shown;
                          for (const auto& [kind, text] : state->messages)
                              shown.message(kind, text);
-                         if (state->failure)
-                             shown.message(base::MessageKind::Error, failureText(state->failure).toStdString());
+                         if (state->failure) {
+                             const std::string text = failureText(state->failure).toStdString();
+                             shown.message(base::MessageKind::Error, text);
+                             // What the window shows is no longer current.
+                             if (window->isVisible())
+                                 window->markStale(text);
+                         }
                      });
     // A window that goes away cancels its task; the result is dropped.
     QObject::connect(window, &QObject::destroyed, [future]() mutable { future.cancel(); });

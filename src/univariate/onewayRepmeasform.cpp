@@ -54,19 +54,13 @@ TonewayrepmeasForm::TonewayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TonewayrepmeasForm::execute()
 {
-    auto read = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return univariate::twowaynorep::readTable(a, 3, 2, owr::kSize, owr::kMissing);
-    });
-    if (!read)
-        return;
-    if (!m_result) {
-        anova_HTMLText->setText("Computing ...");
-        friedman_HTMLText->setText("Computing ...");
-    }
     run(
-        ui::given(std::move(read->table)),
-        [](const owr::Table& table, const base::ProgressCallback& progress) {
-            owr::Result r = owr::compute(table, owr::Options{}, progress);
+        ui::selection(ui::fetch::array,
+                      [](const numlib::Tmyarray& a) {
+                          return univariate::twowaynorep::readTable(a, 3, 2, owr::kSize, owr::kMissing);
+                      }),
+        [](const univariate::twowaynorep::TableRead& read, const base::ProgressCallback& progress) {
+            owr::Result r = owr::compute(read.table, owr::Options{}, progress);
             if (!r.anovaError.empty())
                 base::showError(r.anovaError);
             return r;
@@ -74,17 +68,20 @@ void TonewayrepmeasForm::execute()
         [this](owr::Result r) { deliver(std::move(r)); }, {.random = true});
 }
 
+// The Friedman and Wilcoxon parts stand without the ANOVA; an ANOVA that
+// failed says so where its report was, and its Tukey grid is emptied.
 void TonewayrepmeasForm::deliver(owr::Result r)
 {
-    const bool first = !m_result;
     m_result = std::move(r);
     const owr::Result& res = *m_result;
     if (res.anovaError.empty()) {
         anova_HTMLText->setText(owr::anovaReport(res));
         pgrid::shapeGrid(Grid1, res.names);
         pgrid::writeCells(Grid1, univariate::posthoc::tukeycells(res.anova.tukeyQ, res.anova.tukeyP, res.k));
-    } else if (first) {
-        anova_HTMLText->setText("");
+    } else {
+        anova_HTMLText->setText(QString::fromStdString("No ANOVA: " + res.anovaError));
+        Grid1->clearCells();
+        Grid1->setSize(0, 0);
     }
     friedman_HTMLText->setText(owr::friedmanReport(res));
     pgrid::shapeGrid(Grid2, res.names);

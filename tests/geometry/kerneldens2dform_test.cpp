@@ -76,6 +76,28 @@ TEST_F(KernelWindow, ComputeRadiusAndRedraws)
     f->contourCheck->setChecked(true);
     f->cropCheck->setChecked(true);
     EXPECT_TRUE(f->graph()->colorscale);
+
+    // A refused selection keeps the map; a new one takes the earlier map,
+    // numbers and plot away until Compute.
+    const TarrayDD map = f->grid();
+    select(2, 2, 8);
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_TRUE(f->computed());
+    EXPECT_EQ(f->grid(), map);
+    EXPECT_EQ(f->Grid1->rowCount(), 20);
+    column(4, "x2", std::vector<double>{1, 2, 3, 4, 5});
+    column(5, "y2", std::vector<double>{5, 3, 4, 1, 2});
+    select(4, 2, 5);
+    f->execute();
+    EXPECT_FALSE(f->computed());
+    EXPECT_EQ(f->Grid1->rowCount(), 0);
+    EXPECT_EQ(f->graph(), nullptr);
+    f->dataCheck->setChecked(false);
+    EXPECT_EQ(f->graph(), nullptr);
+    ASSERT_TRUE(f->computeButtonClick());
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->input().arrM, 5);
 }
 
 } // namespace kerneldens2dform_test

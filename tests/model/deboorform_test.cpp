@@ -133,6 +133,10 @@ TEST_F(DeboorWindow, OptimizingWithoutAValidFactorIsRefused)
     EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "No smoothing factor passed the cross-validation");
     EXPECT_EQ(f->smoothEdit->text(), "0.5");
     EXPECT_EQ(f->smoothfact(), 0.5);
+    // The 0.5 fit stays, marked as the run before's, until a run succeeds.
+    EXPECT_TRUE(f->isStale());
+    f->computeButton->click();
+    EXPECT_FALSE(f->isStale());
 }
 
 TEST_F(DeboorWindow, RefusedSelectionsAndTwoColumns)
@@ -167,6 +171,14 @@ TEST_F(DeboorWindow, RefusedSelectionsAndTwoColumns)
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->errorbarCheck->isEnabled());
     EXPECT_EQ(f->Grid2->rowCount(), 0);
+    // A refused rerun leaves the fit, its data and the grid as they were.
+    const auto* fit = f->fit();
+    const std::string points = f->Grid1->toText();
+    EXPECT_EQ(refused(1, 3, 3), "Standard deviations must be positive");
+    EXPECT_EQ(f->fit(), fit);
+    EXPECT_EQ(f->Grid1->toText(), points);
+    EXPECT_FALSE(f->errorbarCheck->isEnabled());
+    EXPECT_FALSE(f->isStale());
 }
 
 TEST_F(DeboorWindow, QuittingDuringABootstrapNeitherCrashesNorHangs)

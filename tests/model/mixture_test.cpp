@@ -66,7 +66,7 @@ TEST(Mixture, AgainstMixtoolsAndAnEmOfTheSameModel)
         const mx::Data d = setValues(rows, set);
         base::platformRandom().setSeed(7);
         const mx::Fit f = sorted(mx::compute(d, 2, models[set - 1]));
-        ASSERT_FALSE(f.failed) << set;
+        ASSERT_EQ(f.error, "") << set;
         for (const auto& r : rows) {
             if (r[1] != set)
                 continue;
@@ -99,7 +99,7 @@ TEST(Mixture, PoissonOnLargeAndSmallCounts)
         const mx::Data d = setValues(rows, set);
         base::platformRandom().setSeed(7);
         const mx::Fit f = sorted(mx::compute(d, 2, mx::Distribution::poisson));
-        if (f.failed) {
+        if (!f.error.empty()) {
             ADD_FAILURE() << "no fit on set " << set;
             continue;
         }
@@ -128,13 +128,13 @@ TEST(Mixture, EdgeCases)
 {
     // All values equal: every normal run ends with fault 4; the other models fit.
     const mx::Data equal = values({3, 3, 3, 3, 3, 3});
-    EXPECT_TRUE(mx::compute(equal, 2, mx::Distribution::normal).failed);
-    EXPECT_FALSE(mx::compute(equal, 2, mx::Distribution::exponential).failed);
-    EXPECT_FALSE(mx::compute(equal, 2, mx::Distribution::poisson).failed);
+    EXPECT_EQ(mx::compute(equal, 2, mx::Distribution::normal).error, mx::kFailed);
+    EXPECT_EQ(mx::compute(equal, 2, mx::Distribution::exponential).error, "");
+    EXPECT_EQ(mx::compute(equal, 2, mx::Distribution::poisson).error, "");
     // One component keeps probability 1.
     const mx::Data five = values({1.5, 2, 4, 7, 11});
     const mx::Fit one = mx::compute(five, 1, mx::Distribution::normal);
-    ASSERT_FALSE(one.failed);
+    ASSERT_EQ(one.error, "");
     EXPECT_EQ(one.pk[1], 1.0);
     EXPECT_NEAR(one.mk[1], 5.1, 1e-12);
     // More components than values.
@@ -149,7 +149,7 @@ TEST(Mixture, EdgeCases)
     // Poisson on distinct values 0, 1, 3: the kernel log-likelihood at the fit.
     const mx::Data gaps = values({0, 0, 1, 1, 1, 3, 3, 0, 1});
     const mx::Fit p = mx::compute(gaps, 1, mx::Distribution::poisson);
-    ASSERT_FALSE(p.failed);
+    ASSERT_EQ(p.error, "");
     double ll = 0;
     for (int r = 1; r <= gaps.N; ++r)
         ll += std::log(std::exp(-p.mk[1]) * std::pow(p.mk[1], gaps.vecorg[r]));
@@ -195,7 +195,7 @@ TEST(Mixture, TablesAndTies)
     f.pk = {0, 0.5, 0.5};
     f.mk = {0, 1, 1};
     f.sk = {0, 2, 2};
-    f.failed = false;
+    f.error.clear();
     const mx::Data d = values({0.5, 1, 7});
     const auto rows = mx::assignments(f, d);
     ASSERT_EQ(rows.size(), 4u);

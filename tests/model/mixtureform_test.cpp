@@ -51,7 +51,7 @@ TEST_F(MixtureWindow, FaithfulFitTablesAndFailure)
     f = choose<TmixtureForm>(model::registerWindows);
     ASSERT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), "Mixture analysis");
-    // Until the fit is delivered: the histogram alone.
+    // Until the fit is delivered: nothing of these values.
     EXPECT_EQ(f->fit(), nullptr);
     EXPECT_EQ(f->Grid1->rowCount(), 0);
     ASSERT_TRUE(idle(f));
@@ -84,17 +84,33 @@ TEST_F(MixtureWindow, FaithfulFitTablesAndFailure)
     EXPECT_EQ(f->fit()->groups, 3);
     EXPECT_EQ(f->Grid2->colCount(), 5);
 
-    // All values equal under the normal model: the histogram has no spread,
-    // and the failure leaves no fit for these values.
+    // All values equal under the normal model: the fit fails, and the
+    // window keeps the three-group fit of the waiting times with their
+    // values, marked as the run before's; a redraw draws those again.
+    const auto* shownData = f->data();
+    const QString lhood = f->lhoodLabel->text();
+    const QString cell = f->Grid1->cellText(1, 1);
     select(3, 1, 6);
-    script.expect(DialogKind::Error);
     script.expect(DialogKind::Error);
     f->execute();
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(lastError(), "Mixture analysis failed - distribution is too far from model");
-    EXPECT_EQ(f->lhoodLabel->text(), "-");
-    EXPECT_EQ(f->akaLabel->text(), "-");
-    EXPECT_EQ(f->fit(), nullptr);
+    EXPECT_TRUE(f->isStale());
+    EXPECT_EQ(f->data(), shownData);
+    ASSERT_NE(f->fit(), nullptr);
+    EXPECT_EQ(f->fit()->groups, 3);
+    EXPECT_EQ(f->lhoodLabel->text(), lhood);
+    EXPECT_EQ(f->Grid1->cellText(1, 1), cell);
+    f->kdeCheck->setChecked(true);
+    EXPECT_EQ(f->data(), shownData);
+
+    // A refit of the held values that fails keeps the mark; one that
+    // succeeds takes it away.
+    select(1, 1, static_cast<int>(waiting.size()));
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    EXPECT_FALSE(f->isStale());
+    EXPECT_NE(f->data(), shownData);
 }
 
 } // namespace mixtureform_test

@@ -112,6 +112,24 @@ TEST_F(RankingWindow, ComputesFromTheMenuWithTheThresholdMessages)
         else
             EXPECT_FALSE(clipboard->image().isNull()) << tab;
     }
+
+    // A refused selection keeps everything; a new matrix takes the earlier
+    // results away (grids, labels, plots) until Compute.
+    const std::string ranking = form->rankingGrid->toText();
+    const auto* result = form->result();
+    script.expect(DialogKind::Error);
+    select(30, 1, 3); // empty cells
+    form->execute();
+    EXPECT_EQ(form->result(), result);
+    EXPECT_EQ(form->rankingGrid->toText(), ranking);
+    select(1, 4, 4);
+    form->execute();
+    EXPECT_EQ(form->result(), nullptr);
+    EXPECT_EQ(form->rankingGrid->rowCount(), 0);
+    EXPECT_EQ(form->scalingGrid->rowCount(), 0);
+    EXPECT_EQ(form->Label10->text(), "0");
+    EXPECT_EQ(objects(form->grc2), 0u);
+    EXPECT_EQ(form->grc2.get(), nullptr);
 }
 
 TEST_F(RankingWindow, AWellThresholdAboveTheWellsKeepsNoEvent)

@@ -89,21 +89,43 @@ TEST_F(ArmaWindow, NileInterventionAndRefusals)
     EXPECT_NEAR(a->indicator[29] / a->magnitude, 1.0, 1e-12);
     EXPECT_EQ(a->indicator[28], 0.0);
 
-    // First N above Last N - 3 is refused and reset; p = q = 0 has its message.
-    script.expect(DialogKind::Error);
-    setEdit(form, "firstNedit", "26");
-    EXPECT_EQ(form->firstSample(), 1);
-    ASSERT_TRUE(idle(form));
+    // Refusals before a fit starts change nothing shown: First N above
+    // Last N - 3, a range in the middle of the series, p = q = 0; the
+    // controls go back to the fit shown.
+    const auto shown = [this, form] {
+        QStringList texts;
+        for (const char* name : {"lhoodLabel", "akaLabel", "magLabel", "errLabel", "deltaLabel"})
+            texts << QString::fromStdString(label(form, name));
+        for (const char* name : {"Grid1", "Grid2", "Grid3"})
+            texts << control<ui::ResultGrid>(form, name)->cellText(1, 1);
+        return texts;
+    };
+    const QStringList before = shown();
+    const auto* fit = form->analysis();
+    for (const auto& [edit, text] : std::vector<std::pair<const char*, const char*>>{{"firstNedit", "26"},
+                                                                                     {"firstNedit", "10"}}) {
+        script.expect(DialogKind::Error);
+        setEdit(form, edit, text);
+        EXPECT_FALSE(form->processing());
+        EXPECT_EQ(control<QLineEdit>(form, edit)->text(), "1");
+        EXPECT_EQ(form->firstSample(), 1);
+        EXPECT_EQ(form->analysis(), fit);
+        EXPECT_EQ(shown(), before);
+    }
     control<QSpinBox>(form, "qSpin")->setValue(1);
     ASSERT_TRUE(idle(form));
     control<QSpinBox>(form, "pSpin")->setValue(0);
     ASSERT_TRUE(idle(form));
+    const QStringList maOnly = shown();
     script.expect(DialogKind::Error);
     control<QSpinBox>(form, "qSpin")->setValue(0);
     EXPECT_FALSE(form->processing());
-    EXPECT_EQ(label(form, "lhoodLabel"), "-");
+    EXPECT_EQ(control<QSpinBox>(form, "qSpin")->value(), 1);
+    EXPECT_EQ(shown(), maOnly);
+    EXPECT_FALSE(form->isStale());
     EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"Missing values not supported", "Invalid value", "p and q can not both be zero"}));
+              (QStringList{"Missing values not supported", "Invalid value", "Analyzed range must include one end point",
+                           "p and q can not both be zero"}));
 }
 
 } // namespace armaform_test

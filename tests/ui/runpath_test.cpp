@@ -9,6 +9,7 @@
 #include "ui/reportview.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -178,6 +179,50 @@ TEST(RunPath, ARefusalIsShownOnceAndTheWindowKeepsItsResults)
     EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"No data selected", "Singular matrix"}));
     EXPECT_EQ(w.report->text(), "9 from 3");
     EXPECT_TRUE(w.form->isVisible());
+}
+
+// A run that starts and fails leaves nothing looking current: a note says
+// the results are the run before's and the outputs are greyed, on the task
+// path and on the GUI thread alike; a refusal before the start adds no note;
+// the next good run takes the note away.
+TEST(RunPath, AFailedRunMarksWhatTheWindowShowsAsTheRunBefores)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    ASSERT_TRUE(w.runOnce(3));
+    QLabel* note = w.form->findChild<QLabel*>("staleNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+
+    script.expect(DialogKind::Error);
+    w.selection = -1;
+    EXPECT_FALSE(w.execute());
+    EXPECT_FALSE(w.form->isStale());
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(w.report->isEnabled());
+
+    for (const bool onGuiThread : {false, true}) {
+        SCOPED_TRACE(onGuiThread ? "GUI thread" : "task");
+        script.expect(DialogKind::Error);
+        w.selection = 13;
+        w.execute(onGuiThread);
+        ASSERT_TRUE(w.finished());
+        EXPECT_TRUE(w.form->isStale());
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), "The last run failed: Singular matrix. The results shown are from the run before.");
+        EXPECT_FALSE(w.report->isEnabled());
+        EXPECT_EQ(w.report->text(), "9 from 3");
+
+        // A refusal now keeps the note; a good run removes it.
+        script.expect(DialogKind::Error);
+        w.selection = -1;
+        EXPECT_FALSE(w.execute(onGuiThread));
+        EXPECT_TRUE(note->isVisible());
+        ASSERT_TRUE(w.runOnce(3));
+        EXPECT_FALSE(w.form->isStale());
+        EXPECT_FALSE(note->isVisible());
+        EXPECT_TRUE(w.report->isEnabled());
+    }
 }
 
 // select, the front of an execute that goes on by itself: the checked input,

@@ -189,25 +189,27 @@ TEST_F(RepmeasWindow, AZeroVarianceColumnFailsTheAnovaOnly)
         }
         return f;
     };
-    // A first run: the ANOVA report and the Tukey grid stay empty.
+    // A first run: the ANOVA report says why there is none, the Tukey grid stays empty.
+    const std::string noAnova = "No ANOVA: Column contains all equal values (no variance)";
     TonewayrepmeasForm* f = run(nullptr, 1, true);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(text(f->anova_HTMLText), "");
+    EXPECT_EQ(text(f->anova_HTMLText), noAnova);
     EXPECT_LE(f->Grid1->rowCount(), 1);
     EXPECT_NE(text(f->friedman_HTMLText).find("exact"), std::string::npos); // k = 3, n = 7
     EXPECT_EQ(f->Grid2->rowCount(), 4);
     EXPECT_EQ(cell(f->Grid2, 0, 3), "sevens");
     const Shown failed = shown(f);
 
-    // After a good run, a failing one keeps its ANOVA report and Tukey grid.
+    // After a good run, a failing one leaves nothing of the good ANOVA:
+    // every tab is the new selection's.
     run(f, 4, false);
     const Shown good = shown(f);
     EXPECT_NE(good.anova, "");
     EXPECT_EQ(f->Grid1->rowCount(), 4);
     run(f, 1, true);
     const Shown after = shown(f);
-    EXPECT_EQ(after.anova, good.anova);
-    EXPECT_EQ(after.tukey, good.tukey);
+    EXPECT_EQ(after.anova, noAnova);
+    EXPECT_LE(f->Grid1->rowCount(), 1);
     EXPECT_EQ(after.friedman, failed.friedman);
     EXPECT_EQ(after.wilcoxon, failed.wilcoxon);
 }
@@ -222,8 +224,7 @@ TEST_F(RepmeasWindow, DuringTheRunExecuteDoesNothingAndClosingCancels)
         f->execute();
         ASSERT_TRUE(f->processing());
         EXPECT_TRUE(f->isVisible());
-        EXPECT_EQ(text(f->anova_HTMLText), "Computing ...");
-        EXPECT_EQ(text(f->friedman_HTMLText), "Computing ...");
+        EXPECT_EQ(text(f->anova_HTMLText), "");
     }
     ASSERT_TRUE(idle(f));
     const Shown before = shown(f);

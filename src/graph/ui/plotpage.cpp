@@ -155,4 +155,13 @@ void PlotPage::free()
         m_settings->setEnabled(false);
 }
 
+void PlotPage::clear()
+{
+    free();
+    if (m_box) {
+        m_box->bitmap()->fill(Qt::white);
+        m_box->update();
+    }
+}
+
 } // namespace graph

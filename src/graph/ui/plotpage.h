@@ -96,6 +96,8 @@ public:
     void draw();
     // Frees the graph (the settings button is disabled again).
     void free();
+    // Frees the graph and blanks the box: the page shows no plot.
+    void clear();
 
     // The graph, as the owning handle would give it.
     GraphHandle* get() const { return m_grc.get(); }
