@@ -219,27 +219,52 @@ void TcabfacForm::crossvalidate()
 {
     if (!m_prepared || !m_model || !m_prepared->hasenv || !m_model->error.empty())
         return;
+    // What the reconstruction shows, with the reason when it shows nothing:
+    // no sample with an estimate, or no spread to plot.
+    struct Recon {
+        TarrayE values;
+        std::string error;
+    };
+    const auto reconOf = [](const cabfac::Prepared& p, const cabfac::Model& m, TarrayE values) {
+        Recon r{std::move(values), {}};
+        const cabfac::Missing missing = cabfac::missingEstimates(r.values, p.m, m.factorsn);
+        if (missing.all)
+            r.error = missing.text;
+        else
+            r.error = multivariate::calibration::spreadError(p.env, r.values, p.m);
+        return r;
+    };
+    // The failure of this step takes only the reconstruction away: the
+    // factors above it stay current.
+    const auto show = [this](Recon r) {
+        if (!r.error.empty()) {
+            m_recon.assign(uz(m_prepared->m) + 1, std::numeric_limits<double>::quiet_NaN());
+            clearReconstruction();
+            ui::showError(r.error);
+            return;
+        }
+        m_recon = std::move(r.values);
+        columnsplot3();
+        // Said once per run, not at every redraw.
+        const cabfac::Missing missing = cabfac::missingEstimates(m_recon, m_prepared->m, m_model->factorsn);
+        if (missing.count > 0)
+            ui::Dialogs::show(base::MessageKind::Warning, QString::fromStdString(missing.text));
+    };
     const auto cv = static_cast<cabfac::CrossValidation>(crossvalCombo->currentIndex());
     if (cv == cabfac::CrossValidation::None) {
-        m_recon = m_model->yhat;
-        columnsplot3();
+        run(
+            ui::given(std::pair{m_prepared, m_model}),
+            [reconOf](const auto& fitted) { return reconOf(*fitted.first, *fitted.second, fitted.second->yhat); },
+            show, {.partial = true});
         return;
     }
     run(
         ui::given(std::pair{m_prepared, m_model}),
-        [cv](const auto& fitted, const base::ProgressCallback& progress) {
-            return cabfac::crossvalidate(*fitted.first, *fitted.second, cv, progress);
+        [cv, reconOf](const auto& fitted, const base::ProgressCallback& progress) {
+            return reconOf(*fitted.first, *fitted.second,
+                           cabfac::crossvalidate(*fitted.first, *fitted.second, cv, progress));
         },
-        [this](TarrayE values) {
-            m_recon = std::move(values);
-            columnsplot3();
-            // Said once per run, not at every redraw.
-            const cabfac::Missing missing = cabfac::missingEstimates(m_recon, m_prepared->m, m_model->factorsn);
-            if (missing.count > 0)
-                ui::Dialogs::show(missing.all ? base::MessageKind::Error : base::MessageKind::Warning,
-                                  QString::fromStdString(missing.text));
-        },
-        {.random = cabfac::drawsRandom(cv), .progress = true});
+        show, {.random = cabfac::drawsRandom(cv), .progress = true, .partial = true});
 }
 
 void TcabfacForm::fillsummary()
@@ -337,10 +362,13 @@ void TcabfacForm::columnsplot3()
     o.hullsFirst = true;
     graph::grcontext scratch;
     double r = 0;
-    const std::string error = multivariate::calibration::buildplot(scratch, p.env, m_recon, p.m,
-                                                                   multivariate::pcoplots::rowsOf(*m_record), o, r);
-    if (ui::refused(error))
+    // A reconstruction without spread was refused when its run ended.
+    if (!multivariate::calibration::buildplot(scratch, p.env, m_recon, p.m, multivariate::pcoplots::rowsOf(*m_record),
+                                              o, r)
+             .empty()) {
+        clearReconstruction();
         return;
+    }
     if (grc3.beginDrawing([this] { columnsplot3(); })) {
         grc3->axes = true;
         grc3->xlabels = false;

@@ -52,26 +52,58 @@ double rms(const TarrayE& x, const TarrayE& y, std::int32_t n)
     return k > 0 ? std::sqrt(sum / k) : std::numeric_limits<double>::quiet_NaN();
 }
 
-std::string buildplot(graph::grcontext& g, const TarrayE& observed, const TarrayE& estimate, std::int32_t n,
-                      const ordscatter::Rows& rows, const PlotOptions& options, double& r)
+namespace {
+
+// The pairs with both values present, from index 1 (index 0 unused).
+struct Pairs {
+    TarrayE x, y, px{0.0}, py{0.0};
+};
+
+Pairs pairsOf(const TarrayE& observed, const TarrayE& estimate, std::int32_t n)
 {
-    // Only the pairs with an estimate take part.
-    TarrayE x(static_cast<std::size_t>(n) + 1, MISSING), y(static_cast<std::size_t>(n) + 1, MISSING);
-    TarrayE px(1, 0.0), py(1, 0.0);
+    Pairs p;
+    p.x.assign(static_cast<std::size_t>(n) + 1, MISSING);
+    p.y.assign(static_cast<std::size_t>(n) + 1, MISSING);
     for (std::int32_t i = 1; i <= n; ++i) {
         const double a = observed[static_cast<std::size_t>(i)], b = estimate[static_cast<std::size_t>(i)];
         if (!present(a) || !present(b))
             continue;
-        x[static_cast<std::size_t>(i)] = a;
-        y[static_cast<std::size_t>(i)] = b;
-        px.push_back(a);
-        py.push_back(b);
+        p.x[static_cast<std::size_t>(i)] = a;
+        p.y[static_cast<std::size_t>(i)] = b;
+        p.px.push_back(a);
+        p.py.push_back(b);
     }
-    const double sx = numlib::stdevvec(px), sy = numlib::stdevvec(py);
+    return p;
+}
+
+std::string spreadOf(const Pairs& p, double& sx, double& sy)
+{
+    sx = numlib::stdevvec(p.px);
+    sy = numlib::stdevvec(p.py);
     if (!(sx > 0))
         return kZeroVarianceX;
     if (!(sy > 0))
         return kZeroVarianceY;
+    return {};
+}
+
+} // namespace
+
+std::string spreadError(const TarrayE& observed, const TarrayE& estimate, std::int32_t n)
+{
+    double sx = 0, sy = 0;
+    return spreadOf(pairsOf(observed, estimate, n), sx, sy);
+}
+
+std::string buildplot(graph::grcontext& g, const TarrayE& observed, const TarrayE& estimate, std::int32_t n,
+                      const ordscatter::Rows& rows, const PlotOptions& options, double& r)
+{
+    // Only the pairs with an estimate take part.
+    const Pairs p = pairsOf(observed, estimate, n);
+    const TarrayE &x = p.x, &y = p.y, &px = p.px, &py = p.py;
+    double sx = 0, sy = 0;
+    if (std::string error = spreadOf(p, sx, sy); !error.empty())
+        return error;
     r = numlib::covarpairs(px, py, static_cast<std::int32_t>(px.size() - 1)) / (sx * sy);
     const double lo = *std::min_element(px.begin() + 1, px.end());
     const double hi = *std::max_element(px.begin() + 1, px.end());

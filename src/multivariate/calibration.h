@@ -43,6 +43,10 @@ struct PlotOptions {
     bool hullsFirst = false;  // hulls before ellipses
 };
 
+// kZeroVarianceX or kZeroVarianceY when the observed values or their
+// estimates have no spread over the pairs with an estimate; empty otherwise.
+std::string spreadError(const TarrayE& observed, const TarrayE& estimate, std::int32_t n);
+
 // Builds the plot into g (emptied by the caller): the red 1:1 line from the
 // smallest to the largest observed value, the rows' symbols at (observed,
 // estimate), blue row labels, the group overlays. Pairs with an undefined

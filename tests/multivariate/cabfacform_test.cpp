@@ -194,6 +194,38 @@ TEST_F(FactorWindow, FoldsThatCannotBeFittedAreSaidOnce)
     }
 }
 
+TEST_F(FactorWindow, AReconstructionWithoutSpreadLeavesNothingOfTheRunBefore)
+{
+    mvtest::CalibSheet s = sheet();
+    put(s, 1, 45, 24);
+    TcabfacForm* form = answered("Yes");
+    ASSERT_TRUE(form->model());
+    auto* r2 = control<QLabel>(form, "r2Label");
+    auto* rmse = control<QLabel>(form, "rmsepLabel");
+    ASSERT_NE(r2->text(), "NA");
+    ASSERT_FALSE(form->graph3()->grobjects.empty());
+
+    // The same taxa with one pH at every site: the rerun's reconstruction
+    // has nothing to plot against.
+    for (int i = 1; i <= 24; ++i)
+        s.arr[i][1] = 5.0;
+    put(s, 1, 45, 24);
+    testutil::ScriptedDialogs script;
+    script.expect(DialogAnswer{DialogKind::Confirmation, true, {}, 1, "Yes"});
+    script.expect(DialogKind::Error);
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Zero variance on X"});
+    EXPECT_EQ(r2->text(), "NA");
+    EXPECT_EQ(rmse->text(), "NA");
+    EXPECT_TRUE(form->graph3()->grobjects.empty());
+    EXPECT_EQ(form->prepared()->env[1], 5.0);
+    // A redraw says nothing more and draws nothing of the run before.
+    control<QCheckBox>(form, "reconlabelsCheck")->toggle();
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 1);
+    EXPECT_TRUE(form->graph3()->grobjects.empty());
+}
+
 TEST_F(FactorWindow, SavedFunctionReadByTheReconstructionWindow)
 {
     const mvtest::CalibSheet s = sheet();
