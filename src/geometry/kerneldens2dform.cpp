@@ -60,7 +60,8 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(o
 
 void Tkerneldens2dForm::execute()
 {
-    run(ui::selection(ui::fetch::columns,
+    run(
+        ui::selection(ui::fetch::columns,
                       [](numlib::TcolumnsP& fetched) { return geometry::selectcolumns::takePairs(fetched); }),
         [](const geometry::selectcolumns::TakenPairs& taken) {
             Points p;
@@ -71,7 +72,8 @@ void Tkerneldens2dForm::execute()
             in.arrx = std::move(pairs.vec1);
             in.arry = std::move(pairs.vec2);
             in.arrM = pairs.N;
-            kd::boundgridding(in.arrx, in.arry, in.arrM, in.region.minx, in.region.maxx, in.region.miny, in.region.maxy);
+            kd::boundgridding(in.arrx, in.arry, in.arrM, in.region.minx, in.region.maxx, in.region.miny,
+                              in.region.maxy);
             in.radius = kd::defaultradius(in.arrx, in.arrM);
             // Each point's row name, group and colour.
             kd::Look look;
@@ -81,8 +83,9 @@ void Tkerneldens2dForm::execute()
             const int offset = first.firstrow - fetched->firstrow;
             for (int j = 1; j <= in.arrM; ++j) {
                 const int row = offset + pairs.position[j];
-                look.rownames.push_back(
-                    row >= 1 && row <= static_cast<int>(fetched->rownames.size()) ? fetched->rownames[row - 1] : std::string());
+                look.rownames.push_back(row >= 1 && row <= static_cast<int>(fetched->rownames.size())
+                                            ? fetched->rownames[row - 1]
+                                            : std::string());
                 if (row >= 1 && row < static_cast<int>(fetched->group1nums.size()))
                     look.groups[j] = fetched->group1nums[row];
                 if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))

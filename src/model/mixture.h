@@ -67,8 +67,8 @@ bool accepted(const Run& r);
 struct Fit {
     Distribution a = Distribution::normal;
     std::int32_t groups = 0;
-    TarrayE pk, mk, sk; // [1..groups]
-    double best = 0;    // kernel log-likelihood
+    TarrayE pk, mk, sk;          // [1..groups]
+    double best = 0;             // kernel log-likelihood
     std::string error = kFailed; // empty once a run was accepted
     std::int64_t iterations = 0; // EM iterations of the five runs
 };

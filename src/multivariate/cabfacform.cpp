@@ -252,14 +252,12 @@ void TcabfacForm::crossvalidate()
     };
     const auto cv = static_cast<cabfac::CrossValidation>(crossvalCombo->currentIndex());
     if (cv == cabfac::CrossValidation::None) {
-        run(
-            ui::given(std::pair{m_prepared, m_model}),
-            [reconOf](const auto& fitted) { return reconOf(*fitted.first, *fitted.second, fitted.second->yhat); },
-            show, {.partial = true});
+        run(ui::given(std::pair{m_prepared, m_model}),
+            [reconOf](const auto& fitted) { return reconOf(*fitted.first, *fitted.second, fitted.second->yhat); }, show,
+            {.partial = true});
         return;
     }
-    run(
-        ui::given(std::pair{m_prepared, m_model}),
+    run(ui::given(std::pair{m_prepared, m_model}),
         [cv, reconOf](const auto& fitted, const base::ProgressCallback& progress) {
             return reconOf(*fitted.first, *fitted.second,
                            cabfac::crossvalidate(*fitted.first, *fitted.second, cv, progress));

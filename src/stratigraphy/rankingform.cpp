@@ -115,8 +115,11 @@ void TrankingForm::execute()
         std::shared_ptr<const numlib::Tmyarray> arr;
         std::string error;
     };
-    run(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& arr) { return Taken{std::move(arr), {}}; }), ui::asIs,
-        [this](Taken taken) {
+    run(ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& arr) {
+                          return Taken{std::move(arr), {}};
+                      }),
+        ui::asIs, [this](Taken taken) {
             m_arr = std::move(taken.arr);
             m_result.reset();
             for (QLabel* l : {Label6, Label8, Label10})

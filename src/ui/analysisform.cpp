@@ -66,7 +66,8 @@ AnalysisForm::AnalysisForm(QWidget* owner) : ToolWindow(owner)
     m_staleNote = named(new QLabel(m_client), "staleNote");
     m_staleNote->setWordWrap(true);
     m_staleNote->setTextFormat(Qt::PlainText);
-    m_staleNote->setStyleSheet("QLabel { background: #fff3c4; color: #5c4400; border: 1px solid #d9b44a; padding: 3px; }");
+    m_staleNote->setStyleSheet(
+        "QLabel { background: #fff3c4; color: #5c4400; border: 1px solid #d9b44a; padding: 3px; }");
     m_staleNote->hide();
     m_clientLayout->addWidget(m_staleNote);
 

@@ -16,6 +16,11 @@
 // on the screen's bitmap and into SVG, and checks that no axis text, category
 // label, legend text or title overlaps another or leaves the picture.
 //
+// A fourth sweep runs every window on the first sheet it computes on without
+// an error, then chooses its menu item again on an empty block and on one
+// cell: where the rerun is refused with an error, every text the window shows
+// stays as it was (beside the note of a failed run).
+//
 // ORVO_SWEEP_ONLY=<component> limits the sweep to one menu item,
 // ORVO_SWEEP_SKIP=<component>,<component> leaves items out;
 // ORVO_SWEEP_VERBOSE=1 prints each step, the dialogs it raised and long
@@ -34,6 +39,7 @@
 #include "ui/analysisform.h"
 #include "ui/dialogs.h"
 #include "ui/mixeddistform.h"
+#include "ui/resultgrid.h"
 #include "ui/screenarea.h"
 #include "ui/tasks.h"
 #include "ui/windowregistry.h"
@@ -48,6 +54,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -387,7 +399,136 @@ public:
         return faults;
     }
 
+    // The item run on the first sheet it computes on without an error
+    // message, then chosen again on an empty selection. Gives a fault; sets
+    // `refused` when the rerun was refused with a message (a window that
+    // computed on no sheet, or whose rerun asked nothing and said nothing,
+    // is not tried).
+    std::string refusedRerun(const shell::MenuRow& row, bool& refused)
+    {
+        refused = false;
+        QAction* action = m_main->menuBar()->findChild<QAction*>(QString::fromLatin1(row.component));
+        if (!action)
+            return "no menu item";
+        for (const SheetCase& sheetCase : kSheets) {
+            if (std::string(sheetCase.name) == "empty")
+                continue;
+            QWidget* window = computedOn(*action, sheetCase);
+            if (!window)
+                continue;
+            const std::vector<std::string> before = shownTexts(window);
+            // An empty block beside the data, then the first cell alone.
+            shell::Document& doc = m_main->document();
+            doc.sheet.resize(std::max(doc.sheet.rowCount(), shell::kFirstDataRow + 8),
+                             std::max(doc.sheet.colCount(), shell::kFirstDataCol + 24));
+            const QRect selections[] = {{shell::kFirstDataCol + 20, shell::kFirstDataRow, 2, 5},
+                                        {shell::kFirstDataCol, shell::kFirstDataRow, 1, 1}};
+            std::string fault;
+            for (const QRect& cells : selections) {
+                doc.selection.selectCells(cells.left(), cells.top(), cells.right(), cells.bottom());
+                ui::DialogScript answers;
+                answers.onUnexpected = [](const QString&) {};
+                action->trigger();
+                fault = settle();
+                bool said = false;
+                for (const ui::DialogRecord& d : answers.records())
+                    said = said || d.kind == ui::DialogKind::Error;
+                refused = refused || said;
+                if (!fault.empty() || !said)
+                    continue;
+                const std::vector<std::string> after = shownTexts(window);
+                for (std::size_t i = 0; fault.empty() && i < std::max(before.size(), after.size()); ++i) {
+                    const std::string was = i < before.size() ? before[i] : "(none)";
+                    const std::string is = i < after.size() ? after[i] : "(none)";
+                    if (was != is)
+                        fault = "after the refused rerun on " + std::string(sheetCase.name) + " (" +
+                                std::to_string(cells.width()) + "x" + std::to_string(cells.height()) + " cells), \"" +
+                                was.substr(0, 80) + "\" became \"" + is.substr(0, 80) + "\"";
+                }
+                if (!fault.empty())
+                    break;
+            }
+            closeWindows();
+            return fault;
+        }
+        closeWindows();
+        return {};
+    }
+
 private:
+    static bool isMessage(ui::DialogKind kind)
+    {
+        return kind == ui::DialogKind::Error || kind == ui::DialogKind::Warning ||
+               kind == ui::DialogKind::Information || kind == ui::DialogKind::Message;
+    }
+
+    // The item's window, visible and computed on the sheet with every
+    // question accepted as put and no message; null otherwise.
+    QWidget* computedOn(QAction& action, const SheetCase& sheetCase)
+    {
+        std::vector<ui::DialogAnswer> accepted;
+        for (int pass = 0; pass < 2; ++pass) {
+            closeWindows();
+            shell::Document& doc = m_main->document();
+            doc.sheet.clear();
+            doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol,
+                                      shell::kFirstDataRow);
+            sheetCase.fill(doc);
+            ui::DialogScript script;
+            script.onUnexpected = [](const QString&) {};
+            for (const ui::DialogAnswer& a : accepted)
+                script.expect(a);
+            action.trigger();
+            if (!settle().empty())
+                return nullptr;
+            bool said = false;
+            bool asked = false;
+            for (const ui::DialogRecord& d : script.records()) {
+                said = said || isMessage(d.kind);
+                if (pass == 0 && (d.kind == ui::DialogKind::TextInput || d.kind == ui::DialogKind::Confirmation)) {
+                    accepted.push_back(ui::DialogAnswer{d.kind, true, d.value});
+                    asked = true;
+                }
+            }
+            if (said || (pass == 0 && asked))
+                continue;
+            const std::vector<QWidget*> windows = openWindows();
+            if (windows.size() == 1 && windows.front()->isVisible())
+                return windows.front();
+            return nullptr;
+        }
+        return nullptr;
+    }
+
+    // Every text the window shows, control by control in a fixed order.
+    static std::vector<std::string> shownTexts(QWidget* window)
+    {
+        std::vector<std::string> out;
+        const auto add = [&out](const QObject* o, const QString& text) {
+            out.push_back(o->objectName().toStdString() + ": " + text.toStdString());
+        };
+        out.push_back(window->isVisible() ? "shown" : "hidden");
+        for (const ui::ResultGrid* g : window->findChildren<ui::ResultGrid*>())
+            add(g, QString::fromStdString(g->toText()));
+        // The note of a failed run may come: it says that what is shown is
+        // the run before's.
+        for (const QLabel* l : window->findChildren<QLabel*>())
+            if (l->objectName() != "staleNote")
+                add(l, l->text());
+        for (const QTextEdit* t : window->findChildren<QTextEdit*>())
+            add(t, t->toPlainText());
+        for (const QPlainTextEdit* t : window->findChildren<QPlainTextEdit*>())
+            add(t, t->toPlainText());
+        for (const QLineEdit* e : window->findChildren<QLineEdit*>())
+            add(e, e->text());
+        for (const QComboBox* c : window->findChildren<QComboBox*>())
+            add(c, c->currentText());
+        for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isCheckable())
+                add(b, b->isChecked() ? "on" : "off");
+        return out;
+    }
+
     // The item with every question answered by default (Cancel, No), then,
     // when it asked any, once more with its questions accepted as they were
     // put (the typed defaults, Yes) so that the analysis runs on.
@@ -608,6 +749,31 @@ TEST(MenuSweepClosing, EveryWindowClosesWhileComputing)
     Sweep sweep(true);
     for (const std::string& fault : sweep.run(kSheets[1]))
         ADD_FAILURE() << fault;
+}
+
+// Windows that still change what they show on a refused rerun: the
+// bivariate regression stores the selection before its computation refuses.
+// Shareholder quorum subsampling shows the columns a failed run reached.
+const std::set<std::string> kRerunChanges = {"MenuItemBivar", "MenuItemSQS"};
+
+TEST(MenuSweepRerun, ARefusedRerunLeavesWhatTheWindowShows)
+{
+    Sweep sweep;
+    int tried = 0;
+    for (const shell::MenuRow* row : windowItems()) {
+        if (mayWrite(*row))
+            continue;
+        bool refused = false;
+        const std::string fault = sweep.refusedRerun(*row, refused);
+        tried += refused;
+        const bool listed = kRerunChanges.count(row->component) > 0;
+        if (!fault.empty() && !listed)
+            ADD_FAILURE() << row->component << ": " << fault;
+        else if (listed && refused && fault.empty())
+            ADD_FAILURE() << row->component << " now keeps what it shows: take it off the list";
+    }
+    // The sweep reached the windows at all (not a count of them).
+    EXPECT_GT(tried, 0);
 }
 
 // Every window, opened and computed on a small sheet, lies inside the

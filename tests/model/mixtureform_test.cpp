@@ -89,7 +89,7 @@ TEST_F(MixtureWindow, FaithfulFitTablesAndFailure)
     // values, marked as the run before's; a redraw draws those again.
     const auto* shownData = f->data();
     const QString lhood = f->lhoodLabel->text();
-    const QString cell = f->Grid1->cellText(1, 1);
+    const auto cell = f->Grid1->cellText(1, 1);
     select(3, 1, 6);
     script.expect(DialogKind::Error);
     f->execute();

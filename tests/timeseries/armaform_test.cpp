@@ -97,13 +97,13 @@ TEST_F(ArmaWindow, NileInterventionAndRefusals)
         for (const char* name : {"lhoodLabel", "akaLabel", "magLabel", "errLabel", "deltaLabel"})
             texts << QString::fromStdString(label(form, name));
         for (const char* name : {"Grid1", "Grid2", "Grid3"})
-            texts << control<ui::ResultGrid>(form, name)->cellText(1, 1);
+            texts << QString::fromStdString(control<ui::ResultGrid>(form, name)->cellText(1, 1));
         return texts;
     };
     const QStringList before = shown();
     const auto* fit = form->analysis();
-    for (const auto& [edit, text] : std::vector<std::pair<const char*, const char*>>{{"firstNedit", "26"},
-                                                                                     {"firstNedit", "10"}}) {
+    for (const auto& [edit, text] :
+         std::vector<std::pair<const char*, const char*>>{{"firstNedit", "26"}, {"firstNedit", "10"}}) {
         script.expect(DialogKind::Error);
         setEdit(form, edit, text);
         EXPECT_FALSE(form->processing());
