@@ -6,6 +6,7 @@
 #include "scripting/scriptarrays.h"
 #include "scripting/scriptform.h"
 #include "scripting/scriptoutputform.h"
+#include "scripting/sheetcells.h"
 #include "shell/document/document.h"
 #include "shell/document/selection.h"
 #include "shell/document/sheetlayout.h"
@@ -302,29 +303,7 @@ void spreadsheet_columnProc(TscriptForm&, CallContext& call)
 {
     const std::int64_t j = call.integer(0);
     const shell::Document* doc = mainDocument();
-    if (!doc || j + 3 < 0 || j + 3 >= doc->sheet.colCount()) {
-        call.setResult(Value(0));
-        return;
-    }
-    const int col = static_cast<int>(j + 3);
-    const shell::Sheet& sheet = doc->sheet;
-    int last = sheet.rowCount() - 1;
-    while (last > shell::kNameRow && sheet.isEmpty(col, last))
-        --last;
-    if (last <= shell::kNameRow) {
-        call.setResult(Value(0));
-        return;
-    }
-    const std::int64_t n = last - shell::kNameRow;
-    Value out = newVector(n);
-    std::string normalised;
-    for (std::int64_t i = 1; i <= n; ++i) {
-        const auto value = shell::cellValue(sheet.text(col, static_cast<int>(i + shell::kNameRow)), normalised);
-        out.elementForWrite(std::array{i}) = Value(value.value_or(MISSING));
-        if (i % static_cast<std::int64_t>(kWorkChunk) == 0)
-            workDone(kWorkChunk);
-    }
-    call.setResult(std::move(out));
+    call.setResult(doc ? sheetColumn(doc->sheet, j) : Value(0));
 }
 
 void spreadsheet_setProc(TscriptForm& form, CallContext& call)
@@ -335,19 +314,8 @@ void spreadsheet_setProc(TscriptForm& form, CallContext& call)
     shell::Document* doc = mainDocument();
     if (!doc)
         return;
-    shell::Sheet& sheet = doc->sheet;
-    const bool inLimits = row >= 0 && col >= 0 && row + shell::kNameRow < shell::kMaxRowCount &&
-                          col + shell::kNameCol < shell::kMaxColCount;
-    if (!inLimits)
-        throw RuntimeError("Cell outside the sheet");
-    const int r = static_cast<int>(row + shell::kNameRow);
-    const int c = static_cast<int>(col + shell::kNameCol);
-    if (r >= sheet.rowCount() || c >= sheet.colCount()) {
-        if (!sheet.resize(std::max(sheet.rowCount(), r + 1), std::max(sheet.colCount(), c + 1)))
-            throw RuntimeError("Cell outside the sheet");
+    if (setSheetCell(doc->sheet, row, col, text))
         doc->fixgrid();
-    }
-    sheet.setText(c, r, text);
     form.cellsWritten = true;
 }
 

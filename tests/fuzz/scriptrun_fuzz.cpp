@@ -1,9 +1,13 @@
 // The whole script engine on any text: compiled and run with a fake host
-// (a recording textout, a routine that throws, the dialog hooks), small
-// limits and a step budget through the poll.
+// (a recording textout, a routine that throws, the dialog hooks, the sheet
+// routines on a sheet of their own), small limits and a step budget through
+// the poll.
 #include "fuzztarget.h"
 
 #include "scripting/engine.h"
+#include "scripting/sheetcells.h"
+#include "shell/document/sheet.h"
+#include "shell/document/sheetlayout.h"
 
 #include <stdexcept>
 #include <string>
@@ -28,6 +32,13 @@ ORVO_FUZZ_TARGET(scriptrun)
             throw std::runtime_error("fails");
         c.setResult(c.value(1));
     });
+    // Indices near the 64-bit limits reach these unchanged.
+    shell::Sheet sheet;
+    shell::layOutEmptySheet(sheet);
+    engine.registerRoutine("spreadsheet_column", 1, ResultKind::Variant,
+                           [&](CallContext& c) { c.setResult(sheetColumn(sheet, c.integer(0))); });
+    engine.registerRoutine("spreadsheet_set", 3, ResultKind::None,
+                           [&](CallContext& c) { setSheetCell(sheet, c.integer(0), c.integer(1), c.string(2)); });
     engine.registerConstant("pi", Value(3.141592653589793));
     engine.dialogs.showMessage = [&](const std::string& m) { lines.push_back(m); };
     engine.dialogs.messageDlg = [](const std::string&, std::int64_t, const std::vector<std::int64_t>&) {

@@ -12,11 +12,14 @@
 #include "numlib/linalg.h"
 #include "numlib/random.h"
 #include "scripting/scriptsheet.h"
+#include "shell/document/sheetdisplay.h"
 #include "shell/mainwindow/mainform.h"
 #include "shell/mainwindow/menutable.h"
 #include "shell/mainwindow/sheetcommands.h"
 #include "app/startup.h"
 #include "ui/commandregistry.h"
+
+#include <QTest>
 
 #include <map>
 #include <set>
@@ -137,6 +140,35 @@ TEST_F(ScriptRun, SpreadsheetColumnReadsTheGrid)
                     .isEmpty());
     EXPECT_EQ(lines(),
               (QStringList{"1", "2.5", "2147483647", "2147483647", "7", "0", "2147483647", "2147483647", "4", "0"}));
+
+    // Beyond the sheet, up to the largest integer, a column holds nothing;
+    // before the first data column (the row names, symbols, colours and
+    // numbers) there is none to read.
+    out->cleartext();
+    EXPECT_TRUE(run("textout(spreadsheet_column(9223372036854775807));\n"
+                    "textout(spreadsheet_column(9223372036854775806 - 1));")
+                    .isEmpty());
+    EXPECT_EQ(lines(), (QStringList{"0", "0"}));
+    for (const char* j : {"0", "-1", "-3", "-9223372036854775807 - 1"})
+        EXPECT_EQ(run(QString("x := 1;\nc := spreadsheet_column(%1);").arg(j), true),
+                  QStringList{"Data columns are numbered from 1; Line 2"})
+            << j;
+}
+
+// Cells far outside the sheet's limits are refused, whichever index is near
+// the largest or the smallest integer; the sheet is left as it was.
+TEST_F(ScriptRun, SpreadsheetSetRefusesCellsBeyondTheLimits)
+{
+    const int rows = main.doc.sheet.rowCount();
+    const int cols = main.doc.sheet.colCount();
+    for (const char* cell :
+         {"9223372036854775807, 1", "1, 9223372036854775807", "9223372036854775806, 9223372036854775805",
+          "-9223372036854775807 - 1, 1", "10000001, 1", "1, 1000001"})
+        EXPECT_EQ(run(QString("x := 1;\nspreadsheet_set(%1, 'x');").arg(cell), true),
+                  QStringList{"Cell outside the sheet; Line 2"})
+            << cell;
+    EXPECT_EQ(main.doc.sheet.rowCount(), rows);
+    EXPECT_EQ(main.doc.sheet.colCount(), cols);
 }
 
 TEST_F(ScriptRun, NumericalErrorsAndMessagesInARun)
@@ -166,6 +198,34 @@ TEST_F(ScriptRun, NumericalErrorsAndMessagesInARun)
         refused = run("x := normal(0, 1);", true);
     }
     EXPECT_EQ(refused, QStringList{QString(base::kGeneratorBusyText) + "; Line 1"});
+}
+
+// In the program: a cell and a column name written with a 1 MiB text keep it
+// whole, and the sheet shows their beginnings only, so that drawing them
+// costs what a cell can show, however long the text.
+TEST(ScriptSheetView, AHugeCellTextIsShownByItsBeginning)
+{
+    testutil::ScriptedDialogs dialogs;
+    ui::installDialogSink();
+    StartupWindows windows;
+    TmainForm* main = windows.mainWindow();
+    auto* form = qobject_cast<TscriptForm*>(startupWindow(StartupSlot::scriptForm));
+    ASSERT_NE(form, nullptr);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    form->Memo1->setPlainText("s := 'é'; for i := 1 to 19 do s := s + s;\n"
+                              "spreadsheet_set(1, 1, s); spreadsheet_set(0, 2, s);");
+    form->runSpeedButtonClick();
+    const shell::Sheet& sheet = main->document().sheet;
+    EXPECT_EQ(sheet.text(shell::kFirstDataCol, shell::kFirstDataRow).size(), std::size_t{2} << 19);
+    EXPECT_EQ(sheet.text(shell::kFirstDataCol + 1, shell::kNameRow).size(), std::size_t{2} << 19);
+    const QAbstractItemModel* model = main->MainGrid->model();
+    const QString cell = model->data(model->index(shell::kFirstDataRow - 1, shell::kFirstDataCol - 1)).toString();
+    const QString name = model->headerData(shell::kFirstDataCol, Qt::Horizontal).toString();
+    const QString beginning = QString::fromUtf8("é").repeated(static_cast<int>(shell::kMostShownBytes / 2));
+    EXPECT_TRUE(cell == beginning) << cell.size();
+    EXPECT_TRUE(name == beginning) << name.size();
+    QTest::qWait(1);
 }
 
 // Each key against the menu table: the upper-cased caption, the caption up to

@@ -62,15 +62,31 @@ std::string fitNumber(const std::string& shown, const std::function<bool(std::st
     return "###";
 }
 
+namespace {
+
+// A stored text as shown: its beginning when it is too long for any cell.
+std::string storedShown(std::string_view text)
+{
+    if (text.size() <= kMostShownBytes)
+        return std::string(text);
+    std::size_t end = kMostShownBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+} // namespace
+
 std::string shownText(const Sheet& sheet, int col, int row, int decimals)
 {
     if (col == kHeaderCol && row >= kFirstDataRow)
-        return std::string(sheet.text(kNameCol, row));
+        return storedShown(sheet.text(kNameCol, row));
     if (row == kHeaderRow && col >= kFirstDataCol)
-        return std::string(sheet.text(col, kNameRow));
+        return storedShown(sheet.text(col, kNameRow));
     const std::string_view text = sheet.text(col, row);
-    if (decimals < 1 || col < kFirstDataCol || row < kFirstDataRow || text.empty() || text == "?")
-        return std::string(text);
+    if (decimals < 1 || col < kFirstDataCol || row < kFirstDataRow || text.empty() || text == "?" ||
+        text.size() > kMostShownBytes)
+        return storedShown(text);
     const std::string_view type = sheet.text(col, kTypeRow);
     if (type == kTypeGroup || type == kTypeString)
         return std::string(text);

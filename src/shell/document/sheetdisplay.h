@@ -28,7 +28,11 @@ inline constexpr std::array<std::string_view, 6> kDecimalItems = {"-", "0", "1",
 //   as a real once "." and "," are both turned into the shared separator,
 //   shows that real in fixed notation with k - 1 decimals (15 significant
 //   digits at most; a value with more integer digits shows in general format);
-// - everything else shows its stored text.
+// - everything else shows its stored text;
+// - a text longer than kMostShownBytes shows its beginning, whole characters
+//   up to that many bytes, and is never read as a number: no cell is that
+//   wide, and laying out the rest would take seconds on every repaint.
+inline constexpr std::size_t kMostShownBytes = 4096;
 std::string shownText(const Sheet& sheet, int col, int row, int decimals);
 
 // The real shown with k decimals, as the decimals choice shows data cells.

@@ -95,6 +95,35 @@ TEST(SheetDisplay, ShownText)
     }
 }
 
+// A text longer than any cell shows its beginning, whole characters only,
+// in data cells and in the row and column headers; so long a text is never
+// read as a number. The cell keeps the whole text.
+TEST(SheetDisplay, ALongTextShowsItsBeginning)
+{
+    SeparatorScope scope('.');
+    const std::size_t most = shell::kMostShownBytes;
+    // 'é' is two bytes: the boundary falls inside one when the text starts with "x".
+    const std::string accents = "x" + [] {
+        std::string t;
+        for (int i = 0; i < 5000; ++i)
+            t += "é";
+        return t;
+    }();
+    const std::string digits(most + 1, '7');
+    Sheet s(6, 6);
+    s.setText(5, 4, accents);
+    s.setText(4, 4, digits);
+    s.setText(5, 2, accents);
+    s.setText(3, 5, accents);
+    for (const auto& [col, row] : {std::pair{5, 4}, std::pair{5, 0}, std::pair{0, 5}})
+        EXPECT_EQ(shell::shownText(s, col, row, 3), accents.substr(0, most - 1)) << col << ", " << row;
+    EXPECT_EQ(shell::shownText(s, 4, 4, 3), digits.substr(0, most));
+    EXPECT_EQ(s.text(5, 4), accents);
+    // At the limit a number is still shown as one.
+    s.setText(4, 4, std::string(most - 3, '0') + "1.5");
+    EXPECT_EQ(shell::shownText(s, 4, 4, 3), "1.50");
+}
+
 TEST(SheetDisplay, NumbersTooWideForTheirCellAreRoundedNeverCut)
 {
     // A cell `width` characters wide.
