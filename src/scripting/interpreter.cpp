@@ -97,6 +97,21 @@ void MemoryCharge::add(std::size_t bytes)
     m_bytes += std::exchange(more.m_bytes, 0);
 }
 
+void MemoryCharge::resize(std::size_t bytes)
+{
+    // What an earlier run was charged is not this run's to give back.
+    const RunState* s = tCurrentRun;
+    if (m_budget && (!s || s->budget != m_budget))
+        *this = MemoryCharge();
+    if (bytes >= m_bytes) {
+        add(bytes - m_bytes);
+        return;
+    }
+    if (m_budget)
+        m_budget->used.fetch_sub(m_bytes - bytes, std::memory_order_relaxed);
+    m_bytes = bytes;
+}
+
 MemoryCharge::~MemoryCharge()
 {
     if (m_budget)

@@ -25,9 +25,12 @@ std::string realText(const Value& v, char separator)
 
 std::vector<std::string> textoutLines(const Value& x, char separator)
 {
-    if (x.kind() != ValueKind::Array)
-        return {x.toText(separator)};
     std::vector<std::string> lines;
+    if (x.kind() != ValueKind::Array) {
+        // Moved in, not copied from a list: the text may be long.
+        lines.push_back(x.toText(separator));
+        return lines;
+    }
     if (x.dimensions() == 1) {
         const std::int64_t n = x.bound(1).high;
         for (std::int64_t i = 1; i <= n; ++i) {
@@ -40,12 +43,14 @@ std::vector<std::string> textoutLines(const Value& x, char separator)
     const std::int64_t n = x.bound(2).high;
     for (std::int64_t i = 1; i <= m; ++i) {
         std::string line;
+        // A row may be long: the run is polled as it is written.
         for (std::int64_t j = 1; j <= n; ++j) {
             line += realText(x.element(std::array{i, j}), separator);
             line += '\t';
+            workDone(1);
         }
         lines.push_back(std::move(line));
-        workDone(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)));
+        workDone(1);
     }
     return lines;
 }

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 #include <array>
@@ -61,8 +62,28 @@ std::string extensionOf(const std::string& name)
 // table cell holds before its text: charged to a run's budget.
 constexpr std::size_t kLineBytes = 128;
 constexpr std::size_t kCellBytes = 16;
-// Lines appended to the Text tab at once.
+// Lines, and about as many characters at most, appended to the Text tab at once.
 constexpr std::size_t kLinesPerAppend = 1000;
+constexpr std::size_t kCharsPerAppend = 32768;
+
+// The bytes of a line's first kMaxShownLine characters: the whole line when
+// it is no longer.
+std::size_t shownBytes(const std::string& line)
+{
+    if (line.size() <= TscriptoutputForm::kMaxShownLine)
+        return line.size();
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80 && characters++ == TscriptoutputForm::kMaxShownLine)
+            return i;
+    return line.size();
+}
+
+// The key of a table cell: its row in the high half, so keys sort row by row.
+std::uint64_t cellKey(int c, int r)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(r)) << 32) | static_cast<std::uint32_t>(c);
+}
 
 QPushButton* placedButton(const QString& caption, const QString& name, QWidget* panel, int x, int y)
 {
@@ -148,50 +169,125 @@ TscriptoutputForm::~TscriptoutputForm()
     graph::freegraph(grc);
 }
 
-void TscriptoutputForm::textout(const std::string& line)
+void TscriptoutputForm::textout(std::string line)
 {
-    m_textCharge.add(kLineBytes + line.size());
-    Memo1->appendPlainText(QString::fromStdString(line));
+    appendLines(std::span<std::string>(&line, 1));
 }
 
-void TscriptoutputForm::textout(const std::vector<std::string>& lines)
+void TscriptoutputForm::textout(std::vector<std::string> lines)
 {
-    // Appended in blocks, each one charged and polled before it is shown.
-    for (std::size_t at = 0; at < lines.size();) {
-        const std::size_t end = std::min(lines.size(), at + kLinesPerAppend);
-        std::size_t bytes = 0;
-        for (std::size_t i = at; i < end; ++i)
-            bytes += kLineBytes + lines[i].size();
-        m_textCharge.add(bytes);
-        QString block;
-        for (std::size_t i = at; i < end; ++i) {
-            if (i > at)
-                block += '\n';
-            block += QString::fromStdString(lines[i]);
-        }
+    appendLines(lines);
+}
+
+void TscriptoutputForm::appendLines(std::span<std::string> lines)
+{
+    // Lines are appended in blocks of kLinesPerAppend lines or about
+    // kCharsPerAppend characters, each charged before it is shown; the text
+    // box lays out a block at once. kCharsPerAppend characters laid out are
+    // as much work as the run does between two looks for the Stop.
+    QString block;
+    std::size_t count = 0;
+    const auto flush = [&] {
+        if (count == 0)
+            return;
         Memo1->appendPlainText(block);
-        scripting::workDone(std::max<std::size_t>(bytes, end - at));
-        at = end;
+        scripting::workDone(static_cast<std::size_t>(block.size()) * (scripting::kPollNow / kCharsPerAppend));
+        block.clear();
+        count = 0;
+    };
+    for (std::string& line : lines) {
+        if (count > 0)
+            block += '\n';
+        ++count;
+        const std::size_t shown = shownBytes(line);
+        if (shown == line.size()) {
+            m_textCharge.add(kLineBytes + line.size());
+            block += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+            if (count >= kLinesPerAppend || static_cast<std::size_t>(block.size()) >= kCharsPerAppend)
+                flush();
+            continue;
+        }
+        // A cut line: its beginning and the note, its rest kept for Copy
+        // where the budget allows.
+        bool kept = true;
+        try {
+            m_textCharge.add(kLineBytes + line.size());
+        } catch (const scripting::RuntimeError&) {
+            m_textCharge.add(kLineBytes + shown);
+            kept = false;
+        }
+        const std::string total = std::to_string(scripting::characterCount(line));
+        const QString note = QString::fromStdString(
+            kept ? " ... [line cut: " + total + " characters in all; Copy takes the whole line]"
+                 : " ... [line cut: " + total + " characters in all; the rest is not kept (out of memory)]");
+        block += QString::fromUtf8(line.data(), static_cast<qsizetype>(shown));
+        block += note;
+        // The note ends the block, so it ends the text's last block.
+        flush();
+        if (kept)
+            m_cutLines[Memo1->document()->lastBlock().blockNumber()] =
+                CutLine{std::move(line), shown, static_cast<int>(note.size())};
     }
+    flush();
+}
+
+QString TscriptoutputForm::plainText() const
+{
+    QString text = Memo1->toPlainText();
+    if (m_cutLines.empty())
+        return text;
+    // Each note gives way to the rest of its line; a position of the text
+    // box's document is the same index of its plain text.
+    QString whole;
+    qsizetype at = 0;
+    for (const auto& [number, cut] : m_cutLines) {
+        const QTextBlock b = Memo1->document()->findBlockByNumber(number);
+        if (!b.isValid())
+            continue;
+        const qsizetype noteStart = b.position() + b.length() - 1 - cut.noteLength;
+        if (noteStart < at || noteStart + cut.noteLength > text.size())
+            continue;
+        whole += QStringView(text).mid(at, noteStart - at);
+        whole +=
+            QString::fromUtf8(cut.line.data() + cut.restFrom, static_cast<qsizetype>(cut.line.size() - cut.restFrom));
+        at = noteStart + cut.noteLength;
+    }
+    whole += QStringView(text).mid(at);
+    return whole;
 }
 
 void TscriptoutputForm::cleartext()
 {
     Memo1->clear();
+    m_cutLines.clear();
     m_textCharge = {};
 }
 
 void TscriptoutputForm::cleargraphic()
 {
     graph::cleargraph(*grc);
+    // The room of the objects goes too, as their charge does.
+    std::vector<graph::grobject>().swap(grc->grobjects);
     grc->equalaspect = false;
     m_graphCharge = {};
 }
 
 void TscriptoutputForm::chargeObjects(std::size_t count, std::size_t bytes)
 {
-    constexpr std::size_t most = std::numeric_limits<std::size_t>::max() / sizeof(graph::grobject) / 2;
-    m_graphCharge.add(std::min(count, most) * sizeof(graph::grobject) + bytes);
+    std::vector<graph::grobject>& objects = grc->grobjects;
+    constexpr std::size_t most = std::numeric_limits<std::size_t>::max() / sizeof(graph::grobject) / 4;
+    if (count > most - objects.size() || bytes > std::numeric_limits<std::size_t>::max() / 2)
+        throw scripting::RuntimeError("Out of memory");
+    const std::size_t needed = objects.size() + count;
+    if (needed <= objects.capacity()) {
+        m_graphCharge.add(bytes);
+        return;
+    }
+    // The list grows here, not by itself as objects are added, so that what
+    // it holds is what was charged.
+    const std::size_t capacity = std::max(needed, objects.capacity() + objects.capacity() / 2);
+    m_graphCharge.add((capacity - objects.capacity()) * sizeof(graph::grobject) + bytes);
+    objects.reserve(capacity);
 }
 
 void TscriptoutputForm::checkBins(int nbins) const
@@ -211,7 +307,6 @@ void TscriptoutputForm::endRun()
     m_textCharge = {};
     m_graphCharge = {};
     m_tableCharge = {};
-    m_tableTextBytes = 0;
 }
 
 void TscriptoutputForm::render()
@@ -282,6 +377,19 @@ void TscriptoutputForm::drawline(double x1, double y1, double x2, double y2, std
 {
     chargeObjects(1);
     graph::addline(*grc, x1, y1, x2, y2, 1, color, graph::DashStyle::Solid, -1);
+}
+
+void TscriptoutputForm::drawpolyline(const scripting::Value& xv, const scripting::Value& yv, std::uint32_t color,
+                                     char separator)
+{
+    const std::int64_t n = scripting::upperBound(xv);
+    chargeObjects(static_cast<std::size_t>(std::max<std::int64_t>(n - 1, 0)));
+    for (std::int64_t i = 1; i < n; ++i) {
+        graph::addline(*grc, scripting::realElement(xv, i, separator), scripting::realElement(yv, i, separator),
+                       scripting::realElement(xv, i + 1, separator), scripting::realElement(yv, i + 1, separator), 1,
+                       color, graph::DashStyle::Solid, -1);
+        scripting::workDone(1);
+    }
 }
 
 void TscriptoutputForm::drawrectangle(double x1, double y1, double x2, double y2, std::uint32_t color)
@@ -404,29 +512,102 @@ void TscriptoutputForm::drawmatrix(const TarrayDD& a, int m, int n, bool interpo
 
 void TscriptoutputForm::chargeTable(int rows, int cols, std::size_t textBytes)
 {
-    m_tableCharge = {};
-    m_tableCharge.add(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) * kCellBytes + textBytes);
-    m_tableTextBytes = textBytes;
+    const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    m_tableCharge.resize(cells * kCellBytes + textBytes);
+}
+
+void TscriptoutputForm::showTable()
+{
+    Grid1->setCellSource(m_tableCols, m_tableRows, [this](int c, int r) {
+        const auto it = m_cells.find(cellKey(c, r));
+        return it == m_cells.end() ? std::string() : it->second;
+    });
 }
 
 void TscriptoutputForm::tablesize(int rows, int cols)
 {
     rows = std::clamp(rows, 0, kMaxTableRows);
     cols = std::clamp(cols, 0, kMaxTableCols);
+    // The cells cut away, dropped as the run looks for a Stop: a stop leaves
+    // the table as it was, less some of them.
+    std::size_t dropped = 0;
+    std::size_t looked = 0;
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (static_cast<int>(it->first >> 32) >= rows || static_cast<int>(it->first & 0xFFFFFFFFu) >= cols) {
+            dropped += it->second.size();
+            it = m_cells.erase(it);
+        } else {
+            ++it;
+        }
+        if (++looked % scripting::kWorkChunk == 0) {
+            m_tableTextBytes -= std::exchange(dropped, 0);
+            scripting::workDone(scripting::kWorkChunk);
+        }
+    }
+    m_tableTextBytes -= dropped;
     chargeTable(rows, cols, m_tableTextBytes);
-    Grid1->setSize(cols, rows);
+    m_tableRows = rows;
+    m_tableCols = cols;
+    showTable();
 }
 
 void TscriptoutputForm::tableout(int row, int col, const std::string& s)
 {
     if (row < 0 || col < 0 || row >= kMaxTableRows || col >= kMaxTableCols)
         throw std::runtime_error("Index out of bounds");
-    const int rows = std::max(row + 1, Grid1->rowCount());
-    const int cols = std::max(col + 1, Grid1->colCount());
-    chargeTable(rows, cols, m_tableTextBytes + s.size());
-    if (row >= Grid1->rowCount() || col >= Grid1->colCount())
-        Grid1->setSize(cols, rows);
-    Grid1->setCell(col, row, std::string_view(s));
+    const int rows = std::max(row + 1, m_tableRows);
+    const int cols = std::max(col + 1, m_tableCols);
+    const std::uint64_t key = cellKey(col, row);
+    const auto it = m_cells.find(key);
+    const std::size_t replaced = it == m_cells.end() ? 0 : it->second.size();
+    const std::size_t textBytes = m_tableTextBytes - replaced + s.size();
+    chargeTable(rows, cols, textBytes);
+    if (s.empty()) {
+        if (it != m_cells.end())
+            m_cells.erase(it);
+    } else if (it != m_cells.end()) {
+        it->second = s;
+    } else {
+        m_cells.emplace(key, s);
+    }
+    m_tableTextBytes = textBytes;
+    if (rows != m_tableRows || cols != m_tableCols) {
+        m_tableRows = rows;
+        m_tableCols = cols;
+        showTable();
+    } else {
+        Grid1->viewport()->update();
+    }
+    // The column widens to the text, measured on its first characters.
+    const QString shown = QString::fromUtf8(s.data(), static_cast<qsizetype>(std::min<std::size_t>(s.size(), 256)));
+    const int width = Grid1->fontMetrics().horizontalAdvance(shown) + 12;
+    if (width > Grid1->colWidth(col))
+        Grid1->setColWidth(col, width);
+}
+
+std::string TscriptoutputForm::tableText() const
+{
+    // Rows without a written cell are written whole at once.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(m_cells.size());
+    for (const auto& cell : m_cells)
+        keys.push_back(cell.first);
+    std::sort(keys.begin(), keys.end());
+    const std::string emptyRow = std::string(static_cast<std::size_t>(std::max(m_tableCols - 1, 0)), '\t') + "\r\n";
+    std::string text;
+    auto next = keys.begin();
+    for (int r = 0; r < m_tableRows; ++r) {
+        if (next == keys.end() || static_cast<int>(*next >> 32) != r) {
+            text += emptyRow;
+            continue;
+        }
+        for (int c = 0; c < m_tableCols; ++c) {
+            if (next != keys.end() && *next == cellKey(c, r))
+                text += m_cells.at(*next++);
+            text += c + 1 < m_tableCols ? "\t" : "\r\n";
+        }
+    }
+    return text;
 }
 
 void TscriptoutputForm::closeButtonClick()
@@ -441,13 +622,13 @@ void TscriptoutputForm::copyButtonClick()
         return;
     switch (TabControl1->currentIndex()) {
     case 0:
-        clipboard->setText(Memo1->toPlainText());
+        clipboard->setText(plainText());
         break;
     case 1:
         clipboard->setImage(*grc->bitmap);
         break;
     default:
-        clipboard->setText(QString::fromStdString(Grid1->toText()));
+        clipboard->setText(QString::fromStdString(tableText()));
         break;
     }
 }

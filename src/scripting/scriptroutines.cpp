@@ -154,16 +154,7 @@ void drawlineProc(TscriptForm& form, CallContext& call)
 
 void drawpolylineProc(TscriptForm& form, CallContext& call)
 {
-    const Value& x = call.value(0);
-    const Value& y = call.value(1);
-    const std::uint32_t colour = colourArg(call, 2);
-    const char sep = call.separator();
-    const std::int64_t n = upperBound(x);
-    for (std::int64_t i = 1; i < n; ++i) {
-        out(form).drawline(realElement(x, i, sep), realElement(y, i, sep), realElement(x, i + 1, sep),
-                           realElement(y, i + 1, sep), colour);
-        workDone(1);
-    }
+    out(form).drawpolyline(call.value(0), call.value(1), colourArg(call, 2), call.separator());
 }
 
 void drawtextProc(TscriptForm& form, CallContext& call)

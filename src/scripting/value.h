@@ -101,6 +101,9 @@ public:
     // the run on this thread; nothing outside a run). A charge left from an
     // earlier run is given back first.
     void add(std::size_t bytes);
+    // Makes the charge `bytes` in all: more is charged as add charges it (and
+    // refused the same way, the charge unchanged), less is given back.
+    void resize(std::size_t bytes);
 
     // The budget a run charges: bytes in use and the limit.
     struct Budget {
@@ -293,6 +296,9 @@ private:
 // the run may poll its host there and end the work ("Script stopped");
 // otherwise it does nothing.
 inline constexpr std::size_t kWorkChunk = std::size_t(1) << 16;
+// Work reported as this many units polls the run at once: for steps that are
+// each slow, such as laying out a block of text.
+inline constexpr std::size_t kPollNow = 8 * kWorkChunk;
 void workDone(std::size_t units);
 
 // a + b for two strings, built in chunks that report to workDone.

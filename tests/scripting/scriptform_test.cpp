@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QImageReader>
 #include <QLayout>
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 #include <QXmlStreamReader>
@@ -324,6 +326,98 @@ TEST_F(ScriptRun, TextoutAndTable)
     EXPECT_TRUE(run("tablesize(0, 0);").isEmpty());
     EXPECT_EQ(out->Grid1->rowCount(), 0);
     EXPECT_EQ(out->Grid1->colCount(), 0);
+}
+
+// A line longer than the Text tab shows is cut with a note saying how long it
+// is, at a character's boundary (a line break in it counts as a character);
+// Copy takes every line whole, a line break inside a long line and the lines
+// after it included.
+TEST_F(ScriptRun, ALongLineIsCutAndCopiedWhole)
+{
+    out->cleartext();
+    EXPECT_TRUE(run("s := 'ab'; for i := 1 to 19 do s := s + s;\n"
+                    "u := 'é'; for i := 1 to 14 do u := u + u;\n"
+                    "textout(s); textout('after'); textout('first'#10 + u); textout('last');")
+                    .isEmpty());
+    const QString s = QString("ab").repeated(1 << 19);
+    const QString u = QString::fromUtf8("é").repeated(1 << 14);
+    const auto shown = static_cast<int>(TscriptoutputForm::kMaxShownLine);
+    const QStringList expected = {
+        s.left(shown) + " ... [line cut: 1048576 characters in all; Copy takes the whole line]", "after", "first",
+        u.left(shown - 6) + " ... [line cut: 16390 characters in all; Copy takes the whole line]", "last"};
+    ASSERT_EQ(lines().size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(lines()[i] == expected[i]) << i << ": " << lines()[i].right(100).toStdString();
+    out->TabControl1->setCurrentIndex(0);
+    out->copyButtonClick();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text() == s + "\nafter\nfirst\n" + u + "\nlast");
+    // Lines written after a cut one and short lines stay as they are.
+    EXPECT_TRUE(run("textout('more');").isEmpty());
+    out->copyButtonClick();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(u + "\nlast\nmore"));
+    // cleartext forgets the cut lines with the text.
+    EXPECT_TRUE(run("cleartext; textout('short');").isEmpty());
+    out->copyButtonClick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "short");
+}
+
+// Where the budget does not allow keeping a long line's rest, the line is
+// shown cut all the same and the note says the rest was not kept; the run
+// goes on.
+TEST_F(ScriptRun, ALongLineBeyondTheBudgetIsShownCut)
+{
+    out->cleartext();
+    // The 1 MiB string fits, a second copy of it would not.
+    form->runBudget = (7u << 20) / 4;
+    EXPECT_TRUE(run("s := 'ab'; for i := 1 to 19 do s := s + s;\ntextout(s);\ntextout('went on');").isEmpty());
+    const QString note = " ... [line cut: 1048576 characters in all; the rest is not kept (out of memory)]";
+    const QString cut = QString("ab").repeated(1 << 19).left(static_cast<int>(TscriptoutputForm::kMaxShownLine));
+    EXPECT_EQ(lines(), (QStringList{cut + note, "went on"}));
+    out->TabControl1->setCurrentIndex(0);
+    out->copyButtonClick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), cut + note + "\nwent on");
+}
+
+// textout shows its text a bounded amount at a time and looks for the Stop
+// in between: however long a line, or however many long lines, the Text tab
+// grows by at most 100,000 characters between two looks, and a Stop at the
+// first look after the text began ends the run with the text unfinished.
+TEST_F(ScriptRun, TextoutLooksForTheStopBetweenBoundedBlocks)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        int total;      // characters the Text tab holds once the routine is done
+        bool stoppable; // shown in more than one block
+    };
+    const Case cases[] = {
+        {"one line of 256 KiB", "s := 'x'; for i := 1 to 18 do s := s + s;\ntextout(s)",
+         static_cast<int>(TscriptoutputForm::kMaxShownLine) + 80, false},
+        {"a matrix of 50 lines, 10000 characters each", "m := array(50, 5000);\ntextout(m)", 50 * 10001, true},
+        {"a vector of 300000 lines", "v := vector(300000);\ntextout(v)", 600000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out->cleartext();
+        QTextDocument* text = out->Memo1->document();
+        int last = text->characterCount();
+        int most = 0;
+        form->Scripter->poll = [&] {
+            most = std::max(most, text->characterCount() - last);
+            last = text->characterCount();
+            return false;
+        };
+        EXPECT_TRUE(run(QString("cleartext;\n") + c.script).isEmpty());
+        most = std::max(most, text->characterCount() - last);
+        EXPECT_GE(text->characterCount(), c.total - 100);
+        EXPECT_LE(most, 100000);
+        if (!c.stoppable)
+            continue;
+        out->cleartext();
+        form->Scripter->poll = [&] { return text->characterCount() > 1; };
+        EXPECT_EQ(run(QString("cleartext;\n") + c.script, true), QStringList{"Script stopped; Line 3"});
+        EXPECT_LT(text->characterCount(), c.total / 2);
+    }
 }
 
 TEST_F(ScriptRun, DrawingRoutinesAddTheirObjects)
@@ -623,6 +717,56 @@ TEST_F(ScriptRun, OutputRoutinesAreChargedToTheRunsBudget)
     // The most bins a rose may have are drawn.
     EXPECT_TRUE(run("cleargraphic; drawrose([10, 20, 200], 10000, false, false)").isEmpty());
     EXPECT_EQ(count(otype::Sector), 10000);
+}
+
+// drawpolyline charges all its segments before drawing the first, as
+// drawpoints does, so a polyline beyond the budget adds nothing; objects
+// added one at a time never make the object list hold more than the budget.
+TEST_F(ScriptRun, GraphObjectsAreChargedBeforeTheyAreAdded)
+{
+    form->runBudget = 32u << 20;
+    EXPECT_EQ(run("cleargraphic;\nx := vector(1000000);\ndrawpolyline(x, x, 0)", true),
+              QStringList{"Out of memory; Line 3"});
+    EXPECT_EQ(out->grc->grobjects.size(), 0u);
+    EXPECT_EQ(run("cleargraphic;\nfor i := 1 to 1000000 do\ndrawline(0, 0, i, 1, 0)", true),
+              QStringList{"Out of memory; Line 3"});
+    EXPECT_GT(out->grc->grobjects.size(), 0u);
+    EXPECT_LE(out->grc->grobjects.capacity() * sizeof(graph::grobject), form->runBudget);
+    // A polyline within the budget is drawn whole.
+    EXPECT_TRUE(run("cleargraphic;\nx := vector(10000);\nfor i := 1 to 10000 do x[i] := i;\n"
+                    "drawpolyline(x, x, 0)")
+                    .isEmpty());
+    EXPECT_EQ(count(otype::Line), 9999);
+}
+
+// The table holds only what is written: a table of 100,000 x 1,000 cells is
+// sized at once, Copy writes its empty rows, and rewriting one cell is charged
+// for the text it holds, not again for each text it held before.
+TEST_F(ScriptRun, TableCellsCostWhatTheyHold)
+{
+    EXPECT_TRUE(run("tablesize(100000, 1000);\ntableout(99999, 999, 'far');\ntableout(2, 1, 'near');").isEmpty());
+    EXPECT_EQ(out->Grid1->rowCount(), 100000);
+    EXPECT_EQ(out->Grid1->colCount(), 1000);
+    EXPECT_EQ(out->Grid1->cellText(999, 99999), "far");
+    EXPECT_EQ(out->Grid1->cellText(1, 2), "near");
+    EXPECT_EQ(out->Grid1->cellText(1, 3), "");
+    const std::string text = out->tableText();
+    const std::string emptyRow = std::string(999, '\t') + "\r\n";
+    EXPECT_EQ(text.size(), 100000 * emptyRow.size() + 7);
+    EXPECT_EQ(text.substr(2 * emptyRow.size(), emptyRow.size() + 4), "\tnear" + std::string(998, '\t') + "\r\n");
+    EXPECT_TRUE(text.ends_with(std::string(999, '\t') + "far\r\n"));
+    // Cut back: the cells outside go, the one inside stays.
+    EXPECT_TRUE(run("tablesize(3, 2);").isEmpty());
+    EXPECT_EQ(out->tableText(), "\t\r\n\t\r\n\tnear\r\n");
+    EXPECT_TRUE(run("tablesize(100000, 1000);").isEmpty());
+    EXPECT_EQ(out->Grid1->cellText(999, 99999), "");
+
+    // 2,000 texts of 1 KB written into one cell under a 1 MiB budget.
+    form->runBudget = 1u << 20;
+    EXPECT_TRUE(run("tablesize(1, 1);\ns := 'x'; for i := 1 to 10 do s := s + s;\n"
+                    "for i := 1 to 2000 do tableout(0, 0, s + IntToStr(i));")
+                    .isEmpty());
+    EXPECT_EQ(out->Grid1->cellText(0, 0), std::string(1024, 'x') + "2000");
 }
 
 // Long output routines look for a Stop as they go, not only once they are done.
