@@ -489,10 +489,30 @@ void expectEveryMenuShown(const Probe& p, const QRect& screen)
     EXPECT_TRUE(screen.contains(*main->xframe()));
 }
 
+// One input step as a user takes it: `send` gives the input (reading where
+// to give it afresh each time), `took` tells from the program's account that
+// it took effect. Input that the window manager took instead (it raised,
+// moved or activated a window as the input went out) is given again, three
+// times in all; false when the program never shows the effect, as one that
+// ignores its input never does.
+bool giveInput(const Desktop& desktop, const std::function<void()>& send, const std::function<bool(const Probe&)>& took)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0 && took(desktop.probe()))
+            return true;
+        send();
+        if (desktop.waitFor(took, kHangMs / 4))
+            return true;
+    }
+    return false;
+}
+
 // Chooses top > submenu > item through the menu bar of the main window with
 // the mouse, each click once the account shows its menu; false with the
 // reason when an item is missing or greyed out. The main window's place on
-// the X server comes from `main`, read before.
+// the X server comes from `main`, read before. A click that opened no menu
+// (the window manager took it) is made again; the last item's click is
+// made again while its menu stays open.
 bool chooseFromMenu(const Desktop& desktop, const Window& main, const QStringList& path, std::string& why)
 {
     const auto top =
@@ -501,33 +521,59 @@ bool chooseFromMenu(const Desktop& desktop, const Window& main, const QStringLis
         why = "no menu " + path.front().toStdString();
         return false;
     }
-    desktop.click(main.onScreen(top->rect.center()));
-    for (int k = 1; k < path.size(); ++k) {
-        // The menu of this level: it lists the item and none of the levels above.
-        const auto menuOf = [&](const Probe& p) -> const Window* {
-            for (const Window& w : p.windows)
-                if (w.cls == "QMenu" && w.hasItem(path[k]) &&
-                    std::none_of(path.begin() + 1, path.begin() + k, [&](const QString& up) { return w.hasItem(up); }))
-                    return &w;
-            return nullptr;
-        };
-        const auto open = desktop.waitFor([&](const Probe& p) { return menuOf(p) != nullptr; });
-        if (!open) {
-            why = "no item " + path[k].toStdString() + "; shown:" + shownWindows(desktop.probe());
+    // The menu of level k: it lists the item and none of the levels above.
+    const auto menuOf = [&](const Probe& p, int k) -> const Window* {
+        for (const Window& w : p.windows)
+            if (w.cls == "QMenu" && w.hasItem(path[k]) &&
+                std::none_of(path.begin() + 1, path.begin() + k, [&](const QString& up) { return w.hasItem(up); }))
+                return &w;
+        return nullptr;
+    };
+    const auto openTop = [&] {
+        if (desktop.probe().menuOpen())
             desktop.key("Escape Escape Escape");
-            return false;
-        }
-        const Window* menu = menuOf(*open);
-        const Button& item =
-            *std::find_if(menu->items.begin(), menu->items.end(), [&](const Button& b) { return b.text == path[k]; });
-        if (!item.enabled) {
+        desktop.click(main.onScreen(top->rect.center()));
+    };
+    if (path.size() == 1) {
+        openTop();
+        return true;
+    }
+    if (!giveInput(desktop, openTop, [&](const Probe& p) { return menuOf(p, 1) != nullptr; })) {
+        why = "no item " + path[1].toStdString() + "; shown:" + shownWindows(desktop.probe());
+        desktop.key("Escape Escape Escape");
+        return false;
+    }
+    for (int k = 1; k < path.size(); ++k) {
+        const bool last = k + 1 == path.size();
+        bool greyed = false;
+        // Menus are placed by the program itself, without a frame: their
+        // places are the X server's. A submenu opens on the click as well.
+        const auto clickItem = [&] {
+            const Probe p = desktop.probe();
+            const Window* menu = menuOf(p, k);
+            if (!menu)
+                return;
+            const Button& item = *std::find_if(menu->items.begin(), menu->items.end(),
+                                               [&](const Button& b) { return b.text == path[k]; });
+            greyed = !item.enabled;
+            if (!greyed)
+                desktop.click(item.rect.center());
+        };
+        const auto took = [&](const Probe& p) {
+            return greyed || (last ? !p.menuOpen() : menuOf(p, k + 1) != nullptr);
+        };
+        const bool done = giveInput(desktop, clickItem, took);
+        if (greyed) {
             why = "greyed out: " + path[k].toStdString();
             desktop.key("Escape Escape Escape");
             return false;
         }
-        // Menus are placed by the program itself, without a frame: their
-        // places are the X server's. A submenu opens on the click as well.
-        desktop.click(item.rect.center());
+        if (!done) {
+            why = (last ? "the menu stayed open at " : "no item ") + (last ? path[k] : path[k + 1]).toStdString() +
+                  "; shown:" + shownWindows(desktop.probe());
+            desktop.key("Escape Escape Escape");
+            return false;
+        }
     }
     return true;
 }
@@ -568,6 +614,102 @@ bool answerBox(const Desktop& desktop, const QString& label, const QString& butt
     }
     const Probe p = desktop.look();
     why = "the box stayed; shown:" + shownWindows(p) + "; stacked:" + stacking(desktop, p);
+    return false;
+}
+
+// Waits until the window of class `cls` is the active one: keys go there.
+bool waitUntilActive(const Desktop& desktop, const QString& cls)
+{
+    return desktop
+        .waitFor(
+            [&](const Probe& p) {
+                const Window* w = p.find(cls);
+                return w && w->active;
+            },
+            kHangMs / 4)
+        .has_value();
+}
+
+// The script window's editor text, empty when there is none.
+QString editorText(const Probe& p)
+{
+    const Window* w = p.find("TscriptForm");
+    return w && !w->editors.empty() ? w->editors.front().second : QString();
+}
+
+// Types a script into the script window's editor in place of its text, and
+// types it again until the editor holds it: keys typed while the window
+// manager had not yet made the window active go elsewhere.
+bool typeScript(const Desktop& desktop, const QString& script, std::string& why)
+{
+    const auto send = [&] {
+        const Probe p = desktop.look();
+        const Window* form = p.find("TscriptForm");
+        if (!form || form->editors.empty())
+            return;
+        desktop.raise(*form);
+        waitUntilActive(desktop, "TscriptForm");
+        desktop.click(form->onScreen(form->editors.front().first.center()));
+        desktop.key("ctrl+a");
+        desktop.key("Delete");
+        desktop.type(script);
+    };
+    if (giveInput(desktop, send, [&](const Probe& q) { return editorText(q) == script; }))
+        return true;
+    why = "the script was not typed; the editor holds \"" + editorText(desktop.probe()).toStdString() + "\"";
+    return false;
+}
+
+// Clicks the script window's button `caption` (Run, or Stop during a run)
+// until its caption is `after`, or `ended` holds.
+bool clickScriptButton(const Desktop& desktop, const QString& caption, const QString& after,
+                       const std::function<bool(const Probe&)>& ended, std::string& why)
+{
+    const auto send = [&] {
+        const Probe p = desktop.look();
+        const Window* form = p.find("TscriptForm");
+        if (!form || !form->button(caption))
+            return;
+        desktop.raise(*form);
+        desktop.click(form->onScreen(form->button(caption)->rect.center()));
+    };
+    const auto took = [&](const Probe& q) {
+        const Window* w = q.find("TscriptForm");
+        return (w && w->button(after)) || ended(q);
+    };
+    if (giveInput(desktop, send, took))
+        return true;
+    why = "the script window's " + caption.toStdString() + " took no click; shown:" + shownWindows(desktop.look());
+    return false;
+}
+
+// Presses Esc in the script window during a run until the run ends.
+bool pressEscape(const Desktop& desktop, const std::function<bool(const Probe&)>& ended, std::string& why)
+{
+    const auto send = [&] {
+        const Probe p = desktop.look();
+        const Window* form = p.find("TscriptForm");
+        if (!form || !form->button("Stop"))
+            return;
+        desktop.raise(*form);
+        waitUntilActive(desktop, "TscriptForm");
+        desktop.key("Escape");
+    };
+    if (giveInput(desktop, send, ended))
+        return true;
+    why = "the script window took no Esc; shown:" + shownWindows(desktop.look());
+    return false;
+}
+
+// Asks the window manager to close the main window until the program ends.
+bool closeUntilEnded(Desktop& desktop)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (const Window* main = desktop.look().find("TmainForm"))
+            desktop.close(*main);
+        if (desktop.waitForExit(kHangMs / 3))
+            return true;
+    }
     return false;
 }
 
@@ -664,43 +806,25 @@ TEST_F(DesktopTest, StopAndEscEndARunningScript)
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Probe p = desktop.look();
-        const Window* form = scriptForm(p);
-        ASSERT_TRUE(form);
-        desktop.raise(*form);
-        desktop.click(form->onScreen(form->editors.front().first.center()));
-        desktop.key("ctrl+a");
-        desktop.key("Delete");
-        desktop.type(c.script);
-        ASSERT_TRUE(desktop.waitFor([&](const Probe& q) {
-            const Window* w = q.find("TscriptForm");
-            return w && !w->editors.empty() && w->editors.front().second == c.script;
-        })) << "the script was not typed; the editor holds \""
-            <<
-            [&] {
-                const Probe q = desktop.probe();
-                const Window* w = q.find("TscriptForm");
-                return w && !w->editors.empty() ? w->editors.front().second.toStdString() : std::string();
-            }()
-            << "\"";
-        p = desktop.look();
-        form = scriptForm(p);
-        ASSERT_TRUE(form && form->button("Run"));
-        desktop.click(form->onScreen(form->button("Run")->rect.center()));
-        ASSERT_TRUE(desktop.waitFor([](const Probe& q) {
-            const Window* w = q.find("TscriptForm");
-            return w && w->button("Stop");
-        })) << "the run did not start";
+        ASSERT_TRUE(scriptForm(desktop.look()));
+        ASSERT_TRUE(typeScript(desktop, c.script, why)) << why;
+        ASSERT_TRUE(clickScriptButton(
+            desktop, "Run", "Stop", [](const Probe&) { return false; }, why))
+            << why;
         QThread::msleep(1000);
-        p = desktop.look();
-        form = scriptForm(p);
+        const Probe p = desktop.look();
+        const Window* form = scriptForm(p);
         ASSERT_TRUE(form && form->button("Stop")) << "the run ended by itself";
-        // The title bar is the window manager's: it raises the window during the run.
-        desktop.raise(*form);
+        // The title bar is the window manager's: it raises the window during
+        // the run. The press is given again while the run goes on.
+        const auto ended = [](const Probe& q) {
+            const Window* w = q.find("TscriptForm");
+            return (w && w->button("Run")) || q.withLabel("Script stopped");
+        };
         if (c.escape)
-            desktop.key("Escape");
+            ASSERT_TRUE(pressEscape(desktop, ended, why)) << why;
         else
-            desktop.click(form->onScreen(form->button("Stop")->rect.center()));
+            ASSERT_TRUE(clickScriptButton(desktop, "Stop", "Run", ended, why)) << why;
         Settled boxSettled(desktop.screen());
         const auto stopped = desktop.waitForX([&](const Probe& q) {
             const Window* w = q.find("TscriptForm");
@@ -733,24 +857,12 @@ TEST_F(DesktopTest, ClosingTheMainWindowDuringARunEndsTheProgram)
         return formSettled(p) && w && w->xframe() && !w->editors.empty() && w->button("Run");
     });
     ASSERT_TRUE(opened) << "the script window did not open";
-    const Window* form = opened->find("TscriptForm");
-    desktop.raise(*form);
-    desktop.click(form->onScreen(form->editors.front().first.center()));
-    desktop.type("while true do ;");
-    ASSERT_TRUE(desktop.waitFor([](const Probe& q) {
-        const Window* w = q.find("TscriptForm");
-        return w && !w->editors.empty() && w->editors.front().second == "while true do ;";
-    })) << "the script was not typed";
-    const Probe typed = desktop.look();
-    form = typed.find("TscriptForm");
-    desktop.click(form->onScreen(form->button("Run")->rect.center()));
-    ASSERT_TRUE(desktop.waitFor([](const Probe& q) {
-        const Window* w = q.find("TscriptForm");
-        return w && w->button("Stop");
-    })) << "the run did not start";
+    ASSERT_TRUE(typeScript(desktop, "while true do ;", why)) << why;
+    ASSERT_TRUE(clickScriptButton(
+        desktop, "Run", "Stop", [](const Probe&) { return false; }, why))
+        << why;
     QThread::msleep(500);
-    desktop.close(*desktop.look().find("TmainForm"));
-    EXPECT_TRUE(desktop.waitForExit(kHangMs)) << "the program goes on; shown:" << shownWindows(desktop.look());
+    EXPECT_TRUE(closeUntilEnded(desktop)) << "the program goes on; shown:" << shownWindows(desktop.look());
     EXPECT_EQ(desktop.ending(), "exit code 0");
 }
 
@@ -779,7 +891,15 @@ TEST_F(DesktopTest, ANoToAWindowsQuestionKeepsTheMainWindow)
     })) << "Measure did not open; shown:"
         << shownWindows(desktop.look());
 
-    desktop.close(*desktop.look().find("TmainForm"));
+    // The close is asked for again while no question came.
+    ASSERT_TRUE(giveInput(
+        desktop,
+        [&] {
+            if (const Window* main = desktop.look().find("TmainForm"))
+                desktop.close(*main);
+        },
+        [](const Probe& p) { return p.withLabel("delete all points") != nullptr; }))
+        << "no question came; shown:" << shownWindows(desktop.look());
     const auto asked = desktop.waitForX([](const Probe& p) {
         const Window* box = p.withLabel("delete all points");
         return box && box->xframe() && box->button("No");
@@ -842,7 +962,7 @@ Shown checkAndCloseWindows(const Desktop& desktop)
     Shown shown;
     std::set<quint64> checked;
     bool closing = false; // the last step told windows to close
-    int missed = 0;       // answers a box did not take
+    int missed = 0;       // answers or closes that were not taken
     for (int round = 0; round < 20; ++round) {
         if (desktop.probe().others().empty())
             return shown;
@@ -911,9 +1031,9 @@ Shown checkAndCloseWindows(const Desktop& desktop)
             closing = true;
         }
         // A window closed, or a new one (a question) opened. A box whose
-        // answer went out as the window manager moved or covered it is
-        // answered again, as a user would.
-        const bool answered = box != others.end();
+        // answer, or a window whose close, went out as the window manager
+        // moved, covered or activated a window is answered or closed again,
+        // as a user would.
         const auto changed = desktop.waitFor(
             [&](const Probe& q) {
                 std::set<quint64> now;
@@ -921,8 +1041,8 @@ Shown checkAndCloseWindows(const Desktop& desktop)
                     now.insert(w->xid);
                 return now != before;
             },
-            answered && missed < 2 ? kHangMs / 4 : kHangMs);
-        if (!changed && answered && missed++ < 2)
+            missed < 2 ? kHangMs / 4 : kHangMs);
+        if (!changed && missed++ < 2)
             continue;
         if (!changed) {
             shown.fault = "a window did not close; shown:" + shownWindows(desktop.look());
