@@ -528,24 +528,23 @@ void TscriptoutputForm::tablesize(int rows, int cols)
 {
     rows = std::clamp(rows, 0, kMaxTableRows);
     cols = std::clamp(cols, 0, kMaxTableCols);
-    // The cells cut away, dropped as the run looks for a Stop: a stop leaves
-    // the table as it was, less some of them.
-    std::size_t dropped = 0;
-    std::size_t looked = 0;
-    for (auto it = m_cells.begin(); it != m_cells.end();) {
-        if (static_cast<int>(it->first >> 32) >= rows || static_cast<int>(it->first & 0xFFFFFFFFu) >= cols) {
-            dropped += it->second.size();
-            it = m_cells.erase(it);
-        } else {
-            ++it;
-        }
-        if (++looked % scripting::kWorkChunk == 0) {
-            m_tableTextBytes -= std::exchange(dropped, 0);
-            scripting::workDone(scripting::kWorkChunk);
-        }
-    }
-    m_tableTextBytes -= dropped;
+    // Charged before any cell goes, so that a refused size leaves the table
+    // whole. The cells cut away are dropped one by one, each a unit of work
+    // polling the run: a Stop leaves the table at its old size, less some of
+    // them.
     chargeTable(rows, cols, m_tableTextBytes);
+    if (rows < m_tableRows || cols < m_tableCols) {
+        for (auto it = m_cells.begin(); it != m_cells.end();) {
+            if (static_cast<int>(it->first >> 32) >= rows || static_cast<int>(it->first & 0xFFFFFFFFu) >= cols) {
+                m_tableTextBytes -= it->second.size();
+                it = m_cells.erase(it);
+            } else {
+                ++it;
+            }
+            scripting::workDone(1);
+        }
+        chargeTable(rows, cols, m_tableTextBytes);
+    }
     m_tableRows = rows;
     m_tableCols = cols;
     showTable();

@@ -769,6 +769,26 @@ TEST_F(ScriptRun, TableCellsCostWhatTheyHold)
     EXPECT_EQ(out->Grid1->cellText(0, 0), std::string(1024, 'x') + "2000");
 }
 
+// A table cut back drops its cells one by one, looking for the Stop at most
+// every 8,192 of them: a Stop at the first look leaves most cells and the
+// old size.
+TEST_F(ScriptRun, CuttingATableBackTakesTheStop)
+{
+    EXPECT_TRUE(run("tablesize(0, 0);\nfor i := 0 to 29999 do tableout(i div 100, i mod 100, 'x');").isEmpty());
+    const auto written = [this] {
+        int n = 0;
+        for (int r = 0; r < out->Grid1->rowCount(); ++r)
+            for (int c = 0; c < out->Grid1->colCount(); ++c)
+                n += !out->Grid1->cellText(c, r).empty();
+        return n;
+    };
+    ASSERT_EQ(written(), 30000);
+    form->Scripter->poll = [] { return true; };
+    EXPECT_EQ(run("tablesize(0, 0)", true), QStringList{"Script stopped; Line 1"});
+    EXPECT_EQ(out->Grid1->rowCount(), 300);
+    EXPECT_GE(written(), 30000 - 8192);
+}
+
 // Long output routines look for a Stop as they go, not only once they are done.
 TEST_F(ScriptRun, LongOutputRoutinesTakeTheStop)
 {
