@@ -120,7 +120,9 @@ TEST(SheetDisplay, ALongTextShowsItsBeginning)
     EXPECT_EQ(shell::shownText(s, 4, 4, 3), digits.substr(0, most));
     EXPECT_EQ(s.text(5, 4), accents);
     // At the limit a number is still shown as one.
-    s.setText(4, 4, std::string(most - 3, '0') + "1.5");
+    std::string number(most - 3, '0');
+    number += "1.5";
+    s.setText(4, 4, number);
     EXPECT_EQ(shell::shownText(s, 4, 4, 3), "1.50");
 }
 
