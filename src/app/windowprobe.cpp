@@ -3,6 +3,7 @@
 #include "ui/screenarea.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -49,8 +50,9 @@ QList<T*> inside(const QWidget* w)
 
 // One line per shown window (frame and client area in screen pixels as Qt
 // sees them, whether it is active, its X window id and whether it is modal),
-// then its buttons, labels and text editors, the items of a menu bar or menu
-// and whether the menu bar folds items behind its extension button.
+// then its buttons, labels and text editors, the cells selected in each item
+// view, the items of a menu bar or menu and whether the menu bar folds items
+// behind its extension button.
 QString describe()
 {
     QString out;
@@ -76,6 +78,14 @@ QString describe()
         for (const QPlainTextEdit* e : inside<QPlainTextEdit>(w))
             s << "editor\t" << id << '\t' << rect(globalRect(e, e->rect())) << '\t' << field(e->toPlainText().left(200))
               << '\n';
+        // Counted from the selection's ranges, so a whole large sheet costs no more.
+        for (const QAbstractItemView* v : inside<QAbstractItemView>(w)) {
+            qint64 cells = 0;
+            if (const QItemSelectionModel* sm = v->selectionModel())
+                for (const QItemSelectionRange& r : sm->selection())
+                    cells += static_cast<qint64>(r.width()) * r.height();
+            s << "view\t" << id << '\t' << cells << '\n';
+        }
         if (const auto* main = qobject_cast<QMainWindow*>(w); main && main->menuWidget()) {
             const QMenuBar* bar = main->menuBar();
             for (QAction* a : bar->actions())

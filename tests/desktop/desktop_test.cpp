@@ -108,6 +108,7 @@ struct Window {
     std::vector<std::pair<QRect, QString>> editors;
     bool chevron = false;
     bool active = false;
+    qint64 selectedCells = 0; // in all its item views
 
     const Button* button(const QString& text) const
     {
@@ -218,6 +219,8 @@ struct Probe {
                 w.editors.push_back({rectAt(f, 2), f.mid(6).join('\t')});
             else if (kind == "chevron")
                 w.chevron = f.value(2) == "1";
+            else if (kind == "view")
+                w.selectedCells += f.value(2).toLongLong();
         }
         return p;
     }
@@ -713,6 +716,31 @@ bool closeUntilEnded(Desktop& desktop)
     return false;
 }
 
+// Clicks the main window's "Select all" until its sheet shows at least
+// `cells` cells selected.
+bool selectAll(const Desktop& desktop, const Window& main, qint64 cells, std::string& why)
+{
+    const Button* all = main.button("Select all");
+    if (!all) {
+        why = "no Select all button";
+        return false;
+    }
+    const QPoint at = main.onScreen(all->rect.center());
+    const auto took = [&](const Probe& p) {
+        const Window* w = p.find("TmainForm");
+        return w && w->selectedCells >= cells;
+    };
+    if (giveInput(
+            desktop, [&] { desktop.click(at); }, took))
+        return true;
+    const Window* w = desktop.probe().find("TmainForm");
+    why = "Select all selected " + std::to_string(w ? w->selectedCells : 0) + " cells";
+    return false;
+}
+
+// The data cells of the numeric sheet below.
+constexpr qint64 kNumericCells = 8 * 3;
+
 // A numeric sheet of eight rows and three columns in the program's own format.
 QString writeNumericSheet(const QTemporaryDir& dir)
 {
@@ -881,9 +909,7 @@ TEST_F(DesktopTest, ANoToAWindowsQuestionKeepsTheMainWindow)
     const auto settled = desktop.waitForX(Settled(desktop.screen()), 10000);
     const Window mainWindow = *(settled ? *settled : desktop.look()).find("TmainForm");
     // Measure takes the selected coordinates as its points: eight of them.
-    const Button* all = mainWindow.button("Select all");
-    ASSERT_TRUE(all);
-    desktop.click(mainWindow.onScreen(all->rect.center()));
+    ASSERT_TRUE(selectAll(desktop, mainWindow, kNumericCells, why)) << why;
     ASSERT_TRUE(chooseFromMenu(desktop, mainWindow, {"Geometry", "Measure on image"}, why)) << why;
     ASSERT_TRUE(desktop.waitForX([](const Probe& p) {
         const Window* w = p.find("TmeasureForm");
@@ -1104,9 +1130,7 @@ TEST_F(DesktopTest, MenusShownAndWindowFramesOnScreen)
         expectEveryMenuShown(start, desktop.screen());
         const Window mainWindow = *start.find("TmainForm");
         // The windows take the selection: the whole sheet.
-        const Button* all = mainWindow.button("Select all");
-        ASSERT_TRUE(all);
-        desktop.click(mainWindow.onScreen(all->rect.center()));
+        ASSERT_TRUE(selectAll(desktop, mainWindow, kNumericCells, why)) << why;
         for (const MenuItem& item : items) {
             const std::string name = item.path.join(" > ").toStdString();
             SCOPED_TRACE(name);
