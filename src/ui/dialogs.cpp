@@ -211,7 +211,7 @@ std::optional<QString> Dialogs::openFile(const QString& caption, const QString& 
 
 std::optional<SaveFileAnswer> Dialogs::saveFile(const QString& caption, const QString& filters,
                                                 const QString& initialName, const QString& folder,
-                                                const QString& defaultSuffix)
+                                                const QString& defaultSuffix, const SaveTargets& targets)
 {
     const QString qtFilters = qtFileFilters(filters);
     for (;;) {
@@ -239,17 +239,29 @@ std::optional<SaveFileAnswer> Dialogs::saveFile(const QString& caption, const QS
         }
         if (!defaultSuffix.isEmpty() && QFileInfo(result.path).suffix().isEmpty())
             result.path += QLatin1Char('.') + defaultSuffix;
-        const QFileInfo info(result.path);
-        if (!info.exists())
-            return result;
-        if (confirmReplace(result.path))
+        QStringList existing;
+        for (const QString& target : targets ? targets(result) : QStringList{result.path})
+            if (QFileInfo::exists(target))
+                existing << target;
+        if (existing.isEmpty() || confirmReplace(existing))
             return result;
     }
 }
 
 bool Dialogs::confirmReplace(const QString& path)
 {
-    return confirm(QFileInfo(path).fileName() + " already exists.\nDo you want to replace it?");
+    return confirmReplace(QStringList{path});
+}
+
+bool Dialogs::confirmReplace(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names << QFileInfo(path).fileName();
+    if (names.size() == 1)
+        return confirm(names.constFirst() + " already exists.\nDo you want to replace it?");
+    const QString last = names.takeLast();
+    return confirm(names.join(", ") + " and " + last + " already exist.\nDo you want to replace them?");
 }
 
 bool Dialogs::print(QPrinter& printer)

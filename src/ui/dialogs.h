@@ -58,6 +58,8 @@ public:
     static bool confirm(const QString& text);
     // The question before an existing file is replaced; Yes gives true.
     static bool confirmReplace(const QString& path);
+    // One question naming every file of `paths` (by file name) at once.
+    static bool confirmReplace(const QStringList& paths);
     // A question with the given buttons (any of Yes, No, Cancel and OK) and
     // default; returns the button pressed. Recorded as a confirmation with
     // the buttons' names and the default's name as its value.
@@ -67,11 +69,16 @@ public:
     static std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& value);
     // Filters as "Text (*.txt);;All files (*.*)" or as pairs "Text|*.txt|All files|*.*".
     static std::optional<QString> openFile(const QString& caption, const QString& filters, const QString& folder = {});
-    // Asks before replacing an existing file; No returns to the file dialog.
-    // A name typed without an extension gets `defaultSuffix`, when given.
+    // The files a save to an answer writes, when they are not just its path
+    // (a changed extension, a set of files).
+    using SaveTargets = std::function<QStringList(const SaveFileAnswer&)>;
+    // Asks before replacing existing files, naming every one of `targets`
+    // (default: the answer's path) that exists, before anything is written;
+    // No returns to the file dialog. A name typed without an extension gets
+    // `defaultSuffix`, when given.
     static std::optional<SaveFileAnswer> saveFile(const QString& caption, const QString& filters,
                                                   const QString& initialName, const QString& folder = {},
-                                                  const QString& defaultSuffix = {});
+                                                  const QString& defaultSuffix = {}, const SaveTargets& targets = {});
     // Sets up `printer`; false when cancelled.
     static bool print(QPrinter& printer);
 };

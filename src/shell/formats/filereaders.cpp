@@ -404,7 +404,7 @@ const SaveType kSaveTypes[] = {
     {"NTSYS (*.nts)", "*.nts", ".nts", &matrixfiles::writeNTSYS, false},
     {"FASTA (*.fas)", "*.fas", ".fas", &matrixfiles::writeFASTA, false},
     {"Rich text (*.rtf)", "*.rtf", ".rtf", &writeRTF, false},
-    {"RASC (*.dic)", "*.dic", "", &rasc::writeRASC, false},
+    {"RASC (*.dic)", "*.dic", "", &rasc::writeRASC, false, rasc::kSetExtensions},
 };
 
 } // namespace
@@ -418,6 +418,17 @@ std::string savePathFor(const std::string& chosen, const SaveType& type)
 {
     const fs::path p(chosen);
     return (p.parent_path() / p.stem()).string() + type.extension;
+}
+
+std::vector<std::string> savedFiles(const std::string& chosen, const SaveType& type)
+{
+    const std::string path = savePathFor(chosen, type);
+    if (type.setExtensions.empty())
+        return {path};
+    std::vector<std::string> files;
+    for (const char* extension : type.setExtensions)
+        files.push_back(path + extension);
+    return files;
 }
 
 int writeFileReplacing(const std::string& path, std::string_view bytes)

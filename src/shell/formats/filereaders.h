@@ -254,6 +254,8 @@ struct SaveType {
     const char* extension;   // appended to the chosen name; empty for none
     Writer write;            // null: not available in this build, not listed
     bool native;             // a success clears dirtyflag and marks the file native
+    // A file set: the writer writes the path it gets plus each of these.
+    std::span<const char* const> setExtensions = {};
 };
 
 // The nine types of Save as, in their order.
@@ -262,6 +264,8 @@ std::span<const SaveType> saveTypes();
 // The name a writer receives: the chosen file's folder and name without its
 // extension, plus the type's extension.
 std::string savePathFor(const std::string& chosen, const SaveType& type);
+// Every file that saving to `chosen` as `type` writes (or replaces).
+std::vector<std::string> savedFiles(const std::string& chosen, const SaveType& type);
 
 // Writes bytes through base::replaceFiles (a fresh temporary file beside the
 // target, renamed over it only when everything was written). On failure shows "Could not write <path>:

@@ -349,7 +349,9 @@ int writeRASC(const Document& doc, const std::string& basePath)
         base::showError(t.error);
         return 1;
     }
-    return exchange::writeTexts({{basePath + ".dic", t.dic}, {basePath + ".dat", t.dat}, {basePath + ".dep", t.dep}});
+    return exchange::writeTexts({{basePath + kSetExtensions[0], t.dic},
+                                 {basePath + kSetExtensions[1], t.dat},
+                                 {basePath + kSetExtensions[2], t.dep}});
 }
 
 } // namespace shell::rasc

@@ -6,6 +6,7 @@
 
 #include "shell/formats/exchangetext.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ struct RascTexts {
     std::string error;
 };
 RascTexts rascTexts(const Sheet& sheet);
+// The extensions of a set's files, in the order they are written.
+inline constexpr std::array<const char*, 3> kSetExtensions = {".dic", ".dat", ".dep"};
 // Writes basePath + ".dic", ".dat" and ".dep": all or none. 0, or 1 after an error box.
 int writeRASC(const Document& doc, const std::string& basePath);
 

@@ -198,13 +198,25 @@ void TmainForm::saveFileAs()
             listed.push_back(&type);
             filters << QString::fromLatin1(type.description) << QString::fromLatin1(type.pattern);
         }
-    const auto answer =
-        ui::Dialogs::saveFile("Save as", filters.join('|'), toQString(doc.PathName), toQString(doc.savedir));
-    if (!answer)
+    auto typeOf = [&listed](const ui::SaveFileAnswer& answer) -> const shell::SaveType* {
+        if (answer.filterIndex < 1 || answer.filterIndex > static_cast<int>(listed.size()))
+            return nullptr;
+        return listed[static_cast<std::size_t>(answer.filterIndex) - 1];
+    };
+    // The question names the files the writer replaces: the chosen name with
+    // the type's extension, or each file of a set.
+    auto written = [&typeOf](const ui::SaveFileAnswer& answer) {
+        QStringList files;
+        if (const shell::SaveType* type = typeOf(answer))
+            for (const std::string& file : shell::savedFiles(answer.path.toStdString(), *type))
+                files << toQString(file);
+        return files;
+    };
+    const auto answer = ui::Dialogs::saveFile("Save as", filters.join('|'), toQString(doc.PathName),
+                                              toQString(doc.savedir), {}, written);
+    if (!answer || !typeOf(*answer))
         return;
-    if (answer->filterIndex < 1 || answer->filterIndex > static_cast<int>(listed.size()))
-        return;
-    const shell::SaveType& type = *listed[static_cast<std::size_t>(answer->filterIndex) - 1];
+    const shell::SaveType& type = *typeOf(*answer);
     const std::string path = shell::savePathFor(answer->path.toStdString(), type);
     // A failed write leaves the document named as it was: Save writes only
     // where the caption says.

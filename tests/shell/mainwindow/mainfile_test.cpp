@@ -587,3 +587,71 @@ TEST_F(Files, UndoAndRedoMarkTheSheetChangedWhereItDiffersFromItsFile)
     EXPECT_EQ(command("MenuItemUndo"), State("A.dat*", "5"));
     EXPECT_EQ(command("MenuItemRedo"), State("A.dat", "6"));
 }
+
+// Save as asks about the files it will write, by the names they get (the
+// type's extension, each file of a RASC set), in one question before any is
+// written; No goes back to the file dialog. A name typed that is not written
+// is not asked about.
+TEST_F(Files, SaveAsAsksAboutEveryFileItWillReplaceByItsRealName)
+{
+    TmainForm form;
+    shell::Document& doc = form.document();
+    // Two events in one well: data every type writes, RASC included.
+    doc.sheet.setText(4, 2, "E1");
+    doc.sheet.setText(5, 2, "E2");
+    doc.sheet.setText(3, 3, "W1");
+    doc.sheet.setText(4, 3, "10");
+    doc.sheet.setText(5, 3, "20");
+    doc.undosave(false);
+    const auto saveAs = [&](const std::string& name, int filter) {
+        ui::DialogAnswer answer;
+        answer.kind = ui::DialogKind::SaveFile;
+        answer.value = QString::fromStdString(dir.file(name));
+        answer.filterIndex = filter;
+        dialogs.expect(answer);
+    };
+    const auto lastQuestion = [&] { return dialogs.texts(ui::DialogKind::Confirmation).last().toStdString(); };
+    constexpr int kNative = 1, kText = 2, kRasc = 9;
+
+    // RASC typed "survey" would turn the native survey.dat into RASC order data.
+    saveAs("survey.dat", kNative);
+    ASSERT_TRUE(form.runCommand("MenuSaveAs"));
+    const std::string native = readFile(dir.file("survey.dat"));
+    saveAs("survey", kRasc);
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    dialogs.expect(ui::DialogKind::SaveFile, false); // back in the file dialog
+    ASSERT_TRUE(form.runCommand("MenuSaveAs"));
+    EXPECT_EQ(lastQuestion(), "survey.dat already exists.\nDo you want to replace it?");
+    EXPECT_EQ(readFile(dir.file("survey.dat")), native);
+    EXPECT_FALSE(fs::exists(dir.file("survey.dic")));
+    EXPECT_FALSE(fs::exists(dir.file("survey.dep")));
+
+    // All three there: one question names them; Yes writes the set.
+    writeFile(dir.file("survey.dic"), "old");
+    writeFile(dir.file("survey.dep"), "old");
+    saveAs("survey.dic", kRasc);
+    dialogs.expect(ui::DialogKind::Confirmation, true);
+    ASSERT_TRUE(form.runCommand("MenuSaveAs"));
+    EXPECT_EQ(lastQuestion(), "survey.dic, survey.dat and survey.dep already exist.\nDo you want to replace them?");
+    EXPECT_NE(readFile(dir.file("survey.dat")), native);
+    EXPECT_NE(readFile(dir.file("survey.dic")), "old");
+    EXPECT_NE(readFile(dir.file("survey.dep")), "old");
+
+    // Text typed "notes.csv" writes notes.txt: the csv file is neither asked
+    // about nor touched.
+    writeFile(dir.file("notes.csv"), "kept");
+    const qsizetype questions = dialogs.texts(ui::DialogKind::Confirmation).size();
+    saveAs("notes.csv", kText);
+    ASSERT_TRUE(form.runCommand("MenuSaveAs"));
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Confirmation).size(), questions);
+    EXPECT_EQ(readFile(dir.file("notes.csv")), "kept");
+    EXPECT_FALSE(readFile(dir.file("notes.txt")).empty());
+    // Text typed "notes" replaces notes.txt: asked about, and No keeps it.
+    writeFile(dir.file("notes.txt"), "mine");
+    saveAs("notes", kText);
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    dialogs.expect(ui::DialogKind::SaveFile, false);
+    ASSERT_TRUE(form.runCommand("MenuSaveAs"));
+    EXPECT_EQ(lastQuestion(), "notes.txt already exists.\nDo you want to replace it?");
+    EXPECT_EQ(readFile(dir.file("notes.txt")), "mine");
+}
