@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontComboBox>
-#include <QImageWriter>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -38,14 +37,15 @@ void TstratchartForm::expImageButtonClick()
     const int format = std::clamp(ComboBox1->currentIndex(), 0, static_cast<int>(schart::kFormatNames.size()) - 1);
     const QString extension = schart::kFormatExtensions[static_cast<std::size_t>(format)];
     const QString name = schart::kFormatNames[static_cast<std::size_t>(format)];
-    const auto answer =
-        ui::Dialogs::saveFile("Save chart", name + " files (*" + extension + ");;All files (*)", QString());
+    // The question names the file written, whose extension may differ from the name given.
+    auto written = [&extension](const ui::SaveFileAnswer& a) {
+        return QStringList{stratchartform::withExtension(a.path, extension)};
+    };
+    const auto answer = ui::Dialogs::saveFile("Save chart", name + " files (*" + extension + ");;All files (*)",
+                                              QString(), {}, {}, written);
     if (!answer)
         return;
     const QString path = stratchartform::withExtension(answer->path, extension);
-    // The dialog asked about the name it gave; the name written may be another.
-    if (path != answer->path && QFileInfo::exists(path) && !ui::Dialogs::confirmReplace(path))
-        return;
     if (format <= 1)
         exportDocument(path, format == 1);
     else
@@ -78,9 +78,9 @@ void TstratchartForm::exportBitmap(const QString& path)
             ui::Dialogs::message(*error);
         return;
     }
-    QImageWriter writer(path);
-    if (!writer.write(m_bitmap.convertToFormat(QImage::Format_RGB32)))
-        ui::Dialogs::message("Cannot save " + QFileInfo(path).fileName() + ": " + writer.errorString());
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (const auto reason = graph::writeBitmap(m_bitmap, path, suffix.toLatin1().constData()))
+        ui::Dialogs::message("Cannot save " + QFileInfo(path).fileName() + ": " + *reason);
 }
 bool TstratchartForm::holdsColumns() const
 {

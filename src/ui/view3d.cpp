@@ -1,13 +1,14 @@
 #include "ui/view3d.h"
 
 #include "base/format.h"
+#include "graph/render/gifwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 
 #include <QDial>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -203,10 +204,10 @@ void View3DPanel::saveJpg()
     const auto answer = Dialogs::saveFile("Save JPG image", "JPG image (*.jpg)", QString(), QString(), "jpg");
     if (!answer)
         return;
-    const QImage image = m_view->renderImage();
-    QImageWriter writer(answer->path);
-    if (!writer.write(image))
-        Dialogs::error(writer.errorString());
+    // The format follows the name's extension, as in the graph's export.
+    const QString suffix = QFileInfo(answer->path).suffix().toLower();
+    if (const auto reason = graph::writeBitmap(m_view->renderImage(), answer->path, suffix.toLatin1().constData()))
+        Dialogs::error("Cannot save " + QFileInfo(answer->path).fileName() + ": " + *reason);
 }
 
 QString View3DPanel::rounded(double v)

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QImageReader>
 #include <QLineEdit>
@@ -23,6 +24,10 @@
 
 #include <cmath>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace stratchartform_test {
 
@@ -284,6 +289,50 @@ TEST_F(StratChartWindow, ExportFormats)
         EXPECT_FALSE(form->svgWrite());
         EXPECT_FALSE(form->pdfWrite());
     }
+}
+
+// A bitmap export goes to a temporary file renamed over the target: a
+// failing write keeps the old file whole and names its reason, and a pipe
+// is refused rather than written into.
+TEST_F(StratChartWindow, ABitmapExportThatFailsKeepsTheOldFile)
+{
+    form->execute();
+    form->addButton->click();
+    testutil::TempDir dir("stratchartfull");
+    const std::string oldBytes(3000, 'x');
+    for (int k = 2; k <= 6; ++k) {
+        if (k == 4)
+            continue; // GIF has its own writer
+        const QString path = QString::fromStdString(dir.file("old")) + stratigraphy::stratchart::kFormatExtensions[k];
+        SCOPED_TRACE(path.toStdString());
+        testutil::writeFile(path.toStdString(), oldBytes);
+        form->ComboBox1->setCurrentIndex(k);
+        ui::DialogScript script;
+        script.expect(DialogKind::SaveFile, true, path)
+            .expect(DialogKind::Confirmation, true)
+            .expect(DialogKind::Message);
+        {
+            testutil::FileSizeLimit full(100);
+            form->expImageButton->click();
+        }
+        EXPECT_EQ(script.texts(DialogKind::Message),
+                  QStringList{"Cannot save " + QFileInfo(path).fileName() + ": File too large"});
+        EXPECT_EQ(testutil::readFile(path.toStdString()), oldBytes);
+    }
+    const std::string pipe = dir.file("pipe.png");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    form->ComboBox1->setCurrentIndex(5);
+    ui::DialogScript script;
+    script.expect(DialogKind::SaveFile, true, QString::fromStdString(pipe))
+        .expect(DialogKind::Confirmation, true)
+        .expect(DialogKind::Message);
+    form->expImageButton->click();
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+    EXPECT_EQ(script.texts(DialogKind::Message), QStringList{"Cannot save pipe.png: Not a regular file"});
 }
 
 TEST_F(StratChartWindow, CommaSeparatorAndReservedTextInTheDocuments)
