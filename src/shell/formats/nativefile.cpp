@@ -111,7 +111,8 @@ void readLength(std::string_view s, int& tpos, numlib::nodeP node, int line)
 }
 
 // treeBytes: the memory the nodes of the file's trees take so far, kept
-// below budget.
+// below budget. Null (nothing kept) for a tree with a node of more than two
+// children; a tree whose line ends before a node's ")" is a ReadError.
 numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int numchar, const Sheet& sheet,
                        RowNames& names, int line, std::int64_t& treeBytes, std::int64_t budget)
 {
@@ -124,8 +125,8 @@ numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int 
             const std::string token = nextoken(s, tpos, false);
             treeBytes += nodeBytes;
             if (treeBytes > budget)
-                throw ReadError(line, "The tree is too large for " + std::to_string(numchar) +
-                                          (numchar == 1 ? " character" : " characters"));
+                throw ReadError(line, "The trees of this file are too large to read (" + std::to_string(numchar) +
+                                          (numchar == 1 ? " character" : " characters") + " a node)");
             numlib::nodeP node = numlib::allocnode(0, numchar);
             node->parent = open.empty() ? parent : open.back();
             // A node without ": length" has length 1, except the root: it has no edge.
@@ -152,7 +153,13 @@ numlib::nodeP readTree(std::string_view s, int& tpos, numlib::nodeP parent, int 
             while (!open.empty() && open.back()->right) {
                 numlib::nodeP done = open.back();
                 open.pop_back();
-                nextoken(s, tpos, false); // the closing ")"
+                const std::string closing = nextoken(s, tpos, false);
+                if (closing.empty() || closing == ">")
+                    throw ReadError(line, "The tree ends before a node's closing \")\"");
+                if (closing != ")") { // a third child
+                    numlib::disposesubtree(root);
+                    return nullptr;
+                }
                 readLength(s, tpos, done, line);
             }
             if (open.empty())
@@ -303,6 +310,7 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
     int row = 0;
     int numchar = 0;
     std::int64_t treeBytes = 0;
+    int skippedTrees = 0; // not binary
     bool decimalsRead = false;
     bool polygonsRead = false;
     std::optional<RowNames> names;
@@ -453,11 +461,19 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
             draft.trees.push_back(tree);
             tree->length = 0;
             tree->root = readTree(s, tpos, nullptr, numchar, sheet, *names, line, treeBytes, context.treeBytes);
+            if (!tree->root) {
+                numlib::disposetree(draft.trees.back());
+                draft.trees.pop_back();
+                ++skippedTrees;
+                continue;
+            }
             draft.treeChange = TreeChange::Append;
         }
     }
     if (!decimalsRead)
         draft.decimals = 0;
+    if (skippedTrees > 0)
+        base::showError("Only binary trees can be read: " + std::to_string(skippedTrees) + " tree(s) skipped");
     return ReadResult::success();
 }
 

@@ -55,7 +55,9 @@ std::string nextoken(std::string_view s, int& tpos, bool transdecimal);
 // Reads one tree from tpos: nested "(" left right ")" and leaf names, each
 // node followed by ": length" or not (length 1, haslength false). Leaves take the first data
 // row of that name, else the name as an integer taxon. Nesting deeper than
-// maxTreeDepth(sheet) is a ReadError. Nodes are allocated for numchar characters.
+// maxTreeDepth(sheet) is a ReadError, and so is a line that ends before a
+// node's ")"; a node with a third child gives null (a tree that is not
+// binary). Nodes are allocated for numchar characters.
 numlib::nodeP readtreenodeorvo(std::string_view s, int& tpos, numlib::nodeP parent, int numchar, const Sheet& sheet,
                                int line);
 

@@ -543,7 +543,9 @@ TEST(NativeFile, TreesShareOneMemoryBudgetForTheWholeFile)
     Document refused;
     const OpenResult r = openBytes(refused, many);
     ASSERT_EQ(r.outcome, OpenOutcome::Failed);
-    EXPECT_NE(r.message.find("The tree is too large for 100000 characters"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("The trees of this file are too large to read (100000 characters a node)"),
+              std::string::npos)
+        << r.message;
 }
 
 TEST(NativeFile, TheTreeRefusalCountsItsCharactersInWords)
@@ -552,7 +554,8 @@ TEST(NativeFile, TheTreeRefusalCountsItsCharactersInWords)
     const struct {
         int characters;
         const char* message;
-    } cases[] = {{1, "The tree is too large for 1 character"}, {2, "The tree is too large for 2 characters"}};
+    } cases[] = {{1, "The trees of this file are too large to read (1 character a node)"},
+                 {2, "The trees of this file are too large to read (2 characters a node)"}};
     for (const auto& c : cases) {
         std::string text = ":\t\n\t\t\t";
         for (int j = 1; j <= c.characters; ++j)
@@ -572,6 +575,47 @@ TEST(NativeFile, TheTreeRefusalCountsItsCharactersInWords)
         EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
         EXPECT_EQ(r.message.find(std::string(c.message) + "s"), std::string::npos) << r.message;
     }
+}
+
+// A node of more than two children makes no tree the program holds: such a
+// tree is skipped with one message, as the NEXUS reader does, and the binary
+// trees of the file open; a line that ends before a node's ")" is refused.
+TEST(NativeFile, TreesThatAreNotBinaryAreSkippedWithOneMessage)
+{
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    const std::string rows = ":\t\n\t\t\tx\t\nBlack\tDot\ta\t1\t\nBlack\tDot\tb\t2\t\nBlack\tDot\tc\t3\t\n";
+    std::string polytomy = "( a : 1  b : 1  ";
+    for (int k = 0; k < 1000; ++k)
+        polytomy += "t" + std::to_string(k) + " : 1  ";
+    const std::string text = rows + "<tree 1 = ( a : 1  b : 2  c : 3  ) : 1  >\n" +
+                             "<tree 2 = ( ( a  b  )  c : 4  )  >\n" + "<tree 3 = ( a  ( b  c  ( a  b ) ) )  >\n" +
+                             "<tree 4 = " + polytomy + ")  >\n";
+    Document doc;
+    const OpenResult r = openBytes(doc, text);
+    ASSERT_EQ(r.outcome, OpenOutcome::Opened) << r.message;
+    ASSERT_EQ(doc.mainForest->size(), 1u);
+    const numlib::nodeT* root = doc.mainForest->front()->root;
+    ASSERT_TRUE(root->left && root->left->left);
+    EXPECT_EQ(root->left->left->taxon, 1);
+    EXPECT_EQ(root->left->right->taxon, 2);
+    EXPECT_EQ(root->right->taxon, 3);
+    EXPECT_DOUBLE_EQ(root->right->branchlength, 4.0);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].first, base::MessageKind::Error);
+    EXPECT_EQ(sink.messages[0].second, "Only binary trees can be read: 3 tree(s) skipped");
+
+    for (const char* cut : {"<tree 1 = ( a  b  >\n", "<tree 1 = ( a  b\n", "<tree 1 = ( ( a  b  )  c\n"}) {
+        SCOPED_TRACE(cut);
+        Document kept;
+        kept.sheet.setText(kFirstDataCol, kFirstDataRow, "kept");
+        const OpenResult refused = openBytes(kept, rows + cut);
+        ASSERT_EQ(refused.outcome, OpenOutcome::Failed);
+        EXPECT_NE(refused.message.find("line 6: The tree ends before a node's closing \")\""), std::string::npos)
+            << refused.message;
+        EXPECT_EQ(kept.sheet.text(kFirstDataCol, kFirstDataRow), "kept");
+    }
+    EXPECT_EQ(sink.messages.size(), 1u);
 }
 
 TEST(NativeFile, AFileCutShortInsideARowIsRefusedWithTheDocumentAsItWas)
@@ -619,7 +663,7 @@ TEST(NativeFile, TheTreeBudgetCountsWhatANodeCosts)
         if (opens) {
             EXPECT_EQ(doc.mainForest->size(), 400u);
         } else {
-            EXPECT_NE(r.message.find("The tree is too large"), std::string::npos) << r.message;
+            EXPECT_NE(r.message.find("The trees of this file are too large"), std::string::npos) << r.message;
             EXPECT_TRUE(doc.mainForest->empty());
         }
     }
