@@ -49,6 +49,8 @@ bool endsToken(char ch)
 
 void SkipComment(Cursor& c)
 {
+    // A comment never closed would take the rest of the file with it.
+    const std::size_t opening = c.pos;
     int depth = 0;
     while (!c.eof()) {
         const char ch = c.ch();
@@ -58,6 +60,7 @@ void SkipComment(Cursor& c)
         else if (ch == ']' && --depth <= 0)
             return;
     }
+    fail(opening, "A comment opened here with \"[\" is never closed");
 }
 
 char NonCommentFileCharacter(Cursor& c)
@@ -124,7 +127,11 @@ bool isnexusFile(std::string_view bytes)
 {
     const std::string text = sniffText(bytes);
     Cursor c{text};
-    return exchange::sameUpper(NextToken(c), "#NEXUS");
+    try {
+        return exchange::sameUpper(NextToken(c), "#NEXUS");
+    } catch (const exchange::TextFault&) {
+        return false; // a comment still open where the sniffed head ends
+    }
 }
 
 namespace {

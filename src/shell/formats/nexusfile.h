@@ -21,7 +21,8 @@ using Cursor = exchange::TextCursor;
 
 // The current character after skipping any comments that begin at it.
 char NonCommentFileCharacter(Cursor& c);
-// Consumes a comment starting at "[" (comments nest) up to its "]" or the end.
+// Consumes a comment starting at "[" (comments nest) up to its "]"; a fault
+// at the "[" when the text ends first.
 void SkipComment(Cursor& c);
 // The next token: quoted ('...', '' for a quote), one of ( ) ; =, or a run up
 // to a blank, TAB, CR, LF, ( ) , : ; = [ or the end. Blanks, TABs, line

@@ -177,8 +177,6 @@ TEST(NexusFile, MatrixCases)
          3, "Homo_sapiens"},
         {"charlabels", "#NEXUS begin characters; dimensions nchar=2; charlabels 'long bones' skull; end;", 2, 4, 5,
          "long_bones,skull"},
-        {"unterminated comment stops at the end", "#NEXUS begin data; dimensions ntax=1 nchar=2; matrix a 01 [open", 3,
-         4, 5, "0,1"},
         {"comments inside and after states",
          "#NEXUS begin data; dimensions ntax=2 nchar=6; matrix\na AC[x]GT[y [nested]]AC [6]\nb [lead] ACGTAA;", 3, 4, 9,
          "A,C,G,T,A,C"},
@@ -211,6 +209,34 @@ TEST(NexusFile, MatrixCases)
         ASSERT_EQ(r.status, ReadStatus::Success) << c.what << ": " << r.message;
         EXPECT_EQ(d.row(c.row, c.first, c.last), c.cells) << c.what;
     }
+}
+
+// A comment never closed would swallow the rest of the file: refused at the
+// line of its "[", wherever it opens.
+TEST(NexusFile, ACommentNeverClosedIsRefusedAtTheLineWhereItOpens)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        int line;
+    } cases[] = {
+        {"before a whole data block",
+         "#NEXUS\n[ written by hand\nbegin data; dimensions ntax=1 nchar=2;\nmatrix a 01;\nend;\n", 2},
+        {"after the last state", "#NEXUS begin data; dimensions ntax=1 nchar=2; matrix a 01 [open", 1},
+        {"nested, the outer one open",
+         "#NEXUS\nbegin data; dimensions ntax=1 nchar=2;\n[outer [inner]\nmatrix a 01;\nend;", 3},
+        {"after a row name", "#NEXUS begin data; dimensions ntax=1 nchar=2;\nmatrix\nt1[c 01;\nend;", 3},
+        {"inside a tree", "#NEXUS\nbegin trees;\ntree t = ((A,B)[&x,C);\nend;\n", 3},
+    };
+    for (const auto& c : cases) {
+        Draft d;
+        const auto r = readNexus(d, c.text);
+        EXPECT_EQ(r.status, ReadStatus::Failed) << c.what;
+        EXPECT_EQ(r.line, c.line) << c.what;
+        EXPECT_EQ(r.message, "A comment opened here with \"[\" is never closed") << c.what;
+    }
+    // A head whose comment runs past what the sniffer reads is no NEXUS file.
+    EXPECT_FALSE(nexus::isnexusFile("[never closed\n#NEXUS begin data;"));
 }
 
 TEST(NexusFile, PolymorphismsAreKeptAsTextWithOneMessage)
