@@ -1,4 +1,5 @@
-// The text import's splitter and import on any bytes, with each separator and layout.
+// The text import's splitter, its survey of the separators and the import on
+// any bytes, with each separator and layout.
 #include "fuzztarget.h"
 
 #include "base/textcodec.h"
@@ -17,7 +18,8 @@ ORVO_FUZZ_TARGET(textsplit)
     const std::string text = base::decodeText(bytes);
     std::vector<std::string_view> views;
     std::string refusal;
-    shell::importLines(text, views, refusal, 16);
+    if (shell::importLines(text, views, refusal, 16))
+        shell::surveySeparators(views);
     const auto lines = base::splitLines(text);
     const auto sep = static_cast<shell::FieldSeparator>(choice % 3);
     std::vector<std::string_view> fields;

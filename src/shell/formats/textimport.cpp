@@ -195,6 +195,62 @@ void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
     }
 }
 
+SeparatorSurvey surveySeparators(std::span<const std::string_view> lines)
+{
+    SeparatorSurvey survey;
+    // Counting stops past a few fields more than any sheet row could want.
+    constexpr std::size_t kCountLimit = kMaxColCount;
+    std::vector<std::string_view> fields;
+    struct Guess {
+        bool agree = true;
+        std::size_t split = 0; // records of two fields or more
+    };
+    std::array<Guess, 3> guesses;
+    for (std::size_t s = 0; s < kSeparators.size(); ++s) {
+        const auto separator = static_cast<FieldSeparator>(s);
+        Guess& guess = guesses[s];
+        RecordReader records(lines, separator);
+        records.limitFields(kCountLimit);
+        std::size_t first = 0, common = 0, seen = 0;
+        bool single = true;
+        while (records.next(fields) && (single || seen < kSurveyRecords)) {
+            if (fields.empty() || (fields.size() == 1 && fields[0].empty()))
+                continue; // a blank line
+            single = single && fields.size() < 2;
+            if (seen >= kSurveyRecords)
+                continue;
+            ++seen;
+            guess.split += fields.size() >= 2;
+            if (seen == 1)
+                first = fields.size();
+            else if (seen == 2)
+                common = fields.size();
+            else if (fields.size() != common)
+                guess.agree = false;
+        }
+        survey.singleField[s] = single && seen > 0;
+        if (seen == 1)
+            guess.agree = first >= 2;
+        else
+            guess.agree = guess.agree && seen > 0 && common >= 2 && (first == common || first + 1 == common);
+    }
+    constexpr std::array<FieldSeparator, 3> kOrder = {FieldSeparator::Tab, FieldSeparator::Comma,
+                                                      FieldSeparator::Whitespace};
+    const auto guessOf = [&](FieldSeparator separator) { return guesses[static_cast<std::size_t>(separator)]; };
+    for (const FieldSeparator separator : kOrder)
+        if (guessOf(separator).agree) {
+            survey.likely = separator;
+            return survey;
+        }
+    std::size_t most = 0;
+    for (const FieldSeparator separator : kOrder)
+        if (guessOf(separator).split > most) {
+            most = guessOf(separator).split;
+            survey.likely = separator;
+        }
+    return survey;
+}
+
 bool importLines(std::string_view text, std::vector<std::string_view>& lines, std::string& message,
                  std::size_t maxLines)
 {

@@ -28,6 +28,21 @@ inline constexpr std::array<const char*, 3> kColumnsContain = {"Only data cells"
 inline constexpr std::array<const char*, 3> kSeparators = {"Tab", "Whitespace", "Comma"};
 ImportLayout importLayout(int rowsChoice, int columnsChoice);
 
+// What the separators make of a file's lines, for the import window.
+struct SeparatorSurvey {
+    // Preselected: the first of Tab, Comma and Whitespace under which the
+    // first kSurveyRecords records that are not blank all have the same
+    // number of fields, at least two (the first record may have one less: a
+    // names record over row names); else the one that splits the most of
+    // them into two fields or more; else Tab.
+    FieldSeparator likely = FieldSeparator::Tab;
+    // By separator (in kSeparators' order): no record holds two fields (and
+    // some record is not blank).
+    std::array<bool, 3> singleField{};
+};
+inline constexpr std::size_t kSurveyRecords = 1000;
+SeparatorSurvey surveySeparators(std::span<const std::string_view> lines);
+
 // Splits a line. TAB or comma: every character starts a field and a field
 // runs to the next separator, so two separators give an empty field and a
 // final separator ends the last field. Whitespace: runs of blanks and TABs

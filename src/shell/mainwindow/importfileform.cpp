@@ -4,6 +4,7 @@
 #include "shell/mainwindow/importsettingsform.h"
 #include "shell/formats/textimport.h"
 #include "ui/controls.h"
+#include "ui/dialogs.h"
 #include "ui/radiocolumn.h"
 #include "ui/progresswindow.h"
 #include "ui/refusals.h"
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <utility>
 
 TimportfileForm::TimportfileForm(QWidget* parent) : QWidget(parent)
@@ -54,6 +56,7 @@ void TimportfileForm::execute(const QString& fileName, std::string bytes, Import
     m_import = std::move(import);
     slist.clear();
     text.clear();
+    m_survey = {};
     // Decoding and splitting a large file take a while: on a worker, and
     // Cancel leaves the import window closed. Splitting stops once the lines
     // pass what a sheet holds.
@@ -61,7 +64,8 @@ void TimportfileForm::execute(const QString& fileName, std::string bytes, Import
     if (!ui::runWithProgress(this, "Import text file",
                              [&](const base::ProgressCallback&) {
                                  text = base::decodeMoved(std::move(bytes));
-                                 shell::importLines(text, slist, refusal);
+                                 if (shell::importLines(text, slist, refusal))
+                                     m_survey = shell::surveySeparators(slist);
                              }) ||
         !refusal.empty()) {
         slist = {};
@@ -71,6 +75,8 @@ void TimportfileForm::execute(const QString& fileName, std::string bytes, Import
         close();
         return;
     }
+    const std::array<QRadioButton*, 3> radios = {tabRadio, whitespaceRadio, commaRadio};
+    radios[static_cast<std::size_t>(m_survey.likely)]->setChecked(true);
     setWindowTitle("Import text file");
     show();
     raise();
@@ -87,7 +93,14 @@ TextImportChoices TimportfileForm::choices() const
 
 void TimportfileForm::okButtonClick()
 {
-    if (m_import && m_import(slist, choices()))
+    const TextImportChoices chosen = choices();
+    const auto separator = static_cast<std::size_t>(chosen.separator);
+    // Taken with a separator the lines do not hold, each line would be one cell.
+    if (m_survey.singleField[separator] &&
+        !ui::Dialogs::confirm(QString("Every line of the file is a single field with the separator ") +
+                              shell::kSeparators[separator] + ".\nImport it anyway?"))
+        return;
+    if (m_import && m_import(slist, chosen))
         close();
 }
 

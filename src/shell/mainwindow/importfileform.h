@@ -46,7 +46,9 @@ public:
     QPushButton* cancelButton = nullptr;     // "Cancel"
 
     // Splits the file's bytes into lines (decoded by byte-order mark, UTF-8
-    // or Windows-1252) and shows the window; Import hands them to `import`.
+    // or Windows-1252), checks the separator they agree on and shows the
+    // window; Import hands them to `import`, after a question when every line
+    // is a single field with the separator chosen.
     void execute(const QString& fileName, std::string bytes, Importer import);
     // The choices the controls show.
     TextImportChoices choices() const;
@@ -55,4 +57,5 @@ public:
 
 private:
     Importer m_import;
+    shell::SeparatorSurvey m_survey; // of slist
 };

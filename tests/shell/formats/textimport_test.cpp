@@ -427,3 +427,35 @@ TEST(TextImport, LinesAreRefusedOnceTheyPassWhatASheetHolds)
         }
     }
 }
+
+// The separator the import window preselects is the one the lines agree on;
+// for each separator the survey says whether every line stays one field.
+TEST(TextImport, TheSurveyFindsTheSeparatorTheLinesAgreeOn)
+{
+    using enum FieldSeparator;
+    const struct {
+        const char* what;
+        const char* text;
+        FieldSeparator likely;
+        std::array<bool, 3> single; // Tab, Whitespace, Comma
+    } cases[] = {
+        {"comma-separated", "x,y,z\n1,4,2\n3,5,7\n", Comma, {true, true, false}},
+        {"tab-separated names with blanks", "first name\tage\nJo Ann\t3\nAl\t4\n", Tab, {false, false, true}},
+        {"blank-separated", "a b\n1   2\n 3 4 \n", Whitespace, {true, false, true}},
+        {"a names record one field short", "a,b\nr1,1,2\nr2,3,4\n", Comma, {true, true, false}},
+        {"blank lines do not count", "a,b\n\n1,2\n\n", Comma, {true, true, false}},
+        {"a quoted comma stays in its field", "name,n\n\"Smith, J\",3\nLee,4\n", Comma, {true, true, false}},
+        {"one record", "1;2 3\n", Whitespace, {true, false, true}},
+        {"no agreement: the one that splits most", "a,b\nc,d,e\nf g\n", Comma, {true, false, false}},
+        {"one column", "1\n2\n3\n", Tab, {true, true, true}},
+        {"nothing to import", "\n\n", Tab, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> lines = base::splitLines(c.text);
+        const std::vector<std::string_view> views(lines.begin(), lines.end());
+        const SeparatorSurvey survey = surveySeparators(views);
+        EXPECT_EQ(survey.likely, c.likely);
+        EXPECT_EQ(survey.singleField, c.single);
+    }
+}

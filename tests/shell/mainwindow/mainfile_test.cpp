@@ -237,12 +237,43 @@ TEST_F(Files, TheImportWindowHandsItsLinesAndChoicesToItsCaller)
     imported = true;
     window->commaRadio->setChecked(true);
     window->rowcolorRadio->setChecked(true);
+    dialogs.expect(ui::DialogKind::Confirmation, true); // no line holds a comma
     window->okButton->click();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].layout.startCol, shell::kColorCol);
     EXPECT_EQ(calls[1].separator, shell::FieldSeparator::Comma);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(importWindow(), nullptr);
+}
+
+// A comma-separated file comes to the import with Comma chosen; a separator
+// under which every line is one field is asked about before the import.
+TEST_F(Files, TheImportPreselectsTheSeparatorOfTheLinesAndAsksWhenEachLineIsOneField)
+{
+    TmainForm form;
+    const std::string path = dir.file("counts.csv");
+    writeFile(path, "site,a,b\ns1,1,4\ns2,3,5\n");
+    form.openfile(QString::fromStdString(path));
+    TimportfileForm* window = importWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->commaRadio->isChecked());
+    const shell::Document& doc = form.document();
+    // Tab keeps each line whole: asked, and No leaves the window open and the sheet as it was.
+    window->tabRadio->setChecked(true);
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    window->okButton->click();
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Confirmation).value(0),
+              "Every line of the file is a single field with the separator Tab.\nImport it anyway?");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(importWindow(), window);
+    EXPECT_EQ(doc.sheet.text(shell::kNameCol, 3), "");
+    // The separator preselected imports without a question.
+    window->commaRadio->setChecked(true);
+    window->okButton->click();
+    EXPECT_EQ(doc.sheet.text(shell::kNameCol, 4), "s2");
+    EXPECT_EQ(doc.sheet.text(4, shell::kNameRow), "a");
+    EXPECT_EQ(doc.sheet.text(5, 4), "5");
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Confirmation).size(), 1);
 }
 
 TEST_F(Files, SaveAsWritesTheChosenTypeAndOnlyTheNativeFileCountsAsSaved)
