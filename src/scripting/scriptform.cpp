@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace scripting {
@@ -486,19 +487,35 @@ void TscriptForm::helpSpeedButtonClick()
 
 void TscriptForm::placeOutput(TscriptoutputForm& out) const
 {
-    // An output window over the editor's buttons hides the Stop: it goes
-    // beside the editor, to the right, else to the left, else as near as the
-    // screen allows. Anywhere else it stays where it is.
+    // An output window over the editor goes where it hides the least of it:
+    // beside it to the right, else to the left, else below or above, each
+    // moved inside the screen; covering the buttons (the Stop) counts before
+    // covering the rest. One that covers nothing of the editor stays.
     const QRect editor = frameGeometry();
-    const QRect buttons(Panel1->mapToGlobal(QPoint(0, 0)), Panel1->size());
-    if (!isVisible() || !out.frameGeometry().intersects(buttons))
+    if (!isVisible() || !out.frameGeometry().intersects(editor))
         return;
+    const QRect buttons(Panel1->mapToGlobal(QPoint(0, 0)), Panel1->size());
     const QRect area = ui::availableArea(this);
     const QSize size = out.frameGeometry().size();
-    const QRect right(QPoint(editor.right() + 1, editor.top()), size);
-    const QRect left(QPoint(editor.left() - size.width(), editor.top()), size);
-    QRect place = ui::fitInside(right, area);
-    if (!area.contains(right) && area.contains(left))
-        place = left;
-    out.move(place.topLeft());
+    const QRect places[] = {
+        QRect(QPoint(editor.right() + 1, editor.top()), size),
+        QRect(QPoint(editor.left() - size.width(), editor.top()), size),
+        QRect(QPoint(editor.left(), editor.bottom() + 1), size),
+        QRect(QPoint(editor.left(), editor.top() - size.height()), size),
+    };
+    const auto covered = [](const QRect& a, const QRect& b) {
+        const QRect common = a.intersected(b);
+        return common.isEmpty() ? qint64{0} : qint64{common.width()} * common.height();
+    };
+    std::optional<std::pair<qint64, qint64>> least;
+    QPoint best;
+    for (const QRect& place : places) {
+        const QRect fitted = ui::fitInside(place, area);
+        const std::pair cost{covered(fitted, buttons), covered(fitted, editor)};
+        if (!least || cost < *least) {
+            least = cost;
+            best = fitted.topLeft();
+        }
+    }
+    out.move(best);
 }

@@ -101,7 +101,8 @@ public:
 
 private:
     void registerAll();
-    // Moves the output window beside the editor when it would cover it.
+    // Moves the output window beside the editor, or where it covers least of
+    // it, when it would cover it.
     void placeOutput(TscriptoutputForm& out) const;
 
     bool m_running = false;

@@ -923,6 +923,42 @@ TEST_F(ScriptRun, OutputOpensBesideTheEditor)
     }
 }
 
+// An output window over any part of the editor (its title or text, not only
+// its buttons) moves beside it; where no side has room, below or above, and
+// where nothing is free, where it covers least, never over the buttons.
+TEST_F(ScriptRun, OutputCoveringAnyOfTheEditorMovesWhereItCoversLeast)
+{
+    struct Restore {
+        ~Restore() { ui::setAvailableArea(QRect()); }
+    } restore;
+    form->execute();
+    const struct {
+        const char* what;
+        QRect area;
+        QPoint editor, output;
+        bool free; // a place covering nothing of the editor exists
+    } cases[] = {
+        {"over the editor's top, room on the right", {0, 0, 1600, 1000}, {40, 200}, {64, 40}, true},
+        {"no room at the sides, room below", {0, 0, 1000, 1000}, {200, 20}, {224, 100}, true},
+        {"no room anywhere", {0, 0, 1000, 700}, {200, 100}, {224, 300}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::setAvailableArea(c.area);
+        form->move(c.editor);
+        out->hide();
+        out->move(c.output);
+        EXPECT_TRUE(run("").isEmpty());
+        const QRect editor = form->frameGeometry();
+        const QRect buttons(form->Panel1->mapToGlobal(QPoint(0, 0)), form->Panel1->size());
+        const QRect placed = out->frameGeometry();
+        EXPECT_TRUE(c.area.contains(placed)) << placed.x() << "," << placed.y();
+        EXPECT_FALSE(placed.intersects(buttons)) << placed.x() << "," << placed.y();
+        if (c.free)
+            EXPECT_FALSE(placed.intersects(editor)) << placed.x() << "," << placed.y();
+    }
+}
+
 // The script window's Help opens the script language's page.
 TEST_F(ScriptRun, HelpOpensTheScriptPage)
 {
