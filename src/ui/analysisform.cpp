@@ -12,17 +12,57 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
 namespace {
+
+// The busy panel's text: one line that widens its window no more than its
+// first word does. Where the room is short it is cut off with an ellipsis,
+// and its tooltip gives it whole.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override
+    {
+        const QString first = text().section(QLatin1Char(' '), 0, 0);
+        const int shortest = fontMetrics().horizontalAdvance(first + QChar(0x2026));
+        return {std::min(shortest, QLabel::sizeHint().width()), QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    QString shown() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), shown(),
+                              foregroundRole());
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+            if (shown() != text())
+                QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QLabel::event(e);
+    }
+};
 
 QPushButton* speedButton(const QString& caption, const QString& name, QWidget* parent)
 {
@@ -98,7 +138,7 @@ AnalysisForm::AnalysisForm(QWidget* owner) : ToolWindow(owner)
     m_progressBar->hide();
     bar->addWidget(m_progressBar);
 
-    m_computingLabel = named(new QLabel("Computing ...", panel), "computingLabel");
+    m_computingLabel = named(new ElidedLabel("Computing ...", panel), "computingLabel");
     m_computingLabel->hide();
     bar->insertWidget(bar->indexOf(m_indicator), m_computingLabel);
     m_cancelButton = speedButton("Cancel", "cancelButton", panel);

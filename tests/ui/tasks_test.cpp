@@ -153,6 +153,32 @@ TEST(Tasks, CancelAndClosingEndTheTaskAndKeepThePreviousResults)
     EXPECT_EQ(shown, 9);
 }
 
+// The busy panel's "Cancelled: ..." is longer than what it replaces: it is
+// cut to the room the window has (its tooltip gives it whole), and the
+// window keeps its width.
+TEST(Tasks, ACancelledRunSaysSoWithoutWideningItsWindow)
+{
+    Frame f;
+    f.form->show();
+    auto gate = std::make_shared<Gate>();
+    ASSERT_TRUE(ui::runTask(f.form, gatedWork(gate, 1), [](int) {}));
+    ASSERT_TRUE(waitUntil([&] { return gate->started.load(); }));
+    QCoreApplication::processEvents();
+    // A little wider than the window can be while it computes.
+    f.form->resize(f.form->minimumSizeHint().width() + 40, f.form->height());
+    QCoreApplication::processEvents();
+    const int width = f.form->width();
+    f.form->cancelButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
+    QCoreApplication::processEvents();
+    auto* label = f.form->findChild<QLabel*>("computingLabel");
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), "Cancelled: the results shown are from the run before");
+    EXPECT_EQ(f.form->width(), width);
+    EXPECT_LE(label->geometry().right(), label->parentWidget()->width());
+}
+
 TEST(Tasks, AFailureInsideTheTaskShowsOneBoxAfterItsMessages)
 {
     Frame f;
