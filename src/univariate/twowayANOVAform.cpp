@@ -50,7 +50,8 @@ TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
         {"Factor A, p values", "Factor A, Q values", "Factor B, p values", "Factor B, Q values", "Interactions"},
         Grid2->parentWidget());
     static_cast<QVBoxLayout*>(Grid2->parentWidget()->layout())->insertWidget(0, posthocCombo, 0, Qt::AlignLeft);
-    TabControl1()->setCurrentIndex(2);
+    // The window opens on its ANOVA table.
+    TabControl1()->setCurrentIndex(0);
 
     anovaCombo = ui::comboBox("anovaCombo", {"Fixed effects", "Random effects", "Nested fixed", "Nested random"}, this);
     bottomLayout()->insertWidget(0, anovaCombo);

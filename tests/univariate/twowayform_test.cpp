@@ -53,7 +53,9 @@ TEST_F(TwowayWindows, TwowayAnovaFromTheMenu)
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), "Two-way ANOVA");
-    EXPECT_EQ(f->TabControl1()->currentIndex(), 2);
+    // It opens on its ANOVA table.
+    EXPECT_EQ(f->TabControl1()->currentIndex(), 0);
+    EXPECT_EQ(f->TabControl1()->tabText(0), "Two-way ANOVA");
     EXPECT_EQ(f->TabControl1()->tabText(1), "Graph of means");
     const std::string text = numlib::htmltotext(report(f->anova_HTMLText));
     EXPECT_NE(text.find("wool:\t450.667\t1\t450.667\t3.765\t0.05821"), std::string::npos) << text;
