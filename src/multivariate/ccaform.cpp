@@ -32,7 +32,7 @@ namespace cplots = multivariate::constrainedplots;
 
 TccaForm::TccaForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Canonical Correspondence", "cca.html", QSize(620, 470));
+    describe("Canonical Correspondence", "cca.html", QSize(820, 680));
 
     const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(410, 374));
     pc1Combo = scatter.pc1;

@@ -326,3 +326,72 @@ TEST(Labels, LabelsThatCannotBePlacedApartAreLeftOut)
               3u);
     EXPECT_TRUE(std::none_of(g.grobjects.begin(), g.grobjects.end(), [](const grobject& o) { return o.leftout; }));
 }
+
+// A crowd of eight labelled points in a patch of about 40 x 20 pixels, where
+// some labels stand off their points: each line from a point to its label
+// can be followed, crossing no other line and running through no other
+// label (the crowds are drawn from a fixed sequence).
+TEST(Labels, LeaderLinesCrossNoOtherLineOrLabel)
+{
+    const struct {
+        std::uint32_t seed;
+        double width, height; // of the patch, in units of the axes
+    } crowds[] = {{1, 1.5, 1}, {3, 1.5, 1}, {10, 1.5, 1}, {12, 2, 1.5}, {14, 1.5, 1}};
+    for (const auto& crowd : crowds) {
+        SCOPED_TRACE(crowd.seed);
+        grcontext g = tengraph();
+        g.axes = false;
+        std::uint32_t state = crowd.seed;
+        const auto next = [&state] {
+            state = state * 1103515245u + 12345u;
+            return static_cast<double>((state >> 16) & 0x7fff) / 32768.0;
+        };
+        for (int k = 0; k < 8; ++k)
+            addlabel(g, 5 - crowd.width / 2 + crowd.width * next(), 5 - crowd.height / 2 + crowd.height * next(),
+                     "sp" + std::to_string(k + 1));
+        RecordingCanvas c(400, 300);
+        placelabels(g, c);
+        struct Line {
+            double x1, y1, x2, y2;
+        };
+        std::vector<std::array<double, 4>> boxes; // left, top, right, bottom
+        std::vector<Line> lines;
+        std::vector<std::size_t> lineOf; // the box of each line's label
+        for (const grobject& o : g.grobjects) {
+            ASSERT_FALSE(o.leftout) << o.text;
+            const auto [x, y] = placed(g, o);
+            const double w = c.textWidth(o.text), h = c.textHeight(o.text);
+            boxes.push_back({x, y - h / 2, x + w, y + h / 2});
+            if (o.leader) {
+                double ax = o.x1r, ay = o.y1r;
+                worldtopixel(g, ax, ay);
+                lines.push_back({ax, ay, std::clamp(ax, x, x + w), std::clamp(ay, y - h / 2, y + h / 2)});
+                lineOf.push_back(boxes.size() - 1);
+            }
+        }
+        EXPECT_GE(lines.size(), 2u);
+        const auto side = [](double ax, double ay, double bx, double by, double cx, double cy) {
+            return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+        };
+        const auto cross = [&](const Line& p, const Line& q) {
+            return side(q.x1, q.y1, q.x2, q.y2, p.x1, p.y1) * side(q.x1, q.y1, q.x2, q.y2, p.x2, p.y2) < 0 &&
+                   side(p.x1, p.y1, p.x2, p.y2, q.x1, q.y1) * side(p.x1, p.y1, p.x2, p.y2, q.x2, q.y2) < 0;
+        };
+        const auto through = [](const Line& p, const std::array<double, 4>& b) {
+            // Sampled along the line: a point inside the box.
+            for (int s = 1; s < 100; ++s) {
+                const double x = p.x1 + (p.x2 - p.x1) * s / 100, y = p.y1 + (p.y2 - p.y1) * s / 100;
+                if (x > b[0] + 0.5 && x < b[2] - 0.5 && y > b[1] + 0.5 && y < b[3] - 0.5)
+                    return true;
+            }
+            return false;
+        };
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            for (std::size_t j = i + 1; j < lines.size(); ++j)
+                EXPECT_FALSE(cross(lines[i], lines[j])) << "the lines of " << lineOf[i] << " and " << lineOf[j];
+            for (std::size_t b = 0; b < boxes.size(); ++b)
+                if (b != lineOf[i])
+                    EXPECT_FALSE(through(lines[i], boxes[b])) << "the line of " << lineOf[i] << " through " << b;
+        }
+    }
+}

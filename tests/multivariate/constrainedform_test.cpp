@@ -3,6 +3,7 @@
 // refusals, the messages of the computations, the tables, the plots' graph
 // objects, the permutation test with its busy state, the report and Copy.
 
+#include "labelfaults.h"
 #include "constraineddata.h"
 
 #include "common/controls.h"
@@ -137,6 +138,19 @@ TEST_F(ConstrainedWindow, CcaOnVarespec)
     form->TabControl1()->setCurrentIndex(2);
     form->copyButtonClick();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), eig);
+}
+
+// At the size it opens with, the scatter of varespec's 24 sites and 44
+// species shows every label, none over another or over an axis number.
+TEST_F(ConstrainedWindow, CcaOpensLargeEnoughForItsLabels)
+{
+    put(mvtest::varespec());
+    auto* form = run<TccaForm>("4");
+    ASSERT_TRUE(form && form->result());
+    QApplication::processEvents();
+    const mvtest::LabelFaults f = mvtest::labelFaults(*form->graph());
+    EXPECT_GE(f.labels, 44 + 24) << f;
+    EXPECT_EQ(f.leftout + f.overlaps + f.onNumbers, 0) << f;
 }
 
 TEST_F(ConstrainedWindow, CcaRefusalsAndMessages)

@@ -8,6 +8,7 @@
 #include "common/tempfiles.h"
 #include "common/tolerance.h"
 #include "common/windowtest.h"
+#include "labelfaults.h"
 #include "pcoadata.h"
 
 #include "base/platformrandom.h"
@@ -71,6 +72,19 @@ protected:
     }
     static QString labelText(const QWidget* form, const char* name) { return control<QLabel>(form, name)->text(); }
 };
+
+// At the size it opens with, the scatter of dune's 20 sites and 30 species
+// shows every label, none over another or over an axis number.
+TEST_F(CorrespondenceWindow, CaOpensLargeEnoughForItsLabels)
+{
+    dune();
+    auto* form = choose<TcorrespondForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    QApplication::processEvents();
+    const mvtest::LabelFaults f = mvtest::labelFaults(*form->graph());
+    EXPECT_EQ(f.labels, 50) << f;
+    EXPECT_EQ(f.leftout + f.overlaps + f.onNumbers, 0) << f;
+}
 
 TEST_F(CorrespondenceWindow, CaOnDuneShowsSummaryScoresScatterAndRelay)
 {

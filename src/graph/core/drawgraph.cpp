@@ -13,10 +13,12 @@
 #include "graph/core/texts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace graph {
@@ -453,6 +455,193 @@ double outsidearea(const RectF& box, const RectF& area)
     return box.width() * box.height() - overlaparea(box, area);
 }
 
+// Which side of the line through a and b the point c lies on (0: on it).
+double sideof(PointF a, PointF b, PointF c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// Whether two segments cross; meeting at an end point does not count.
+bool segmentscross(PointF p1, PointF p2, PointF q1, PointF q2)
+{
+    const double d1 = sideof(q1, q2, p1), d2 = sideof(q1, q2, p2);
+    const double d3 = sideof(p1, p2, q1), d4 = sideof(p1, p2, q2);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Whether a segment runs through the inside of a box: an end inside it, or
+// a crossing of one of its edges.
+bool segmentcrossesbox(PointF a, PointF b, const RectF& r)
+{
+    const auto inside = [&r](PointF p) { return p.x > r.left && p.x < r.right && p.y > r.top && p.y < r.bottom; };
+    if (inside(a) || inside(b))
+        return true;
+    const PointF corners[] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    for (int i = 0; i < 4; ++i)
+        if (segmentscross(a, b, corners[i], corners[(i + 1) % 4]))
+            return true;
+    return false;
+}
+
+// Candidate boxes of a label of width w about its anchor a, nearest first:
+// right, left, above and below, then the corners, then the places between
+// the sides and the corners; ring by ring farther out, up to the rings that
+// reach beyond a crowd of labels on nearly one point.
+constexpr double kGap = 4;
+constexpr int kRings = 12;
+std::array<RectF, 16> ringplaces(PointF a, double w, double th, int ring)
+{
+    const double d = kGap + ring * th * 0.75;
+    const double h = d / 2; // between a side and a corner: half as far out one way
+    return {{
+        {a.x + d, a.y - th / 2, a.x + d + w, a.y + th / 2},
+        {a.x - d - w, a.y - th / 2, a.x - d, a.y + th / 2},
+        {a.x - w / 2, a.y - d - th, a.x + w / 2, a.y - d},
+        {a.x - w / 2, a.y + d, a.x + w / 2, a.y + d + th},
+        {a.x + d, a.y - d - th, a.x + d + w, a.y - d},
+        {a.x + d, a.y + d, a.x + d + w, a.y + d + th},
+        {a.x - d - w, a.y - d - th, a.x - d, a.y - d},
+        {a.x - d - w, a.y + d, a.x - d, a.y + d + th},
+        {a.x + d, a.y - h - th, a.x + d + w, a.y - h},
+        {a.x + d, a.y + h, a.x + d + w, a.y + h + th},
+        {a.x - d - w, a.y - h - th, a.x - d, a.y - h},
+        {a.x - d - w, a.y + h, a.x - d, a.y + h + th},
+        {a.x + h, a.y - d - th, a.x + h + w, a.y - d},
+        {a.x + h, a.y + d, a.x + h + w, a.y + d + th},
+        {a.x - h - w, a.y - d - th, a.x - h, a.y - d},
+        {a.x - h - w, a.y + d, a.x - h, a.y + d + th},
+    }};
+}
+
+// A leader line: from the anchor to the nearest point of the label's box.
+struct Leader {
+    PointF from, to;
+};
+Leader leaderto(PointF anchor, const RectF& box)
+{
+    return {anchor, {std::clamp(anchor.x, box.left, box.right), std::clamp(anchor.y, box.top, box.bottom)}};
+}
+
+// Two labels whose lines cross, or one of whose lines runs through the other
+// label, often come apart when they trade places: each then stands where the
+// other stood, on the same side of its own point. A trade is kept when it
+// leaves fewer crossings and covers no text, no point and nothing outside
+// the area that the labels did not cover before.
+template <typename Leads>
+void untangle(const std::vector<PointF>& anchors, double th, const RectF& area, const std::vector<RectF>& numbers,
+              std::vector<std::optional<RectF>>& boxes, const Leads& leads)
+{
+    const std::size_t n = boxes.size();
+    constexpr double kPoint = 3;
+    const auto line = [&](std::size_t k) -> std::optional<Leader> {
+        if (!boxes[k])
+            return std::nullopt;
+        const Leader l = leaderto(anchors[k], *boxes[k]);
+        return leads(l) ? std::optional(l) : std::nullopt;
+    };
+    // The crossings between labels k and m, and of k's line with the numbers.
+    const auto between = [&](std::size_t k, std::size_t m) {
+        const auto lk = line(k), lm = line(m);
+        int count = 0;
+        if (lk && lm && segmentscross(lk->from, lk->to, lm->from, lm->to))
+            ++count;
+        if (lk && boxes[m] && segmentcrossesbox(lk->from, lk->to, *boxes[m]))
+            ++count;
+        if (lm && boxes[k] && segmentcrossesbox(lm->from, lm->to, *boxes[k]))
+            ++count;
+        return count;
+    };
+    const auto withNumbers = [&](std::size_t k) {
+        const auto lk = line(k);
+        int count = 0;
+        for (const RectF& r : numbers)
+            count += lk && segmentcrossesbox(lk->from, lk->to, r);
+        return count;
+    };
+    const auto tangles = [&](std::size_t k, std::size_t m) {
+        int count = between(k, m) + withNumbers(k) + withNumbers(m);
+        for (std::size_t o = 0; o < n; ++o)
+            if (o != k && o != m && boxes[o])
+                count += between(k, o) + between(m, o);
+        return count;
+    };
+    // What a box of label k covers that it should not.
+    const auto covers = [&](std::size_t k, std::size_t other, const RectF& box) {
+        double cost = 4 * outsidearea(box, area);
+        for (std::size_t o = 0; o < n; ++o) {
+            const PointF a = anchors[o];
+            cost += overlaparea(box, {a.x - kPoint, a.y - kPoint, a.x + kPoint, a.y + kPoint});
+            if (o != k && o != other && boxes[o])
+                cost += overlaparea(box, *boxes[o]);
+        }
+        for (const RectF& r : numbers)
+            cost += overlaparea(box, r);
+        return cost;
+    };
+    // Label k in the place of box `at`, on the same side of its point.
+    const auto moved = [&](std::size_t k, const RectF& at, double w) {
+        const double x = anchors[k].x;
+        const double left = x <= at.left ? at.left : x >= at.right ? at.right - w : (at.left + at.right - w) / 2;
+        return RectF{left, at.top, left + w, at.bottom};
+    };
+    // Label k's tangles with every other label and the numbers.
+    const auto tanglesof = [&](std::size_t k) {
+        int count = withNumbers(k);
+        for (std::size_t o = 0; o < n; ++o)
+            if (o != k && boxes[o])
+                count += between(k, o);
+        return count;
+    };
+    for (int pass = 0; pass < 10; ++pass) {
+        bool traded = false;
+        // A tangled label with a line moves to the place about its point that
+        // covers nothing and leaves it the fewest crossings (a label beside
+        // its point stays there).
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!line(k))
+                continue;
+            int least = tanglesof(k);
+            if (least == 0)
+                continue;
+            const RectF old = *boxes[k];
+            RectF place = old;
+            for (int ring = 0; ring < kRings && least > 0; ++ring)
+                for (const RectF& box : ringplaces(anchors[k], old.width(), th, ring)) {
+                    if (covers(k, k, box) > 0)
+                        continue;
+                    boxes[k] = box;
+                    if (const int count = tanglesof(k); count < least) {
+                        least = count;
+                        place = box;
+                    }
+                }
+            boxes[k] = place;
+            traded = traded || place.left != old.left || place.top != old.top;
+        }
+        for (std::size_t k = 0; k < n; ++k)
+            for (std::size_t m = k + 1; m < n; ++m) {
+                if (!boxes[k] || !boxes[m] || between(k, m) == 0)
+                    continue;
+                const RectF oldk = *boxes[k], oldm = *boxes[m];
+                const RectF newk = moved(k, oldm, oldk.width()), newm = moved(m, oldk, oldm.width());
+                if (overlaparea(newk, newm) > 0 || covers(k, m, newk) > covers(k, m, oldk) ||
+                    covers(m, k, newm) > covers(m, k, oldm))
+                    continue;
+                const int before = tangles(k, m);
+                boxes[k] = newk;
+                boxes[m] = newm;
+                if (tangles(k, m) < before) {
+                    traded = true;
+                } else {
+                    boxes[k] = oldk;
+                    boxes[m] = oldm;
+                }
+            }
+        if (!traded)
+            break;
+    }
+}
+
 } // namespace
 
 void clearlabelplacement(grcontext& g)
@@ -506,17 +695,13 @@ void placelabels(grcontext& g, Canvas& c)
     for (const PointF& a : anchors)
         obstacles.push_back({a.x - kPoint, a.y - kPoint, a.x + kPoint, a.y + kPoint});
     // Texts a label must never cover: it is left out instead.
-    std::vector<RectF> texts;
+    std::vector<RectF> numbers;
     if (g.axes)
-        for (const RectF& r : axisnumberboxes(g, c)) {
-            obstacles.push_back(r);
-            texts.push_back(r);
-        }
-    // Candidate boxes about the anchor, nearest first: right, left, above and
-    // below, then the corners; the same again farther out, up to the rings
-    // that reach beyond a crowd of labels on nearly one point.
-    constexpr double kGap = 4;
-    constexpr int kRings = 12;
+        numbers = axisnumberboxes(g, c);
+    obstacles.insert(obstacles.end(), numbers.begin(), numbers.end());
+    std::vector<RectF> texts = numbers;
+    // Where each label goes; none: left out.
+    std::vector<std::optional<RectF>> boxes(n);
     // Crowded points choose first, while the places near them are free;
     // points with room to spare find it later.
     std::vector<int> crowd(n, 0);
@@ -529,30 +714,43 @@ void placelabels(grcontext& g, Canvas& c)
     for (std::size_t k = 0; k < n; ++k)
         order[k] = k;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return crowd[i] > crowd[j]; });
+    // The lines of the labels placed so far.
+    std::vector<Leader> leaders;
+    const auto leads = [th](const Leader& l) {
+        return std::hypot(l.to.x - l.from.x, l.to.y - l.from.y) > kLeaderGap * th;
+    };
     for (const std::size_t k : order) {
         const PointF a = anchors[k];
         const double w = widths[k];
         RectF best{};
-        double bestcost = std::numeric_limits<double>::infinity();
-        for (int ring = 0; ring < kRings && bestcost > 0; ++ring) {
-            const double d = kGap + ring * th * 0.75;
-            const RectF candidates[] = {
-                {a.x + d, a.y - th / 2, a.x + d + w, a.y + th / 2}, {a.x - d - w, a.y - th / 2, a.x - d, a.y + th / 2},
-                {a.x - w / 2, a.y - d - th, a.x + w / 2, a.y - d},  {a.x - w / 2, a.y + d, a.x + w / 2, a.y + d + th},
-                {a.x + d, a.y - d - th, a.x + d + w, a.y - d},      {a.x + d, a.y + d, a.x + d + w, a.y + d + th},
-                {a.x - d - w, a.y - d - th, a.x - d, a.y - d},      {a.x - d - w, a.y + d, a.x - d, a.y + d + th},
-            };
+        // What a place costs: first what it covers, then how many lines it
+        // crosses (a line that crosses another line or runs through a text,
+        // or a label over another's line, is hard to follow), so that a line
+        // never costs a label its place.
+        std::pair<double, int> bestcost{std::numeric_limits<double>::infinity(), 0};
+        const std::pair<double, int> free{0.0, 0};
+        for (int ring = 0; ring < kRings && bestcost != free; ++ring) {
+            const std::array<RectF, 16> candidates = ringplaces(a, w, th, ring);
             for (const RectF& box : candidates) {
                 // Leaving the plot area weighs more than covering another text.
                 double cost = 4 * outsidearea(box, area);
                 for (const RectF& r : obstacles)
                     cost += overlaparea(box, r);
+                int crossings = 0;
+                for (const Leader& l : leaders)
+                    crossings += segmentcrossesbox(l.from, l.to, box);
+                if (const Leader line = leaderto(a, box); leads(line)) {
+                    for (const Leader& l : leaders)
+                        crossings += segmentscross(line.from, line.to, l.from, l.to);
+                    for (const RectF& r : texts)
+                        crossings += segmentcrossesbox(line.from, line.to, r);
+                }
                 // The label's own point lies outside each candidate by construction.
-                if (cost < bestcost) {
-                    bestcost = cost;
+                if (const std::pair placecost{cost, crossings}; placecost < bestcost) {
+                    bestcost = placecost;
                     best = box;
                 }
-                if (cost == 0)
+                if (bestcost == free)
                     break;
             }
         }
@@ -560,22 +758,28 @@ void placelabels(grcontext& g, Canvas& c)
         const double left = std::clamp(best.left, area.left, std::max(area.left, area.right - w));
         const double top = std::clamp(best.top, area.top, std::max(area.top, area.bottom - th));
         best = {left, top, left + w, top + th};
-        grobject& o = g.grobjects[static_cast<std::size_t>(movable[k])];
         // A label that would cover another text is not drawn at all: stacked
         // labels cannot be read.
-        if (std::any_of(texts.begin(), texts.end(), [&best](const RectF& r) { return overlaparea(best, r) > 0; })) {
-            o.leftout = true;
+        if (std::any_of(texts.begin(), texts.end(), [&best](const RectF& r) { return overlaparea(best, r) > 0; }))
             continue;
-        }
+        boxes[k] = best;
         obstacles.push_back(best);
         texts.push_back(best);
         // Beyond the nearest ring a line leads from the point to its label.
-        const double gapx = std::max({best.left - a.x, a.x - best.right, 0.0});
-        const double gapy = std::max({best.top - a.y, a.y - best.bottom, 0.0});
-        o.leader = std::hypot(gapx, gapy) > kLeaderGap * th;
+        if (const Leader line = leaderto(a, best); leads(line))
+            leaders.push_back(line);
+    }
+    untangle(anchors, th, area, numbers, boxes, leads);
+    for (std::size_t k = 0; k < n; ++k) {
+        grobject& o = g.grobjects[static_cast<std::size_t>(movable[k])];
+        if (!boxes[k]) {
+            o.leftout = true;
+            continue;
+        }
+        o.leader = leads(leaderto(anchors[k], *boxes[k]));
         // The drawer puts the text's left end at (x1, y1), centred on y1.
-        double x = best.left;
-        double y = (best.top + best.bottom) / 2;
+        double x = boxes[k]->left;
+        double y = (boxes[k]->top + boxes[k]->bottom) / 2;
         pixeltoworld(g, x, y);
         o.x1 = g.logx ? std::pow(10.0, x) : x;
         o.y1 = g.logy ? std::pow(10.0, y) : y;

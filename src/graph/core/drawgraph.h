@@ -36,12 +36,14 @@ void drawobject(grcontext& g, int index, Canvas& canvas);
 // the ranges) off their anchors and each other: sets their x1, y1. Each label
 // takes the first of a few places about its anchor, nearest first, that
 // covers no point, no number of centred axes and no label placed before it,
-// inside the plot area; where none is free, the place covering least. A
+// inside the plot area, and whose line crosses no line or label placed before
+// it; where none is free, the place covering least, then crossing least. A
 // label whose place would still cover a number or a label placed before it
 // is left out of the drawing (leftout); one whose box lies more than
 // kLeaderGap text heights from its anchor (beyond the nearest places) gets a
-// line from the anchor (leader). Both flags are cleared first. Nothing moves
-// when there are more than 200.
+// line from the anchor (leader). Then labels whose lines still cross move to
+// free places with fewer crossings, or trade places. Both flags are cleared
+// first. Nothing moves when there are more than 200.
 void placelabels(grcontext& g, Canvas& canvas);
 inline constexpr double kLeaderGap = 0.75;
 
