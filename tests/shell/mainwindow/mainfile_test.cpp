@@ -258,6 +258,7 @@ TEST_F(Files, TheImportPreselectsTheSeparatorOfTheLinesAndAsksWhenEachLineIsOneF
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->commaRadio->isChecked());
     const shell::Document& doc = form.document();
+    const std::string rowName(doc.sheet.text(shell::kNameCol, 3));
     // Tab keeps each line whole: asked, and No leaves the window open and the sheet as it was.
     window->tabRadio->setChecked(true);
     dialogs.expect(ui::DialogKind::Confirmation, false);
@@ -266,7 +267,8 @@ TEST_F(Files, TheImportPreselectsTheSeparatorOfTheLinesAndAsksWhenEachLineIsOneF
               "Every line of the file is a single field with the separator Tab.\nImport it anyway?");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(importWindow(), window);
-    EXPECT_EQ(doc.sheet.text(shell::kNameCol, 3), "");
+    EXPECT_EQ(doc.sheet.text(shell::kNameCol, 3), rowName);
+    EXPECT_EQ(doc.sheet.text(4, 3), "");
     // The separator preselected imports without a question.
     window->commaRadio->setChecked(true);
     window->okButton->click();
