@@ -141,7 +141,8 @@ TEST_F(ConstrainedWindow, CcaOnVarespec)
 }
 
 // At the size it opens with, the scatter of varespec's 24 sites and 44
-// species shows every label, none over another or over an axis number.
+// species shows every label, none over another or over an axis number (the
+// lines to labels that still cross are counted in the message).
 TEST_F(ConstrainedWindow, CcaOpensLargeEnoughForItsLabels)
 {
     put(mvtest::varespec());

@@ -74,7 +74,8 @@ protected:
 };
 
 // At the size it opens with, the scatter of dune's 20 sites and 30 species
-// shows every label, none over another or over an axis number.
+// shows every label, none over another or over an axis number (the lines
+// to labels that still cross are counted in the message).
 TEST_F(CorrespondenceWindow, CaOpensLargeEnoughForItsLabels)
 {
     dune();
