@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lm = model::linmod;
 
 namespace {
@@ -160,12 +162,81 @@ lm::Options TlinmodForm::readOptions() const
 
 void TlinmodForm::execute()
 {
-    auto selection = select(ui::fetch::columns, lm::linmodpairs);
-    if (!selection)
-        return;
-    m_columns = std::move(selection->columns);
-    m_input = std::make_shared<const lm::Input>(std::move(selection->input));
-    m_result.reset();
+    runFit([this]() -> std::optional<Fitted> {
+        auto selection = select(ui::fetch::columns, lm::linmodpairs);
+        if (!selection)
+            return std::nullopt;
+        return Fitted{std::shared_ptr<const numlib::Tcolumns>(std::move(selection->columns)),
+                      std::make_shared<const lm::Input>(std::move(selection->input))};
+    });
+}
+
+void TlinmodForm::compute()
+{
+    if (m_input)
+        runFit([this] { return std::optional<Fitted>(Fitted{m_columns, m_input}); });
+}
+
+void TlinmodForm::runFit(const std::function<std::optional<Fitted>()>& source)
+{
+    struct Job {
+        Fitted data;
+        lm::Options options;
+        bool opened = false;
+    };
+    // A run none of whose pairs could be fitted (each told by its message)
+    // failed: the window keeps what it shows, marked as the run before's,
+    // or a window it opened is hidden again.
+    struct Fit {
+        lm::Result result;
+        bool failed = false;
+    };
+    run(
+        ui::asked([this, &source]() -> std::optional<Job> {
+            std::optional<Fitted> data = source();
+            if (!data)
+                return std::nullopt;
+            const lm::Options o = readOptions();
+            const bool ols = o.method == lm::Method::OLS;
+            for (QCheckBox* c : {confidenceCheck, forecastCheck}) {
+                if (!ols) {
+                    const QSignalBlocker block(c);
+                    c->setChecked(false);
+                }
+                c->setEnabled(ols);
+            }
+            if (o.method == lm::Method::Prais) {
+                const QSignalBlocker block(bootconfCheck);
+                bootconfCheck->setChecked(false);
+            }
+            bootconfCheck->setEnabled(o.method != lm::Method::Prais);
+            return Job{std::move(*data), o, !isVisible()};
+        }),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            Fit fit{lm::compute(*job.data.input, job.options, progress)};
+            fit.failed = std::none_of(fit.result.pairs.begin(), fit.result.pairs.end(),
+                                      [](const lm::PairResult& p) { return p.fitted; });
+            return fit;
+        },
+        [this](Fit fit, const Job& job) {
+            if (fit.failed) {
+                if (job.opened)
+                    hide();
+                else
+                    markStale({});
+                return;
+            }
+            if (job.data.input != m_input)
+                adopt(job.data);
+            deliver(std::move(fit.result), job.options);
+        },
+        {.random = true, .progress = true});
+}
+
+void TlinmodForm::adopt(const Fitted& data)
+{
+    m_columns = data.columns;
+    m_input = data.input;
     for (QComboBox* combo : {pairCombo, pairCombo2, pairCombo3, pairComboANOVA}) {
         const QSignalBlocker block(combo);
         combo->clear();
@@ -177,38 +248,8 @@ void TlinmodForm::execute()
         w->setVisible(!one);
     for (QWidget* w : m_slopeWidgets)
         w->setVisible(one);
-    slopeLabel->clear();
-    intLabel->clear();
     if (one)
         compare_HTMLText->setText("Only one regression");
-    show();
-    compute();
-}
-
-void TlinmodForm::compute()
-{
-    if (!m_input)
-        return;
-    const lm::Options o = readOptions();
-    const bool ols = o.method == lm::Method::OLS;
-    for (QCheckBox* c : {confidenceCheck, forecastCheck}) {
-        if (!ols) {
-            const QSignalBlocker block(c);
-            c->setChecked(false);
-        }
-        c->setEnabled(ols);
-    }
-    if (o.method == lm::Method::Prais) {
-        const QSignalBlocker block(bootconfCheck);
-        bootconfCheck->setChecked(false);
-    }
-    bootconfCheck->setEnabled(o.method != lm::Method::Prais);
-    run(
-        ui::given(o),
-        [input = m_input](const lm::Options& o, const base::ProgressCallback& progress) {
-            return lm::compute(*input, o, progress);
-        },
-        [this](lm::Result r, const lm::Options& o) { deliver(std::move(r), o); }, {.random = true, .progress = true});
 }
 
 void TlinmodForm::deliver(lm::Result r, const lm::Options& options)

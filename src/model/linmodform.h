@@ -10,6 +10,7 @@
 #include "model/linmod.h"
 #include "numlib/records.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,7 +29,7 @@ public:
     void columnsplot();
     void columnsplot2();
 
-    // The pairs of the last accepted selection, and the results last delivered.
+    // The pairs of the results shown, and those results.
     const model::linmod::Input* input() const { return m_input.get(); }
     const model::linmod::Result* result() const { return m_result ? &*m_result : nullptr; }
     graph::GraphHandle* graph2() const { return grc2.get(); }
@@ -63,10 +64,21 @@ public:
     QCheckBox* labelsCheck2 = nullptr;
 
 private:
+    // A selection and the pairs read from it.
+    struct Fitted {
+        std::shared_ptr<const numlib::Tcolumns> columns;
+        std::shared_ptr<const model::linmod::Input> input;
+    };
     model::linmod::Options readOptions() const;
+    // One run: fits the pairs `source` gives (nothing when it refuses) with
+    // the current method and options; the pairs and their results become the
+    // window's only when a pair could be fitted.
+    void runFit(const std::function<std::optional<Fitted>()>& source);
+    // Takes a new selection's pairs: the pair combos and the one-pair labels.
+    void adopt(const Fitted& data);
     void deliver(model::linmod::Result result, const model::linmod::Options& options);
 
-    numlib::TcolumnsP m_columns;
+    std::shared_ptr<const numlib::Tcolumns> m_columns;
     std::shared_ptr<const model::linmod::Input> m_input;
     std::optional<model::linmod::Result> m_result;
     model::linmod::Options m_shown;       // the options of m_result

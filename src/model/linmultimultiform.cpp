@@ -57,10 +57,16 @@ void TlinmultimultiForm::execute()
     });
     if (!answered || !answered->arr)
         return;
-    // An error of the fit was shown as the run's message.
+    // An error of the fit was shown as the run's message; what the window
+    // shows is then the run before's.
     mm::Result r;
-    if (!run(ui::held, [&] { r = mm::compute(*answered->arr, answered->depn); }) || !r.error.empty())
+    if (!run(ui::held, [&] { r = mm::compute(*answered->arr, answered->depn); }))
         return;
+    if (!r.error.empty()) {
+        if (isVisible())
+            markStale(r.error);
+        return;
+    }
     lambdaLabel->setText(QString::fromStdString(r.lambdaLabel));
     FLabel->setText(QString::fromStdString(r.FLabel));
     df1Label->setText(QString::fromStdString(r.df1Label));

@@ -26,9 +26,16 @@ void TlinmultipleForm::execute()
     numlib::TmyarrayP fetched = select(ui::fetch::array, mr::check);
     if (!fetched)
         return;
+    // The fit shows its own error; what the window shows is then the run
+    // before's.
     mr::Result r;
-    if (!run(ui::held, [&] { r = mr::compute(*fetched); }) || !r.error.empty())
+    if (!run(ui::held, [&] { r = mr::compute(*fetched); }))
         return;
+    if (!r.error.empty()) {
+        if (isVisible())
+            markStale(r.error);
+        return;
+    }
     arr = std::move(fetched);
     stat_HTMLText->setText(mr::report(r));
     Grid1->setCells(r.grid);

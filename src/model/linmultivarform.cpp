@@ -61,8 +61,15 @@ void TlinmultivarForm::execute()
     auto shown = std::make_unique<Shown>();
     shown->arr = fetched->arr;
     const int M = fetched->numrows, N = fetched->numcolumns;
-    if (!run(ui::held, [&] { shown->result = mv::compute(shown->arr, M, N); }) || !shown->result.error.empty())
+    // The fit shows its own error; what the window shows is then the run
+    // before's.
+    if (!run(ui::held, [&] { shown->result = mv::compute(shown->arr, M, N); }))
         return;
+    if (!shown->result.error.empty()) {
+        if (isVisible())
+            markStale(shown->result.error);
+        return;
+    }
     shown->orgarr = std::move(fetched);
     m_shown = std::move(shown);
     views::fillVariates(m_page, *m_shown->orgarr);

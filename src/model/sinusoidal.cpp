@@ -226,7 +226,8 @@ Result compute(const Data& data, const Options& options, const Periods& pers, co
     const TarrayE theta = thetaOf(data);
     Workspace work;
     work.size(p.n, r.mma);
-    r.stats = svdfit(theta, p.y, p.n, options.phase, options.numharms, r.pers, data.range(), work, r.searchFailed);
+    // Quiet: the window tells a failure once, with the search's.
+    r.stats = svdfit(theta, p.y, p.n, options.phase, options.numharms, r.pers, data.range(), work, true);
     if (r.stats.failed) {
         r.error = kSvdFailed;
         return r;

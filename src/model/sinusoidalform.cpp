@@ -148,6 +148,8 @@ void TsinusoidalForm::deliver(std::shared_ptr<const model::curvefit::Columns> da
     if (!r.error.empty()) {
         if (r.error != sn::kSvdFailed)
             ui::showError(r.error);
+        if (m_shown)
+            markStale(r.error);
         return;
     }
     m_pers = r.pers;

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace classifiers = multivariate::classifiers;
@@ -91,30 +92,32 @@ TknnForm::TknnForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TknnForm::execute()
 {
     std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchForClassifying(*this);
-    if (!record)
-        return;
-    m_record = std::move(record);
-    const TarrayI group = classifiers::groupLabels(*m_record);
-    int training = 0;
-    for (int i = 1; i <= m_record->numrows; ++i)
-        training += group[static_cast<std::size_t>(i)] != 0;
-    kSpin->setMaximum(training - 1);
-    QWidget::show();
-    compute();
+    if (record)
+        runOn(std::move(record));
 }
 
 void TknnForm::compute()
 {
-    if (!m_record)
-        return;
+    if (m_record)
+        runOn(m_record);
+}
+
+void TknnForm::runOn(std::shared_ptr<const numlib::Tmyarray> record)
+{
+    const TarrayI group = classifiers::groupLabels(*record);
+    int training = 0;
+    for (int i = 1; i <= record->numrows; ++i)
+        training += group[static_cast<std::size_t>(i)] != 0;
     const int index = corrCombo->currentIndex();
-    const int K = kSpin->value();
+    // K as the box will hold it once its maximum follows the new selection.
+    const int K = std::min(kSpin->value(), training - 1);
     const knn::Weighting weighting = noneRadio->isChecked()      ? knn::Weighting::None
                                      : inverseRadio->isChecked() ? knn::Weighting::Inverse
                                      : gouRadio->isChecked()     ? knn::Weighting::Gou
                                                                  : knn::Weighting::Dudani;
+    const ui::RunOptions options = multivariate::clusterdistance::runoptions(index, *record);
     run(
-        ui::given(m_record),
+        ui::given(std::move(record)),
         [index, K, weighting](const std::shared_ptr<const numlib::Tmyarray>& record,
                               const base::ProgressCallback& progress) {
             if (index == numlib::kEuclidean) {
@@ -125,20 +128,22 @@ void TknnForm::compute()
                     knn::compute([&rows](std::int32_t i, double* row) { return rows.row(i, row); }, record->numrows,
                                  classifiers::groupLabels(*record), record->numgroups1, K, weighting, progress);
                 if (r)
-                    return r;
+                    return std::move(*r);
             }
             TarrayDD cmat;
-            std::optional<classifiers::Result> r;
-            if (multivariate::clusterdistance::matrix(*record, index, cmat))
-                r = knn::compute(cmat, record->numrows, classifiers::groupLabels(*record), record->numgroups1, K,
-                                 weighting, progress);
-            return r;
+            if (!multivariate::clusterdistance::matrix(*record, index, cmat)) {
+                classifiers::Result failed;
+                failed.error = multivariate::clusterdistance::kDistanceFailed;
+                return failed;
+            }
+            return knn::compute(cmat, record->numrows, classifiers::groupLabels(*record), record->numgroups1, K,
+                                weighting, progress);
         },
-        [this](std::optional<classifiers::Result> r) {
-            if (!r || !r->error.empty())
-                return;
-            m_result = std::move(*r);
+        [this, training](classifiers::Result r, const std::shared_ptr<const numlib::Tmyarray>& record) {
+            m_record = record;
+            kSpin->setMaximum(training - 1);
+            m_result = std::move(r);
             classifiers::showResult(knnGrid, jackLabel, m_result, *m_record);
         },
-        multivariate::clusterdistance::runoptions(index, *m_record));
+        options);
 }

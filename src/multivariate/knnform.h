@@ -43,6 +43,10 @@ public:
     ui::ResultGrid* knnGrid = nullptr;
 
 private:
+    // One run on `record`: it and its result become the window's when the
+    // classification succeeds.
+    void runOn(std::shared_ptr<const numlib::Tmyarray> record);
+
     std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::classifiers::Result m_result;
 };

@@ -219,11 +219,14 @@ void TpcaForm::compute(const std::function<std::shared_ptr<numlib::Tmyarray>()>&
 void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot, bool opened)
 {
     if (!result.error.empty()) {
-        // A failed first run hides the window it opened.
-        if (opened)
+        // A failed first run hides the window it opened; a later one keeps
+        // the results before it, marked as such.
+        if (opened) {
             hide();
-        else
+        } else {
             sphericityHTMLText->setText(pca::kSphericityFailed);
+            markStale(result.error);
+        }
         return;
     }
     m_record = std::move(record);

@@ -42,6 +42,12 @@ void TpermanovaForm::showResult(permanova::Result result, std::shared_ptr<numlib
     if (!result.error.empty()) {
         if (result.uncheckRepeated)
             repmeasCheck->setChecked(false);
+        // A failed first run hides the window it opened; a later one keeps
+        // the results before it, marked as such.
+        if (m_record)
+            markStale(result.error);
+        else
+            hide();
         return;
     }
     m_result = std::move(result);

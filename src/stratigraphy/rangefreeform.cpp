@@ -55,17 +55,13 @@ TrangefreeForm::~TrangefreeForm() = default;
 void TrangefreeForm::execute()
 {
     // Short work on the GUI thread. A column of too few levels stops the
-    // computation with its message, shown once, and the plot stays as it
-    // was; the table is filled before that, so it keeps the columns done
-    // before the one that stopped it.
+    // computation with its message, shown once; the table and the plot keep
+    // the run before's results, marked as such.
     run(
         ui::selection(ui::fetch::columns, [](numlib::TcolumnsP&& columns) { return std::move(columns); }),
-        [this](const numlib::TcolumnsP& columns) {
-            rf::Result result = rf::compute(*columns);
-            fillTable(result);
-            return result;
-        },
+        [](const numlib::TcolumnsP& columns) { return rf::compute(*columns); },
         [this](rf::Result result, numlib::TcolumnsP&& columns) {
+            fillTable(result);
             m_columns = std::move(columns);
             m_result = std::make_unique<rf::Result>(std::move(result));
             columnsPlot();

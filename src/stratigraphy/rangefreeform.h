@@ -16,7 +16,8 @@ public:
     ~TrangefreeForm() override;
 
     // Fetches the columns, fills the table and plots; a column of too few
-    // levels stops it with its message, the window left hidden.
+    // levels stops it with its message, the window left hidden or showing
+    // the run before's table and plot, marked as such.
     void execute();
     // The plot for the level of the selected radio button.
     void columnsPlot();

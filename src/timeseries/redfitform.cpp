@@ -146,9 +146,12 @@ void TredfitForm::compute()
 void TredfitForm::showResult(redfit::Result result)
 {
     if (!result.error.empty()) {
-        // A chi-square failure leaves the earlier results but the new tau.
+        // A chi-square failure leaves the earlier results but the new tau;
+        // what is left of them is marked as the run before's.
         if (result.tau > 0)
             tauLabel->setText(general(result.tau, 5));
+        if (m_result)
+            markStale(result.error);
         return;
     }
     m_result = std::make_shared<const redfit::Result>(std::move(result));

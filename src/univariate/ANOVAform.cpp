@@ -158,6 +158,14 @@ void TANOVAForm::deliver(an::Result r)
         WLabel->setText(QString::fromStdString(numlib::num(m_residuals.W, 4)));
         pLabel->setText(QString::fromStdString(numlib::num(m_residuals.pW, 4)));
     } else {
+        // Effects, Tukey and the residuals belong to the ANOVA: the earlier
+        // selection's tables go, leaving the new names, and its plot goes.
+        m_oneway.reset();
+        for (ui::ResultGrid* grid : {Grid1, Grid4}) {
+            grid->clearCells();
+            shapeGrid(grid, names);
+        }
+        grc.clear();
         for (QWidget* w : std::initializer_list<QWidget*>{startEdit, endEdit, binsSpin})
             w->setEnabled(false);
         WLabel->setText("N/A");

@@ -70,7 +70,7 @@ private:
     numlib::TcolumnsP m_columns;
     std::shared_ptr<const univariate::anova::Input> m_input;
     std::optional<univariate::anova::Result> m_result; // last delivered
-    std::optional<univariate::anova::Oneway> m_oneway; // last successful ANOVA
+    std::optional<univariate::anova::Oneway> m_oneway; // of the last run, when its ANOVA succeeded
     univariate::anova::Residuals m_residuals;          // of the last successful ANOVA
     bool m_anovaOK = false;
     std::int32_t m_numbins = 1;

@@ -76,9 +76,8 @@ void TonesampleForm::execute()
     m_input.values = std::move(checked->values);
 
     show();
-    t_HTMLText->setText("");
-    wilcox_HTMLText->setText("");
-    single_HTMLText->setText("");
+    for (ui::ReportView* view : {t_HTMLText, wilcox_HTMLText, single_HTMLText, binom_HTMLText})
+        view->setText("");
     binomEdit->setText(QString::fromStdString(base::formatGeneral(0.5, 15)));
     TabControl1()->update();
 }

@@ -751,10 +751,9 @@ TEST(MenuSweepClosing, EveryWindowClosesWhileComputing)
         ADD_FAILURE() << fault;
 }
 
-// Windows that still change what they show on a refused rerun: the
-// bivariate regression stores the selection before its computation refuses.
-// Shareholder quorum subsampling shows the columns a failed run reached.
-const std::set<std::string> kRerunChanges = {"MenuItemBivar", "MenuItemSQS"};
+// Windows that still change what they show on a refused rerun: shareholder
+// quorum subsampling shows the columns a failed run reached.
+const std::set<std::string> kRerunChanges = {"MenuItemSQS"};
 
 TEST(MenuSweepRerun, ARefusedRerunLeavesWhatTheWindowShows)
 {

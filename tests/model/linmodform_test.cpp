@@ -1,6 +1,6 @@
 // The bivariate regression window offscreen: cars through the menu, the
-// selection checks, the controls during a task, the pair combos, the plots,
-// names with "<" and quitting during a task.
+// selection checks, a selection that cannot be fitted, the controls during a
+// task, the pair combos, the plots, names with "<" and quitting during a task.
 
 #include "common/controls.h"
 #include "common/windowtest.h"
@@ -117,6 +117,53 @@ TEST_F(LinmodWindow, RefusedSelectionsKeepThePreviousResults)
     EXPECT_FALSE(f->processing());
     EXPECT_EQ(f->stat_HTMLText->text(), before);
     EXPECT_EQ(f->input()->pairs.size(), 1u);
+}
+
+TEST_F(LinmodWindow, ASelectionWhosePairsAllFailKeepsTheRunBefore)
+{
+    pairColumns(1, 1, "speed", "dist");
+    select(1, 2, 50);
+    testutil::ScriptedDialogs script;
+    TlinmodForm* f = open<TlinmodForm>();
+    ASSERT_TRUE(idle(f));
+    ASSERT_TRUE(f->isVisible());
+    const auto* input = f->input();
+    const std::string grid = f->Grid1->toText();
+    const QString stats = f->stat_HTMLText->text(), slope = f->slopeLabel->text();
+    ASSERT_FALSE(slope.isEmpty());
+
+    // One cell: a single value cannot be fitted.
+    select(1, 1, 1);
+    script.expect(DialogKind::Error);
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->isStale());
+    EXPECT_EQ(f->input(), input);
+    EXPECT_EQ(f->Grid1->toText(), grid);
+    EXPECT_EQ(f->stat_HTMLText->text(), stats);
+    EXPECT_EQ(f->slopeLabel->text(), slope);
+    EXPECT_EQ(f->pairCombo->itemText(0).toStdString(), input->pairs[0].entry);
+
+    // A refit of the held pairs succeeds and takes the mark away.
+    f->RMAButton->setChecked(true);
+    ASSERT_TRUE(idle(f));
+    EXPECT_FALSE(f->isStale());
+    EXPECT_EQ(f->input(), input);
+    EXPECT_NE(f->stat_HTMLText->text(), stats);
+}
+
+// A first selection none of whose pairs can be fitted opens no window.
+TEST_F(LinmodWindow, AFirstSelectionThatCannotBeFittedOpensNoWindow)
+{
+    pairColumns(1, 1, "speed", "dist");
+    select(1, 1, 1);
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error);
+    TlinmodForm* f = open<TlinmodForm>();
+    ASSERT_TRUE(idle(f));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->input(), nullptr);
 }
 
 TEST_F(LinmodWindow, DuringATaskComputeControlsWaitAndCombosSwitch)

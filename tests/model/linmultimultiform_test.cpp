@@ -1,6 +1,6 @@
 // The multivariate multiple regression window offscreen: mtcars with the
-// answer 2, the other answers, the data refused once answered, and the
-// merged titles of the grid.
+// answer 2, a failed fit keeping the one before marked as such, the other
+// answers, the data refused once answered, and the merged titles of the grid.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
@@ -19,28 +19,39 @@ using ui::DialogKind;
 
 class LinmultimultiWindow : public testutil::WindowTest {
 protected:
-    void mtcars()
+    // Column k of the sheet: the mtcars column `name`.
+    void mtcarsColumn(int k, const char* name)
     {
         const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("model/mtcars.csv"));
+        std::vector<double> v;
+        for (const auto& row : t.rows)
+            v.push_back(row[static_cast<std::size_t>(t.col(name))]);
+        column(k, name, v);
+    }
+    void mtcars()
+    {
         int k = 1;
-        for (const char* name : {"mpg", "qsec", "wt", "hp", "disp"}) {
-            std::vector<double> v;
-            for (const auto& row : t.rows)
-                v.push_back(row[static_cast<std::size_t>(t.col(name))]);
-            column(k++, name, v);
-        }
+        for (const char* name : {"mpg", "qsec", "wt", "hp", "disp"})
+            mtcarsColumn(k++, name);
         select(1, 5, 32);
+    }
+    // The window from the menu on mtcars with two dependent columns.
+    TlinmultimultiForm* chooseWithTwoDependent(testutil::ScriptedDialogs& script)
+    {
+        mtcars();
+        script.expect(DialogKind::TextInput, true, "2");
+        auto* f = choose<TlinmultimultiForm>(model::registerWindows);
+        EXPECT_NE(f, nullptr);
+        EXPECT_TRUE(f && f->isVisible());
+        return f;
     }
 };
 
 TEST_F(LinmultimultiWindow, MtcarsWithTwoDependentColumns)
 {
-    mtcars();
     testutil::ScriptedDialogs script;
-    script.expect(DialogKind::TextInput, true, "2");
-    auto* f = choose<TlinmultimultiForm>(model::registerWindows);
+    auto* f = chooseWithTwoDependent(script);
     ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), "Multivariate multiple linear regression");
     EXPECT_EQ(f->lambdaLabel->text(), "0.0638");
     EXPECT_EQ(f->FLabel->text(), "26.63");
@@ -57,6 +68,33 @@ TEST_F(LinmultimultiWindow, MtcarsWithTwoDependentColumns)
          at = text.find("Tests on dependent variables", at + 1))
         ++count;
     EXPECT_EQ(count, 1u);
+}
+
+TEST_F(LinmultimultiWindow, AFailedFitKeepsTheOneBeforeMarkedAsSuch)
+{
+    testutil::ScriptedDialogs script;
+    auto* f = chooseWithTwoDependent(script);
+    ASSERT_TRUE(f && f->isVisible());
+    EXPECT_FALSE(f->isStale());
+    const std::string grid = f->Grid1->toText();
+
+    // wt twice among the independent columns: no inverse.
+    mtcarsColumn(6, "wt");
+    select(1, 6, 32);
+    script.expect(DialogKind::TextInput, true, "2");
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Matrix not invertible - multiple regression failed"});
+    EXPECT_TRUE(f->isStale());
+    EXPECT_FALSE(f->Grid1->isEnabled());
+    EXPECT_EQ(f->lambdaLabel->text(), "0.0638");
+    EXPECT_EQ(f->Grid1->toText(), grid);
+
+    select(1, 5, 32);
+    script.expect(DialogKind::TextInput, true, "2");
+    f->execute();
+    EXPECT_FALSE(f->isStale());
+    EXPECT_TRUE(f->Grid1->isEnabled());
 }
 
 TEST_F(LinmultimultiWindow, AnswersThatChangeNothing)

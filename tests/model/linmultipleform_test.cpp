@@ -1,5 +1,5 @@
-// The multiple regression window offscreen: stackloss through the menu and
-// refusals that leave the window as it was.
+// The multiple regression window offscreen: stackloss through the menu,
+// refusals that leave the window as it was and a failed fit that marks it.
 
 #include "common/tolerance.h"
 #include "common/controls.h"
@@ -62,13 +62,22 @@ TEST_F(LinmultipleWindow, RefusalsLeaveTheWindowAsItWas)
     select(1, 4, 21);
     f->execute();
     ASSERT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->isStale());
     const QString before = f->stat_HTMLText->text();
+    // A fit that fails keeps the one before, marked as such.
     select(1, 5, 21);
     script.expect(DialogKind::Error);
     f->execute();
     EXPECT_EQ(script.texts(DialogKind::Error).last(), "Matrix not invertible - multiple regression failed");
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 2);
+    EXPECT_TRUE(f->isStale());
+    EXPECT_FALSE(f->Grid1->isEnabled());
     EXPECT_EQ(f->stat_HTMLText->text(), before);
     EXPECT_EQ(f->Grid1->rowCount(), 5);
+    select(1, 4, 21);
+    f->execute();
+    EXPECT_FALSE(f->isStale());
+    EXPECT_TRUE(f->Grid1->isEnabled());
 }
 
 } // namespace linmultipleform_test

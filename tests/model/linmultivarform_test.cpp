@@ -1,5 +1,5 @@
 // The multivariate regression window offscreen: iris through the menu, the
-// variate combo and grid views, a missing x, and refusals.
+// variate combo and grid views, a missing x, a failed fit and refusals.
 
 #include "common/tolerance.h"
 #include "common/controls.h"
@@ -73,16 +73,24 @@ TEST_F(LinmultivarWindow, MissingXAndRefusals)
     EXPECT_EQ(f->Grid1->cellText(0, 3), "?");
     EXPECT_EQ(f->Grid1->cellText(1, 3), "");
     const QString before = f->stat_HTMLText->text();
-    // x of seven equal values in another selection: refused, the window as it was.
+    // x of equal values in another selection: the fit fails, the window as it was.
     select(3, 2, 6);
     script.expect(DialogKind::Error);
     f->execute();
     EXPECT_EQ(script.texts(DialogKind::Error).last(), "Zero variance on X");
     EXPECT_EQ(f->stat_HTMLText->text(), before);
+    // The fit failed: what the window shows is marked as the run before's,
+    // and a refusal after it leaves that as it is.
+    EXPECT_TRUE(f->isStale());
+    EXPECT_FALSE(f->Grid1->isEnabled());
     select(1, 2, 2);
     script.expect(DialogKind::Error);
     f->execute();
     EXPECT_EQ(script.texts(DialogKind::Error).last(), "At least 3 rows and 2 columns required");
+    EXPECT_TRUE(f->isStale());
+    select(1, 2, 6);
+    f->execute();
+    EXPECT_FALSE(f->isStale());
 }
 
 } // namespace linmultivarform_test

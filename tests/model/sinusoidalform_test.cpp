@@ -1,7 +1,7 @@
 // The sum-of-sinusoids window offscreen: sunspot.year through the menu with
 // a searched period, the refusals and the count check inside execute, the
-// fit as a task with its disabled controls, the spectrum redraw, and
-// quitting during a search.
+// fit as a task with its disabled controls, the spectrum redraw, a failed
+// fit keeping the one before marked as such, and quitting during a search.
 
 #include "common/controls.h"
 #include "common/tolerance.h"
@@ -41,6 +41,17 @@ protected:
         column(1, "year", x);
         column(2, "spots", y);
         select(1, 2, static_cast<int>(x.size()));
+    }
+    // x = 0..15 and y = sin(0.9 x) in columns 1 and 2.
+    void sixteenPoints()
+    {
+        std::vector<double> x, y;
+        for (int i = 0; i < 16; ++i) {
+            x.push_back(i);
+            y.push_back(std::sin(i * 0.9));
+        }
+        column(1, "x", x);
+        column(2, "y", y);
     }
     static std::size_t lines(TsinusoidalForm* f, graph::otype kind, std::uint32_t colour)
     {
@@ -100,13 +111,7 @@ TEST_F(SinusoidalWindow, SunspotsFromTheMenuWithASearchedPeriod)
 
 TEST_F(SinusoidalWindow, RefusedSelectionsAndTooFewPoints)
 {
-    std::vector<double> x, y;
-    for (int i = 0; i < 16; ++i) {
-        x.push_back(i);
-        y.push_back(std::sin(i * 0.9));
-    }
-    column(1, "x", x);
-    column(2, "y", y);
+    sixteenPoints();
     column(3, "z", std::vector<double>{1, 2, 3});
     testutil::ScriptedDialogs script;
     TsinusoidalForm* f = ui::showform<TsinusoidalForm>(owner.get());
@@ -135,6 +140,39 @@ TEST_F(SinusoidalWindow, RefusedSelectionsAndTooFewPoints)
     ASSERT_TRUE(f->compute());
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(f->Grid1->rowCount(), 17);
+}
+
+TEST_F(SinusoidalWindow, AFailedFitKeepsTheFitBeforeMarkedAsSuch)
+{
+    sixteenPoints();
+    select(1, 2, 16);
+    testutil::ScriptedDialogs script;
+    auto* f = open<TsinusoidalForm>();
+    ASSERT_TRUE(idle(f));
+    const auto* shown = f->result();
+    ASSERT_NE(shown, nullptr);
+    const std::string grid = f->Grid1->toText();
+    const QString amplitude = f->aLabels[1]->text();
+    EXPECT_FALSE(f->isStale());
+
+    // A period so short that the design overflows: the decomposition fails.
+    f->edits[1]->setText("1e-308");
+    script.expect(DialogKind::Error);
+    f->Button1->click();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"SVD did not converge"});
+    EXPECT_TRUE(f->isStale());
+    EXPECT_FALSE(f->Grid1->isEnabled());
+    EXPECT_EQ(f->result(), shown);
+    EXPECT_EQ(f->Grid1->toText(), grid);
+    EXPECT_EQ(f->aLabels[1]->text(), amplitude);
+
+    f->edits[1]->setText("4");
+    f->Button1->click();
+    ASSERT_TRUE(idle(f));
+    EXPECT_FALSE(f->isStale());
+    EXPECT_TRUE(f->Grid1->isEnabled());
+    EXPECT_EQ(f->result()->pers[1], 4.0);
 }
 
 TEST_F(SinusoidalWindow, QuittingDuringASearchNeitherCrashesNorHangs)

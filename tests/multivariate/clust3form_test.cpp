@@ -206,6 +206,52 @@ TEST_F(Clust3Window, SimilarityTableForms)
                            "At least two rows required"}));
 }
 
+// A classification whose distances fail keeps the one before, marked as
+// such; a new window it opened is hidden again.
+TEST_F(Clust3Window, AFailedKnnRunKeepsTheClassificationBefore)
+{
+    // Rows 1 and 2 differ in every column (codes 1 to 4): "Jukes-Cantor" fails.
+    column(1, "G", std::vector<std::string>{"a", "a", "a", "b", "b", "?"}, "Group");
+    column(2, "x", std::vector<double>{1, 2, 1, 1, 2, 1});
+    column(3, "y", std::vector<double>{3, 1, 3, 3, 1, 3});
+    column(4, "z", std::vector<double>{2, 3, 2, 4, 3, 2});
+    column(5, "w", std::vector<double>{1, 4, 1, 1, 4, 1});
+    select(1, 5, 6);
+    testutil::ScriptedDialogs script;
+    auto* knn = ui::showform<TknnForm>(owner.get());
+    const QStringList failure{"Undefined Jukes-Cantor distance (p>0.75)", "Error in distance computation"};
+    knn->corrCombo->setCurrentIndex(numlib::kJukesCantor);
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    knn->execute();
+    ASSERT_TRUE(idle(knn));
+    EXPECT_EQ(script.texts(DialogKind::Error), failure);
+    EXPECT_FALSE(knn->isVisible());
+    EXPECT_FALSE(knn->isStale());
+
+    knn->corrCombo->setCurrentIndex(numlib::kEuclidean);
+    knn->execute();
+    ASSERT_TRUE(idle(knn));
+    ASSERT_TRUE(knn->isVisible());
+    EXPECT_EQ(knn->kSpin->maximum(), 4);
+    const std::string grid = knn->knnGrid->toText();
+    const QString percent = knn->jackLabel->text();
+
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    knn->corrCombo->setCurrentIndex(numlib::kJukesCantor);
+    knn->computeButton->click();
+    ASSERT_TRUE(idle(knn));
+    EXPECT_EQ(script.texts(DialogKind::Error), failure + failure);
+    EXPECT_TRUE(knn->isStale());
+    EXPECT_FALSE(knn->knnGrid->isEnabled());
+    EXPECT_EQ(knn->knnGrid->toText(), grid);
+    EXPECT_EQ(knn->jackLabel->text(), percent);
+
+    knn->corrCombo->setCurrentIndex(numlib::kManhattan);
+    knn->computeButton->click();
+    ASSERT_TRUE(idle(knn));
+    EXPECT_FALSE(knn->isStale());
+}
+
 TEST_F(Clust3Window, QuittingWhileTheKnnRuns)
 {
     std::vector<std::string> labels;

@@ -215,6 +215,43 @@ TEST_F(PermutationWindow, RefusalsKeepEarlierResults)
                            "A user-supplied matrix needs at least as many columns as rows",
                            "Error in distance computation"}));
     EXPECT_EQ(report(pm), shown);
+    EXPECT_TRUE(pm->isStale());
+}
+
+// A PERMANOVA that fails: a window it opened is hidden again, a shown one
+// keeps its results marked as the run before's until a run succeeds.
+TEST_F(PermutationWindow, AFailedPermanovaHidesANewWindowAndMarksAShownOne)
+{
+    testutil::ScriptedDialogs script;
+    const std::vector<std::string> labels{"a", "a", "a", "b", "b", "b"};
+    groups(labels, {1, 1, 1, 2, 2, 2});
+    script.expect(DialogKind::Error);
+    auto* pm = executeWithCount<TpermanovaForm>("99");
+    ASSERT_TRUE(idle(pm));
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Zero within-group sum of squares"});
+    EXPECT_FALSE(pm->isVisible());
+    EXPECT_FALSE(pm->isStale());
+
+    groups(labels, {1, 2, 3, 7, 8, 9});
+    pm->execute();
+    ASSERT_TRUE(idle(pm));
+    ASSERT_TRUE(pm->isVisible());
+    const QString shown = report(pm);
+    const std::string table = control<ui::ResultGrid>(pm, "pairGrid")->toText();
+
+    groups(labels, {1, 1, 1, 2, 2, 2});
+    script.expect(DialogKind::Error);
+    pm->execute();
+    ASSERT_TRUE(idle(pm));
+    EXPECT_TRUE(pm->isVisible());
+    EXPECT_TRUE(pm->isStale());
+    EXPECT_EQ(report(pm), shown);
+    EXPECT_EQ(control<ui::ResultGrid>(pm, "pairGrid")->toText(), table);
+
+    groups(labels, {1, 2, 3, 7, 8, 9});
+    pm->execute();
+    ASSERT_TRUE(idle(pm));
+    EXPECT_FALSE(pm->isStale());
 }
 
 // A count refused after an accepted selection: its text once, and the window

@@ -186,6 +186,41 @@ TEST_F(PcaWindow, RefusalsKeepTheWindowAsItWas)
     EXPECT_TRUE(form->isVisible());
 }
 
+TEST_F(PcaWindow, AFailedRerunKeepsTheResultsMarkedAsTheRunBefores)
+{
+    testutil::ScriptedDialogs script;
+    iris();
+    TpcaForm* form = chooseIdle();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isStale());
+    const numlib::Tmyarray* kept = form->record();
+    const std::vector<std::string> before = outputs(form);
+
+    // Correlation on a selection with a constant column fails.
+    column(6, "flat", std::vector<double>(150, 5.0));
+    select(2, 5, 150);
+    control<QComboBox>(form, "matrixCombo")->setCurrentIndex(1);
+    script.expect(DialogKind::Error);
+    choose<TpcaForm>(multivariate::registerWindows);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Zero variance in column"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isStale());
+    EXPECT_FALSE(control<ui::ResultGrid>(form, "summaryGrid")->isEnabled());
+    EXPECT_EQ(form->record(), kept);
+    std::vector<std::string> now = outputs(form);
+    EXPECT_EQ(now.back(), multivariate::pca::kSphericityFailed);
+    now.back() = before.back();
+    EXPECT_EQ(now, before);
+
+    // Recompute on the held iris under Correlation succeeds.
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->isStale());
+    EXPECT_TRUE(control<ui::ResultGrid>(form, "summaryGrid")->isEnabled());
+    EXPECT_NE(outputs(form), before);
+}
+
 TEST_F(PcaWindow, SupplementaryRowsTriplotAndGroupBootstrapRefusal)
 {
     iris();

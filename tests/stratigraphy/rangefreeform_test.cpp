@@ -1,6 +1,7 @@
 // The distribution-free range window offscreen: the table of two columns,
 // the radio buttons replotting, and a column of five levels stopping with
-// its message, keeping the column before it and the window hidden.
+// its message: the window stays hidden, or a rerun keeps the table and plot
+// of the run before, marked as such.
 
 #include "common/dialogscript.h"
 #include "common/windowtest.h"
@@ -61,10 +62,47 @@ TEST_F(RangefreeWindow, FiveLevelsStopTheTable)
     TrangefreeForm* form = choose<TrangefreeForm>(stratigraphy::registerWindows);
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"At least 6 levels must be given in each column"});
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->stringgrid1->cellText(2, 0), "Gaps");
-    EXPECT_EQ(form->stringgrid1->cellText(2, 1), "2");
-    EXPECT_EQ(form->stringgrid1->cellText(3, 0), "");
+    EXPECT_EQ(form->stringgrid1->cellText(2, 0), "");
     EXPECT_FALSE(form->grc);
+}
+
+TEST_F(RangefreeWindow, ARerunStoppedByAShortColumnKeepsTheRunBefore)
+{
+    column(1, "Gaps", std::vector<std::string>{"0", "1", "3", "6", "10", "15", "21", "28", "36", "45", "55"});
+    column(2, "Six", std::vector<std::string>{"2.5", "4", "", "7.25", "8", "12", "20"});
+    column(3, "Five", std::vector<std::string>{"1", "2", "3", "4", "5"});
+    select(2, 1, 7);
+    TrangefreeForm* form = choose<TrangefreeForm>(stratigraphy::registerWindows);
+    ASSERT_TRUE(form->isVisible());
+    ui::ResultGrid* g = form->stringgrid1;
+    const auto cells = [g] {
+        std::vector<std::string> all;
+        for (int r = 0; r < g->rowCount(); ++r)
+            for (int c = 0; c < g->colCount(); ++c)
+                all.push_back(g->cellText(c, r));
+        return all;
+    };
+    const std::vector<std::string> shown = cells();
+    ASSERT_EQ(g->cellText(2, 0), "Six");
+    const std::size_t drawn = form->grc->grobjects.size();
+
+    // Gaps is complete, Five is short: nothing of Gaps reaches the table.
+    select(1, 3, 11);
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"At least 6 levels must be given in each column"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isStale());
+    EXPECT_EQ(cells(), shown);
+    EXPECT_EQ(form->grc->grobjects.size(), drawn);
+    form->Radio95->setChecked(true);
+    EXPECT_EQ(form->grc->xscaleend, 2.0);
+
+    select(1, 2, 11);
+    form->execute();
+    EXPECT_FALSE(form->isStale());
+    EXPECT_EQ(g->cellText(2, 0), "Gaps");
+    EXPECT_EQ(g->cellText(3, 0), "Six");
 }
 
 } // namespace rangefreeform_test

@@ -1,6 +1,7 @@
 // The REDFIT window offscreen on the document: loading and its refusals,
 // Compute with and without Monte Carlo, the runs test's visibility, the busy
-// state, redrawing from the stored result, and quitting while it computes.
+// state, redrawing from the stored result, a failed computation keeping the
+// results before it marked as such, and quitting while it computes.
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -184,6 +185,47 @@ TEST_F(RedfitWindow, LoadChecksAndAFailedReloadKeepsTheSeries)
     EXPECT_EQ(script.texts(DialogKind::Error),
               (QStringList{"Max N=6000 for REDFIT", "Duplicate time values not supported",
                            "Too many points for REDFIT with these settings"}));
+}
+
+TEST_F(RedfitWindow, AFailedPersistenceFitKeepsTheSpectrumMarkedAsTheRunBefores)
+{
+    testutil::ScriptedDialogs script;
+    pairs(98);
+    auto* form = choose<TredfitForm>(timeseries::registerWindows);
+    ASSERT_TRUE(form);
+    control<QSpinBox>(form, "segSpinBox")->setValue(1);
+    ASSERT_TRUE(computeIdle(form));
+    const auto* shown = form->result();
+    ASSERT_NE(shown, nullptr);
+    const auto* grid = control<ui::ResultGrid>(form, "Grid1");
+    const std::string table = grid->toText();
+    const std::string tau = text(form, "tauLabel");
+    EXPECT_FALSE(form->isStale());
+    EXPECT_TRUE(grid->isEnabled());
+
+    // A straight line leaves nothing for the persistence fit.
+    std::vector<double> line;
+    for (int i = 1; i <= 10; ++i)
+        line.push_back(i);
+    column(1, "t", line);
+    column(2, "x", line);
+    select(1, 2, 10);
+    form->execute();
+    script.expect(DialogKind::Error);
+    ASSERT_TRUE(computeIdle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Error in GETTAU");
+    EXPECT_TRUE(form->isStale());
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(form->result(), shown);
+    EXPECT_EQ(grid->toText(), table);
+    EXPECT_EQ(text(form, "tauLabel"), tau);
+
+    pairs(98);
+    form->execute();
+    ASSERT_TRUE(computeIdle(form));
+    EXPECT_FALSE(form->isStale());
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_NE(form->result(), shown);
 }
 
 TEST_F(RedfitWindow, BusyStateRedrawAndQuitting)

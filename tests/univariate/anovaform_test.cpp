@@ -179,8 +179,9 @@ TEST_F(AnovaWindow, UnusableSamplesFailTheAnovaOnly)
     const struct {
         int first;
         const char* message;
-    } cases[] = {{5, "More than one value must be given in each sample"}, // trt2, one
-                 {7, "Sample contains all equal values (no variance)"}};  // sevens, more
+        const char* names[2];
+    } cases[] = {{5, "More than one value must be given in each sample", {"trt2", "one"}},
+                 {7, "Sample contains all equal values (no variance)", {"sevens", "more"}}};
     for (const auto& c : cases) {
         testutil::ScriptedDialogs script;
         select(c.first, 2, 10);
@@ -195,10 +196,22 @@ TEST_F(AnovaWindow, UnusableSamplesFailTheAnovaOnly)
         EXPECT_FALSE(f->anovaOK());
         EXPECT_FALSE(f->startEdit->isEnabled());
         EXPECT_FALSE(f->binsSpin->isEnabled());
-        EXPECT_EQ(f->PaintBox1->renderImage(), plot);
-        // Effects and Tukey keep the last successful ANOVA; Kruskal-Wallis is new.
-        EXPECT_EQ(f->Grid1->toText(), before[0]);
-        EXPECT_EQ(f->Grid4->toText(), before[3]);
+        QImage blank(plot.size(), plot.format());
+        blank.fill(Qt::white);
+        EXPECT_EQ(f->PaintBox1->renderImage(), blank);
+        // Effects and Tukey show the new names without values, also after
+        // Tukey's combo changes; Kruskal-Wallis is new.
+        f->ComboBox2->setCurrentIndex(1 - f->ComboBox2->currentIndex());
+        for (ui::ResultGrid* g : {f->Grid1, f->Grid4}) {
+            EXPECT_NE(g->toText(), g == f->Grid1 ? before[0] : before[3]);
+            ASSERT_EQ(g->rowCount(), 3);
+            ASSERT_EQ(g->colCount(), 3);
+            for (int i = 1; i <= 2; ++i) {
+                EXPECT_EQ(cell(g, i, 0), c.names[i - 1]);
+                EXPECT_EQ(cell(g, 0, i), c.names[i - 1]);
+                EXPECT_EQ(cell(g, i, 3 - i), "");
+            }
+        }
         EXPECT_NE(f->kruskal_HTMLText->text(), "Computing ...");
         EXPECT_EQ(f->Grid2->rowCount(), 3);
     }

@@ -68,14 +68,14 @@ TEST_F(OneSampleWindow, MenuItemOpensOneWindowWhoseTabsComputeOnTheirButtons)
     EXPECT_TRUE(clipboard->text().startsWith("Sample proportion:\t"));
 
     // Each Compute replaces only its own tab's report; a new execute empties
-    // the first three and keeps the binomial one.
-    const QString binom = form->binom_HTMLText->text();
+    // all four, the binomial one with the others.
     column(1, "five", std::vector<double>{1, 2, 3, 4, 5});
     select(1, 1, 5);
     choose<TonesampleForm>();
     EXPECT_EQ(form->N(), 5);
-    EXPECT_TRUE(form->wilcox_HTMLText->text().isEmpty());
-    EXPECT_EQ(form->binom_HTMLText->text(), binom);
+    for (const ui::ReportView* view :
+         {form->t_HTMLText, form->wilcox_HTMLText, form->single_HTMLText, form->binom_HTMLText})
+        EXPECT_TRUE(view->text().isEmpty()) << view->objectName().toStdString();
     form->wilcox_computeButton->click();
     form->TabControl1()->setCurrentIndex(1);
     form->copyButton()->click();
