@@ -68,8 +68,15 @@ bool TanosimForm::runOn(const RecordSource& source)
 
 void TanosimForm::showResult(anosim::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty())
+    if (!result.error.empty()) {
+        // A failed first run hides the window it opened; a later one keeps
+        // the results before it, marked as such.
+        if (m_record)
+            markStale(result.error);
+        else
+            hide();
         return;
+    }
     m_result = std::move(result);
     showReport(anosim::report(m_result), &m_result.pairwise, std::move(record));
     columnsplot();

@@ -122,8 +122,11 @@ void TcorrespondForm::execute()
 void TcorrespondForm::showResult(ca::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (!result.error.empty()) {
-        // A decomposition that did not converge hides a window without results.
-        if (result.error != ca::kInertiaZero && !computed)
+        // A decomposition that did not converge hides a window without results;
+        // one with results keeps them, marked as the run before's.
+        if (computed)
+            markStale(result.error);
+        else if (result.error != ca::kInertiaZero)
             hide();
         return;
     }

@@ -117,8 +117,13 @@ void TdbscanForm::compute()
             return r;
         },
         [this](std::optional<dbscan::Result> r) {
-            if (!r)
+            // The distance routine has said why; clusters shown stay, marked.
+            if (!r) {
+                if (m_computed)
+                    markStale(cdist::kDistanceFailed);
                 return;
+            }
+            m_computed = true;
             m_result = std::move(*r);
             clustersLabel->setText(QString::number(m_result.clusters));
             noiseLabel->setText(QString::number(m_result.noise));

@@ -40,5 +40,6 @@ private:
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::dbscan::Result m_result;
+    bool m_computed = false;
     graph::PlotPage grc1;
 };

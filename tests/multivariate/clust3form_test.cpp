@@ -252,6 +252,48 @@ TEST_F(Clust3Window, AFailedKnnRunKeepsTheClassificationBefore)
     EXPECT_FALSE(knn->isStale());
 }
 
+// A clustering whose distances fail keeps the clusters before, marked as
+// such, until a run succeeds.
+TEST_F(Clust3Window, AFailedDbscanRunKeepsTheClustersBefore)
+{
+    // Rows 1 and 2 differ in every column (codes 1 to 4): "Jukes-Cantor" fails.
+    column(1, "x", std::vector<double>{1, 2, 1, 1, 2, 1});
+    column(2, "y", std::vector<double>{3, 1, 3, 3, 1, 3});
+    column(3, "z", std::vector<double>{2, 3, 2, 4, 3, 2});
+    column(4, "w", std::vector<double>{1, 4, 1, 1, 4, 1});
+    select(1, 4, 6);
+    testutil::ScriptedDialogs script;
+    auto* form = choose<TdbscanForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    form->computeButton->click();
+    ASSERT_TRUE(idle(form));
+    const std::string grid = form->dbscanGrid->toText();
+    const QString clusters = form->clustersLabel->text();
+    ASSERT_NE(clusters, "-");
+    EXPECT_FALSE(form->isStale());
+
+    const QStringList failure{"Undefined Jukes-Cantor distance (p>0.75)", "Error in distance computation"};
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    form->corrCombo->setCurrentIndex(numlib::kJukesCantor);
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->isStale()); // only the proposal failed
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    form->computeButton->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error), failure + failure);
+    EXPECT_TRUE(form->isStale());
+    EXPECT_FALSE(form->dbscanGrid->isEnabled());
+    EXPECT_EQ(form->dbscanGrid->toText(), grid);
+    EXPECT_EQ(form->clustersLabel->text(), clusters);
+
+    form->corrCombo->setCurrentIndex(numlib::kManhattan);
+    ASSERT_TRUE(idle(form));
+    form->computeButton->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->isStale());
+    EXPECT_TRUE(form->dbscanGrid->isEnabled());
+}
+
 TEST_F(Clust3Window, QuittingWhileTheKnnRuns)
 {
     std::vector<std::string> labels;

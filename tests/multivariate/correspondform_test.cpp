@@ -202,6 +202,21 @@ TEST_F(CorrespondenceWindow, CaRefusalsKeepTheEarlierAnalysis)
     control<QComboBox>(form, "scaleCombo")->setCurrentIndex(1);
     EXPECT_NE(gridText(form, "Grid1"), scores);
     EXPECT_EQ(form->result().M, 4);
+
+    // No inertia is found only as the analysis runs: the one before stays,
+    // marked as such, until an analysis succeeds.
+    rows({{1, 2, 3}, {2, 4, 6}, {3, 6, 9}});
+    script.expect(DialogKind::Error);
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isStale());
+    EXPECT_FALSE(control<ui::ResultGrid>(form, "Grid1")->isEnabled());
+    EXPECT_EQ(form->result().M, 4);
+    rows({{5, 1, 2}, {1, 6, 3}, {2, 2, 7}, {3, 3, 1}});
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->isStale());
 }
 
 TEST_F(CorrespondenceWindow, RelayBitmapWidthIsCapped)

@@ -254,6 +254,55 @@ TEST_F(PermutationWindow, AFailedPermanovaHidesANewWindowAndMarksAShownOne)
     EXPECT_FALSE(pm->isStale());
 }
 
+// An ANOSIM whose distances fail: a window it opened is hidden again, a
+// shown one keeps its report and plot marked as the run before's.
+TEST_F(PermutationWindow, AFailedAnosimHidesANewWindowAndMarksAShownOne)
+{
+    testutil::ScriptedDialogs script;
+    // A user-supplied matrix of 6 rows and 4 columns is too narrow.
+    const auto narrow = [this] {
+        column(1, "G", {"a", "a", "a", "b", "b", "b"}, "Group");
+        for (int k = 0; k < 4; ++k)
+            column(k + 2, "c" + std::to_string(k), {1.0 + k, 2.0, 3.0 * k, 4.0, 5.0 - k, 6.0});
+        select(1, 5, 6);
+    };
+    const QStringList failure{"A user-supplied matrix needs at least as many columns as rows",
+                              "Error in distance computation"};
+    narrow();
+    auto* an = ui::showform<TanosimForm>(owner.get());
+    control<QLineEdit>(an, "NEdit")->setText("99");
+    control<QComboBox>(an, "corrCombo")->setCurrentIndex(numlib::kUserDistance);
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    an->execute();
+    ASSERT_TRUE(idle(an));
+    EXPECT_EQ(script.texts(DialogKind::Error), failure);
+    EXPECT_FALSE(an->isVisible());
+    EXPECT_FALSE(an->isStale());
+
+    control<QComboBox>(an, "corrCombo")->setCurrentIndex(numlib::kEuclidean);
+    groups({"a", "a", "a", "b", "b", "b"}, {1, 2, 3, 7, 8, 9});
+    an->execute();
+    ASSERT_TRUE(idle(an));
+    ASSERT_TRUE(an->isVisible());
+    const QString shown = report(an);
+
+    control<QComboBox>(an, "corrCombo")->setCurrentIndex(numlib::kUserDistance);
+    narrow();
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    an->execute();
+    ASSERT_TRUE(idle(an));
+    EXPECT_EQ(script.texts(DialogKind::Error), failure + failure);
+    EXPECT_TRUE(an->isVisible());
+    EXPECT_TRUE(an->isStale());
+    EXPECT_EQ(report(an), shown);
+
+    control<QComboBox>(an, "corrCombo")->setCurrentIndex(numlib::kEuclidean);
+    groups({"a", "a", "a", "b", "b", "b"}, {1, 2, 3, 7, 8, 9});
+    an->execute();
+    ASSERT_TRUE(idle(an));
+    EXPECT_FALSE(an->isStale());
+}
+
 // A count refused after an accepted selection: its text once, and the window
 // stays as it was: a new one hidden with nothing run, a shown one keeping the
 // selection it computes on.
