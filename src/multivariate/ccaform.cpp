@@ -90,6 +90,13 @@ void TccaForm::showResult(cca::Result result, std::shared_ptr<numlib::Tmyarray> 
 {
     m_record = std::move(record);
     m_result = std::make_shared<const cca::Result>(std::move(result));
+    // A permutation test belongs to the analysis it tested: a new analysis
+    // empties the tab until Compute is pressed again.
+    m_test = {};
+    m_tested.reset();
+    Grid3->clearCells();
+    traceLabel->setText("-");
+    tracepLabel->setText("-");
     cform::fillAxisCombos(pc1Combo, pc2Combo, m_result->numaxes);
     scatplot();
     fillgrid1();

@@ -279,6 +279,17 @@ TEST_F(ConstrainedWindow, CcaPermutationTest)
     }
     EXPECT_EQ(control<QLabel>(form, "traceLabel")->text(), "0.5325");
 
+    // A new analysis empties the test of the one before.
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::TextInput, true, "3");
+        form->execute();
+        ASSERT_TRUE(idle(form));
+    }
+    EXPECT_EQ(control<QLabel>(form, "traceLabel")->text(), "-");
+    EXPECT_EQ(control<QLabel>(form, "tracepLabel")->text(), "-");
+    EXPECT_EQ(g3->cellText(2, 1), "");
+
     // While a long test runs: Close and Compute are disabled and a second
     // execute asks nothing; quitting cancels it.
     edit->setText("99999");
