@@ -128,10 +128,6 @@ bool TnonlinearForm::compute()
         return false;
     const nl::Options o{
         .model = TableView1->currentRow(), .zero = zeroCheck->isChecked(), .bootstrap = confCheck->isChecked()};
-    for (std::size_t i = 1; i < 4; ++i) {
-        m_captions[i]->show();
-        m_values[i]->show();
-    }
     return run(
         ui::held, [this, o] { return nl::fit(*pairs(), o.model, o.zero); },
         [this, o](nl::Fit fit) {

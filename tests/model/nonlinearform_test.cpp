@@ -87,6 +87,11 @@ TEST_F(NonlinearWindow, ARefusedModelKeepsTheShownFit)
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Negative or zero values not accepted for this equation"});
     EXPECT_EQ(f->graph()->title, title);
     EXPECT_EQ(f->aLabel->text(), a);
+    // The linear fit's rows alone: no row of the refused model's parameters.
+    EXPECT_TRUE(f->Label1->isVisible());
+    EXPECT_TRUE(f->Label2->isVisible());
+    EXPECT_FALSE(f->Label3->isVisible());
+    EXPECT_FALSE(f->Label5->isVisible());
     // A redraw still draws the linear fit with its own parameters.
     f->labelsCheck->setChecked(true);
     EXPECT_EQ(f->graph()->title, title);
