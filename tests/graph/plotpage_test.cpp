@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -124,6 +125,34 @@ TEST(PlotPage, CopyTakesThePagesBitmap)
         for (int x = 0; x < copied.width() && !drawn; ++x)
             drawn = qRed(copied.pixel(x, y)) > 200 && qGreen(copied.pixel(x, y)) < 80;
     EXPECT_TRUE(drawn);
+}
+
+// Results kept after a failed run: the plot on screen is faded until a run
+// succeeds, while Copy still takes the picture as drawn.
+TEST(PlotPage, AStaleWindowFadesItsPlot)
+{
+    Window w;
+    w.columnsplot();
+    w.form->TabControl1()->setCurrentWidget(w.page->page());
+    const auto reddest = [](const QImage& image) {
+        int best = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qRed(image.pixel(x, y)) > 200)
+                    best = std::min(best, qGreen(image.pixel(x, y)));
+        return best;
+    };
+    const auto shown = [&w] { return w.page->box()->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+    EXPECT_LT(reddest(shown()), 40);
+    w.form->markStale("no convergence");
+    QApplication::processEvents();
+    EXPECT_GT(reddest(shown()), 100);
+    QApplication::clipboard()->clear();
+    w.form->copyButtonClick();
+    EXPECT_LT(reddest(QApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32)), 40);
+    w.form->clearStale();
+    QApplication::processEvents();
+    EXPECT_LT(reddest(shown()), 40);
 }
 
 // A box the window places itself, later put on a tab, a box that scrolls and

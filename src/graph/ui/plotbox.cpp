@@ -54,6 +54,10 @@ void PlotBox::paintEvent(QPaintEvent* event)
     p.fillRect(event->rect(), Qt::white);
     if (m_bitmap.isNull())
         return;
+    // A disabled plot (results kept from a failed run's predecessor) is
+    // drawn faded, as disabled text is greyed.
+    if (!isEnabled())
+        p.setOpacity(0.4);
     if (m_scale == 1.0) {
         p.drawImage(QPoint(0, 0), m_bitmap);
     } else {
