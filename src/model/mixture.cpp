@@ -22,6 +22,8 @@ Read readcolumn(const numlib::Tcolumns& columns)
         out.error = base::kOneColumn;
         return out;
     }
+    if (out.error = numlib::textcolumnrefusal(columns); !out.error.empty())
+        return out;
     const numlib::Tcolumn& c = *columns.columnlist[0];
     if (c.n <= 4) {
         out.error = kMoreThanFour;

@@ -140,6 +140,14 @@ TarrayE arraycolumn(const Tmyarray& arr, int column)
     return v;
 }
 
+std::string textcolumnrefusal(const Tcolumns& columns)
+{
+    for (const auto& c : columns.columnlist)
+        if (c && (c->strings || c->vec.size() <= static_cast<std::size_t>(std::max(c->nall, 0))))
+            return base::kNoValidData + c->name;
+    return {};
+}
+
 std::string emptycolumnrefusal(const Tmyarray& arr, int first)
 {
     for (int j = first; j <= arr.numcolumns; ++j) {

@@ -202,4 +202,9 @@ TarrayE arraycolumn(const Tmyarray& arr, int column);
 // "No valid data in column " and the column's name; empty when each holds one.
 std::string emptycolumnrefusal(const Tmyarray& arr, int first = 1);
 
+// The refusal of the first column of texts (typed "String": it holds no
+// values, so its `vec` is empty): "No valid data in column " and its name;
+// empty when every column holds values. Readers that index `vec` check it.
+std::string textcolumnrefusal(const Tcolumns& columns);
+
 } // namespace numlib

@@ -107,6 +107,8 @@ void TarmaForm::execute()
                               job.error = base::kOneColumn;
                               return job;
                           }
+                          if (job.error = numlib::textcolumnrefusal(c); !job.error.empty())
+                              return job;
                           const numlib::Tcolumn& column = *c.columnlist[0];
                           // The series runs to the last valid cell; a gap before it is refused.
                           std::int32_t n = column.nall;

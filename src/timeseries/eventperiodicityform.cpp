@@ -61,6 +61,8 @@ void TpointspectrumForm::execute()
             times.error = base::kNoDataSelected;
         else if (c.numcolumns > 1)
             times.error = "One column of event times must be selected";
+        else if (std::string text = numlib::textcolumnrefusal(c); !text.empty())
+            times.error = std::move(text);
         else {
             const numlib::Tcolumn& column = *c.columnlist[0];
             for (std::int32_t i = 1; i <= column.nall; ++i)

@@ -13,7 +13,7 @@ std::string checkColumns(const numlib::Tcolumns& columns)
         return "One or two columns must be selected";
     if (columns.numcolumns == 2 && columns.columnlist[0]->nall != columns.columnlist[1]->nall)
         return "Equal number of values in the two columns required";
-    return {};
+    return numlib::textcolumnrefusal(columns);
 }
 
 std::string checkOneColumn(const numlib::Tcolumns& columns, std::int32_t minValues)
@@ -22,7 +22,7 @@ std::string checkOneColumn(const numlib::Tcolumns& columns, std::int32_t minValu
         return base::kOneColumn;
     if (columns.columnlist[0]->nall < minValues)
         return "At least " + std::to_string(minValues) + " values must be given";
-    return {};
+    return numlib::textcolumnrefusal(columns);
 }
 
 std::string oneColumnValues(const numlib::Tcolumns& columns, std::vector<double>& values)

@@ -29,6 +29,8 @@ std::string prepare(const numlib::Tcolumns& columns, Series& series)
     const numlib::Tcolumn& b = *columns.columnlist[1];
     if (a.nall != b.nall)
         return "Columns must have equal number of data points";
+    if (std::string error = numlib::textcolumnrefusal(columns); !error.empty())
+        return error;
     std::vector<std::pair<double, double>> pairs;
     for (std::int32_t i = 1; i <= a.nall; ++i)
         if (a.vec[at(i)] != MISSING && b.vec[at(i)] != MISSING)

@@ -178,6 +178,24 @@ const SheetCase kSheets[] = {
          put(doc, 6, "Same", constant);
          select(doc, 6, 20);
      }},
+    // A column typed String holds texts and no values.
+    {"one text column",
+     [](shell::Document& doc) {
+         std::vector<std::string> names;
+         for (int i = 0; i < 20; ++i)
+             names.push_back("site " + std::string(1, static_cast<char>('a' + i)));
+         put(doc, 1, "Name", names, "String");
+         select(doc, 1, 20);
+     }},
+    {"a text column beside a numeric one",
+     [](shell::Document& doc) {
+         fillNumeric(doc, 20, 2);
+         std::vector<std::string> names;
+         for (int i = 0; i < 20; ++i)
+             names.push_back(std::to_string(i + 1) + " m");
+         put(doc, 2, "Name", names, "String");
+         select(doc, 2, 20);
+     }},
     {"one column",
      [](shell::Document& doc) {
          fillNumeric(doc, 30, 5);
