@@ -27,22 +27,40 @@ std::string integertext(double x)
 }
 
 // Degrees and decimal minutes; a value between -1 and 0 carries its sign on
-// the minutes.
+// the minutes. Minutes that would show as 60 carry into the degrees.
 void writeminutes(StringList& out, double x)
 {
-    const double deg = std::trunc(x);
-    const double minutes = std::abs(x - deg) * 60.0;
+    double deg = std::trunc(x);
+    double minutes = std::abs(x - deg) * 60.0;
+    if (minutes >= 59.99995) { // six digits
+        minutes = 0;
+        deg += x < 0 ? -1 : 1;
+    } else if (minutes < 1e-8) {
+        minutes = 0;
+    }
     out.push_back(integertext(deg));
     out.push_back(base::formatGeneral(deg == 0 && x < 0 ? -minutes : minutes, 6));
 }
 
 // Degrees, minutes and seconds; the sign goes on the first non-zero field.
+// Seconds that would show as 60 (four digits) carry into the minutes, and 60
+// minutes into the degrees: -70.6 is -70 36 0, not -70 35 60.
 void writeseconds(StringList& out, double x)
 {
-    const double deg = std::trunc(x);
-    const double minutes = std::abs(x - deg) * 60.0;
-    const double whole = std::trunc(minutes);
-    const double seconds = (minutes - whole) * 60.0;
+    double deg = std::trunc(x);
+    const double total = std::abs(x - deg) * 3600.0;
+    double whole = std::floor(total / 60.0);
+    double seconds = total - whole * 60.0;
+    if (seconds >= 59.995) {
+        seconds = 0;
+        whole += 1;
+    } else if (seconds < 1e-6) { // rounding noise of the degrees' binary fraction
+        seconds = 0;
+    }
+    if (whole >= 60) {
+        whole = 0;
+        deg += x < 0 ? -1 : 1;
+    }
     const bool negative = x < 0 && deg == 0;
     out.push_back(integertext(deg));
     out.push_back(negative && whole != 0 ? "-" + integertext(whole) : integertext(whole));

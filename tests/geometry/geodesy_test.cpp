@@ -167,6 +167,10 @@ TEST(CoordTrans, DegreeMinuteForms)
     EXPECT_EQ(convertOne({-33, 30, 10, 0}, ct::degMin, 0), (StringList{"-33.5", "10"}));
     EXPECT_EQ(convertOne({-33.5, -0.5}, 0, ct::degMin), (StringList{"-33", "30", "0", "-30"}));
     EXPECT_EQ(convertOne({-0.5, -0.01}, 0, ct::degMinSec), (StringList{"0", "-30", "0", "0", "0", "-36"}));
+    // Seconds and minutes that round up carry: never "60".
+    EXPECT_EQ(convertOne({-70.6, 59.9999999}, 0, ct::degMinSec), (StringList{"-70", "36", "0", "60", "0", "0"}));
+    EXPECT_EQ(convertOne({-0.99999999, 18.6}, 0, ct::degMinSec), (StringList{"-1", "0", "0", "18", "36", "0"}));
+    EXPECT_EQ(convertOne({-70.99999999, 0.2}, 0, ct::degMin), (StringList{"-71", "0", "0", "12"}));
     EXPECT_EQ(convertOne({-33, 30, 0, 10, 15, 22.5}, ct::degMinSec, ct::degMinSec),
               (StringList{"-33", "30", "0", "10", "15", "22.5"}));
     // Same format only reformats.
