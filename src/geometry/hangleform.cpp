@@ -29,9 +29,9 @@ namespace views = geometry::shapepcaviews;
 namespace {
 
 constexpr const char* kTooFewColumns = "At least 8 columns required (four x/y pairs)";
-constexpr const char* kTooFewRow = "At least 8 columns required (four x/y pairs), row";
-constexpr const char* kOddRow = "Even number of columns required (x/y pairs), row";
-constexpr const char* kTooFewDistinct = "At least 3 distinct points required, row";
+constexpr const char* kTooFewRow = "At least 8 columns required (four x/y pairs), row ";
+constexpr const char* kOddRow = "Even number of columns required (x/y pairs), row ";
+constexpr const char* kTooFewDistinct = "At least 3 distinct points required, row ";
 
 } // namespace
 

@@ -65,8 +65,8 @@ TEST_F(HangleWindow, RefusalsWithRowNames)
     const struct {
         int clearFrom;
         const char* text;
-    } rows[] = {{8, "At least 8 columns required (four x/y pairs), row"},
-                {10, "Even number of columns required (x/y pairs), row"}};
+    } rows[] = {{8, "At least 8 columns required (four x/y pairs), row "},
+                {10, "Even number of columns required (x/y pairs), row "}};
     for (const auto& c : rows) {
         outline(2, 5);
         for (int col = c.clearFrom; col <= 10; ++col)
@@ -94,7 +94,7 @@ TEST_F(HangleWindow, RefusalsWithRowNames)
     script.expect(DialogKind::Error);
     f = choose<ThangleForm>(geometry::registerWindows);
     EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(),
-              "At least 3 distinct points required, row" + rowname);
+              "At least 3 distinct points required, row " + rowname);
     EXPECT_FALSE(f->isVisible());
 }
 
