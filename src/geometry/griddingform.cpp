@@ -237,8 +237,6 @@ void TgriddingForm::execute()
         scaleEdit->setText(text(m_model.scale, 5));
         binsEdit->setText("10");
     }
-    m_look.names = m_points.names;
-    numlib::convexhull(m_points.arrx, m_points.arry, m_look.hullx, m_look.hully);
     semicolumnsplot();
     show();
 }
@@ -290,6 +288,11 @@ bool TgriddingForm::compute()
         },
         [this](gr::Result r) {
             m_result = std::make_shared<const gr::Result>(std::move(r));
+            // The map's names and hull are those of the points it was computed
+            // from, also while a new selection waits for Compute.
+            const gr::Points& p = m_result->input.points;
+            m_look.names = p.names;
+            numlib::convexhull(p.arrx, p.arry, m_look.hullx, m_look.hully);
             m_computed = true;
             columnsplot();
             fillnumbers();

@@ -180,6 +180,42 @@ TEST_F(GriddingWindow, CrossValidationShownOnlyForTheRunThatMadeIt)
     notShown();
 }
 
+// A new selection waits for Compute: until then the map keeps the names and
+// the hull of the points it was computed from.
+TEST_F(GriddingWindow, ANewSelectionLeavesTheMapWithItsOwnPoints)
+{
+    surface(25);
+    select(1, 3, 25);
+    auto* f = choose<TgriddingForm>(geometry::registerWindows);
+    ASSERT_TRUE(f->isVisible());
+    f->rowEdit->setText("8");
+    f->columnEdit->setText("8");
+    f->labelsCheck->setChecked(true);
+    f->convexCheck->setChecked(true);
+    ASSERT_TRUE(f->compute());
+    ASSERT_TRUE(idle(f));
+    const auto texts = [f] {
+        std::vector<std::string> out;
+        for (const auto& o : f->mapGraph()->grobjects)
+            out.push_back(o.text + " " + std::to_string(o.x1) + " " + std::to_string(o.y1));
+        return out;
+    };
+    const std::vector<std::string> drawn = texts();
+    const std::size_t objects = f->mapGraph()->grobjects.size();
+
+    // Six other points, named q1 to q6.
+    for (int i = 0; i < 6; ++i)
+        main.doc.sheet.setText(shell::kNameCol, shell::kFirstDataRow + i, "q" + std::to_string(i + 1));
+    select(1, 3, 6);
+    f->execute();
+    f->labelsCheck->setChecked(false);
+    f->labelsCheck->setChecked(true);
+    f->convexCheck->setChecked(false);
+    f->convexCheck->setChecked(true);
+    EXPECT_EQ(texts(), drawn);
+    EXPECT_EQ(f->mapGraph()->grobjects.size(), objects);
+}
+
 TEST_F(GriddingWindow, SemivariogramEditsAndOptimize)
 {
     surface(30);
