@@ -9,6 +9,7 @@
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
+#include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -321,8 +322,14 @@ QPushButton* AnalysisForm::addSettingsButton(const QString& caption, const QStri
 
 void AnalysisForm::registerComputeControl(QWidget* control)
 {
-    if (control)
-        m_computeControls.emplace_back(control);
+    if (!control)
+        return;
+    m_computeControls.emplace_back(control);
+    // A number typed into a box that starts a computation takes effect when
+    // it is complete (Enter or leaving the box): its first digit would start
+    // a run that disables the box and loses the digits after it.
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
+        spin->setKeyboardTracking(false);
 }
 
 void AnalysisForm::setBusy(bool busy, BusyDisplay display)

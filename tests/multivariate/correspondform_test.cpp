@@ -32,6 +32,7 @@
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTabWidget>
+#include <QTest>
 #include <QXmlStreamReader>
 
 #include <atomic>
@@ -275,6 +276,16 @@ TEST_F(CorrespondenceWindow, DcaOnDuneWithAndWithoutDetrending)
     control<QSpinBox>(form, "MKSpin")->setValue(10);
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(labelText(form, "e2Label"), "0.3281");
+    // A number typed into Segments runs once it is whole, not at its first digit.
+    auto* segments = control<QSpinBox>(form, "MKSpin");
+    segments->setFocus();
+    segments->selectAll();
+    QTest::keyClicks(segments, "26");
+    EXPECT_FALSE(form->processing());
+    QTest::keyClick(segments, Qt::Key_Return);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(segments->value(), 26);
+    EXPECT_EQ(labelText(form, "e2Label"), detrended[1]);
 
     // Copy by tab.
     form->TabControl1()->setCurrentIndex(1);
