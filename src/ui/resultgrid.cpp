@@ -175,7 +175,12 @@ QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, i
 
 Qt::ItemFlags ResultGridModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Rows can be picked with the mouse in a grid that allows selection.
+    if (m_grid.selectionMode() != QAbstractItemView::NoSelection)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled;
 }
 
 ResultGrid::ResultGrid(QWidget* parent) : QTableView(parent), m_model(new ResultGridModel(*this))

@@ -11,7 +11,9 @@
 #include "ui/resultgrid.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <fstream>
 
@@ -64,6 +66,19 @@ TEST_F(MeasureWindow, PointsLinesAndMarks)
     EXPECT_EQ(grid->cell(4, 1), "14.1");
     EXPECT_EQ(grid->cell(0, 1), "1");
     EXPECT_EQ(grid->rowCount(), 3);
+
+    // A row clicked in the table is the point Delete point removes.
+    clickAt(f, 200, 150);
+    clickAt(f, 210, 160);
+    ASSERT_EQ(f->points().count(), 2);
+    const QRect first = grid->visualRect(grid->model()->index(0, 1));
+    grid->clearSelection();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().front().row(), 0);
+    control<QPushButton>(f, "clearpointButton")->click();
+    ASSERT_EQ(f->points().count(), 1);
+    EXPECT_NEAR(f->points().points[0].x, 200, 1);
 
     // Marks under the clicks within 1 px at scales 0.5, 1 and 2, centred and scrolled.
     for (double zoom : {0.5, 2.0, 2.0}) {
