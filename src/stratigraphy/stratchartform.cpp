@@ -154,10 +154,9 @@ void TstratchartForm::execute()
     ui::MainServices* main = ui::mainForm();
     if (!main)
         return;
+    // A refused selection leaves the chart drawing the columns it has.
     numlib::TcolumnsP fresh;
-    const bool ok = main->getcolumnsSilent(fresh);
-    m_columns.reset();
-    if (!ok)
+    if (!main->getcolumnsSilent(fresh))
         return;
     if (!fresh || fresh->columnlist.empty()) {
         ui::Dialogs::error(base::kNoDataSelected);

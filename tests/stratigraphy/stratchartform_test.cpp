@@ -196,11 +196,14 @@ public:
 
 TEST_F(StratChartWindow, ExecuteWithoutColumns)
 {
+    // Before any selection adding does nothing.
+    form->addButton->click();
+    EXPECT_TRUE(form->graphs().empty());
     form->execute();
     ASSERT_NE(form->columns(), nullptr);
     form->hide();
     // A selection without data: the document's message, the flag off again,
-    // the earlier columns released.
+    // and the chart keeps the columns it has.
     main.doc.selection.selectCells(20, 20, 21, 21);
     {
         ui::DialogScript script;
@@ -209,7 +212,8 @@ TEST_F(StratChartWindow, ExecuteWithoutColumns)
         EXPECT_EQ(script.texts(DialogKind::Error).size(), 1);
     }
     EXPECT_FALSE(main.doc.getcolumns_silent);
-    EXPECT_EQ(form->columns(), nullptr);
+    ASSERT_NE(form->columns(), nullptr);
+    EXPECT_EQ(form->columns()->columnlist.size(), 3u);
     EXPECT_FALSE(form->isVisible());
     // A record without a column.
     NoColumnsMain empty;
@@ -221,11 +225,12 @@ TEST_F(StratChartWindow, ExecuteWithoutColumns)
         EXPECT_EQ(script.texts(DialogKind::Error), QStringList({"No data selected"}));
     }
     ui::setMainForm(&main);
-    EXPECT_EQ(form->columns(), nullptr);
+    ASSERT_NE(form->columns(), nullptr);
     EXPECT_FALSE(form->isVisible());
-    // Without a selection adding does nothing.
+    // Panels are still added and drawn from the kept columns.
     form->addButton->click();
-    EXPECT_TRUE(form->graphs().empty());
+    ASSERT_EQ(form->graphs().size(), 1u);
+    EXPECT_EQ(form->toplevelEdit->text(), "40");
 }
 
 TEST_F(StratChartWindow, ExportFormats)
