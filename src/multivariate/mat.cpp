@@ -282,7 +282,7 @@ Semivariogram prepareSemivariogram(const Data& d, const Distances& dist)
     calcbins(s);
     s.nugget = 0;
     s.range = 0.8 * s.maxxsemi;
-    s.scale = s.numbins > 0 ? *std::max_element(s.binsvec.begin() + 1, s.binsvec.end()) : 0;
+    s.scale = s.filled > 0 ? *std::max_element(s.binsvec.begin() + 1, s.binsvec.end()) : 0;
     return s;
 }
 
@@ -304,11 +304,17 @@ void calcbins(Semivariogram& s)
                 break;
             }
     }
+    // Classes without pairs have no mean: they are left out, so that no point
+    // at (0, 0) is drawn or fitted.
+    s.filled = 0;
     for (std::int32_t j = 1; j <= s.numbins; ++j)
         if (count[base::at(j)] > 0) {
-            s.bindvec[base::at(j)] /= count[base::at(j)];
-            s.binsvec[base::at(j)] /= count[base::at(j)];
+            ++s.filled;
+            s.bindvec[base::at(s.filled)] = s.bindvec[base::at(j)] / count[base::at(j)];
+            s.binsvec[base::at(s.filled)] = s.binsvec[base::at(j)] / count[base::at(j)];
         }
+    s.bindvec.resize(base::at(s.filled) + 1);
+    s.binsvec.resize(base::at(s.filled) + 1);
 }
 
 double semimodel(double x, int model, double nugget, double scale, double range)
@@ -387,7 +393,7 @@ void optimize(Semivariogram& s, bool& tooFew)
     for (int model = 0; model <= 3; ++model)
         for (std::int32_t j = 0; j <= 1000; ++j) {
             const double range = s.maxxsemi / 2 + j * s.maxxsemi / 1000;
-            const Fit f = svdfit(s.bindvec, s.binsvec, s.numbins, model, range);
+            const Fit f = svdfit(s.bindvec, s.binsvec, s.filled, model, range);
             tooFew = tooFew || f.tooFew;
             if (f.chisq < best) {
                 best = f.chisq;
@@ -406,7 +412,7 @@ void optimize(Semivariogram& s, bool& tooFew)
 double sserror(const Semivariogram& s)
 {
     double e = 0;
-    for (std::int32_t j = 1; j <= s.numbins; ++j) {
+    for (std::int32_t j = 1; j <= s.filled; ++j) {
         const double m = semimodel(s.bindvec[base::at(j)], s.model, s.nugget, s.scale, s.range);
         e += (s.binsvec[base::at(j)] - m) * (s.binsvec[base::at(j)] - m);
     }

@@ -91,7 +91,8 @@ struct Semivariogram {
     TarrayE dvec, svec; // [1..pairsN] dissimilarity and semivariance of each pair
     std::int32_t pairsN = 0;
     std::int32_t numbins = 10;
-    TarrayE bindvec, binsvec; // [1..numbins] mean dissimilarity and semivariance per bin
+    TarrayE bindvec, binsvec; // [1..filled] mean dissimilarity and semivariance of the bins holding pairs
+    std::int32_t filled = 0;  // bins holding pairs, in order; an empty class has no point
     double maxxsemi = 0;
     int model = 0; // 0 spherical, 1 exponential, 2 Gaussian, 3 cubic
     double nugget = 0, scale = 0, range = 0;

@@ -148,7 +148,13 @@ TEST(MatTest, Semivariogram)
     std::map<std::tuple<int, int, int>, double> ref;
     for (const auto& r : testutil::readRefTable(testutil::dataPath("multivariate/mat_semivariogram_r.csv")).rows)
         ref[{int(r[0]), int(r[1]), int(r[2])}] = r[3];
-    for (int j = 1; j <= 10; ++j) {
+    // Classes without pairs are left out (here the first of the ten).
+    int filled = 0;
+    while (ref.count({1, -1, filled + 1}))
+        ++filled;
+    ASSERT_EQ(s.filled, filled);
+    ASSERT_LT(filled, 10);
+    for (int j = 1; j <= filled; ++j) {
         EXPECT_TRUE(testutil::nearRel(s.bindvec[static_cast<std::size_t>(j)], ref.at({1, -1, j}), 1e-12));
         EXPECT_TRUE(testutil::nearRel(s.binsvec[static_cast<std::size_t>(j)], ref.at({2, -1, j}), 1e-12));
     }
@@ -159,7 +165,7 @@ TEST(MatTest, Semivariogram)
         if (model == 0 || model == 3) {
             EXPECT_EQ(mat::semimodel(5.0, model, 0.5, 3, 2.0), 3.5);
         }
-        const mat::Fit f = mat::svdfit(s.bindvec, s.binsvec, 10, model, 0.8 * s.maxxsemi);
+        const mat::Fit f = mat::svdfit(s.bindvec, s.binsvec, s.filled, model, 0.8 * s.maxxsemi);
         EXPECT_TRUE(testutil::nearRel(f.a[1], ref.at({3, model, 1}), 1e-10)) << model;
         EXPECT_TRUE(testutil::nearRel(f.a[2], ref.at({3, model, 2}), 1e-10)) << model;
     }
@@ -178,6 +184,22 @@ TEST(MatTest, Semivariogram)
     EXPECT_TRUE(testutil::nearRel(s.scale, best(3).second, 1e-8));
     EXPECT_GE(s.range, 0.5 * s.maxxsemi);
     EXPECT_LE(s.range, 1.5 * s.maxxsemi);
+    // Many classes, some without pairs: those are neither points nor fitted.
+    s.numbins = 400;
+    mat::calcbins(s);
+    ASSERT_GT(s.filled, 10);
+    ASSERT_LT(s.filled, 400);
+    ASSERT_EQ(s.bindvec.size(), static_cast<std::size_t>(s.filled) + 1);
+    for (int j = 1; j <= s.filled; ++j) {
+        EXPECT_GT(s.bindvec[static_cast<std::size_t>(j)], 0) << j;
+        EXPECT_GE(s.binsvec[static_cast<std::size_t>(j)], 0) << j;
+    }
+    double e = 0;
+    for (int j = 1; j <= s.filled; ++j) {
+        const double m = mat::semimodel(s.bindvec[static_cast<std::size_t>(j)], s.model, s.nugget, s.scale, s.range);
+        e += (s.binsvec[static_cast<std::size_t>(j)] - m) * (s.binsvec[static_cast<std::size_t>(j)] - m);
+    }
+    EXPECT_NEAR(mat::sserror(s), e, 1e-12 * e);
     // Two bins: too few points for F, the fit goes on.
     s.numbins = 2;
     mat::calcbins(s);

@@ -78,13 +78,15 @@ suppressWarnings(write.table(do.call(rbind, rows), f, append = TRUE, sep = ",", 
 md <- dmat(mod, mod, 5)
 dv <- pairs(md); sv <- c(); for (l in 2:18) for (k in 1:(l - 1)) sv <- c(sv, (env[l] - env[k])^2 / 2)
 mx <- max(dv); nb <- 10
-bd <- bs <- numeric(nb)
+# A class without pairs has no mean and is left out.
+bd <- bs <- c()
 for (j in 1:nb) { sel <- dv >= (j - 1) * mx / nb & dv < j * mx / nb
-  if (any(sel)) { bd[j] <- mean(dv[sel]); bs[j] <- mean(sv[sel]) } }
+  if (any(sel)) { bd <- c(bd, mean(dv[sel])); bs <- c(bs, mean(sv[sel])) } }
+nf <- length(bd)
 shape <- function(x, model, range) { r <- x / range
   switch(model + 1, ifelse(x <= range, 1.5 * r - 0.5 * r^3, 1), 1 - exp(-r), 1 - exp(-r^2),
          ifelse(x <= range, 7 * r^2 - 8.75 * r^3 + 3.5 * r^5 - 0.75 * r^7, 1)) }
-srows <- data.frame(kind = c(rep(1, nb), rep(2, nb)), model = -1, i = c(1:nb, 1:nb), value = fmt(c(bd, bs)))
+srows <- data.frame(kind = c(rep(1, nf), rep(2, nf)), model = -1, i = c(1:nf, 1:nf), value = fmt(c(bd, bs)))
 for (model in 0:3) {
   fit <- lm(bs ~ shape(bd, model, 0.8 * mx))
   srows <- rbind(srows, data.frame(kind = 3, model = model, i = 1:2, value = fmt(unname(coef(fit)))))
@@ -98,5 +100,5 @@ for (model in 0:3) for (j in 0:1000) {
 }
 srows <- rbind(srows, data.frame(kind = 4, model = bm, i = 1:3, value = fmt(c(br, ba))))
 f <- paste0(out, "mat_semivariogram_r.csv")
-header(f, "squared chord pairs of the 18 modern samples: kind 1 bin means of dissimilarity, 2 of semivariance (10 bins); 3 lm(binsvec ~ shape(bindvec)) at range 0.8 max; 4 grid search over 4 models x 1001 ranges: range, nugget, scale")
+header(f, "squared chord pairs of the 18 modern samples: kind 1 bin means of dissimilarity, 2 of semivariance (of the 10 bins those holding pairs); 3 lm(binsvec ~ shape(bindvec)) at range 0.8 max; 4 grid search over 4 models x 1001 ranges: range, nugget, scale")
 suppressWarnings(write.table(srows, f, append = TRUE, sep = ",", row.names = FALSE, quote = FALSE))
