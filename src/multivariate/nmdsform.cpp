@@ -209,8 +209,11 @@ void TnmdsForm::plotplot()
     grc->xlabeltext = second ? "Coordinate 2" : "Coordinate 1";
     grc->ylabeltext = second ? "Coordinate 3" : "Coordinate 2";
     graph::setscale(*grc);
-    if (!m_computed || !m_record)
+    if (!m_computed || !m_record) {
+        // A new selection's empty axes, not the picture of the one before.
+        graph::drawgraph(*grc);
         return;
+    }
     const nmds::Result& r = m_result;
     const int kx = second ? 2 : 1, ky = kx + 1;
     const TarrayE& x = r.vec[kx];

@@ -109,9 +109,12 @@ TEST_F(NmdsWindow, BeforeComputeThenTwoAndThreeDimensions)
     control<QRadioButton>(form, "ax23Radio")->setChecked(true);
     EXPECT_EQ(form->graph()->xlabeltext, "Coordinate 2");
 
-    // A new execute clears the results.
+    // A new execute clears the results, the scatter's picture too.
+    const QImage drawn = control<graph::ImagePlotBox>(form, "PaintBox1")->image();
     form->execute();
     EXPECT_FALSE(form->computed());
+    EXPECT_TRUE(form->graph()->grobjects.empty());
+    EXPECT_NE(control<graph::ImagePlotBox>(form, "PaintBox1")->image(), drawn);
     EXPECT_EQ(label(form, "stressLabel"), "0");
     EXPECT_TRUE(form->shepard()->grobjects.empty());
     EXPECT_EQ(scores->rowCount(), 0);
@@ -214,9 +217,12 @@ TEST_F(NmdsWindow, UmapProposesCountsAndComputesOnCompute)
     form->TabControl1()->setCurrentIndex(1);
     form->copyButtonClick();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), grid->toText());
-    // A new execute clears the results.
+    // A new execute clears the results, the scatter's picture too.
+    const QImage drawn = control<graph::ImagePlotBox>(form, "PaintBox1")->image();
     form->execute();
     EXPECT_FALSE(form->computed());
+    EXPECT_TRUE(form->graph()->grobjects.empty());
+    EXPECT_NE(control<graph::ImagePlotBox>(form, "PaintBox1")->image(), drawn);
     EXPECT_EQ(grid->rowCount(), 0);
 }
 
