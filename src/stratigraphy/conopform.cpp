@@ -106,10 +106,11 @@ void TconopForm::clearOutputs()
     m_result.reset();
     rangeGrid->clearCells();
     rangeGrid->setSize(3, 1);
-    for (graph::ImagePlotBox* box : {PaintBox1, PaintBox2}) {
-        box->resizeBitmap(box->image().size());
-        box->update();
-    }
+    // The plots and the search's last figures belong to the selection before.
+    grc1.clear();
+    grc2.clear();
+    tempLabel->setText("-");
+    penaltyLabel->setText("-");
 }
 
 void TconopForm::goButtonClick()

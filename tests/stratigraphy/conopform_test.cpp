@@ -5,6 +5,7 @@
 // and a long run: progress and labels moving, execute and closing refused,
 // quitting cancelling.
 
+#include "common/controls.h"
 #include "common/dialogscript.h"
 #include "common/windowtest.h"
 #include "conopdata.h"
@@ -181,6 +182,20 @@ TEST_F(ConopWindow, TwoComputesFromOneSeedFindTheSameSequence)
     compute(form);
     EXPECT_EQ(form->result()->BSTPRM, first);
     EXPECT_EQ(form->result()->Phistory, history);
+
+    // A new selection empties every output until it is computed: plots,
+    // pictures and the search's last temperature and penalty.
+    put(agreeing());
+    form->execute();
+    EXPECT_FALSE(form->computed());
+    EXPECT_EQ(objects(form->grc1), 0u);
+    EXPECT_EQ(objects(form->grc2), 0u);
+    EXPECT_EQ(form->tempLabel->text(), "-");
+    EXPECT_EQ(form->penaltyLabel->text(), "-");
+    for (const char* name : {"PaintBox1", "PaintBox2"}) {
+        const QImage image = testutil::control<graph::ImagePlotBox>(form, name)->image();
+        EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), 0xFFFFFFFFu) << name;
+    }
 }
 
 TEST_F(ConopWindow, RefusesSelectionsItCannotSearch)
