@@ -355,6 +355,9 @@ void TparsimonyForm::computeButtonClick()
             m_engine = engine;
             m_computed = true;
             m_boot = job.boot > 0;
+            // The replicates shown are this run's: none without a bootstrap.
+            if (!m_boot)
+                bootLabel->setText("0");
             if (method == ps::Search::Exhaustive)
                 havehisto = true;
             const int n = static_cast<int>(engine->forest.size());

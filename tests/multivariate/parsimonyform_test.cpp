@@ -332,6 +332,11 @@ TEST_F(ParsimonyBusy, ControlsWaitAndTheSeedRepeats)
     form->computeButton->click();
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(supports(form), first);
+    // A run without a bootstrap shows no replicates of the one before.
+    form->bootNumber->setText("0");
+    form->computeButton->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->bootLabel->text(), "0");
 }
 
 TEST_F(ParsimonyBusy, CancelKeepsTheEarlierTrees)
