@@ -185,7 +185,7 @@ bool TcirconeForm::recompute()
         {.random = true, .progress = true});
 }
 
-cr::Options TcirconeForm::plotOptions() const
+cr::Options TcirconeForm::plotOptions()
 {
     cr::Options o;
     o.plot = arrowRadio->isChecked() ? cr::PlotType::arrow : cr::PlotType::rose;
@@ -196,7 +196,10 @@ cr::Options TcirconeForm::plotOptions() const
     o.mean = meanCheck->isChecked();
     o.counts = countsCheck->isChecked();
     o.kernel = kdeCheck->isChecked();
-    o.bins = cr::plotbins(plotbinsEdit->text().toStdString());
+    // A text that is not a bin count draws with the last one that was.
+    if (const int typed = cr::plotbins(plotbinsEdit->text().toStdString()); typed > 0)
+        m_bins = typed;
+    o.bins = m_bins;
     return o;
 }
 
@@ -205,8 +208,6 @@ void TcirconeForm::columnsplot()
     if (!m_result || !m_result->error.empty())
         return;
     const cr::Options o = plotOptions();
-    if (o.bins <= 0)
-        return;
     if (grc.beginDrawing()) {
         grc->plotcallback = [this] { columnsplot(); };
     }

@@ -43,13 +43,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    geometry::circrose::Options plotOptions() const;
+    geometry::circrose::Options plotOptions();
     numlib::TcolumnsP m_columns;
     TarrayE m_values;    // the column's values as fetched, [1..nall]
     TarrayCol m_colours; // each position's row colour, [1..nall]
     std::string m_name;
     // The last completed result with the colours and name of its column.
     std::optional<geometry::circone::Result> m_result;
+    int m_bins = 10; // the last valid "Plot bins"
     TarrayCol m_resultColours;
     std::string m_resultName;
 };

@@ -204,7 +204,7 @@ TEST_F(CircWindows, OneSampleReportPlotAndTask)
     f->execute();
     ASSERT_TRUE(idle(f));
     EXPECT_TRUE(f->orientCheck->isEnabled());
-    const std::string report = text(f->HTMLText1);
+    std::string report = text(f->HTMLText1);
     EXPECT_NE(report.find(">>0.5<br><br>"), std::string::npos) << report;
     f->TabControl1()->setCurrentIndex(1);
     f->copyButtonClick();
@@ -218,6 +218,22 @@ TEST_F(CircWindows, OneSampleReportPlotAndTask)
         emit f->plotbinsEdit->textEdited(bins);
         EXPECT_EQ(f->graph()->grobjects.size(), objects) << bins;
     }
+    // Axial data recomputed meanwhile: the plot is redrawn from them with the
+    // last valid bin count, not left showing the earlier values.
+    const auto fingerprint = [f] {
+        double sum = 0;
+        for (const auto& o : f->graph()->grobjects)
+            sum += o.x1 + 3 * o.y1 + 7 * o.x2 + 11 * o.y2;
+        return sum;
+    };
+    const double shown = fingerprint();
+    f->orientCheck->setChecked(true);
+    ASSERT_TRUE(idle(f));
+    EXPECT_NE(fingerprint(), shown);
+    f->orientCheck->setChecked(false);
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(fingerprint(), shown);
+    report = text(f->HTMLText1); // a new bootstrap draw
     f->plotbinsEdit->setText("10");
     emit f->plotbinsEdit->textEdited("10");
 
