@@ -389,9 +389,11 @@ TEST(Labels, LeaderLinesCrossNoOtherLineOrLabel)
         for (std::size_t i = 0; i < lines.size(); ++i) {
             for (std::size_t j = i + 1; j < lines.size(); ++j)
                 EXPECT_FALSE(cross(lines[i], lines[j])) << "the lines of " << lineOf[i] << " and " << lineOf[j];
-            for (std::size_t b = 0; b < boxes.size(); ++b)
-                if (b != lineOf[i])
+            for (std::size_t b = 0; b < boxes.size(); ++b) {
+                if (b != lineOf[i]) {
                     EXPECT_FALSE(through(lines[i], boxes[b])) << "the line of " << lineOf[i] << " through " << b;
+                }
+            }
         }
     }
 }

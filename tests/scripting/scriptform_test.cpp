@@ -954,8 +954,9 @@ TEST_F(ScriptRun, OutputCoveringAnyOfTheEditorMovesWhereItCoversLeast)
         const QRect placed = out->frameGeometry();
         EXPECT_TRUE(c.area.contains(placed)) << placed.x() << "," << placed.y();
         EXPECT_FALSE(placed.intersects(buttons)) << placed.x() << "," << placed.y();
-        if (c.free)
+        if (c.free) {
             EXPECT_FALSE(placed.intersects(editor)) << placed.x() << "," << placed.y();
+        }
     }
 }
 
