@@ -50,6 +50,13 @@ void EmbeddingKit::execute()
     QWidget::show();
 }
 
+void EmbeddingKit::selected()
+{
+    Grid1->clearCells();
+    Grid1->setSize(0, 0);
+    columnsplot();
+}
+
 void EmbeddingKit::showResult(std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
@@ -68,8 +75,11 @@ void EmbeddingKit::columnsplot()
     grc->xlabeltext = "Coordinate 1";
     grc->ylabeltext = "Coordinate 2";
     graph::setscale(*grc);
-    if (!m_computed || !m_record)
+    if (!m_computed || !m_record) {
+        // A new selection's empty axes, not the picture of the one before.
+        graph::drawgraph(*grc);
         return;
+    }
     const int n = rows();
     TarrayE x(static_cast<std::size_t>(n) + 1, 0.0), y(x.size(), 0.0);
     for (int i = 1; i <= n; ++i) {

@@ -33,8 +33,8 @@ protected:
     void finish();
     // The window's proposals for a new selection.
     virtual void propose(const numlib::Tmyarray& record) = 0;
-    // What a window does beyond holding a new selection (nothing here).
-    virtual void selected() {}
+    // A new selection empties the table and the scatter until it is computed.
+    void selected();
     // A result of `record` is kept: the table and the scatter show it.
     void showResult(std::shared_ptr<numlib::Tmyarray> record);
     // The rows of the result kept, coordinate k (1, 2) of row i in the table

@@ -51,13 +51,6 @@ void TumapForm::propose(const numlib::Tmyarray& record)
     umapnEdit->setText(QString::number(umap::proposeUmap(record.numrows)));
 }
 
-void TumapForm::selected()
-{
-    Grid1->clearCells();
-    Grid1->setSize(0, 0);
-    columnsplot();
-}
-
 void TumapForm::recompute()
 {
     if (!m_fetched)

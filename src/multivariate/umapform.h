@@ -19,7 +19,6 @@ public:
 
 private:
     void propose(const numlib::Tmyarray& record) override;
-    void selected() override;
     int rows() const override { return m_record->numrows; }
     double coordinate(int i, int k) const override { return m_result.y[i][k]; }
     const TarrayDD& distances() const override { return m_result.dist; }

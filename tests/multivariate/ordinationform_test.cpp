@@ -9,6 +9,7 @@
 #include "common/windowtest.h"
 #include "iriswindow.h"
 
+#include "graph/ui/imageplotbox.h"
 #include "multivariate/isomapform.h"
 #include "multivariate/pcoform.h"
 #include "multivariate/permdispform.h"
@@ -168,6 +169,12 @@ TEST_F(OrdinationWindow, IsomapProposesKAndComputesOnlyOnCompute)
     EXPECT_TRUE(form->result().error.empty());
     EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->colCount(), 3);
     EXPECT_EQ(std::string(control<ui::ResultGrid>(form, "Grid1")->cellText(2, 0)), "Coord 2");
+    // A new selection empties the table and the scatter until it is computed.
+    const QImage drawn = control<graph::ImagePlotBox>(form, "PaintBox1")->image();
+    select(2, 4, 100);
+    form->execute();
+    EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->rowCount(), 0);
+    EXPECT_NE(control<graph::ImagePlotBox>(form, "PaintBox1")->image(), drawn);
 }
 
 TEST_F(OrdinationWindow, MixedAsksOnceBeforeTheTask)
