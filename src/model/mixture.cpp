@@ -229,9 +229,10 @@ double density(const Fit& f, std::int32_t k, double v)
             return 0.0;
         return std::sqrt(1.0 / (2 * M_PI * sk * sk)) * std::exp(-(v - mk) * (v - mk) / (2 * sk * sk));
     case Distribution::exponential:
-        return mk > 0 ? (1.0 / mk) * std::exp(-v / mk) : 0.0;
+        return mk > 0 && v >= 0 ? (1.0 / mk) * std::exp(-v / mk) : 0.0;
     case Distribution::poisson:
-        return mk > 0 ? std::exp(v * std::log(mk) - mk - numlib::lngamma9(v + 1)) : 0.0;
+        // No mass below 0, where the kernel density's axis may reach.
+        return mk > 0 && v >= 0 ? std::exp(v * std::log(mk) - mk - numlib::lngamma9(v + 1)) : 0.0;
     }
     return 0.0;
 }

@@ -84,7 +84,8 @@ std::int32_t parameters(Distribution a, std::int32_t groups);
 std::optional<double> akaike(const Fit& f, std::int32_t N);
 
 // The full density of component k at v (0 for a normal component with
-// sk^2 <= 0 and for an exponential or Poisson mean <= 0, which no fit has made).
+// sk^2 <= 0, for an exponential or Poisson mean <= 0, which no fit has made,
+// and for an exponential or Poisson component below 0).
 double density(const Fit& f, std::int32_t k, double v);
 
 // The "Numbers" table: header "Prob", "Mean" (and "Stdev" for the normal

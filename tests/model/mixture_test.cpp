@@ -121,6 +121,13 @@ TEST(Mixture, PoissonOnLargeAndSmallCounts)
         for (int k = 1; k <= 2; ++k)
             for (const std::string& cell : table[static_cast<std::size_t>(k)])
                 EXPECT_TRUE(std::isfinite(std::stod(cell))) << set << " " << cell;
+        // The curves are drawn over the plot's range, below 0 too when the
+        // kernel density widens it: finite there, and no mass below 0.
+        for (int k = 1; k <= 2; ++k)
+            for (double v : {-3.7, -1.0, -0.25}) {
+                EXPECT_EQ(mx::density(f, k, v), 0.0) << set << " " << k << " " << v;
+            }
+        EXPECT_GT(mx::density(f, 1, f.mk[1]), 0.0);
     }
 }
 
