@@ -489,10 +489,7 @@ void freecolumns(TcolumnsP& columns)
 
 std::string stringcolumnerror(const numlib::Tcolumns& columns)
 {
-    for (const auto& c : columns.columnlist)
-        if (c && (c->datatype == kTypeString || c->strings))
-            return std::string(kNoValidDataInColumn) + c->name;
-    return {};
+    return numlib::textcolumnrefusal(columns);
 }
 
 std::string nonumberserror(const numlib::Tcolumns& columns)
