@@ -109,20 +109,24 @@ TANOVAForm::~TANOVAForm() = default;
 
 void TANOVAForm::execute()
 {
-    auto selection = select(ui::fetch::columns, an::anovasamples);
-    if (!selection)
-        return;
-    m_columns = std::move(selection->columns);
-    m_input = std::make_shared<const an::Input>(std::move(selection->input));
+    // The samples become the window's with the results of their run.
     run(
-        ui::given(m_input),
-        [](const std::shared_ptr<const an::Input>& input, const base::ProgressCallback& progress) {
-            an::Result r = an::compute(*input, an::Options{}, progress);
+        ui::selection(ui::fetch::columns,
+                      [](numlib::TcolumnsP& fetched) {
+                          an::Selection s = an::anovasamples(std::move(fetched));
+                          return Samples{std::make_shared<const an::Input>(std::move(s.input)), std::move(s.error)};
+                      }),
+        [](const Samples& s, const base::ProgressCallback& progress) {
+            an::Result r = an::compute(*s.input, an::Options{}, progress);
             if (!r.oneway.error.empty())
                 base::showError(r.oneway.error);
             return r;
         },
-        [this](an::Result r) { deliver(std::move(r)); }, {.random = true});
+        [this](an::Result r, const Samples& s) {
+            m_input = s.input;
+            deliver(std::move(r));
+        },
+        {.random = true});
 }
 
 void TANOVAForm::deliver(an::Result r)

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 class TANOVAForm : public graph::PlotWindow {
     Q_OBJECT
@@ -59,6 +60,11 @@ public:
     QLabel* pLabel = nullptr;
 
 private:
+    // The samples of a run, with the selection's refusal.
+    struct Samples {
+        std::shared_ptr<const univariate::anova::Input> input;
+        std::string error;
+    };
     void deliver(univariate::anova::Result result);
     // A Kruskal-Wallis pairwise grid in the mode of its combo: the p values,
     // their marks and the statistic (with statDigits digits) of the result.
@@ -67,7 +73,6 @@ private:
                       TarrayDD univariate::anova::Kruskal::*statistic, int statDigits);
     void rangeEdited(QLineEdit* edit, double& bound);
 
-    numlib::TcolumnsP m_columns;
     std::shared_ptr<const univariate::anova::Input> m_input;
     std::optional<univariate::anova::Result> m_result; // last delivered
     std::optional<univariate::anova::Oneway> m_oneway; // of the last run, when its ANOVA succeeded

@@ -40,38 +40,35 @@ TancovaForm::~TancovaForm() = default;
 
 void TancovaForm::execute()
 {
-    auto selection = select(ui::fetch::columns, ac::ancovasamples);
-    if (!selection)
-        return;
-    if (!computeOn(selection->input))
-        return;
-    m_input = std::move(selection->input);
-    fillTable();
-    show();
+    if (computeFrom(ui::selection(ui::fetch::columns, ac::ancovasamples)))
+        fillTable();
 }
 
 bool TancovaForm::columnsplot()
 {
-    return m_input && computeOn(*m_input);
+    return m_input && computeFrom(ui::given(ac::Selection{*m_input, {}}));
 }
 
-// Computes on `input`; a failure leaves report, plot and table as they were.
-bool TancovaForm::computeOn(const ac::Input& input)
+// Computes on the groups `source` gives; they become the window's with the
+// report and plot, and a failure leaves report, plot and table as they were.
+template <typename Source>
+bool TancovaForm::computeFrom(Source source)
 {
     return run(
-        ui::given(input),
-        [this](const ac::Input& in) {
-            ac::Result result = ac::compute(in);
+        std::move(source),
+        [this](const ac::Selection& in) {
+            ac::Result result = ac::compute(in.input);
             ++m_computations;
             return result;
         },
-        [this](ac::Result result, const ac::Input& in) {
+        [this](ac::Result result, ac::Selection in) {
+            m_input = std::move(in.input);
             m_result = std::move(result);
             ancova_HTMLText->setText(ac::report(*m_result));
             if (grc.beginDrawing()) {
                 grc->plotcallback = [this] { columnsplot(); };
             }
-            ac::addgroups(*grc, in, *m_result, labelsCheck->isChecked());
+            ac::addgroups(*grc, *m_input, *m_result, labelsCheck->isChecked());
             graph::autoscale(*grc, true, true);
             graph::setscale(*grc);
             graph::drawgraph(*grc);

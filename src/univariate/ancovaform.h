@@ -26,7 +26,8 @@ public:
     QCheckBox* labelsCheck = nullptr;
 
 private:
-    bool computeOn(const univariate::ancova::Input& input);
+    template <typename Source>
+    bool computeFrom(Source source);
 
     std::optional<univariate::ancova::Input> m_input;
     std::optional<univariate::ancova::Result> m_result;

@@ -27,10 +27,19 @@ struct TestsInput {
     ct::Options options;
 };
 
-// What the task after a fetch hands back.
+// The table of a fetch, the options read before it and the selection's refusal.
+struct Table {
+    std::shared_ptr<const numlib::Tmyarray> arr;
+    std::shared_ptr<const ct::Input> data;
+    ct::Options options;
+    std::string error;
+};
+
+// What the task after a fetch hands back; the tests' error fails the run.
 struct TableRun {
     ct::FisherResult fisher;
     ct::Result tests;
+    std::string error;
 };
 
 } // namespace
@@ -83,47 +92,35 @@ void TcontingencyForm::showTests(const ct::Result& tests)
 void TcontingencyForm::execute()
 {
     // The count boxes, then the selection: each refusal leaves the window and
-    // the earlier table as they were. An accepted table replaces the window's
-    // at once and the report says it is being computed.
-    const auto prepare = [this]() -> std::optional<TestsInput> {
-        const auto options = readOptions();
-        if (!options)
-            return std::nullopt;
-        struct Checked {
-            numlib::TmyarrayP fetched;
-            ct::Input input;
-            std::string error;
-        };
-        std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-            ct::InputCheck made = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
-            return Checked{std::move(fetched), std::move(made.input), std::move(made.error)};
-        });
-        if (!checked)
-            return std::nullopt;
-        m_arr = std::move(checked->fetched);
-        m_data = std::make_shared<const ct::Input>(std::move(checked->input));
-        m_fisher = {};
-        contingency_HTMLText->setText("Processing ...");
-        return TestsInput{m_data, *options};
-    };
+    // the earlier table as they were. An accepted table becomes the window's
+    // with its report.
+    const auto options = readOptions();
+    if (!options)
+        return;
     run(
-        ui::asked(prepare),
-        [](const TestsInput& in, const base::ProgressCallback& progress) {
+        ui::selection(ui::fetch::array,
+                      [options = *options](numlib::TmyarrayP& fetched) {
+                          ct::InputCheck made = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
+                          if (made.error.empty() && options.expected && made.input.cols != 2)
+                              made.error = ct::kTwoColumnsRequired;
+                          return Table{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)),
+                                       std::make_shared<const ct::Input>(std::move(made.input)), options,
+                                       std::move(made.error)};
+                      }),
+        [](const Table& in, const base::ProgressCallback& progress) {
             TableRun run;
             run.fisher = ct::computeFisher(*in.data, progress);
             run.tests = ct::computeTests(*in.data, in.options, progress);
+            run.error = run.tests.error;
             return run;
         },
-        [this](TableRun run) {
+        [this](TableRun run, const Table& in) {
+            m_arr = in.arr;
+            m_data = in.data;
             // Fisher's test runs unasked: a table it cannot take is said in
             // the report, not in a box.
             m_fisher = std::move(run.fisher);
-            if (!run.tests.error.empty()) {
-                ui::showError(run.tests.error);
-                contingency_HTMLText->setText("");
-            } else {
-                showTests(run.tests);
-            }
+            showTests(run.tests);
             fillTable();
         },
         {.random = true});

@@ -22,7 +22,8 @@ class TcontingencyForm : public ui::AnalysisForm {
 public:
     explicit TcontingencyForm(QWidget* owner);
 
-    // Fetches the table, shows the window and starts the task.
+    // Fetches the table, shows the window and starts the task; the table
+    // becomes the window's with its report.
     void execute();
     // Redoes the Tests tab on a task; false when it did not start.
     bool columnsplot();
@@ -52,7 +53,7 @@ private:
     std::optional<univariate::contingency::Options> readOptions();
     void showTests(const univariate::contingency::Result& tests);
 
-    numlib::TmyarrayP m_arr;
+    std::shared_ptr<const numlib::Tmyarray> m_arr;
     std::shared_ptr<const univariate::contingency::Input> m_data;
     univariate::contingency::FisherResult m_fisher;
     univariate::contingency::Result m_tests;

@@ -78,6 +78,13 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : graph::PlotWindow(owner)
              pearsonRadio, spearmanDRadio, spearmanRSRadio, kendallRadio, polyserialRadio, partialRadio, phiRadio,
              tetraRadio, stat_and_pRadio, statisticRadio, pRadio, permutRadio, BayesRadio, bonfCheck})
         registerComputeControl(w);
+    // Bonferroni needs more than one pair. The box, a compute control, gets
+    // back its state from before a run when the run ends: the rule for the
+    // columns held applies after that.
+    connect(this, &ui::AnalysisForm::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            bonfCheck->setEnabled(N != 2);
+    });
 
     connect(pearsonRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on) {
@@ -142,27 +149,13 @@ corr::TableFormat TcorrelationForm::tableFormat() const
 
 void TcorrelationForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return std::string(a.numrows < 3 || a.numcolumns < 2 ? corr::kTooFewRowsColumns : "");
-    });
-    if (!fetched)
-        return;
-    M = fetched->numrows;
-    N = fetched->numcolumns;
-    m_input = std::make_shared<const corr::Input>(corr::Input{fetched->arr, M, N});
-    arr = std::move(fetched);
-    // Results of the previous selection do not belong to this one.
-    m_result = {};
-    layoutGrid();
-    {
-        const QSignalBlocker block(bonfCheck);
-        if (N == 2)
-            bonfCheck->setChecked(false);
-        bonfCheck->setEnabled(N != 2);
-    }
-    columnsplot();
-    show();
-    recalc();
+    computeFrom(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+        if (fetched->numrows < 3 || fetched->numcolumns < 2)
+            return Matrix{nullptr, nullptr, corr::kTooFewRowsColumns};
+        auto input =
+            std::make_shared<const corr::Input>(corr::Input{fetched->arr, fetched->numrows, fetched->numcolumns});
+        return Matrix{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), std::move(input), {}};
+    }));
 }
 
 void TcorrelationForm::layoutGrid()
@@ -186,18 +179,36 @@ std::optional<corr::Options> TcorrelationForm::readOptions() const
 
 void TcorrelationForm::recalc()
 {
-    if (!m_input)
-        return;
+    if (m_input)
+        computeFrom(ui::given(Matrix{arr, m_input, {}}));
+}
+
+template <typename Source>
+void TcorrelationForm::computeFrom(Source source)
+{
     const auto options = readOptions();
     if (!options)
         return;
-    // A failed computation leaves the matrices, the table and the plot as they were.
+    // A failed computation leaves the selection, the table and the plot as they were.
     run(
-        ui::given(*options),
-        [input = m_input](const auto& options, const base::ProgressCallback& progress) {
-            return corr::compute(*input, options, progress);
+        std::move(source),
+        [options = *options](const Matrix& m, const base::ProgressCallback& progress) {
+            return corr::compute(*m.input, options, progress);
         },
-        [this](corr::Result result) {
+        [this](corr::Result result, const Matrix& m) {
+            if (m.input != m_input) {
+                // A new selection: its names in the grid, and Bonferroni only
+                // where there is more than one pair.
+                arr = m.arr;
+                m_input = m.input;
+                M = arr->numrows;
+                N = arr->numcolumns;
+                layoutGrid();
+                if (N == 2) {
+                    const QSignalBlocker block(bonfCheck);
+                    bonfCheck->setChecked(false);
+                }
+            }
             m_result = std::move(result);
             fillTable();
             columnsplot();

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 class TcorrelationForm : public graph::PlotWindow {
     Q_OBJECT
@@ -17,7 +18,8 @@ public:
     explicit TcorrelationForm(QWidget* owner);
     ~TcorrelationForm() override;
 
-    // Fetches the selection, checks it, lays out the grid, shows the window and recomputes.
+    // Fetches the selection, checks it, shows the window and computes; the
+    // selection becomes the window's with its results.
     void execute();
     // Computes on a worker task; when it succeeds, the table and the plot show the new results.
     void recalc();
@@ -60,12 +62,21 @@ public:
 private:
     // The statistic controls as options.
     std::optional<univariate::correlation::Options> readOptions() const;
+    // The matrix a run works on, with the selection's refusal.
+    struct Matrix {
+        std::shared_ptr<const numlib::Tmyarray> arr;
+        std::shared_ptr<const univariate::correlation::Input> input;
+        std::string error;
+    };
+    // Computes on the matrix `source` gives.
+    template <typename Source>
+    void computeFrom(Source source);
     void layoutGrid();
     void tableFormatChanged();
     univariate::correlation::PlotOptions plotOptions() const;
     void fitFont();
 
-    numlib::TmyarrayP arr;
+    std::shared_ptr<const numlib::Tmyarray> arr;
     std::shared_ptr<const univariate::correlation::Input> m_input;
     int M = 0;
     int N = 0;

@@ -46,13 +46,9 @@ TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TnormalityForm::execute()
 {
     // The selection, then the Monte Carlo count: either refusal leaves the
-    // window as it was. Accepted, the columns replace the window's and the
-    // grid shows their names while the tests compute.
-    runTests([this]() -> std::optional<Prepared> {
-        numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-            return std::string(c.numcolumns == 0 ? base::kNoDataSelected : "");
-        });
-        if (!fetched)
+    // window as it was. The columns become the window's with their results.
+    runTests(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<Prepared> {
+        if (ui::refused(fetched->numcolumns == 0 ? base::kNoDataSelected : ""))
             return std::nullopt;
         const auto options = readOptions();
         if (!options)
@@ -62,24 +58,21 @@ void TnormalityForm::execute()
             shell::getgroups_ascolumns(fetched, tested);
         else
             tested = std::move(fetched);
-        columns = std::move(tested);
-        m_results.clear();
-        fill();
-        show();
-        return Prepared{normality::testedcolumns(*columns), *options};
-    });
+        std::shared_ptr<const numlib::Tcolumns> shared = std::move(tested);
+        return Prepared{shared, normality::testedcolumns(*shared), *options};
+    }));
 }
 
 void TnormalityForm::compute()
 {
-    runTests([this]() -> std::optional<Prepared> {
+    runTests(ui::asked([this]() -> std::optional<Prepared> {
         if (!columns)
             return std::nullopt;
         const auto options = readOptions();
         if (!options)
             return std::nullopt;
-        return Prepared{normality::testedcolumns(*columns), *options};
-    });
+        return Prepared{columns, normality::testedcolumns(*columns), *options};
+    }));
 }
 
 std::optional<normality::Options> TnormalityForm::readOptions() const
@@ -90,15 +83,16 @@ std::optional<normality::Options> TnormalityForm::readOptions() const
     return normality::Options{*replicates};
 }
 
-template <typename Prepare>
-bool TnormalityForm::runTests(Prepare prepare)
+template <typename Source>
+bool TnormalityForm::runTests(Source source)
 {
     return run(
-        ui::asked(std::move(prepare)),
+        std::move(source),
         [](const Prepared& p, const base::ProgressCallback& progress) {
             return normality::compute(p.input, p.options, progress);
         },
-        [this](normality::Result result) {
+        [this](normality::Result result, const Prepared& p) {
+            columns = p.columns;
             m_results = std::move(result.columns);
             fill();
         },

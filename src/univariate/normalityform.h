@@ -8,6 +8,7 @@
 #include "ui/analysisform.h"
 #include "univariate/normality.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,17 +32,18 @@ public:
 private:
     // The Monte Carlo count; its error box when it is not a count.
     std::optional<univariate::normality::Options> readOptions() const;
-    // The columns' values and the options a run of the tests takes.
+    // The tested columns, their values and the options a run of the tests takes.
     struct Prepared {
+        std::shared_ptr<const numlib::Tcolumns> columns;
         univariate::normality::Input input;
         univariate::normality::Options options;
     };
-    // Runs the tests on what `prepare` gives (nothing: it refused) and fills
-    // the grid with their results.
-    template <typename Prepare>
-    bool runTests(Prepare prepare);
+    // Runs the tests on what `source` gives; its columns become the window's
+    // and the grid shows their results.
+    template <typename Source>
+    bool runTests(Source source);
     void fill();
 
-    numlib::TcolumnsP columns;
+    std::shared_ptr<const numlib::Tcolumns> columns;
     std::vector<univariate::normality::ColumnResult> m_results;
 };

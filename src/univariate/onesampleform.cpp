@@ -60,26 +60,24 @@ void TonesampleForm::execute()
         TarrayE values;
         std::string error;
     };
-    std::optional<Checked> checked = select(ui::fetch::columns, [](numlib::TcolumnsP& fetched) {
+    const auto check = [](numlib::TcolumnsP& fetched) {
         if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1)
             return Checked{nullptr, {}, base::kOneColumn};
         TarrayE values = numlib::presentvalues(*fetched->columnlist.front());
         if (values.size() <= 2)
             return Checked{nullptr, {}, base::kMoreThanOneValue};
         return Checked{std::move(fetched), std::move(values), {}};
-    });
-    if (!checked)
-        return;
+    };
     // Only a record that passed the checks replaces the window's data.
-    m_columns = std::move(checked->columns);
-    m_col1 = m_columns->columnlist.front().get();
-    m_input.values = std::move(checked->values);
-
-    show();
-    for (ui::ReportView* view : {t_HTMLText, wilcox_HTMLText, single_HTMLText, binom_HTMLText})
-        view->setText("");
-    binomEdit->setText(QString::fromStdString(base::formatGeneral(0.5, 15)));
-    TabControl1()->update();
+    run(ui::selection(ui::fetch::columns, check), ui::asIs, [this](Checked checked) {
+        m_columns = std::move(checked.columns);
+        m_col1 = m_columns->columnlist.front().get();
+        m_input.values = std::move(checked.values);
+        for (ui::ReportView* view : {t_HTMLText, wilcox_HTMLText, single_HTMLText, binom_HTMLText})
+            view->setText("");
+        binomEdit->setText(QString::fromStdString(base::formatGeneral(0.5, 15)));
+        TabControl1()->update();
+    });
 }
 
 std::optional<double> TonesampleForm::readValue(const QLineEdit* edit, ui::ReportView* view, const char* message)

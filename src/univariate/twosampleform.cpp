@@ -64,27 +64,38 @@ std::array<base::ProgressCallback, 7> shares(const base::ProgressCallback& progr
     return share;
 }
 
-// What a task hands to the window: the texts of the tabs it wrote and the
-// samples as the KS report left them.
+// What a task hands to the window: the texts of the tabs it wrote (Mood's
+// median test after a new selection) and the samples as the KS report left
+// them.
 struct TaskResult {
     std::array<std::optional<std::string>, 7> texts;
+    std::optional<std::string> mood;
     std::optional<ts::Twosample> samples;
 };
 
-// Every report in order. A report that fails is reported once (through the
-// task's messages) and leaves no text, so its tab keeps its previous one.
+// A report that fails is reported once (through the task's messages) and
+// leaves no text, so its tab keeps its previous one.
+template <typename Report>
+std::optional<std::string> reported(Report report)
+{
+    try {
+        return report();
+    } catch (const base::Cancelled&) {
+        throw;
+    } catch (...) {
+        base::showError(ui::failureText(std::current_exception()).toStdString());
+    }
+    return std::nullopt;
+}
+
+// Every report in order, Mood's first (it reads the samples unsorted).
 TaskResult allReports(ts::Twosample& s, const ts::Options& o, const base::ProgressCallback& progress)
 {
     const auto share = shares(progress, s, o);
     TaskResult out;
+    out.mood = reported([&] { return ts::report(ts::moodtests(s)); });
     for (std::size_t k = 0; k < kTaskTabs.size(); ++k) {
-        try {
-            out.texts[k] = tabReport(kTaskTabs[k], s, o, share[k]);
-        } catch (const base::Cancelled&) {
-            throw;
-        } catch (...) {
-            base::showError(ui::failureText(std::current_exception()).toStdString());
-        }
+        out.texts[k] = reported([&] { return tabReport(kTaskTabs[k], s, o, share[k]); });
         if (kTaskTabs[k] == Tab::ks && out.texts[k])
             out.samples = s;
     }
@@ -171,44 +182,36 @@ std::optional<ts::Options> TtwosampleForm::readOptions(std::optional<Tab> only) 
 
 void TtwosampleForm::execute()
 {
-    // The selection's refusal comes before the count boxes'. Once both are
-    // accepted the samples are kept for Recompute, and Mood's median test,
-    // short, is shown at once.
-    runTabs(std::nullopt, [this]() -> std::optional<ts::Options> {
-        auto selection = select(ui::fetch::columns, ts::twosamplesamples);
-        if (!selection)
-            return std::nullopt;
-        auto options = readOptions();
-        if (!options)
-            return std::nullopt;
-        m_columns = std::move(selection->columns);
-        m_samples = std::move(selection->samples);
-        run(
-            ui::given(m_samples), [](const ts::Twosample& s) { return ts::report(ts::moodtests(s)); },
-            [this](const std::string& text) { mood_HTMLText->setText(text); });
-        return options;
-    });
+    // The selection's refusal comes before the count boxes'. The samples
+    // become the window's, kept for Recompute, with the reports of their run.
+    runTabs(std::nullopt, ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<Input> {
+                ts::Selection selection = ts::twosamplesamples(std::move(fetched));
+                if (ui::refused(selection.error))
+                    return std::nullopt;
+                auto options = readOptions();
+                if (!options)
+                    return std::nullopt;
+                return Input{std::move(selection.columns), std::move(selection.samples), *options};
+            }));
 }
 
 void TtwosampleForm::recompute(Tab tab)
 {
-    if (m_columns)
-        runTabs(tab, [this, tab] { return readOptions(tab); });
+    if (!m_columns)
+        return;
+    runTabs(tab, ui::asked([this, tab]() -> std::optional<Input> {
+                auto options = readOptions(tab);
+                if (!options)
+                    return std::nullopt;
+                return Input{m_columns, m_samples, *options};
+            }));
 }
 
-void TtwosampleForm::runTabs(std::optional<Tab> only, const std::function<std::optional<ts::Options>()>& readBoxes)
+template <typename Source>
+void TtwosampleForm::runTabs(std::optional<Tab> only, Source source)
 {
-    struct Input {
-        ts::Twosample samples;
-        ts::Options options;
-    };
     run(
-        ui::asked([&]() -> std::optional<Input> {
-            auto options = readBoxes();
-            if (!options)
-                return std::nullopt;
-            return Input{m_samples, *options};
-        }),
+        std::move(source),
         [only](const Input& in, const base::ProgressCallback& progress) {
             ts::Twosample s = in.samples;
             if (!only)
@@ -219,12 +222,18 @@ void TtwosampleForm::runTabs(std::optional<Tab> only, const std::function<std::o
             out.samples = std::move(s);
             return out;
         },
-        [this](TaskResult out) {
+        [this, only](TaskResult out, const Input& in) {
+            if (!only) {
+                m_columns = in.columns;
+                m_samples = in.samples;
+            }
             const std::array<ui::ReportView*, 7> views = {t_HTMLText,  F_HTMLText,  mann_HTMLText, ks_HTMLText,
                                                           ad_HTMLText, es_HTMLText, cvar_HTMLText};
             for (std::size_t k = 0; k < views.size(); ++k)
                 if (out.texts[k])
                     views[k]->setText(*out.texts[k]);
+            if (out.mood)
+                mood_HTMLText->setText(*out.mood);
             if (out.samples) {
                 m_samples.vec1 = std::move(out.samples->vec1);
                 m_samples.vec2 = std::move(out.samples->vec2);

@@ -1,14 +1,14 @@
 #pragma once
 // The two-sample tests window: two columns, or one column split by its group
-// column, compared by eight tests on eight tabs. The Mood median report is
-// written at once; the other seven come from one worker task, and five tabs
-// recompute their report alone with their own counts.
+// column, compared by eight tests on eight tabs. The eight reports come from
+// one worker task, and five tabs recompute their report alone with their own
+// counts.
 
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 #include "univariate/twosample.h"
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 class TtwosampleForm : public ui::AnalysisForm {
@@ -43,10 +43,16 @@ private:
     // The count boxes of tab `only` (every box without it) read into the
     // options; the error box and nothing when one is not a valid count.
     std::optional<univariate::twosample::Options> readOptions(std::optional<Tab> only = std::nullopt) const;
-    // Runs the reports of every tab, or of tab `only`, on the worker, with
-    // the options `readBoxes` gives (nothing: it refused).
-    void runTabs(std::optional<Tab> only,
-                 const std::function<std::optional<univariate::twosample::Options>()>& readBoxes);
+    // The samples a run works on and the counts read for it.
+    struct Input {
+        std::shared_ptr<const numlib::Tcolumns> columns;
+        univariate::twosample::Twosample samples;
+        univariate::twosample::Options options;
+    };
+    // Runs the reports of every tab, or of tab `only`, on the worker, on what
+    // `source` gives; after a new selection its samples become the window's.
+    template <typename Source>
+    void runTabs(std::optional<Tab> only, Source source);
     void recompute(Tab tab);
 
     // The Recompute panels' boxes and buttons, named as the members.
@@ -62,6 +68,6 @@ private:
     QPushButton* ks_computeButton = nullptr;
     QPushButton* cvar_computeButton = nullptr;
 
-    numlib::TcolumnsP m_columns;
+    std::shared_ptr<const numlib::Tcolumns> m_columns;
     univariate::twosample::Twosample m_samples;
 };

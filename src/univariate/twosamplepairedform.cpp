@@ -14,25 +14,22 @@ TtwosamplepairedForm::TtwosamplepairedForm(QWidget* owner) : ui::AnalysisForm(ow
 
 void TtwosamplepairedForm::execute()
 {
-    struct Checked {
-        numlib::TcolumnsP columns;
-        tp::Paired pairs;
-        std::string error;
-    };
-    std::optional<Checked> checked = select(ui::fetch::columns, [](numlib::TcolumnsP& fetched) {
-        tp::Selection selection = tp::pairedsamples(fetched.get());
-        return Checked{std::move(fetched), std::move(selection.pairs), std::move(selection.error)};
-    });
-    if (!checked)
-        return;
-    m_columns = std::move(checked->columns);
-    m_pairs = std::move(checked->pairs);
+    // The selection and its pairs become the window's with their report.
     run(
-        ui::given(m_pairs),
-        [](const tp::Paired& pairs, const base::ProgressCallback& progress) {
-            tp::Paired s = pairs;
+        ui::selection(ui::fetch::columns,
+                      [](numlib::TcolumnsP& fetched) {
+                          tp::Selection selection = tp::pairedsamples(fetched.get());
+                          return Checked{std::shared_ptr<const numlib::Tcolumns>(std::move(fetched)),
+                                         std::move(selection.pairs), std::move(selection.error)};
+                      }),
+        [](const Checked& checked, const base::ProgressCallback& progress) {
+            tp::Paired s = checked.pairs;
             return tp::compute(s, progress);
         },
-        [this](const tp::Result& result) { HTMLText1->setText(tp::report(result)); },
+        [this](const tp::Result& result, const Checked& checked) {
+            m_columns = checked.columns;
+            m_pairs = checked.pairs;
+            HTMLText1->setText(tp::report(result));
+        },
         {.random = true, .progress = true});
 }

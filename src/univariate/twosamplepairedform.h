@@ -7,6 +7,9 @@
 #include "ui/analysisform.h"
 #include "univariate/twosamplepaired.h"
 
+#include <memory>
+#include <string>
+
 class TtwosamplepairedForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
@@ -21,6 +24,13 @@ public:
     const univariate::twosamplepaired::Paired* pairs() const { return m_columns ? &m_pairs : nullptr; }
 
 private:
-    numlib::TcolumnsP m_columns;
+    // The selection and its pairs, with the selection's refusal.
+    struct Checked {
+        std::shared_ptr<const numlib::Tcolumns> columns;
+        univariate::twosamplepaired::Paired pairs;
+        std::string error;
+    };
+
+    std::shared_ptr<const numlib::Tcolumns> m_columns;
     univariate::twosamplepaired::Paired m_pairs;
 };

@@ -65,32 +65,32 @@ TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TtwowayANOVAForm::execute()
 {
-    auto selection = select(ui::fetch::array, tw::twowaysamples);
-    if (!selection)
-        return;
-    if (!compute(std::make_shared<const tw::Input>(std::move(selection->input))))
-        return;
-    columnsplot();
-    show();
+    const bool shown = computeFrom(ui::selection(ui::fetch::array, [](const numlib::Tmyarray& arr) {
+        tw::Selection selection = tw::twowaysamples(arr);
+        return Data{std::make_shared<const tw::Input>(std::move(selection.input)), std::move(selection.error)};
+    }));
+    if (shown)
+        columnsplot();
 }
 
 bool TtwowayANOVAForm::twoAnova()
 {
-    return m_input && compute(m_input);
+    return m_input && computeFrom(ui::given(Data{m_input, {}}));
 }
 
-// Computes on `input` into a fresh result; only a successful run replaces
-// the data, report, grid and means held.
-bool TtwowayANOVAForm::compute(const std::shared_ptr<const tw::Input>& input)
+// Computes on the data `source` gives into a fresh result; only a successful
+// run replaces the data, report, grid and means held.
+template <typename Source>
+bool TtwowayANOVAForm::computeFrom(Source source)
 {
     const tw::Options options{static_cast<tw::Model>(anovaCombo->currentIndex()),
                               static_cast<tw::PostHoc>(posthocCombo->currentIndex())};
     return run(
-        ui::given(input), [&options](const std::shared_ptr<const tw::Input>& in) { return tw::compute(*in, options); },
-        [this](tw::Result result, const std::shared_ptr<const tw::Input>& in) {
-            m_input = in;
+        std::move(source), [&options](const Data& in) { return tw::compute(*in.input, options); },
+        [this](tw::Result result, const Data& in) {
+            m_input = in.input;
             m_result = std::move(result);
-            anova_HTMLText->setText(tw::report(*m_result, *in));
+            anova_HTMLText->setText(tw::report(*m_result, *m_input));
             Grid2->setVisible(m_result->posthoc.shown);
             if (m_result->posthoc.shown)
                 writePostHoc(Grid2, m_result->posthoc);

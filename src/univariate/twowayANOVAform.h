@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace univariate {
 class MeansPlot;
@@ -35,7 +36,13 @@ public:
     QComboBox* posthocCombo = nullptr;
 
 private:
-    bool compute(const std::shared_ptr<const univariate::twowayanova::Input>& input);
+    // The data a run works on, with the selection's refusal.
+    struct Data {
+        std::shared_ptr<const univariate::twowayanova::Input> input;
+        std::string error;
+    };
+    template <typename Source>
+    bool computeFrom(Source source);
 
     univariate::MeansPlot* m_plot = nullptr;
     std::shared_ptr<const univariate::twowayanova::Input> m_input;

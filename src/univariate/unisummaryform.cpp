@@ -56,20 +56,18 @@ TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TunisummaryForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        return std::string(c.numcolumns < 1 ? base::kNoDataSelected : "");
-    });
-    if (!fetched)
-        return;
-    if (fetched->numcolumns == 1) {
-        numlib::TcolumnsP groups;
-        shell::getgroups_ascolumns(fetched, groups);
-        m_columns = std::move(groups);
-    } else {
-        m_columns = std::move(fetched);
-    }
-    show();
-    compute();
+    // The selection, then the bootstrap count: either refusal leaves the
+    // window as it was. The columns become the window's with their table.
+    computeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<Prepared> {
+        if (ui::refused(fetched->numcolumns < 1 ? base::kNoDataSelected : ""))
+            return std::nullopt;
+        numlib::TcolumnsP columns;
+        if (fetched->numcolumns == 1)
+            shell::getgroups_ascolumns(fetched, columns);
+        else
+            columns = std::move(fetched);
+        return prepare(std::move(columns));
+    }));
 }
 
 std::optional<unisummary::Options> TunisummaryForm::readOptions() const
@@ -86,34 +84,42 @@ std::optional<unisummary::Options> TunisummaryForm::readOptions() const
     return options;
 }
 
+std::optional<TunisummaryForm::Prepared> TunisummaryForm::prepare(std::shared_ptr<const numlib::Tcolumns> columns) const
+{
+    const auto options = readOptions();
+    if (!options)
+        return std::nullopt;
+    // The task gets its own copy of the values.
+    Prepared prepared{std::move(columns), {}, *options};
+    prepared.input.columns.reserve(prepared.columns->columnlist.size());
+    for (const auto& col : prepared.columns->columnlist)
+        prepared.input.columns.push_back({col->name, col->vec});
+    return prepared;
+}
+
 void TunisummaryForm::compute()
 {
-    struct Prepared {
-        unisummary::Input input;
-        unisummary::Options options;
-    };
-    const auto prepare = [this]() -> std::optional<Prepared> {
+    computeFrom(ui::asked([this]() -> std::optional<Prepared> {
         if (!m_columns)
             return std::nullopt;
-        const auto options = readOptions();
-        if (!options)
-            return std::nullopt;
-        // The task gets its own copy of the values: the window's record may go
-        // away while it runs.
-        Prepared prepared{{}, *options};
-        prepared.input.columns.reserve(m_columns->columnlist.size());
-        for (const auto& col : m_columns->columnlist)
-            prepared.input.columns.push_back({col->name, col->vec});
-        return prepared;
+        return prepare(m_columns);
+    }));
+}
+
+template <typename Source>
+void TunisummaryForm::computeFrom(Source source)
+{
+    const auto show = [this](const unisummary::Result& result, const Prepared& p) {
+        m_columns = p.columns;
+        fillGrid(result);
     };
-    const auto show = [this](const unisummary::Result& result) { fillGrid(result); };
     // Without a bootstrap the table is short work on the GUI thread.
     if (!bootCheck->isChecked()) {
         run(
-            ui::asked(prepare), [](const Prepared& p) { return unisummary::compute(p.input, p.options); }, show);
+            std::move(source), [](const Prepared& p) { return unisummary::compute(p.input, p.options); }, show);
         return;
     }
-    run(ui::asked(prepare),
+    run(std::move(source),
         [](const Prepared& p, const base::ProgressCallback& progress) {
             return unisummary::compute(p.input, p.options, progress);
         },

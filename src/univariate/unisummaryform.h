@@ -8,6 +8,7 @@
 #include "ui/analysisform.h"
 #include "univariate/unisummary.h"
 
+#include <memory>
 #include <optional>
 
 class TunisummaryForm : public ui::AnalysisForm {
@@ -31,7 +32,19 @@ public:
 private:
     // The bootstrap controls; the count's error box when it is not valid.
     std::optional<univariate::unisummary::Options> readOptions() const;
+    // The columns a run works on, their values and the options.
+    struct Prepared {
+        std::shared_ptr<const numlib::Tcolumns> columns;
+        univariate::unisummary::Input input;
+        univariate::unisummary::Options options;
+    };
+    // The run of `columns` with the options read; nothing when they are refused.
+    std::optional<Prepared> prepare(std::shared_ptr<const numlib::Tcolumns> columns) const;
+    // Computes on what `source` gives; its columns become the window's with
+    // the table.
+    template <typename Source>
+    void computeFrom(Source source);
     void fillGrid(const univariate::unisummary::Result& result);
 
-    numlib::TcolumnsP m_columns;
+    std::shared_ptr<const numlib::Tcolumns> m_columns;
 };

@@ -276,10 +276,10 @@ TEST_F(AnovaWindow, WhileARunComputesExecuteIsRefusedAndCombosRedisplay)
         ASSERT_TRUE(f->processing());
         EXPECT_TRUE(f->cancelButton()->isVisible()); // closing would cancel the run
         EXPECT_TRUE(f->isVisible());
-        const auto* running = f->samples();
-        EXPECT_NE(running, kept);
+        // The new samples become the window's when their run ends.
+        EXPECT_EQ(f->samples(), kept);
         f->execute(); // does nothing while processing
-        EXPECT_EQ(f->samples(), running);
+        EXPECT_EQ(f->samples(), kept);
         EXPECT_EQ(ui::runningTasks(), 1);
         // The combos work on the results last delivered.
         f->mannwhitCombo->setCurrentIndex(3);
@@ -291,6 +291,8 @@ TEST_F(AnovaWindow, WhileARunComputesExecuteIsRefusedAndCombosRedisplay)
     }
     ASSERT_TRUE(idle(f));
     EXPECT_TRUE(f->closeButton()->isEnabled());
+    ASSERT_NE(f->samples(), nullptr);
+    EXPECT_NE(f->samples(), kept);
 }
 
 TEST_F(AnovaWindow, QuittingDuringARunNeitherCrashesNorHangs)

@@ -165,28 +165,33 @@ TEST_F(ContingencyWindow, WhileFisherRunsTheWindowIsBusyButResponsive)
     counts(4, 10, kFourByTen);
     TcontingencyForm* f = open();
     ASSERT_TRUE(f->processing());
-    EXPECT_EQ(report(f), "Processing ...");
+    // The table becomes the window's with its report: nothing of it yet.
+    EXPECT_EQ(report(f), "");
+    EXPECT_EQ(f->arr(), nullptr);
     EXPECT_FALSE(testutil::control<QPushButton>(f, "computeButton")->isEnabled());
     EXPECT_FALSE(testutil::control<QCheckBox>(f, "expectedCheck")->isEnabled());
     EXPECT_FALSE(f->closeButton()->isEnabled());
     EXPECT_TRUE(testutil::control<QComboBox>(f, "residCombo")->isEnabled());
     EXPECT_TRUE(f->cancelButton()->isVisible()); // closing would cancel the task
 
-    // The event loop keeps running: timers fire and the residual list refills the grid.
+    // The event loop keeps running: timers fire and the residual list can be
+    // chosen, with no table to fill the grid from yet.
     bool fired = false;
     QTimer::singleShot(10, f, [&] { fired = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return fired; }, 2000));
     EXPECT_TRUE(f->processing());
     testutil::control<QComboBox>(f, "residCombo")->setCurrentIndex(5);
-    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1), "2"); // E = 24 x 10 / 120 of the new table
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1), "");
 
     // A second run while busy does nothing.
     main.doc.selection.selectCells(shell::kFirstDataCol, shell::kFirstDataRow, shell::kFirstDataCol + 1,
                                    shell::kFirstDataRow + 1);
     f->execute();
-    EXPECT_EQ(f->arr()->numcolumns, 10);
 
     ASSERT_TRUE(idle(f));
+    ASSERT_NE(f->arr(), nullptr);
+    EXPECT_EQ(f->arr()->numcolumns, 10);
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1), "2"); // E = 24 x 10 / 120
     EXPECT_TRUE(testutil::control<QPushButton>(f, "computeButton")->isEnabled());
     EXPECT_TRUE(testutil::control<QCheckBox>(f, "expectedCheck")->isEnabled());
     EXPECT_TRUE(f->closeButton()->isEnabled());
@@ -347,6 +352,23 @@ TEST_F(ContingencyWindow, SampleAgainstExpectedNeedsTwoColumns)
     EXPECT_FALSE(has(r, "Fisher"));
     EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 2), "5.5");
     EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(2, 2), "0");
+
+    // A new selection of three columns in this mode is refused: the box, and
+    // the table, report and residuals stay those of the two columns.
+    {
+        const numlib::Tmyarray* kept = f->arr();
+        const std::string grid = testutil::control<ui::ResultGrid>(f, "Grid1")->toText();
+        counts(2, 3, {1, 2, 3, 4, 5, 6});
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        f->execute();
+        EXPECT_FALSE(f->processing());
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{univariate::contingency::kTwoColumnsRequired});
+        EXPECT_EQ(f->arr(), kept);
+        EXPECT_EQ(report(f), r);
+        EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->toText(), grid);
+        EXPECT_FALSE(f->isStale());
+    }
 
     // Three columns: the box; the report stays, the residual table is refilled.
     testutil::control<QCheckBox>(f, "expectedCheck")->setChecked(false);

@@ -1,5 +1,5 @@
 // The correlation window offscreen: table formats and option rules, Copy by
-// tab, the busy state of its task, and a failed recomputation.
+// tab, the busy state of its task, and failed computations and refusals.
 
 #include "windowtest.h"
 
@@ -229,6 +229,55 @@ TEST_F(CorrelationForm, AFailedRecomputeKeepsTableAndPlot)
     // The plot options still draw the kept results.
     testutil::control<QCheckBox>(form, "numbersCheck")->click();
     EXPECT_NE(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image(), plot);
+}
+
+TEST_F(CorrelationForm, ANewSelectionBecomesTheWindowsOnlyWithItsResults)
+{
+    column(1, "a", std::vector<double>{1, 2, 3, 4, 5, 6});
+    column(2, "b", std::vector<double>{2, 0, 3, 5, 4, 7});
+    column(3, "c", std::vector<double>{9, 7, 8, 4, 5, 1});
+    column(4, "d", std::vector<std::string>{"1", "2", "3", ""});
+    column(5, "e", std::vector<std::string>{"3", "", "5", "6"});
+    select(1, 3, 6);
+    TcorrelationForm* form = open<TcorrelationForm>();
+    ASSERT_TRUE(idle(form));
+    auto* grid = testutil::control<ui::ResultGrid>(form, "corrGrid");
+    const std::string table = grid->toText();
+    const QImage plot = testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image().copy();
+    const univariate::correlation::Result before = form->result();
+
+    // Refused: two rows. A computation that fails: two complete rows of d and
+    // e. Either way the columns, table, plot and results of a, b, c stay; only
+    // the failure marks them as the run before's.
+    const struct {
+        int first, count, rows;
+        const char* message;
+        bool stale;
+    } cases[] = {{1, 3, 2, univariate::correlation::kTooFewRowsColumns, false},
+                 {4, 2, 4, univariate::correlation::kTooManyMissing, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        select(c.first, c.count, c.rows);
+        form->execute();
+        ASSERT_TRUE(idle(form));
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{c.message});
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->isStale(), c.stale);
+        EXPECT_EQ(form->rows(), 6);
+        EXPECT_EQ(form->cols(), 3);
+        EXPECT_EQ(grid->toText(), table);
+        EXPECT_EQ(testutil::control<graph::ImagePlotBox>(form, "PaintBox1")->image(), plot);
+        EXPECT_EQ(form->result().rvals, before.rvals);
+    }
+
+    // Another statistic computes on a, b and c, and its results are current.
+    testutil::control<QRadioButton>(form, "kendallRadio")->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->isStale());
+    EXPECT_EQ(form->result().N, 3);
+    EXPECT_EQ(cell(form, 0, 3), "c");
 }
 
 TEST_F(CorrelationForm, PlotOfIdenticalColumns)

@@ -1,6 +1,6 @@
 // The error boxes of the correlation, normality and outlier windows: each
-// selection that a window refuses gives exactly its message, and a window that
-// was not shown stays hidden.
+// selection that a window refuses, or whose first computation fails, gives
+// exactly its message, and the window that was not shown stays hidden.
 
 #include "windowtest.h"
 
@@ -22,7 +22,6 @@ struct Case {
     int selected;                                  // columns selected from column 1
     int rows;
     const char* message;
-    bool shown;                           // the window shows before the failing computation
     std::vector<std::string> groups = {}; // a group column after the data, when given
 };
 
@@ -69,7 +68,7 @@ TEST_P(ErrorBoxes, Message)
     }
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{c.message});
-    EXPECT_EQ(form->isVisible(), c.shown);
+    EXPECT_FALSE(form->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,47 +79,36 @@ INSTANTIATE_TEST_SUITE_P(
              {{"1", "2"}, {"3", "4"}},
              2,
              2,
-             univariate::correlation::kTooFewRowsColumns,
-             false},
-        Case{"one column",
-             Window::Correlation,
-             {{"1", "2", "3"}},
-             1,
-             3,
-             univariate::correlation::kTooFewRowsColumns,
-             false},
+             univariate::correlation::kTooFewRowsColumns},
+        Case{"one column", Window::Correlation, {{"1", "2", "3"}}, 1, 3, univariate::correlation::kTooFewRowsColumns},
         Case{"two complete rows",
              Window::Correlation,
              {{"1", "2", "3", ""}, {"3", "", "5", "6"}},
              2,
              4,
-             univariate::correlation::kTooManyMissing,
-             true},
+             univariate::correlation::kTooManyMissing},
         Case{"phi with a zero",
              Window::Correlation,
              {{"1", "2", "3"}, {"3", "0", "5"}},
              2,
              3,
-             univariate::correlation::kNotPositive,
-             true},
+             univariate::correlation::kNotPositive},
         Case{"polyserial of three columns",
              Window::Correlation,
              {{"1", "2", "3"}, {"3", "1", "5"}, {"1", "2", "2"}},
              3,
              3,
-             univariate::correlation::kPolyserialTwoColumns,
-             true},
+             univariate::correlation::kPolyserialTwoColumns},
         Case{"polyserial of two complete rows",
              Window::Correlation,
              {{"1", "2", "3"}, {"1", "", "2"}},
              2,
              3,
-             univariate::correlation::kPolyserialTooFew,
-             true},
-        Case{"a group column only", Window::Normality, {}, 1, 3, base::kNoDataSelected, false, {"a", "b", "a"}},
-        Case{"two columns", Window::Outliers, {{"1", "2", "3"}, {"3", "1", "5"}}, 2, 3, base::kOneColumn, false},
-        Case{"two values", Window::Outliers, {{"1", "", "3"}}, 1, 3, univariate::outlier::kAtLeastThree, false},
-        Case{"equal values", Window::Outliers, {{"4", "4", "4", "4"}}, 1, 4, univariate::outlier::kAllEqual, false}),
+             univariate::correlation::kPolyserialTooFew},
+        Case{"a group column only", Window::Normality, {}, 1, 3, base::kNoDataSelected, {"a", "b", "a"}},
+        Case{"two columns", Window::Outliers, {{"1", "2", "3"}, {"3", "1", "5"}}, 2, 3, base::kOneColumn},
+        Case{"two values", Window::Outliers, {{"1", "", "3"}}, 1, 3, univariate::outlier::kAtLeastThree},
+        Case{"equal values", Window::Outliers, {{"4", "4", "4", "4"}}, 1, 4, univariate::outlier::kAllEqual}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)

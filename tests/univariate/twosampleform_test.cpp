@@ -156,7 +156,9 @@ TEST_F(TwosampleWindow, WhileTheTaskRunsNothingElseStartsAndTheFirstRunShowsComp
     for (ui::ReportView* v : {f->t_HTMLText, f->F_HTMLText, f->mann_HTMLText, f->ks_HTMLText, f->ad_HTMLText,
                               f->es_HTMLText, f->cvar_HTMLText})
         EXPECT_EQ(v->text(), "Computing ...");
-    EXPECT_NE(f->mood_HTMLText->text(), "Computing ...");
+    // The samples and Mood's report come with the other reports.
+    EXPECT_EQ(f->mood_HTMLText->text(), "");
+    EXPECT_EQ(f->columns(), nullptr);
     for (QPushButton* b : {button(f, "computeButton"), button(f, "F_computeButton"), button(f, "mann_computeButton"),
                            button(f, "ks_computeButton"), button(f, "cvar_computeButton"), f->closeButton()})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
@@ -172,6 +174,33 @@ TEST_F(TwosampleWindow, WhileTheTaskRunsNothingElseStartsAndTheFirstRunShowsComp
     EXPECT_TRUE(button(f, "computeButton")->isEnabled());
     EXPECT_TRUE(f->closeButton()->isEnabled());
     EXPECT_EQ(f->t_HTMLText->text(), "Computing ..."); // a cancelled task delivers nothing
+    EXPECT_EQ(f->mood_HTMLText->text(), "");
+    EXPECT_EQ(f->columns(), nullptr);
+}
+
+TEST_F(TwosampleWindow, ACancelledRunOfANewSelectionKeepsTheSamplesAndEveryReport)
+{
+    sleepInSheet();
+    TtwosampleForm* f = open<TtwosampleForm>();
+    ASSERT_TRUE(idle(f));
+    const auto before = texts(f);
+    const numlib::Tcolumns* kept = f->columns();
+    column(4, "p", std::vector<std::string>{"1", "2", "3", "4", "9"});
+    column(5, "q", std::vector<std::string>{"3", "4", "5", "8", "1"});
+    select(4, 2, 5);
+    endless(f);
+    f->execute();
+    ASSERT_TRUE(f->processing());
+    EXPECT_EQ(texts(f), before);
+    EXPECT_EQ(f->columns(), kept);
+    ui::cancelAndWaitTasks();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(texts(f), before);
+    EXPECT_EQ(f->columns(), kept);
+    // Recompute takes the sleep samples.
+    button(f, "ks_computeButton")->click();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(fieldAfter(text(f->ks_HTMLText), "N:"), "10");
 }
 
 TEST_F(TwosampleWindow, RecomputeChangesOnlyItsTab)

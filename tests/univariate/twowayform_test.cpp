@@ -261,7 +261,23 @@ TEST_F(TwowayWindows, AncovaWindow)
         EXPECT_EQ(report(f->ancova_HTMLText), kept);
         EXPECT_EQ(f->Grid1->toText(), grid);
         EXPECT_TRUE(f->isVisible());
+        // Equal x values fail the computation: what is shown is the run before's.
+        EXPECT_EQ(f->isStale(), c.message == univariate::ancova::kEqualX);
     }
+
+    // "Row labels" still draws the groups held; whiteside again is current.
+    const int drawn = static_cast<int>(f->graph()->grobjects.size());
+    f->labelsCheck->setChecked(false);
+    EXPECT_FALSE(f->isStale());
+    EXPECT_EQ(report(f->ancova_HTMLText), kept);
+    EXPECT_LT(static_cast<int>(f->graph()->grobjects.size()), drawn);
+    column(3, "Temp after", x[1]);
+    column(4, "After", y[1]);
+    select(1, 4, 30);
+    f->execute();
+    EXPECT_FALSE(f->isStale());
+    EXPECT_EQ(report(f->ancova_HTMLText), kept);
+    EXPECT_EQ(f->Grid1->toText(), grid);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
@@ -197,6 +198,27 @@ TEST_F(UnisummaryWindow, AFailedExecuteOrCountKeepsTheTable)
         EXPECT_EQ(form->univarGrid->toText(), before);
         form->bootCheck->setChecked(false);
     }
+    // A new selection while the bootstrap count is refused: the box, and the
+    // window keeps its columns; Recompute still takes them.
+    column(3, "b", std::vector<double>{7, 1, 9, 4});
+    form->bootnEdit->setText("abc");
+    {
+        const QSignalBlocker block(form->bootCheck);
+        form->bootCheck->setChecked(true);
+    }
+    select(3, 1, 4);
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error).last(),
+              "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000");
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(form->columns(), kept);
+    EXPECT_EQ(form->univarGrid->toText(), before);
+    {
+        const QSignalBlocker block(form->bootCheck);
+        form->bootCheck->setChecked(false);
+    }
+
     // The table still recomputes.
     form->Button1->click();
     EXPECT_EQ(form->univarGrid->toText(), before);
