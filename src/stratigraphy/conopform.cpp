@@ -78,18 +78,15 @@ TconopForm::~TconopForm() = default;
 
 void TconopForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+    const auto refusal = [](const numlib::Tmyarray& a) {
         // The size warnings come first, then a refusal.
         for (const std::string& warning : conop::sizeWarnings(a.numrows, a.numcolumns))
             ui::Dialogs::error(ui::toQString(warning));
         return conop::checkSelection(a);
-    });
-    if (!fetched)
-        return;
-    m_arr = std::move(fetched);
-    m_computed = false;
-    clearOutputs();
-    {
+    };
+    run(ui::selection(ui::fetch::array, ui::keeping(refusal)), ui::asIs, [this](ui::Kept<numlib::TmyarrayP> kept) {
+        m_arr = std::move(kept.record);
+        clearOutputs();
         const QSignalBlocker block(sectionCombo);
         sectionCombo->clear();
         for (int i = 1; i <= m_arr->numrows; ++i)
@@ -97,8 +94,7 @@ void TconopForm::execute()
                                       ? ui::toQString(m_arr->rownames[static_cast<std::size_t>(i - 1)])
                                       : QString());
         sectionCombo->setCurrentIndex(0);
-    }
-    show();
+    });
 }
 
 void TconopForm::clearOutputs()
@@ -123,19 +119,21 @@ void TconopForm::goButtonClick()
         std::vector<std::string> messages;
         const conop::ParameterTexts texts{coolstepsEdit->text().toStdString(), trialsEdit->text().toStdString(),
                                           tempEdit->text().toStdString(), coolEdit->text().toStdString()};
-        m_parameters = conop::readParameters(texts, base::decimalSeparator(), messages);
+        conop::Parameters parameters = conop::readParameters(texts, base::decimalSeparator(), messages);
         for (const std::string& m : messages)
             ui::Dialogs::error(ui::toQString(m));
-        return Input{std::make_shared<const numlib::Tmyarray>(*m_arr), m_parameters};
+        return Input{std::make_shared<const numlib::Tmyarray>(*m_arr), parameters};
     };
-    // A failed search is told by showResult.
     const bool started = run(
         ui::asked(prepare),
         [](const Input& in, const base::ProgressCallback& progress, const base::StatusCallback& status) {
             return conop::simana(*in.first, in.second, progress, status);
         },
-        [this](conop::Result result) { showResult(std::move(result)); },
-        ui::RunOptions{.random = true, .progress = true, .partial = true});
+        [this](conop::Result result, const Input& in) {
+            m_parameters = in.second;
+            showResult(std::move(result));
+        },
+        ui::RunOptions{.random = true, .progress = true});
     // While it runs the window stays open; quitting still ends the task.
     if (started)
         setCancelAction(nullptr);
@@ -143,12 +141,7 @@ void TconopForm::goButtonClick()
 
 void TconopForm::showResult(conop::Result result)
 {
-    if (!result.error.empty()) {
-        ui::Dialogs::error(ui::toQString(result.error));
-        return;
-    }
     m_result = std::make_unique<conop::Result>(std::move(result));
-    m_computed = true;
     optimPlot();
     fillRangeGrid();
     sectionsPlot();
@@ -156,7 +149,7 @@ void TconopForm::showResult(conop::Result result)
 
 void TconopForm::optimPlot()
 {
-    if (!m_computed || !m_result)
+    if (!m_result)
         return;
     grc1.plot("Cooling step", "T and penalty", [this] { optimPlot(); });
     graph::setscale(*grc1);
@@ -166,7 +159,7 @@ void TconopForm::optimPlot()
 
 void TconopForm::fillRangeGrid()
 {
-    if (!m_computed || !m_result)
+    if (!m_result)
         return;
     rangeGrid->beginUpdate();
     rangeGrid->setCells(conop::rangeCells(*m_result));
@@ -176,7 +169,7 @@ void TconopForm::fillRangeGrid()
 
 void TconopForm::sectionsPlot()
 {
-    if (!m_computed || !m_result)
+    if (!m_result)
         return;
     if (grc2.beginDrawing([this] { sectionsPlot(); })) {
         grc2->axes = true;

@@ -31,9 +31,9 @@ public:
     void sectionsPlot();
     void sectionComboChange();
 
-    bool computed() const { return m_computed; }
+    bool computed() const { return m_result != nullptr; }
     const stratigraphy::conop::Result* result() const { return m_result.get(); }
-    // The parameters of the last Compute.
+    // The parameters of the last computation.
     const stratigraphy::conop::Parameters& parameters() const { return m_parameters; }
 
     QLineEdit* coolstepsEdit = nullptr;
@@ -59,5 +59,4 @@ private:
     numlib::TmyarrayP m_arr;
     std::unique_ptr<stratigraphy::conop::Result> m_result;
     stratigraphy::conop::Parameters m_parameters;
-    bool m_computed = false;
 };

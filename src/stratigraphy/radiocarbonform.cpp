@@ -100,13 +100,15 @@ TradiocarbonForm::~TradiocarbonForm() = default;
 
 void TradiocarbonForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, rc::checkSelection);
-    if (!fetched)
-        return;
-    m_arr = std::move(fetched);
-    intcal20RadioChange();
-    recompute();
-    show();
+    // The selection's refusal, then the delta R boxes'.
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Samples> {
+        if (ui::refused(rc::checkSelection(*fetched)))
+            return std::nullopt;
+        const auto options = readOptions();
+        if (!options)
+            return std::nullopt;
+        return Samples{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), *options};
+    }));
 }
 
 void TradiocarbonForm::intcal20RadioChange()
@@ -155,15 +157,24 @@ void TradiocarbonForm::recompute()
 {
     if (!m_arr)
         return;
-    const auto read = [this] {
-        refText->setText(rc::citation(intcal20Radio->isChecked() ? rc::Curve::IntCal20 : rc::Curve::Marine20));
-        return readOptions();
-    };
+    computeFrom(ui::asked([this]() -> std::optional<Samples> {
+        const auto options = readOptions();
+        if (!options)
+            return std::nullopt;
+        return Samples{m_arr, *options};
+    }));
+}
+
+template <typename Source>
+void TradiocarbonForm::computeFrom(Source source)
+{
     run(
-        ui::asked(read), [arr = m_arr.get()](const rc::Options& o) { return rc::compute(*arr, o); },
-        [this](rc::Result result, const rc::Options& o) {
+        std::move(source), [](const Samples& s) { return rc::compute(*s.arr, s.options); },
+        [this](rc::Result result, const Samples& s) {
+            m_arr = s.arr;
+            m_options = s.options;
             m_result = std::make_unique<rc::Result>(std::move(result));
-            m_options = o;
+            refText->setText(rc::citation(m_options.curve));
             Grid1->beginUpdate();
             Grid1->setCells(m_result->grid);
             Grid1->setDefaultColWidth(100);

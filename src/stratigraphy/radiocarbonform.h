@@ -48,10 +48,19 @@ public:
     using graph::PlotWindow::grc;
 
 private:
+    // The samples a run calibrates and the options read for it.
+    struct Samples {
+        std::shared_ptr<const numlib::Tmyarray> arr;
+        stratigraphy::radiocarbon::Options options;
+    };
+    // Calibrates what `source` gives; the samples become the window's with
+    // their results.
+    template <typename Source>
+    void computeFrom(Source source);
     // Draws the last result (the graph's re-plot routine too).
     void replot();
 
-    numlib::TmyarrayP m_arr;
+    std::shared_ptr<const numlib::Tmyarray> m_arr;
     stratigraphy::radiocarbon::Options m_options;
     std::unique_ptr<stratigraphy::radiocarbon::Result> m_result;
 };

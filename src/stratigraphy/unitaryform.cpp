@@ -251,7 +251,7 @@ void TunitaryForm::clearResults()
 
 void TunitaryForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) -> std::string {
+    const auto refusal = [](const numlib::Tmyarray& a) -> std::string {
         if (a.numcolumns > kMaxTaxaColumns)
             return "Too many taxa (max 4095)";
         if (a.numcolumns < 2)
@@ -261,21 +261,20 @@ void TunitaryForm::execute()
         if (const std::string label = ua::nonConsecutiveSection(a); !label.empty())
             return "The rows of section " + label + " are not consecutive";
         return {};
+    };
+    run(ui::selection(ui::fetch::array, ui::keeping(refusal)), ui::asIs, [this](ui::Kept<numlib::TmyarrayP> kept) {
+        m_arr = std::move(kept.record);
+        // A new selection: the results of an earlier one go.
+        clearResults();
+        sectionListBox->clear();
+        for (const std::string& label : ua::sectionRuns(*m_arr).labels) {
+            auto* item = new QListWidgetItem(qs(label), sectionListBox);
+            item->setSelected(true);
+        }
+        fillSecsimGrid();
+        hardSuperposFillGrid();
+        markerFillGrid();
     });
-    if (!fetched)
-        return;
-    m_arr = std::move(fetched);
-    // A new selection: the results of an earlier one go.
-    clearResults();
-    sectionListBox->clear();
-    for (const std::string& label : ua::sectionRuns(*m_arr).labels) {
-        auto* item = new QListWidgetItem(qs(label), sectionListBox);
-        item->setSelected(true);
-    }
-    fillSecsimGrid();
-    hardSuperposFillGrid();
-    markerFillGrid();
-    show();
 }
 
 void TunitaryForm::fillSecsimGrid()
@@ -443,8 +442,6 @@ void TunitaryForm::goButtonClick()
         in.threshold = threshold;
         in.hardRows = hardsuperposRows();
         in.markerRows = markerRows();
-        for (QLabel* l : {reshorLabel, maxcliqLabel, contraLabel, cyclesLabel, virtuaLabel, uaLabel})
-            l->clear();
         return in;
     };
     const bool started = run(
@@ -468,7 +465,8 @@ void TunitaryForm::showResult(stratigraphy::uacompute::Result result)
     // After an early end no page shows results; the labels show the counts reached.
     if (!result.complete)
         clearResults();
-    statusLabel->clear();
+    for (QLabel* l : {reshorLabel, maxcliqLabel, contraLabel, cyclesLabel, virtuaLabel, uaLabel, statusLabel})
+        l->clear();
     set(reshorLabel, result.residualHorizons);
     set(maxcliqLabel, result.maximalCliques);
     set(contraLabel, result.contradictions);

@@ -1,6 +1,7 @@
 // The radiocarbon window offscreen: the refusals, delta R on Marine20 (its
 // messages, empty and "-" as 0, the edits enabled with the curve without a
-// recompute), a row without likelihood, and the plot's heights and range.
+// recompute, a new selection it refuses), a row without likelihood, and the
+// plot's heights and range.
 
 #include "common/dialogscript.h"
 #include "common/windowtest.h"
@@ -109,6 +110,37 @@ TEST_F(RadiocarbonWindow, DeltaROnMarineOnly)
     form->computeButton->click();
     EXPECT_EQ(row(form, 1), zero);
     EXPECT_EQ(zero.size(), 13u);
+}
+
+TEST_F(RadiocarbonWindow, ANewSelectionRefusedByDeltaRKeepsTheSamplesCalibrated)
+{
+    TradiocarbonForm* form = opened({"5000"}, {"40"});
+    ASSERT_TRUE(form->isVisible());
+    const std::vector<std::string> first = row(form, 1);
+    const QString cited = form->refText->text();
+    form->marinecal20Radio->setChecked(true);
+    form->deltaREdit->setText("1x");
+
+    column(1, "Age", std::vector<std::string>{"3000", "2000"});
+    column(2, "Sigma", std::vector<std::string>{"30", "25"});
+    select(1, 2, 2);
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Invalid numerical value for delta R"});
+    EXPECT_EQ(form->Grid1->rowCount(), 2);
+    EXPECT_EQ(row(form, 1), first);
+    EXPECT_EQ(form->refText->text(), cited);
+    EXPECT_EQ(form->grc->title, "IntCal20 (Reimer et al. 2020)");
+    EXPECT_FALSE(form->isStale());
+
+    // Recompute calibrates the sample held, now on Marine20 with its citation.
+    form->deltaREdit->setText("100");
+    form->sigma_deltaREdit->setText("50");
+    form->computeButton->click();
+    EXPECT_EQ(form->Grid1->rowCount(), 2);
+    EXPECT_EQ(row(form, 1), (std::vector<std::string>{"R1", "5000", "4976", "4999", "4805", "5242"}));
+    EXPECT_NE(form->refText->text(), cited);
+    EXPECT_TRUE(form->refText->text().contains("Marine20"));
 }
 
 TEST_F(RadiocarbonWindow, RowsWithoutLikelihoodAndThePlotsHeights)
