@@ -71,27 +71,26 @@ TabundanceForm::~TabundanceForm() = default;
 
 void TabundanceForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+    const auto refusal = [](const numlib::Tcolumns& c) {
         std::string error = shell::stringcolumnerror(c);
         for (const auto& column : c.columnlist)
             if (error.empty() && ab::usedCount(column->vec, column->nall) < 2)
                 error = ab::kTwoPositive;
         return error;
-    });
-    if (!fetched)
-        return;
-    columns = std::move(fetched);
-    {
-        const QSignalBlocker block(sampleCombo);
-        sampleCombo->clear();
-        if (columns->numcolumns > 1)
-            sampleCombo->addItem("All");
-        for (const auto& column : columns->columnlist)
-            sampleCombo->addItem(QString::fromStdString(column->name));
-        sampleCombo->setCurrentIndex(0);
-    }
-    columnsPlot();
-    show();
+    };
+    const bool adopted = run(ui::selection(ui::fetch::columns, ui::keeping(refusal)), ui::asIs,
+                             [this](ui::Kept<numlib::TcolumnsP> kept) {
+                                 columns = std::move(kept.record);
+                                 const QSignalBlocker block(sampleCombo);
+                                 sampleCombo->clear();
+                                 if (columns->numcolumns > 1)
+                                     sampleCombo->addItem("All");
+                                 for (const auto& column : columns->columnlist)
+                                     sampleCombo->addItem(QString::fromStdString(column->name));
+                                 sampleCombo->setCurrentIndex(0);
+                             });
+    if (adopted)
+        columnsPlot();
 }
 
 void TabundanceForm::columnsPlot()

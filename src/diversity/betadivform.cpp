@@ -31,16 +31,18 @@ TbetadivForm::TbetadivForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TbetadivForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+    const auto refusal = [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns <= 1 ? bd::kTwoColumns : "");
-    });
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    bd::zeroMissing(arr->arr, arr->numrows, arr->numcolumns);
-    compute();
-    pairwise();
-    show();
+    };
+    const bool adopted =
+        run(ui::selection(ui::fetch::array, ui::keeping(refusal)), ui::asIs, [this](ui::Kept<numlib::TmyarrayP> kept) {
+            arr = std::move(kept.record);
+            bd::zeroMissing(arr->arr, arr->numrows, arr->numcolumns);
+        });
+    if (adopted) {
+        compute();
+        pairwise();
+    }
 }
 
 void TbetadivForm::compute()

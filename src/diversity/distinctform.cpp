@@ -24,11 +24,11 @@ TdistinctForm::TdistinctForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TdistinctForm::execute()
 {
     struct Checked {
-        numlib::TmyarrayP arr;
-        std::shared_ptr<dt::Input> input;
+        std::shared_ptr<const numlib::Tmyarray> arr;
+        std::shared_ptr<const dt::Input> input;
         std::string error;
     };
-    std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+    const auto check = [](numlib::TmyarrayP& fetched) {
         if (fetched->numrows <= 1)
             return Checked{nullptr, nullptr, base::kTwoRowsSelected};
         if (fetched->numgroups == 0)
@@ -42,24 +42,25 @@ void TdistinctForm::execute()
         for (int k = 0; k < fetched->numgroups && k < 6; ++k)
             input->labels.push_back(*levels[k]);
         std::string error = dt::check(*input);
-        return Checked{std::move(fetched), std::move(input), std::move(error)};
-    });
-    if (!checked)
-        return;
-    arr = std::move(checked->arr);
-    const std::shared_ptr<dt::Input> input = std::move(checked->input);
-    ui::refill(*distinctGrid, arr->numcolumns + 1, 7, [&] {
-        const char* const labels[] = {"Diversity",    "Lower limit", "Upper limit",
-                                      "Distinctness", "Lower limit", "Upper limit"};
-        for (int r = 1; r <= 6; ++r)
-            distinctGrid->setCell(0, r, labels[r - 1]);
-        for (int s = 1; s <= arr->numcolumns; ++s)
-            distinctGrid->setCell(s, 0, arr->colnames[static_cast<std::size_t>(s) - 1]);
-    });
+        return Checked{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), std::move(input), std::move(error)};
+    };
+    // The selection becomes the window's with its grid.
     run(
-        ui::given(input),
-        [](const auto& in, const base::ProgressCallback& progress) { return dt::compute(*in, progress); },
-        [this](dt::Result r) { fillGrid(r); }, {.random = true, .progress = true, .partial = true});
+        ui::selection(ui::fetch::array, check),
+        [](const Checked& in, const base::ProgressCallback& progress) { return dt::compute(*in.input, progress); },
+        [this](const dt::Result& result, const Checked& in) {
+            arr = in.arr;
+            ui::refill(*distinctGrid, arr->numcolumns + 1, 7, [&] {
+                const char* const labels[] = {"Diversity",    "Lower limit", "Upper limit",
+                                              "Distinctness", "Lower limit", "Upper limit"};
+                for (int r = 1; r <= 6; ++r)
+                    distinctGrid->setCell(0, r, labels[r - 1]);
+                for (int s = 1; s <= arr->numcolumns; ++s)
+                    distinctGrid->setCell(s, 0, arr->colnames[static_cast<std::size_t>(s) - 1]);
+            });
+            fillGrid(result);
+        },
+        {.random = true, .progress = true});
 }
 
 void TdistinctForm::fillGrid(const dt::Result& r)

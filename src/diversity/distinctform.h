@@ -7,6 +7,8 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <memory>
+
 class TdistinctForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
@@ -19,5 +21,5 @@ public:
 private:
     void fillGrid(const diversity::distinct::Result& r);
 
-    numlib::TmyarrayP arr; // the selection of the last accepted execute
+    std::shared_ptr<const numlib::Tmyarray> arr; // the selection of the last accepted execute
 };

@@ -23,42 +23,45 @@ TdivcompareForm::TdivcompareForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TdivcompareForm::execute()
 {
-    numlib::TmyarrayP fetched =
-        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return dp::check(a.arr, a.numrows, a.numcolumns); });
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    auto input = std::make_shared<dp::Input>();
-    input->m = arr->numrows;
-    setlength(input->x1, input->m + 1);
-    setlength(input->x2, input->m + 1);
-    for (std::int32_t i = 1; i <= input->m; ++i) {
-        input->x1[static_cast<std::size_t>(i)] = arr->arr[i][1];
-        input->x2[static_cast<std::size_t>(i)] = arr->arr[i][2];
-    }
-    m_input = input;
-    show();
-    compute();
+    computeFrom(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+        std::string error = dp::check(fetched->arr, fetched->numrows, fetched->numcolumns);
+        if (!error.empty())
+            return Samples{nullptr, nullptr, std::move(error)};
+        auto input = std::make_shared<dp::Input>();
+        input->m = fetched->numrows;
+        setlength(input->x1, input->m + 1);
+        setlength(input->x2, input->m + 1);
+        for (std::int32_t i = 1; i <= input->m; ++i) {
+            input->x1[static_cast<std::size_t>(i)] = fetched->arr[i][1];
+            input->x2[static_cast<std::size_t>(i)] = fetched->arr[i][2];
+        }
+        return Samples{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), std::move(input), {}};
+    }));
 }
 
 void TdivcompareForm::compute()
 {
-    if (!m_input)
-        return;
+    if (m_input)
+        computeFrom(ui::given(Samples{arr, m_input, {}}));
+}
+
+template <typename Source>
+void TdivcompareForm::computeFrom(Source source)
+{
+    // The observed statistics, then the random tables unless a total was 0. A
+    // failed permutation still shows the statistics, with its message.
     const dp::Options options{.unbiased = unbiasCheck->isChecked()};
-    if (!run(ui::held, [&] { m_result = dp::observe(*m_input, options); }))
-        return;
-    fillGrid();
-    if (m_result.stopped)
-        return;
     run(
-        ui::given(std::pair{m_input, m_result}),
-        [](const auto& observed, const base::ProgressCallback& progress) {
-            dp::Result r = observed.second;
-            dp::permute(*observed.first, r, progress);
+        std::move(source),
+        [options](const Samples& s, const base::ProgressCallback& progress) {
+            dp::Result r = dp::observe(*s.input, options);
+            if (!r.stopped)
+                dp::permute(*s.input, r, progress);
             return r;
         },
-        [this](dp::Result r) {
+        [this](dp::Result r, const Samples& s) {
+            arr = s.arr;
+            m_input = s.input;
             m_result = std::move(r);
             if (!m_result.error.empty())
                 ui::showError(m_result.error);

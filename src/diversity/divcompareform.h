@@ -8,6 +8,7 @@
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <string>
 
 class TdivcompareForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -16,7 +17,7 @@ public:
 
     // Fetches and checks the selection, shows the window and computes.
     void execute();
-    // The observed statistics at once, then the random tables as a task.
+    // The observed statistics and the random tables of the samples held, as a task.
     void compute();
 
     const diversity::divperm::Result& result() const { return m_result; }
@@ -25,9 +26,18 @@ public:
     QCheckBox* unbiasCheck = nullptr;
 
 private:
+    // The two samples a run tests, with the selection's refusal.
+    struct Samples {
+        std::shared_ptr<const numlib::Tmyarray> arr;
+        std::shared_ptr<const diversity::divperm::Input> input;
+        std::string error;
+    };
+    // Tests the samples `source` gives; they become the window's with the result.
+    template <typename Source>
+    void computeFrom(Source source);
     void fillGrid();
 
-    numlib::TmyarrayP arr; // the selection of the last accepted execute
+    std::shared_ptr<const numlib::Tmyarray> arr; // the selection of the last accepted execute
     std::shared_ptr<const diversity::divperm::Input> m_input;
     diversity::divperm::Result m_result;
 };

@@ -234,62 +234,63 @@ alpha::Options TdiversityForm::readOptions() const
 
 void TdiversityForm::execute()
 {
-    struct Checked {
-        numlib::TcolumnsP columns;
-        alpha::Options options;
-        alpha::Input input;
-        std::string error;
-    };
-    std::optional<Checked> checked = select(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) {
+    computeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) {
         // Group columns alone leave no sample to compute.
         if (std::string error =
                 fetched->numcolumns < 1 ? std::string(base::kNoDataSelected) : shell::stringcolumnerror(*fetched);
             !error.empty())
-            return Checked{nullptr, {}, {}, std::move(error)};
+            return Prepared{nullptr, {}, {}, false, std::move(error)};
         for (const auto& column : fetched->columnlist)
             if (alpha::hasnoninteger(column->vec, column->nall)) {
                 // A warning: the indices are still computed.
                 ui::Dialogs::warning(alpha::kNoninteger);
                 break;
             }
-        const alpha::Options options = readOptions();
-        Samples samples = samplesOf(*fetched, options);
-        return Checked{std::move(fetched), options, std::move(samples.input), std::move(samples.error)};
-    });
-    if (!checked)
-        return;
-    m_columns = std::move(checked->columns);
-    show();
-    computeOn(std::move(checked->input), checked->options);
+        return prepare(std::move(fetched));
+    }));
 }
 
 void TdiversityForm::compute()
 {
     if (!m_columns)
         return;
-    const alpha::Options options = readOptions();
-    Samples samples = samplesOf(*m_columns, options);
-    if (!ui::refused(samples.error))
-        computeOn(std::move(samples.input), options);
+    computeFrom(ui::asked([this]() -> std::optional<Prepared> {
+        Prepared prepared = prepare(m_columns);
+        if (ui::refused(prepared.error))
+            return std::nullopt;
+        return prepared;
+    }));
 }
 
-void TdiversityForm::computeOn(alpha::Input input, const alpha::Options& options)
+TdiversityForm::Prepared TdiversityForm::prepare(std::shared_ptr<const numlib::Tcolumns> columns) const
 {
-    const bool log2 = log2Check->isChecked();
-    StringList names;
-    for (const auto& column : m_columns->columnlist)
-        names.push_back(column->name);
-    const auto shown = [this, log2, names](alpha::Result result) { showResult(std::move(result), log2, names); };
-    if (options.ciType == CiType::BootPercentiles || options.ciType == CiType::BootCentered)
-        run(ui::given(std::move(input)),
-            [options](const alpha::Input& in, const base::ProgressCallback& progress) {
-                return alpha::compute(in, options, progress);
+    const alpha::Options options = readOptions();
+    Samples samples = samplesOf(*columns, options);
+    return Prepared{std::move(columns), options, std::move(samples.input), log2Check->isChecked(),
+                    std::move(samples.error)};
+}
+
+// On the worker with a bootstrap type, else on the GUI thread.
+template <typename Source>
+void TdiversityForm::computeFrom(Source source)
+{
+    const auto shown = [this](alpha::Result result, const Prepared& p) {
+        m_columns = p.columns;
+        StringList names;
+        for (const auto& column : m_columns->columnlist)
+            names.push_back(column->name);
+        showResult(std::move(result), p.log2, std::move(names));
+    };
+    const CiType type = readOptions().ciType;
+    if (type == CiType::BootPercentiles || type == CiType::BootCentered)
+        run(std::move(source),
+            [](const Prepared& p, const base::ProgressCallback& progress) {
+                return alpha::compute(p.input, p.options, progress);
             },
             shown, {.random = true, .progress = true});
     else
         run(
-            ui::given(std::move(input)), [options](const alpha::Input& in) { return alpha::compute(in, options); },
-            shown);
+            std::move(source), [](const Prepared& p) { return alpha::compute(p.input, p.options); }, shown);
 }
 
 void TdiversityForm::showResult(alpha::Result result, bool log2, StringList names)

@@ -9,6 +9,9 @@
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 
+#include <memory>
+#include <string>
+
 class TdiversityForm : public graph::PlotWindow {
     Q_OBJECT
 public:
@@ -41,13 +44,25 @@ public:
 
 private:
     diversity::alpha::Options readOptions() const;
-    // On the worker with a bootstrap type, else on the GUI thread.
-    void computeOn(diversity::alpha::Input input, const diversity::alpha::Options& options);
+    // The columns a run computes, with the options read for it and the
+    // refusal of their samples.
+    struct Prepared {
+        std::shared_ptr<const numlib::Tcolumns> columns;
+        diversity::alpha::Options options;
+        diversity::alpha::Input input;
+        bool log2 = false;
+        std::string error;
+    };
+    Prepared prepare(std::shared_ptr<const numlib::Tcolumns> columns) const;
+    // Computes what `source` gives; its columns become the window's with the
+    // result.
+    template <typename Source>
+    void computeFrom(Source source);
     void showResult(diversity::alpha::Result result, bool log2, StringList names);
 
-    numlib::TcolumnsP m_columns;       // the selection of the last accepted execute
-    diversity::alpha::Result m_result; // the last successful computation
-    StringList m_names;                // its column names
-    bool m_log2 = false;               // "log2" at that computation
+    std::shared_ptr<const numlib::Tcolumns> m_columns; // the selection of the last accepted execute
+    diversity::alpha::Result m_result;                 // the last successful computation
+    StringList m_names;                                // its column names
+    bool m_log2 = false;                               // "log2" at that computation
     bool m_haveboot = false;
 };

@@ -60,26 +60,30 @@ TdivfamilyForm::~TdivfamilyForm() = default;
 
 void TdivfamilyForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return std::string(a.numrows < 2 ? base::kTwoRowsSelected : "");
-    });
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    m = arr->numrows;
-    n = arr->numcolumns;
-    m_names = arr->colnames;
-    auto table = std::make_shared<TarrayDD>(arr->arr);
-    profile::fillmissing(*table);
-    m_table = table;
-    m_haveboot = false;
-    run(ui::held, [this] {
-        m_profiles = profile::compute(*m_table, m, n);
-        m_computed = true;
-    });
-    show();
-    columnsPlot();
-    fillGrid();
+    const auto check = [](const numlib::Tmyarray& a) {
+        if (a.numrows < 2)
+            return Table{nullptr, {}, 0, 0, base::kTwoRowsSelected};
+        auto table = std::make_shared<TarrayDD>(a.arr);
+        profile::fillmissing(*table);
+        return Table{std::move(table), a.colnames, a.numrows, a.numcolumns, {}};
+    };
+    // The table becomes the window's with its profiles; a band of an earlier
+    // one goes.
+    const bool adopted = run(
+        ui::selection(ui::fetch::array, check), [](const Table& t) { return profile::compute(*t.values, t.m, t.n); },
+        [this](profile::Profiles profiles, Table t) {
+            m_table = std::move(t.values);
+            m_names = std::move(t.names);
+            m = t.m;
+            n = t.n;
+            m_profiles = std::move(profiles);
+            m_computed = true;
+            m_haveboot = false;
+        });
+    if (adopted) {
+        columnsPlot();
+        fillGrid();
+    }
 }
 
 void TdivfamilyForm::bootDivFamily()

@@ -9,6 +9,7 @@
 #include "numlib/records.h"
 
 #include <memory>
+#include <string>
 
 class TdivfamilyForm : public graph::PlotWindow {
     Q_OBJECT
@@ -34,8 +35,16 @@ private:
     void bootDivFamily();
     void drawPlot();
 
-    numlib::TmyarrayP arr;                   // the selection of the last accepted execute
-    std::shared_ptr<const TarrayDD> m_table; // its values, missing cells filled
+    // A selection's values (missing cells filled), names and size, with its
+    // refusal.
+    struct Table {
+        std::shared_ptr<const TarrayDD> values;
+        StringList names;
+        std::int32_t m = 0, n = 0;
+        std::string error;
+    };
+
+    std::shared_ptr<const TarrayDD> m_table; // the values of the last accepted execute, missing cells filled
     std::int32_t m = 0, n = 0;
     StringList m_names;
     diversity::profile::Profiles m_profiles;

@@ -111,48 +111,53 @@ void TrarefactForm::indexChanged()
 
 void TrarefactForm::execute()
 {
-    numlib::TmyarrayP fetched = select(
-        ui::fetch::array, [](const numlib::Tmyarray& a) { return std::string(a.numrows < 3 ? rf::kThreeRows : ""); });
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    auto input = std::make_shared<rf::Input>();
-    input->arr = arr->arr;
-    input->rows = arr->numrows;
-    input->M = arr->numcolumns;
-    m_input = input;
-    m_computed = false;
-    {
-        const QSignalBlocker block(sampleCombo);
-        sampleCombo->clear();
-        sampleCombo->addItem("All");
-        for (const std::string& name : arr->colnames)
-            sampleCombo->addItem(QString::fromStdString(name));
-        sampleCombo->setCurrentIndex(0);
-    }
-    if (input->M == 1) {
-        const QSignalBlocker block(oneNCheck);
-        oneNCheck->setChecked(false);
-    }
-    oneNCheck->setEnabled(input->M > 1);
-    sampleCombo->setEnabled(!oneNCheck->isChecked());
-    show();
-    compute();
+    computeFrom(ui::selection(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        if (a.numrows < 3)
+            return Samples{nullptr, {}, rf::kThreeRows};
+        auto input = std::make_shared<rf::Input>();
+        input->arr = a.arr;
+        input->rows = a.numrows;
+        input->M = a.numcolumns;
+        return Samples{std::move(input), a.colnames, {}};
+    }));
 }
 
 void TrarefactForm::compute()
 {
-    if (!m_input)
-        return;
+    if (m_input)
+        computeFrom(ui::given(Samples{m_input, m_names, {}}));
+}
+
+template <typename Source>
+void TrarefactForm::computeFrom(Source source)
+{
     const rf::Options options{.stepByOne = CheckBox1->isChecked()};
     run(
-        ui::given(m_input),
-        [options](const auto& input, const base::ProgressCallback& progress) {
-            return rf::compute(*input, options, progress);
+        std::move(source),
+        [options](const Samples& s, const base::ProgressCallback& progress) {
+            return rf::compute(*s.input, options, progress);
         },
-        [this, names = arr->colnames](rf::Result result) {
+        [this](rf::Result result, const Samples& s) {
+            if (s.input != m_input) {
+                // A new selection: its samples in the list.
+                m_input = s.input;
+                m_names = s.names;
+                {
+                    const QSignalBlocker block(sampleCombo);
+                    sampleCombo->clear();
+                    sampleCombo->addItem("All");
+                    for (const std::string& name : m_names)
+                        sampleCombo->addItem(QString::fromStdString(name));
+                    sampleCombo->setCurrentIndex(0);
+                }
+                if (m_input->M == 1) {
+                    const QSignalBlocker block(oneNCheck);
+                    oneNCheck->setChecked(false);
+                }
+                oneNCheck->setEnabled(m_input->M > 1);
+                sampleCombo->setEnabled(!oneNCheck->isChecked());
+            }
             m_result = std::move(result);
-            m_names = names;
             m_computed = true;
             drawPlot();
             fillGrid();

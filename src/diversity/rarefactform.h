@@ -8,6 +8,7 @@
 #include "numlib/records.h"
 
 #include <memory>
+#include <string>
 
 class TrarefactForm : public diversity::formkit::ResultWindow<diversity::rarefaction::Result> {
     Q_OBJECT
@@ -15,7 +16,8 @@ public:
     explicit TrarefactForm(QWidget* owner);
     ~TrarefactForm() override;
 
-    // Fetches and checks the selection, refills the sample list, computes.
+    // Fetches and checks the selection and computes; the selection and its
+    // sample list come with the curves.
     void execute();
     // Recomputes every curve from the selection held.
     void compute();
@@ -37,6 +39,17 @@ private:
     // The chosen index of sample i at point k, and its standard deviation.
     double value(std::int32_t k, std::int32_t i) const;
     double deviation(std::int32_t k, std::int32_t i) const;
+
+    // The samples a run works on and their names, with the selection's refusal.
+    struct Samples {
+        std::shared_ptr<const diversity::rarefaction::Input> input;
+        StringList names;
+        std::string error;
+    };
+    // Computes the curves of what `source` gives; a new selection becomes the
+    // window's with its curves.
+    template <typename Source>
+    void computeFrom(Source source);
 
     std::shared_ptr<const diversity::rarefaction::Input> m_input;
     StringList m_names; // the sample names of the result

@@ -49,45 +49,53 @@ TsqsForm::TsqsForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TsqsForm::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns, shell::stringcolumnerror);
-    if (!fetched)
-        return;
-    columns = std::move(fetched);
-    compute();
-    show();
+    // The selection's refusal, then the settings'.
+    computeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<Prepared> {
+        if (ui::refused(shell::stringcolumnerror(*fetched)))
+            return std::nullopt;
+        return prepare(std::move(fetched));
+    }));
 }
 
 void TsqsForm::compute()
 {
-    if (!columns)
-        return;
-    using Data = std::shared_ptr<std::pair<std::vector<TarrayE>, std::vector<std::int32_t>>>;
+    if (columns)
+        computeFrom(ui::asked([this] { return prepare(columns); }));
+}
+
+std::optional<TsqsForm::Prepared> TsqsForm::prepare(std::shared_ptr<const numlib::Tcolumns> of) const
+{
+    const auto q = base::tryParseReal(quotaEdit->text().toStdString(), base::decimalSeparator());
+    if (!q || *q <= 0.0 || *q >= 1.0) {
+        ui::showError(sqs::kQuota);
+        return std::nullopt;
+    }
+    const auto trials = ui::readCount(trialsEdit, 1, 1000000, "Trials");
+    if (!trials)
+        return std::nullopt;
+    Prepared prepared{std::move(of), {}, {}, {}};
+    prepared.options = sqs::Options{.quorum = *q,
+                                    .trials = *trials,
+                                    .ignoreSingletons = singletonCheck->isChecked(),
+                                    .ignoreDominant = dominantCheck->isChecked()};
+    for (const auto& column : prepared.columns->columnlist) {
+        prepared.values.push_back(column->vec);
+        prepared.counts.push_back(column->nall);
+    }
+    return prepared;
+}
+
+template <typename Source>
+void TsqsForm::computeFrom(Source source)
+{
+    // A run that fails part way shows the columns it reached, then its message.
     run(
-        ui::asked([this]() -> std::optional<std::pair<sqs::Options, Data>> {
-            const auto q = base::tryParseReal(quotaEdit->text().toStdString(), base::decimalSeparator());
-            if (!q || *q <= 0.0 || *q >= 1.0) {
-                ui::showError(sqs::kQuota);
-                return std::nullopt;
-            }
-            const auto trials = ui::readCount(trialsEdit, 1, 1000000, "Trials");
-            if (!trials)
-                return std::nullopt;
-            const sqs::Options options{.quorum = *q,
-                                       .trials = *trials,
-                                       .ignoreSingletons = singletonCheck->isChecked(),
-                                       .ignoreDominant = dominantCheck->isChecked()};
-            auto data = std::make_shared<Data::element_type>();
-            for (const auto& column : columns->columnlist) {
-                data->first.push_back(column->vec);
-                data->second.push_back(column->nall);
-            }
-            return std::pair{options, std::move(data)};
-        }),
-        [](const auto& in, const base::ProgressCallback& progress) {
-            const auto& [options, d] = in;
-            return sqs::compute(d->first, d->second, options, progress);
+        std::move(source),
+        [](const Prepared& p, const base::ProgressCallback& progress) {
+            return sqs::compute(p.values, p.counts, p.options, progress);
         },
-        [this](sqs::Result r) {
+        [this](const sqs::Result& r, const Prepared& p) {
+            columns = p.columns;
             fillGrid(r);
             if (!r.error.empty())
                 ui::showError(r.error);

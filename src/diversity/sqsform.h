@@ -7,7 +7,10 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TsqsForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -26,7 +29,19 @@ public:
     ui::ResultGrid* sqsGrid = nullptr;
 
 private:
+    // The columns a run works on, their values and the settings read for it.
+    struct Prepared {
+        std::shared_ptr<const numlib::Tcolumns> columns;
+        diversity::sqs::Options options;
+        std::vector<TarrayE> values;
+        std::vector<std::int32_t> counts;
+    };
+    // The run of `of` with the settings; nothing after a setting's refusal.
+    std::optional<Prepared> prepare(std::shared_ptr<const numlib::Tcolumns> of) const;
+    // Computes what `source` gives; its columns become the window's with the grid.
+    template <typename Source>
+    void computeFrom(Source source);
     void fillGrid(const diversity::sqs::Result& r);
 
-    numlib::TcolumnsP columns; // the selection of the last accepted execute
+    std::shared_ptr<const numlib::Tcolumns> columns; // the selection of the last accepted execute
 };

@@ -1,7 +1,8 @@
 // The profile, permutation and rarefaction windows offscreen on the document:
 // captions and messages, the grids by option, a refused execute that keeps
-// the earlier record, the busy state of the tasks, quitting while one runs,
-// and the task's numbers against a plain run.
+// the earlier record, a new selection shown only with its results, the busy
+// state of the tasks, quitting while one runs, and the task's numbers against
+// a plain run.
 
 #include "bcidata.h"
 #include "common/controls.h"
@@ -17,6 +18,7 @@
 #include "diversity/registration.h"
 #include "diversity/samprarefactform.h"
 #include "graph/core/grcontext.h"
+#include "numlib/random.h"
 #include "ui/resultgrid.h"
 
 #include <QApplication>
@@ -215,6 +217,37 @@ TEST_F(DivWindows, PermutationGridMessagesAndBusyState)
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Error 1 in permutation"});
     EXPECT_EQ(cell(form, "divpermGrid", 3, 1), "");
+}
+
+TEST_F(DivWindows, ANewSelectionsStatisticsComeWithTheirPValues)
+{
+    bci(3);
+    const int rows = static_cast<int>(divtest::bciColumns()[0].size()) - 1;
+    select(1, 2, rows);
+    auto* form = chooseIdle<TdivcompareForm>();
+    ASSERT_TRUE(form);
+    const auto* grid = control<ui::ResultGrid>(form, "divpermGrid");
+    const std::string before = grid->toText();
+    std::vector<std::string> second;
+    for (int r = 1; r <= 11; ++r)
+        second.push_back(cell(form, "divpermGrid", 2, r));
+    {
+        // The task waits for the generators while the test holds them: the
+        // grid stays that of plots 1 and 2.
+        numlib::RandomLease hold(numlib::RandomLease::Both);
+        select(2, 2, rows);
+        form->execute();
+        ASSERT_TRUE(form->processing());
+        EXPECT_EQ(grid->toText(), before);
+    }
+    ASSERT_TRUE(idle(form));
+    EXPECT_NE(grid->toText(), before);
+    EXPECT_EQ(cell(form, "divpermGrid", 1, 0), "2");
+    EXPECT_EQ(cell(form, "divpermGrid", 2, 0), "3");
+    for (int r = 1; r <= 11; ++r)
+        EXPECT_EQ(cell(form, "divpermGrid", 1, r), second[static_cast<std::size_t>(r - 1)]) << r;
+    EXPECT_TRUE(form->result().tested);
+    EXPECT_FALSE(cell(form, "divpermGrid", 3, 4).empty());
 }
 
 TEST_F(DivWindows, PermutationQuitting)

@@ -1,6 +1,6 @@
 // The SQS and taxonomic distinctness windows offscreen: the grids, the
-// messages with their texts, the busy state of their tasks, and quitting
-// while one runs.
+// messages with their texts, a refused setting on a new selection, the busy
+// state of their tasks, and quitting while one runs.
 
 #include "bcidata.h"
 #include "common/controls.h"
@@ -92,6 +92,34 @@ TEST_F(SqsDistinctWindows, SqsGridMessagesAndBusyState)
     EXPECT_EQ(large.texts(DialogKind::Error), QStringList{"SQS quota is too large relative to the estimated coverage"});
     EXPECT_EQ(grid->cellText(1, 1), "53");
     EXPECT_EQ(grid->cellText(1, 4), "");
+}
+
+TEST_F(SqsDistinctWindows, ASettingRefusedOnANewSelectionKeepsTheColumns)
+{
+    column(1, "A", std::vector<double>{5, 1, 2, 3, 1, 8});
+    column(2, "B", std::vector<double>{2, 3, 1, 4, 1, 2});
+    select(1, 1, 6);
+    auto* form = chooseIt<TsqsForm>();
+    ASSERT_TRUE(form && idle(form));
+    const auto* grid = control<ui::ResultGrid>(form, "sqsGrid");
+    const std::string before = grid->toText();
+
+    const QString quorum = control<QLineEdit>(form, "quotaEdit")->text();
+    control<QLineEdit>(form, "quotaEdit")->setText("half");
+    select(2, 1, 6);
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Quota must be >0 and <1"});
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(grid->toText(), before);
+
+    // Recompute takes column A.
+    control<QLineEdit>(form, "quotaEdit")->setText(quorum);
+    control<QPushButton>(form, "computeButton")->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(grid->cellText(1, 0), "A");
+    EXPECT_EQ(grid->cellText(1, 1), "20");
 }
 
 TEST_F(SqsDistinctWindows, SqsTaskIsBusyAndQuittingCancelsIt)
