@@ -93,11 +93,11 @@ TcirconeForm::TcirconeForm(QWidget* owner) : graph::PlotWindow(owner)
     for (QRadioButton* radio : {roseRadio, arrowRadio, noneRadio, coarseRadio, fineRadio})
         connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
-                columnsplot();
+                columnsPlot();
         });
     for (QCheckBox* box : {equalareaCheck, meanCheck, countsCheck, kdeCheck})
-        connect(box, &QCheckBox::toggled, this, &TcirconeForm::columnsplot);
-    connect(plotbinsEdit, &QLineEdit::textEdited, this, &TcirconeForm::columnsplot);
+        connect(box, &QCheckBox::toggled, this, &TcirconeForm::columnsPlot);
+    connect(plotbinsEdit, &QLineEdit::textEdited, this, &TcirconeForm::columnsPlot);
     // A recompute that cannot start leaves the box as the shown result has it.
     for (QCheckBox* box : {orientCheck, geoCheck})
         connect(box, &QCheckBox::toggled, this, [this, box](bool checked) {
@@ -180,7 +180,7 @@ bool TcirconeForm::recompute()
             m_result = std::move(out.result);
             m_resultColours = in.colours;
             m_resultName = in.name;
-            columnsplot();
+            columnsPlot();
         },
         {.random = true, .progress = true});
 }
@@ -203,16 +203,16 @@ cr::Options TcirconeForm::plotOptions()
     return o;
 }
 
-void TcirconeForm::columnsplot()
+void TcirconeForm::columnsPlot()
 {
     if (!m_result || !m_result->error.empty())
         return;
     const cr::Options o = plotOptions();
     if (grc.beginDrawing()) {
-        grc->plotcallback = [this] { columnsplot(); };
+        grc->plotcallback = [this] { columnsPlot(); };
     }
     graph::setscale(*grc);
-    cr::columnsplot(*grc, *m_result, m_resultColours, m_resultName, o);
+    cr::columnsPlot(*grc, *m_result, m_resultColours, m_resultName, o);
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 }

@@ -21,7 +21,7 @@ public:
     // Starts the statistics task on the stored column; false when it did not start.
     bool recompute();
     // Draws the plot from the last completed result.
-    void columnsplot();
+    void columnsPlot();
     QWidget* Panel4 = nullptr;
     QRadioButton* roseRadio = nullptr;
     QRadioButton* arrowRadio = nullptr;

@@ -43,7 +43,7 @@ std::int32_t plotbins(const std::string& text)
     return v >= 1 && v <= kMaxBins ? static_cast<std::int32_t>(v) : -1;
 }
 
-std::int32_t columnsplot(graph::grcontext& g, const circone::Result& r, const TarrayCol& rowcolors,
+std::int32_t columnsPlot(graph::grcontext& g, const circone::Result& r, const TarrayCol& rowcolors,
                          const std::string& name, const Options& o)
 {
     g.axes = false;

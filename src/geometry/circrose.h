@@ -36,7 +36,7 @@ std::int32_t plotbins(const std::string& text);
 // Builds the picture on an empty graph g (the caller clears it and sets the
 // scale afterwards): axes and frame off, polar grid on, title the column's
 // name, ranges +-1.25 b. Returns the largest bin count M.
-std::int32_t columnsplot(graph::grcontext& g, const circone::Result& r, const TarrayCol& rowcolors,
+std::int32_t columnsPlot(graph::grcontext& g, const circone::Result& r, const TarrayCol& rowcolors,
                          const std::string& name, const Options& o);
 
 } // namespace geometry::circrose

@@ -49,7 +49,7 @@ TefacacForm::TefacacForm(QWidget* owner)
     layout.scatter = {.grouplabels = true, .biplot = true};
     layout.scoreStep = 0.01;
     m_views = views::addOutlineViews(
-        *this, layout, {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }},
+        *this, layout, {[this] { columnsPlot1(); }, [this] { columnsPlot2(); }, [this] { columnsPlot3(); }},
         {&grc1, &grc2, &grc3});
     m_views.scatter.biplotCheck->setEnabled(false);
     TabControl1()->setCurrentIndex(0);
@@ -82,9 +82,9 @@ void TefacacForm::showResult(ec::Result result, std::shared_ptr<numlib::Tmyarray
     multivariate::pcatables::fillComponentLists(r.listed, m_views.scatter.pc1Combo, m_views.scatter.pc2Combo,
                                                 m_views.deform.shapeCombo, cacComponentName);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
-    columnsplot1();
-    columnsplot2();
-    columnsplot3();
+    columnsPlot1();
+    columnsPlot2();
+    columnsPlot3();
     fillscoretable();
     filloadtable();
     m_showing = false;
@@ -106,33 +106,33 @@ void TefacacForm::filloadtable()
         [&r](int i, int c) { return cac::loading(r.dec, i, c, false); }, cacComponentName);
 }
 
-void TefacacForm::columnsplot1()
+void TefacacForm::columnsPlot1()
 {
     if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const cac::Decomposition& dec = m_result.dec;
     const auto [o, x, y] = views::beginScores(
-        m_views.scatter, grc1, [this] { columnsplot1(); }, dec.M,
+        m_views.scatter, grc1, [this] { columnsPlot1(); }, dec.M,
         [&dec](int s, int c, bool scaled) { return cac::score(dec, s, c, scaled); });
-    lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
+    lpl::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
     grc1->xlabeltext = cacAxisTitle(o.cx);
     grc1->ylabeltext = cacAxisTitle(o.cy);
     graph::drawgraph(*grc1);
 }
 
-void TefacacForm::columnsplot2()
+void TefacacForm::columnsPlot2()
 {
     if (!drawable() || m_views.deform.shapeCombo->count() == 0)
         return;
     views::drawFourierDeform(
-        grc2, [this] { columnsplot2(); }, m_views.deform, m_result, &ec::deformation);
+        grc2, [this] { columnsPlot2(); }, m_views.deform, m_result, &ec::deformation);
 }
 
-void TefacacForm::columnsplot3()
+void TefacacForm::columnsPlot3()
 {
     if (!drawable())
         return;
     views::drawScree(
-        grc3, [this] { columnsplot3(); }, m_result.dec.d, m_result.numcomp - 1, m_result.total,
+        grc3, [this] { columnsPlot3(); }, m_result.dec.d, m_result.numcomp - 1, m_result.total,
         m_views.brstickCheck->isChecked());
 }

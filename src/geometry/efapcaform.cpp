@@ -48,7 +48,7 @@ TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner, "EFA PCA
     layout.scoreStep = 0.01;
     layout.deformButton = "graphsetbutton2";
     m_views = views::addOutlineViews(
-        *this, layout, {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }},
+        *this, layout, {[this] { columnsPlot1(); }, [this] { columnsPlot2(); }, [this] { columnsPlot3(); }},
         {&grc1, &grc2, &grc3});
     TabControl1()->setCurrentIndex(0);
 }
@@ -88,9 +88,9 @@ void TefapcaForm::showResult(ep::Result result, std::shared_ptr<numlib::Tmyarray
     multivariate::pcatables::fillSummary(summaryGrid, m_result.numcomp, m_result.d, m_result.total, requestedBoot != 0,
                                          m_result.bootDone, m_result.booteiglo, m_result.booteighi);
     views::listOutlineComponents(m_views, m_result.listed);
-    columnsplot1();
-    columnsplot2();
-    columnsplot3();
+    columnsPlot1();
+    columnsPlot2();
+    columnsPlot3();
     fillscoretable();
     filloadtable();
     QWidget::show();
@@ -110,34 +110,34 @@ void TefapcaForm::filloadtable()
                                                 [&r](int i, int j) { return r.V[i][j]; });
 }
 
-void TefapcaForm::columnsplot1()
+void TefapcaForm::columnsPlot1()
 {
     if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const ep::Result& r = m_result;
     auto [o, x, y] = views::beginScores(
-        m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
+        m_views.scatter, grc1, [this] { columnsPlot1(); }, r.M,
         [&r](int s, int j, bool scaled) { return ep::score(r, s, j, scaled); });
     treeDistances(o, [&r] { return ep::distances(r); });
-    lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, {}, o);
+    lpl::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, {}, o);
     graph::drawgraph(*grc1);
 }
 
-void TefapcaForm::columnsplot2()
+void TefapcaForm::columnsPlot2()
 {
     if (!m_record || m_views.deform.shapeCombo->count() == 0)
         return;
     views::drawFourierDeform(
-        grc2, [this] { columnsplot2(); }, m_views.deform, m_result, &ep::deformation);
+        grc2, [this] { columnsPlot2(); }, m_views.deform, m_result, &ep::deformation);
 }
 
-void TefapcaForm::columnsplot3()
+void TefapcaForm::columnsPlot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
     const ep::Result& r = m_result;
     const bool bars = r.bootDone;
     views::drawScree(
-        grc3, [this] { columnsplot3(); }, r.d, r.numcomp, r.total, m_views.brstickCheck->isChecked(),
+        grc3, [this] { columnsPlot3(); }, r.d, r.numcomp, r.total, m_views.brstickCheck->isChecked(),
         bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

@@ -42,7 +42,7 @@ TeigenshapesForm::TeigenshapesForm(QWidget* owner)
     views::OutlineViewsLayout layout;
     layout.loadings = false;
     m_views = views::addOutlineViews(
-        *this, layout, {[this] { columnsplot1(); }, [this] { columnsplot2(); }, [this] { columnsplot3(); }},
+        *this, layout, {[this] { columnsPlot1(); }, [this] { columnsPlot2(); }, [this] { columnsPlot3(); }},
         {&grc1, &grc2, &grc3});
     TabControl1()->setCurrentIndex(0);
 }
@@ -75,9 +75,9 @@ void TeigenshapesForm::showResult(es::Result result, std::shared_ptr<numlib::Tmy
     const es::Result& r = m_result;
     views::listOutlineComponents(m_views, r.listed);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, false, false, {}, {});
-    columnsplot1();
-    columnsplot2();
-    columnsplot3();
+    columnsPlot1();
+    columnsPlot2();
+    columnsPlot3();
     fillscoretable();
     pointsLabel->setText(QString::number(r.e));
     m_showing = false;
@@ -91,25 +91,25 @@ void TeigenshapesForm::fillscoretable()
                           [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); });
 }
 
-void TeigenshapesForm::columnsplot1()
+void TeigenshapesForm::columnsPlot1()
 {
     if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const es::Result& r = m_result;
     auto [o, x, y] = views::beginScores(
-        m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
+        m_views.scatter, grc1, [this] { columnsPlot1(); }, r.M,
         [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); });
     treeDistances(o, [&r] { return es::distances(r); });
-    lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
+    lpl::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
     graph::drawgraph(*grc1);
 }
 
-void TeigenshapesForm::columnsplot2()
+void TeigenshapesForm::columnsPlot2()
 {
     if (!drawable() || m_views.deform.shapeCombo->count() == 0)
         return;
     views::drawOutlineDeform(
-        grc2, [this] { columnsplot2(); },
+        grc2, [this] { columnsPlot2(); },
         [this](graph::GraphHandle& g) {
             TarrayE x, y;
             es::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
@@ -118,11 +118,11 @@ void TeigenshapesForm::columnsplot2()
         });
 }
 
-void TeigenshapesForm::columnsplot3()
+void TeigenshapesForm::columnsPlot3()
 {
     if (!drawable())
         return;
     views::drawScree(
-        grc3, [this] { columnsplot3(); }, m_result.d, m_result.numcomp, m_result.total,
+        grc3, [this] { columnsPlot3(); }, m_result.d, m_result.numcomp, m_result.total,
         m_views.brstickCheck->isChecked());
 }

@@ -19,9 +19,9 @@ public:
     // computation leaves the window as it was (a new one hidden).
     void execute();
 
-    void columnsplot1();
-    void columnsplot2();
-    void columnsplot3();
+    void columnsPlot1();
+    void columnsPlot2();
+    void columnsPlot3();
 
     const geometry::eigenshapes::Result& result() const { return m_result; }
 

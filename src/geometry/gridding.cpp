@@ -373,7 +373,7 @@ bool outside(const Region& g, const Look& look, std::int32_t i, std::int32_t j, 
 
 } // namespace
 
-void columnsplot(graph::grcontext& g, const Result& r, const Look& look, const PlotOptions& o)
+void columnsPlot(graph::grcontext& g, const Result& r, const Look& look, const PlotOptions& o)
 {
     const TarrayDD& source = o.stderror ? r.varians : r.grd;
     const std::int32_t M = static_cast<std::int32_t>(source.length()) - 1;

@@ -154,7 +154,7 @@ struct Look {
     StringList names;     // entry k - 1 for point k
     TarrayE hullx, hully; // convex hull of the points
 };
-void columnsplot(graph::grcontext& g, const Result& r, const Look& look, const PlotOptions& o);
+void columnsPlot(graph::grcontext& g, const Result& r, const Look& look, const PlotOptions& o);
 
 // The Numbers table, (N + 1) columns x (M + 1) rows: node x in row 0, node y in
 // column 0, values (or standard errors) with 15 digits, "0" outside the hull

@@ -144,7 +144,7 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     registerComputeControl(computeButton);
     connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     connect(inverseRadio, &QRadioButton::toggled, NNEdit, &QLineEdit::setEnabled);
-    connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { semicolumnsplot(); });
+    connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { semiColumnsPlot(); });
     connect(nuggetEdit, &QLineEdit::textChanged, this, [this] { parameterEdited(nuggetEdit, m_model.nugget, false); });
     connect(scaleEdit, &QLineEdit::textChanged, this, [this] { parameterEdited(scaleEdit, m_model.scale, false); });
     connect(rangeEdit, &QLineEdit::textChanged, this, [this] { parameterEdited(rangeEdit, m_model.range, true); });
@@ -153,23 +153,23 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
         if (!bins || *bins <= 0)
             return;
         m_numbins = *bins;
-        semicolumnsplot();
+        semiColumnsPlot();
     });
     for (QRadioButton* radio : {semiRadio, countRadio})
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                semicolumnsplot();
+                semiColumnsPlot();
         });
     connect(optimButton, &QPushButton::clicked, this, &TgriddingForm::optimButtonClick);
     for (QCheckBox* box : {dataCheck, labelsCheck, contourCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (m_computed)
-                columnsplot();
+                columnsPlot();
         });
     auto redrawAndRefill = [this] {
         if (!m_computed)
             return;
-        columnsplot();
+        columnsPlot();
         fillnumbers();
     };
     connect(convexCheck, &QCheckBox::toggled, this, redrawAndRefill);
@@ -237,7 +237,7 @@ void TgriddingForm::execute()
         scaleEdit->setText(text(m_model.scale, 5));
         binsEdit->setText("10");
     }
-    semicolumnsplot();
+    semiColumnsPlot();
     show();
 }
 
@@ -294,14 +294,14 @@ bool TgriddingForm::compute()
             m_look.names = p.names;
             numlib::convexhull(p.arrx, p.arry, m_look.hullx, m_look.hully);
             m_computed = true;
-            columnsplot();
+            columnsPlot();
             fillnumbers();
             fillcrossval();
         },
         {.progress = true});
 }
 
-void TgriddingForm::columnsplot()
+void TgriddingForm::columnsPlot()
 {
     const bool kriging = krigingRadio->isChecked();
     if (!kriging) {
@@ -325,7 +325,7 @@ void TgriddingForm::drawMap()
     o.contours = contourCheck->isChecked();
     o.crop = convexCheck->isChecked();
     o.stderror = stdRadio->isChecked();
-    gr::columnsplot(*grc2, *m_result, m_look, o);
+    gr::columnsPlot(*grc2, *m_result, m_look, o);
     graph::setscale(*grc2);
     graph::drawgraph(*grc2);
     ++m_plots;
@@ -364,20 +364,20 @@ void TgriddingForm::parameterEdited(QLineEdit* edit, double& field, bool positiv
     if (!v || !std::isfinite(*v) || (positive && *v <= 0))
         return;
     field = *v;
-    semicolumnsplot();
+    semiColumnsPlot();
 }
 
-void TgriddingForm::semicolumnsplot()
+void TgriddingForm::semiColumnsPlot()
 {
     if (!arr)
         return;
     const bool counts = countRadio->isChecked();
     geometry::selectcolumns::distancePlot(
-        grc, [this] { semicolumnsplot(); }, counts ? "Number of point pairs" : "Variance", true,
+        grc, [this] { semiColumnsPlot(); }, counts ? "Number of point pairs" : "Variance", true,
         [this, counts](graph::GraphHandle& g) {
             m_model.model = modelCombo->currentIndex();
             m_bins = sv::calcbins(m_pairs, m_numbins);
-            sv::semicolumnsplot(g, m_pairs, m_bins, m_model, counts);
+            sv::semiColumnsPlot(g, m_pairs, m_bins, m_model, counts);
             r2Label->setText(text(sv::sserror(m_bins, m_model), 5));
         });
 }
@@ -399,7 +399,7 @@ void TgriddingForm::optimButtonClick()
             rangeEdit->setText(text(best.range, 6));
             modelCombo->setCurrentIndex(best.model);
         }
-        semicolumnsplot();
+        semiColumnsPlot();
     });
 }
 

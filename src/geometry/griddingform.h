@@ -23,12 +23,12 @@ public:
     bool compute();
     // The Plot tab, the Numbers and the Cross validation tables from the last
     // delivered grid.
-    void columnsplot();
+    void columnsPlot();
     void fillnumbers();
     void fillcrossval();
     // The Semivariogram tab: the model from the combo box, the classes, the
     // plot and SSerror.
-    void semicolumnsplot();
+    void semiColumnsPlot();
     void optimButtonClick();
 
     // Settings

@@ -144,13 +144,13 @@ void ThangleForm::compute()
         [this](std::shared_ptr<const Tables> tables, const Job& job) {
             m_tables = std::move(tables);
             m_shown = job.outlines;
-            fillgrid();
+            fillGrid();
             drawshape();
         },
         {.progress = true});
 }
 
-void ThangleForm::fillgrid()
+void ThangleForm::fillGrid()
 {
     const auto M = static_cast<int>(m_shown->rows.size());
     numlib::TextGrid cells;

@@ -34,7 +34,7 @@ public:
     const Tables* tables() const { return m_tables.get(); }
 
 private:
-    void fillgrid();
+    void fillGrid();
 
     ui::ResultGrid* coeffGrid = nullptr;
     QComboBox* startCombo = nullptr;

@@ -121,7 +121,7 @@ bool kerneldens(TarrayDD& grd, std::int32_t M, std::int32_t N, const Input& in, 
     return true;
 }
 
-void columnsplot(graph::grcontext& g, const TarrayDD& grd, const Input& in, const Look& look, const PlotOptions& o)
+void columnsPlot(graph::grcontext& g, const TarrayDD& grd, const Input& in, const Look& look, const PlotOptions& o)
 {
     const std::int32_t M = static_cast<std::int32_t>(grd.length()) - 1;
     const std::int32_t N = static_cast<std::int32_t>(grd.rowlength()) - 1;

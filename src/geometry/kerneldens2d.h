@@ -58,7 +58,7 @@ struct Look {
 };
 // Fills the empty graph g: image (cropped to the hull by node), contours,
 // dots, labels, hulls, colour scale and the region's ranges.
-void columnsplot(graph::grcontext& g, const TarrayDD& grd, const Input& in, const Look& look, const PlotOptions& o);
+void columnsPlot(graph::grcontext& g, const TarrayDD& grd, const Input& in, const Look& look, const PlotOptions& o);
 
 // The grid's text cells, row k - 1 and column i - 1, 15 significant digits.
 std::string cell(const TarrayDD& grd, std::int32_t c, std::int32_t r);

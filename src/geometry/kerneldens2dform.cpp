@@ -55,7 +55,7 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(o
     registerComputeControl(computeButton);
     connect(computeButton, &QPushButton::clicked, this, [this] { computeButtonClick(); });
     for (QCheckBox* box : {dataCheck, labelsCheck, convexhullCheck, contourCheck, cropCheck})
-        connect(box, &QCheckBox::toggled, this, whenIdle([this] { columnsplot(); }));
+        connect(box, &QCheckBox::toggled, this, whenIdle([this] { columnsPlot(); }));
 }
 
 void Tkerneldens2dForm::execute()
@@ -149,7 +149,7 @@ bool Tkerneldens2dForm::computeButtonClick()
         {.progress = true});
 }
 
-void Tkerneldens2dForm::columnsplot()
+void Tkerneldens2dForm::columnsPlot()
 {
     draw();
 }
@@ -158,7 +158,7 @@ void Tkerneldens2dForm::draw()
 {
     if (!m_computed)
         return;
-    if (grc.beginDrawing(whenIdle([this] { columnsplot(); }))) {
+    if (grc.beginDrawing(whenIdle([this] { columnsPlot(); }))) {
         grc->axes = true;
     }
     graph::setscale(*grc);
@@ -169,7 +169,7 @@ void Tkerneldens2dForm::draw()
     o.hulls = convexhullCheck->isChecked();
     o.contours = contourCheck->isChecked();
     o.crop = cropCheck->isChecked();
-    kd::columnsplot(*grc, m_grid, m_input, m_look, o);
+    kd::columnsPlot(*grc, m_grid, m_input, m_look, o);
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 }

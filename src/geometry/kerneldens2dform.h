@@ -18,7 +18,7 @@ public:
     bool computeButtonClick();
     // Redraws; the option boxes and the graph settings call it only while no
     // run computes.
-    void columnsplot();
+    void columnsPlot();
     void filltable();
 
     QComboBox* functionCombo = nullptr;

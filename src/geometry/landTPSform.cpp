@@ -55,17 +55,17 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : graph::PlotWindow(owner)
             connect(box, &QCheckBox::toggled, this, replot);
         connect(c.gridlines, &QSpinBox::valueChanged, this, replot);
     };
-    addControls(deform, "", m_deform, [this] { columnsplot(); });
+    addControls(deform, "", m_deform, [this] { columnsPlot(); });
     strainCheck = deform.add(ui::checkBox("Principal strains", "strainCheck", deform.page));
     extendxCheck = deform.add(ui::checkBox("Extend grid x", "extendxCheck", deform.page));
     extendyCheck = deform.add(ui::checkBox("Extend grid y", "extendyCheck", deform.page));
     for (QCheckBox* box : {strainCheck, extendxCheck, extendyCheck})
-        connect(box, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(box, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     addSettingsButton();
     for (QComboBox* combo : {fromCombo, toCombo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] {
-            columnsplot();
-            columnsplot2();
+            columnsPlot();
+            columnsPlot2();
             warpscores();
         });
 
@@ -79,9 +79,9 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : graph::PlotWindow(owner)
     scoreSpin->setRange(-10, 10);
     scoreSpin->setSingleStep(0.1);
     scoreSpin->setValue(1);
-    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
-    addControls(warps, "2", m_warp, [this] { columnsplot2(); });
+    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot2(); });
+    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsPlot2(); });
+    addControls(warps, "2", m_warp, [this] { columnsPlot2(); });
     GraphSetButton2 = grc2.addSettingsButton("GraphSetButton2");
 
     Grid1 = addGridPage("Warp scores", "Grid1");
@@ -115,8 +115,8 @@ void TlandTPSForm::execute()
             compoCombo->addItem(QString("Warp %1").arg(j));
         compoCombo->setCurrentIndex(0);
     }
-    columnsplot();
-    columnsplot2();
+    columnsPlot();
+    columnsPlot2();
     warpscores();
     show();
 }
@@ -154,11 +154,11 @@ void TlandTPSForm::fromShape(TarrayE& fx, TarrayE& fy) const
     }
 }
 
-void TlandTPSForm::columnsplot()
+void TlandTPSForm::columnsPlot()
 {
     if (!m_arr || toCombo->currentIndex() < 0)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = false;
         grc->frame = false;
     }
@@ -189,11 +189,11 @@ void TlandTPSForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
-void TlandTPSForm::columnsplot2()
+void TlandTPSForm::columnsPlot2()
 {
     if (!m_arr)
         return;
-    if (grc2.beginDrawing([this] { columnsplot2(); })) {
+    if (grc2.beginDrawing([this] { columnsPlot2(); })) {
         grc2->axes = false;
         grc2->frame = false;
     }

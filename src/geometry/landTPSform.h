@@ -19,8 +19,8 @@ public:
     // Fetches and checks the selection, fills the lists, draws both plots and
     // the scores and shows the window; a refusal changes nothing.
     void execute();
-    void columnsplot();
-    void columnsplot2();
+    void columnsPlot();
+    void columnsPlot2();
     void warpscores();
 
     graph::GraphHandle* graph2() const { return grc2.get(); }

@@ -66,8 +66,8 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD)
                                        .scatterCaption = threeD ? "Scatter plot" : "Scatter",
                                        .scatter = {.grouplabels = true},
                                        .threeD = threeD},
-                                      {[this] { columnsplot1(); }, [this] { columnsplot2(); },
-                                       [this] { columnsplot3(); }, whenIdle([this] { update3d(); })},
+                                      {[this] { columnsPlot1(); }, [this] { columnsPlot2(); },
+                                       [this] { columnsPlot3(); }, whenIdle([this] { update3d(); })},
                                       {&grc1, &grc2, &grc3});
     TabControl1()->setCurrentIndex(0);
 }
@@ -106,14 +106,14 @@ void geometry::LandmarkCacKit::showResult(cac::Result result, std::shared_ptr<nu
                                                 m_views.compoCombo, cacComponentName);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
     R2Label->setText(QString::fromStdString(numlib::num(r.dec.R2, 6)));
-    columnsplot1();
+    columnsPlot1();
     if (m_threeD) {
         m_reference = geometry::landview3d::landmarks(r.dec.meanshape, r.dec.N / 3);
         m_views.view3d->rebuild(m_reference, targets3d());
     } else {
-        columnsplot2();
+        columnsPlot2();
     }
-    columnsplot3();
+    columnsPlot3();
     fillscoretable();
     filloadtable();
     m_showing = false;
@@ -137,15 +137,15 @@ void geometry::LandmarkCacKit::filloadtable()
         cacComponentName);
 }
 
-void geometry::LandmarkCacKit::columnsplot1()
+void geometry::LandmarkCacKit::columnsPlot1()
 {
     if (!m_record || !drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const cac::Decomposition& dec = m_result.dec;
     const auto [o, x, y] = views::beginScores(
-        m_views.scatter, grc1, [this] { columnsplot1(); }, dec.M,
+        m_views.scatter, grc1, [this] { columnsPlot1(); }, dec.M,
         [&dec](int i, int c, bool scaled) { return cac::score(dec, i, c, scaled); });
-    lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, m_record->colnames, o);
+    lpl::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, m_record->colnames, o);
     grc1->xlabeltext = cacAxisTitle(o.cx);
     grc1->ylabeltext = cacAxisTitle(o.cy);
     graph::drawgraph(*grc1);
@@ -170,7 +170,7 @@ void geometry::LandmarkCacKit::update3d()
     m_views.view3d->move(targets3d());
 }
 
-void geometry::LandmarkCacKit::columnsplot2()
+void geometry::LandmarkCacKit::columnsPlot2()
 {
     if (m_threeD) {
         update3d();
@@ -184,15 +184,15 @@ void geometry::LandmarkCacKit::columnsplot2()
     for (int j = 1; j <= dec.N; ++j)
         L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, m_views.eigenvalCheck->isChecked());
     views::drawComponentDeform(
-        grc2, [this] { columnsplot2(); }, m_views.deform, dec.meanshape, L, dec.N, first, -1, m_frame);
+        grc2, [this] { columnsPlot2(); }, m_views.deform, dec.meanshape, L, dec.N, first, -1, m_frame);
     first = false;
 }
 
-void geometry::LandmarkCacKit::columnsplot3()
+void geometry::LandmarkCacKit::columnsPlot3()
 {
     if (!m_record || !drawable())
         return;
     views::drawScree(
-        grc3, [this] { columnsplot3(); }, m_result.dec.d, m_result.numcomp - 1, m_result.total,
+        grc3, [this] { columnsPlot3(); }, m_result.dec.d, m_result.numcomp - 1, m_result.total,
         m_views.brstickCheck->isChecked());
 }

@@ -29,9 +29,9 @@ public:
     // they were (a new window stays hidden).
     void execute();
 
-    void columnsplot1();
-    void columnsplot2();
-    void columnsplot3();
+    void columnsPlot1();
+    void columnsPlot2();
+    void columnsPlot3();
 
     const geometry::landcac::Result& result() const { return m_result; }
     // The three-dimensional window's view (null in two dimensions).

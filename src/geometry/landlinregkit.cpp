@@ -38,8 +38,8 @@ geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool thre
 
     m_page = regviews::addVariatePage(*this, grc, views::kBitmap);
     PaintBox1 = grc.box();
-    connect(m_page.varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    connect(m_page.labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(m_page.varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
+    connect(m_page.labelsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
     std::tie(Grid1, gridCombo) = regviews::addNumbersPage(this);
@@ -57,14 +57,14 @@ geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool thre
     } else {
         PaintBox2 = views::buildPage(grc2, *this, "Deformations", "PaintBox2");
         const ui::SidePage& deform = grc2.side();
-        m_grid = views::addGridControls(deform, [this] { columnsplot2(); });
+        m_grid = views::addGridControls(deform, [this] { columnsPlot2(); });
         indvarLabel = deform.add(ui::named(new QLabel(deform.page), "indvarLabel"));
         scoreSpin = deform.add(ui::named(new QDoubleSpinBox(deform.page), "scoreSpin"));
         scoreSpin->setDecimals(3);
         graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
         connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
             m_value = v;
-            columnsplot2();
+            columnsPlot2();
         });
     }
 
@@ -119,24 +119,24 @@ void geometry::LandmarkRegressionKit::showResult(std::unique_ptr<Shown> shown)
     m_value = r.range.value;
     m_spinValue = scoreSpin->value();
     m_frame = {};
-    columnsplot();
+    columnsPlot();
     if (m_threeD) {
         // The view reads whole landmarks only: coordinates left over stay out.
         m_reference = geometry::landview3d::landmarks(r.meanshape, (r.N - 1) / 3);
         m_view3d->rebuild(m_reference, targets3d(), true);
     } else {
-        columnsplot2();
+        columnsPlot2();
     }
     filltable();
 }
 
-void geometry::LandmarkRegressionKit::columnsplot()
+void geometry::LandmarkRegressionKit::columnsPlot()
 {
     if (!m_shown || m_page.varCombo->currentIndex() < 0)
         return;
     const int k = m_page.varCombo->currentIndex() + 1;
     const auto& f = m_shown->result.reg.fits[static_cast<std::size_t>(k - 1)];
-    grc.plot([this] { columnsplot(); });
+    grc.plot([this] { columnsPlot(); });
     graph::setscale(*grc);
     regviews::showFit(m_page, f);
     regviews::plotVariate(*grc, *m_shown->orgarr, m_shown->result.arr, f, k, m_page.labelsCheck->isChecked());
@@ -160,7 +160,7 @@ void geometry::LandmarkRegressionKit::update3d()
     m_view3d->move(targets3d());
 }
 
-void geometry::LandmarkRegressionKit::columnsplot2()
+void geometry::LandmarkRegressionKit::columnsPlot2()
 {
     if (m_threeD) {
         update3d();
@@ -169,7 +169,7 @@ void geometry::LandmarkRegressionKit::columnsplot2()
     if (!m_shown)
         return;
     const llr::Result& r = m_shown->result;
-    grc2.beginDrawing([this] { columnsplot2(); });
+    grc2.beginDrawing([this] { columnsPlot2(); });
     graph::setscale(*grc2);
     // The predicted shape at v is the reference moved by (v - midrange) slopes.
     TarrayE slopes(static_cast<std::size_t>(r.N), 0.0);
@@ -181,7 +181,7 @@ void geometry::LandmarkRegressionKit::columnsplot2()
     o.vectorColour = 0xFF808080u;
     o.vectorWidth = 3;
     const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};
-    lpl::columnsplot2(*grc2, r.meanshape, slopes, r.N - 1, links, o, m_frame);
+    lpl::columnsPlot2(*grc2, r.meanshape, slopes, r.N - 1, links, o, m_frame);
     graph::setscale(*grc2);
     graph::drawgraph(*grc2);
 }

@@ -30,8 +30,8 @@ public:
     // selection or a failed computation leaves an open window as it was and
     // a new one hidden.
     void execute();
-    void columnsplot();
-    void columnsplot2();
+    void columnsPlot();
+    void columnsPlot2();
     void filltable();
 
     bool computed() const { return m_shown != nullptr; }

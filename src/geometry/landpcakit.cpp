@@ -49,8 +49,8 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD)
     addComputeButton(summary, "Recompute");
 
     m_views = views::addLandmarkViews(*this, {.scatter = {.grouplabels = true, .biplot = true}, .threeD = threeD},
-                                      {[this] { columnsplot1(); }, [this] { columnsplot2(); },
-                                       [this] { columnsplot3(); }, whenIdle([this] { update3d(); })},
+                                      {[this] { columnsPlot1(); }, [this] { columnsPlot2(); },
+                                       [this] { columnsPlot3(); }, whenIdle([this] { update3d(); })},
                                       {&grc1, &grc2, &grc3});
     // In three dimensions the Scores table follows the scaling at the next computation.
     if (!threeD)
@@ -103,7 +103,7 @@ void geometry::LandmarkPcaKit::showResult(lp::Result result, std::shared_ptr<num
     m_showing = true;
     fillComponentLists();
     m_showing = false;
-    columnsplot1();
+    columnsPlot1();
     if (m_threeD) {
         // The scene of the new configuration, built once.
         m_reference = geometry::landview3d::landmarks(m_result.meanshape, m_result.N / 3);
@@ -112,9 +112,9 @@ void geometry::LandmarkPcaKit::showResult(lp::Result result, std::shared_ptr<num
         else
             m_views.view3d->clear();
     } else {
-        columnsplot2();
+        columnsPlot2();
     }
-    columnsplot3();
+    columnsPlot3();
     fillscoretable();
     filloadtable();
     QWidget::show();
@@ -151,13 +151,13 @@ void geometry::LandmarkPcaKit::filloadtable()
                                                 [&r](int j, int k) { return r.V[j][k]; });
 }
 
-void geometry::LandmarkPcaKit::columnsplot1()
+void geometry::LandmarkPcaKit::columnsPlot1()
 {
     if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const lp::Result& r = m_result;
     auto [o, x, y] = views::beginScores(
-        m_views.scatter, grc1, [this] { columnsplot1(); }, r.M,
+        m_views.scatter, grc1, [this] { columnsPlot1(); }, r.M,
         [&r](int i, int c, bool scaled) { return lp::score(r, i, c, scaled); });
     const int c1 = o.cx, c2 = o.cy;
     const bool scaled = m_views.scatter.scaleCheck->isChecked();
@@ -179,7 +179,7 @@ void geometry::LandmarkPcaKit::columnsplot1()
             return std::nullopt;
         return d;
     });
-    lpl::columnsplot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), bx, by, m_record->colnames, o);
+    lpl::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), bx, by, m_record->colnames, o);
     graph::drawgraph(*grc1);
 }
 
@@ -203,7 +203,7 @@ void geometry::LandmarkPcaKit::update3d()
     m_views.view3d->move(targets3d());
 }
 
-void geometry::LandmarkPcaKit::columnsplot2()
+void geometry::LandmarkPcaKit::columnsPlot2()
 {
     if (m_threeD) {
         update3d();
@@ -219,17 +219,17 @@ void geometry::LandmarkPcaKit::columnsplot2()
     for (int j = 1; j <= r.N; ++j)
         L[static_cast<std::size_t>(j)] = f * r.V[j][c];
     views::drawComponentDeform(
-        grc2, [this] { columnsplot2(); }, m_views.deform, r.meanshape, L, r.N, first, 3, m_frame);
+        grc2, [this] { columnsPlot2(); }, m_views.deform, r.meanshape, L, r.N, first, 3, m_frame);
     first = false;
 }
 
-void geometry::LandmarkPcaKit::columnsplot3()
+void geometry::LandmarkPcaKit::columnsPlot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
     const lp::Result& r = m_result;
     const bool bars = r.bootn > 0 && r.bootDone;
     views::drawScree(
-        grc3, [this] { columnsplot3(); }, r.d, r.numcomp, r.total, m_views.brstickCheck->isChecked(),
+        grc3, [this] { columnsPlot3(); }, r.d, r.numcomp, r.total, m_views.brstickCheck->isChecked(),
         bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

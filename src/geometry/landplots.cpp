@@ -14,7 +14,7 @@ namespace geometry::landplots {
 
 namespace ord = multivariate::ordscatter;
 
-void columnsplot1(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const ord::Rows& rows, const TarrayE& bx,
+void columnsPlot1(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const ord::Rows& rows, const TarrayE& bx,
                   const TarrayE& by, const StringList& colnames, const ScatterOptions& o)
 {
     g.xlabeltext = "Component " + std::to_string(o.cx);
@@ -49,7 +49,7 @@ void columnsplot1(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const
     graph::autoscale(g, true, true);
 }
 
-void columnsplot2(graph::grcontext& g, const TarrayE& mean, const TarrayE& L, std::int32_t N,
+void columnsPlot2(graph::grcontext& g, const TarrayE& mean, const TarrayE& L, std::int32_t N,
                   const std::vector<std::vector<int>>& links, const DeformOptions& o, GridFrame& frame)
 {
     g.axes = false;
@@ -83,7 +83,7 @@ void columnsplot2(graph::grcontext& g, const TarrayE& mean, const TarrayE& L, st
     graph::autoscale(g, true, true);
 }
 
-void columnsplot3(graph::grcontext& g, const TarrayE& p, std::int32_t n, const TarrayE* lo, const TarrayE* hi,
+void columnsPlot3(graph::grcontext& g, const TarrayE& p, std::int32_t n, const TarrayE* lo, const TarrayE* hi,
                   bool brokenstick)
 {
     g.xlabeltext = "Component";

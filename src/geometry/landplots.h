@@ -36,7 +36,7 @@ struct ScatterOptions {
 // column j, a green line from the origin to f (bx[j], by[j]) and the blue name
 // colnames[j - 1] there, f = 0.7 x the range of y; bx, by are the loadings
 // already multiplied by the axes' scale factors. Both axes autoscaled.
-void columnsplot1(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const multivariate::ordscatter::Rows& rows,
+void columnsPlot1(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const multivariate::ordscatter::Rows& rows,
                   const TarrayE& bx, const TarrayE& by, const StringList& colnames, const ScatterOptions& options);
 
 // The grid rectangle of the deformation plot, taken once per computation.
@@ -62,13 +62,13 @@ struct DeformOptions {
 // links at the first drawing with the grid on), and the vectors from each mean
 // landmark to its target (black, width 3, unless set). Axes and frame off, both autoscaled. mean and L are 1-based
 // over the N coordinates x1, y1, x2, ...
-void columnsplot2(graph::grcontext& g, const TarrayE& mean, const TarrayE& L, std::int32_t N,
+void columnsPlot2(graph::grcontext& g, const TarrayE& mean, const TarrayE& L, std::int32_t N,
                   const std::vector<std::vector<int>>& links, const DeformOptions& options, GridFrame& frame);
 
 // The scree plot of the percentages p[1..n]: a blue line with dots, the
 // bootstrap bars lo..hi when given, the red dash-dot broken stick; x range
 // 0..n + 1 and mintick n + 2 for n <= 18, titles "Component", "Eigenvalue %".
-void columnsplot3(graph::grcontext& g, const TarrayE& p, std::int32_t n, const TarrayE* lo, const TarrayE* hi,
+void columnsPlot3(graph::grcontext& g, const TarrayE& p, std::int32_t n, const TarrayE* lo, const TarrayE* hi,
                   bool brokenstick);
 
 } // namespace geometry::landplots

@@ -156,7 +156,7 @@ std::vector<StringList> table(const Result& r)
     return rows;
 }
 
-void columnsplot(graph::grcontext& g, const Result& r, std::int32_t bins)
+void columnsPlot(graph::grcontext& g, const Result& r, std::int32_t bins)
 {
     double startbin = 0, endbin = MISSING;
     graph::addhistogram(g, r.nndists, 1, 1, 0, bins, startbin, endbin, false, false, false, false, false);

@@ -37,6 +37,6 @@ std::string report(const Result& r);
 std::vector<StringList> table(const Result& r);
 
 // The histogram of the distances from 0 with the expected curve; bins from the box.
-void columnsplot(graph::grcontext& g, const Result& r, std::int32_t bins);
+void columnsPlot(graph::grcontext& g, const Result& r, std::int32_t bins);
 
 } // namespace geometry::neighbour

@@ -38,7 +38,7 @@ TneighbourForm::TneighbourForm(QWidget* owner) : geometry::PlotColumnKit(owner, 
 
     connect(areaCombo, &QComboBox::currentIndexChanged, this, &TneighbourForm::compute);
     connect(edgeCombo, &QComboBox::currentIndexChanged, this, &TneighbourForm::compute);
-    connect(binsSpin, &QSpinBox::valueChanged, this, &TneighbourForm::columnsplot);
+    connect(binsSpin, &QSpinBox::valueChanged, this, &TneighbourForm::columnsPlot);
 }
 
 void TneighbourForm::execute()
@@ -77,15 +77,15 @@ void TneighbourForm::compute()
             if (binsSpin->value() != bins)
                 binsSpin->setValue(bins); // redraws
             else
-                columnsplot();
+                columnsPlot();
         });
 }
 
-void TneighbourForm::columnsplot()
+void TneighbourForm::columnsPlot()
 {
     if (!m_result)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->grid = false;
         grc->axes = true;
         grc->xlabeltext = "Distance";
@@ -93,7 +93,7 @@ void TneighbourForm::columnsplot()
         grc->title = "Observed and expected nearest neighbour distances";
     }
     graph::setscale(*grc);
-    nb::columnsplot(*grc, *m_result, binsSpin->value());
+    nb::columnsPlot(*grc, *m_result, binsSpin->value());
     graph::autoscale(*grc, true, true);
     graph::drawgraph(*grc);
 }

@@ -16,7 +16,7 @@ public:
 
     void execute();
     void compute();
-    void columnsplot();
+    void columnsPlot();
 
     QComboBox* areaCombo = nullptr;
     QComboBox* edgeCombo = nullptr;

@@ -41,7 +41,7 @@ geometry::PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic stati
     m_column->addLayout(values);
     finishPages();
     for (QCheckBox* box : {confCheck, meanCheck, residCheck})
-        connect(box, &QCheckBox::toggled, this, &PairHistogramKit::columnsplot);
+        connect(box, &QCheckBox::toggled, this, &PairHistogramKit::columnsPlot);
 }
 
 void geometry::PairHistogramKit::execute()
@@ -71,7 +71,7 @@ bool geometry::PairHistogramKit::compute()
         });
 }
 
-void geometry::PairHistogramKit::columnsplot()
+void geometry::PairHistogramKit::columnsPlot()
 {
     if (!m_result)
         return;

@@ -18,7 +18,7 @@ public:
 
     void execute();
     bool compute() override;
-    void columnsplot() override;
+    void columnsPlot() override;
     void filltable() override;
 
     QLineEdit* binsEdit = nullptr;

@@ -145,7 +145,7 @@ std::vector<StringList> filltable(const Points& pts, const Result& r)
     return rows;
 }
 
-void columnsplot(graph::grcontext& g, const Points& pts, const Result& r)
+void columnsPlot(graph::grcontext& g, const Points& pts, const Result& r)
 {
     for (std::int32_t k = 1; k <= r.numlines; ++k) {
         const std::int32_t i = r.alignindex[k];

@@ -63,6 +63,6 @@ std::vector<StringList> filltable(const Points& pts, const Result& r);
 
 // Blue lines of length 2R through the centres along their axes, then the
 // points as black dots.
-void columnsplot(graph::grcontext& g, const Points& pts, const Result& r);
+void columnsPlot(graph::grcontext& g, const Points& pts, const Result& r);
 
 } // namespace geometry::pointalign

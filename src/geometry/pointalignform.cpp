@@ -86,7 +86,7 @@ bool TpointalignForm::compute()
         [this](pa::Result r) {
             m_result = std::move(r);
             filltable();
-            columnsplot();
+            columnsPlot();
         });
 }
 
@@ -106,17 +106,17 @@ void TpointalignForm::filltable()
             Grid1->setCell(c, i, rows[i][c]);
 }
 
-void TpointalignForm::columnsplot()
+void TpointalignForm::columnsPlot()
 {
     if (!m_result)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = true;
         grc->xlabels = false;
         grc->xlabeltext = "Distance";
     }
     graph::setscale(*grc);
-    pa::columnsplot(*grc, m_points, *m_result);
+    pa::columnsPlot(*grc, m_points, *m_result);
     graph::autoscale(*grc, false, false);
     graph::drawgraph(*grc);
 }

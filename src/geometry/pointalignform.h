@@ -20,7 +20,7 @@ public:
     // their radius).
     bool compute();
     void computeButtonClick();
-    void columnsplot();
+    void columnsPlot();
     void filltable();
 
     QLineEdit* radiusEdit = nullptr;

@@ -28,7 +28,7 @@ class PointPatternKit : public PlotColumnKit {
 public:
     // Starts a run; false when it did not start.
     virtual bool compute() = 0;
-    virtual void columnsplot() = 0;
+    virtual void columnsPlot() = 0;
     virtual void filltable() = 0;
 
     QPushButton* computeButton = nullptr;
@@ -96,7 +96,7 @@ protected:
                            return;
                        m_result = std::move(r);
                        shown();
-                       columnsplot();
+                       columnsPlot();
                        filltable();
                    },
                    {.random = true, .progress = true});
@@ -105,7 +105,7 @@ protected:
     // Starts the graph; a new one gets axes and "Distance" along x.
     bool startPlot()
     {
-        if (!grc.beginDrawing([this] { columnsplot(); }))
+        if (!grc.beginDrawing([this] { columnsPlot(); }))
             return false;
         grc->axes = true;
         grc->xlabels = false;

@@ -38,9 +38,9 @@ TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
     m_column->addLayout(areaRow);
     addComputeButton();
     finishPages();
-    connect(plotCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
-    connect(curveCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsplot);
-    connect(confCheck, &QCheckBox::toggled, this, &TripleyForm::columnsplot);
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsPlot);
+    connect(curveCombo, &QComboBox::currentIndexChanged, this, &TripleyForm::columnsPlot);
+    connect(confCheck, &QCheckBox::toggled, this, &TripleyForm::columnsPlot);
 }
 
 void TripleyForm::execute()
@@ -66,7 +66,7 @@ bool TripleyForm::compute()
         [](const rp::Result& r) { return !r.dist.empty(); }, [] {});
 }
 
-void TripleyForm::columnsplot()
+void TripleyForm::columnsPlot()
 {
     if (!m_result)
         return;

@@ -15,7 +15,7 @@ public:
 
     void execute();
     bool compute() override;
-    void columnsplot() override;
+    void columnsPlot() override;
     void filltable() override;
 
     QComboBox* plotCombo = nullptr;

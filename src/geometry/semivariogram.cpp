@@ -234,7 +234,7 @@ Model optimize(const Bins& b)
     return m;
 }
 
-void semicolumnsplot(graph::grcontext& g, const Pairs& pairs, const Bins& b, const Model& m, bool counts)
+void semiColumnsPlot(graph::grcontext& g, const Pairs& pairs, const Bins& b, const Model& m, bool counts)
 {
     if (counts) {
         double start = 0, end = b.maxxsemi;

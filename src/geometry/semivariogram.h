@@ -67,7 +67,7 @@ Model optimize(const Bins& b);
 
 // The curve (100 red segments) and the class dots, or the histogram of the
 // pair distances.
-void semicolumnsplot(graph::grcontext& g, const Pairs& pairs, const Bins& b, const Model& m, bool counts);
+void semiColumnsPlot(graph::grcontext& g, const Pairs& pairs, const Bins& b, const Model& m, bool counts);
 
 // Ordinary kriging on grd and varians [1..M][1..N] (sized here): K inverted
 // once by gaussjordan, then per node the weights and mu, the estimate and

@@ -330,7 +330,7 @@ void drawComponentDeform(graph::PlotPage& page, std::function<void()> replot, co
     o.score = deform.scoreSpin->value();
     o.vectorWidth = vectorWidth;
     const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};
-    geometry::landplots::columnsplot2(*page, mean, L, N, links, o, frame);
+    geometry::landplots::columnsPlot2(*page, mean, L, N, links, o, frame);
     graph::setscale(*page);
     graph::drawgraph(*page);
 }
@@ -375,7 +375,7 @@ void drawScree(graph::PlotPage& page, std::function<void()> replot, const Tarray
     TarrayE p(static_cast<std::size_t>(n) + 1, 0.0);
     for (std::int32_t k = 1; k <= n; ++k)
         p[static_cast<std::size_t>(k)] = 100 * d[static_cast<std::size_t>(k)] / total;
-    geometry::landplots::columnsplot3(grc, p, n, lo, hi, brokenstick);
+    geometry::landplots::columnsPlot3(grc, p, n, lo, hi, brokenstick);
     graph::setscale(grc);
     graph::drawgraph(grc);
 }

@@ -166,7 +166,7 @@ std::vector<StringList> table(const Classes& c)
     return rows;
 }
 
-void columnsplot(graph::grcontext& g, const Classes& c, bool moran, bool crit)
+void columnsPlot(graph::grcontext& g, const Classes& c, bool moran, bool crit)
 {
     TarrayE x(1, 0.0), y(1, 0.0);
     const TarrayE& values = moran ? c.moran : c.count;

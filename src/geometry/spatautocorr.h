@@ -54,6 +54,6 @@ std::vector<StringList> table(const Classes& c);
 
 // Moran's I (with the critical line when crit) or the pair counts against
 // the mean distance; classes without a value are left out.
-void columnsplot(graph::grcontext& g, const Classes& c, bool moran, bool crit);
+void columnsPlot(graph::grcontext& g, const Classes& c, bool moran, bool crit);
 
 } // namespace geometry::spatautocorr

@@ -34,14 +34,14 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
     addNumbersPage();
 
     connect(Edit1, &QLineEdit::textChanged, this, &TspatautocorrForm::edited);
-    connect(critCheck, &QCheckBox::toggled, this, &TspatautocorrForm::columnsplot);
+    connect(critCheck, &QCheckBox::toggled, this, &TspatautocorrForm::columnsPlot);
     connect(moranRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            columnsplot();
+            columnsPlot();
     });
     connect(countsRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            columnsplot();
+            columnsPlot();
     });
 }
 
@@ -76,22 +76,22 @@ void TspatautocorrForm::calcbins()
     run(ui::held, [this, bins] {
         m_classes = sa::calcbins(*m_data, bins.value_or(1));
         ++m_computations;
-        columnsplot();
-        fillgrid();
+        columnsPlot();
+        fillGrid();
     });
 }
 
-void TspatautocorrForm::columnsplot()
+void TspatautocorrForm::columnsPlot()
 {
     if (!m_classes)
         return;
     const bool moran = moranRadio->isChecked();
     geometry::selectcolumns::distancePlot(
-        grc, [this] { columnsplot(); }, moran ? "Moran I" : "Number of point pairs", !moran,
-        [this, moran](graph::GraphHandle& g) { sa::columnsplot(g, *m_classes, moran, critCheck->isChecked()); });
+        grc, [this] { columnsPlot(); }, moran ? "Moran I" : "Number of point pairs", !moran,
+        [this, moran](graph::GraphHandle& g) { sa::columnsPlot(g, *m_classes, moran, critCheck->isChecked()); });
 }
 
-void TspatautocorrForm::fillgrid()
+void TspatautocorrForm::fillGrid()
 {
     if (!m_classes)
         return;

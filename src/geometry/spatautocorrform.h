@@ -15,8 +15,8 @@ public:
 
     void execute();
     void calcbins();
-    void columnsplot();
-    void fillgrid();
+    void columnsPlot();
+    void fillGrid();
 
     QLineEdit* Edit1 = nullptr;
     QCheckBox* critCheck = nullptr;

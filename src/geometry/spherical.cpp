@@ -393,7 +393,7 @@ std::vector<Segment> contoursegments(const TarrayDD& grid, double x1, double y1,
     return out;
 }
 
-void columnsplot(graph::grcontext& g, const Result& r, const Input& in, const RowLook& look, const PlotOptions& o,
+void columnsPlot(graph::grcontext& g, const Result& r, const Input& in, const RowLook& look, const PlotOptions& o,
                  const KambGrid* grid)
 {
     const double R = optradius;

@@ -147,7 +147,7 @@ struct RowLook {
 // Fills the empty graph g with the net, the data, the mean and, given a grid,
 // the density map and contours; sets the ranges +-1.25 r and the colour scale
 // range. The caller clears the graph first and sets the scale and draws after.
-void columnsplot(graph::grcontext& g, const Result& r, const Input& in, const RowLook& look, const PlotOptions& o,
+void columnsPlot(graph::grcontext& g, const Result& r, const Input& in, const RowLook& look, const PlotOptions& o,
                  const KambGrid* grid);
 
 } // namespace geometry::spherical

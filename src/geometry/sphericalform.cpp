@@ -96,10 +96,10 @@ void TsphericalForm::redraw()
 {
     if (!m_columns)
         return;
-    run(ui::held, [this] { columnsplot(); });
+    run(ui::held, [this] { columnsPlot(); });
 }
 
-void TsphericalForm::columnsplot()
+void TsphericalForm::columnsPlot()
 {
     const auto format = static_cast<sph::Format>(formatCombo->currentIndex());
     m_result = sph::compute(m_input, {format});
@@ -125,7 +125,7 @@ void TsphericalForm::columnsplot()
         ++m_gridComputations;
     }
 
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = false;
         grc->polargrid = true;
         grc->frame = false;
@@ -134,7 +134,7 @@ void TsphericalForm::columnsplot()
         PaintBox1->setFixedHeight(PaintBox1->width() + 20);
     }
     graph::setscale(*grc);
-    sph::columnsplot(*grc, m_result, m_input, m_look, o, o.contours || o.densitymap ? &*m_grid : nullptr);
+    sph::columnsPlot(*grc, m_result, m_input, m_look, o, o.contours || o.densitymap ? &*m_grid : nullptr);
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 }

@@ -18,7 +18,7 @@ public:
 
     void execute();
     // Converts the stored pairs, computes the statistics and draws everything.
-    void columnsplot();
+    void columnsPlot();
 
     QComboBox* formatCombo = nullptr;
     QComboBox* projectCombo = nullptr;

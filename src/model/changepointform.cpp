@@ -66,11 +66,11 @@ TchangepointForm::TchangepointForm(QWidget* owner) : graph::PlotWindow(owner)
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
             if (!on)
                 return;
-            columnsplot();
+            columnsPlot();
             filltable();
         });
-    connect(flipCheck, &QCheckBox::toggled, this, &TchangepointForm::columnsplot);
-    connect(varComboBox, &QComboBox::currentIndexChanged, this, &TchangepointForm::columnsplot);
+    connect(flipCheck, &QCheckBox::toggled, this, &TchangepointForm::columnsPlot);
+    connect(varComboBox, &QComboBox::currentIndexChanged, this, &TchangepointForm::columnsPlot);
 }
 
 TchangepointForm::~TchangepointForm() = default;
@@ -123,13 +123,13 @@ bool TchangepointForm::compute()
             m_resultArr = data;
             m_computed = data == arr;
             nLabel->setText(QString::fromStdString(base::formatGeneral(m_result->avchp, 3)));
-            columnsplot();
+            columnsPlot();
             filltable();
         },
         {.random = true, .progress = true});
 }
 
-void TchangepointForm::columnsplot()
+void TchangepointForm::columnsPlot()
 {
     if (!m_computed || !m_result)
         return;

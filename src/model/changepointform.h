@@ -19,7 +19,7 @@ public:
     void execute();
     // Reads the edits and starts the sampler; false when refused.
     bool compute();
-    void columnsplot();
+    void columnsPlot();
     void filltable();
 
     QLineEdit* chpmaxEdit = nullptr;

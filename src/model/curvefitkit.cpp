@@ -77,7 +77,7 @@ void CurveFitKit::drawCurve(const curvefit::Columns& data, const curvefit::Curve
 
 void CurveFitKit::drawPlot(const std::function<void(graph::grcontext&)>& build)
 {
-    grc.plot([this] { columnsplot(); });
+    grc.plot([this] { columnsPlot(); });
     build(*grc);
     grc.draw();
 }

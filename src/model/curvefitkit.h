@@ -31,7 +31,7 @@ class CurveFitKit : public graph::PlotWindow {
 public:
     ~CurveFitKit() override;
     // Rebuilds and draws the plot of the fit last delivered.
-    virtual void columnsplot() = 0;
+    virtual void columnsPlot() = 0;
 
 protected:
     // A plot box with a bitmap of `bitmap` pixels.
@@ -84,7 +84,7 @@ protected:
             [deliver](Result r) { deliver(std::move(r)); }, {.random = true, .progress = true, .partial = true});
         if (shown)
             shown->result.boot = Boot{};
-        columnsplot();
+        columnsPlot();
     }
     // Draws `curve` at `t` over the points of `data`, with the bootstrap's
     // band when it is complete.

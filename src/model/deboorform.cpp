@@ -54,7 +54,7 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
     connect(crossvalButton, &QPushButton::clicked, this, [this] { crossvalidate(); });
     connect(bootstrapButton, &QPushButton::clicked, this, [this] { bootstrap(); });
     for (QCheckBox* c : {confCheck, pointsCheck, errorbarCheck, labelsCheck, flipCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 void TdeboorForm::execute()
@@ -148,11 +148,11 @@ void TdeboorForm::adopt(State s)
         crossvalButton->setEnabled(optimize);
         monotoneCheck->setEnabled(optimize);
     }
-    columnsplot();
-    fillgrid();
+    columnsPlot();
+    fillGrid();
 }
 
-void TdeboorForm::columnsplot()
+void TdeboorForm::columnsPlot()
 {
     if (!m_state.fit)
         return;
@@ -166,7 +166,7 @@ void TdeboorForm::columnsplot()
     });
 }
 
-void TdeboorForm::fillgrid()
+void TdeboorForm::fillGrid()
 {
     Grid1->beginUpdate();
     Grid1->setCells(ss::pointsTable(*m_state.data, *m_state.fit));

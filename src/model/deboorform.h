@@ -27,7 +27,7 @@ public:
     void crossvalidate();
     // Runs the bootstrap (a task), then fits.
     void bootstrap();
-    void columnsplot() override;
+    void columnsPlot() override;
 
     const model::smoothspline::Fit* fit() const { return m_state.fit.get(); }
     const model::smoothspline::Boot* boot() const { return m_state.boot.get(); }
@@ -58,7 +58,7 @@ private:
     };
     static std::function<State(const State&)> fitting();
     void adopt(State s);
-    void fillgrid();
+    void fillGrid();
 
     State m_state;
 };

@@ -32,7 +32,7 @@ TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345)
     connect(distribCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
     connect(linkCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
     for (QCheckBox* c : {labelsCheck, flipCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 void TglimForm::execute()
@@ -63,11 +63,11 @@ bool TglimForm::compute()
         [this](gl::Fit f) {
             stats_HTMLText->setText(gl::report(f));
             m_shown = std::make_unique<Shown>(Shown{m_plot, m_data, std::move(f)});
-            columnsplot();
+            columnsPlot();
         });
 }
 
-void TglimForm::columnsplot()
+void TglimForm::columnsPlot()
 {
     if (!m_shown)
         return;

@@ -19,7 +19,7 @@ public:
     // Fits with the chosen family and link (Binomial always with Logit);
     // false when the data were refused or the fit failed.
     bool compute();
-    void columnsplot() override;
+    void columnsPlot() override;
 
     // The fit last delivered.
     const model::glim::Fit* fit() const { return m_shown ? &m_shown->fit : nullptr; }

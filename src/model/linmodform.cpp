@@ -135,14 +135,14 @@ TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
     for (QCheckBox* c : {zeroCheck, loglogCheck})
         connect(c, &QCheckBox::toggled, this, [this] { compute(); });
     for (QCheckBox* c : {confidenceCheck, forecastCheck, bootconfCheck, labelsCheck})
-        connect(c, &QCheckBox::toggled, this, whenIdle([this] { columnsplot(); }));
+        connect(c, &QCheckBox::toggled, this, whenIdle([this] { columnsPlot(); }));
     connect(pairCombo, &QComboBox::currentIndexChanged, this, [this] { fillstats(); });
     connect(pairComboANOVA, &QComboBox::currentIndexChanged, this, [this] { fillanova(); });
     connect(pairCombo2, &QComboBox::currentIndexChanged, this, [this] { fillresidualstats(); });
-    connect(pairCombo3, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    connect(res_scatRadio, &QRadioButton::toggled, this, [this] { columnsplot2(); });
+    connect(pairCombo3, &QComboBox::currentIndexChanged, this, [this] { columnsPlot2(); });
+    connect(res_scatRadio, &QRadioButton::toggled, this, [this] { columnsPlot2(); });
     for (QCheckBox* c : {normalCheck, kernelCheck, labelsCheck2})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot2(); });
+        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot2(); });
 }
 
 TlinmodForm::~TlinmodForm() = default;
@@ -277,8 +277,8 @@ void TlinmodForm::deliver(lm::Result r, const lm::Options& options)
     fillstats();
     fillanova();
     fillresidualstats();
-    columnsplot();
-    columnsplot2();
+    columnsPlot();
+    columnsPlot2();
     compare_HTMLText->setText(lm::comparetext(res, m_shown));
 }
 
@@ -300,11 +300,11 @@ void TlinmodForm::fillresidualstats()
         res_HTMLText->setText(lm::fillresidualstats(*m_result, pairCombo2->currentIndex()));
 }
 
-void TlinmodForm::columnsplot()
+void TlinmodForm::columnsPlot()
 {
     if (!m_result)
         return;
-    grc.plot([this] { columnsplot(); });
+    grc.plot([this] { columnsPlot(); });
     const lm::PlotOptions plot{.confidence = confidenceCheck->isChecked(),
                                .forecast = forecastCheck->isChecked(),
                                .bootconf = bootconfCheck->isChecked(),
@@ -313,7 +313,7 @@ void TlinmodForm::columnsplot()
     grc.draw();
 }
 
-void TlinmodForm::columnsplot2()
+void TlinmodForm::columnsPlot2()
 {
     if (!m_result)
         return;

@@ -26,8 +26,8 @@ public:
     void fillstats();
     void fillanova();
     void fillresidualstats();
-    void columnsplot();
-    void columnsplot2();
+    void columnsPlot();
+    void columnsPlot2();
 
     // The pairs of the results shown, and those results.
     const model::linmod::Input* input() const { return m_input.get(); }

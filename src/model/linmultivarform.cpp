@@ -46,8 +46,8 @@ TlinmultivarForm::TlinmultivarForm(QWidget* owner) : graph::PlotWindow(owner)
     TabControl1()->setCurrentIndex(0);
     resize(547, 409 + 40);
 
-    connect(varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
+    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
 }
 
@@ -74,19 +74,19 @@ void TlinmultivarForm::execute()
     m_shown = std::move(shown);
     views::fillVariates(m_page, *m_shown->orgarr);
     stat_HTMLText->setText(mv::report(m_shown->result));
-    columnsplot();
+    columnsPlot();
     filltable();
     show();
 }
 
-void TlinmultivarForm::columnsplot()
+void TlinmultivarForm::columnsPlot()
 {
     if (!m_shown || varCombo->currentIndex() < 0)
         return;
     const numlib::Tmyarray& a = *m_shown->orgarr;
     const int k = varCombo->currentIndex() + 1;
     const mv::VarFit& f = m_shown->result.fits[static_cast<std::size_t>(k - 1)];
-    grc.plot([this] { columnsplot(); });
+    grc.plot([this] { columnsPlot(); });
     views::showFit(m_page, f);
     views::plotVariate(*grc, a, m_shown->arr, f, k, labelsCheck->isChecked());
     graph::drawgraph(*grc);

@@ -17,7 +17,7 @@ public:
     ~TlinmultivarForm() override;
 
     void execute();
-    void columnsplot();
+    void columnsPlot();
     void filltable();
     QComboBox* varCombo = nullptr;
     QCheckBox* labelsCheck = nullptr;

@@ -42,7 +42,7 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
     connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     connect(bootCheck, &QCheckBox::toggled, this, [this] { compute(); });
     for (QCheckBox* c : {pointsCheck, labelsCheck, flipCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 void TloessForm::execute()
@@ -82,13 +82,13 @@ void TloessForm::compute()
 void TloessForm::deliver(std::shared_ptr<const lo::Selection> data, lo::Result r)
 {
     m_shown = std::make_unique<Shown>(Shown{std::move(data), std::move(r)});
-    columnsplot();
+    columnsPlot();
     Grid1->beginUpdate();
     Grid1->setCells(lo::table(*m_shown->data, m_shown->result));
     Grid1->endUpdate();
 }
 
-void TloessForm::columnsplot()
+void TloessForm::columnsPlot()
 {
     if (!m_shown)
         return;

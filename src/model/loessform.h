@@ -22,7 +22,7 @@ public:
     // keeps the previous factor); with "Bootstrap" the replicates run as a
     // task and everything is shown when it ends.
     void compute();
-    void columnsplot() override;
+    void columnsPlot() override;
 
     // The smooth last delivered, and the factor it used.
     const model::loess::Result* result() const { return m_shown ? &m_shown->result : nullptr; }

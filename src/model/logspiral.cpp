@@ -279,7 +279,7 @@ std::string report(const Fit& f)
     return s;
 }
 
-void columnsplot(graph::grcontext& g, const Points& p, const Fit& f, bool labels, bool extrapolate)
+void columnsPlot(graph::grcontext& g, const Points& p, const Fit& f, bool labels, bool extrapolate)
 {
     graph::addpoints(g, p.vecx, p.vecy, 2, p.symbols, p.names, p.colours, false);
     graph::addlabels(g, p.vecx, p.vecy, 0xFF0000FF, p.names, labels, false);

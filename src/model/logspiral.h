@@ -65,6 +65,6 @@ std::string wtext(const Fit& f);
 
 // Points with their symbols, labels (shown with `labels`), the centre's
 // cross and the 201-point curve, inward extrapolation by the sign of b.
-void columnsplot(graph::grcontext& g, const Points& p, const Fit& f, bool labels, bool extrapolate);
+void columnsPlot(graph::grcontext& g, const Points& p, const Fit& f, bool labels, bool extrapolate);
 
 } // namespace model::logspiral

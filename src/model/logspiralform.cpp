@@ -43,7 +43,7 @@ TlogspiralForm::TlogspiralForm(QWidget* owner) : graph::PlotWindow(owner)
     for (QCheckBox* box : {labelsCheck, extraCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (computed())
-                columnsplot();
+                columnsPlot();
         });
 }
 
@@ -73,7 +73,7 @@ void TlogspiralForm::refit()
 {
     run(ui::held, [this] {
         compute();
-        columnsplot();
+        columnsPlot();
         setlabels();
     });
 }
@@ -86,7 +86,7 @@ void TlogspiralForm::compute()
         base::showWarning(ls::kNotConverged);
 }
 
-void TlogspiralForm::columnsplot()
+void TlogspiralForm::columnsPlot()
 {
     if (!m_fit)
         return;
@@ -94,10 +94,10 @@ void TlogspiralForm::columnsplot()
         // One character by count: GCC 12 reports a false overflow for the literals here.
         grc->xlabeltext.assign(1, 'x');
         grc->ylabeltext.assign(1, 'y');
-        grc->plotcallback = [this] { columnsplot(); };
+        grc->plotcallback = [this] { columnsPlot(); };
     }
     graph::setscale(*grc);
-    ls::columnsplot(*grc, m_points, *m_fit, labelsCheck->isChecked(), extraCheck->isChecked());
+    ls::columnsPlot(*grc, m_points, *m_fit, labelsCheck->isChecked(), extraCheck->isChecked());
     graph::drawgraph(*grc);
 }
 

@@ -17,7 +17,7 @@ public:
 
     void execute();
     void compute();
-    void columnsplot();
+    void columnsPlot();
     void setlabels();
 
     QRadioButton* logRadioButton = nullptr;

@@ -277,7 +277,7 @@ std::vector<StringList> assignments(const Fit& f, const Data& d)
     return rows;
 }
 
-void columnsplot(graph::grcontext& g, const Data& d, const Fit* fit, PlotOptions& o)
+void columnsPlot(graph::grcontext& g, const Data& d, const Fit* fit, PlotOptions& o)
 {
     g.xlabeltext = o.flip ? "Frequency" : "";
     g.ylabeltext = o.flip ? "" : "Frequency";

@@ -104,6 +104,6 @@ struct PlotOptions {
     double start = MISSING, end = MISSING;
     bool kde = false, flip = false;
 };
-void columnsplot(graph::grcontext& g, const Data& d, const Fit* fit, PlotOptions& o);
+void columnsPlot(graph::grcontext& g, const Data& d, const Fit* fit, PlotOptions& o);
 
 } // namespace model::mixture

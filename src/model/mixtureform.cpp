@@ -55,19 +55,19 @@ TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(groupSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
     connect(binsSpin, &QSpinBox::valueChanged, this, whenIdle([this] {
                 m_plot.numbins = binsSpin->value();
-                columnsplot();
+                columnsPlot();
             }));
     auto edited = [this](QLineEdit* edit, double& field) {
         const auto v = base::tryParseReal(edit->text().toStdString(), base::decimalSeparator());
         if (!v)
             return;
         field = *v;
-        columnsplot();
+        columnsPlot();
     };
     connect(startEdit, &QLineEdit::textChanged, this, whenIdle([this, edited] { edited(startEdit, m_plot.start); }));
     connect(endEdit, &QLineEdit::textChanged, this, whenIdle([this, edited] { edited(endEdit, m_plot.end); }));
     for (QCheckBox* box : {kdeCheck, flipCheck})
-        connect(box, &QCheckBox::toggled, this, whenIdle([this] { columnsplot(); }));
+        connect(box, &QCheckBox::toggled, this, whenIdle([this] { columnsPlot(); }));
 }
 
 TmixtureForm::~TmixtureForm() = default;
@@ -114,20 +114,20 @@ std::function<void(mx::Fit, const TmixtureForm::Job&)> TmixtureForm::adopting()
         lhoodLabel->setText(QString::fromStdString(base::formatGeneral(m_fit->best, 4)));
         const auto aic = mx::akaike(*m_fit, m_data->N);
         akaLabel->setText(aic ? QString::fromStdString(base::formatGeneral(*aic, 4)) : QString("NA"));
-        fillgrid();
-        columnsplot();
+        fillGrid();
+        columnsPlot();
     };
 }
 
-void TmixtureForm::columnsplot()
+void TmixtureForm::columnsPlot()
 {
     if (!m_data || !m_fit)
         return;
-    grc.plot([this] { columnsplot(); });
+    grc.plot([this] { columnsPlot(); });
     grc->xlabels = false;
     m_plot.kde = kdeCheck->isChecked();
     m_plot.flip = flipCheck->isChecked();
-    mx::columnsplot(*grc, *m_data, m_fit.get(), m_plot);
+    mx::columnsPlot(*grc, *m_data, m_fit.get(), m_plot);
     graph::drawgraph(*grc);
     ++m_plots;
     const QSignalBlocker b1(binsSpin), b2(startEdit), b3(endEdit);
@@ -136,7 +136,7 @@ void TmixtureForm::columnsplot()
     endEdit->setText(QString::fromStdString(base::formatGeneral(m_plot.end, 4)));
 }
 
-void TmixtureForm::fillgrid()
+void TmixtureForm::fillGrid()
 {
     if (!m_data || !m_fit)
         return;

@@ -21,8 +21,8 @@ public:
     // Starts the five EM runs with the model and group count of the
     // controls; false when refused.
     bool compute();
-    void columnsplot();
-    void fillgrid();
+    void columnsPlot();
+    void fillGrid();
 
     QComboBox* modelCombo = nullptr;
     QSpinBox* groupSpin = nullptr;

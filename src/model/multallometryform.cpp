@@ -58,15 +58,15 @@ void TmultAllometryForm::deliver(ma::Result r, StringList names)
     m_names = std::move(names);
     varLabel->setText(QString::fromStdString(numlib::num(m_result->percent, 4)));
     Grid1->setCells(ma::table(*m_result, m_names));
-    columnsplot();
+    columnsPlot();
     show();
 }
 
-void TmultAllometryForm::columnsplot()
+void TmultAllometryForm::columnsPlot()
 {
     if (!m_result)
         return;
-    grc.plot([this] { columnsplot(); });
+    grc.plot([this] { columnsPlot(); });
     ma::plot(*grc, *m_result, m_names);
     graph::drawgraph(*grc);
 }

@@ -16,7 +16,7 @@ public:
     ~TmultAllometryForm() override;
 
     void execute();
-    void columnsplot();
+    void columnsPlot();
     const model::multallometry::Result* result() const { return m_result ? &*m_result : nullptr; }
 
     QLabel* varLabel = nullptr;

@@ -107,7 +107,7 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
     connect(TableView1, &QListWidget::currentRowChanged, this, [this] { compute(); });
     connect(zeroCheck, &QCheckBox::toggled, this, [this] { compute(); });
     connect(confCheck, &QCheckBox::toggled, this, [this] { compute(); });
-    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 void TnonlinearForm::execute()
@@ -154,10 +154,10 @@ void TnonlinearForm::deliver(nl::Result r)
     }
     aicLabel->setText(QString::fromStdString(res.aicLabel));
     R2Label->setText(QString::fromStdString(res.R2Label));
-    columnsplot();
+    columnsPlot();
 }
 
-void TnonlinearForm::columnsplot()
+void TnonlinearForm::columnsPlot()
 {
     if (!m_shown)
         return;

@@ -25,7 +25,7 @@ public:
     // a task and the results are shown when it ends. False when the fit was
     // refused or failed.
     bool compute();
-    void columnsplot() override;
+    void columnsPlot() override;
 
     // The run last delivered.
     const model::nonlinear::Result* result() const { return m_shown ? &m_shown->result : nullptr; }

@@ -84,7 +84,7 @@ TPGLSForm::TPGLSForm(QWidget* owner) : graph::PlotWindow(owner)
             if (checked)
                 compute();
         });
-    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     for (QCheckBox* c : {xCheck, yCheck, bothCheck, residCheck})
         connect(c, &QCheckBox::toggled, this, [this] { lambdaplot(); });
 }
@@ -197,15 +197,15 @@ void TPGLSForm::showResult()
     stat_HTMLText->setText(pg::report(*m_profiles, m_used, m_fit));
     slopeLabel->setText(QString::fromStdString(numlib::num(m_fit.slope, 4)));
     intLabel->setText(QString::fromStdString(numlib::num(m_fit.intercept, 4)));
-    columnsplot();
+    columnsPlot();
     lambdaplot();
 }
 
-void TPGLSForm::columnsplot()
+void TPGLSForm::columnsPlot()
 {
     if (!arr || !m_rows || !m_hasFit)
         return;
-    grc.plot([this] { columnsplot(); });
+    grc.plot([this] { columnsPlot(); });
     auto& g = *grc;
     const pg::Rows& rows = *m_rows;
     const int n = rows.n();

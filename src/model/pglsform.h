@@ -25,7 +25,7 @@ public:
     // report and both plots.
     void compute();
     void treeSpinChange();
-    void columnsplot();
+    void columnsPlot();
     void lambdaplot();
 
     bool haslambda() const { return m_haslambda; }

@@ -51,7 +51,7 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     connect(orderSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
     connect(confCheck, &QCheckBox::toggled, this, [this] { compute(); });
     for (QCheckBox* c : {labelsCheck, flipCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 void TpolynomialForm::execute()
@@ -100,10 +100,10 @@ void TpolynomialForm::deliver(pm::Result r)
     pLabel->setText(QString::fromStdString(f.pLabel));
     stats_HTMLText->setText(pm::report(m_shown->result));
     fillResiduals(Grid1, {"x", "y", "f(x)", "Residual"}, m_shown->result.grid);
-    columnsplot();
+    columnsPlot();
 }
 
-void TpolynomialForm::columnsplot()
+void TpolynomialForm::columnsPlot()
 {
     if (!m_shown)
         return;

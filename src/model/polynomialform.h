@@ -21,7 +21,7 @@ public:
     // runs as a task and the results are shown when it ends. False when the
     // fit failed or was refused.
     bool compute();
-    void columnsplot() override;
+    void columnsPlot() override;
 
     // The run last delivered.
     const model::polynomial::Result* result() const { return m_shown ? &m_shown->result : nullptr; }

@@ -75,7 +75,7 @@ TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     for (QWidget* w : std::initializer_list<QWidget*>{Button1, phaseCombo, periodCheck, nCombo})
         registerComputeControl(w);
     connect(Button1, &QPushButton::clicked, this, [this] { compute(); });
-    connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+    connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     connect(nCombo, &QComboBox::currentIndexChanged, this, [this] { enablepartials(); });
 }
 
@@ -167,11 +167,11 @@ void TsinusoidalForm::deliver(std::shared_ptr<const model::curvefit::Columns> da
     r2Label->setText(QString::fromStdString(s.r2Label));
     pLabel->setText(QString::fromStdString(s.pLabel));
     fillResiduals(Grid1, {"Given x", "Given y", "Fitted y", "Residual"}, s.grid);
-    columnsplot();
+    columnsPlot();
     show();
 }
 
-void TsinusoidalForm::columnsplot()
+void TsinusoidalForm::columnsPlot()
 {
     if (!m_shown)
         return;

@@ -21,7 +21,7 @@ public:
     // Fits with the current options (periods read from the edits unless
     // searched) as a task. False when refused.
     bool compute();
-    void columnsplot() override;
+    void columnsPlot() override;
     // Shows the rows of the partials in use.
     void enablepartials();
 

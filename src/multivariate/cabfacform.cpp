@@ -69,10 +69,10 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     scatter.add(new QLabel("Y axis:", scatter.page));
     pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
     m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes(),
-                                                          [this] { columnsplot1(); });
+                                                          [this] { columnsPlot1(); });
     grc1.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot1(); });
 
     factorsGrid = addGridPage("Factors", "factorsGrid");
 
@@ -80,7 +80,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     const ui::SidePage scores = grc2.side();
     scores.add(new QLabel("Component", scores.page));
     compoCombo = scores.add(ui::comboBox("compoCombo", {}, scores.page));
-    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot2(); });
     grc2.addSettingsButton("graphsetButton2");
 
     scoresGrid = addGridPage("Scores", "scoresGrid");
@@ -98,7 +98,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
                                                    {"Convex hulls", "reconvexCheck"},
                                                    {"Row labels", "reconlabelsCheck"},
                                                    {"Group labels", "recongroupCheck"}},
-        [this] { columnsplot3(); });
+        [this] { columnsPlot3(); });
     recon.add(new QLabel("R2:", recon.page));
     r2Label = recon.add(ui::named(new QLabel(recon.page), "r2Label"));
     recon.add(new QLabel("RMSE:", recon.page));
@@ -117,39 +117,50 @@ void TcabfacForm::execute()
         std::shared_ptr<numlib::Tmyarray> record;
         cabfac::Input in;
     };
-    run(
-        ui::asked([this]() -> std::optional<Job> {
-            std::optional<Job> job = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-                Job j{std::move(fetched), {}};
-                j.in.arr = j.record->arr;
-                j.in.numrows = j.record->numrows;
-                j.in.numcolumns = j.record->numcolumns;
-                j.in.rownames = j.record->rownames;
-                j.in.colnames = j.record->colnames;
-                return j;
-            });
-            if (!job)
-                return std::nullopt;
-            using ui::DialogButton;
-            const DialogButton answer =
-                ui::Dialogs::question("Does first column contain environmental data?",
-                                      {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}, DialogButton::No);
-            if (answer == DialogButton::Cancel)
-                return std::nullopt;
-            job->in.hasenv = answer == DialogButton::Yes;
-            return job;
-        }),
-        [](const Job& j) { return cabfac::prepare(j.in); },
-        [this](cabfac::Prepared prepared, Job&& j) {
-            showResult(std::move(j.record), std::make_shared<const cabfac::Prepared>(std::move(prepared)));
-        });
+    const auto ask = [](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+        using ui::DialogButton;
+        const DialogButton answer =
+            ui::Dialogs::question("Does first column contain environmental data?",
+                                  {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}, DialogButton::No);
+        if (answer == DialogButton::Cancel)
+            return std::nullopt;
+        Job j{std::move(fetched), {}};
+        j.in.arr = j.record->arr;
+        j.in.numrows = j.record->numrows;
+        j.in.numcolumns = j.record->numcolumns;
+        j.in.rownames = j.record->rownames;
+        j.in.colnames = j.record->colnames;
+        j.in.hasenv = answer == DialogButton::Yes;
+        return j;
+    };
+    // The eigenanalysis with the first choice of factors; a refusal of the
+    // analysis leaves the record and the factors shown before.
+    const bool shown = run(
+        ui::selection(ui::fetch::array, ask),
+        [](const Job& j) {
+            Analysis a;
+            auto prepared = std::make_shared<const cabfac::Prepared>(cabfac::prepare(j.in));
+            a.error = prepared->error;
+            if (a.error.empty())
+                a.model = std::make_shared<const cabfac::Model>(cabfac::compute(*prepared, factorsFor(*prepared)));
+            a.prepared = std::move(prepared);
+            return a;
+        },
+        [this](Analysis a, Job&& j) { showAnalysis(std::move(a), std::move(j.record)); });
+    if (shown)
+        crossvalidate();
 }
 
-void TcabfacForm::showResult(std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const cabfac::Prepared> prepared)
+int TcabfacForm::factorsFor(const cabfac::Prepared& p)
+{
+    // As the spin box holds the first choice within its range.
+    return std::clamp(p.factors, std::min(2, p.maxFactors), std::max(p.maxFactors, 1));
+}
+
+void TcabfacForm::showAnalysis(Analysis a, std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
-    m_prepared = std::move(prepared);
-    m_model.reset();
+    m_prepared = std::move(a.prepared);
     m_recon.clear();
     const cabfac::Prepared& p = *m_prepared;
     TabControl1()->setTabEnabled(kReconPlotTab, p.hasenv);
@@ -167,52 +178,59 @@ void TcabfacForm::showResult(std::shared_ptr<numlib::Tmyarray> record, std::shar
         factorsSpin->setRange(std::min(2, p.maxFactors), std::max(p.maxFactors, 1));
         factorsSpin->setValue(p.factors);
     }
-    QWidget::show();
-    compute();
+    showModel(std::move(a.model));
 }
 
 void TcabfacForm::compute()
 {
     if (!m_prepared)
         return;
-    const cabfac::Prepared& p = *m_prepared;
     const int factors = factorsSpin->value();
-    bool fitted = false;
-    run(ui::held, [&] {
-        m_model = std::make_shared<const cabfac::Model>(cabfac::compute(p, factors));
-        const cabfac::Model& m = *m_model;
-        fillsummary();
-        {
-            const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
-            for (QComboBox* combo : {pc1Combo, pc2Combo, compoCombo})
-                combo->clear();
-            for (int k = 1; k <= m.factorsn && p.lambda[uz(k)] >= cabfac::kEigenFloor; ++k)
-                for (QComboBox* combo : {pc1Combo, pc2Combo, compoCombo})
-                    combo->addItem(QString("Fac %1").arg(k));
-            pc1Combo->setCurrentIndex(0);
-            pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : 0);
-            compoCombo->setCurrentIndex(0);
-        }
-        columnsplot1();
-        columnsplot2();
-        fillfactors();
-        fillscores();
-        if (!p.hasenv) {
-            saveButton->setEnabled(false);
-            return;
-        }
-        fillenv();
-        fitted = m.error.empty();
-        saveButton->setEnabled(fitted);
-        if (!fitted) {
-            // Nothing of the failed fit is shown or saved.
-            m_recon.assign(uz(p.m) + 1, std::numeric_limits<double>::quiet_NaN());
-            clearReconstruction();
-            ui::showError(m.error);
-        }
-    });
-    if (fitted)
+    // The model of a singular fit still has its factors: showModel says why
+    // the reconstruction is empty.
+    const bool shown = run(
+        ui::given(m_prepared),
+        [factors](const std::shared_ptr<const cabfac::Prepared>& p) {
+            return std::make_shared<const cabfac::Model>(cabfac::compute(*p, factors));
+        },
+        [this](std::shared_ptr<const cabfac::Model> model) { showModel(std::move(model)); });
+    if (shown)
         crossvalidate();
+}
+
+void TcabfacForm::showModel(std::shared_ptr<const cabfac::Model> model)
+{
+    m_model = std::move(model);
+    const cabfac::Prepared& p = *m_prepared;
+    const cabfac::Model& m = *m_model;
+    fillsummary();
+    {
+        const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
+        for (QComboBox* combo : {pc1Combo, pc2Combo, compoCombo})
+            combo->clear();
+        for (int k = 1; k <= m.factorsn && p.lambda[uz(k)] >= cabfac::kEigenFloor; ++k)
+            for (QComboBox* combo : {pc1Combo, pc2Combo, compoCombo})
+                combo->addItem(QString("Fac %1").arg(k));
+        pc1Combo->setCurrentIndex(0);
+        pc2Combo->setCurrentIndex(pc2Combo->count() > 1 ? 1 : 0);
+        compoCombo->setCurrentIndex(0);
+    }
+    columnsPlot1();
+    columnsPlot2();
+    fillfactors();
+    fillscores();
+    if (!p.hasenv) {
+        saveButton->setEnabled(false);
+        return;
+    }
+    fillenv();
+    saveButton->setEnabled(m.error.empty());
+    if (!m.error.empty()) {
+        // Nothing of the failed fit is shown or saved.
+        m_recon.assign(uz(p.m) + 1, std::numeric_limits<double>::quiet_NaN());
+        clearReconstruction();
+        ui::showError(m.error);
+    }
 }
 
 void TcabfacForm::crossvalidate()
@@ -244,7 +262,7 @@ void TcabfacForm::crossvalidate()
             return;
         }
         m_recon = std::move(r.values);
-        columnsplot3();
+        columnsPlot3();
         // Said once per run, not at every redraw.
         const cabfac::Missing missing = cabfac::missingEstimates(m_recon, m_prepared->m, m_model->factorsn);
         if (missing.count > 0)
@@ -283,11 +301,11 @@ void TcabfacForm::fillsummary()
     summaryGrid->endUpdate();
 }
 
-void TcabfacForm::columnsplot1()
+void TcabfacForm::columnsPlot1()
 {
     if (!m_model || !m_record || pc1Combo->count() == 0)
         return;
-    if (grc1.beginDrawing([this] { columnsplot1(); })) {
+    if (grc1.beginDrawing([this] { columnsPlot1(); })) {
         grc1->axes = true;
         grc1->centerAx = true;
         grc1->frame = false;
@@ -311,11 +329,11 @@ void TcabfacForm::columnsplot1()
     graph::drawgraph(*grc1);
 }
 
-void TcabfacForm::columnsplot2()
+void TcabfacForm::columnsPlot2()
 {
     if (!m_model || !m_record || compoCombo->count() == 0)
         return;
-    if (grc2.beginDrawing([this] { columnsplot2(); })) {
+    if (grc2.beginDrawing([this] { columnsPlot2(); })) {
         grc2->axes = true;
         grc2->centerAx = true;
         grc2->xlabels = true;
@@ -341,7 +359,7 @@ void TcabfacForm::columnsplot2()
     graph::drawgraph(*grc2);
 }
 
-void TcabfacForm::columnsplot3()
+void TcabfacForm::columnsPlot3()
 {
     if (!m_prepared || !m_prepared->hasenv || !m_record || m_recon.empty() || !m_model || !m_model->error.empty())
         return;
@@ -367,7 +385,7 @@ void TcabfacForm::columnsplot3()
         clearReconstruction();
         return;
     }
-    if (grc3.beginDrawing([this] { columnsplot3(); })) {
+    if (grc3.beginDrawing([this] { columnsPlot3(); })) {
         grc3->axes = true;
         grc3->xlabels = false;
         grc3->xlabeltext = std::string(cform::entryOf(m_record->colnames, 0));

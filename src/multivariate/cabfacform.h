@@ -11,6 +11,7 @@
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <string>
 
 namespace multivariate {
 class PlotChecks;
@@ -30,9 +31,9 @@ public:
     void compute();
     // The cross-validated values for crossvalCombo's choice, then the plot.
     void crossvalidate();
-    void columnsplot1();
-    void columnsplot2();
-    void columnsplot3();
+    void columnsPlot1();
+    void columnsPlot2();
+    void columnsPlot3();
     void saveButtonClick();
 
     const multivariate::cabfac::Prepared* prepared() const { return m_prepared.get(); }
@@ -44,8 +45,20 @@ public:
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
 private:
-    void showResult(std::shared_ptr<numlib::Tmyarray> record,
-                    std::shared_ptr<const multivariate::cabfac::Prepared> prepared);
+    // The eigenanalysis of a selection with the model of its first choice
+    // of factors (none after a refusal).
+    struct Analysis {
+        std::string error;
+        std::shared_ptr<const multivariate::cabfac::Prepared> prepared;
+        std::shared_ptr<const multivariate::cabfac::Model> model;
+    };
+    // The factor count the spin box takes for a new analysis.
+    static int factorsFor(const multivariate::cabfac::Prepared& p);
+    // The analysis and its record become the window's.
+    void showAnalysis(Analysis a, std::shared_ptr<numlib::Tmyarray> record);
+    // The model becomes the window's: the summary, the factor lists, plots
+    // and tables; a singular fit empties the reconstruction and says why.
+    void showModel(std::shared_ptr<const multivariate::cabfac::Model> model);
     // R2 and RMSE "NA" and an empty reconstruction plot.
     void clearReconstruction();
     void fillsummary();

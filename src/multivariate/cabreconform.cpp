@@ -35,24 +35,24 @@ void TcabreconForm::execute()
     struct Job {
         numlib::TmyarrayP record;
         QString path;
+        std::string error;
     };
     struct Reconstruction {
         std::string error;
         TarrayE values;
     };
+    // A selection with a missing cell is refused before the file is asked for.
+    const auto ask = [](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+        const numlib::Tmyarray& a = *fetched;
+        if (numlib::anymissing(a.arr, a.numrows, a.numcolumns))
+            return Job{nullptr, {}, base::kMissingNotSupported};
+        std::optional<QString> path = ui::Dialogs::openFile("Open transfer function", QString());
+        if (!path)
+            return std::nullopt;
+        return Job{std::move(fetched), std::move(*path), {}};
+    };
     run(
-        ui::asked([this]() -> std::optional<Job> {
-            numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-                return std::string(numlib::anymissing(a.arr, a.numrows, a.numcolumns) ? base::kMissingNotSupported
-                                                                                      : "");
-            });
-            if (!fetched)
-                return std::nullopt;
-            std::optional<QString> path = ui::Dialogs::openFile("Open transfer function", QString());
-            if (!path)
-                return std::nullopt;
-            return Job{std::move(fetched), std::move(*path)};
-        }),
+        ui::selection(ui::fetch::array, ask),
         [](const Job& j) {
             const numlib::Tmyarray& rec = *j.record;
             multivariate::tffile::ReadResult file =

@@ -1,8 +1,8 @@
 // The factor analysis and reconstruction windows offscreen on varespec with
 // pH: the three-answer question, No and Cancel, the busy state of the
 // cross-validation, redraws that neither recompute nor draw from the
-// generator, and a saved transfer function read back by the reconstruction
-// window with its refusals.
+// generator, a refused analysis that keeps the one shown, and a saved
+// transfer function read back by the reconstruction window with its refusals.
 
 #include "calibdata.h"
 
@@ -224,6 +224,46 @@ TEST_F(FactorWindow, AReconstructionWithoutSpreadLeavesNothingOfTheRunBefore)
     control<QCheckBox>(form, "reconlabelsCheck")->toggle();
     EXPECT_EQ(script.texts(DialogKind::Error).size(), 1);
     EXPECT_TRUE(form->graph3()->grobjects.empty());
+}
+
+TEST_F(FactorWindow, ARefusedAnalysisKeepsTheFactorsAndTheirSites)
+{
+    mvtest::CalibSheet s = sheet();
+    put(s, 1, 45, 24);
+    TcabfacForm* form = answered("Yes");
+    ASSERT_TRUE(form->model());
+    const multivariate::cabfac::Prepared* prepared = form->prepared();
+    const multivariate::cabfac::Model* model = form->model();
+    const std::string factors = grid(form, "factorsGrid");
+    const QString r2 = control<QLabel>(form, "r2Label")->text();
+
+    // Site 3 without any taxon: refused after the question; the factors,
+    // the reconstruction and the sites they came from stay, marked as the
+    // run before's.
+    for (int k = 2; k <= 45; ++k)
+        s.arr[3][k] = 0;
+    put(s, 1, 45, 24);
+    testutil::ScriptedDialogs script;
+    script.expect(DialogAnswer{DialogKind::Confirmation, true, {}, 1, "Yes"});
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_FALSE(form->processing());
+    const QStringList errors = script.texts(DialogKind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith("has sum zero - please remove")) << errors[0].toStdString();
+    EXPECT_TRUE(form->isStale());
+    EXPECT_EQ(form->prepared(), prepared);
+    EXPECT_EQ(form->model(), model);
+    EXPECT_EQ(grid(form, "factorsGrid"), factors);
+    EXPECT_EQ(control<QLabel>(form, "r2Label")->text(), r2);
+
+    // Three factors refit the 24 sites held.
+    control<QSpinBox>(form, "factorsSpin")->setValue(3);
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->isStale());
+    EXPECT_EQ(form->prepared(), prepared);
+    EXPECT_EQ(form->model()->factorsn, 3);
+    EXPECT_EQ(control<QComboBox>(form, "compoCombo")->count(), 3);
 }
 
 TEST_F(FactorWindow, SavedFunctionReadByTheReconstructionWindow)

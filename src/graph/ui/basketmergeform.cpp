@@ -48,11 +48,11 @@ void TbasketmergeForm::execute(int index)
 {
     indx = index;
     freegraph(grc);
-    columnsplot();
+    columnsPlot();
     show();
 }
 
-void TbasketmergeForm::columnsplot()
+void TbasketmergeForm::columnsPlot()
 {
     if (grc)
         cleargraph(*grc);

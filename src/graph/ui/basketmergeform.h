@@ -20,7 +20,7 @@ public:
     // Shows basket entry `index`, or every entry merged for -1, in a new graph.
     void execute(int index);
     // Rebuilds the graph from the basket.
-    void columnsplot();
+    void columnsPlot();
 
     GraphHandle* graph() const { return grc.get(); }
     int indx = -1;
