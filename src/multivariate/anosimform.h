@@ -18,7 +18,7 @@ public:
     ~TanosimForm() override;
 
     // The box plots from the stored ranks; also the graph's re-plot routine.
-    void columnsplot();
+    void columnsPlot();
 
     const multivariate::anosim::Result& result() const { return m_result; }
     graph::GraphHandle* graph() const { return grc.get(); }

@@ -107,17 +107,14 @@ wa::Input inputOf(const numlib::Tmyarray& rec)
     return input;
 }
 
-std::shared_ptr<numlib::Tmyarray> fetchChecked(ui::AnalysisForm& form)
+std::string selectionRefusal(const numlib::Tmyarray& rec)
 {
-    numlib::TmyarrayP fetched = form.select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        bool noDowncore = false;
-        std::string refusal = wa::check(inputOf(a), noDowncore);
-        // The warning comes before the later checks, as the analysis goes on after it.
-        if (noDowncore)
-            ui::Dialogs::warning(calibration::kNoDowncore);
-        return refusal;
-    });
-    return std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+    bool noDowncore = false;
+    std::string refusal = wa::check(inputOf(rec), noDowncore);
+    // The warning comes before the later checks, as the analysis goes on after it.
+    if (noDowncore)
+        ui::Dialogs::warning(calibration::kNoDowncore);
+    return refusal;
 }
 
 void fillRecon(ui::ResultGrid* grid, const numlib::Tmyarray& rec, int nmod, const TarrayE& values, int npal)

@@ -58,11 +58,10 @@ private:
 
 // The selection in the calibration layout, as the computations take it.
 wa::Input inputOf(const numlib::Tmyarray& rec);
-// Fetches the selection through `form` (nothing while it is busy) and applies
-// the checks of weighted averaging: the
-// warning "No downcore samples specified" goes on, a refusal shows its
-// message. Empty after a refusal or a failed fetch.
-std::shared_ptr<numlib::Tmyarray> fetchChecked(ui::AnalysisForm& form);
+// The checks of weighted averaging on a selection: its refusal (empty when
+// accepted); the warning "No downcore samples specified" is shown here and
+// the analysis goes on.
+std::string selectionRefusal(const numlib::Tmyarray& rec);
 
 // The outputs after the window's own controls on the plot page: "Graph
 // settings", "R2:", "RMSE:" and "RMSEP:", then the pages "Optima",
@@ -121,14 +120,15 @@ public:
 
     void execute()
     {
-        std::shared_ptr<numlib::Tmyarray> record = fetchChecked(*this);
-        if (record)
-            calibrate(std::move(record));
+        calibrate(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+            std::string refusal = selectionRefusal(*fetched);
+            return Selected{std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), std::move(refusal)};
+        }));
     }
     void compute()
     {
         if (m_record)
-            calibrate(m_record);
+            calibrate(ui::given(Selected{m_record, {}}));
     }
     void plot_x_vs_xhat()
     {
@@ -170,15 +170,22 @@ private:
         else
             return true;
     }
-    // One run on `record` with the options as they are now.
-    void calibrate(std::shared_ptr<numlib::Tmyarray> record)
+    // The selection a run works on, with its refusal.
+    struct Selected {
+        std::shared_ptr<numlib::Tmyarray> record;
+        std::string error;
+    };
+    // One run on the selection `source` gives with the options as they are
+    // now; the selection becomes the window's with the result.
+    template <typename Source>
+    void calibrate(Source source)
     {
         run(
-            ui::given(inputOf(*record)),
-            [fn = m_compute, options = options()](const wa::Input& input, const base::ProgressCallback& progress) {
-                return fn(input, options, progress);
+            std::move(source),
+            [fn = m_compute, options = options()](const Selected& s, const base::ProgressCallback& progress) {
+                return fn(inputOf(*s.record), options, progress);
             },
-            [this, record](Result result) { showResult(std::move(result), record); },
+            [this](Result result, const Selected& s) { showResult(std::move(result), s.record); },
             {.random = false, .progress = true});
     }
     void showResult(Result result, std::shared_ptr<numlib::Tmyarray> record)

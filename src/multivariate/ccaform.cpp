@@ -40,7 +40,7 @@ TccaForm::TccaForm(QWidget* owner) : graph::PlotWindow(owner)
     m_checks = std::make_unique<multivariate::PlotChecks>(scatter.page, cform::triplotBoxes("Triplot"),
                                                           [this] { scatplot(); });
     cform::tick(*m_checks, {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck"});
-    connect(m_checks->box("scalingCheck"), &QCheckBox::toggled, this, [this] { fillgrid1(); });
+    connect(m_checks->box("scalingCheck"), &QCheckBox::toggled, this, [this] { fillGrid1(); });
     scatter.page.add(new QLabel("Triplot amp:", scatter.page.page));
     triplotSpin = scatter.page.add(cform::ampSpin("triplotSpin", 0.5, 9.5, scatter.page.page));
     connect(triplotSpin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
@@ -99,8 +99,8 @@ void TccaForm::showResult(cca::Result result, std::shared_ptr<numlib::Tmyarray> 
     tracepLabel->setText("-");
     cform::fillAxisCombos(pc1Combo, pc2Combo, m_result->numaxes);
     scatplot();
-    fillgrid1();
-    fillgrid2();
+    fillGrid1();
+    fillGrid2();
 }
 
 void TccaForm::permutation()
@@ -127,7 +127,7 @@ void TccaForm::permutation()
         [this](cca::Permutation t, const Job& job) {
             m_test = std::move(t);
             m_tested = job.tested;
-            fillgrid3();
+            fillGrid3();
         },
         {.random = true, .progress = true});
 }
@@ -156,7 +156,7 @@ void TccaForm::scatplot()
     graph::drawgraph(*grc);
 }
 
-void TccaForm::fillgrid1()
+void TccaForm::fillGrid1()
 {
     if (!m_result || !m_record)
         return;
@@ -189,7 +189,7 @@ void TccaForm::fillgrid1()
     Grid1->endUpdate();
 }
 
-void TccaForm::fillgrid2()
+void TccaForm::fillGrid2()
 {
     if (!m_result)
         return;
@@ -214,7 +214,7 @@ void TccaForm::fillgrid2()
     Grid2->endUpdate();
 }
 
-void TccaForm::fillgrid3()
+void TccaForm::fillGrid3()
 {
     if (!m_tested)
         return;
