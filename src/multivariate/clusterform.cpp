@@ -9,6 +9,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/indexmatrix.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -96,6 +97,9 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
                                                       savematButton, graphsetButton})
         registerComputeControl(w);
 
+    // Rotation waits while a run goes on and stays off for a two-way tree.
+    connect(this, &ui::AnalysisForm::busyChanged, this,
+            [this](bool busy) { flipCheck->setEnabled(!busy && !m_options.twoway); });
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this] { algoComboChange(); });
     for (QRadioButton* r : {noneRadio, stratRadio, groupRadio})
         connect(r, &QRadioButton::toggled, this, [this] { groupRadioChange(); });
@@ -119,16 +123,17 @@ TclusterForm::~TclusterForm() = default;
 
 void TclusterForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return std::string(a.numrows < 2 ? cl::kTooFewRows : a.numrows > cl::kMaxRows ? cl::kTooManyRows : "");
-    });
-    if (!fetched)
-        return;
-    if (fetched->numrows > cl::kBigRows)
-        ui::Dialogs::warning(cl::kCompressed);
-    m_data = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    algoComboChange();
-    dendroplot();
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+        const int rows = fetched->numrows;
+        if (rows < 2 || rows > cl::kMaxRows) {
+            Job refused;
+            refused.error = rows < 2 ? cl::kTooFewRows : cl::kTooManyRows;
+            return refused;
+        }
+        if (rows > cl::kBigRows)
+            ui::Dialogs::warning(cl::kCompressed);
+        return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+    }));
 }
 
 void TclusterForm::algoComboChange()
@@ -144,8 +149,12 @@ void TclusterForm::groupRadioChange()
 
 void TclusterForm::dendroplot()
 {
-    if (!m_data || processing())
-        return;
+    if (m_data)
+        computeFrom(ui::asked([this] { return jobOf(m_data); }));
+}
+
+std::optional<TclusterForm::Job> TclusterForm::jobOf(std::shared_ptr<numlib::Tmyarray> data)
+{
     cl::Options o;
     o.method = static_cast<cl::Method>(std::clamp(algoCombo->currentIndex(), 0, 2));
     o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
@@ -156,8 +165,8 @@ void TclusterForm::dendroplot()
     const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
     o.bootn = boot ? static_cast<std::int32_t>(std::clamp<long long>(*boot, -1, cl::kMaxBoot + 1)) : 0;
     bool bootValid = boot.has_value();
-    const int M = m_data->numrows;
-    const int N = m_data->numcolumns;
+    const int M = data->numrows;
+    const int N = data->numcolumns;
     for (;;) {
         const cl::OptionCheck check = cl::checkOptions(o, bootValid, M, N);
         if (check.text.empty())
@@ -173,7 +182,7 @@ void TclusterForm::dendroplot()
             twowayCheck->setChecked(false);
         }
         if (check.stop)
-            return;
+            return std::nullopt;
     }
     if (o.method == cl::Method::Ward) {
         const QSignalBlocker block(corrCombo);
@@ -181,48 +190,49 @@ void TclusterForm::dendroplot()
         o.index = numlib::kEuclidean;
     }
 
-    cl::Input in;
-    in.arr = m_data->arr;
+    Job job;
+    job.options = o;
+    cl::Input& in = job.input;
+    in.arr = data->arr;
     in.M = M;
     in.N = N;
-    in.rownames = m_data->rownames;
-    in.colnames = m_data->colnames;
+    in.rownames = data->rownames;
+    in.colnames = data->colnames;
     in.rowcolors.assign(static_cast<std::size_t>(M), graph::kBlack);
     for (int i = 1; i <= M; ++i)
-        if (static_cast<std::size_t>(i) < m_data->rowcolors.size())
-            in.rowcolors[static_cast<std::size_t>(i - 1)] = m_data->rowcolors[static_cast<std::size_t>(i)];
-    if (m_data->numgroups1 > 0 && static_cast<int>(m_data->group1nums.size()) > M)
-        in.groups = m_data->group1nums;
-    in.datatypes = m_data->datatypes;
+        if (static_cast<std::size_t>(i) < data->rowcolors.size())
+            in.rowcolors[static_cast<std::size_t>(i - 1)] = data->rowcolors[static_cast<std::size_t>(i)];
+    if (data->numgroups1 > 0 && static_cast<int>(data->group1nums.size()) > M)
+        in.groups = data->group1nums;
+    in.datatypes = data->datatypes;
     in.owner = this;
-
-    const bool firstRun = !m_everShown;
-    if (firstRun)
-        QWidget::show();
-    // Every result, error and all: a failed run empties the tree and gives rotation back.
-    ui::RunOptions options{.random = true, .progress = true, .partial = true};
+    // The task never asks: the choices of a mixed index are asked now.
     if (o.index == numlib::kMixed)
-        options.mixedTypes = m_data->datatypes;
+        job.mixed = numlib::askmixedchoices(data->datatypes, this);
+    job.data = std::move(data);
+    return job;
+}
+
+template <typename Source>
+void TclusterForm::computeFrom(Source source)
+{
     // The graph exists before the first run, so that "Graph settings" (a
     // compute control) is enabled again when the run ends.
     ensureGraph();
-    const bool flipWas = flipCheck->isEnabled();
-    flipCheck->setEnabled(false);
-    const bool started = run(
-        ui::given(std::move(in)),
-        [o](const cl::Input& input, const base::ProgressCallback& progress) {
+    // Every result, error and all: a tree whose bootstrap or column tree
+    // failed is shown with the message the task gave.
+    run(
+        std::move(source),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            numlib::MixedChoiceScope choices(job.mixed);
             base::platformRandom().setSeed(5);
-            cl::Result r = cl::compute(input, o, progress);
+            cl::Result r = cl::compute(job.input, job.options, progress);
             if (!r.error.empty())
                 base::showError(r.error);
             return r;
         },
-        [this, o, firstRun](cl::Result result) { showTree(std::move(result), o, firstRun); }, options);
-    if (!started) {
-        flipCheck->setEnabled(flipWas);
-        if (firstRun)
-            hide();
-    }
+        [this](cl::Result result, const Job& job) { showTree(std::move(result), job); },
+        {.random = true, .progress = true, .partial = true});
 }
 
 void TclusterForm::ensureGraph()
@@ -243,25 +253,29 @@ void TclusterForm::ensureGraph()
     grc->vertfontrotation = 90;
 }
 
-void TclusterForm::showTree(cl::Result result, cl::Options options, bool firstRun)
+void TclusterForm::showTree(cl::Result result, const Job& job)
 {
-    m_result = std::move(result);
-    m_options = options;
-    ensureGraph();
-    graph::cleargraph(*grc);
-    if (m_result.rows.root < 0) {
-        flipCheck->setEnabled(!options.twoway);
-        graph::drawgraph(*grc);
-        if (firstRun)
+    if (result.rows.root < 0) {
+        // No tree: the window keeps the selection and the tree of the run
+        // before (a window that never showed one goes again).
+        if (!m_everShown)
             hide();
+        else
+            markStale(result.error);
         return;
     }
+    clearStale();
+    m_data = job.data;
+    m_result = std::move(result);
+    m_options = job.options;
     m_everShown = true;
-    if (!options.twoway) {
+    algoComboChange();
+    ensureGraph();
+    graph::cleargraph(*grc);
+    if (!m_options.twoway) {
         cophLabel1->setVisible(true);
         cophLabel2->setVisible(true);
         cophLabel2->setText(m_result.cophDefined ? QString::fromStdString(numlib::num(m_result.coph, 4)) : "Undef");
-        flipCheck->setEnabled(true);
         savematButton->setEnabled(false);
         plotpage();
     } else {
@@ -271,14 +285,13 @@ void TclusterForm::showTree(cl::Result result, cl::Options options, bool firstRu
             const QSignalBlocker block(flipCheck);
             flipCheck->setChecked(false);
         }
-        flipCheck->setEnabled(false);
         savematButton->setEnabled(true);
         if (m_result.cols.root >= 0)
             plotpagetwoway();
     }
     graph::drawgraph(*grc);
     formResize();
-    if (options.twoway && m_result.cols.root >= 0) {
+    if (m_options.twoway && m_result.cols.root >= 0) {
         plotpagetwoway();
         graph::drawgraph(*grc);
     }

@@ -5,10 +5,13 @@
 
 #include "graph/ui/plotpage.h"
 #include "multivariate/cluster.h"
+#include "numlib/mixeddist.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class TclusterForm : public ui::AnalysisForm {
@@ -35,8 +38,25 @@ public:
     void savematButtonClick();
 
 private:
-    // The tree of a run, or an empty graph after a failed one.
-    void showTree(multivariate::cluster::Result result, multivariate::cluster::Options options, bool firstRun);
+    // A run's selection, its input and options read from the window, and the
+    // choices of a mixed index; a refusal of the selection in `error`.
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> data;
+        multivariate::cluster::Input input;
+        multivariate::cluster::Options options;
+        std::optional<numlib::MixedChoices> mixed;
+        std::string error;
+    };
+    // The options read now and checked on `data` (their messages shown);
+    // nothing when a check stops the run.
+    std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> data);
+    // Runs on the job `source` gives; its selection becomes the window's
+    // with the tree.
+    template <typename Source>
+    void computeFrom(Source source);
+    // The tree of a run with its selection and options; a run without a
+    // tree leaves the one shown, marked as the run before's.
+    void showTree(multivariate::cluster::Result result, const Job& job);
     void plotpage();
     void plotpagetwoway();
     void formResize();

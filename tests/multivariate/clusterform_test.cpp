@@ -1,6 +1,7 @@
 // The hierarchical clustering window offscreen on the document: the run from
 // the menu with its cophenetic correlation and dendrogram, the option checks,
-// collapsed groups, the two-way display and the busy state of the bootstrap.
+// collapsed groups, the two-way display, the busy state of the bootstrap, and
+// refused or failed reruns that keep the tree.
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -12,9 +13,11 @@
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/clusterform.h"
 #include "multivariate/registration.h"
+#include "numlib/distances.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -192,6 +195,60 @@ TEST_F(ClusterWindow, TwoWayFollowsBothLeafOrders)
     EXPECT_NE(mat.find("#FF000000\tDot\tc" + std::to_string(r[4]) + "\t"), std::string::npos);
     const std::string nex = testutil::readFile(dir.file("t.nex"));
     EXPECT_EQ(nex.rfind("#NEXUS\r\nbegin trees;\r\n\r\ntree ORVO_cluster = [&U]\r\n(", 0), 0u);
+}
+
+TEST_F(ClusterWindow, ARefusedOrFailedRerunKeepsTheTreeAndItsSelection)
+{
+    // Rows 1 and 2 differ in every column (codes 1 to 4): "Jukes-Cantor" has
+    // no distance between them.
+    column(1, "x", std::vector<double>{1, 2, 1, 1, 2, 1});
+    column(2, "y", std::vector<double>{3, 1, 3, 3, 1, 3});
+    column(3, "z", std::vector<double>{2, 3, 2, 4, 3, 2});
+    column(4, "w", std::vector<double>{1, 4, 1, 1, 4, 1});
+    select(1, 4, 6);
+    auto* form = run();
+    ASSERT_TRUE(form);
+    auto* coph = control<QLabel>(form, "cophLabel2");
+    const QString shownCoph = coph->text();
+    const std::vector<std::int32_t> order = form->qpermut();
+    const std::size_t objects = form->graph()->grobjects.size();
+    ASSERT_EQ(order.size(), 7u);
+    const auto unchanged = [&](const char* what) {
+        EXPECT_TRUE(form->isVisible()) << what;
+        EXPECT_EQ(coph->text(), shownCoph) << what;
+        EXPECT_EQ(form->qpermut(), order) << what;
+        EXPECT_EQ(form->graph()->grobjects.size(), objects) << what;
+        EXPECT_GE(form->result().rows.root, 0) << what;
+    };
+
+    // One row: refused before anything runs.
+    testutil::ScriptedDialogs script;
+    select(1, 4, 1);
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"At least 2 rows required"});
+    EXPECT_FALSE(form->isStale());
+    unchanged("refused");
+
+    // Five rows under "Jukes-Cantor": the run fails; the tree stays, marked
+    // as the run before's, and so does the selection it came from.
+    select(1, 4, 5);
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kJukesCantor);
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(script.texts(DialogKind::Error).mid(1),
+              (QStringList{numlib::kJukesCantorUndefined, multivariate::cluster::kIllConditioned}));
+    EXPECT_TRUE(form->isStale());
+    unchanged("failed");
+    EXPECT_TRUE(control<QCheckBox>(form, "flipCheck")->isEnabled());
+
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kEuclidean);
+    compute(form);
+    EXPECT_FALSE(form->isStale());
+    EXPECT_EQ(form->qpermut().size(), 7u);
 }
 
 } // namespace
