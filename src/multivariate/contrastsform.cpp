@@ -44,18 +44,12 @@ TcontrastsForm::~TcontrastsForm() = default;
 
 void TcontrastsForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [this](const numlib::Tmyarray&) { return treesRefusal(); });
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    {
-        const QSignalBlocker block(treeSpin);
-        treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
-        treeSpin->setValue(1);
-    }
-    treeSpin->setEnabled(true);
-    compute();
-    QWidget::show();
+    // The selection becomes the window's with the contrasts of the first tree.
+    computeFrom(ui::selection(ui::fetch::array,
+                              [this](numlib::TmyarrayP& fetched) {
+                                  return Selected{std::move(fetched), treesRefusal()};
+                              }),
+                0);
 }
 
 void TcontrastsForm::compute()
@@ -64,15 +58,24 @@ void TcontrastsForm::compute()
         outGrid->setSize(0, 0);
         return;
     }
-    const auto k = static_cast<std::size_t>(treeSpin->value() - 1);
-    // A failed computation empties the table before its message.
+    computeFrom(ui::given(Selected{arr, {}}), treeSpin->value() - 1);
+}
+
+template <typename Source>
+void TcontrastsForm::computeFrom(Source source, int tree)
+{
     run(
-        ui::held, [this, k] { return pic::compute(*arr, *(*m_doc->mainForest)[k]); },
-        [this](const pic::Result& result) {
-            if (!result.error.empty()) {
-                outGrid->setSize(0, 0);
-                ui::showError(result.error);
-                return;
+        std::move(source),
+        [this, tree](const Selected& s) {
+            return pic::compute(*s.record, *(*m_doc->mainForest)[static_cast<std::size_t>(tree)]);
+        },
+        [this, tree](const pic::Result& result, Selected&& s) {
+            if (s.record != arr) {
+                arr = std::move(s.record);
+                const QSignalBlocker block(treeSpin);
+                treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
+                treeSpin->setValue(tree + 1);
+                treeSpin->setEnabled(true);
             }
             int rows = arr->numrows;
             for (const auto& column : result.cells)
@@ -84,8 +87,7 @@ void TcontrastsForm::compute()
                 for (std::size_t r = 0; r < result.cells[c].size(); ++r)
                     outGrid->setCell(col, static_cast<int>(r) + 1, std::string_view(result.cells[c][r]));
             }
-        },
-        {.partial = true});
+        });
 }
 
 void TcontrastsForm::treesChanged()

@@ -7,6 +7,9 @@
 #include "ui/analysisform.h"
 #include "ui/maindocumentlistener.h"
 
+#include <memory>
+#include <string>
+
 class TcontrastsForm : public ui::AnalysisForm, public ui::MainDocumentListener {
     Q_OBJECT
 public:
@@ -23,5 +26,15 @@ public:
 private:
     void treesChanged() override;
 
-    numlib::TmyarrayP arr;
+    // The selection a run works on, with its refusal.
+    struct Selected {
+        std::shared_ptr<const numlib::Tmyarray> record;
+        std::string error;
+    };
+    // The contrasts along tree `tree` (from 0) of the selection `source`
+    // gives; it becomes the window's with its table.
+    template <typename Source>
+    void computeFrom(Source source, int tree);
+
+    std::shared_ptr<const numlib::Tmyarray> arr;
 };

@@ -1,5 +1,6 @@
 // The independent contrasts window offscreen: the grid from the menu, a
-// changed tree number, and a collection changed or emptied behind its back.
+// changed tree number, a collection changed or emptied behind its back, and
+// a failed run that keeps the table and selection before.
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -100,6 +101,40 @@ TEST_F(ContrastsWindow, NoTreesAndForeignTaxa)
     form->execute();
     EXPECT_EQ(script.texts(ui::DialogKind::Error).last(), "The tree has taxa that are not among the selected rows");
     EXPECT_EQ(control<ui::ResultGrid>(form, "outGrid")->colCount(), 0);
+}
+
+TEST_F(ContrastsWindow, AFailedTreeKeepsTheTableAndTheSelection)
+{
+    fill();
+    auto* form = choose<TcontrastsForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form);
+    auto* grid = control<ui::ResultGrid>(form, "outGrid");
+    auto* spin = control<QSpinBox>(form, "treeSpin");
+    const std::string shown = grid->toText();
+    const QString outside = "The tree has taxa that are not among the selected rows";
+
+    // Three rows under trees of four taxa: the message once; the table and
+    // the four rows it came from stay, the table marked as the run before's.
+    testutil::ScriptedDialogs script;
+    select(1, 3, 3);
+    script.expect(ui::DialogKind::Error);
+    form->execute();
+    EXPECT_EQ(script.texts(ui::DialogKind::Error), QStringList{outside});
+    EXPECT_TRUE(form->isStale());
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(grid->toText(), shown);
+    spin->setValue(2);
+    EXPECT_FALSE(form->isStale());
+    EXPECT_EQ(columnTexts(grid, 0), (std::vector<std::string>{"x", "-0.70711", "-0.94868", "-0.99228"}));
+
+    // A collection changed elsewhere to a tree with a foreign taxon: the same.
+    const std::string second = grid->toText();
+    script.expect(ui::DialogKind::Error);
+    numlib::Forest foreign{tree(join(join(leaf(1), leaf(2)), join(leaf(3), leaf(5))))};
+    main.doc.replaceTrees(foreign);
+    EXPECT_EQ(script.texts(ui::DialogKind::Error), (QStringList{outside, outside}));
+    EXPECT_TRUE(form->isStale());
+    EXPECT_EQ(grid->toText(), second);
 }
 
 } // namespace contrastsform_test
