@@ -37,13 +37,13 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
     pc2Combo = axes.pc2;
     scatter.add(new QLabel("Biplot scaling:", scatter.page));
     scaleCombo = scatter.add(ui::comboBox("scaleCombo", {"Row principal", "Column principal"}, scatter.page));
-    m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsplot(); });
+    m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsPlot(); });
     grc.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     connect(scaleCombo, &QComboBox::currentIndexChanged, this, [this] {
-        columnsplot();
-        fillgrid();
+        columnsPlot();
+        fillGrid();
     });
 
     Grid1 = addGridPage("Row scores", "Grid1");
@@ -135,9 +135,9 @@ void TcorrespondForm::showResult(ca::Result result, std::shared_ptr<numlib::Tmya
     computed = true;
     fillsummary();
     multivariate::fillAxisLists(pc1Combo, pc2Combo, m_result.listed, "Axis ");
-    columnsplot();
+    columnsPlot();
     relayplot();
-    fillgrid();
+    fillGrid();
 }
 
 void TcorrespondForm::fillsummary()
@@ -162,7 +162,7 @@ void TcorrespondForm::fillsummary()
     summaryGrid->endUpdate();
 }
 
-void TcorrespondForm::fillgrid()
+void TcorrespondForm::fillGrid()
 {
     if (!computed || !m_record)
         return;
@@ -186,11 +186,11 @@ void TcorrespondForm::fillgrid()
     fill(Grid2, r.N, m_record->colnames, [&](int j, int k) { return ca::colscore(r, j, k, s); });
 }
 
-void TcorrespondForm::columnsplot()
+void TcorrespondForm::columnsPlot()
 {
     if (!computed || !m_record || pc1Combo->count() == 0)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = true;
         grc->centerAx = true;
         grc->frame = false;

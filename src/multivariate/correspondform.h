@@ -23,9 +23,9 @@ public:
     // Fetches and checks the selection and computes; a refused selection or a
     // failed computation leaves an earlier analysis as it was.
     void execute();
-    void columnsplot();
+    void columnsPlot();
     void relayplot();
-    void fillgrid();
+    void fillGrid();
     // Sizes the relay bitmap to its scroll box, wider when there are many columns.
     void FormResize();
 

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <string>
 
 namespace dbscan = multivariate::dbscan;
 namespace cdist = multivariate::clusterdistance;
@@ -55,17 +56,17 @@ TdbscanForm::~TdbscanForm() = default;
 
 void TdbscanForm::execute()
 {
-    std::optional<std::shared_ptr<const numlib::Tmyarray>> record =
-        select(ui::fetch::array,
-               [](numlib::TmyarrayP& fetched) { return std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)); });
-    if (!record)
-        return;
-    m_record = std::move(*record);
-    const int m = m_record->numrows;
-    minptsNumber->setRange(3, std::max(3, m));
-    minptsNumber->setValue(dbscan::proposeMinPts(m, m_record->numcolumns));
-    QWidget::show();
-    maxdist();
+    // The selection is kept for Compute with the proposals made for it; the
+    // clusters shown stay until then.
+    const bool adopted = run(ui::selection(ui::fetch::array, ui::keeping(ui::noRefusal)), ui::asIs,
+                             [this](ui::Kept<numlib::TmyarrayP> kept) {
+                                 m_record = std::move(kept.record);
+                                 const int m = m_record->numrows;
+                                 minptsNumber->setRange(3, std::max(3, m));
+                                 minptsNumber->setValue(dbscan::proposeMinPts(m, m_record->numcolumns));
+                             });
+    if (adopted)
+        maxdist();
 }
 
 void TdbscanForm::proposeEpsilon(double largest)
@@ -100,44 +101,44 @@ void TdbscanForm::compute()
     const int index = corrCombo->currentIndex();
     const double eps = epsilonNumberBox->value();
     const int minPts = minptsNumber->value();
+    // A failed distance keeps the clusters shown, marked as the run before's.
+    struct Clustering {
+        std::string error;
+        dbscan::Result result;
+    };
     run(
         ui::given(m_record),
         [index, eps, minPts](const std::shared_ptr<const numlib::Tmyarray>& record,
                              const base::ProgressCallback& progress) {
-            std::optional<dbscan::Result> r;
+            Clustering c;
             const numlib::Tmyarray& a = *record;
             if (dbscan::coordinatesApply(a.arr, a.numrows, a.numcolumns, index)) {
-                r = dbscan::computeCoordinates(a.arr, a.numrows, a.numcolumns, index == numlib::kManhattan, eps, minPts,
-                                               progress);
-                return r;
+                c.result = dbscan::computeCoordinates(a.arr, a.numrows, a.numcolumns, index == numlib::kManhattan, eps,
+                                                      minPts, progress);
+                return c;
             }
             TarrayDD cmat;
             if (cdist::matrix(*record, index, cmat))
-                r = dbscan::compute(cmat, record->numrows, eps, minPts, progress);
-            return r;
+                c.result = dbscan::compute(cmat, record->numrows, eps, minPts, progress);
+            else
+                c.error = cdist::kDistanceFailed;
+            return c;
         },
-        [this](std::optional<dbscan::Result> r) {
-            // The distance routine has said why; clusters shown stay, marked.
-            if (!r) {
-                if (m_computed)
-                    markStale(cdist::kDistanceFailed);
-                return;
-            }
-            m_computed = true;
-            m_result = std::move(*r);
+        [this](Clustering c, const std::shared_ptr<const numlib::Tmyarray>& record) {
+            m_result = std::move(c.result);
             clustersLabel->setText(QString::number(m_result.clusters));
             noiseLabel->setText(QString::number(m_result.noise));
-            multivariate::silhouettekit::fillClusters(dbscanGrid, *m_record, m_result.labels);
-            columnsplot();
+            multivariate::silhouettekit::fillClusters(dbscanGrid, *record, m_result.labels);
+            columnsPlot();
         },
         cdist::runoptions(index, *m_record));
 }
 
-void TdbscanForm::columnsplot()
+void TdbscanForm::columnsPlot()
 {
     if (m_result.kdist.size() < 2)
         return;
-    if (grc1.beginDrawing([this] { columnsplot(); })) {
+    if (grc1.beginDrawing([this] { columnsPlot(); })) {
         grc1->axes = true;
         grc1->xlabeltext = "K-distance rank";
         grc1->ylabeltext = "K-distance";

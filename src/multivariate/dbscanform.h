@@ -16,13 +16,14 @@ public:
     explicit TdbscanForm(QWidget* owner);
     ~TdbscanForm() override;
 
-    // Fetches the selection, proposes MinPts and epsilon and shows the window.
+    // Fetches the selection, proposes MinPts and epsilon and shows the window;
+    // a refused selection leaves the one held.
     void execute();
     // Proposes epsilon as 0.1 x the largest distance under the index.
     void maxdist();
     // The clustering, its table and the k-distance graph.
     void compute();
-    void columnsplot();
+    void columnsPlot();
 
     const multivariate::dbscan::Result& result() const { return m_result; }
     graph::GraphHandle* graph() const { return grc1.get(); }
@@ -40,6 +41,5 @@ private:
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::dbscan::Result m_result;
-    bool m_computed = false;
     graph::PlotPage grc1;
 };

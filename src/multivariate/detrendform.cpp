@@ -57,8 +57,8 @@ TdetrendForm::TdetrendForm(QWidget* owner) : graph::PlotWindow(owner)
         table->addWidget(eLabels[k - 1], k, 1);
     }
     axisCheck = scatter.add(ui::checkBox("Axes 2+3", "axisCheck", scatter.page));
-    connect(axisCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsplot(); });
+    connect(axisCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
+    m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsPlot(); });
     grc.addSettingsButton();
 
     Grid1 = addGridPage("Row scores", "Grid1");
@@ -117,12 +117,12 @@ void TdetrendForm::showResult(dca::Result result, std::shared_ptr<numlib::Tmyarr
     m_result = std::move(result);
     for (int k = 1; k <= 4; ++k)
         eLabels[k - 1]->setText(QString::fromStdString(numlib::num(m_result.eig[k], 4)));
-    fillgrid();
+    fillGrid();
     computed = true;
-    columnsplot();
+    columnsPlot();
 }
 
-void TdetrendForm::fillgrid()
+void TdetrendForm::fillGrid()
 {
     if (!m_record)
         return;
@@ -144,11 +144,11 @@ void TdetrendForm::fillgrid()
     fill(Grid2, m_record->numcolumns, m_record->colnames, m_result.colscores);
 }
 
-void TdetrendForm::columnsplot()
+void TdetrendForm::columnsPlot()
 {
     if (!computed || !m_record)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = true;
     }
     graph::setscale(*grc);

@@ -24,8 +24,8 @@ public:
     void execute();
     // The analysis of the selection held with the options read now.
     void compute();
-    void columnsplot();
-    void fillgrid();
+    void columnsPlot();
+    void fillGrid();
 
     const multivariate::detrend::Result& result() const { return m_result; }
 

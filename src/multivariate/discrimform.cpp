@@ -55,7 +55,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
         plot,
         multivariate::scatterBoxesNamed(
             {"ellipseCheck", "convexCheck", "labelsCheck", "biplotCheck", "grouplabelsCheck"}),
-        [this] { columnsplot(); });
+        [this] { columnsPlot(); });
     binsLabel = plot.add(ui::named(new QLabel("Bins:", plot.page), "binsLabel"));
     binsSpin = plot.add(ui::spinBox("binsSpin", 1, 1000, 10, plot.page));
     grc.addSettingsButton();
@@ -75,10 +75,10 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
             box->addWidget(eigenRows[k][c], k, c);
     }
     for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     connect(binsSpin, &QSpinBox::valueChanged, this, [this](int v) {
         numbins = v;
-        columnsplot();
+        columnsPlot();
     });
 
     Grid1 = addGridPage("Scores", "Grid1");
@@ -167,7 +167,7 @@ void TdiscrimForm::showResult(discrim::Result result, std::shared_ptr<numlib::Tm
         m_checks->box(name)->setVisible(!histogram);
     binsLabel->setVisible(histogram);
     binsSpin->setVisible(histogram);
-    columnsplot();
+    columnsPlot();
     fillscoretable();
     filloadtable();
     fillcentroidtable();
@@ -185,11 +185,11 @@ std::string TdiscrimForm::groupName(int g) const
     return std::string(cform::entryOf(m_record->group1names, g - 1));
 }
 
-void TdiscrimForm::columnsplot()
+void TdiscrimForm::columnsPlot()
 {
     if (!m_result || !m_record)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = true;
     }
     const discrim::Result& r = *m_result;

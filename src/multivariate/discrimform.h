@@ -25,7 +25,7 @@ public:
     void execute();
 
     // The plot; also the graph's re-plot routine.
-    void columnsplot();
+    void columnsPlot();
     void fillscoretable();
     void filloadtable();
     void fillcentroidtable();

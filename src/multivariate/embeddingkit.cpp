@@ -29,7 +29,7 @@ void EmbeddingKit::finish()
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
     m_checks = addScatterFoot(
-        grc, [this] { columnsplot(); }, m_settings);
+        grc, [this] { columnsPlot(); }, m_settings);
 
     Grid1 = addScoresPage(*this);
     TabControl1()->setCurrentIndex(0);
@@ -54,7 +54,7 @@ void EmbeddingKit::selected()
 {
     Grid1->clearCells();
     Grid1->setSize(0, 0);
-    columnsplot();
+    columnsPlot();
 }
 
 void EmbeddingKit::showResult(std::shared_ptr<numlib::Tmyarray> record)
@@ -62,15 +62,15 @@ void EmbeddingKit::showResult(std::shared_ptr<numlib::Tmyarray> record)
     m_record = std::move(record);
     m_computed = true;
     fillCoordinates(Grid1, m_record->rownames, rows(), [this](int i, int k) { return coordinate(i, k); });
-    columnsplot();
+    columnsPlot();
 }
 
-void EmbeddingKit::columnsplot()
+void EmbeddingKit::columnsPlot()
 {
     // The scatter has no graph (and no settings) before the first result.
     if (!grc && !m_computed)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); }))
+    if (grc.beginDrawing([this] { columnsPlot(); }))
         grc->axes = true;
     grc->xlabeltext = "Coordinate 1";
     grc->ylabeltext = "Coordinate 2";

@@ -22,7 +22,7 @@ public:
     void execute();
     // The computation with the window's options read now.
     virtual void recompute() = 0;
-    void columnsplot();
+    void columnsPlot();
 
     bool computed() const { return m_computed; }
 

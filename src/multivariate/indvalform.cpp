@@ -98,7 +98,7 @@ TindvalForm::TindvalForm(QWidget* owner) : graph::PlotWindow(owner)
     const ui::SidePage numbers = addSidePage("Numbers", Grid1);
     ComboBox1 = numbers.add(ui::comboBox(
         "ComboBox1", {"IndVal (%)", "p(raw)", "p(Bonferroni)", "Specificity A", "Fidelity B"}, numbers.page));
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
 
     grc.build(*this, "Plot", {}, QSize(480, 414));
     const ui::SidePage plot = grc.side();
@@ -111,10 +111,10 @@ TindvalForm::TindvalForm(QWidget* owner) : graph::PlotWindow(owner)
     for (QRadioButton* radio : {pcrossRadio, pblankRadio, ppinkRadio, pnoneRadio})
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                columnsplot();
+                columnsPlot();
         });
     bonfCheck = plot.add(ui::checkBox("Bonferroni correction", "bonfCheck", plot.page));
-    connect(bonfCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(bonfCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
@@ -145,13 +145,13 @@ void TindvalForm::execute()
         [this, record](indval::Result result) {
             m_result = std::move(result);
             m_record = record;
-            fillgrid();
-            columnsplot();
+            fillGrid();
+            columnsPlot();
         },
         {.random = true, .progress = true});
 }
 
-void TindvalForm::fillgrid()
+void TindvalForm::fillGrid()
 {
     if (!m_record)
         return;
@@ -192,11 +192,11 @@ void TindvalForm::fillgrid()
     Grid1->endUpdate();
 }
 
-void TindvalForm::columnsplot()
+void TindvalForm::columnsPlot()
 {
     if (!m_record)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = true;
     }
     const multivariate::IndvalMarks marks = pcrossRadio->isChecked()   ? multivariate::IndvalMarks::Crossed

@@ -27,9 +27,9 @@ public:
 
     // Fetches and checks the selection, shows the window and computes.
     void execute();
-    void fillgrid();
+    void fillGrid();
     // The chart from the stored values; also the graph's re-plot routine.
-    void columnsplot();
+    void columnsPlot();
 
     const multivariate::indval::Result& result() const { return m_result; }
     QComboBox* ComboBox1 = nullptr;
