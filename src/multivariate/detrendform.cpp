@@ -76,39 +76,48 @@ TdetrendForm::~TdetrendForm() = default;
 
 void TdetrendForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return a.numrows < 4 || a.numcolumns < 2 ? std::string(dca::kTooSmall) : std::string();
-    });
-    if (fetched)
-        analyse(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+    analyse(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
+        const numlib::Tmyarray& a = *fetched;
+        if (a.numrows < 4 || a.numcolumns < 2) {
+            Job refused;
+            refused.error = dca::kTooSmall;
+            return refused;
+        }
+        return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+    }));
 }
 
 void TdetrendForm::compute()
 {
     if (m_record)
-        analyse(m_record);
+        analyse(ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }));
 }
 
-void TdetrendForm::analyse(std::shared_ptr<numlib::Tmyarray> record)
+TdetrendForm::Job TdetrendForm::jobOf(std::shared_ptr<numlib::Tmyarray> record)
 {
-    struct Job {
-        dca::Input input;
-        dca::Options options;
-    };
+    const bool detrending = detrendCheck->isChecked();
+    MKSpin->setEnabled(detrending);
+    Label1->setEnabled(detrending);
+    Job job;
+    job.input = {record->arr, record->numrows, record->numcolumns};
+    job.options = {detrending, MKSpin->value()};
+    job.record = std::move(record);
+    return job;
+}
+
+template <typename Source>
+void TdetrendForm::analyse(Source source)
+{
     run(
-        ui::asked([this, &record]() -> std::optional<Job> {
-            const bool detrending = detrendCheck->isChecked();
-            MKSpin->setEnabled(detrending);
-            Label1->setEnabled(detrending);
-            return Job{{record->arr, record->numrows, record->numcolumns}, {detrending, MKSpin->value()}};
-        }),
+        std::move(source),
         [](const Job& job, const base::ProgressCallback& progress) {
+            // A failed axis is said and the analysis shown all the same.
             dca::Result r = dca::compute(job.input, job.options, progress);
             if (!r.warning.empty())
                 base::showError(r.warning);
             return r;
         },
-        [this, record](dca::Result result) { showResult(std::move(result), record); });
+        [this](dca::Result result, const Job& job) { showResult(std::move(result), job.record); });
 }
 
 void TdetrendForm::showResult(dca::Result result, std::shared_ptr<numlib::Tmyarray> record)
@@ -118,7 +127,6 @@ void TdetrendForm::showResult(dca::Result result, std::shared_ptr<numlib::Tmyarr
     for (int k = 1; k <= 4; ++k)
         eLabels[k - 1]->setText(QString::fromStdString(numlib::num(m_result.eig[k], 4)));
     fillGrid();
-    computed = true;
     columnsPlot();
 }
 
@@ -146,7 +154,7 @@ void TdetrendForm::fillGrid()
 
 void TdetrendForm::columnsPlot()
 {
-    if (!computed || !m_record)
+    if (!m_record)
         return;
     if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = true;

@@ -8,6 +8,7 @@
 #include "numlib/records.h"
 
 #include <memory>
+#include <string>
 
 namespace multivariate {
 class PlotChecks;
@@ -30,8 +31,20 @@ public:
     const multivariate::detrend::Result& result() const { return m_result; }
 
 private:
-    // One run on `record` with the options read now.
-    void analyse(std::shared_ptr<numlib::Tmyarray> record);
+    // A run's selection with its input and the options read from the
+    // window; a refusal of the selection in `error`.
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
+        multivariate::detrend::Input input;
+        multivariate::detrend::Options options;
+        std::string error;
+    };
+    // The job on `record` with the options read now.
+    Job jobOf(std::shared_ptr<numlib::Tmyarray> record);
+    // One run on the job `source` gives; its selection becomes the window's
+    // with the result.
+    template <typename Source>
+    void analyse(Source source);
     void showResult(multivariate::detrend::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QCheckBox* detrendCheck = nullptr;
@@ -44,5 +57,4 @@ private:
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::detrend::Result m_result;
-    bool computed = false;
 };

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace discrim = multivariate::discrim;
 namespace cform = multivariate::constrainedkit;
@@ -111,26 +112,34 @@ TdiscrimForm::~TdiscrimForm() = default;
 
 void TdiscrimForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return discrim::check(a.numrows, a.numcolumns, a.numgroups1);
-    });
-    if (!fetched)
-        return;
-    auto record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    discrim::Input input;
-    input.B = record->arr;
-    input.n = record->numrows;
-    input.mk = record->numcolumns;
-    input.groups = record->group1nums;
-    input.groups.resize(static_cast<std::size_t>(input.n) + 1, MISSING_LABEL);
-    input.ng = record->numgroups1;
-    input.colnames = record->colnames;
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
+        discrim::Input input;
+        std::string error;
+    };
+    const auto check = [](numlib::TmyarrayP& fetched) {
+        Job job;
+        const numlib::Tmyarray& a = *fetched;
+        job.error = discrim::check(a.numrows, a.numcolumns, a.numgroups1);
+        if (!job.error.empty())
+            return job;
+        discrim::Input& input = job.input;
+        input.B = a.arr;
+        input.n = a.numrows;
+        input.mk = a.numcolumns;
+        input.groups = a.group1nums;
+        input.groups.resize(static_cast<std::size_t>(input.n) + 1, MISSING_LABEL);
+        input.ng = a.numgroups1;
+        input.colnames = a.colnames;
+        job.record = std::move(fetched);
+        return job;
+    };
     run(
-        ui::given(std::move(input)),
-        [](const discrim::Input& in, const base::ProgressCallback& progress) {
-            return discrim::compute(in, {}, progress);
+        ui::selection(ui::fetch::array, check),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            return discrim::compute(job.input, {}, progress);
         },
-        [this, record](discrim::Result result) { showResult(std::move(result), record); },
+        [this](discrim::Result result, const Job& job) { showResult(std::move(result), job.record); },
         {.random = false, .progress = true});
 }
 

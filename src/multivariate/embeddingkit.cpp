@@ -37,17 +37,17 @@ void EmbeddingKit::finish()
 
 void EmbeddingKit::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::arrayTwoByTwo, [this](const numlib::Tmyarray& a) {
+    const auto tooLarge = [this](const numlib::Tmyarray& a) {
         return a.numrows > m_maxRows ? m_tooLarge : std::string();
-    });
-    if (!fetched)
-        return;
-    propose(*fetched);
-    m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    // A new selection shows no results until it is computed.
-    m_computed = false;
-    selected();
-    QWidget::show();
+    };
+    run(ui::selection(ui::fetch::arrayTwoByTwo, ui::keeping(tooLarge)), ui::asIs,
+        [this](ui::Kept<numlib::TmyarrayP> kept) {
+            propose(*kept.record);
+            m_fetched = std::move(kept.record);
+            // A new selection shows no results until it is computed.
+            m_computed = false;
+            selected();
+        });
 }
 
 void EmbeddingKit::selected()

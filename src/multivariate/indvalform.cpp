@@ -128,23 +128,17 @@ void TindvalForm::execute()
         indval::Input input;
         std::string error;
     };
-    std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-        indval::Input input = indvalInput(*fetched);
-        std::string error = indval::check(input);
-        return Checked{std::move(fetched), std::move(input), std::move(error)};
-    });
-    if (!checked)
-        return;
-    indval::Input input = std::move(checked->input);
-    std::shared_ptr<const numlib::Tmyarray> record = std::move(checked->record);
     run(
-        ui::given(std::move(input)),
-        [](const indval::Input& in, const base::ProgressCallback& progress) {
-            return indval::compute(in, {}, progress);
-        },
-        [this, record](indval::Result result) {
+        ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& fetched) {
+                          indval::Input input = indvalInput(*fetched);
+                          std::string error = indval::check(input);
+                          return Checked{std::move(fetched), std::move(input), std::move(error)};
+                      }),
+        [](const Checked& c, const base::ProgressCallback& progress) { return indval::compute(c.input, {}, progress); },
+        [this](indval::Result result, const Checked& c) {
             m_result = std::move(result);
-            m_record = record;
+            m_record = c.record;
             fillGrid();
             columnsPlot();
         },

@@ -55,7 +55,7 @@ void TmantelForm::execute()
         int blocks = 0;
         std::string error;
     };
-    std::optional<Checked> checked = select(ui::fetch::array, [this](const numlib::Tmyarray& rec) {
+    const auto blocks = [this](const numlib::Tmyarray& rec) {
         Checked c;
         TarrayI labels = rec.group1nums;
         labels.resize(static_cast<std::size_t>(rec.numrows) + 1, MISSING_LABEL);
@@ -79,13 +79,13 @@ void TmantelForm::execute()
             c.in.blocks.push_back(std::move(block));
         }
         return c;
+    };
+    // The blocks are kept for Compute; the report shown stays until then.
+    run(ui::selection(ui::fetch::array, blocks), ui::asIs, [this](Checked checked) {
+        m_input = std::move(checked.in);
+        m_label3->setEnabled(checked.blocks == 3);
+        corrCombo3->setEnabled(checked.blocks == 3);
     });
-    if (!checked)
-        return;
-    m_input = std::move(checked->in);
-    m_label3->setEnabled(checked->blocks == 3);
-    corrCombo3->setEnabled(checked->blocks == 3);
-    QWidget::show();
 }
 
 void TmantelForm::compute()
