@@ -15,13 +15,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace kmeans = multivariate::kmeans;
 namespace silhouette = multivariate::silhouette;
 
 struct TkmeansForm::Job {
     std::shared_ptr<const numlib::Tmyarray> record;
+    std::int32_t distinct = 0; // different rows of record
     int nc = 0, seed = 0;
+    std::string error;
 };
 
 struct TkmeansForm::Outcome {
@@ -84,54 +88,47 @@ void TkmeansForm::execute()
 {
     // The selection, then the number of clusters on it: either refusal
     // leaves the window, its selection and its counts as they were.
-    runJob([this]() -> std::optional<Job> {
-        numlib::TmyarrayP fetched = select(ui::fetch::array, [](numlib::Tmyarray& a) {
-            return kmeans::fillMissing(a.arr, a.numrows, a.numcolumns, a.colnames);
-        });
-        if (!fetched)
-            return std::nullopt;
-        std::shared_ptr<numlib::Tmyarray> record(std::move(fetched));
-        const std::int32_t distinct = kmeans::distinctRows(record->arr, record->numrows, record->numcolumns);
-        // The count as the box shows it once its maximum is the new number of rows.
-        std::optional<Job> job = jobOf(record, distinct, std::min(groupSpin->value(), record->numrows));
-        if (!job)
-            return std::nullopt;
-        m_record = std::move(record);
-        m_distinct = distinct;
-        computeButton->setEnabled(seedCombo->currentIndex() == 0);
-        {
-            const QSignalBlocker block(groupSpin);
-            groupSpin->setMaximum(m_record->numrows);
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
+        numlib::Tmyarray& a = *fetched;
+        if (std::string error = kmeans::fillMissing(a.arr, a.numrows, a.numcolumns, a.colnames); !error.empty()) {
+            Job refused;
+            refused.error = std::move(error);
+            return refused;
         }
-        return job;
-    });
+        const std::int32_t distinct = kmeans::distinctRows(a.arr, a.numrows, a.numcolumns);
+        // The count as the box shows it once its maximum is the new number of rows.
+        const int nc = std::min(groupSpin->value(), a.numrows);
+        return jobOf(std::move(fetched), distinct, nc);
+    }));
 }
 
 void TkmeansForm::cluster()
 {
-    runJob([this]() -> std::optional<Job> {
+    computeFrom(ui::asked([this]() -> std::optional<Job> {
         if (!m_record)
             return std::nullopt;
-        return jobOf(m_record, m_distinct, groupSpin->value());
-    });
+        Job job = jobOf(m_record, m_distinct, groupSpin->value());
+        if (ui::refused(job.error))
+            return std::nullopt;
+        return job;
+    }));
 }
 
-std::optional<TkmeansForm::Job> TkmeansForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record,
-                                                   std::int32_t distinct, int nc) const
+TkmeansForm::Job TkmeansForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record, std::int32_t distinct, int nc) const
 {
-    // Identical rows cannot make more clusters than there are different rows.
-    if (nc > distinct) {
-        ui::showError(kmeans::kFewerDistinctRows);
-        return std::nullopt;
-    }
     // The seed shown labels every run: index k of the list is seed k, 0 "None".
-    return Job{std::move(record), nc, seedCombo->currentIndex()};
+    Job job{std::move(record), distinct, nc, seedCombo->currentIndex(), {}};
+    // Identical rows cannot make more clusters than there are different rows.
+    if (nc > distinct)
+        job.error = kmeans::kFewerDistinctRows;
+    return job;
 }
 
-void TkmeansForm::runJob(const std::function<std::optional<Job>()>& prepare)
+template <typename Source>
+void TkmeansForm::computeFrom(Source source)
 {
     run(
-        ui::asked(prepare),
+        std::move(source),
         [](const Job& job, const base::ProgressCallback& progress) {
             base::PlatformRandom& rng = base::platformRandom();
             if (job.seed > 0) {
@@ -155,7 +152,15 @@ void TkmeansForm::runJob(const std::function<std::optional<Job>()>& prepare)
                 progress);
             return std::shared_ptr<const Outcome>(std::move(outcome));
         },
-        [this](std::shared_ptr<const Outcome> outcome) { showOutcome(std::move(outcome)); },
+        [this](std::shared_ptr<const Outcome> outcome, const Job& job) {
+            m_record = job.record;
+            m_distinct = job.distinct;
+            {
+                const QSignalBlocker block(groupSpin);
+                groupSpin->setMaximum(m_record->numrows);
+            }
+            showOutcome(std::move(outcome));
+        },
         {.random = true, .progress = true});
 }
 

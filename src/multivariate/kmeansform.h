@@ -10,9 +10,7 @@
 #include "ui/analysisform.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 
 class TkmeansForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -37,11 +35,13 @@ public:
 private:
     struct Job;
     struct Outcome;
-    // A run of `nc` clusters on `record` with the seed shown; nothing (the
-    // refusal shown) for more clusters than `distinct` rows.
-    std::optional<Job> jobOf(std::shared_ptr<const numlib::Tmyarray> record, std::int32_t distinct, int nc) const;
-    // The chain on what `prepare` gives (nothing: no run).
-    void runJob(const std::function<std::optional<Job>()>& prepare);
+    // A run of `nc` clusters on `record` with the seed shown; refused for
+    // more clusters than `distinct` rows.
+    Job jobOf(std::shared_ptr<const numlib::Tmyarray> record, std::int32_t distinct, int nc) const;
+    // The chain on the job `source` gives; its selection becomes the
+    // window's with the clusters.
+    template <typename Source>
+    void computeFrom(Source source);
     // The clusters, figures, silhouettes and plot of a run.
     void showOutcome(std::shared_ptr<const Outcome> outcome);
 
@@ -55,7 +55,7 @@ private:
     QLabel* silLabel = nullptr;
     std::unique_ptr<multivariate::silhouettekit::SilhouettePages> m_silhouette;
 
-    std::shared_ptr<numlib::Tmyarray> m_record;
+    std::shared_ptr<const numlib::Tmyarray> m_record;
     std::int32_t m_distinct = 0; // different rows of m_record
     std::shared_ptr<const Outcome> m_outcome;
 };

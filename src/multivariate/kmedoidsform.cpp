@@ -2,6 +2,7 @@
 
 #include "multivariate/clusterdistance.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/resultgrid.h"
@@ -13,10 +14,17 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace kmedoids = multivariate::kmedoids;
 namespace silhouette = multivariate::silhouette;
+
+struct TkmedoidsForm::Job {
+    std::shared_ptr<const numlib::Tmyarray> record;
+    int nc = 0, index = 0;
+    std::optional<numlib::MixedChoices> mixed;
+};
 
 struct TkmedoidsForm::Outcome {
     std::string error; // the distances failed (their message given)
@@ -54,33 +62,38 @@ const kmedoids::Result* TkmedoidsForm::result() const
 
 void TkmedoidsForm::execute()
 {
-    std::optional<std::shared_ptr<numlib::Tmyarray>> record = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-        return std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    });
-    if (!record)
-        return;
-    m_record = std::move(*record);
-    {
-        const QSignalBlocker block(groupSpin);
-        groupSpin->setMaximum(m_record->numrows);
-    }
-    compute();
+    computeFrom(
+        ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) { return jobOf(std::move(fetched)); }));
 }
 
 void TkmedoidsForm::compute()
 {
-    if (!m_record)
-        return;
-    struct Job {
-        std::shared_ptr<const numlib::Tmyarray> record;
-        int nc = 0, index = 0;
-    };
-    Job job{m_record, std::min(groupSpin->value(), m_record->numrows),
-            std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1)};
-    const ui::RunOptions options = multivariate::clusterdistance::runoptions(job.index, *m_record);
+    if (m_record)
+        computeFrom(ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }));
+}
+
+int TkmedoidsForm::index() const
+{
+    return std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+}
+
+TkmedoidsForm::Job TkmedoidsForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record)
+{
+    Job job{nullptr, std::min(groupSpin->value(), record->numrows), index(), std::nullopt};
+    // The task never asks: the choices of a mixed index are asked now.
+    if (job.index == numlib::kMixed)
+        job.mixed = numlib::askmixedchoices(record->datatypes, this);
+    job.record = std::move(record);
+    return job;
+}
+
+template <typename Source>
+void TkmedoidsForm::computeFrom(Source source)
+{
     run(
-        ui::given(std::move(job)),
+        std::move(source),
         [](const Job& j, const base::ProgressCallback& progress) {
+            numlib::MixedChoiceScope choices(j.mixed);
             Outcome outcome;
             const int m = j.record->numrows;
             TarrayDD cmat;
@@ -95,7 +108,15 @@ void TkmedoidsForm::compute()
                 progress);
             return outcome;
         },
-        [this](Outcome outcome) { showResult(std::move(outcome)); }, options);
+        [this](Outcome outcome, const Job& j) {
+            m_record = j.record;
+            {
+                const QSignalBlocker block(groupSpin);
+                groupSpin->setMaximum(m_record->numrows);
+            }
+            showResult(std::move(outcome));
+        },
+        {.random = index() == numlib::kRaupCrick, .progress = true});
 }
 
 void TkmedoidsForm::showResult(Outcome outcome)

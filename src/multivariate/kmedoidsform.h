@@ -16,7 +16,8 @@ public:
     explicit TkmedoidsForm(QWidget* owner);
     ~TkmedoidsForm() override;
 
-    // Fetches the selection and runs the clustering.
+    // Fetches the selection and runs the clustering; a refused selection or
+    // a failed run leaves the selection and the clusters shown before.
     void execute();
     // The distance matrix under corrCombo's index, the medoids, the grid
     // and the silhouettes, for the clusters in groupSpin.
@@ -26,7 +27,17 @@ public:
     graph::GraphHandle* graph() const { return m_silhouette->graph(); }
 
 private:
+    struct Job;
     struct Outcome;
+    // The index chosen in corrCombo.
+    int index() const;
+    // A run on `record` with the count and index read now (a mixed index's
+    // choices asked now).
+    Job jobOf(std::shared_ptr<const numlib::Tmyarray> record);
+    // The clustering of the job `source` gives; its selection becomes the
+    // window's with the clusters.
+    template <typename Source>
+    void computeFrom(Source source);
     void showResult(Outcome outcome);
 
     ui::ResultGrid* kmedoidsGrid = nullptr;
@@ -36,6 +47,6 @@ private:
     QLabel* silLabel = nullptr;
     std::unique_ptr<multivariate::silhouettekit::SilhouettePages> m_silhouette;
 
-    std::shared_ptr<numlib::Tmyarray> m_record;
+    std::shared_ptr<const numlib::Tmyarray> m_record;
     std::shared_ptr<const Outcome> m_outcome;
 };

@@ -1,8 +1,9 @@
 // The k-means window offscreen on iris: the labels, the seed making runs
 // repeatable (every run while it is shown), one cluster, "Row labels" redrawing the same bars, and the busy
-// state with a refused second command and a clean quit; its refusals; the k-medoids window
-// on USArrests with its index taking effect at the next count and a failed
-// distance keeping the clusters shown.
+// state with a refused second command and a clean quit; its refusals; a
+// cancelled run on a new selection; the k-medoids window on USArrests with its
+// index taking effect at the next count and a failed distance, on the rows
+// held or on a new selection, keeping the clusters and rows shown.
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -16,6 +17,7 @@
 #include "multivariate/registration.h"
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
+#include "numlib/random.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -26,6 +28,8 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace kmeansform_test {
@@ -33,6 +37,32 @@ namespace kmeansform_test {
 namespace kmeans = multivariate::kmeans;
 
 using testutil::control;
+
+// Holds the random generators on another thread, as a running task does: a
+// window's task that draws from them waits until Cancel.
+class HeldGenerators {
+public:
+    HeldGenerators()
+        : m_holder([this] {
+              numlib::RandomLease lease;
+              m_held.set_value();
+              m_release.get_future().wait();
+          })
+    {
+        m_held.get_future().wait();
+    }
+    ~HeldGenerators()
+    {
+        m_release.set_value();
+        m_holder.join();
+    }
+    HeldGenerators(const HeldGenerators&) = delete;
+    HeldGenerators& operator=(const HeldGenerators&) = delete;
+
+private:
+    std::promise<void> m_held, m_release;
+    std::thread m_holder;
+};
 
 class KmeansWindow : public testutil::WindowTest {
 protected:
@@ -178,6 +208,34 @@ TEST_F(KmeansWindow, RefusalsAreShownOnceAndKeepTheSelection)
     EXPECT_TRUE(none.texts(ui::DialogKind::Error).isEmpty());
 }
 
+TEST_F(KmeansWindow, ACancelledNewSelectionLeavesTheSelectionHeld)
+{
+    // The run on a new selection is cancelled: the window keeps the
+    // selection, the count's maximum and the clusters it showed, and the
+    // next run is on the 150 rows again.
+    putIris();
+    auto* form = choose<TkmeansForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    auto* spin = control<QSpinBox>(form, "groupSpin");
+    const TarrayI shown = form->result()->c;
+    const std::string table = control<ui::ResultGrid>(form, "kmeansGrid")->toText();
+    select(1, 4, 6);
+    {
+        const HeldGenerators held;
+        form->execute();
+        ASSERT_TRUE(form->processing());
+        form->cancelRun();
+        ASSERT_TRUE(idle(form));
+    }
+    EXPECT_EQ(spin->maximum(), 150);
+    EXPECT_EQ(form->result()->c, shown);
+    EXPECT_EQ(control<ui::ResultGrid>(form, "kmeansGrid")->toText(), table);
+    spin->setValue(3);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->result()->c.size(), 151u);
+    EXPECT_EQ(control<ui::ResultGrid>(form, "kmeansGrid")->rowCount(), 151);
+}
+
 TEST_F(KmeansWindow, KmedoidsOnUsarrests)
 {
     const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("multivariate/usarrests.csv"));
@@ -231,6 +289,30 @@ TEST_F(KmeansWindow, KmedoidsOnUsarrests)
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(label(form, "wgssLabel"), kept);
     EXPECT_EQ(form->result()->clustering, clusters);
+
+    // The same failure on a new selection of ten rows: the window keeps the
+    // 50 rows with their clusters, marked as the run before's, and the next
+    // run is on them.
+    select(1, 4, 10);
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(ui::DialogKind::Error).expect(ui::DialogKind::Error);
+        form->execute();
+        ASSERT_TRUE(idle(form));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(script.texts(ui::DialogKind::Error),
+                  (QStringList{numlib::kUserMatrixTooNarrow, multivariate::clusterdistance::kDistanceFailed}));
+    }
+    EXPECT_TRUE(form->isStale());
+    EXPECT_EQ(spin->maximum(), 50);
+    EXPECT_EQ(label(form, "wgssLabel"), kept);
+    EXPECT_EQ(form->result()->clustering, clusters);
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kEuclidean);
+    spin->setValue(5);
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->isStale());
+    EXPECT_EQ(form->result()->clustering.size(), 51u);
+    EXPECT_EQ(control<ui::ResultGrid>(form, "kmedoidsGrid")->rowCount(), 51);
 }
 
 } // namespace kmeansform_test
