@@ -3,6 +3,7 @@
 #include "multivariate/clusterdistance.h"
 #include "multivariate/constrainedkit.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/mainservices.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace classifiers = multivariate::classifiers;
 namespace knn = multivariate::classifiers::knn;
@@ -39,10 +41,14 @@ TarrayI groupLabels(const numlib::Tmyarray& record)
     return group;
 }
 
+std::string classifyingRefusal(const numlib::Tmyarray& record)
+{
+    return check(record.numrows, record.numgroups1, groupLabels(record));
+}
+
 std::shared_ptr<const numlib::Tmyarray> fetchForClassifying(ui::AnalysisForm& form)
 {
-    return form.select(ui::fetch::array,
-                       [](const numlib::Tmyarray& a) { return check(a.numrows, a.numgroups1, groupLabels(a)); });
+    return form.select(ui::fetch::array, classifyingRefusal);
 }
 
 void showResult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record)
@@ -89,61 +95,85 @@ TknnForm::TknnForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->tabBar()->hide();
 }
 
+struct TknnForm::Job {
+    std::shared_ptr<const numlib::Tmyarray> record;
+    int training = 0; // rows with a group
+    int index = 0, K = 0;
+    knn::Weighting weighting = knn::Weighting::Dudani;
+    std::optional<numlib::MixedChoices> mixed;
+    std::string error;
+};
+
 void TknnForm::execute()
 {
-    std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchForClassifying(*this);
-    if (record)
-        runOn(std::move(record));
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
+        if (std::string error = classifiers::classifyingRefusal(*fetched); !error.empty()) {
+            Job refused;
+            refused.error = std::move(error);
+            return refused;
+        }
+        return jobOf(std::move(fetched));
+    }));
 }
 
 void TknnForm::compute()
 {
     if (m_record)
-        runOn(m_record);
+        computeFrom(ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }));
 }
 
-void TknnForm::runOn(std::shared_ptr<const numlib::Tmyarray> record)
+TknnForm::Job TknnForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record)
 {
+    Job job;
     const TarrayI group = classifiers::groupLabels(*record);
-    int training = 0;
     for (int i = 1; i <= record->numrows; ++i)
-        training += group[static_cast<std::size_t>(i)] != 0;
-    const int index = corrCombo->currentIndex();
-    // K as the box will hold it once its maximum follows the new selection.
-    const int K = std::min(kSpin->value(), training - 1);
-    const knn::Weighting weighting = noneRadio->isChecked()      ? knn::Weighting::None
-                                     : inverseRadio->isChecked() ? knn::Weighting::Inverse
-                                     : gouRadio->isChecked()     ? knn::Weighting::Gou
-                                                                 : knn::Weighting::Dudani;
-    const ui::RunOptions options = multivariate::clusterdistance::runoptions(index, *record);
+        job.training += group[static_cast<std::size_t>(i)] != 0;
+    job.index = corrCombo->currentIndex();
+    // K as the box will hold it once its maximum follows the selection.
+    job.K = std::min(kSpin->value(), job.training - 1);
+    job.weighting = noneRadio->isChecked()      ? knn::Weighting::None
+                    : inverseRadio->isChecked() ? knn::Weighting::Inverse
+                    : gouRadio->isChecked()     ? knn::Weighting::Gou
+                                                : knn::Weighting::Dudani;
+    // The task never asks: the choices of a mixed index are asked now.
+    if (job.index == numlib::kMixed)
+        job.mixed = numlib::askmixedchoices(record->datatypes, this);
+    job.record = std::move(record);
+    return job;
+}
+
+template <typename Source>
+void TknnForm::computeFrom(Source source)
+{
     run(
-        ui::given(std::move(record)),
-        [index, K, weighting](const std::shared_ptr<const numlib::Tmyarray>& record,
-                              const base::ProgressCallback& progress) {
-            if (index == numlib::kEuclidean) {
+        std::move(source),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            numlib::MixedChoiceScope choices(job.mixed);
+            const numlib::Tmyarray& record = *job.record;
+            if (job.index == numlib::kEuclidean) {
                 // Row by row, without the matrix; a pair without common
                 // columns falls to the matrix below for its messages.
-                const numlib::EuclideanRows rows(record->arr, record->numrows, record->numcolumns);
+                const numlib::EuclideanRows rows(record.arr, record.numrows, record.numcolumns);
                 std::optional<classifiers::Result> r =
-                    knn::compute([&rows](std::int32_t i, double* row) { return rows.row(i, row); }, record->numrows,
-                                 classifiers::groupLabels(*record), record->numgroups1, K, weighting, progress);
+                    knn::compute([&rows](std::int32_t i, double* row) { return rows.row(i, row); }, record.numrows,
+                                 classifiers::groupLabels(record), record.numgroups1, job.K, job.weighting, progress);
                 if (r)
                     return std::move(*r);
             }
             TarrayDD cmat;
-            if (!multivariate::clusterdistance::matrix(*record, index, cmat)) {
+            if (!multivariate::clusterdistance::matrix(record, job.index, cmat)) {
                 classifiers::Result failed;
                 failed.error = multivariate::clusterdistance::kDistanceFailed;
                 return failed;
             }
-            return knn::compute(cmat, record->numrows, classifiers::groupLabels(*record), record->numgroups1, K,
-                                weighting, progress);
+            return knn::compute(cmat, record.numrows, classifiers::groupLabels(record), record.numgroups1, job.K,
+                                job.weighting, progress);
         },
-        [this, training](classifiers::Result r, const std::shared_ptr<const numlib::Tmyarray>& record) {
-            m_record = record;
-            kSpin->setMaximum(training - 1);
+        [this](classifiers::Result r, const Job& job) {
+            m_record = job.record;
+            kSpin->setMaximum(job.training - 1);
             m_result = std::move(r);
             classifiers::showResult(knnGrid, jackLabel, m_result, *m_record);
         },
-        options);
+        {.random = corrCombo->currentIndex() == numlib::kRaupCrick, .progress = true});
 }

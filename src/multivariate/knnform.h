@@ -8,10 +8,14 @@
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <string>
 
 namespace multivariate::classifiers {
 // The record's first group column as classifier labels: 0 for a missing group.
 TarrayI groupLabels(const numlib::Tmyarray& record);
+// The refusal of a selection for classifying: too few rows or groups
+// (empty when accepted).
+std::string classifyingRefusal(const numlib::Tmyarray& record);
 // The selection fetched by `form` (nothing while it is busy) and checked for
 // classifying (a refusal shown); null
 // when there is none.
@@ -43,9 +47,14 @@ public:
     ui::ResultGrid* knnGrid = nullptr;
 
 private:
-    // One run on `record`: it and its result become the window's when the
-    // classification succeeds.
-    void runOn(std::shared_ptr<const numlib::Tmyarray> record);
+    struct Job;
+    // A run on `record` with K, the index and the weighting read now (a
+    // mixed index's choices asked now).
+    Job jobOf(std::shared_ptr<const numlib::Tmyarray> record);
+    // The classification of the job `source` gives: its selection and result
+    // become the window's when it succeeds.
+    template <typename Source>
+    void computeFrom(Source source);
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::classifiers::Result m_result;
