@@ -36,7 +36,7 @@ pca3d::Options Pca3dTab::readOptions() const
             .biplot = linesCheck->isChecked()};
 }
 
-void Pca3dTab::columnsplot3d(const pca::Result& r, const numlib::Tmyarray& rec, bool eigenscale, bool build)
+void Pca3dTab::columnsPlot3d(const pca::Result& r, const numlib::Tmyarray& rec, bool eigenscale, bool build)
 {
     m_eigenscale = eigenscale;
     if (build)

@@ -16,7 +16,7 @@ public:
     explicit Pca3dTab(QWidget* parent = nullptr);
 
     // Builds the scene from the result (with `build`), or empties it.
-    void columnsplot3d(const pca::Result& r, const numlib::Tmyarray& rec, bool eigenscale, bool build);
+    void columnsPlot3d(const pca::Result& r, const numlib::Tmyarray& rec, bool eigenscale, bool build);
     pca3d::Options readOptions() const;
     const graph::view3d::scatter::Frame& frame() const { return m_frame; }
 

@@ -95,14 +95,14 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
                                                    {"Eigenvalue scale", "scaleCheck"},
                                                    {"Group labels", "grouplabelsCheck"},
                                                    {"Triplot", "triplotCheck"}},
-        [this] { columnsplot1(); });
+        [this] { columnsPlot1(); });
     m_scaleCheck = m_checks->box("scaleCheck");
     triplotCheck = m_checks->box("triplotCheck");
     triplotCheck->setEnabled(false);
     connect(m_scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
     grc1.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot1(); });
 
     // Loadings plot.
     PaintBox2 =
@@ -115,18 +115,18 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QRadioButton* radio : {coeffRadio, corrRadio})
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                columnsplot2(true);
+                columnsPlot2(true);
         });
     loadings.add(label("Component", loadings.page));
     compoCombo = loadings.add(ui::comboBox("compoCombo", {}, loadings.page));
-    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(false); });
+    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot2(false); });
     grc2.addSettingsButton("graphsetButton2");
 
     // Scree plot.
     multivariate::buildPlotPage(grc3, *this, "Scree plot", "TabItemScree", QSize(471, 404), "PaintBox3");
     const ui::SidePage scree = grc3.side();
     brstickCheck = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
-    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsPlot3(); });
     grc3.addSettingsButton("graphsetButton3");
 
     Grid1 = addGridPage("Scores", "Grid1");
@@ -248,13 +248,13 @@ void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> 
         bootEdit->setText("0");
     fillsummary(requestedBoot);
     fillcomponentlists();
-    columnsplot1();
-    columnsplot2(true);
-    columnsplot3();
+    columnsPlot1();
+    columnsPlot2(true);
+    columnsPlot3();
     fillscoretable();
     sphericityHTMLText->setText(m_result.sphericity);
     const bool build3d = m_result.numcomp > 2 && m_result.M < 1000 && m_result.p < 1000;
-    m_view3d->columnsplot3d(m_result, *m_record, m_scaleCheck->isChecked(), build3d);
+    m_view3d->columnsPlot3d(m_result, *m_record, m_scaleCheck->isChecked(), build3d);
     if (rebuild3d())
         rebuild3d()(*this, build3d);
     QWidget::show();
@@ -312,11 +312,11 @@ void TpcaForm::filloadtable()
     Grid2->endUpdate();
 }
 
-void TpcaForm::columnsplot1()
+void TpcaForm::columnsPlot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    if (grc1.beginDrawing([this] { columnsplot1(); })) {
+    if (grc1.beginDrawing([this] { columnsPlot1(); })) {
         grc1->axes = true;
         grc1->centerAx = true;
         grc1->frame = false;
@@ -340,7 +340,7 @@ void TpcaForm::columnsplot1()
     graph::drawgraph(*grc1);
 }
 
-void TpcaForm::columnsplot2(bool loadtable)
+void TpcaForm::columnsPlot2(bool loadtable)
 {
     if (!m_record || compoCombo->count() == 0)
         return;
@@ -357,11 +357,11 @@ void TpcaForm::columnsplot2(bool loadtable)
         filloadtable();
 }
 
-void TpcaForm::columnsplot3()
+void TpcaForm::columnsPlot3()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
-    if (grc3.beginDrawing([this] { columnsplot3(); })) {
+    if (grc3.beginDrawing([this] { columnsPlot3(); })) {
         grc3->axes = true;
         grc3->xlabeltext = "Component";
         grc3->ylabeltext = "Eigenvalue %";

@@ -30,9 +30,9 @@ public:
     void recompute();
 
     // The three plots; each is also its graph's re-plot routine.
-    void columnsplot1();
-    void columnsplot2(bool loadtable);
-    void columnsplot3();
+    void columnsPlot1();
+    void columnsPlot2(bool loadtable);
+    void columnsPlot3();
 
     // Called at the end of every successful computation, after the 3-D tab
     // was rebuilt (or emptied), with whether numcomp > 2, M < 1000 and
@@ -64,7 +64,7 @@ private:
     void fillscoretable();
     void filloadtable();
     void fillcomponentlists();
-    void replot2() { columnsplot2(false); }
+    void replot2() { columnsPlot2(false); }
 
     QComboBox* matrixCombo = nullptr;
     QComboBox* groupsCombo = nullptr;

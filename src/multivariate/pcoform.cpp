@@ -51,10 +51,10 @@ TpcoForm::TpcoForm(QWidget* owner) : graph::PlotWindow(owner)
     pc2Combo = axes.pc2;
     m_checks = std::make_unique<multivariate::PlotChecks>(
         scatter, multivariate::PlotChecks::scatterBoxes({{"Eigenvalue scale", "scaleCheck"}}),
-        [this] { columnsplot(); });
+        [this] { columnsPlot(); });
     connect(m_checks->box("scaleCheck"), &QCheckBox::toggled, this, [this] { fillscores(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     grc.addSettingsButton();
 
     Grid1 = addGridPage("Scores", "Grid1");
@@ -114,7 +114,7 @@ void TpcoForm::showResult(pco::Result result, std::shared_ptr<numlib::Tmyarray> 
     m_result = std::move(result);
     fillsummary();
     fillaxislists();
-    columnsplot();
+    columnsPlot();
     fillscores();
 }
 
@@ -140,11 +140,11 @@ void TpcoForm::fillaxislists()
     multivariate::fillAxisLists(pc1Combo, pc2Combo, m_result.listed, "Coord ");
 }
 
-void TpcoForm::columnsplot()
+void TpcoForm::columnsPlot()
 {
     if (!m_record)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = true;
         grc->centerAx = true;
         grc->frame = false;

@@ -24,7 +24,7 @@ public:
     // The computation on the selection held, with the index and exponent read now.
     void recompute();
     // The scatter plot from the result held and the plot options.
-    void columnsplot();
+    void columnsPlot();
     void fillscores();
 
     const multivariate::pco::Result& result() const { return m_result; }

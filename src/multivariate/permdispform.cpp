@@ -120,7 +120,7 @@ void TpermdispForm::showResult(permdisp::Result result)
     HTMLText1->setText(QString::fromStdString(m_result.report));
     pairwiseCombo->setEnabled(true);
     fillstringgrid();
-    columnsplot();
+    columnsPlot();
 }
 
 void TpermdispForm::fillstringgrid()
@@ -139,11 +139,11 @@ void TpermdispForm::fillstringgrid()
     multivariate::fillPairGrid(pairGrid, shown, pg, m_record->group1names);
 }
 
-void TpermdispForm::columnsplot()
+void TpermdispForm::columnsPlot()
 {
     if (!m_hasResult)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = true;
         grc->xlabels = true;
         grc->filledpoly = true;

@@ -24,7 +24,7 @@ public:
     // The pairwise table by the pairwise option.
     void fillstringgrid();
     // The box plot; also the graph's re-plot routine.
-    void columnsplot();
+    void columnsPlot();
 
     const multivariate::permdisp::Result& result() const { return m_result; }
 

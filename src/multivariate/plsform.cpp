@@ -66,10 +66,10 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     yblockCombo->setCurrentIndex(1);
     m_checks = std::make_unique<multivariate::PlotChecks>(
         scatter, multivariate::scatterBoxesNamed({"ellipseCheck", "convexCheck", "mstCheck", "labelsCheck"}),
-        [this] { columnsplot(); });
+        [this] { columnsPlot(); });
     grc.addSettingsButton();
     for (QComboBox* combo : {xaxisCombo, xblockCombo, yaxisCombo, yblockCombo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(90);
@@ -83,11 +83,11 @@ TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (QRadioButton* radio : {block1Radio, block2Radio})
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                columnsplot2();
+                columnsPlot2();
         });
     loadings.add(new QLabel("Axis:", loadings.page));
     axisCombo = loadings.add(ui::comboBox("axisCombo", {}, loadings.page));
-    connect(axisCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    connect(axisCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot2(); });
     grc2.addSettingsButton("graphsetButton2");
 
     Grid2 = addGridPage("Loadings", "Grid2");
@@ -169,8 +169,8 @@ void TplsForm::showResult(pls::Result result, std::shared_ptr<numlib::Tmyarray> 
         for (QComboBox* combo : {xaxisCombo, yaxisCombo, axisCombo})
             combo->setCurrentIndex(0);
     }
-    columnsplot();
-    columnsplot2();
+    columnsPlot();
+    columnsPlot2();
     fillscores();
     filloadings();
     QWidget::show();
@@ -200,11 +200,11 @@ void TplsForm::fillsummary()
     sqcovarLabel->setText(QString::fromStdString(numlib::num(r.sqcovar, 5)));
 }
 
-void TplsForm::columnsplot()
+void TplsForm::columnsPlot()
 {
     if (!m_result || !m_record || xaxisCombo->count() == 0 || yaxisCombo->count() == 0)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = true;
     }
     graph::setscale(*grc);
@@ -234,11 +234,11 @@ void TplsForm::columnsplot()
     graph::drawgraph(*grc);
 }
 
-void TplsForm::columnsplot2()
+void TplsForm::columnsPlot2()
 {
     if (!m_result || !m_record || axisCombo->count() == 0)
         return;
-    if (grc2.beginDrawing([this] { columnsplot2(); })) {
+    if (grc2.beginDrawing([this] { columnsPlot2(); })) {
         grc2->axes = true;
         grc2->centerAx = true;
         grc2->xlabels = true;

@@ -30,8 +30,8 @@ public:
     void recompute();
 
     // The scatter and loadings plots; each is also its graph's re-plot routine.
-    void columnsplot();
-    void columnsplot2();
+    void columnsPlot();
+    void columnsPlot2();
     void fillscores();
     void filloadings();
 

@@ -40,7 +40,7 @@ TrdaForm::TrdaForm(QWidget* owner) : graph::PlotWindow(owner)
         [this] { scatplot(); });
     cform::tick(*m_checks, {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck", "triplotCheck"});
     for (const char* name : {"scalingCheck", "fittedCheck"})
-        connect(m_checks->box(name), &QCheckBox::toggled, this, [this] { fillgrid1(); });
+        connect(m_checks->box(name), &QCheckBox::toggled, this, [this] { fillGrid1(); });
     scatter.page.add(new QLabel("Expl. amp:", scatter.page.page));
     triplotSpin = scatter.page.add(cform::ampSpin("triplotSpin", 0.5, 10, scatter.page.page));
     scatter.page.add(new QLabel("Col amp:", scatter.page.page));
@@ -99,8 +99,8 @@ void TrdaForm::showResult(rda::Result result, std::shared_ptr<numlib::Tmyarray> 
         colSpin->setValue(amp);
     }
     scatplot();
-    fillgrid1();
-    fillgrid2();
+    fillGrid1();
+    fillGrid2();
 }
 
 void TrdaForm::scatplot()
@@ -129,7 +129,7 @@ void TrdaForm::scatplot()
     graph::drawgraph(*grc);
 }
 
-void TrdaForm::fillgrid1()
+void TrdaForm::fillGrid1()
 {
     if (!m_result || !m_record)
         return;
@@ -170,7 +170,7 @@ void TrdaForm::fillgrid1()
     Grid1->endUpdate();
 }
 
-void TrdaForm::fillgrid2()
+void TrdaForm::fillGrid2()
 {
     if (!m_result)
         return;

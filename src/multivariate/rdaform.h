@@ -26,8 +26,8 @@ public:
 
     // The triplot; also the graph's re-plot routine.
     void scatplot();
-    void fillgrid1();
-    void fillgrid2();
+    void fillGrid1();
+    void fillGrid2();
 
     const multivariate::rda::Result* result() const { return m_result.get(); }
 

@@ -117,7 +117,7 @@ Result compute(const numlib::Tcolumns& columns)
     return r;
 }
 
-void columnsplot(graph::grcontext& g, const Result& r, int level)
+void columnsPlot(graph::grcontext& g, const Result& r, int level)
 {
     const int cols = static_cast<int>(r.columns.size());
     g.M = cols;

@@ -51,6 +51,6 @@ Result compute(const numlib::Tcolumns& columns);
 
 // The plot of the columns for level index 0..2 (-1: none selected, bounds 0)
 // on an emptied graph; scaled, x from 0 to columns + 1.
-void columnsplot(graph::grcontext& g, const Result& r, int level);
+void columnsPlot(graph::grcontext& g, const Result& r, int level);
 
 } // namespace stratigraphy::rangefree

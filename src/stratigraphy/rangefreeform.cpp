@@ -89,6 +89,6 @@ void TrangefreeForm::columnsPlot()
         grc->xlabels = true;
     }
     const int level = Radio50->isChecked() ? 0 : Radio80->isChecked() ? 1 : Radio95->isChecked() ? 2 : -1;
-    rf::columnsplot(*grc, *m_result, level);
+    rf::columnsPlot(*grc, *m_result, level);
     grc.draw();
 }

@@ -168,7 +168,7 @@ std::vector<StringList> filltable(const Result& r)
     return rows;
 }
 
-void columnsplot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues)
+void columnsPlot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues)
 {
     correlogram::drawseries(g, r.cvec, 0, 0xFF000000u, style, 1, 1, 0xFF0000FFu);
     if (pvalues)

@@ -57,6 +57,6 @@ std::string expectedtext(double d);
 std::vector<StringList> filltable(const Result& r);
 // The association (black line, blue bars or black dots), with `pvalues` the
 // p values as a red line.
-void columnsplot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues);
+void columnsPlot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues);
 
 } // namespace timeseries::autoassoc

@@ -79,7 +79,7 @@ void TautoassocForm::columnsPlot()
     if (!m_result)
         return;
     timeseries::correlogramkit::lagPlot(grc, "Association");
-    aa::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
+    aa::columnsPlot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, false);
     graph::drawgraph(*grc);
 }

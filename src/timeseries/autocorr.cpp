@@ -97,7 +97,7 @@ std::vector<StringList> filltable(const Result& r)
     return rows;
 }
 
-void columnsplot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool band)
+void columnsPlot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool band)
 {
     g.legend = r.numcolumns > 1;
     g.legendstringlist.clear();

@@ -44,6 +44,6 @@ std::vector<StringList> filltable(const Result& r);
 // The plot: one series per column in its colour from the graph's discrete
 // scheme, a legend for more than one column, and with `band` the dashed green
 // band of each column.
-void columnsplot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool band);
+void columnsPlot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool band);
 
 } // namespace timeseries::autocorr

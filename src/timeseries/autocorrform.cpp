@@ -35,7 +35,7 @@ void TautocorrForm::columnsPlot()
     if (!m_result)
         return;
     timeseries::correlogramkit::lagPlot(grc, "Correlation", [this] { columnsPlot(); });
-    ac::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
+    ac::columnsPlot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, true);
     graph::drawgraph(*grc);
 }

@@ -139,7 +139,7 @@ std::vector<StringList> filltable(const Result& r)
     return rows;
 }
 
-void columnsplot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues)
+void columnsPlot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues)
 {
     const std::uint32_t colour = style == correlogram::PlotStyle::Points ? 0xFF000000u : 0xFF0000FFu;
     correlogram::drawseries(g, r.cvec, -r.cn, colour, style, 1, 1, 0xFF0000FFu);

@@ -36,6 +36,6 @@ Result compute(const numlib::Tcolumns& columns);
 // Row 0 "Lag", "Correlation", "p"; row k the lag k - cn - 1 and the values.
 std::vector<StringList> filltable(const Result& r);
 
-void columnsplot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues);
+void columnsPlot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues);
 
 } // namespace timeseries::crosscorr

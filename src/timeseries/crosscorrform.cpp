@@ -42,7 +42,7 @@ void TcrosscorrForm::columnsPlot()
     if (!m_result)
         return;
     timeseries::correlogramkit::lagPlot(grc, "Correlation");
-    xc::columnsplot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
+    xc::columnsPlot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
     graph::autoscale(*grc, false, true);
     grc->yscalestart = std::max(grc->yscalestart, -1.0);
     grc->yscaleend = std::min(grc->yscaleend, 1.0);

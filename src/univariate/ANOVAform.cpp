@@ -97,10 +97,10 @@ TANOVAForm::TANOVAForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { fillTukey(); });
     connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillMannWhitney(); });
     connect(dunnsCombo, &QComboBox::currentIndexChanged, this, [this] { fillDunns(); });
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    connect(binsSpin, &QSpinBox::valueChanged, this, [this] { columnsplot(); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
+    connect(binsSpin, &QSpinBox::valueChanged, this, [this] { columnsPlot(); });
     for (QCheckBox* c : {normalCheck, kernelCheck, flipCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     connect(startEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(startEdit, m_startbin); });
     connect(endEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(endEdit, m_endbin); });
 }
@@ -175,7 +175,7 @@ void TANOVAForm::deliver(an::Result r)
         WLabel->setText("N/A");
         pLabel->setText("N/A");
     }
-    columnsplot();
+    columnsPlot();
 }
 
 void TANOVAForm::fillEffects()
@@ -218,10 +218,10 @@ void TANOVAForm::rangeEdited(QLineEdit* edit, double& bound)
     if (!value || !std::isfinite(*value))
         return;
     bound = *value;
-    columnsplot();
+    columnsPlot();
 }
 
-void TANOVAForm::columnsplot()
+void TANOVAForm::columnsPlot()
 {
     if (grc.beginDrawing()) {
         grc->axes = true;

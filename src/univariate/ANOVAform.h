@@ -28,7 +28,7 @@ public:
     void fillMannWhitney();
     void fillDunns();
     // Rebuilds and draws the residual plot from the current options.
-    void columnsplot();
+    void columnsPlot();
 
     // The samples of the last accepted run (none before it).
     const univariate::anova::Input* samples() const { return m_input.get(); }

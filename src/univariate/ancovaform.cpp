@@ -33,7 +33,7 @@ TancovaForm::TancovaForm(QWidget* owner) : graph::PlotWindow(owner)
     Grid1->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     TabControl1()->setCurrentIndex(0);
 
-    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 TancovaForm::~TancovaForm() = default;
@@ -44,7 +44,7 @@ void TancovaForm::execute()
         fillTable();
 }
 
-bool TancovaForm::columnsplot()
+bool TancovaForm::columnsPlot()
 {
     return m_input && computeFrom(ui::given(ac::Selection{*m_input, {}}));
 }
@@ -66,7 +66,7 @@ bool TancovaForm::computeFrom(Source source)
             m_result = std::move(result);
             ancova_HTMLText->setText(ac::report(*m_result));
             if (grc.beginDrawing()) {
-                grc->plotcallback = [this] { columnsplot(); };
+                grc->plotcallback = [this] { columnsPlot(); };
             }
             ac::addgroups(*grc, *m_input, *m_result, labelsCheck->isChecked());
             graph::autoscale(*grc, true, true);

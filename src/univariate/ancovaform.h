@@ -16,7 +16,7 @@ public:
     void execute();
     // The computation on the data held, its report and plot; false (after the
     // message) when the data cannot be analysed, everything kept.
-    bool columnsplot();
+    bool columnsPlot();
     void fillTable();
 
     const univariate::ancova::Result* result() const { return m_result ? &*m_result : nullptr; }

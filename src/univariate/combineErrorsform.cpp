@@ -62,10 +62,10 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : graph::PlotWindow(owner
     client()->layout()->addWidget(body);
     setPageSource(client(), PaintBox1, PaintBox1);
 
-    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     connect(binsSpin, &QSpinBox::valueChanged, this, [this](int v) {
         m_options.bins = v;
-        columnsplot();
+        columnsPlot();
     });
     // A typed edge is taken when it is a number on the right side of the other edge.
     const auto typed = [this](combineerrors::Edge edge, const QString& text) {
@@ -73,7 +73,7 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : graph::PlotWindow(owner
         if (!v || !combineerrors::edgefits(edge, *v, m_result))
             return;
         (edge == combineerrors::Edge::Start ? m_options.start : m_options.end) = *v;
-        columnsplot();
+        columnsPlot();
     };
     connect(startEdit, &QLineEdit::textEdited, this,
             [typed](const QString& text) { typed(combineerrors::Edge::Start, text); });
@@ -108,7 +108,7 @@ void TcombineErrorsForm::execute()
         });
 }
 
-void TcombineErrorsForm::columnsplot()
+void TcombineErrorsForm::columnsPlot()
 {
     if (m_result.n == 0) // nothing computed yet
         return;

@@ -19,7 +19,7 @@ public:
     void execute();
     // Recomputes from the controls, draws the histogram and the curve and
     // writes the weighted mean.
-    void columnsplot();
+    void columnsPlot();
 
     // What the window shows: the complete rows, the mean, the bins and edges.
     const univariate::combineerrors::Result& result() const { return m_result; }

@@ -126,7 +126,7 @@ void TcontingencyForm::execute()
         {.random = true});
 }
 
-bool TcontingencyForm::columnsplot()
+bool TcontingencyForm::columnsPlot()
 {
     // The table held, the mode's demand on it, then the count box.
     const auto prepare = [this]() -> std::optional<TestsInput> {
@@ -191,12 +191,12 @@ void TcontingencyForm::fillTable()
 
 void TcontingencyForm::computeButtonClick()
 {
-    columnsplot();
+    columnsPlot();
 }
 
 void TcontingencyForm::expectedCheckChange()
 {
-    columnsplot();
+    columnsPlot();
     fillTable();
 }
 

@@ -26,7 +26,7 @@ public:
     // becomes the window's with its report.
     void execute();
     // Redoes the Tests tab on a task; false when it did not start.
-    bool columnsplot();
+    bool columnsPlot();
     // Writes the residual grid from the table and the residual item.
     void fillTable();
 

@@ -113,15 +113,15 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : graph::PlotWindow(owner)
     });
     connect(bonfCheck, &QCheckBox::toggled, this, [this] {
         fillTable();
-        columnsplot();
+        columnsPlot();
     });
     for (QRadioButton* r : {pnoneRadio, pcrossRadio, pblankRadio, ppinkRadio})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                columnsplot();
+                columnsPlot();
         });
     for (QCheckBox* c : {diagonalCheck, lowerCheck, ellipseCheck, numbersCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 TcorrelationForm::~TcorrelationForm() = default;
@@ -211,7 +211,7 @@ void TcorrelationForm::computeFrom(Source source)
             }
             m_result = std::move(result);
             fillTable();
-            columnsplot();
+            columnsPlot();
         },
         {.random = options->permutations, .progress = true});
 }
@@ -269,7 +269,7 @@ void TcorrelationForm::fitFont()
     }
 }
 
-void TcorrelationForm::columnsplot()
+void TcorrelationForm::columnsPlot()
 {
     if (m_result.empty() || m_result.N != N) {
         // Nothing computed for this selection yet: an empty picture.

@@ -26,7 +26,7 @@ public:
     // Writes the grid from the results and the table options.
     void fillTable();
     // Rebuilds and draws the plot.
-    void columnsplot();
+    void columnsPlot();
 
     univariate::correlation::Statistic statistic() const;
     univariate::correlation::TableFormat tableFormat() const;

@@ -29,21 +29,21 @@ MeansPlot::MeansPlot(ui::AnalysisForm* window, const QString& caption) : QObject
     order->addWidget(BRadio);
     graphsetButton = m_grc.addSettingsButton();
 
-    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     for (QRadioButton* radio : {ARadio, BRadio})
         connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
-                columnsplot();
+                columnsPlot();
         });
 }
 
 MeansPlot::~MeansPlot() = default;
 
-void MeansPlot::columnsplot()
+void MeansPlot::columnsPlot()
 {
     if (!m_hasMeans)
         return;
-    m_grc.beginDrawing([this] { columnsplot(); });
+    m_grc.beginDrawing([this] { columnsPlot(); });
     const bool byB = BRadio->isChecked();
     const bool flip = flipCheck->isChecked();
     meansgraph::addmeans(*m_grc, m_means, byB, flip);

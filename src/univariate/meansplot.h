@@ -30,7 +30,7 @@ public:
         m_hasMeans = true;
     }
     // Rebuilds and draws the graph (the graph's re-plot routine too).
-    void columnsplot();
+    void columnsPlot();
     graph::GraphHandle* graph() const { return m_grc.get(); }
     int drawings() const { return m_drawings; }
 

@@ -24,7 +24,7 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : graph::PlotWindow(owner)
     fenceCheck = plotPage.add(ui::checkBox("Connecting line", "fenceCheck", plotPage.page));
     flipCheck = plotPage.add(ui::checkBox("Flip axes", "flipCheck", plotPage.page));
     for (QCheckBox* check : {confidenceCheck, fenceCheck, flipCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        connect(check, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     grc.addSettingsButton();
 
     // Numbers
@@ -49,7 +49,7 @@ void TmultiplepropForm::execute()
         [this](multipleprop::Result result) {
             m_result = std::move(result);
             fillTable();
-            columnsplot();
+            columnsPlot();
         });
 }
 
@@ -62,7 +62,7 @@ void TmultiplepropForm::fillTable()
     Grid1->endUpdate();
 }
 
-void TmultiplepropForm::columnsplot()
+void TmultiplepropForm::columnsPlot()
 {
     if (m_result.table.empty()) // nothing computed yet
         return;

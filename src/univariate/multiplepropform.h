@@ -15,7 +15,7 @@ public:
     // what it shows as they were.
     void execute();
     // Builds and draws the plot from the intervals.
-    void columnsplot();
+    void columnsPlot();
 
     const univariate::multipleprop::Result& result() const { return m_result; }
 

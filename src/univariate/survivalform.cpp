@@ -26,7 +26,7 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : graph::PlotWindow(owner)
     const ui::SidePage plotPage = grc.side();
     censorCheck = plotPage.add(ui::checkBox("Censoring marks", "censorCheck", plotPage.page));
     grc.addSettingsButton();
-    connect(censorCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(censorCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 
     // Kaplan-Meier table
     Grid1 = addGridPage("Kaplan-Meier table", "Grid1");
@@ -65,12 +65,12 @@ void TsurvivalForm::execute()
         [this](survival::Result result) {
             m_result = std::move(result);
             survival_HTMLText->setText(survival::report(m_result));
-            columnsplot();
+            columnsPlot();
             fillGrid();
         });
 }
 
-void TsurvivalForm::columnsplot()
+void TsurvivalForm::columnsPlot()
 {
     if (m_result.groups.empty())
         return;
@@ -80,7 +80,7 @@ void TsurvivalForm::columnsplot()
         grc->ylabeltext = "Survival probability";
         grc->legend = true;
         grc->discretecolorscheme = 1;
-        grc->plotcallback = [this] { columnsplot(); };
+        grc->plotcallback = [this] { columnsPlot(); };
     }
     survival::buildplot(*grc, m_result, readOptions());
     graph::setscale(*grc);

@@ -17,7 +17,7 @@ public:
     // window and what it shows as they were.
     void execute();
     // Draws the curves; also the graph's re-plot routine.
-    void columnsplot();
+    void columnsPlot();
 
     const univariate::survival::Result& result() const { return m_result; }
 

@@ -70,7 +70,7 @@ void TtwowayANOVAForm::execute()
         return Data{std::make_shared<const tw::Input>(std::move(selection.input)), std::move(selection.error)};
     }));
     if (shown)
-        columnsplot();
+        columnsPlot();
 }
 
 bool TtwowayANOVAForm::twoAnova()
@@ -98,7 +98,7 @@ bool TtwowayANOVAForm::computeFrom(Source source)
         });
 }
 
-void TtwowayANOVAForm::columnsplot()
+void TtwowayANOVAForm::columnsPlot()
 {
-    m_plot->columnsplot();
+    m_plot->columnsPlot();
 }

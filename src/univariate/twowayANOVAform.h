@@ -24,7 +24,7 @@ public:
     // Recomputes from the data held and shows the report and grid; false
     // (after the message) when the computation fails, everything kept.
     bool twoAnova();
-    void columnsplot();
+    void columnsPlot();
 
     const univariate::twowayanova::Input* data() const { return m_input.get(); }
     const univariate::twowayanova::Result* result() const { return m_result ? &*m_result : nullptr; }

@@ -30,11 +30,11 @@ void TtwowayrepmeasForm::execute()
             m_result = std::move(result);
             anova_HTMLText->setText(rm::report(*m_result));
             m_plot->setMeans(m_result->means);
-            columnsplot();
+            columnsPlot();
         });
 }
 
-void TtwowayrepmeasForm::columnsplot()
+void TtwowayrepmeasForm::columnsPlot()
 {
-    m_plot->columnsplot();
+    m_plot->columnsPlot();
 }

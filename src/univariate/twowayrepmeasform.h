@@ -18,7 +18,7 @@ public:
     explicit TtwowayrepmeasForm(QWidget* owner);
 
     void execute();
-    void columnsplot();
+    void columnsPlot();
 
     const univariate::twowayrepmeas::Input* data() const { return m_input ? &*m_input : nullptr; }
     const univariate::twowayrepmeas::Result* result() const { return m_result ? &*m_result : nullptr; }

@@ -57,7 +57,7 @@ TEST(CircRose, FineGridAndScale)
         graph::grcontext g;
         cr::Options o;
         o.equalarea = equal;
-        EXPECT_EQ(cr::columnsplot(g, r, {}, "angles", o), 4);
+        EXPECT_EQ(cr::columnsPlot(g, r, {}, "angles", o), 4);
         const double b = equal ? 2.0 : 4.0;
         const auto circles = kind(g, otype::Ellipse);
         ASSERT_EQ(circles.size(), 4u);
@@ -84,7 +84,7 @@ TEST(CircRose, LabelsUnderBothConventions)
 {
     for (bool geo : {false, true}) {
         graph::grcontext g;
-        cr::columnsplot(g, sample(false, geo), {}, "", {});
+        cr::columnsPlot(g, sample(false, geo), {}, "", {});
         // "30" sits 30 degrees counter-clockwise from east, or clockwise from north.
         const auto* t = text(g, "30");
         ASSERT_NE(t, nullptr);
@@ -95,7 +95,7 @@ TEST(CircRose, LabelsUnderBothConventions)
         graph::grcontext coarse;
         cr::Options o;
         o.grid = cr::GridType::coarse;
-        cr::columnsplot(coarse, sample(false, geo), {}, "", o);
+        cr::columnsPlot(coarse, sample(false, geo), {}, "", o);
         const auto* zero = text(coarse, "0");
         ASSERT_NE(zero, nullptr);
         EXPECT_NEAR(zero->x1, geo ? 0.0 : 4.4, 1e-12);
@@ -114,11 +114,11 @@ TEST(CircRose, MeanArcsAndArrows)
         cr::Options o;
         o.grid = cr::GridType::none;
         o.mean = true;
-        cr::columnsplot(g, r, {}, "", o);
+        cr::columnsPlot(g, r, {}, "", o);
         const auto arcs = kind(g, otype::Arc);
         ASSERT_EQ(arcs.size(), axial ? 2u : 1u);
         graph::grcontext scratch;
-        const double b = cr::columnsplot(scratch, r, {}, "", o);
+        const double b = cr::columnsPlot(scratch, r, {}, "", o);
         EXPECT_NEAR(arcs[0]->r, 1.2 * b, 1e-12);
         EXPECT_EQ(arcs[0]->Color, 0xffff0000u);
         EXPECT_NEAR(arcs[0]->a1, r.bconflow * std::numbers::pi / 180.0, 1e-12);
@@ -137,7 +137,7 @@ TEST(CircRose, MeanArcsAndArrows)
     graph::grcontext g;
     cr::Options o;
     o.plot = cr::PlotType::arrow;
-    cr::columnsplot(g, r, colours, "", o);
+    cr::columnsPlot(g, r, colours, "", o);
     EXPECT_EQ(kind(g, otype::Ellipse).size(), 1u);
     const auto lines = kind(g, otype::Line);
     ASSERT_EQ(lines.size(), 22u);

@@ -478,7 +478,7 @@ TEST(Gridding, LargeCoordinatesAndValues)
     p.in.neighbours = 4;
     const gr::Result r = gr::computegrid(p.in, p.trend, 6, 6, false);
     graph::grcontext plot;
-    gr::columnsplot(plot, r, gr::Look{}, gr::PlotOptions{});
+    gr::columnsPlot(plot, r, gr::Look{}, gr::PlotOptions{});
     double lo = r.grd[1][1], hi = lo;
     for (int i = 1; i <= 6; ++i)
         for (int j = 1; j <= 6; ++j) {

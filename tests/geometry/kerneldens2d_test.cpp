@@ -74,7 +74,7 @@ TEST(KernelDensity, ImageOnTheNodesAndCropByNode)
     look.colours.assign(5, 0xFF000000);
     numlib::convexhull(in.arrx, in.arry, look.hullx, look.hully);
     graph::grcontext g;
-    kd::columnsplot(g, grd, in, look, {.crop = true});
+    kd::columnsPlot(g, grd, in, look, {.crop = true});
     const graph::grobject* image = nullptr;
     int labels = 0;
     for (const auto& o : g.grobjects) {

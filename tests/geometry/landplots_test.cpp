@@ -37,7 +37,7 @@ TEST(LandmarkPlots, ScorePlotOrderAndColours)
                           .ellipses = true,
                           .tree = true,
                           .grouplabels = true};
-    lpl::columnsplot1(g, x, y, sixRows(), bx, by, {"x1", "y1"}, o);
+    lpl::columnsPlot1(g, x, y, sixRows(), bx, by, {"x1", "y1"}, o);
     EXPECT_EQ(g.xlabeltext, "Component 1");
     EXPECT_EQ(g.ylabeltext, "Component 3");
     const auto& ob = g.grobjects;
@@ -63,7 +63,7 @@ TEST(LandmarkPlots, ScorePlotOrderAndColours)
     EXPECT_EQ(ob[ob.size() - 1].text, "two");
     EXPECT_EQ(ob[ob.size() - 2].text, "one");
     graph::grcontext plain;
-    lpl::columnsplot1(plain, x, y, sixRows(), bx, by, {"x1", "y1"}, {.labels = true});
+    lpl::columnsPlot1(plain, x, y, sixRows(), bx, by, {"x1", "y1"}, {.labels = true});
     ASSERT_EQ(plain.grobjects.size(), 12u);
     EXPECT_TRUE(plain.grobjects[6].visible);
 }
@@ -81,7 +81,7 @@ TEST(LandmarkPlots, DeformationFrameAndLinks)
     lpl::GridFrame frame;
     graph::grcontext g;
     lpl::DeformOptions o{.score = 0, .expansion = true, .gridlines = 5};
-    lpl::columnsplot2(g, sq.mean, sq.L, 8, links, o, frame);
+    lpl::columnsPlot2(g, sq.mean, sq.L, 8, links, o, frame);
     ASSERT_TRUE(frame.taken);
     EXPECT_FALSE(g.axes);
     EXPECT_FALSE(g.frame);
@@ -110,7 +110,7 @@ TEST(LandmarkPlots, DeformationFrameAndLinks)
     const lpl::GridFrame first = frame;
     graph::grcontext moved;
     o.score = 0.5;
-    lpl::columnsplot2(moved, sq.mean, sq.L, 8, links, o, frame);
+    lpl::columnsPlot2(moved, sq.mean, sq.L, 8, links, o, frame);
     EXPECT_EQ(frame.xstart, first.xstart);
     EXPECT_EQ(frame.yend, first.yend);
     EXPECT_TRUE(moved.colorscale);
@@ -128,7 +128,7 @@ TEST(LandmarkPlots, DeformationFrameAndLinks)
     lpl::GridFrame later;
     graph::grcontext off;
     o.grid = false;
-    lpl::columnsplot2(off, sq.mean, sq.L, 8, links, o, later);
+    lpl::columnsPlot2(off, sq.mean, sq.L, 8, links, o, later);
     EXPECT_FALSE(later.taken);
 }
 
@@ -136,7 +136,7 @@ TEST(LandmarkPlots, ScreeBrokenStickBarsAndTicks)
 {
     const TarrayE p = {0, 60, 25, 10, 5}, lo = {0, 50, 20, 8, 3}, hi = {0, 70, 30, 12, 7};
     graph::grcontext g;
-    lpl::columnsplot3(g, p, 4, &lo, &hi, true);
+    lpl::columnsPlot3(g, p, 4, &lo, &hi, true);
     EXPECT_EQ(g.xscalestart, 0);
     EXPECT_EQ(g.xscaleend, 5);
     EXPECT_EQ(g.mintick, 6);
@@ -162,7 +162,7 @@ TEST(LandmarkPlots, ScreeBrokenStickBarsAndTicks)
 
     for (const auto& [n, tick] : {std::pair{18, 20}, std::pair{19, 11}}) {
         graph::grcontext s;
-        lpl::columnsplot3(s, TarrayE(static_cast<std::size_t>(n) + 1, 1.0), n, nullptr, nullptr, false);
+        lpl::columnsPlot3(s, TarrayE(static_cast<std::size_t>(n) + 1, 1.0), n, nullptr, nullptr, false);
         EXPECT_EQ(s.mintick, tick);
     }
 }

@@ -174,7 +174,7 @@ TEST(PointAlignments, PlotLinesOfTwiceTheRadius)
     const pa::Result r = pa::compute(pts, pa::Options{50, 0.1, false});
     ASSERT_EQ(r.numlines, 1);
     graph::grcontext g;
-    pa::columnsplot(g, pts, r);
+    pa::columnsPlot(g, pts, r);
     ASSERT_EQ(g.grobjects.size(), 8u); // one line, seven dots
     const graph::grobject& line = g.grobjects[0];
     EXPECT_EQ(line.otyp, graph::otype::Line);

@@ -307,7 +307,7 @@ TEST(SphericalPlot, DensityMapAndContourColours)
         for (const int scheme : {0, 1}) {
             graph::grcontext g;
             g.colorscheme = scheme;
-            sp::columnsplot(g, r, in, {}, {.contours = true, .densitymap = map, .mean = true}, &grid);
+            sp::columnsPlot(g, r, in, {}, {.contours = true, .densitymap = map, .mean = true}, &grid);
             const std::uint32_t want = map && scheme == 1 ? 0xff0000ff : 0xff000000;
             const std::uint32_t cross = map && scheme == 1 ? 0xffff0000 : 0xff000000;
             int matrices = 0, contours = 0, crosses = 0;

@@ -42,10 +42,10 @@ struct Window {
     }
 
     // One red line across the plot, drawn as a window's re-plot would.
-    void columnsplot()
+    void columnsPlot()
     {
         ++replots;
-        graph::GraphHandle& g = page->plot([this] { columnsplot(); });
+        graph::GraphHandle& g = page->plot([this] { columnsPlot(); });
         graph::addline(g, 0, 0, 1, 1, 1, 0xFFFF0000u, graph::DashStyle::Solid, 4);
         graph::autoscale(g, true, true);
         page->draw();
@@ -59,7 +59,7 @@ TEST(PlotPage, GraphSettingsWaitsForTheGraph)
     EXPECT_EQ(w.settings->text(), "Graph settings");
     EXPECT_FALSE(w.settings->isEnabled());
     EXPECT_EQ(w.page->get(), nullptr);
-    w.columnsplot();
+    w.columnsPlot();
     ASSERT_NE(w.page->get(), nullptr);
     EXPECT_TRUE(w.settings->isEnabled());
     EXPECT_TRUE(w.page->get()->axes);
@@ -74,7 +74,7 @@ TEST(PlotPage, GraphSettingsWaitsForTheGraph)
 TEST(PlotPage, SettingsRePlotThroughTheWindowAndKeepOneGraph)
 {
     Window w;
-    w.columnsplot();
+    w.columnsPlot();
     graph::GraphHandle* first = w.page->get();
     w.settings->click();
     auto* pref = qobject_cast<graph::TgraphprefForm*>(first->prefForm.data());
@@ -93,7 +93,7 @@ TEST(PlotPage, SettingsRePlotThroughTheWindowAndKeepOneGraph)
 TEST(PlotPage, TheGraphGoesWithThePage)
 {
     Window w;
-    w.columnsplot();
+    w.columnsPlot();
     w.settings->click();
     QPointer<QWidget> pref = w.page->get()->prefForm.data();
     ASSERT_TRUE(pref);
@@ -111,7 +111,7 @@ TEST(PlotPage, CopyTakesThePagesBitmap)
 {
     Window w;
     w.form->addGridPage("Numbers", "Grid1");
-    w.columnsplot();
+    w.columnsPlot();
     w.form->TabControl1()->setCurrentWidget(w.page->page());
     QApplication::clipboard()->clear();
     w.form->copyButtonClick();
@@ -132,7 +132,7 @@ TEST(PlotPage, CopyTakesThePagesBitmap)
 TEST(PlotPage, AStaleWindowFadesItsPlot)
 {
     Window w;
-    w.columnsplot();
+    w.columnsPlot();
     w.form->TabControl1()->setCurrentWidget(w.page->page());
     const auto reddest = [](const QImage& image) {
         int best = 255;

@@ -126,7 +126,7 @@ TEST(Spiral, InwardExtrapolationBySignOfB)
         f.th_min = 0;
         f.th_max = M_PI;
         graph::grcontext g;
-        ls::columnsplot(g, p, f, false, true);
+        ls::columnsPlot(g, p, f, false, true);
         const auto& curve = g.grobjects.back();
         const auto r = [&](double th) { return c.type == ls::Spiral::logarithmic ? std::exp(c.b * th) : 1 + c.b * th; };
         EXPECT_NEAR(curve.pointlistx.front(), r(c.first) * std::cos(c.first), 1e-12);

@@ -105,7 +105,7 @@ TEST(RangeFree, ThePlotOfTheFirstExampleAtEightyPerCent)
     EXPECT_EQ(r.hi80, (TarrayE{0, -1}));
     EXPECT_EQ(r.hi95, (TarrayE{0, -1}));
     graph::grcontext g;
-    rf::columnsplot(g, r, 1);
+    rf::columnsPlot(g, r, 1);
     std::vector<const graph::grobject*> lines;
     int dots = 0;
     for (const auto& o : g.grobjects) {

@@ -100,12 +100,12 @@ TEST(Autocorrelation, LagsBandsTableAndRefusal)
     EXPECT_FALSE(table[10][3].empty());
 
     graph::grcontext g;
-    ac::columnsplot(g, r, timeseries::correlogram::PlotStyle::Points, false);
+    ac::columnsPlot(g, r, timeseries::correlogram::PlotStyle::Points, false);
     EXPECT_TRUE(g.legend);
     EXPECT_EQ(g.legendstringlist, (StringList{"ten", "twenty"}));
     EXPECT_EQ(g.grobjects.size(), 15u); // 5 + 10 dots
     graph::grcontext one;
-    ac::columnsplot(one, ac::compute(selection({{"ten", ten}})), timeseries::correlogram::PlotStyle::Line, true);
+    ac::columnsPlot(one, ac::compute(selection({{"ten", ten}})), timeseries::correlogram::PlotStyle::Line, true);
     EXPECT_FALSE(one.legend);
     EXPECT_EQ(one.grobjects.size(), 12u); // 4 segments and two bands of 4
 
