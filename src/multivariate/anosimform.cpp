@@ -36,7 +36,7 @@ TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestKit(owner, "R v
     grc.build(*this, "Box plot", {}, QSize(381, 346));
     const ui::SidePage box = grc.side();
     outlierCheck = box.add(ui::checkBox("Outliers", "outlierCheck", box.page));
-    connect(outlierCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connect(outlierCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     auto* method = box.add(ui::groupBox("Quartile method", "GroupBox1", box.page));
     auto* methodLayout = new QVBoxLayout(method);
     roundingRadio = ui::added(methodLayout, ui::radioButton("Rounding", "roundingRadio", method));
@@ -44,7 +44,7 @@ TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestKit(owner, "R v
     for (QRadioButton* radio : {roundingRadio, interpRadio})
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                columnsplot();
+                columnsPlot();
         });
     grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
@@ -79,14 +79,14 @@ void TanosimForm::showResult(anosim::Result result, std::shared_ptr<numlib::Tmya
     }
     m_result = std::move(result);
     showReport(anosim::report(m_result), &m_result.pairwise, std::move(record));
-    columnsplot();
+    columnsPlot();
 }
 
-void TanosimForm::columnsplot()
+void TanosimForm::columnsPlot()
 {
     if (!m_record)
         return;
-    if (grc.beginDrawing([this] { columnsplot(); })) {
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
         grc->axes = true;
         grc->xlabels = true;
         grc->ylabeltext = "Ranked distance";

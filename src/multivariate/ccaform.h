@@ -28,9 +28,9 @@ public:
 
     // The triplot; also the graph's re-plot routine.
     void scatplot();
-    void fillgrid1();
-    void fillgrid2();
-    void fillgrid3();
+    void fillGrid1();
+    void fillGrid2();
+    void fillGrid3();
 
     const multivariate::cca::Result* result() const { return m_result.get(); }
     const multivariate::cca::Permutation& test() const { return m_test; }
