@@ -80,6 +80,16 @@ constexpr bool givesText()
     else
         return false;
 }
+template <typename T>
+struct Unwrapped {
+    using type = T;
+    static constexpr bool optional = false;
+};
+template <typename T>
+struct Unwrapped<std::optional<T>> {
+    using type = T;
+    static constexpr bool optional = true;
+};
 template <typename Show, typename Result, typename Input>
 void showResult(Show& show, Result&& result, Input&& input)
 {
@@ -197,13 +207,9 @@ Asked<Prepare> asked(Prepare prepare)
 inline constexpr struct Held {
 } held;
 // The computation of a run whose input is all it adopts (a selection kept
-// for a later Compute): the input itself.
+// for a later Compute, a plot drawn from it): show(input) takes the input
+// itself, and a refusal of the selection leaves the window as it was.
 inline constexpr struct AsIs {
-    template <typename Input>
-    Input operator()(const Input& input) const
-    {
-        return input;
-    }
 } asIs;
 
 namespace detail {
@@ -307,8 +313,9 @@ public:
     // window goes on with: it takes the record pointer where it accepts one
     // (by reference, to move from, or by value), else the record by
     // reference. A non-empty `error` in what it gives (where it has one) is
-    // a refusal, shown once, and the window keeps what it shows. Empty when
-    // the execute stops.
+    // a refusal, shown once, and the window keeps what it shows. A check
+    // that asks a question gives an optional, empty when it was cancelled.
+    // Empty when the execute stops.
     // A check that gives a text instead refuses with it when it is not
     // empty; select then gives the record pointer, null when the execute
     // stops.
@@ -337,6 +344,7 @@ public:
     //  - one that does not, `compute(input)` (`compute()` on ui::held), is
     //    short work on the GUI thread, one operation (runOperation's rules);
     //    it may return nothing and only work;
+    //  - ui::asIs computes nothing: `show(input)` adopts the input;
     //  - `show(result)` or `show(result, input)` runs on the GUI thread. A
     //    result with a non-empty `error` is shown once instead and the window
     //    keeps what it shows (a window this run opened is hidden again),
@@ -439,7 +447,14 @@ private:
     template <typename Input, typename Compute, typename Show>
     bool runOn(Input input, Compute& compute, Show& show, const RunOptions& options)
     {
-        if constexpr (detail::takesProgress<Compute, Input>())
+        if constexpr (std::is_same_v<std::decay_t<Compute>, AsIs>) {
+            // Nothing to compute: show adopts the input itself (moved, so a
+            // record pointer needs no sharing).
+            clearStale();
+            show(std::move(input));
+            QWidget::show();
+            return true;
+        } else if constexpr (detail::takesProgress<Compute, Input>())
             return runTask(std::move(input), compute, show, options);
         else
             return runHere(std::move(input), compute, show, options);
@@ -554,11 +569,17 @@ private:
             else
                 return check(*p);
         };
-        using Input = std::decay_t<decltype(call(fetched))>;
+        using Given = std::decay_t<decltype(call(fetched))>;
+        // A check that asks a question gives an optional, empty when the
+        // question was cancelled: the execute then stops without a word.
+        using Input = typename detail::Unwrapped<Given>::type;
         std::optional<Input> input;
         if (!fetched)
             return input;
-        input.emplace(call(fetched));
+        if constexpr (detail::Unwrapped<Given>::optional)
+            input = call(fetched);
+        else
+            input.emplace(call(fetched));
         if constexpr (requires { input->error; }) {
             if (refused(input->error))
                 input.reset();
