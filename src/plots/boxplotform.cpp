@@ -62,8 +62,7 @@ boxplot::Options TboxplotForm::readOptions() const
 
 void TboxplotForm::execute()
 {
-    if (takeSamples(columns, groupdata))
-        acceptRun();
+    plotSamples(columns, groupdata);
 }
 
 void TboxplotForm::newGraphSettings(graph::GraphHandle& graph)

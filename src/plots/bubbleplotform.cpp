@@ -35,8 +35,7 @@ void TbubbleplotForm::execute()
     const auto threeColumns = [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns != 3 ? bubbleplot::kThreeColumns : "");
     };
-    if (take(arr, select(ui::fetch::array, threeColumns)))
-        acceptRun();
+    plotSelection(ui::fetch::array, threeColumns, [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); });
 }
 
 void TbubbleplotForm::newGraphSettings(graph::GraphHandle& graph)

@@ -40,14 +40,14 @@ graphform::Options TgraphForm::readOptions() const
 void TgraphForm::execute()
 {
     // Texts alone would leave an empty frame.
-    if (!take(columns, select(ui::fetch::columns, shell::nonumberserror)))
-        return;
-    numlib::TmyarrayP matrix;
-    const bool haveMatrix = ui::mainForm()->getarray(matrix, true) && matrix;
-    arr = std::move(matrix);
-    // Without the matrix there are no rows to plot.
-    plots::allowCheck(checks.box(&graphform::Options::plotRows), haveMatrix);
-    acceptRun();
+    plotSelection(ui::fetch::columns, shell::nonumberserror, [this](numlib::TcolumnsP fetched) {
+        columns = std::move(fetched);
+        numlib::TmyarrayP matrix;
+        const bool haveMatrix = ui::mainForm()->getarray(matrix, true) && matrix;
+        arr = std::move(matrix);
+        // Without the matrix there are no rows to plot.
+        plots::allowCheck(checks.box(&graphform::Options::plotRows), haveMatrix);
+    });
 }
 
 void TgraphForm::newGraphSettings(graph::GraphHandle& graph)

@@ -32,10 +32,10 @@ graphxyerror::Options TgraphXYerrorForm::readOptions() const
 
 void TgraphXYerrorForm::execute()
 {
-    if (!take(columns, select(ui::fetch::columns, graphxyerror::check)))
-        return;
-    N2 = columns->numcolumns / 4;
-    acceptRun();
+    plotSelection(ui::fetch::columns, graphxyerror::check, [this](numlib::TcolumnsP fetched) {
+        columns = std::move(fetched);
+        N2 = columns->numcolumns / 4;
+    });
 }
 
 void TgraphXYerrorForm::newGraphSettings(graph::GraphHandle& graph)

@@ -36,11 +36,11 @@ graphxy::Options TgraphxyForm::readOptions() const
 
 void TgraphxyForm::execute()
 {
-    if (!take(columns, select(ui::fetch::columns, graphxy::check)))
-        return;
-    N2 = columns->numcolumns / 2;
-    checks.box(&graphxy::Options::byColumns)->setEnabled(N2 != 1);
-    acceptRun();
+    plotSelection(ui::fetch::columns, graphxy::check, [this](numlib::TcolumnsP fetched) {
+        columns = std::move(fetched);
+        N2 = columns->numcolumns / 2;
+        checks.box(&graphxy::Options::byColumns)->setEnabled(N2 != 1);
+    });
 }
 
 void TgraphxyForm::newGraphSettings(graph::GraphHandle& graph)

@@ -73,22 +73,32 @@ histogram::Options ThistogramForm::readOptions() const
 void ThistogramForm::execute()
 {
     // One data column with a group column is checked as one column per group.
-    numlib::TcolumnsP fetched =
-        select([this] { return shell::samplesAsColumns(select(ui::fetch::columns, plots::plotdata::requireData)); },
-               histogram::check);
-    if (!fetched)
+    struct Samples {
+        numlib::TcolumnsP columns;
+        std::string error;
+    };
+    const auto samples = [](numlib::TcolumnsP& fetched) {
+        if (std::string error = plots::plotdata::requireData(*fetched); !error.empty())
+            return Samples{nullptr, std::move(error)};
+        numlib::TcolumnsP split = shell::samplesAsColumns(std::move(fetched));
+        std::string error = histogram::check(*split);
+        return Samples{std::move(split), std::move(error)};
+    };
+    const bool adopted = run(ui::selection(ui::fetch::columns, samples), ui::asIs, [this](Samples taken) {
+        columns = std::move(taken.columns);
+        m_bins = histogram::defaultBins(*columns);
+        {
+            const QSignalBlocker blockBins(binsSpin), blockStart(startEdit), blockEnd(endEdit);
+            binsSpin->setValue(m_bins.count);
+            m_bins.count = binsSpin->value();
+            startEdit->setText(QString::fromStdString(base::formatDefault(m_bins.start)));
+            endEdit->setText(QString::fromStdString(base::formatDefault(m_bins.end)));
+        }
+        plots::allowCheck(checks.box(&histogram::Options::bihistogram), columns->numcolumns == 2);
+        m_opening = true;
+    });
+    if (!adopted)
         return;
-    columns = std::move(fetched);
-    m_bins = histogram::defaultBins(*columns);
-    {
-        const QSignalBlocker blockBins(binsSpin), blockStart(startEdit), blockEnd(endEdit);
-        binsSpin->setValue(m_bins.count);
-        m_bins.count = binsSpin->value();
-        startEdit->setText(QString::fromStdString(base::formatDefault(m_bins.start)));
-        endEdit->setText(QString::fromStdString(base::formatDefault(m_bins.end)));
-    }
-    plots::allowCheck(checks.box(&histogram::Options::bihistogram), columns->numcolumns == 2);
-    m_opening = true;
     acceptRun();
     fillGrid();
 }

@@ -26,8 +26,7 @@ matrixplot::Options TmatrixplotForm::readOptions() const
 void TmatrixplotForm::execute()
 {
     // Any matrix plots.
-    if (take(arr, select(ui::fetch::array, ui::noRefusal)))
-        acceptRun();
+    plotSelection(ui::fetch::array, ui::noRefusal, [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); });
 }
 
 void TmatrixplotForm::newGraphSettings(graph::GraphHandle& graph)

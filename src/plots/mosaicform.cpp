@@ -29,8 +29,7 @@ mosaic::Options TmosaicForm::readOptions() const
 
 void TmosaicForm::execute()
 {
-    if (take(arr, select(ui::fetch::array, mosaic::check)))
-        acceptRun();
+    plotSelection(ui::fetch::array, mosaic::check, [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); });
 }
 
 void TmosaicForm::newGraphSettings(graph::GraphHandle& graph)

@@ -24,8 +24,7 @@ TnormprobForm::TnormprobForm(QWidget* owner)
 
 void TnormprobForm::execute()
 {
-    if (takeSamples(columns, groupdata))
-        acceptRun();
+    plotSamples(columns, groupdata);
 }
 
 void TnormprobForm::newGraphSettings(graph::GraphHandle& graph)

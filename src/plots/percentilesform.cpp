@@ -28,8 +28,8 @@ percentiles::Options TpercentilesForm::readOptions() const
 
 void TpercentilesForm::execute()
 {
-    if (take(columns, select(ui::fetch::columns, percentiles::check)))
-        acceptRun();
+    plotSelection(ui::fetch::columns, percentiles::check,
+                  [this](numlib::TcolumnsP fetched) { columns = std::move(fetched); });
 }
 
 void TpercentilesForm::newGraphSettings(graph::GraphHandle& graph)

@@ -32,22 +32,26 @@ piechart::Options TpiechartForm::readOptions() const
 
 void TpiechartForm::execute()
 {
-    if (!take(columns, select(ui::fetch::columns, piechart::check)))
-        return;
-    {
-        const QSignalBlocker block(explodeCombo);
-        explodeCombo->clear();
-        explodeCombo->addItem("None");
-        const int cells = columns->columnlist.front()->nall;
-        for (int k = 1; k <= cells; ++k)
-            explodeCombo->addItem(static_cast<std::size_t>(k) <= columns->rownames.size()
-                                      ? QString::fromStdString(columns->rownames[static_cast<std::size_t>(k - 1)])
-                                      : QString());
-        explodeCombo->setCurrentIndex(0);
-    }
-    // The paint box takes the height of the new number of pies.
-    placePlotBox();
-    acceptRun(true);
+    plotSelection(
+        ui::fetch::columns, piechart::check,
+        [this](numlib::TcolumnsP fetched) {
+            columns = std::move(fetched);
+            {
+                const QSignalBlocker block(explodeCombo);
+                explodeCombo->clear();
+                explodeCombo->addItem("None");
+                const int cells = columns->columnlist.front()->nall;
+                for (int k = 1; k <= cells; ++k)
+                    explodeCombo->addItem(
+                        static_cast<std::size_t>(k) <= columns->rownames.size()
+                            ? QString::fromStdString(columns->rownames[static_cast<std::size_t>(k - 1)])
+                            : QString());
+                explodeCombo->setCurrentIndex(0);
+            }
+            // The paint box takes the height of the new number of pies.
+            placePlotBox();
+        },
+        true);
 }
 
 std::optional<int> TpiechartForm::paintHeight(int /*windowWidth*/, int paintWidth) const

@@ -53,21 +53,20 @@ void Tplot3dForm::execute()
         plot3d::Data data;
         std::string error;
     };
-    std::optional<Checked> checked = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+    const auto points = [](const numlib::Tmyarray& a) {
         if (std::string error = plot3d::check(a); !error.empty())
             return Checked{{}, std::move(error)};
         plot3d::Data data = plot3d::points(a);
         const bool empty = data.points.empty();
         return Checked{std::move(data), empty ? "No complete rows to plot" : ""};
+    };
+    run(ui::selection(ui::fetch::array, points), ui::asIs, [this](Checked checked) {
+        m_data = std::move(checked.data);
+        plot3d::build(Viewport3D1()->scene(), m_data, readOptions());
+        m_built = true;
+        // Camera and light stay as the controls placed them.
+        Viewport3D1()->changed();
     });
-    if (!checked)
-        return;
-    m_data = std::move(checked->data);
-    plot3d::build(Viewport3D1()->scene(), m_data, readOptions());
-    m_built = true;
-    // Camera and light stay as the controls placed them.
-    Viewport3D1()->changed();
-    show();
 }
 
 void Tplot3dForm::typeComboBoxChange()

@@ -193,22 +193,20 @@ void allowCheck(QCheckBox* box, bool allowed)
     box->setEnabled(allowed);
 }
 
-bool PlotFrame::takeSamples(numlib::TcolumnsP& held, bool& groupdata)
+void PlotFrame::plotSamples(numlib::TcolumnsP& held, bool& groupdata)
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns, plotdata::requireData);
-    if (!fetched)
-        return false;
-    groupdata = false;
-    held = std::move(fetched);
-    if (held->numcolumns != 1)
-        return true;
-    numlib::TcolumnsP split;
-    shell::getgroups_ascolumns(held, split);
-    if (split && split->numcolumns != 1) {
-        groupdata = true;
-        held = std::move(split);
-    }
-    return true;
+    plotSelection(ui::fetch::columns, plotdata::requireData, [&held, &groupdata](numlib::TcolumnsP fetched) {
+        groupdata = false;
+        held = std::move(fetched);
+        if (held->numcolumns != 1)
+            return;
+        numlib::TcolumnsP split;
+        shell::getgroups_ascolumns(held, split);
+        if (split && split->numcolumns != 1) {
+            groupdata = true;
+            held = std::move(split);
+        }
+    });
 }
 
 } // namespace plots

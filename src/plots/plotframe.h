@@ -3,9 +3,9 @@
 // (Panel2), the bottom panel (Panel1) with Close, Copy, Print and Graph
 // settings, and the one graph the window rebuilds from the data it holds.
 //
-// A window fetches and checks in execute, and only then (acceptRun) drops the
-// old graph, takes the new data and plots; a failed run leaves everything as
-// it was. columnsPlot rebuilds the whole graph; a resize only redraws it.
+// A window's execute runs on the selection (plotSelection): only an accepted
+// record becomes the data held, then the old graph is dropped and the new
+// data plotted (acceptRun); a refused run leaves everything as it was. columnsPlot rebuilds the whole graph; a resize only redraws it.
 
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
@@ -149,22 +149,23 @@ protected:
     // radio buttons, button `checked` selected.
     RadioChoice addRadios(const QString& caption, const QString& name, std::initializer_list<RadioOption> buttons,
                           int checked, RadioRebuild rebuild = RadioRebuild::WhenSelected);
-    // A fetched record becomes the data held; a null one (a refused or
-    // failed fetch) leaves it as it was. True when taken.
-    template <typename P>
-    static bool take(P& held, P fetched)
+    // The run of a window's execute: the selection fetched by `fetch` and
+    // refused by `check`'s text; `adopt(record)` makes an accepted record
+    // pointer the data held, then the graph is dropped (unless `keepGraph`)
+    // and the new data plotted. A refusal changes nothing.
+    template <typename FetchT, typename Check, typename Adopt>
+    void plotSelection(FetchT fetch, Check check, Adopt adopt, bool keepGraph = false)
     {
-        if (!fetched)
-            return false;
-        held = std::move(fetched);
-        return true;
+        if (run(ui::selection(std::move(fetch), ui::keeping(std::move(check))), ui::asIs,
+                [&adopt](auto kept) { adopt(std::move(kept.record)); }))
+            acceptRun(keepGraph);
     }
-    // The samples of a window drawing one figure per sample, fetched (with
-    // at least one value) into `held`: one data column split by its group
-    // column (`groupdata` set), or the columns as read. One column without a
-    // group column, which splits into one sample, stays as read, with its
-    // row symbols, names and colours. A failed fetch changes nothing.
-    bool takeSamples(numlib::TcolumnsP& held, bool& groupdata);
+    // plotSelection of a window drawing one figure per sample (at least one
+    // value): one data column split by its group column (`groupdata` set),
+    // or the columns as read, become `held`. One column without a group
+    // column, which splits into one sample, stays as read, with its row
+    // symbols, names and colours.
+    void plotSamples(numlib::TcolumnsP& held, bool& groupdata);
     // A rebuild on every change of a check box.
     void rebuildOn(class QCheckBox* box);
     // A radio button that rebuilds only when it becomes the selected one.

@@ -33,10 +33,10 @@ polarplot::Options TpolarplotForm::readOptions() const
 
 void TpolarplotForm::execute()
 {
-    if (!take(columns, select(ui::fetch::columns, plots::graphxy::check)))
-        return;
-    N2 = columns->numcolumns / 2;
-    acceptRun();
+    plotSelection(ui::fetch::columns, plots::graphxy::check, [this](numlib::TcolumnsP fetched) {
+        columns = std::move(fetched);
+        N2 = columns->numcolumns / 2;
+    });
 }
 
 void TpolarplotForm::newGraphSettings(graph::GraphHandle& graph)

@@ -25,8 +25,9 @@ radar::Options TradarForm::readOptions() const
 
 void TradarForm::execute()
 {
-    if (take(arr, select(ui::fetch::arrayAcceptingEmpty, radar::check)))
-        acceptRun(true);
+    plotSelection(
+        ui::fetch::arrayAcceptingEmpty, radar::check, [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); },
+        true);
 }
 
 void TradarForm::newGraphSettings(graph::GraphHandle& graph)

@@ -33,8 +33,8 @@ stackedchart::Options TstackedchartForm::readOptions() const
 void TstackedchartForm::execute()
 {
     // Any matrix plots.
-    if (take(arr, select(ui::fetch::array, ui::noRefusal)))
-        acceptRun(true);
+    plotSelection(
+        ui::fetch::array, ui::noRefusal, [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); }, true);
 }
 
 void TstackedchartForm::newGraphSettings(graph::GraphHandle& graph)

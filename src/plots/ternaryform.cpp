@@ -47,16 +47,16 @@ ternary::Options TternaryForm::readOptions() const
 
 void TternaryForm::execute()
 {
-    if (!take(arr, select(ui::fetch::array, ternary::check)))
-        return;
-    // The spline belongs to the data: a new run solves again when asked.
-    solveData.reset();
-    map.reset();
-    const bool four = arr->numcolumns == 4;
-    for (QWidget* control : {static_cast<QWidget*>(fourthChoice.group), static_cast<QWidget*>(bubbleComboTrackBar),
-                             static_cast<QWidget*>(Label1), static_cast<QWidget*>(subtractCheck)})
-        control->setVisible(four);
-    acceptRun();
+    plotSelection(ui::fetch::array, ternary::check, [this](numlib::TmyarrayP fetched) {
+        arr = std::move(fetched);
+        // The spline belongs to the data: a new run solves again when asked.
+        solveData.reset();
+        map.reset();
+        const bool four = arr->numcolumns == 4;
+        for (QWidget* control : {static_cast<QWidget*>(fourthChoice.group), static_cast<QWidget*>(bubbleComboTrackBar),
+                                 static_cast<QWidget*>(Label1), static_cast<QWidget*>(subtractCheck)})
+            control->setVisible(four);
+    });
 }
 
 bool TternaryForm::mapWanted() const

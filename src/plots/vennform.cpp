@@ -22,10 +22,13 @@ venn::Options TvennForm::readOptions() const
 
 void TvennForm::execute()
 {
-    if (!take(arr, select(ui::fetch::array, venn::check)))
-        return;
-    plots::allowCheck(checks.box(&venn::Options::box), venn::haveoutside(*arr));
-    acceptRun(true);
+    plotSelection(
+        ui::fetch::array, venn::check,
+        [this](numlib::TmyarrayP fetched) {
+            arr = std::move(fetched);
+            plots::allowCheck(checks.box(&venn::Options::box), venn::haveoutside(*arr));
+        },
+        true);
 }
 
 void TvennForm::newGraphSettings(graph::GraphHandle& graph)

@@ -57,9 +57,8 @@ TlandtransForm::~TlandtransForm() = default;
 void TlandtransForm::execute()
 {
     // Any block is taken; the transform tells what it cannot use.
-    if (!m_revision.keep(select(ui::fetch::array, ui::noRefusal), arr))
-        return;
-    show();
+    run(ui::selection(ui::fetch::array, ui::keeping(ui::noRefusal)), ui::asIs,
+        [this](ui::Kept<numlib::TmyarrayP> kept) { m_revision.keep(std::move(kept.record), arr); });
 }
 
 void TlandtransForm::rotarbRadioChange()

@@ -51,10 +51,11 @@ TprocrustesForm::~TprocrustesForm() = default;
 void TprocrustesForm::execute()
 {
     // Any block is taken; the fit tells what it cannot use.
-    if (!m_revision.keep(select(ui::fetch::array, ui::noRefusal), arr))
-        return;
-    Radio3DChange();
-    show();
+    run(ui::selection(ui::fetch::array, ui::keeping(ui::noRefusal)), ui::asIs,
+        [this](ui::Kept<numlib::TmyarrayP> kept) {
+            m_revision.keep(std::move(kept.record), arr);
+            Radio3DChange();
+        });
 }
 
 void TprocrustesForm::Radio3DChange()

@@ -187,14 +187,15 @@ TrowcolsymForm::~TrowcolsymForm() = default;
 
 void TrowcolsymForm::execute()
 {
-    if (!m_revision.keep(select(ui::fetch::arrayAcceptingEmpty, ui::noRefusal), arr))
-        return;
-    m_groups = shell::rowGroups(*arr);
-    fillGrid();
-    showImages();
-    keepcolCheckChange();
-    keepsymCheckChange();
-    show();
+    run(ui::selection(ui::fetch::arrayAcceptingEmpty, ui::keeping(ui::noRefusal)), ui::asIs,
+        [this](ui::Kept<numlib::TmyarrayP> kept) {
+            m_revision.keep(std::move(kept.record), arr);
+            m_groups = shell::rowGroups(*arr);
+            fillGrid();
+            showImages();
+            keepcolCheckChange();
+            keepsymCheckChange();
+        });
 }
 
 void TrowcolsymForm::fillGrid()
