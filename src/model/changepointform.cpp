@@ -78,21 +78,17 @@ TchangepointForm::~TchangepointForm() = default;
 void TchangepointForm::execute()
 {
     // A column without a value cannot be filled.
-    numlib::TmyarrayP fetched =
-        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return numlib::emptycolumnrefusal(a); });
-    if (!fetched)
-        return;
-    cp::interimpute(fetched->arr, fetched->numrows, fetched->numcolumns);
-    arr = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
-    m_computed = false;
-    {
+    const auto refusal = [](const numlib::Tmyarray& a) { return numlib::emptycolumnrefusal(a); };
+    run(ui::selection(ui::fetch::array, refusal), ui::asIs, [this](numlib::Tmyarray a) {
+        cp::interimpute(a.arr, a.numrows, a.numcolumns);
+        arr = std::make_shared<const numlib::Tmyarray>(std::move(a));
+        m_computed = false;
         const QSignalBlocker block(varComboBox);
         varComboBox->clear();
         for (const std::string& name : arr->colnames)
             varComboBox->addItem(QString::fromStdString(name));
         varComboBox->setCurrentIndex(0);
-    }
-    show();
+    });
 }
 
 bool TchangepointForm::compute()

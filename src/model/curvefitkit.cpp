@@ -18,22 +18,6 @@ CurveFitKit::CurveFitKit(QWidget* owner, QSize bitmap) : graph::PlotWindow(owner
 
 CurveFitKit::~CurveFitKit() = default;
 
-bool CurveFitKit::takeSelection(std::int32_t minPairs, const char* fewPairs, const PairsCheck& refuse)
-{
-    auto selection = select(ui::fetch::columns, [&](numlib::TcolumnsP columns) {
-        curvefit::Selection s = curvefit::curvepairs(std::move(columns), minPairs, fewPairs);
-        if (s.error.empty() && refuse)
-            s.error = refuse(s.pairs);
-        return s;
-    });
-    if (!selection)
-        return false;
-    m_columns = std::move(selection->columns);
-    m_data = std::make_shared<const curvefit::Columns>(std::move(selection->data));
-    m_pairs = std::make_shared<const curvefit::Pairs>(std::move(selection->pairs));
-    return true;
-}
-
 ui::SidePage CurveFitKit::addPlotSide()
 {
     TabControl1()->setObjectName("TabControl1");

@@ -1,6 +1,6 @@
 #pragma once
 // The frame shared by the curve-fit windows: the plot box, the two-column
-// selection taken by the execute pattern, and the plot of the data with a
+// selection read as pairs, a fit with its bootstrap as one run, and the plot of the data with a
 // fitted curve and its band, drawn from the data a result belongs to.
 
 #include "base/messages.h"
@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -36,13 +37,44 @@ public:
 protected:
     // A plot box with a bitmap of `bitmap` pixels.
     CurveFitKit(QWidget* owner, QSize bitmap);
-    // Fetches the selection (nothing while busy) and checks it, then its
-    // pairs with `refuse` when given (a refusal text, empty when they fit the
-    // window's options); on success it replaces the window's data, otherwise
-    // its message is shown and nothing changes.
+    // What a fit runs on: the selection's data and pairs, or the window's.
+    struct FitInput {
+        std::shared_ptr<const curvefit::Columns> data;
+        std::shared_ptr<const curvefit::Pairs> pairs;
+        std::string error;
+    };
+    // A check of the pairs for the window's options: a refusal text, empty
+    // when they fit.
     using PairsCheck = std::function<std::string(const curvefit::Pairs&)>;
-    bool takeSelection(std::int32_t minPairs = 3, const char* fewPairs = curvefit::kThreePairs,
-                       const PairsCheck& refuse = {});
+    // The selection as a run's source: two columns read as pairs, at least
+    // `minPairs` of them (else `fewPairs`), then `refuse` when given.
+    static auto selectedPairs(std::int32_t minPairs = 3, const char* fewPairs = curvefit::kThreePairs,
+                              PairsCheck refuse = {})
+    {
+        return ui::selection(ui::fetch::columns, [minPairs, fewPairs, refuse](numlib::TcolumnsP& columns) {
+            curvefit::Selection s = curvefit::curvepairs(std::move(columns), minPairs, fewPairs);
+            if (s.error.empty() && refuse)
+                s.error = refuse(s.pairs);
+            return FitInput{std::make_shared<const curvefit::Columns>(std::move(s.data)),
+                            std::make_shared<const curvefit::Pairs>(std::move(s.pairs)), std::move(s.error)};
+        });
+    }
+    // The window's data as a run's source: nothing without data, and
+    // `refuse`'s text, shown, when they do not fit the options.
+    auto heldPairs(PairsCheck refuse = {}) const
+    {
+        return ui::asked([this, refuse]() -> std::optional<FitInput> {
+            if (!m_pairs || (refuse && ui::refused(refuse(*m_pairs))))
+                return std::nullopt;
+            return FitInput{m_data, m_pairs, {}};
+        });
+    }
+    // A run's input becomes the window's data (when the run succeeded).
+    void adopt(const FitInput& in)
+    {
+        m_data = in.data;
+        m_pairs = in.pairs;
+    }
     // The data of the selection last taken.
     const std::shared_ptr<const curvefit::Columns>& data() const { return m_data; }
     const std::shared_ptr<const curvefit::Pairs>& pairs() const { return m_pairs; }
@@ -59,32 +91,43 @@ protected:
     // Fills a residual grid: the headers, then a row for each pair.
     static void fillResiduals(ui::ResultGrid* grid, const std::array<const char*, 4>& headers,
                               const std::vector<std::array<std::string, 4>>& rows);
-    // Delivers `fit` finished without intervals; with `bootstrap`, runs
-    // `boot` on the pairs as a task and delivers the fit finished with it
-    // (a failed bootstrap told as the kit tells a task's error, after the
-    // run's other messages; the fit then still delivered, without
-    // intervals). Meanwhile redraws show `shown` without its band.
-    template <class Result, class Fit, class BootFn, class Finish, class Deliver>
-    void finishFit(Fit fit, bool bootstrap, BootFn boot, Finish finish, std::unique_ptr<ShownFit<Result>>& shown,
-                   Deliver deliver)
+    // One run on what `source` gives: `fit(pairs)` (its error refuses the
+    // run), with `bootstrap` then `boot(pairs, fit, progress)` as a task (a
+    // failed bootstrap is told after the run's other messages and the fit
+    // delivered without intervals), finished by `finish(pairs, fit, boot,
+    // asked)`; `deliver(result, input)` shows it when the run succeeded.
+    template <class Source, class FitFn, class BootFn, class Finish, class Deliver>
+    bool fitAndBoot(Source source, bool bootstrap, FitFn fit, BootFn boot, Finish finish, Deliver deliver)
     {
+        using Fit = std::invoke_result_t<FitFn&, const curvefit::Pairs&>;
         using Boot = std::invoke_result_t<BootFn&, const curvefit::Pairs&, const Fit&, const base::ProgressCallback&>;
-        if (!bootstrap) {
-            deliver(finish(std::move(fit), Boot{}, false));
-            return;
-        }
-        run(
-            ui::given(std::pair{pairs(), std::move(fit)}),
-            [boot, finish](const auto& in, const base::ProgressCallback& progress) {
-                Boot b = boot(*in.first, in.second, progress);
-                if (!b.error.empty())
-                    base::showError(b.error);
-                return finish(in.second, std::move(b), true);
-            },
-            [deliver](Result r) { deliver(std::move(r)); }, {.random = true, .progress = true, .partial = true});
-        if (shown)
-            shown->result.boot = Boot{};
-        columnsPlot();
+        using Result = std::invoke_result_t<Finish&, const curvefit::Pairs&, Fit, Boot, bool>;
+        struct Done {
+            Result result;
+            std::string error;
+        };
+        const auto show = [deliver](Done done, const FitInput& in) { deliver(std::move(done.result), in); };
+        if (!bootstrap)
+            return run(
+                std::move(source),
+                [fit, finish](const FitInput& in) {
+                    Fit f = fit(*in.pairs);
+                    std::string error = f.error;
+                    return Done{error.empty() ? finish(*in.pairs, std::move(f), Boot{}, false) : Result{},
+                                std::move(error)};
+                },
+                show);
+        return run(std::move(source),
+                   [fit, boot, finish](const FitInput& in, const base::ProgressCallback& progress) {
+                       Fit f = fit(*in.pairs);
+                       if (!f.error.empty())
+                           return Done{Result{}, f.error};
+                       Boot b = boot(*in.pairs, f, progress);
+                       if (!b.error.empty())
+                           base::showError(b.error);
+                       return Done{finish(*in.pairs, std::move(f), std::move(b), true), {}};
+                   },
+                   show, {.random = true, .progress = true});
     }
     // Draws `curve` at `t` over the points of `data`, with the bootstrap's
     // band when it is complete.
@@ -107,7 +150,6 @@ protected:
     void drawPlot(const std::function<void(graph::grcontext&)>& build);
 
 private:
-    numlib::TcolumnsP m_columns;
     std::shared_ptr<const curvefit::Columns> m_data;
     std::shared_ptr<const curvefit::Pairs> m_pairs;
 };

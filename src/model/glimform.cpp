@@ -37,20 +37,21 @@ TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345)
 
 void TglimForm::execute()
 {
-    auto selection = select(ui::fetch::columns, gl::glimpairs);
-    if (!selection)
-        return;
-    m_columns = std::move(selection->columns);
-    m_plot = std::make_shared<const model::curvefit::Columns>(std::move(selection->plot));
-    m_data = std::make_shared<const gl::Data>(std::move(selection->data));
-    if (compute())
-        show();
+    computeFrom(ui::selection(ui::fetch::columns, [](numlib::TcolumnsP& fetched) {
+        gl::Selection s = gl::glimpairs(std::move(fetched));
+        return Input{std::make_shared<const model::curvefit::Columns>(std::move(s.plot)),
+                     std::make_shared<const gl::Data>(std::move(s.data)), std::move(s.error)};
+    }));
 }
 
 bool TglimForm::compute()
 {
-    if (!m_data)
-        return false;
+    return m_shown && computeFrom(ui::given(Input{m_shown->plot, m_shown->data, {}}));
+}
+
+template <typename Source>
+bool TglimForm::computeFrom(Source source)
+{
     // Binomial is fitted with the logit link; the window's own change of the
     // link starts no computation.
     if (distribCombo->currentIndex() == gl::Binomial && linkCombo->currentIndex() != gl::Logit) {
@@ -59,10 +60,10 @@ bool TglimForm::compute()
     }
     const std::int32_t family = distribCombo->currentIndex(), link = linkCombo->currentIndex();
     return run(
-        ui::held, [this, family, link] { return gl::fit(*m_data, family, link); },
-        [this](gl::Fit f) {
+        std::move(source), [family, link](const Input& in) { return gl::fit(*in.data, family, link); },
+        [this](gl::Fit f, const Input& in) {
             stats_HTMLText->setText(gl::report(f));
-            m_shown = std::make_unique<Shown>(Shown{m_plot, m_data, std::move(f)});
+            m_shown = std::make_unique<Shown>(Shown{in.plot, in.data, std::move(f)});
             columnsPlot();
         });
 }

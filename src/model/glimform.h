@@ -9,6 +9,7 @@
 #include "ui/widgetsfwd.h"
 
 #include <memory>
+#include <string>
 
 class TglimForm : public model::CurveFitKit {
     Q_OBJECT
@@ -38,8 +39,15 @@ private:
         model::glim::Fit fit;
     };
 
-    numlib::TcolumnsP m_columns;
-    std::shared_ptr<const model::curvefit::Columns> m_plot;
-    std::shared_ptr<const model::glim::Data> m_data;
+    // What a fit runs on: the selection's pairs, or those of the fit shown.
+    struct Input {
+        std::shared_ptr<const model::curvefit::Columns> plot;
+        std::shared_ptr<const model::glim::Data> data;
+        std::string error;
+    };
+    // Fits the pairs `source` gives; they become the window's with the fit.
+    template <typename Source>
+    bool computeFrom(Source source);
+
     std::unique_ptr<Shown> m_shown;
 };

@@ -162,28 +162,50 @@ lm::Options TlinmodForm::readOptions() const
 
 void TlinmodForm::execute()
 {
-    runFit([this]() -> std::optional<Fitted> {
-        auto selection = select(ui::fetch::columns, lm::linmodpairs);
-        if (!selection)
-            return std::nullopt;
-        return Fitted{std::shared_ptr<const numlib::Tcolumns>(std::move(selection->columns)),
-                      std::make_shared<const lm::Input>(std::move(selection->input))};
-    });
+    runFit(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) {
+        lm::Selection selection = lm::linmodpairs(std::move(fetched));
+        if (!selection.error.empty())
+            return Job{{}, {}, false, std::move(selection.error)};
+        return Job{Fitted{std::shared_ptr<const numlib::Tcolumns>(std::move(selection.columns)),
+                          std::make_shared<const lm::Input>(std::move(selection.input))},
+                   chosenOptions(),
+                   !isVisible(),
+                   {}};
+    }));
 }
 
 void TlinmodForm::compute()
 {
     if (m_input)
-        runFit([this] { return std::optional<Fitted>(Fitted{m_columns, m_input}); });
+        runFit(ui::asked([this] {
+            return std::optional(Job{Fitted{m_columns, m_input}, chosenOptions(), false, {}});
+        }));
 }
 
-void TlinmodForm::runFit(const std::function<std::optional<Fitted>()>& source)
+lm::Options TlinmodForm::chosenOptions()
 {
-    struct Job {
-        Fitted data;
-        lm::Options options;
-        bool opened = false;
-    };
+    const lm::Options o = readOptions();
+    // Only ordinary least squares has the confidence and forecast bands;
+    // Prais-Winsten has no bootstrapped intervals.
+    const bool ols = o.method == lm::Method::OLS;
+    for (QCheckBox* c : {confidenceCheck, forecastCheck}) {
+        if (!ols) {
+            const QSignalBlocker block(c);
+            c->setChecked(false);
+        }
+        c->setEnabled(ols);
+    }
+    if (o.method == lm::Method::Prais) {
+        const QSignalBlocker block(bootconfCheck);
+        bootconfCheck->setChecked(false);
+    }
+    bootconfCheck->setEnabled(o.method != lm::Method::Prais);
+    return o;
+}
+
+template <typename Source>
+void TlinmodForm::runFit(Source source)
+{
     // A run none of whose pairs could be fitted (each told by its message)
     // failed: the window keeps what it shows, marked as the run before's,
     // or a window it opened is hidden again.
@@ -192,26 +214,7 @@ void TlinmodForm::runFit(const std::function<std::optional<Fitted>()>& source)
         bool failed = false;
     };
     run(
-        ui::asked([this, &source]() -> std::optional<Job> {
-            std::optional<Fitted> data = source();
-            if (!data)
-                return std::nullopt;
-            const lm::Options o = readOptions();
-            const bool ols = o.method == lm::Method::OLS;
-            for (QCheckBox* c : {confidenceCheck, forecastCheck}) {
-                if (!ols) {
-                    const QSignalBlocker block(c);
-                    c->setChecked(false);
-                }
-                c->setEnabled(ols);
-            }
-            if (o.method == lm::Method::Prais) {
-                const QSignalBlocker block(bootconfCheck);
-                bootconfCheck->setChecked(false);
-            }
-            bootconfCheck->setEnabled(o.method != lm::Method::Prais);
-            return Job{std::move(*data), o, !isVisible()};
-        }),
+        std::move(source),
         [](const Job& job, const base::ProgressCallback& progress) {
             Fit fit{lm::compute(*job.data.input, job.options, progress)};
             fit.failed = std::none_of(fit.result.pairs.begin(), fit.result.pairs.end(),

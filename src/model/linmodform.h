@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class TlinmodForm : public graph::PlotWindow {
     Q_OBJECT
@@ -70,10 +71,22 @@ private:
         std::shared_ptr<const model::linmod::Input> input;
     };
     model::linmod::Options readOptions() const;
+    // The options of a run, read on the GUI thread before it starts: the
+    // bands a method does not have are unchecked and disabled.
+    model::linmod::Options chosenOptions();
+    // A fit's input: the pairs, the options, whether the run opened the
+    // window, the selection's refusal.
+    struct Job {
+        Fitted data;
+        model::linmod::Options options;
+        bool opened = false;
+        std::string error;
+    };
     // One run: fits the pairs `source` gives (nothing when it refuses) with
     // the current method and options; the pairs and their results become the
     // window's only when a pair could be fitted.
-    void runFit(const std::function<std::optional<Fitted>()>& source);
+    template <typename Source>
+    void runFit(Source source);
     // Takes a new selection's pairs: the pair combos and the one-pair labels.
     void adopt(const Fitted& data);
     void deliver(model::linmod::Result result, const model::linmod::Options& options);

@@ -74,7 +74,6 @@ Result compute(numlib::Tmyarray& a, std::int32_t m)
     const lsfit::Fit full = lsfit::fit(a.arr, n, xcols, ycols);
     if (!full.ok) {
         r.error = base::kRegressionNotInvertible;
-        base::showError(r.error);
         return r;
     }
     const auto name = [&](std::int32_t j) {

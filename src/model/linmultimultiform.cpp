@@ -38,47 +38,38 @@ TlinmultimultiForm::TlinmultimultiForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TlinmultimultiForm::execute()
 {
-    // The record with the number of dependent columns asked for it; no
-    // record when the question was cancelled or its answer refused.
+    // The record with the number of dependent columns asked for it.
     struct Answered {
         numlib::TmyarrayP arr;
         std::int32_t depn = 0;
         std::string error;
     };
-    std::optional<Answered> answered = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+    const auto ask = [](numlib::TmyarrayP& fetched) -> std::optional<Answered> {
         const std::optional<QString> answer = ui::Dialogs::inputText(mm::kCaption, mm::kPrompt, QString());
         if (!answer || answer->trimmed().isEmpty())
-            return Answered{};
+            return std::nullopt;
         const std::optional<int> depn = ui::readCount(*answer, 1, fetched->numcolumns - 1, mm::kCountName);
         if (!depn)
-            return Answered{};
+            return std::nullopt;
         std::string error = mm::check(*fetched, *depn);
         return Answered{std::move(fetched), *depn, std::move(error)};
-    });
-    if (!answered || !answered->arr)
-        return;
-    // An error of the fit was shown as the run's message; what the window
-    // shows is then the run before's.
-    mm::Result r;
-    if (!run(ui::held, [&] { r = mm::compute(*answered->arr, answered->depn); }))
-        return;
-    if (!r.error.empty()) {
-        if (isVisible())
-            markStale(r.error);
-        return;
-    }
-    lambdaLabel->setText(QString::fromStdString(r.lambdaLabel));
-    FLabel->setText(QString::fromStdString(r.FLabel));
-    df1Label->setText(QString::fromStdString(r.df1Label));
-    df2Label->setText(QString::fromStdString(r.df2Label));
-    pregLabel->setText(QString::fromStdString(r.pregLabel));
-    Grid1->beginUpdate();
-    Grid1->setCells(r.grid);
-    for (int row : r.titleRows) {
-        Grid1->setCellSpan(0, row, 7);
-        Grid1->setCellBold(0, row, true);
-        Grid1->setCellAlignment(0, row, Qt::AlignCenter);
-    }
-    Grid1->endUpdate();
-    show();
+    };
+    // A fit that fails is shown once and leaves the window as it was.
+    run(
+        ui::selection(ui::fetch::array, ask), [](const Answered& a) { return mm::compute(*a.arr, a.depn); },
+        [this](mm::Result r) {
+            lambdaLabel->setText(QString::fromStdString(r.lambdaLabel));
+            FLabel->setText(QString::fromStdString(r.FLabel));
+            df1Label->setText(QString::fromStdString(r.df1Label));
+            df2Label->setText(QString::fromStdString(r.df2Label));
+            pregLabel->setText(QString::fromStdString(r.pregLabel));
+            Grid1->beginUpdate();
+            Grid1->setCells(r.grid);
+            for (int row : r.titleRows) {
+                Grid1->setCellSpan(0, row, 7);
+                Grid1->setCellBold(0, row, true);
+                Grid1->setCellAlignment(0, row, Qt::AlignCenter);
+            }
+            Grid1->endUpdate();
+        });
 }

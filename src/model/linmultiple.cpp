@@ -48,7 +48,6 @@ Result compute(numlib::Tmyarray& a)
     const lsfit::Fit fit = lsfit::fit(a.arr, n, xcols, {1});
     if (!fit.ok) {
         r.error = base::kRegressionNotInvertible;
-        base::showError(r.error);
         return r;
     }
     double sst = 0.0;
@@ -60,7 +59,6 @@ Result compute(numlib::Tmyarray& a)
         flat = y[i] == y[1];
     if (sst == 0.0 || flat) {
         r.error = kAllEqual;
-        base::showError(r.error);
         return r;
     }
     const std::int32_t df1 = p, df2 = n - p - 1;

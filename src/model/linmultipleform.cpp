@@ -23,21 +23,11 @@ TlinmultipleForm::TlinmultipleForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TlinmultipleForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, mr::check);
-    if (!fetched)
-        return;
-    // The fit shows its own error; what the window shows is then the run
-    // before's.
-    mr::Result r;
-    if (!run(ui::held, [&] { r = mr::compute(*fetched); }))
-        return;
-    if (!r.error.empty()) {
-        if (isVisible())
-            markStale(r.error);
-        return;
-    }
-    arr = std::move(fetched);
-    stat_HTMLText->setText(mr::report(r));
-    Grid1->setCells(r.grid);
-    show();
+    // A fit that fails is shown once and leaves the window as it was.
+    run(
+        ui::selection(ui::fetch::array, mr::check), [](numlib::Tmyarray a) { return mr::compute(a); },
+        [this](mr::Result r) {
+            stat_HTMLText->setText(mr::report(r));
+            Grid1->setCells(r.grid);
+        });
 }

@@ -17,7 +17,4 @@ public:
 
     ui::ReportView* stat_HTMLText = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
-
-private:
-    numlib::TmyarrayP arr;
 };

@@ -72,7 +72,6 @@ Result compute(TarrayDD& arr, std::int32_t M, std::int32_t N, MissingX missing)
     const double sdx = numlib::stdevvec(x);
     if (sdx == 0.0 || curvefit::allEqual(x, n)) {
         r.error = kZeroVarX;
-        base::showError(r.error);
         return r;
     }
     bool flatY = false;

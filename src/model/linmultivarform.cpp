@@ -55,28 +55,29 @@ TlinmultivarForm::~TlinmultivarForm() = default;
 
 void TlinmultivarForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) { return mv::check(a); });
-    if (!fetched)
-        return;
-    auto shown = std::make_unique<Shown>();
-    shown->arr = fetched->arr;
-    const int M = fetched->numrows, N = fetched->numcolumns;
-    // The fit shows its own error; what the window shows is then the run
-    // before's.
-    if (!run(ui::held, [&] { shown->result = mv::compute(shown->arr, M, N); }))
-        return;
-    if (!shown->result.error.empty()) {
-        if (isVisible())
-            markStale(shown->result.error);
-        return;
-    }
-    shown->orgarr = std::move(fetched);
-    m_shown = std::move(shown);
-    views::fillVariates(m_page, *m_shown->orgarr);
-    stat_HTMLText->setText(mv::report(m_shown->result));
-    columnsPlot();
-    filltable();
-    show();
+    // The fit works on a copy whose missing values it fills; a fit that fails
+    // is shown once and leaves the window as it was.
+    struct Fitted {
+        TarrayDD arr;
+        mv::Result result;
+        std::string error;
+    };
+    run(
+        ui::selection(ui::fetch::array, [](const numlib::Tmyarray& a) { return mv::check(a); }),
+        [](const numlib::Tmyarray& a) {
+            Fitted f{a.arr, {}, {}};
+            f.result = mv::compute(f.arr, a.numrows, a.numcolumns);
+            f.error = f.result.error;
+            return f;
+        },
+        [this](Fitted fitted, numlib::Tmyarray a) {
+            m_shown = std::make_unique<Shown>(Shown{std::make_unique<numlib::Tmyarray>(std::move(a)),
+                                                    std::move(fitted.arr), std::move(fitted.result)});
+            views::fillVariates(m_page, *m_shown->orgarr);
+            stat_HTMLText->setText(mv::report(m_shown->result));
+            columnsPlot();
+            filltable();
+        });
 }
 
 void TlinmultivarForm::columnsPlot()

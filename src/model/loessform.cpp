@@ -47,36 +47,49 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
 
 void TloessForm::execute()
 {
-    auto s = select(ui::fetch::array, lo::selection);
-    if (!s)
-        return;
-    m_data = std::make_shared<const lo::Selection>(std::move(*s));
-    m_smoothfact = 0.2;
-    smoothEdit->setText(QString::fromStdString(base::formatGeneral(m_smoothfact, 15)));
-    compute();
-    show();
+    // A new selection starts again from the factor 0.2.
+    computeFrom(ui::selection(ui::fetch::array,
+                              [](const numlib::Tmyarray& a) {
+                                  auto s = std::make_shared<const lo::Selection>(lo::selection(a));
+                                  return Input{s, s->error};
+                              }),
+                0.2);
 }
 
 void TloessForm::compute()
 {
     if (!m_data)
         return;
-    if (const auto f = base::tryParseReal(smoothEdit->text().toStdString()))
-        m_smoothfact = *f;
-    const lo::Options o{.f = m_smoothfact, .bootstrap = bootCheck->isChecked()};
+    double f = m_smoothfact;
+    if (const auto typed = base::tryParseReal(smoothEdit->text().toStdString()))
+        f = *typed;
+    computeFrom(ui::given(Input{m_data, {}}), f);
+}
+
+template <typename Source>
+void TloessForm::computeFrom(Source source, double f)
+{
+    const lo::Options o{.f = f, .bootstrap = bootCheck->isChecked()};
+    // The data and the factor become the window's with the smooth.
+    const auto adopt = [this, f](lo::Result r, const Input& in) {
+        if (in.data != m_data) {
+            m_data = in.data;
+            smoothEdit->setText(QString::fromStdString(base::formatGeneral(f, 15)));
+        }
+        m_smoothfact = f;
+        deliver(in.data, std::move(r));
+    };
     if (!o.bootstrap) {
         // Without the bootstrap every result is shown as it is.
-        run(
-            ui::held, [this, o] { return lo::compute(m_data->points, o); },
-            [this](lo::Result r) { deliver(m_data, std::move(r)); }, {.partial = true});
+        run(std::move(source), [o](const Input& in) { return lo::compute(in.data->points, o); }, adopt,
+            {.partial = true});
         return;
     }
-    run(
-        ui::given(m_data),
-        [o](const auto& data, const base::ProgressCallback& progress) {
-            return lo::compute(data->points, o, progress);
+    run(std::move(source),
+        [o](const Input& in, const base::ProgressCallback& progress) {
+            return lo::compute(in.data->points, o, progress);
         },
-        [this](lo::Result r, const auto& data) { deliver(data, std::move(r)); }, {.random = true, .progress = true});
+        adopt, {.random = true, .progress = true});
 }
 
 void TloessForm::deliver(std::shared_ptr<const lo::Selection> data, lo::Result r)

@@ -9,6 +9,7 @@
 #include "ui/widgetsfwd.h"
 
 #include <memory>
+#include <string>
 
 class TloessForm : public model::CurveFitKit {
     Q_OBJECT
@@ -37,6 +38,16 @@ public:
 private:
     using Shown = model::ShownFit<model::loess::Result, model::loess::Selection>;
     void deliver(std::shared_ptr<const model::loess::Selection> data, model::loess::Result result);
+
+    // What a smooth runs on: the selection, or the data held.
+    struct Input {
+        std::shared_ptr<const model::loess::Selection> data;
+        std::string error;
+    };
+    // Smooths the data `source` gives with factor `f`; they become the
+    // window's with the smooth.
+    template <typename Source>
+    void computeFrom(Source source, double f);
 
     std::shared_ptr<const model::loess::Selection> m_data;
     std::unique_ptr<Shown> m_shown;

@@ -37,8 +37,8 @@ TlogspiralForm::TlogspiralForm(QWidget* owner) : graph::PlotWindow(owner)
 
     for (QRadioButton* radio : {logRadioButton, archimedesRadioButton})
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (on && arr)
-                refit();
+            if (on)
+                compute();
         });
     for (QCheckBox* box : {labelsCheck, extraCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
@@ -51,39 +51,32 @@ TlogspiralForm::~TlogspiralForm() = default;
 
 void TlogspiralForm::execute()
 {
-    struct Checked {
-        numlib::TmyarrayP arr;
-        ls::Points points;
-        std::string error;
-    };
-    std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-        ls::Read read = ls::readpoints(*fetched);
-        return Checked{std::move(fetched), std::move(read.points), std::move(read.error)};
-    });
-    if (!checked)
-        return;
-    arr = std::move(checked->arr);
-    m_points = std::move(checked->points);
-    m_fit.reset();
-    refit();
-    show();
-}
-
-void TlogspiralForm::refit()
-{
-    run(ui::held, [this] {
-        compute();
-        columnsPlot();
-        setlabels();
-    });
+    fitFrom(ui::selection(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        ls::Read read = ls::readpoints(a);
+        return Input{std::move(read.points), std::move(read.error)};
+    }));
 }
 
 void TlogspiralForm::compute()
 {
+    if (computed())
+        fitFrom(ui::given(Input{m_points, {}}));
+}
+
+template <typename Source>
+void TlogspiralForm::fitFrom(Source source)
+{
     const ls::Spiral type = logRadioButton->isChecked() ? ls::Spiral::logarithmic : ls::Spiral::archimedean;
-    m_fit = ls::compute(m_points, type);
-    if (!m_fit->converged)
-        base::showWarning(ls::kNotConverged);
+    run(
+        std::move(source), [type](const Input& in) { return ls::compute(in.points, type); },
+        [this](ls::Fit fit, Input in) {
+            m_points = std::move(in.points);
+            m_fit = std::move(fit);
+            if (!m_fit->converged)
+                base::showWarning(ls::kNotConverged);
+            columnsPlot();
+            setlabels();
+        });
 }
 
 void TlogspiralForm::columnsPlot()

@@ -8,6 +8,7 @@
 #include "numlib/records.h"
 
 #include <optional>
+#include <string>
 
 class TlogspiralForm : public graph::PlotWindow {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
     ~TlogspiralForm() override;
 
     void execute();
+    // Fits the points held with the checked type and shows the fit.
     void compute();
     void columnsPlot();
     void setlabels();
@@ -31,10 +33,15 @@ public:
     bool computed() const { return m_fit.has_value(); }
 
 private:
-    // Fits the points held with the checked type and shows the fit.
-    void refit();
+    // What a fit runs on: the selection's points, or those held.
+    struct Input {
+        model::logspiral::Points points;
+        std::string error;
+    };
+    // Fits the points `source` gives; they become the window's with the fit.
+    template <typename Source>
+    void fitFrom(Source source);
 
-    numlib::TmyarrayP arr;
     model::logspiral::Points m_points;
     std::optional<model::logspiral::Fit> m_fit;
 };

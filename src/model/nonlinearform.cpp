@@ -112,38 +112,40 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
 
 void TnonlinearForm::execute()
 {
-    if (!takeSelection())
-        return;
-    {
-        const QSignalBlocker block(TableView1);
-        TableView1->setCurrentRow(0);
-    }
-    compute();
-    show();
+    // A new selection is fitted with the first model.
+    fitFrom(selectedPairs(), 0);
 }
 
 bool TnonlinearForm::compute()
 {
-    if (!pairs() || TableView1->currentRow() < 0)
-        return false;
-    const nl::Options o{
-        .model = TableView1->currentRow(), .zero = zeroCheck->isChecked(), .bootstrap = confCheck->isChecked()};
-    return run(
-        ui::held, [this, o] { return nl::fit(*pairs(), o.model, o.zero); },
-        [this, o](nl::Fit fit) {
-            finishFit(
-                std::move(fit), o.bootstrap,
-                [](const model::curvefit::Pairs& p, const nl::Fit& f, const base::ProgressCallback& progress) {
-                    return nl::bootstrap(p, f, progress);
-                },
-                [](nl::Fit f, nl::Bootstrap b, bool asked) { return nl::finish(std::move(f), std::move(b), asked); },
-                m_shown, [this](nl::Result r) { deliver(std::move(r)); });
+    return TableView1->currentRow() >= 0 && fitFrom(heldPairs(), TableView1->currentRow());
+}
+
+template <typename Source>
+bool TnonlinearForm::fitFrom(Source source, int model)
+{
+    const nl::Options o{.model = model, .zero = zeroCheck->isChecked(), .bootstrap = confCheck->isChecked()};
+    return fitAndBoot(
+        std::move(source), o.bootstrap, [o](const model::curvefit::Pairs& p) { return nl::fit(p, o.model, o.zero); },
+        [](const model::curvefit::Pairs& p, const nl::Fit& f, const base::ProgressCallback& progress) {
+            return nl::bootstrap(p, f, progress);
+        },
+        [](const model::curvefit::Pairs&, nl::Fit f, nl::Bootstrap b, bool asked) {
+            return nl::finish(std::move(f), std::move(b), asked);
+        },
+        [this, model](nl::Result r, const FitInput& in) {
+            if (TableView1->currentRow() != model) {
+                const QSignalBlocker block(TableView1);
+                TableView1->setCurrentRow(model);
+            }
+            adopt(in);
+            m_shown = std::make_unique<Shown>(Shown{in.data, std::move(r)});
+            deliver();
         });
 }
 
-void TnonlinearForm::deliver(nl::Result r)
+void TnonlinearForm::deliver()
 {
-    m_shown = std::make_unique<Shown>(Shown{data(), std::move(r)});
     const nl::Result& res = m_shown->result;
     for (std::size_t i = 0; i < 4; ++i) {
         m_values[i]->setText(QString::fromStdString(res.values[i]));

@@ -45,7 +45,12 @@ public:
 
 private:
     using Shown = model::ShownFit<model::nonlinear::Result>;
-    void deliver(model::nonlinear::Result result);
+    // Fits the model `model` (a row of the list) to what `source` gives; the
+    // data become the window's with the fit.
+    template <typename Source>
+    bool fitFrom(Source source, int model);
+    // Shows the fit held.
+    void deliver();
 
     std::unique_ptr<Shown> m_shown;
     std::array<QLabel*, 4> m_captions{}, m_values{}, m_intervals{};

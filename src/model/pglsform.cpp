@@ -93,33 +93,21 @@ TPGLSForm::~TPGLSForm() = default;
 
 void TPGLSForm::execute()
 {
-    struct Checked {
-        numlib::TmyarrayP arr;
-        std::shared_ptr<pg::Rows> rows;
-        std::string error;
-    };
-    std::optional<Checked> checked = select(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
-        if (std::string error = treesRefusal(); !error.empty())
-            return Checked{nullptr, nullptr, std::move(error)};
+    // A new selection is fitted on the first tree with lambda 1, and its
+    // profiles computed.
+    fitFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+        Job job;
+        if (job.error = treesRefusal(); !job.error.empty())
+            return job;
         auto rows = std::make_shared<pg::Rows>();
-        std::string error = pg::selectRows(*fetched, *rows);
-        return Checked{std::move(fetched), std::move(rows), std::move(error)};
-    });
-    if (!checked)
-        return;
-    arr = std::move(checked->arr);
-    m_rows = std::move(checked->rows);
-    m_haslambda = false;
-    m_profiles.reset();
-    {
-        const QSignalBlocker b1(lambdaoneRadio), b2(lambdazeroRadio), b3(lambdaoptimRadio), b4(treeSpin);
-        lambdaoneRadio->setChecked(true);
-        treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
-        treeSpin->setValue(1);
-    }
-    treeSpin->setEnabled(true);
-    compute();
-    show();
+        if (job.error = pg::selectRows(*fetched, *rows); !job.error.empty())
+            return job;
+        job.arr = std::move(fetched);
+        job.rows = std::move(rows);
+        if (!covarianceOn(job, 0))
+            return std::nullopt;
+        return job;
+    }));
 }
 
 void TPGLSForm::treeSpinChange()
@@ -132,62 +120,84 @@ void TPGLSForm::treeSpinChange()
     compute();
 }
 
+bool TPGLSForm::covarianceOn(Job& job, std::size_t tree) const
+{
+    job.tree = (*m_doc->mainForest)[tree];
+    if (!job.tree || !job.tree->root)
+        return false;
+    auto C = std::make_shared<TarrayDD>();
+    job.error = pg::covariance(*job.tree->root, *job.rows, *C);
+    job.C = std::move(C);
+    return true;
+}
+
 void TPGLSForm::compute()
 {
     if (!arr || !m_rows || !m_doc || m_doc->treeCount() == 0)
         return;
-    // The tree shown is switched and the fit made on the GUI thread, both
-    // only when a run can start; the first fit then computes the profiles.
-    struct Covariance {
-        std::shared_ptr<TarrayDD> C;
-        double used = 1;
+    // The tree and lambda chosen; the profiles are computed again only for
+    // another tree.
+    fitFrom(ui::asked([this]() -> std::optional<Job> {
+        Job job;
+        job.arr = arr;
+        job.rows = m_rows;
+        const auto k =
+            static_cast<std::size_t>(std::clamp(treeSpin->value(), 1, static_cast<int>(m_doc->treeCount())) - 1);
+        if (!covarianceOn(job, k) || ui::refused(job.error))
+            return std::nullopt;
+        if (m_haslambda && m_profiles) {
+            job.profiles = m_profiles;
+            job.used = lambdazeroRadio->isChecked()    ? 0.0
+                       : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3]
+                                                       : 1.0;
+        }
+        return job;
+    }));
+}
+
+template <typename Source>
+void TPGLSForm::fitFrom(Source source)
+{
+    struct Done {
+        pg::Fit fit;
+        std::shared_ptr<const pg::Profiles> profiles;
+        std::string error;
     };
     run(
-        ui::asked([this]() -> std::optional<Covariance> {
-            const auto k =
-                static_cast<std::size_t>(std::clamp(treeSpin->value(), 1, static_cast<int>(m_doc->treeCount())) - 1);
-            const numlib::treeT* tree = (*m_doc->mainForest)[k];
-            if (!tree || !tree->root)
-                return std::nullopt;
-            m_shownTree = tree;
-            Covariance c{std::make_shared<TarrayDD>()};
-            if (ui::refused(pg::covariance(*tree->root, *m_rows, *c.C)))
-                return std::nullopt;
-            if (m_haslambda && m_profiles)
-                c.used = lambdazeroRadio->isChecked()    ? 0.0
-                         : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3]
-                                                         : 1.0;
-            return c;
-        }),
-        [rows = m_rows](const Covariance& c) { return pg::fit(*c.C, *rows, c.used); },
-        [this](pg::Fit fit, const Covariance& c) {
-            if (m_haslambda) {
-                m_fit = fit;
-                m_used = c.used;
-                m_hasFit = true;
-                showResult();
-                return;
+        std::move(source),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            Done done{pg::fit(*job.C, *job.rows, job.used), job.profiles, {}};
+            if (!done.fit.error.empty() || done.profiles) {
+                done.error = done.fit.error;
+                return done;
             }
+            pg::Profiles p = pg::profiles(*job.C, *job.rows, progress);
             // The profiles' messages come before their error.
-            run(
-                ui::given(std::pair{c.C, m_rows}),
-                [](const auto& in, const base::ProgressCallback& progress) {
-                    return pg::profiles(*in.first, *in.second, progress);
-                },
-                [this, fit, used = c.used](pg::Profiles p) {
-                    for (const std::string& m : p.messages)
-                        ui::showError(m);
-                    if (ui::refused(p.error))
-                        return;
-                    m_profiles = std::make_shared<const pg::Profiles>(std::move(p));
-                    m_haslambda = true;
-                    m_fit = fit;
-                    m_used = used;
-                    m_hasFit = true;
-                    showResult();
-                },
-                {.progress = true, .partial = true});
-        });
+            for (const std::string& m : p.messages)
+                base::showError(m);
+            done.error = p.error;
+            done.profiles = std::make_shared<const pg::Profiles>(std::move(p));
+            return done;
+        },
+        [this](Done done, const Job& job) {
+            if (job.arr != arr) {
+                const QSignalBlocker b1(lambdaoneRadio), b2(lambdazeroRadio), b3(lambdaoptimRadio), b4(treeSpin);
+                lambdaoneRadio->setChecked(true);
+                treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
+                treeSpin->setValue(1);
+            }
+            treeSpin->setEnabled(true);
+            arr = job.arr;
+            m_rows = job.rows;
+            m_shownTree = job.tree;
+            m_profiles = std::move(done.profiles);
+            m_haslambda = true;
+            m_fit = std::move(done.fit);
+            m_used = job.used;
+            m_hasFit = true;
+            showResult();
+        },
+        {.progress = true});
 }
 
 void TPGLSForm::showResult()

@@ -13,6 +13,8 @@
 #include "ui/maindocumentlistener.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class TPGLSForm : public graph::PlotWindow, public ui::MainDocumentListener {
     Q_OBJECT
@@ -52,7 +54,26 @@ private:
     // The report, the slope and intercept, and both plots of the fit shown.
     void showResult();
 
-    numlib::TmyarrayP arr;
+    // What a fit runs on: the selection, its rows, the chosen tree's
+    // covariance and lambda, and the profiles when they are known.
+    struct Job {
+        std::shared_ptr<const numlib::Tmyarray> arr;
+        std::shared_ptr<const model::pgls::Rows> rows;
+        const numlib::treeT* tree = nullptr;
+        std::shared_ptr<const TarrayDD> C;
+        double used = 1;
+        std::shared_ptr<const model::pgls::Profiles> profiles;
+        std::string error;
+    };
+    // The covariance of tree `tree` (from 0) for the job's rows, a refusal
+    // in the job's error; false for a tree without a root.
+    bool covarianceOn(Job& job, std::size_t tree) const;
+    // Fits (and, without profiles, computes them) on what `source` gives;
+    // it all becomes the window's with the result.
+    template <typename Source>
+    void fitFrom(Source source);
+
+    std::shared_ptr<const numlib::Tmyarray> arr;
     std::shared_ptr<const model::pgls::Rows> m_rows;
     std::shared_ptr<const model::pgls::Profiles> m_profiles;
     model::pgls::Fit m_fit;

@@ -56,42 +56,37 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
 
 void TpolynomialForm::execute()
 {
-    if (!takeSelection(3, cf::kThreePairs, [this](const cf::Pairs& p) { return pm::check(p, orderSpin->value()); }))
-        return;
-    if (compute())
-        show();
+    const int order = orderSpin->value();
+    fitFrom(selectedPairs(3, cf::kThreePairs, [order](const cf::Pairs& p) { return pm::check(p, order); }), order);
 }
 
 bool TpolynomialForm::compute()
 {
-    if (!pairs())
-        return false;
-    const pm::Options o{.order = orderSpin->value(), .bootstrap = confCheck->isChecked()};
     // Too few pairs for the order: the message, and what is shown stays.
-    if (ui::refused(pm::check(*pairs(), o.order)))
-        return false;
-    pm::Fit fit;
-    if (!run(ui::held, [&] { fit = pm::fit(*pairs(), o.order); }))
-        return false;
-    if (ui::refused(fit.error)) {
-        stats_HTMLText->setText(pm::kFailedReport);
-        return false;
-    }
-    finishFit(
-        std::move(fit), o.bootstrap,
+    const int order = orderSpin->value();
+    return fitFrom(heldPairs([order](const cf::Pairs& p) { return pm::check(p, order); }), order);
+}
+
+template <typename Source>
+bool TpolynomialForm::fitFrom(Source source, int order)
+{
+    return fitAndBoot(
+        std::move(source), confCheck->isChecked(), [order](const cf::Pairs& p) { return pm::fit(p, order); },
         [](const cf::Pairs& p, const pm::Fit& f, const base::ProgressCallback& progress) {
             return pm::bootstrap(p, f, progress);
         },
-        [pairs = pairs()](pm::Fit f, pm::Bootstrap b, bool asked) {
-            return pm::finish(*pairs, std::move(f), std::move(b), asked);
+        [](const cf::Pairs& p, pm::Fit f, pm::Bootstrap b, bool asked) {
+            return pm::finish(p, std::move(f), std::move(b), asked);
         },
-        m_shown, [this](pm::Result r) { deliver(std::move(r)); });
-    return true;
+        [this](pm::Result r, const FitInput& in) {
+            adopt(in);
+            m_shown = std::make_unique<Shown>(Shown{in.data, std::move(r)});
+            deliver();
+        });
 }
 
-void TpolynomialForm::deliver(pm::Result r)
+void TpolynomialForm::deliver()
 {
-    m_shown = std::make_unique<Shown>(Shown{data(), std::move(r)});
     const pm::Fit& f = m_shown->result.fit;
     chi2Label->setText(QString::fromStdString(f.chi2Label));
     aiccLabel->setText(QString::fromStdString(f.aiccLabel));

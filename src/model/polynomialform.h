@@ -39,7 +39,12 @@ public:
 
 private:
     using Shown = model::ShownFit<model::polynomial::Result>;
-    void deliver(model::polynomial::Result result);
+    // Fits the order `order` to what `source` gives; the data become the
+    // window's with the fit.
+    template <typename Source>
+    bool fitFrom(Source source, int order);
+    // Shows the fit held.
+    void deliver();
 
     std::unique_ptr<Shown> m_shown;
 };

@@ -91,14 +91,10 @@ void TsinusoidalForm::enablepartials()
 
 void TsinusoidalForm::execute()
 {
-    if (!takeSelection(4, sn::kFourPairs,
-                       [this](const model::curvefit::Pairs& p) { return sn::check(options(), p.n); }))
-        return;
-    enablepartials();
-    m_pers = sn::startPeriods(pairs()->maxx - pairs()->minx);
-    for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
-        edits[k]->setText(QString::fromStdString(base::formatGeneral(m_pers[k], 4)));
-    compute();
+    // A new selection starts from periods spread over its range.
+    const sn::Options o = options();
+    fitFrom(selectedPairs(4, sn::kFourPairs, [o](const model::curvefit::Pairs& p) { return sn::check(o, p.n); }), o,
+            std::nullopt);
 }
 
 sn::Options TsinusoidalForm::options() const
@@ -110,38 +106,33 @@ sn::Options TsinusoidalForm::options() const
 
 bool TsinusoidalForm::compute()
 {
-    if (!pairs())
-        return false;
-    // What one fit takes: the pairs, the options and the periods.
-    struct Fitting {
-        sn::Data data;
-        sn::Options options;
-        sn::Periods pers;
-    };
-    // A failed search shows its own text even beside another error, so the
-    // result's error is the window's to show.
-    return run(
-        ui::asked([this](ui::RunOptions& runOptions) -> std::optional<Fitting> {
-            const sn::Options o = options();
-            if (ui::refused(sn::check(o, pairs()->n)))
-                return std::nullopt;
-            if (!o.fitPeriods) {
-                std::array<std::optional<double>, sn::kMaxPartials + 1> typed{};
-                for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
-                    typed[k] = base::tryParseReal(edits[k]->text().toStdString());
-                sn::applyTyped(m_pers, typed);
-            }
-            // The progress bar shows while the periods are searched.
-            runOptions.progress = o.fitPeriods;
-            return Fitting{sn::Data{*pairs()}, o, m_pers};
-        }),
-        [](const Fitting& f, const base::ProgressCallback& progress) {
-            return sn::compute(f.data, f.options, f.pers, progress);
-        },
-        [this, data = data()](sn::Result r) { deliver(data, std::move(r)); }, {.partial = true});
+    const sn::Options o = options();
+    sn::Periods pers = m_pers;
+    if (!o.fitPeriods) {
+        std::array<std::optional<double>, sn::kMaxPartials + 1> typed{};
+        for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
+            typed[k] = base::tryParseReal(edits[k]->text().toStdString());
+        sn::applyTyped(pers, typed);
+    }
+    return fitFrom(heldPairs([o](const model::curvefit::Pairs& p) { return sn::check(o, p.n); }), o, pers);
 }
 
-void TsinusoidalForm::deliver(std::shared_ptr<const model::curvefit::Columns> data, sn::Result r)
+template <typename Source>
+bool TsinusoidalForm::fitFrom(Source source, const sn::Options& o, std::optional<sn::Periods> pers)
+{
+    // A failed search shows its own text even beside another error, so the
+    // result's error is the window's to show. The progress bar shows while
+    // the periods are searched.
+    const auto fit = [o, pers](const FitInput& in, const base::ProgressCallback& progress) {
+        const sn::Data data{*in.pairs};
+        return sn::compute(data, o, pers ? *pers : sn::startPeriods(data.range()), progress);
+    };
+    return run(std::move(source), fit,
+               [this, fresh = !pers](sn::Result r, const FitInput& in) { deliver(in, fresh, std::move(r)); },
+               {.progress = o.fitPeriods, .partial = true});
+}
+
+void TsinusoidalForm::deliver(const FitInput& in, bool fresh, sn::Result r)
 {
     if (r.searchFailed || r.error == sn::kSvdFailed)
         ui::Dialogs::error(sn::kSvdFailed);
@@ -152,8 +143,15 @@ void TsinusoidalForm::deliver(std::shared_ptr<const model::curvefit::Columns> da
             markStale(r.error);
         return;
     }
+    adopt(in);
+    if (fresh) {
+        enablepartials();
+        const sn::Periods start = sn::startPeriods(in.pairs->maxx - in.pairs->minx);
+        for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
+            edits[k]->setText(QString::fromStdString(base::formatGeneral(start[k], 4)));
+    }
     m_pers = r.pers;
-    m_shown = std::make_unique<Shown>(Shown{std::move(data), std::move(r)});
+    m_shown = std::make_unique<Shown>(Shown{in.data, std::move(r)});
     const sn::Result& s = m_shown->result;
     for (std::size_t k = 1; k <= sn::kMaxPartials; ++k) {
         if (!s.periodText[k].empty())

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class TsinusoidalForm : public model::CurveFitKit {
     Q_OBJECT
@@ -46,7 +47,13 @@ private:
     using Shown = model::ShownFit<model::sinusoidal::Result>;
     // The options the combos and the check box say.
     model::sinusoidal::Options options() const;
-    void deliver(std::shared_ptr<const model::curvefit::Columns> data, model::sinusoidal::Result result);
+    // Fits what `source` gives with the options `o` from the periods `pers`
+    // (none: from periods spread over the new selection's range).
+    template <typename Source>
+    bool fitFrom(Source source, const model::sinusoidal::Options& o, std::optional<model::sinusoidal::Periods> pers);
+    // A fit's failure is told; a fit is shown, its data (new when `fresh`)
+    // becoming the window's.
+    void deliver(const FitInput& in, bool fresh, model::sinusoidal::Result result);
 
     model::sinusoidal::Periods m_pers{};
     std::unique_ptr<Shown> m_shown;

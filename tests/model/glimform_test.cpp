@@ -117,6 +117,16 @@ TEST_F(GlimWindow, RefusedSelections)
     f->execute();
     EXPECT_TRUE(f->isVisible());
     EXPECT_NE(text(f->stats_HTMLText).find("Gamma distribution, identity link"), std::string::npos);
+    f->distribCombo->setCurrentIndex(gl::Normal);
+    const std::string normal = f->graph()->title;
+    f->distribCombo->setCurrentIndex(gl::Gamma);
+    // A new selection whose fit is refused leaves the pairs held: the next
+    // refit is of those shown, not of the refused ones.
+    EXPECT_EQ(refused(7, 2), gl::kGammaPositive);
+    EXPECT_TRUE(f->isStale());
+    f->distribCombo->setCurrentIndex(gl::Normal);
+    EXPECT_FALSE(f->isStale());
+    EXPECT_EQ(f->graph()->title, normal);
 }
 
 } // namespace glimform_test

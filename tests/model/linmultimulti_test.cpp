@@ -103,7 +103,8 @@ TEST(MultivariateMultiple, EdgeCases)
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
     EXPECT_EQ(mm::compute(zeros, 2).error, base::kRegressionNotInvertible);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{base::kRegressionNotInvertible});
+    // The error travels in the result: the window shows it once.
+    EXPECT_TRUE(sink.texts().empty());
 }
 
 } // namespace linmultimulti_test

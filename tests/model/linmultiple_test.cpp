@@ -128,8 +128,8 @@ TEST(MultipleRegression, EdgeCases)
     // All dependent values equal, compared as values.
     numlib::Tmyarray flat = small({{0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {1, 2, 3, 4, 5, 6, 7}});
     EXPECT_EQ(mr::compute(flat).error, mr::kAllEqual);
-    EXPECT_EQ(sink.texts(), (std::vector<std::string>{base::kRegressionNotInvertible, base::kRegressionNotInvertible,
-                                                      mr::kAllEqual}));
+    // The errors travel in the results: the window shows them, once each.
+    EXPECT_TRUE(sink.texts().empty());
     // Missing cells count as their column's mean; an empty column is refused.
     const double M = MISSING;
     numlib::Tmyarray gaps = small({{1, M, 2, 5, 4, 6}, {1, 2, 3, M, 5, 6}});

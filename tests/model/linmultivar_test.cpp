@@ -109,7 +109,9 @@ TEST(MultivariateRegression, EdgeCases)
     // Seven x values of 0.7.
     TarrayDD flat = small({{0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}, {1, 2, 3, 4, 5, 6, 7}});
     EXPECT_EQ(mv::compute(flat, 7, 2).error, mv::kZeroVarX);
-    EXPECT_EQ(sink.texts(), (std::vector<std::string>{base::kManovaCases, mv::kZeroVarX}));
+    // The error travels in the result (the window shows it); the MANOVA's
+    // warning is a message.
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{base::kManovaCases}));
     // A missing x leaves its row out; a missing y counts as the mean.
     const double M = MISSING;
     TarrayDD gaps = small({{1, 2, M, 4, 5, 6}, {2, M, 9, 3, 6, 8}});
