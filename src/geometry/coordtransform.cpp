@@ -52,17 +52,16 @@ TcoordtransForm::TcoordtransForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TcoordtransForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+    const auto refusal = [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns < 2 ? mapct::kAtLeastTwoColumns : "");
+    };
+    run(ui::selection(ui::fetch::array, ui::keeping(refusal)), ui::asIs, [this](ui::Kept<numlib::TmyarrayP> kept) {
+        arr = std::move(kept.record);
+        M = arr->numrows;
+        numcols = arr->numcolumns;
+        fromListBox->setCurrentRow(0);
+        toListBox->setCurrentRow(0);
     });
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    M = arr->numrows;
-    numcols = arr->numcolumns;
-    fromListBox->setCurrentRow(0);
-    toListBox->setCurrentRow(0);
-    show();
 }
 
 void TcoordtransForm::goButtonClick()

@@ -91,7 +91,7 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : graph::PlotWindow(owner)
 
 void TlandTPSForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) -> std::string {
+    const auto refusal = [](const numlib::Tmyarray& a) -> std::string {
         if (a.numcolumns / 2 < 3)
             return kThreeLandmarks;
         for (int i = 1; i <= a.numrows; ++i)
@@ -99,26 +99,25 @@ void TlandTPSForm::execute()
                 if (!numlib::present(a.arr[i][j]))
                     return base::kMissingNotSupported;
         return {};
+    };
+    run(ui::selection(ui::fetch::array, ui::keeping(refusal)), ui::asIs, [this](ui::Kept<numlib::TmyarrayP> kept) {
+        m_arr = std::move(kept.record);
+        M = m_arr->numrows;
+        k = m_arr->numcolumns / 2;
+        views::listNames(fromCombo, m_arr->rownames, "Mean shape");
+        views::listNames(toCombo, m_arr->rownames);
+        {
+            const QSignalBlocker block(compoCombo);
+            compoCombo->clear();
+            compoCombo->addItem("Affine");
+            for (int j = 1; j <= k - 3; ++j)
+                compoCombo->addItem(QString("Warp %1").arg(j));
+            compoCombo->setCurrentIndex(0);
+        }
+        columnsPlot();
+        columnsPlot2();
+        warpscores();
     });
-    if (!fetched)
-        return;
-    m_arr = std::move(fetched);
-    M = m_arr->numrows;
-    k = m_arr->numcolumns / 2;
-    views::listNames(fromCombo, m_arr->rownames, "Mean shape");
-    views::listNames(toCombo, m_arr->rownames);
-    {
-        const QSignalBlocker block(compoCombo);
-        compoCombo->clear();
-        compoCombo->addItem("Affine");
-        for (int j = 1; j <= k - 3; ++j)
-            compoCombo->addItem(QString("Warp %1").arg(j));
-        compoCombo->setCurrentIndex(0);
-    }
-    columnsPlot();
-    columnsPlot2();
-    warpscores();
-    show();
 }
 
 tps::DrawOptions TlandTPSForm::drawOptions(const Controls& c) const

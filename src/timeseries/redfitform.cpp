@@ -97,7 +97,7 @@ TredfitForm::~TredfitForm() = default;
 void TredfitForm::execute()
 {
     namespace series = timeseries::series;
-    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+    const auto pairs = [](const numlib::Tcolumns& c) {
         return series::readPairs(c, [&c](series::Pairs& pairs) -> std::string {
             if (series::completePairs(c) > kMaxPairs)
                 return "Max N=6000 for REDFIT";
@@ -107,15 +107,15 @@ void TredfitForm::execute()
                     return "Duplicate time values not supported";
             return {};
         });
+    };
+    // The series is kept for Compute.
+    run(ui::selection(ui::fetch::columns, pairs), ui::asIs, [this](series::ReadPairs read) {
+        auto input = std::make_shared<redfit::Input>();
+        input->t = std::move(read.pairs.t);
+        input->x = std::move(read.pairs.x);
+        input->np = read.pairs.n;
+        m_input = std::move(input);
     });
-    if (!read)
-        return;
-    auto input = std::make_shared<redfit::Input>();
-    input->t = std::move(read->pairs.t);
-    input->x = std::move(read->pairs.x);
-    input->np = read->pairs.n;
-    m_input = std::move(input);
-    QWidget::show();
 }
 
 void TredfitForm::compute()

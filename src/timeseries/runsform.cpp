@@ -38,28 +38,34 @@ TrunsForm::TrunsForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TrunsForm::execute()
 {
-    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        return timeseries::series::oneColumnValues(c, runs::kMinValues, "At least 10 values required");
-    });
-    if (!read)
-        return;
-    m_values = std::make_shared<const std::vector<double>>(std::move(read->values));
-    show();
-    compute();
+    // The series becomes the window's with its first report.
+    computeFrom(ui::selection(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        timeseries::series::Values v = timeseries::series::oneColumnValues(c, runs::kMinValues,
+                                                                           "At least 10 values required");
+        return Series{std::make_shared<const std::vector<double>>(std::move(v.values)), std::move(v.error)};
+    }));
 }
 
 void TrunsForm::compute()
 {
-    if (!m_values)
-        return;
+    if (m_values)
+        computeFrom(ui::given(Series{m_values, {}}));
+}
+
+template <typename Source>
+void TrunsForm::computeFrom(Source source)
+{
     const runs::Preprocessing how = meanRadio->isChecked()   ? runs::Preprocessing::Mean
                                     : diffRadio->isChecked() ? runs::Preprocessing::Differences
                                                              : runs::Preprocessing::None;
     run(
-        ui::given(m_values),
-        [how](const auto& values, const base::ProgressCallback& progress) {
-            return runs::compute(*values, how, progress);
+        std::move(source),
+        [how](const Series& series, const base::ProgressCallback& progress) {
+            return runs::compute(*series.values, how, progress);
         },
-        [this](const runs::Result& result) { HTMLText1->setText(runs::report(result)); },
+        [this](const runs::Result& result, const Series& series) {
+            m_values = series.values;
+            HTMLText1->setText(runs::report(result));
+        },
         ui::RunOptions{.random = true, .progress = true});
 }

@@ -6,6 +6,7 @@
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class TrunsForm : public ui::AnalysisForm {
@@ -28,5 +29,15 @@ private:
     QRadioButton* noneRadio = nullptr;
     QRadioButton* meanRadio = nullptr;
     QRadioButton* diffRadio = nullptr;
+    // The series a run works on, with the selection's refusal.
+    struct Series {
+        std::shared_ptr<const std::vector<double>> values;
+        std::string error;
+    };
+    // Runs the test on the series `source` gives; it becomes the window's
+    // with the report.
+    template <typename Source>
+    void computeFrom(Source source);
+
     std::shared_ptr<const std::vector<double>> m_values;
 };
