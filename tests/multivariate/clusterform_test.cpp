@@ -1,7 +1,8 @@
 // The hierarchical clustering window offscreen on the document: the run from
 // the menu with its cophenetic correlation and dendrogram, the option checks,
 // collapsed groups, the two-way display, the busy state of the bootstrap, and
-// refused or failed reruns that keep the tree.
+// "Mixed" asked once before the task, and refused or failed reruns that keep
+// the tree.
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -14,6 +15,7 @@
 #include "multivariate/clusterform.h"
 #include "multivariate/registration.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -249,6 +251,36 @@ TEST_F(ClusterWindow, ARefusedOrFailedRerunKeepsTheTreeAndItsSelection)
     compute(form);
     EXPECT_FALSE(form->isStale());
     EXPECT_EQ(form->qpermut().size(), 7u);
+}
+
+TEST_F(ClusterWindow, MixedAsksOnceBeforeTheTask)
+{
+    // Continuous columns only, with "Chord" chosen for them: the tree of
+    // "Chord" itself.
+    usarrests();
+    auto* form = run();
+    ASSERT_TRUE(form);
+    auto* index = control<QComboBox>(form, "corrCombo");
+    index->setCurrentIndex(numlib::kChord);
+    compute(form);
+    const std::vector<std::int32_t> chord = form->qpermut();
+    const QString coph = control<QLabel>(form, "cophLabel2")->text();
+
+    int asked = 0;
+    const auto previous = numlib::setmixedchooser([&asked](const StringList&, void*) {
+        ++asked;
+        numlib::MixedChoices choices;
+        choices.cont = 1; // Chord
+        return choices;
+    });
+    index->setCurrentIndex(numlib::kMixed);
+    control<QPushButton>(form, "recomputeButton")->click();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(form->qpermut(), chord);
+    EXPECT_EQ(control<QLabel>(form, "cophLabel2")->text(), coph);
+    numlib::setmixedchooser(previous);
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // state with a refused second command and a clean quit; its refusals; a
 // cancelled run on a new selection; the k-medoids window on USArrests with its
 // index taking effect at the next count and a failed distance, on the rows
-// held or on a new selection, keeping the clusters and rows shown.
+// held or on a new selection, keeping the clusters and rows shown, and
+// "Mixed" asked once before the task.
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
@@ -17,6 +18,7 @@
 #include "multivariate/registration.h"
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
+#include "numlib/mixeddist.h"
 #include "numlib/random.h"
 #include "ui/resultgrid.h"
 
@@ -76,6 +78,17 @@ protected:
             column(k, t.columns[static_cast<std::size_t>(k - 1)], v);
         }
         select(1, 4, 150);
+    }
+    void putUsarrests()
+    {
+        const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("multivariate/usarrests.csv"));
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<double> v;
+            for (const auto& r : t.rows)
+                v.push_back(r[static_cast<std::size_t>(k - 1)]);
+            column(k, t.columns[static_cast<std::size_t>(k - 1)], v);
+        }
+        select(1, 4, 50);
     }
     static std::string label(const QWidget* form, const char* name)
     {
@@ -313,6 +326,37 @@ TEST_F(KmeansWindow, KmedoidsOnUsarrests)
     EXPECT_FALSE(form->isStale());
     EXPECT_EQ(form->result()->clustering.size(), 51u);
     EXPECT_EQ(control<ui::ResultGrid>(form, "kmedoidsGrid")->rowCount(), 51);
+}
+
+TEST_F(KmeansWindow, KmedoidsUnderMixedAsksOnceBeforeTheTask)
+{
+    // Continuous columns only, with "Chord" chosen for them: the clusters of
+    // "Chord" itself, the choice asked once on a new selection.
+    putUsarrests();
+    auto* form = choose<TkmedoidsForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    auto* index = control<QComboBox>(form, "corrCombo");
+    index->setCurrentIndex(numlib::kChord);
+    control<QSpinBox>(form, "groupSpin")->setValue(3);
+    ASSERT_TRUE(idle(form));
+    const TarrayI chord = form->result()->clustering;
+
+    int asked = 0;
+    const auto previous = numlib::setmixedchooser([&asked](const StringList& types, void*) {
+        ++asked;
+        EXPECT_EQ(types, StringList(4, "-"));
+        numlib::MixedChoices choices;
+        choices.cont = 1; // Chord
+        return choices;
+    });
+    index->setCurrentIndex(numlib::kMixed);
+    form->execute();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(form->isStale());
+    EXPECT_EQ(form->result()->clustering, chord);
+    numlib::setmixedchooser(previous);
 }
 
 } // namespace kmeansform_test
