@@ -93,7 +93,9 @@ void TcontingencyForm::execute()
 {
     // The count boxes, then the selection: each refusal leaves the window and
     // the earlier table as they were. An accepted table becomes the window's
-    // with its report.
+    // with its report. Nothing is read while a run computes.
+    if (processing())
+        return;
     const auto options = readOptions();
     if (!options)
         return;
