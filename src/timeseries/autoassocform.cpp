@@ -4,7 +4,6 @@
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "timeseries/correlogramkit.h"
-#include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -15,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace aa = timeseries::autoassoc;
@@ -32,46 +32,56 @@ TautoassocForm::TautoassocForm(QWidget* owner)
     finishFrame(150);
     registerComputeControl(norepCheck);
     connect(norepCheck, &QCheckBox::toggled, this, &TautoassocForm::compute);
+    // The box is a compute control: its state for the sequence held is set
+    // once a run has given the controls back.
+    connect(this, &ui::AnalysisForm::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            allowExact();
+    });
 }
 
 void TautoassocForm::execute()
 {
-    auto read = select(ui::fetch::columns,
-                       [](const numlib::Tcolumns& c) { return timeseries::series::checked<aa::Data>(c, aa::check); });
-    if (!read)
-        return;
-    m_data = std::move(read->value);
-    {
-        const QSignalBlocker block(norepCheck);
-        if (m_data->n > aa::kMaxExact)
-            norepCheck->setChecked(false);
-        norepCheck->setEnabled(m_data->n <= aa::kMaxExact);
-    }
-    // The association and the expected value at once; the p values follow.
-    TarrayE cvec(static_cast<std::size_t>(m_data->cn + 1)), pvec(static_cast<std::size_t>(m_data->cn + 1));
-    const double d = aa::autoassoc(m_data->vec, cvec, pvec, m_data->n, m_data->cn);
-    expLabel->setText(QString::fromStdString(aa::expectedtext(d)));
-    show();
-    compute();
+    computeFrom(ui::selection(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        auto data = std::make_shared<aa::Data>();
+        std::string error = aa::check(c, *data);
+        return Sequence{std::move(data), std::move(error)};
+    }));
 }
 
 void TautoassocForm::compute()
 {
-    if (!m_data)
-        return;
-    const bool norep = norepCheck->isChecked() && m_data->n <= aa::kMaxExact;
+    if (m_data)
+        computeFrom(ui::given(Sequence{m_data, {}}));
+}
+
+template <typename Source>
+void TautoassocForm::computeFrom(Source source)
+{
+    const bool norep = norepCheck->isChecked();
     run(
-        ui::given(*m_data),
-        [norep](const auto& data, const base::ProgressCallback& progress) {
-            return aa::compute(data, norep, progress);
+        std::move(source),
+        [norep](const Sequence& s, const base::ProgressCallback& progress) {
+            return aa::compute(*s.data, norep && s.data->n <= aa::kMaxExact, progress);
         },
-        [this](aa::Result result) {
+        [this](aa::Result result, const Sequence& s) {
+            m_data = s.data;
             m_result = std::move(result);
             ++m_deliveries;
             expLabel->setText(QString::fromStdString(aa::expectedtext(m_result->d)));
             columnsPlot();
             fillTable();
         });
+}
+
+void TautoassocForm::allowExact()
+{
+    const bool exact = !m_data || m_data->n <= aa::kMaxExact;
+    if (!exact) {
+        const QSignalBlocker block(norepCheck);
+        norepCheck->setChecked(false);
+    }
+    norepCheck->setEnabled(exact);
 }
 
 void TautoassocForm::columnsPlot()

@@ -1,22 +1,26 @@
 #pragma once
 // The autoassociation window: the association per lag with its p values
-// ("Plot") and the table ("Numbers"). The expected value and the association
-// come at once on the GUI thread; the p values from one task, the exact
-// enumeration of "No repetitions" included, which closing the window cancels.
+// ("Plot") and the table ("Numbers"). The expected value, the association
+// and the p values come from one task, the exact enumeration of "No
+// repetitions" included, which closing the window cancels.
 
 #include "timeseries/autoassoc.h"
 #include "timeseries/correlogramkit.h"
 #include "ui/widgetsfwd.h"
 
+#include <memory>
 #include <optional>
+#include <string>
 
 class TautoassocForm : public timeseries::correlogramkit::LagPlotFrame {
     Q_OBJECT
 public:
     explicit TautoassocForm(QWidget* owner);
 
+    // Fetches and checks the selection and computes; the sequence becomes the
+    // window's with its results, a refused selection keeps what it shows.
     void execute();
-    // Starts the task for the p values.
+    // Starts the task for the p values of the sequence held.
     void compute();
     void columnsPlot() override;
     void fillTable() override;
@@ -29,7 +33,17 @@ public:
     int deliveries() const { return m_deliveries; }
 
 private:
-    std::optional<timeseries::autoassoc::Data> m_data;
+    // The sequence a run works on, with the selection's refusal.
+    struct Sequence {
+        std::shared_ptr<const timeseries::autoassoc::Data> data;
+        std::string error;
+    };
+    template <typename Source>
+    void computeFrom(Source source);
+    // "No repetitions" as the sequence held allows (exact only up to kMaxExact values).
+    void allowExact();
+
+    std::shared_ptr<const timeseries::autoassoc::Data> m_data;
     std::optional<timeseries::autoassoc::Result> m_result;
     int m_deliveries = 0;
 };

@@ -1,5 +1,6 @@
 #include "timeseries/mantelcorrform.h"
 
+#include "base/messages.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
@@ -19,6 +20,13 @@
 namespace mc = timeseries::mantelcorr;
 namespace cg = timeseries::correlogram;
 namespace cf = timeseries::correlogramkit;
+
+namespace {
+
+// An index routine that failed without a message of its own.
+constexpr const char* kSimilarityFailed = "Error in similarity computation";
+
+} // namespace
 
 TmantelcorrForm::TmantelcorrForm(QWidget* owner) : graph::PlotWindow(owner)
 {
@@ -57,48 +65,47 @@ graph::GraphHandle* TmantelcorrForm::graph(int which) const
 void TmantelcorrForm::execute()
 {
     // The fetch refuses a selection smaller than 2 x 2; the rest is taken as it is.
-    std::optional<std::shared_ptr<const Data>> data = select(ui::fetch::arrayTwoByTwo, [](numlib::Tmyarray& arr) {
+    computeFrom(ui::selection(ui::fetch::arrayTwoByTwo, [](numlib::Tmyarray& arr) {
         auto data = std::make_shared<Data>();
         data->values = std::move(arr.arr);
         data->M = arr.numrows;
         data->N = arr.numcolumns;
         return std::shared_ptr<const Data>(std::move(data));
-    });
-    if (data)
-        computeOn(std::move(*data));
+    }));
 }
 
 void TmantelcorrForm::compute()
 {
     if (m_data)
-        computeOn(m_data);
+        computeFrom(ui::given(m_data));
 }
 
-void TmantelcorrForm::computeOn(std::shared_ptr<const Data> data)
+template <typename Source>
+void TmantelcorrForm::computeFrom(Source source)
 {
     const std::int32_t index = corrCombo->currentIndex();
     run(
-        ui::given(std::move(data)),
+        std::move(source),
         [index](const std::shared_ptr<const Data>& d, const base::ProgressCallback& progress) {
-            return std::make_shared<const mc::Result>(mc::compute(d->values, d->M, d->N, index, progress));
+            // A failed index routine's first error is the run's, shown once by the window.
+            mc::Result r;
+            std::string error = base::firstError([&] { r = mc::compute(d->values, d->M, d->N, index, progress); },
+                                                 base::FirstError::kept);
+            if (r.failed)
+                return Run{nullptr, error.empty() ? std::string(kSimilarityFailed) : std::move(error)};
+            if (!error.empty())
+                base::showError(error);
+            return Run{std::make_shared<const mc::Result>(std::move(r)), {}};
         },
-        [this](std::shared_ptr<const mc::Result> result, const std::shared_ptr<const Data>& data) {
-            // A failed index routine has given its message: the previous
-            // data and results stay, and a window that shows none yet closes.
-            if (result->failed) {
-                if (!m_result)
-                    hide();
-                return;
-            }
+        [this](Run out, const std::shared_ptr<const Data>& data) {
             m_data = data;
-            m_result = std::move(result);
+            m_result = std::move(out.result);
             ++m_deliveries;
             redrawCorr();
             cf::fillGrid(*Grid1, mc::filltable(*m_result));
             redrawSpec();
             cf::fillGrid(*Grid2, mc::specfilltable(*m_result));
             redrawArch();
-            show();
         },
         ui::RunOptions{.random = index == mc::kRaupCrickIndex});
 }

@@ -2,7 +2,7 @@
 // The Mantel correlogram window: correlogram ("Plot", "Numbers"), periodogram
 // ("Spectrum", "Numbers") and scalogram ("Scalogram"), computed as one task
 // whenever the data or the index change. A failed index routine keeps the
-// previous results (a new window stays hidden).
+// previous data and results, marked as such (a new window stays hidden).
 
 #include "graph/ui/plotpage.h"
 #include "graph/ui/plotwindow.h"
@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 class TmantelcorrForm : public graph::PlotWindow {
     Q_OBJECT
@@ -17,8 +18,10 @@ public:
     explicit TmantelcorrForm(QWidget* owner);
     ~TmantelcorrForm() override;
 
+    // Fetches the selection and computes; the data become the window's with
+    // the results.
     void execute();
-    // Starts the task on the held data (or on `candidate` from execute).
+    // Starts the task on the data held.
     void compute();
     void redrawCorr();
     void redrawSpec();
@@ -43,7 +46,13 @@ private:
         TarrayDD values;
         std::int32_t M = 0, N = 0;
     };
-    void computeOn(std::shared_ptr<const Data> data);
+    // The results of a run, with the index routine's refusal.
+    struct Run {
+        std::shared_ptr<const timeseries::mantelcorr::Result> result;
+        std::string error;
+    };
+    template <typename Source>
+    void computeFrom(Source source);
 
     graph::PlotPage grc2, grc3;
     std::shared_ptr<const Data> m_data;

@@ -103,8 +103,8 @@ TEST_F(CorrelationWindows, AutoassociationTaskAndEnumeration)
     column(1, "s", std::vector<std::string>{"1", "1", "2", "2", "1", "1", "2", "2"});
     select(1, 1, 8);
     auto* f = choose<TautoassocForm>(timeseries::registerWindows);
-    EXPECT_EQ(f->expLabel->text(), "0.4286");
     ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->expLabel->text(), "0.4286");
     ASSERT_TRUE(f->result().has_value());
     EXPECT_EQ(f->Grid1->cellText(1, 2), "0.57143");
     EXPECT_TRUE(f->norepCheck->isEnabled());
@@ -119,16 +119,37 @@ TEST_F(CorrelationWindows, AutoassociationTaskAndEnumeration)
     EXPECT_TRUE(f->result()->exact);
     EXPECT_EQ(f->Grid1->cellText(2, 1), "1"); // lag 0
 
-    // 41 values: the box is unchecked and disabled, and stays so after the run.
+    // Refused selections keep the sequence, its results and the box.
+    const std::string grid = f->Grid1->toText();
+    column(4, "three", std::vector<std::string>{"1", "2", "1"});
+    column(5, "more", std::vector<std::string>{"2", "1", "2"});
+    for (const int count : {2, 1}) {
+        select(4, count, 3);
+        script.expect(DialogKind::Error);
+        f->execute();
+        EXPECT_FALSE(f->processing());
+        EXPECT_EQ(f->deliveries(), delivered + 1);
+        EXPECT_TRUE(f->result()->exact);
+        EXPECT_EQ(f->Grid1->toText(), grid);
+        EXPECT_EQ(f->expLabel->text(), "0.4286");
+        EXPECT_TRUE(f->norepCheck->isChecked());
+        EXPECT_TRUE(f->norepCheck->isEnabled());
+    }
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              (QStringList{"One column must be selected", "At least four values must be given"}));
+
+    // 41 values: the box is disabled while the run computes, then unchecked
+    // and disabled with the sequence's results.
     std::vector<std::string> long41;
     for (int i = 0; i < 41; ++i)
         long41.push_back(std::to_string(1 + (i * 5) % 3));
     column(2, "long", long41);
     select(2, 1, 41);
     f->execute();
-    EXPECT_FALSE(f->norepCheck->isChecked());
     EXPECT_FALSE(f->norepCheck->isEnabled());
     ASSERT_TRUE(idle(f));
+    EXPECT_FALSE(f->result()->exact);
+    EXPECT_FALSE(f->norepCheck->isChecked());
     EXPECT_FALSE(f->norepCheck->isEnabled());
 
     // 30 values of four states: the enumeration runs with the busy indicator
@@ -191,17 +212,43 @@ TEST_F(CorrelationWindows, MantelCorrelogram)
     EXPECT_EQ(copied(f, 1), f->Grid1->toText());
     EXPECT_EQ(copied(f, 3), f->Grid2->toText());
 
-    // A user-supplied matrix with fewer columns than rows keeps the results.
+    // A user-supplied matrix with fewer columns than rows keeps the results,
+    // marked as the run before's; its message comes once.
     const auto previous = f->result();
+    const std::string table = f->Grid1->toText();
+    const auto errors = script.texts(DialogKind::Error).size();
     script.expect(DialogKind::Error);
     f->corrCombo->setCurrentIndex(22);
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(),
               "A user-supplied matrix needs at least as many columns as rows");
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), errors + 1);
     EXPECT_EQ(f->result(), previous);
+    EXPECT_EQ(f->deliveries(), delivered);
+    EXPECT_EQ(f->Grid1->toText(), table);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->isStale());
     f->corrCombo->setCurrentIndex(3);
     ASSERT_TRUE(idle(f));
     EXPECT_NE(f->result(), previous);
+    EXPECT_FALSE(f->isStale());
+
+    // A new selection whose run fails keeps the data held: the next index
+    // computes on the twelve rows.
+    column(4, "v4", numbers(12, [](int i) { return 2.0 + std::cos(i * 0.7); }));
+    select(1, 4, 6);
+    script.expect(DialogKind::Error);
+    f->corrCombo->setCurrentIndex(22);
+    ASSERT_TRUE(idle(f));
+    script.expect(DialogKind::Error);
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), errors + 3);
+    EXPECT_TRUE(f->isStale());
+    f->corrCombo->setCurrentIndex(3);
+    ASSERT_TRUE(idle(f));
+    EXPECT_FALSE(f->isStale());
+    EXPECT_EQ(f->Grid1->rowCount(), 8);
 }
 
 } // namespace correlogramforms_test
