@@ -5,7 +5,6 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
-#include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -55,45 +54,46 @@ TpointspectrumForm::~TpointspectrumForm() = default;
 
 void TpointspectrumForm::execute()
 {
-    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        timeseries::series::Checked<TarrayE> times{TarrayE(1, 0.0), {}};
+    computeFrom(ui::selection(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        TarrayE times(1, 0.0);
+        const auto refused = [](std::string error) { return Times{nullptr, std::move(error)}; };
         if (c.numcolumns < 1 || c.columnlist.empty())
-            times.error = base::kNoDataSelected;
-        else if (c.numcolumns > 1)
-            times.error = "One column of event times must be selected";
-        else if (std::string text = numlib::textcolumnrefusal(c); !text.empty())
-            times.error = std::move(text);
-        else {
-            const numlib::Tcolumn& column = *c.columnlist[0];
-            for (std::int32_t i = 1; i <= column.nall; ++i)
-                if (column.vec[static_cast<std::size_t>(i)] != MISSING)
-                    times.value.push_back(column.vec[static_cast<std::size_t>(i)]);
-            std::sort(times.value.begin() + 1, times.value.end());
-            const auto n = static_cast<std::int32_t>(times.value.size()) - 1;
-            times.error = n < 4 ? "At least 4 event times required" : eventperiodicity::check(times.value, n);
-        }
-        return times;
-    });
-    if (!read)
-        return;
-    m_times = std::make_shared<const TarrayE>(std::move(read->value));
-    show();
-    compute();
+            return refused(base::kNoDataSelected);
+        if (c.numcolumns > 1)
+            return refused("One column of event times must be selected");
+        if (std::string text = numlib::textcolumnrefusal(c); !text.empty())
+            return refused(std::move(text));
+        const numlib::Tcolumn& column = *c.columnlist[0];
+        for (std::int32_t i = 1; i <= column.nall; ++i)
+            if (column.vec[static_cast<std::size_t>(i)] != MISSING)
+                times.push_back(column.vec[static_cast<std::size_t>(i)]);
+        std::sort(times.begin() + 1, times.end());
+        const auto n = static_cast<std::int32_t>(times.size()) - 1;
+        std::string error = n < 4 ? "At least 4 event times required" : eventperiodicity::check(times, n);
+        return Times{std::make_shared<const TarrayE>(std::move(times)), std::move(error)};
+    }));
 }
 
 void TpointspectrumForm::compute()
 {
-    if (!m_times)
-        return;
+    if (m_times)
+        computeFrom(ui::given(Times{m_times, {}}));
+}
+
+template <typename Source>
+void TpointspectrumForm::computeFrom(Source source)
+{
     eventperiodicity::Options options;
     options.shape = gamma3Radio->isChecked() ? 3 : gamma2Radio->isChecked() ? 2 : 1;
     options.wrap = wrapCheck->isChecked();
     run(
-        ui::given(m_times),
-        [options](const auto& times, const base::ProgressCallback& progress) {
-            return eventperiodicity::compute(*times, static_cast<std::int32_t>(times->size()) - 1, options, progress);
+        std::move(source),
+        [options](const Times& t, const base::ProgressCallback& progress) {
+            return eventperiodicity::compute(*t.times, static_cast<std::int32_t>(t.times->size()) - 1, options,
+                                             progress);
         },
-        [this](eventperiodicity::Result result) {
+        [this](eventperiodicity::Result result, const Times& t) {
+            m_times = t.times;
             m_result = std::make_shared<const eventperiodicity::Result>(std::move(result));
             columnsPlot();
             fillTable();

@@ -7,6 +7,7 @@
 #include "timeseries/eventperiodicity.h"
 
 #include <memory>
+#include <string>
 
 class TpointspectrumForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
@@ -14,9 +15,11 @@ public:
     explicit TpointspectrumForm(QWidget* owner);
     ~TpointspectrumForm() override;
 
-    // Fetches, checks and sorts the event times, shows the window, computes.
+    // Fetches, checks and sorts the event times and computes; the times
+    // become the window's with the result, a refused selection keeps what it
+    // shows.
     void execute();
-    // One run with the current options; nothing while one runs.
+    // One run on the times held with the current options; nothing while one runs.
     void compute();
     void columnsPlot();
     void fillTable();
@@ -24,6 +27,14 @@ public:
     const timeseries::eventperiodicity::Result* result() const { return m_result.get(); }
 
 private:
+    // The sorted event times a run works on ([1..n]), with the selection's refusal.
+    struct Times {
+        std::shared_ptr<const TarrayE> times;
+        std::string error;
+    };
+    template <typename Source>
+    void computeFrom(Source source);
+
     QRadioButton* gamma1Radio = nullptr;
     QRadioButton* gamma2Radio = nullptr;
     QRadioButton* gamma3Radio = nullptr;

@@ -94,29 +94,46 @@ TfilterForm::~TfilterForm() = default;
 
 void TfilterForm::execute()
 {
-    numlib::TcolumnsP fetched =
-        select(ui::fetch::columns, [](const numlib::Tcolumns& c) { return timeseries::series::checkOneColumn(c, 3); });
-    if (!fetched)
-        return;
-    const numlib::Tcolumn& column = *fetched->columnlist[0];
-    m_name = column.name;
-    m_n = column.nall;
-    auto vec = std::make_shared<TarrayE>(column.vec.begin(), column.vec.begin() + m_n + 1);
-    numlib::fillmissingseries(*vec);
-    m_vec = vec;
-    m_vecout = vec;
-    m_design =
-        firfilter::Design{static_cast<firfilter::FilterType>(filtertypeCombo->currentIndex()), 0.0, 0.1, 0.02, 67};
-    {
-        const QSignalBlocker b1(fromSpin), b2(toSpin), b3(tapsSpin), b4(transSpin);
-        fromSpin->setValue(m_design.from);
-        toSpin->setValue(m_design.to);
-        tapsSpin->setValue(m_design.taps);
-        transSpin->setValue(m_design.transition);
-    }
-    computeFilter();
-    columnsPlot();
-    show();
+    const auto type = static_cast<firfilter::FilterType>(filtertypeCombo->currentIndex());
+    run(
+        ui::selection(ui::fetch::columns,
+                      [type](const numlib::Tcolumns& c) {
+                          Column read;
+                          read.error = timeseries::series::checkOneColumn(c, 3);
+                          if (!read.error.empty())
+                              return read;
+                          const numlib::Tcolumn& column = *c.columnlist[0];
+                          read.name = column.name;
+                          read.n = column.nall;
+                          auto vec = std::make_shared<TarrayE>(column.vec.begin(), column.vec.begin() + read.n + 1);
+                          numlib::fillmissingseries(*vec);
+                          read.vec = std::move(vec);
+                          read.design = firfilter::Design{type, 0.0, 0.1, 0.02, 67};
+                          firfilter::adjust(read.design);
+                          return read;
+                      }),
+        [this](const Column& column) { return m_designer(column.design); },
+        [this](firfilter::Filter result, const Column& column) {
+            m_name = column.name;
+            m_n = column.n;
+            m_vec = column.vec;
+            m_vecout = column.vec;
+            m_design = column.design;
+            writeDesign();
+            m_filter = std::move(result);
+            ++m_designs;
+            fillGrid();
+            columnsPlot();
+        });
+}
+
+void TfilterForm::writeDesign()
+{
+    const QSignalBlocker b1(fromSpin), b2(toSpin), b3(tapsSpin), b4(transSpin);
+    fromSpin->setValue(m_design.from);
+    toSpin->setValue(m_design.to);
+    tapsSpin->setValue(m_design.taps);
+    transSpin->setValue(m_design.transition);
 }
 
 void TfilterForm::optionChanged()

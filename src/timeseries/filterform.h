@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class TfilterForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
@@ -17,7 +18,9 @@ public:
     explicit TfilterForm(QWidget* owner);
     ~TfilterForm() override;
 
-    // Fetches the column, designs the default lowpass and shows the window.
+    // Fetches the column and designs the default filter of the chosen type;
+    // the column and the design become the window's with the filter, a
+    // refused selection keeps what it shows.
     void execute();
     // The options' adjusted values written back, one design and its response.
     void computeFilter();
@@ -35,7 +38,17 @@ public:
     int designCount() const { return m_designs; }
 
 private:
+    // A new column with its default design, and the selection's refusal.
+    struct Column {
+        std::string name;
+        std::int32_t n = 0;
+        std::shared_ptr<const TarrayE> vec; // [1..n], missing values filled
+        timeseries::firfilter::Design design;
+        std::string error;
+    };
     void optionChanged();
+    // The design's fields into their boxes, without a new design.
+    void writeDesign();
 
     QComboBox* filtertypeCombo = nullptr;
     QDoubleSpinBox* fromSpin = nullptr;

@@ -1,8 +1,6 @@
 #include "timeseries/markovform.h"
 
 #include "base/format.h"
-#include "shell/document/selection.h"
-#include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/refusals.h"
@@ -48,37 +46,40 @@ TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
     setPageSource(client(), Grid1);
 
     connect(matrixCombo, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
-    connect(embedCheck, &QCheckBox::toggled, this, [this] {
-        compute();
-        fillGrid();
-    });
+    connect(embedCheck, &QCheckBox::toggled, this, [this] { compute(); });
 }
 
 void TmarkovForm::execute()
 {
-    auto read =
-        select([this] { return select(ui::fetch::columns, shell::stringcolumnerror); },
-               [](const numlib::Tcolumns& c) { return timeseries::series::checked<markov::Chain>(c, markov::build); });
-    if (!read)
-        return;
-    m_chain = std::make_shared<const markov::Chain>(std::move(read->value));
-    compute();
-    fillGrid();
-    show();
+    computeFrom(ui::selection(ui::fetch::columns, [](const numlib::Tcolumns& c) {
+        std::string error = numlib::textcolumnrefusal(c);
+        if (!error.empty())
+            return Sequence{nullptr, std::move(error)};
+        auto chain = std::make_shared<markov::Chain>();
+        error = markov::build(c, *chain);
+        return Sequence{std::move(chain), std::move(error)};
+    }));
 }
 
 void TmarkovForm::compute()
 {
-    if (!m_chain)
-        return;
+    if (m_chain)
+        computeFrom(ui::given(Sequence{m_chain, {}}));
+}
+
+template <typename Source>
+void TmarkovForm::computeFrom(Source source)
+{
     run(
-        ui::given(*m_chain),
-        [embedded = embedCheck->isChecked()](const markov::Chain& chain) { return markov::compute(chain, embedded); },
-        [this](markov::Test test) {
+        std::move(source),
+        [embedded = embedCheck->isChecked()](const Sequence& s) { return markov::compute(*s.chain, embedded); },
+        [this](markov::Test test, const Sequence& s) {
+            m_chain = s.chain;
             m_test = std::make_shared<const markov::Test>(std::move(test));
             chi2Label->setText(QString::fromStdString(base::formatGeneral(m_test->chi2, 4, 2)));
             pLabel->setText(m_test->pDefined ? QString::fromStdString(base::formatGeneral(m_test->p, 4, 2))
                                              : QString("NA"));
+            fillGrid();
         });
 }
 

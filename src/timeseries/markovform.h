@@ -6,6 +6,7 @@
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <string>
 
 class TmarkovForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -15,7 +16,8 @@ public:
     // Builds the chain of the selection, tests it and shows the window; a
     // refused selection leaves the window as it was.
     void execute();
-    // The expected matrices and the test for the current embedCheck.
+    // The expected matrices and the test of the chain held for the current
+    // embedCheck.
     void compute();
     // The matrix chosen in matrixCombo into the grid.
     void fillGrid();
@@ -24,6 +26,14 @@ public:
     const timeseries::markov::Test* test() const { return m_test.get(); }
 
 private:
+    // The chain a run tests, with the selection's refusal.
+    struct Sequence {
+        std::shared_ptr<const timeseries::markov::Chain> chain;
+        std::string error;
+    };
+    template <typename Source>
+    void computeFrom(Source source);
+
     QComboBox* matrixCombo = nullptr;
     QCheckBox* embedCheck = nullptr;
     QLabel* chi2Label = nullptr;

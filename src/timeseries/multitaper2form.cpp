@@ -94,45 +94,57 @@ Tmultitaper2Form::~Tmultitaper2Form() = default;
 
 void Tmultitaper2Form::execute()
 {
-    auto read = select(ui::fetch::columns, [this](const numlib::Tcolumns& c) {
+    computeFrom(ui::selection(ui::fetch::columns, [this](const numlib::Tcolumns& c) {
         timeseries::series::Values v = timeseries::series::oneColumnValues(c, 2, base::kMoreThanOneValue);
         if (v.error.empty())
             v.error = multitaper2::check(v.values, taper3Radio->isChecked() ? 3 : 5);
-        return v;
-    });
-    if (!read)
-        return;
-    m_values = std::make_shared<const std::vector<double>>(std::move(read->values));
-    QWidget::show();
-    compute();
+        if (!v.error.empty())
+            return Series{nullptr, {}, std::move(v.error)};
+        return Series{std::make_shared<const std::vector<double>>(std::move(v.values)), readOptions(), {}};
+    }));
 }
 
 void Tmultitaper2Form::compute()
 {
     if (!m_values)
         return;
-    // A bad interval is told and 1 used; the series' check for these tapers refuses.
-    const auto read = [this]() -> std::optional<multitaper2::Options> {
-        multitaper2::Options options;
-        const std::optional<double> dt = base::tryParseReal(intervalEdit->text().toStdString());
-        if (!dt)
-            ui::Dialogs::error("Illegal value for sample interval");
-        else if (!(*dt > 0.0))
-            ui::Dialogs::error("Sample interval must be positive");
-        options.dt = dt && *dt > 0.0 ? *dt : 1.0;
-        options.tapers = taper3Radio->isChecked() ? 3 : 5;
-        options.adaptive = adaptRadio->isChecked();
-        options.iper = threshCombo->currentIndex() + 1;
-        if (ui::refused(multitaper2::check(*m_values, options.tapers)))
+    // The series' check for these tapers refuses.
+    computeFrom(ui::asked([this]() -> std::optional<Series> {
+        Series series{m_values, readOptions(), {}};
+        if (ui::refused(multitaper2::check(*series.values, series.options.tapers)))
             return std::nullopt;
-        return options;
-    };
+        return series;
+    }));
+}
+
+multitaper2::Options Tmultitaper2Form::readOptions() const
+{
+    multitaper2::Options options;
+    const std::optional<double> dt = base::tryParseReal(intervalEdit->text().toStdString());
+    if (!dt)
+        ui::Dialogs::error("Illegal value for sample interval");
+    else if (!(*dt > 0.0))
+        ui::Dialogs::error("Sample interval must be positive");
+    options.dt = dt && *dt > 0.0 ? *dt : 1.0;
+    options.tapers = taper3Radio->isChecked() ? 3 : 5;
+    options.adaptive = adaptRadio->isChecked();
+    options.iper = threshCombo->currentIndex() + 1;
+    return options;
+}
+
+template <typename Source>
+void Tmultitaper2Form::computeFrom(Source source)
+{
     run(
-        ui::asked(read),
-        [values = m_values](const multitaper2::Options& options, const base::ProgressCallback& progress) {
-            return multitaper2::compute(*values, options, progress);
+        std::move(source),
+        [](const Series& series, const base::ProgressCallback& progress) {
+            return multitaper2::compute(*series.values, series.options, progress);
         },
-        [this](multitaper2::Result result) { showResult(std::move(result)); }, ui::RunOptions{.progress = true});
+        [this](multitaper2::Result result, const Series& series) {
+            m_values = series.values;
+            showResult(std::move(result));
+        },
+        ui::RunOptions{.progress = true});
 }
 
 void Tmultitaper2Form::showResult(multitaper2::Result result)

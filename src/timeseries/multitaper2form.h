@@ -7,6 +7,8 @@
 #include "timeseries/multitaper2.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class Tmultitaper2Form : public timeseries::plotframekit::Frame {
     Q_OBJECT
@@ -14,11 +16,12 @@ public:
     explicit Tmultitaper2Form(QWidget* owner);
     ~Tmultitaper2Form() override;
 
-    // Fetches and checks the selection, then computes and shows the window.
-    // A refused selection leaves the window as it was.
+    // Fetches and checks the selection, then computes; the values become the
+    // window's with the result. A refused selection leaves the window as it
+    // was.
     void execute();
-    // One computation with the current options; the previous result stays
-    // until it is delivered.
+    // One computation on the values held with the current options; the
+    // previous result stays until it is delivered.
     void compute();
     // The plot from the last delivered result.
     void columnsPlot();
@@ -28,6 +31,17 @@ public:
     const timeseries::multitaper2::Result* result() const { return m_result.get(); }
 
 private:
+    // The values a run works on (from index 0) and its options, with the
+    // selection's refusal.
+    struct Series {
+        std::shared_ptr<const std::vector<double>> values;
+        timeseries::multitaper2::Options options;
+        std::string error;
+    };
+    // The options in the boxes; a bad interval is told and 1 used.
+    timeseries::multitaper2::Options readOptions() const;
+    template <typename Source>
+    void computeFrom(Source source);
     void showResult(timeseries::multitaper2::Result result);
 
     QRadioButton* taper3Radio = nullptr;

@@ -74,37 +74,47 @@ TsmoothForm::~TsmoothForm() = default;
 
 void TsmoothForm::execute()
 {
-    numlib::TcolumnsP fetched =
-        select(ui::fetch::columns, [](const numlib::Tcolumns& c) { return timeseries::series::checkOneColumn(c, 3); });
-    if (!fetched)
-        return;
-    const numlib::Tcolumn& column = *fetched->columnlist[0];
-    m_n = column.nall;
-    auto vec = std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + m_n + 1);
-    m_vec = vec;
-    m_vecout = vec;
-    double lo = 0.0, hi = 0.0;
-    bool any = false;
-    for (std::int32_t i = 1; i <= m_n; ++i) {
-        const double x = (*vec)[static_cast<std::size_t>(i)];
-        if (x == MISSING)
-            continue;
-        lo = any ? std::min(lo, x) : x;
-        hi = any ? std::max(hi, x) : x;
-        any = true;
-    }
-    {
-        const QSignalBlocker b1(avnSpin), b2(alphaSpin), b3(lambdaEdit);
+    const smooth::Options options = readOptions();
+    computeFrom(ui::selection(ui::fetch::columns, [options](const numlib::Tcolumns& c) {
+        Column read;
+        read.error = timeseries::series::checkOneColumn(c, 3);
+        if (!read.error.empty())
+            return read;
+        const numlib::Tcolumn& column = *c.columnlist[0];
+        read.n = column.nall;
+        auto vec = std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + read.n + 1);
+        double lo = 0.0, hi = 0.0;
+        bool any = false;
+        for (std::int32_t i = 1; i <= read.n; ++i) {
+            const double x = (*vec)[static_cast<std::size_t>(i)];
+            if (x == MISSING)
+                continue;
+            lo = any ? std::min(lo, x) : x;
+            hi = any ? std::max(hi, x) : x;
+            any = true;
+        }
+        read.vec = std::move(vec);
+        read.proposed = true;
         // A short column still allows the smallest window.
-        avnSpin->setMaximum(std::max(3, m_n <= 1000 ? m_n / 2 : 500));
-        avnSpin->setValue(1);
-        alphaSpin->setValue(0.5);
-        const std::string proposed = base::formatGeneral((hi - lo) / 10.0, 3);
-        lambdaEdit->setText(QString::fromStdString(proposed));
-        m_lambda = base::tryParseReal(proposed).value_or(0.0);
-    }
-    show();
-    compute();
+        read.maxPoints = std::max(3, read.n <= 1000 ? read.n / 2 : 500);
+        read.lambdaText = base::formatGeneral((hi - lo) / 10.0, 3);
+        read.options = options;
+        read.options.points = 3;
+        read.options.alpha = 0.5;
+        read.options.lambda = base::tryParseReal(read.lambdaText).value_or(0.0);
+        return read;
+    }));
+}
+
+smooth::Options TsmoothForm::readOptions() const
+{
+    smooth::Options o;
+    o.filter = static_cast<smooth::Filter>(filtertypeCombo->currentIndex());
+    o.points = avnSpin->value();
+    o.alpha = alphaSpin->value();
+    o.search = searchSpin->value();
+    o.lambda = m_lambda;
+    return o;
 }
 
 void TsmoothForm::enableControls()
@@ -138,20 +148,29 @@ void TsmoothForm::lambdaEditChange()
 void TsmoothForm::compute()
 {
     enableControls();
-    if (!m_vec)
-        return;
-    smooth::Options o;
-    o.filter = static_cast<smooth::Filter>(filtertypeCombo->currentIndex());
-    o.points = avnSpin->value();
-    o.alpha = alphaSpin->value();
-    o.search = searchSpin->value();
-    o.lambda = m_lambda;
+    if (m_vec)
+        computeFrom(ui::given(Column{m_vec, m_n, readOptions(), false, 3, {}, {}}));
+}
+
+template <typename Source>
+void TsmoothForm::computeFrom(Source source)
+{
     run(
-        ui::given(o),
-        [vec = m_vec, n = m_n](const smooth::Options& o, const base::ProgressCallback& progress) {
-            return smooth::compute(*vec, n, o, progress);
+        std::move(source),
+        [](const Column& c, const base::ProgressCallback& progress) {
+            return smooth::compute(*c.vec, c.n, c.options, progress);
         },
-        [this](smooth::Result result) {
+        [this](smooth::Result result, const Column& c) {
+            if (c.proposed) {
+                const QSignalBlocker b1(avnSpin), b2(alphaSpin), b3(lambdaEdit);
+                avnSpin->setMaximum(c.maxPoints);
+                avnSpin->setValue(c.options.points);
+                alphaSpin->setValue(c.options.alpha);
+                lambdaEdit->setText(QString::fromStdString(c.lambdaText));
+                m_lambda = c.options.lambda;
+            }
+            m_n = c.n;
+            m_vec = c.vec;
             m_vecout = std::make_shared<const TarrayE>(std::move(result.vecout));
             columnsPlot();
             fillGrid();

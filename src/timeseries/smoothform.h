@@ -6,6 +6,7 @@
 #include "timeseries/smooth.h"
 
 #include <memory>
+#include <string>
 
 class TsmoothForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
@@ -13,9 +14,11 @@ public:
     explicit TsmoothForm(QWidget* owner);
     ~TsmoothForm() override;
 
-    // Fetches the column, proposes Points and Lambda, computes and shows.
+    // Fetches the column and computes with the Points and Lambda it
+    // proposes; the column and the proposals become the window's with the
+    // smoothed values, a refused selection keeps what it shows.
     void execute();
-    // The selected filter with the current options on a worker.
+    // The selected filter on the column held with the current options on a worker.
     void compute();
     void columnsPlot();
     void fillGrid();
@@ -24,6 +27,21 @@ public:
     double lambda() const { return m_lambda; }
 
 private:
+    // The column a run smooths ([1..n]) with its options, and the selection's
+    // refusal; a new column carries the proposals for its boxes.
+    struct Column {
+        std::shared_ptr<const TarrayE> vec;
+        std::int32_t n = 0;
+        timeseries::smooth::Options options;
+        bool proposed = false;
+        int maxPoints = 3;
+        std::string lambdaText;
+        std::string error;
+    };
+    // The options in the boxes.
+    timeseries::smooth::Options readOptions() const;
+    template <typename Source>
+    void computeFrom(Source source);
     void lambdaEditChange();
     void enableControls();
 

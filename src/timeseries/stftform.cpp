@@ -48,42 +48,61 @@ TstftForm::~TstftForm() = default;
 
 void TstftForm::execute()
 {
-    auto read = select(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        timeseries::series::Checked<TarrayE> v;
-        v.error = timeseries::series::checkOneColumn(c);
-        if (v.error.empty())
-            v.error = stft::prepare(*c.columnlist[0], v.value);
-        return v;
-    });
-    if (!read)
-        return;
-    m_n = static_cast<std::int32_t>(read->value.size()) - 1;
-    m_vec = std::make_shared<const TarrayE>(std::move(read->value));
-    show();
-    compute();
+    computeFrom(ui::selection(ui::fetch::columns, [this](const numlib::Tcolumns& c) {
+        Series series;
+        series.error = timeseries::series::checkOneColumn(c);
+        if (!series.error.empty())
+            return series;
+        TarrayE vec;
+        series.error = stft::prepare(*c.columnlist[0], vec);
+        if (!series.error.empty())
+            return series;
+        series.n = static_cast<std::int32_t>(vec.size()) - 1;
+        series.vec = std::make_shared<const TarrayE>(std::move(vec));
+        chooseWindow(series);
+        return series;
+    }));
 }
 
 void TstftForm::compute()
 {
     if (!m_vec)
         return;
-    // A window longer than the series is told and the previous size kept.
-    const auto read = [this]() -> std::optional<std::pair<int, std::int32_t>> {
-        const std::int32_t w = stft::windowSize(winsizeCombo->currentIndex());
-        if (m_n < w)
-            ui::Dialogs::error("Window size must be <= N");
-        else
-            m_winsize = w;
-        if (ui::refused(stft::check(m_n, m_winsize)))
+    computeFrom(ui::asked([this]() -> std::optional<Series> {
+        Series series;
+        series.vec = m_vec;
+        series.n = m_n;
+        chooseWindow(series);
+        if (ui::refused(series.error))
             return std::nullopt;
-        return std::pair{winCombo->currentIndex(), m_winsize};
-    };
+        return series;
+    }));
+}
+
+void TstftForm::chooseWindow(Series& series) const
+{
+    const std::int32_t w = stft::windowSize(winsizeCombo->currentIndex());
+    series.window = winCombo->currentIndex();
+    series.winsize = m_winsize;
+    if (series.n < w)
+        ui::Dialogs::error("Window size must be <= N");
+    else
+        series.winsize = w;
+    series.error = stft::check(series.n, series.winsize);
+}
+
+template <typename Source>
+void TstftForm::computeFrom(Source source)
+{
     run(
-        ui::asked(read),
-        [vec = m_vec, n = m_n](const std::pair<int, std::int32_t>& window, const base::ProgressCallback& progress) {
-            return stft::compute(*vec, n, window.first, window.second, progress);
+        std::move(source),
+        [](const Series& series, const base::ProgressCallback& progress) {
+            return stft::compute(*series.vec, series.n, series.window, series.winsize, progress);
         },
-        [this](stft::Result result) {
+        [this](stft::Result result, const Series& series) {
+            m_vec = series.vec;
+            m_n = series.n;
+            m_winsize = series.winsize;
             m_result = std::make_shared<const stft::Result>(std::move(result));
             columnsPlot();
             fillGrid();

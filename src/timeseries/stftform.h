@@ -6,6 +6,7 @@
 #include "timeseries/stft.h"
 
 #include <memory>
+#include <string>
 
 class TstftForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
@@ -13,10 +14,12 @@ public:
     explicit TstftForm(QWidget* owner);
     ~TstftForm() override;
 
-    // Fetches and prepares the series and computes; a refused selection
-    // leaves the window hidden.
+    // Fetches and prepares the series and computes; the series becomes the
+    // window's with the spectrogram, a refused selection leaves the window as
+    // it was (a new one hidden).
     void execute();
-    // One spectrogram with the current window and size; nothing while one runs.
+    // One spectrogram of the series held with the current window and size;
+    // nothing while one runs.
     void compute();
     void columnsPlot();
     void fillGrid();
@@ -25,6 +28,21 @@ public:
     std::int32_t winsize() const { return m_winsize; }
 
 private:
+    // The series a run works on ([1..n]) with its window and size, and the
+    // refusal.
+    struct Series {
+        std::shared_ptr<const TarrayE> vec;
+        std::int32_t n = 0;
+        int window = 0;
+        std::int32_t winsize = 32;
+        std::string error;
+    };
+    // The window and the size chosen for `series`: a size longer than the
+    // series is told and the size held kept; then the size's own check.
+    void chooseWindow(Series& series) const;
+    template <typename Source>
+    void computeFrom(Source source);
+
     QComboBox* winCombo = nullptr;
     QComboBox* winsizeCombo = nullptr;
     QPushButton* computeButton = nullptr;

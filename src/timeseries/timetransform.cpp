@@ -104,28 +104,27 @@ TtimetransForm::TtimetransForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TtimetransForm::execute()
 {
-    std::optional<TextColumns> found =
-        select([] { return ui::mainForm() ? std::optional(textColumns(ui::mainForm()->document())) : std::nullopt; },
-               [](TextColumns found) {
-                   if (found.columns.empty() || found.columns.size() > 2)
-                       found.error = "One or two columns required";
-                   return found;
-               });
-    if (!found)
-        return;
-    const std::vector<int>& columns = found->columns;
-    m_numcols = static_cast<int>(columns.size());
-    m_left = columns[0];
-    // The second selected column holding text, wherever it stands.
-    m_second = m_numcols == 2 ? columns[1] : columns[0] + 1;
-    m_top = found->top;
-    m_rows = found->bottom - found->top + 1;
-    col2ListBox->setEnabled(m_numcols == 2);
-    col1ListBox->setCurrentRow(0);
-    col2ListBox->setCurrentRow(3);
-    outListBox->setCurrentRow(0);
-    startListBox->setCurrentRow(0);
-    show();
+    run(ui::selection(
+            [] { return ui::mainForm() ? std::optional(textColumns(ui::mainForm()->document())) : std::nullopt; },
+            [](TextColumns found) {
+                if (found.columns.empty() || found.columns.size() > 2)
+                    found.error = "One or two columns required";
+                return found;
+            }),
+        ui::asIs, [this](TextColumns found) {
+            const std::vector<int>& columns = found.columns;
+            m_numcols = static_cast<int>(columns.size());
+            m_left = columns[0];
+            // The second selected column holding text, wherever it stands.
+            m_second = m_numcols == 2 ? columns[1] : columns[0] + 1;
+            m_top = found.top;
+            m_rows = found.bottom - found.top + 1;
+            col2ListBox->setEnabled(m_numcols == 2);
+            col1ListBox->setCurrentRow(0);
+            col2ListBox->setCurrentRow(3);
+            outListBox->setCurrentRow(0);
+            startListBox->setCurrentRow(0);
+        });
 }
 
 void TtimetransForm::goButtonClick()
@@ -147,7 +146,6 @@ void TtimetransForm::goButtonClick()
                                                                                         : std::string_view{});
             return texts;
         };
-        timeGrid->setSize(1, m_rows);
         Input in;
         in.options.first = static_cast<tt::Format>(col1ListBox->currentRow());
         in.options.second = static_cast<tt::Format>(col2ListBox->currentRow());
@@ -163,6 +161,7 @@ void TtimetransForm::goButtonClick()
         ui::asked(read), [](const Input& in) { return tt::convert(in.first, in.second, in.two, in.options); },
         [this](const tt::Result& r) {
             timeGrid->beginUpdate();
+            timeGrid->setSize(1, static_cast<int>(r.values.size()));
             for (std::size_t i = 0; i < r.values.size(); ++i)
                 timeGrid->setCell(0, static_cast<int>(i), base::formatDefault(r.values[i]));
             timeGrid->endUpdate();

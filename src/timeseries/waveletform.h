@@ -6,6 +6,7 @@
 #include "timeseries/wavelet.h"
 
 #include <memory>
+#include <string>
 
 class TwaveletForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
@@ -13,12 +14,14 @@ public:
     explicit TwaveletForm(QWidget* owner);
     ~TwaveletForm() override;
 
-    // Fetches and prepares the series (lag 0, interval 1) and computes; a
-    // refused selection leaves the window as it was.
+    // Fetches and prepares the series (lag 0, interval 1) and computes; the
+    // series becomes the window's with the transform, a refused selection
+    // leaves the window as it was.
     void execute();
-    // Recompute: the lag and interval edits, then compute.
+    // Recompute: the lag and interval edits, then the transform with them.
     void computeButtonClick();
-    // One transform with the current options; nothing while one runs.
+    // One transform of the series held with the current options; nothing
+    // while one runs.
     void compute();
     void columnsPlot();
     void columnsPlot2();
@@ -30,6 +33,18 @@ public:
     double lag() const { return m_lag; }
 
 private:
+    // The series a run transforms ([1..n]) with its lag and sample interval,
+    // and the refusal.
+    struct Series {
+        std::shared_ptr<const TarrayE> vec;
+        std::int32_t n = 0;
+        double lag = 0.0;
+        double interval = 1.0;
+        std::string error;
+    };
+    template <typename Source>
+    void computeFrom(Source source);
+
     QComboBox* basisCombo = nullptr;
     QCheckBox* powerCheck = nullptr;
     QCheckBox* linearCheck = nullptr;

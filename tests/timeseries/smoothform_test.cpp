@@ -101,6 +101,19 @@ TEST_F(SmoothWindow, RefusalsProposalsAndTable)
     EXPECT_FALSE(control<QWidget>(form, "alphaSpin")->isEnabled());
     EXPECT_NE(form->smoothed(), before);
 
+    // A refused selection keeps the column, the boxes and the smoothed values.
+    const TarrayE shown = form->smoothed();
+    const QString lambdaText = control<QLineEdit>(form, "lambdaEdit")->text();
+    select(2, 1, 2);
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(form->smoothed(), shown);
+    EXPECT_EQ(points->maximum(), 500);
+    EXPECT_EQ(points->value(), 25);
+    EXPECT_EQ(control<QLineEdit>(form, "lambdaEdit")->text(), lambdaText);
+    EXPECT_EQ(grid->rowCount(), 1200);
+
     // Four cells: Points still allows 3; a constant column proposes lambda 0.
     select(3, 1, 4);
     auto* small = open<TsmoothForm>();

@@ -102,6 +102,16 @@ TEST_F(StftWindows, RefusalsWindowSizeFallbackAndTable)
     EXPECT_EQ(form->graph()->ylabeltext, "Frequency");
     EXPECT_EQ(form->graph()->yscaleend, 0.5);
     EXPECT_EQ(form->graph()->xscaleend, 100.0);
+
+    // A refused selection keeps the series, its size and the spectrogram.
+    const auto* shown = form->result();
+    select(2, 1, 31);
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(form->result(), shown);
+    EXPECT_EQ(form->winsize(), 32);
+    EXPECT_EQ(grid->rowCount(), 101);
 }
 
 TEST_F(StftWindows, TooManyCellsKeepsThePreviousResult)
@@ -119,6 +129,23 @@ TEST_F(StftWindows, TooManyCellsKeepsThePreviousResult)
     EXPECT_FALSE(form->processing());
     EXPECT_EQ(form->result(), first);
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Too many values for this window size"});
+
+    // A new column refused for this size leaves the series held: back at 32
+    // the spectrogram is of the 20000 values.
+    column(2, "y", wave(17000));
+    select(2, 1, 17000);
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(form->result(), first);
+    EXPECT_EQ(form->winsize(), 32);
+    control<QComboBox>(form, "winsizeCombo")->setCurrentIndex(0);
+    control<QPushButton>(form, "computeButton")->click();
+    ASSERT_TRUE(idle(form));
+    ASSERT_NE(form->result(), first);
+    EXPECT_EQ(form->result()->n, 20000);
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              (QStringList{"Too many values for this window size", "Too many values for this window size"}));
 }
 
 TEST_F(StftWindows, ClosingWhileComputingCancels)
@@ -197,6 +224,18 @@ TEST_F(FilterWindows, DefaultsAdjustmentsWrittenBackOnce)
     EXPECT_EQ(grid->cellText(1, 0), "Coeff.");
     EXPECT_EQ(grid->cellText(1, 1), base::formatGeneral(form->filter().h[0], 5));
     EXPECT_EQ(form->graph()->xlabeltext, "Tap");
+
+    // A refused selection keeps the column, the design and its boxes.
+    designs = form->designCount();
+    const double edge = to->value();
+    select(2, 1, 2);
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_EQ(form->designCount(), designs);
+    EXPECT_EQ(to->value(), edge);
+    EXPECT_EQ(form->design().to, edge);
+    EXPECT_EQ(form->filtered().size(), 301u);
+    EXPECT_EQ(grid->cellText(0, 0), "Tap");
 }
 
 TEST_F(FilterWindows, NotOptimalWarningThenFilteredDataKept)

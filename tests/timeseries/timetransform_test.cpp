@@ -74,14 +74,21 @@ TEST_F(TimeTransWindow, ScanConvertAndRefusals)
     EXPECT_TRUE(control<QWidget>(form, "col2ListBox")->isEnabled());
     convert(form, 0, 3, 2, 0);
     EXPECT_EQ(values(form), (std::vector<std::string>{"0", "2"}));
+    EXPECT_FALSE(form->isStale());
+    // A failed conversion keeps the values, marked as the one before's.
     script.expect(DialogKind::Error);
     convert(form, 0, 1, 2, 0);
+    EXPECT_EQ(values(form), (std::vector<std::string>{"0", "2"}));
+    EXPECT_TRUE(form->isStale());
 
     // An empty cell inside the rows is an illegal date.
     select(4, 1, 3);
     form->execute();
+    EXPECT_FALSE(form->isStale());
     script.expect(DialogKind::Error);
     convert(form, 0, 3, 1, 0);
+    EXPECT_EQ(values(form), (std::vector<std::string>{"0", "2"}));
+    EXPECT_TRUE(form->isStale());
     EXPECT_EQ(script.texts(DialogKind::Error),
               (QStringList{"One or two columns required", "Can not have days in both columns or time in both columns",
                            "Illegal date"}));

@@ -70,13 +70,16 @@ TEST_F(WaveletWindows, WaveletRefusalsRecomputeAndDisplay)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->nscale, 48);
 
-    // Lag 1 and interval 0 are refused; nothing recomputes.
+    // Lag 1 and interval 0 are refused; nothing recomputes, and a good lag
+    // beside a refused interval is not taken.
     script.expect(DialogKind::Error);
     recompute(form, "1", "1");
     script.expect(DialogKind::Error);
-    recompute(form, "0", "0");
+    recompute(form, "0.5", "0");
     EXPECT_FALSE(form->processing());
     EXPECT_EQ(form->result(), first);
+    EXPECT_EQ(form->lag(), 0.0);
+    EXPECT_EQ(form->interval(), 1.0);
     EXPECT_EQ(script.texts(DialogKind::Error),
               (QStringList{"At least 32 values must be given", "Lag must be between 0 and 1",
                            "Sample interval must be positive"}));
