@@ -21,15 +21,17 @@ geometry::CircPairKit::CircPairKit(QWidget* owner, const QString& caption, const
 
 void geometry::CircPairKit::execute()
 {
-    numlib::TcolumnsP fetched = select(ui::fetch::columns, [this](const numlib::Tcolumns& columns) {
-        const std::string refusal = selectcolumns::columnsRefusal(columns, 2, base::kTwoColumns);
-        return refusal.empty() ? take(columns) : refusal;
-    });
-    if (!fetched)
-        return;
-    m_columns = std::move(fetched);
-    compute();
-    show();
+    const bool axial = orientationsCheck->isChecked();
+    run(
+        ui::selection(ui::fetch::columns, ui::keeping([this](const numlib::Tcolumns& columns) {
+                          const std::string refusal = selectcolumns::columnsRefusal(columns, 2, base::kTwoColumns);
+                          return refusal.empty() ? take(columns) : refusal;
+                      })),
+        [this, axial](const ui::Kept<numlib::TcolumnsP>&) { return report(axial); },
+        [this](const std::string& text, ui::Kept<numlib::TcolumnsP> kept) {
+            m_columns = std::move(kept.record);
+            m_report->setText(text);
+        });
 }
 
 void geometry::CircPairKit::compute()

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/messages.h"
+#include "geometry/efapca.h"
 #include "geometry/shapepcaviews.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
@@ -36,8 +37,8 @@ TefacoeffForm::TefacoeffForm(QWidget* owner) : graph::PlotWindow(owner)
     coeffs.page->setObjectName("TabItemCoeff");
     rotCheck = coeffs.add(ui::checkBox("Invariant to rotation+start", "rotCheck", coeffs.page));
     connect(rotCheck, &QCheckBox::toggled, this, [this] {
-        if (arr && compute(*arr))
-            drawshape();
+        if (arr)
+            computeFrom(ui::given(Outlines{arr, {}}));
     });
 
     std::tie(shapeCombo, modesSpin) =
@@ -50,29 +51,46 @@ TefacoeffForm::~TefacoeffForm() = default;
 
 void TefacoeffForm::execute()
 {
-    numlib::TmyarrayP fetched = select(
-        ui::fetch::array, [](const numlib::Tmyarray& a) { return ol::check(a.arr, a.numrows, a.numcolumns, {}); });
-    if (!fetched)
-        return;
-    if (!compute(*fetched))
-        return;
-    arr = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    geometry::shapepcaviews::listNames(shapeCombo, arr->rownames);
-    drawshape();
-    show();
+    computeFrom(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+        std::string error = ol::check(fetched->arr, fetched->numrows, fetched->numcolumns, {});
+        return Outlines{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), std::move(error)};
+    }));
 }
 
-bool TefacoeffForm::compute(const numlib::Tmyarray& record)
+template <typename Source>
+void TefacoeffForm::computeFrom(Source source)
 {
-    ol::Table table;
     const bool rotinv = rotCheck->isChecked();
-    const bool ran = run(ui::held, [&] {
-        table = ol::computetable(record.arr, record.numrows, record.numcolumns / 2, kHarmonics, rotinv);
-    });
-    if (!ran || table.failed)
-        return false;
-    ea0 = table.ea0;
-    ec0 = table.ec0;
+    run(
+        std::move(source),
+        [rotinv](const Outlines& o) {
+            // The failing outline's message is the run's, shown once.
+            Coefficients c;
+            std::string error = base::firstError(
+                [&] {
+                    c.table = ol::computetable(o.arr->arr, o.arr->numrows, o.arr->numcolumns / 2, kHarmonics, rotinv);
+                },
+                base::FirstError::kept);
+            if (c.table.failed)
+                c.error = error.empty() ? std::string(geometry::efapca::kErrorInEfa) : std::move(error);
+            else if (!error.empty())
+                base::showError(error);
+            return c;
+        },
+        [this](const Coefficients& c, const Outlines& o) {
+            const bool fresh = o.arr != arr;
+            arr = o.arr;
+            ea0 = c.table.ea0;
+            ec0 = c.table.ec0;
+            fillTable(c.table, *arr);
+            if (fresh)
+                geometry::shapepcaviews::listNames(shapeCombo, arr->rownames);
+            drawshape();
+        });
+}
+
+void TefacoeffForm::fillTable(const ol::Table& table, const numlib::Tmyarray& record)
+{
     const std::int32_t M = record.numrows;
     coeffGrid->beginUpdate();
     coeffGrid->clearCells();
@@ -95,7 +113,6 @@ bool TefacoeffForm::compute(const numlib::Tmyarray& record)
         }
     }
     coeffGrid->endUpdate();
-    return true;
 }
 
 void TefacoeffForm::drawshape()

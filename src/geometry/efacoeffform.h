@@ -8,6 +8,7 @@
 #include "numlib/records.h"
 
 #include <memory>
+#include <string>
 
 class TefacoeffForm : public graph::PlotWindow {
     Q_OBJECT
@@ -15,8 +16,9 @@ public:
     explicit TefacoeffForm(QWidget* owner);
     ~TefacoeffForm() override;
 
-    // Fetches, checks and computes every outline; a refusal or a failing
-    // outline leaves the window as it was (a new one hidden).
+    // Fetches, checks and computes every outline; the outlines become the
+    // window's with the table. A refusal or a failing outline leaves the
+    // window as it was (a new one hidden).
     void execute();
     // Rebuilds the chosen outline from the table's texts.
     void drawshape();
@@ -27,9 +29,22 @@ public:
     QSpinBox* modesSpin = nullptr;
 
 private:
-    // Computes every outline of `record`; on success fills the table.
-    bool compute(const numlib::Tmyarray& record);
+    // The outlines a run works on, with the selection's refusal.
+    struct Outlines {
+        std::shared_ptr<const numlib::Tmyarray> arr;
+        std::string error;
+    };
+    // The coefficients of every outline, with the first failing outline's message.
+    struct Coefficients {
+        geometry::outlines::Table table;
+        std::string error;
+    };
+    // Computes every outline of the record `source` gives on the GUI thread;
+    // the record becomes the window's with the table.
+    template <typename Source>
+    void computeFrom(Source source);
+    void fillTable(const geometry::outlines::Table& table, const numlib::Tmyarray& record);
 
-    std::shared_ptr<numlib::Tmyarray> arr;
+    std::shared_ptr<const numlib::Tmyarray> arr;
     double ea0 = 0, ec0 = 0;
 };

@@ -162,18 +162,16 @@ void TfncmapsForm::replot()
 
 void TfncmapsForm::execute()
 {
+    if (processing())
+        return;
     // The map opens without a selection too: an empty or failed fetch, or
     // rows without coordinates (their text shown), is no refusal of the
     // window, the map then shows no points.
-    run(
-        ui::asked([this] {
-            show();
-            TrackBar1->setValue(2);
-            arr.reset();
-            m_havedata = false;
-            return std::optional<Selected>(select(ui::fetch::array, &fm::checkcoordinates));
-        }),
-        [](const Selected& fetched) { return fetched; }, [this](Selected fetched) { open(std::move(fetched)); });
+    show();
+    TrackBar1->setValue(2);
+    if (!run(ui::selection(ui::fetch::array, ui::keeping(&fm::checkcoordinates)), ui::asIs,
+             [this](ui::Kept<numlib::TmyarrayP> kept) { open(Selected(std::move(kept.record))); }))
+        open(nullptr);
 }
 
 void TfncmapsForm::open(Selected fetched)

@@ -163,11 +163,11 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(optimButton, &QPushButton::clicked, this, &TgriddingForm::optimButtonClick);
     for (QCheckBox* box : {dataCheck, labelsCheck, contourCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
-            if (m_computed)
+            if (m_result)
                 columnsPlot();
         });
     auto redrawAndRefill = [this] {
-        if (!m_computed)
+        if (!m_result)
             return;
         columnsPlot();
         fillnumbers();
@@ -201,44 +201,61 @@ void TgriddingForm::execute()
         gr::Trend trend;
         std::string error;
     };
-    std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-        gr::Read read = gr::readpoints(*fetched);
-        if (!read.error.empty())
-            return Checked{nullptr, {}, {}, std::move(read.error)};
-        // Points on one line have no trend plane: the solver's text, nothing changes.
-        gr::Plane plane = gr::trendplane(read.points);
-        return Checked{std::move(fetched), std::move(read.points), plane.trend, std::move(plane.error)};
-    });
-    if (!checked)
-        return;
-    arr = std::move(checked->arr);
-    m_points = std::move(checked->points);
-    m_trend = checked->trend;
-    gr::boundgridding(m_points.arrx, m_points.arry, m_points.arrM, m_region.minx, m_region.maxx, m_region.miny,
-                      m_region.maxy);
-    NNEdit->setText(QString::number(std::min<std::int32_t>(m_points.arrM, 10)));
-    NNEdit->setEnabled(inverseRadio->isChecked());
-
-    m_model.model = -1;
-    m_pairs = sv::pairtable(m_points);
-    m_numbins = 10;
-    m_bins = sv::calcbins(m_pairs, m_numbins);
-    double largest = 0;
-    for (std::int32_t j = 1; j <= m_bins.numbins; ++j)
-        if (m_bins.count[j] > 0)
-            largest = std::max(largest, m_bins.binsvec[j]);
-    m_model.nugget = 0;
-    m_model.range = 0.8 * m_bins.maxxsemi;
-    m_model.scale = largest;
-    {
-        const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(binsEdit);
-        nuggetEdit->setText(text(m_model.nugget, 5));
-        rangeEdit->setText(text(m_model.range, 5));
-        scaleEdit->setText(text(m_model.scale, 5));
-        binsEdit->setText("10");
-    }
-    semiColumnsPlot();
-    show();
+    // What a new selection starts from: its square and its semivariogram.
+    struct Start {
+        gr::Region region;
+        sv::Pairs pairs;
+        sv::Bins bins;
+        gr::Model model;
+    };
+    run(
+        ui::selection(
+            ui::fetch::array,
+            [](numlib::TmyarrayP& fetched) {
+                gr::Read read = gr::readpoints(*fetched);
+                if (!read.error.empty())
+                    return Checked{nullptr, {}, {}, std::move(read.error)};
+                // Points on one line have no trend plane: the solver's text, nothing changes.
+                gr::Plane plane = gr::trendplane(read.points);
+                return Checked{std::move(fetched), std::move(read.points), plane.trend, std::move(plane.error)};
+            }),
+        [](const Checked& c) {
+            Start start;
+            const gr::Points& p = c.points;
+            gr::boundgridding(p.arrx, p.arry, p.arrM, start.region.minx, start.region.maxx, start.region.miny,
+                              start.region.maxy);
+            start.pairs = sv::pairtable(p);
+            start.bins = sv::calcbins(start.pairs, 10);
+            double largest = 0;
+            for (std::int32_t j = 1; j <= start.bins.numbins; ++j)
+                if (start.bins.count[j] > 0)
+                    largest = std::max(largest, start.bins.binsvec[j]);
+            start.model.model = -1;
+            start.model.nugget = 0;
+            start.model.range = 0.8 * start.bins.maxxsemi;
+            start.model.scale = largest;
+            return start;
+        },
+        [this](Start start, Checked c) {
+            arr = std::move(c.arr);
+            m_points = std::move(c.points);
+            m_trend = c.trend;
+            m_region = start.region;
+            NNEdit->setText(QString::number(std::min<std::int32_t>(m_points.arrM, 10)));
+            NNEdit->setEnabled(inverseRadio->isChecked());
+            m_pairs = std::move(start.pairs);
+            m_numbins = 10;
+            m_bins = std::move(start.bins);
+            m_model = start.model;
+            {
+                const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(binsEdit);
+                nuggetEdit->setText(text(m_model.nugget, 5));
+                rangeEdit->setText(text(m_model.range, 5));
+                scaleEdit->setText(text(m_model.scale, 5));
+                binsEdit->setText("10");
+            }
+            semiColumnsPlot();
+        });
 }
 
 std::optional<TgriddingForm::Job> TgriddingForm::readJob() const
@@ -293,7 +310,6 @@ bool TgriddingForm::compute()
             const gr::Points& p = m_result->input.points;
             m_look.names = p.names;
             numlib::convexhull(p.arrx, p.arry, m_look.hullx, m_look.hully);
-            m_computed = true;
             columnsPlot();
             fillnumbers();
             fillcrossval();
@@ -386,25 +402,25 @@ void TgriddingForm::optimButtonClick()
 {
     if (!arr)
         return;
-    run(ui::held, [this] {
-        m_bins = sv::calcbins(m_pairs, m_numbins);
-        const gr::Model best = sv::optimize(m_bins);
-        m_model.nugget = best.nugget;
-        m_model.scale = best.scale;
-        m_model.range = best.range;
-        {
-            const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(modelCombo);
-            nuggetEdit->setText(text(best.nugget, 6));
-            scaleEdit->setText(text(best.scale, 6));
-            rangeEdit->setText(text(best.range, 6));
-            modelCombo->setCurrentIndex(best.model);
-        }
-        semiColumnsPlot();
-    });
+    run(
+        ui::held, [this] { return sv::optimize(sv::calcbins(m_pairs, m_numbins)); },
+        [this](const gr::Model& best) {
+            m_model.nugget = best.nugget;
+            m_model.scale = best.scale;
+            m_model.range = best.range;
+            {
+                const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(modelCombo);
+                nuggetEdit->setText(text(best.nugget, 6));
+                scaleEdit->setText(text(best.scale, 6));
+                rangeEdit->setText(text(best.range, 6));
+                modelCombo->setCurrentIndex(best.model);
+            }
+            semiColumnsPlot();
+        });
 }
 
 void TgriddingForm::openSettings(const graph::PlotPage& handle)
 {
-    if (m_computed && handle)
+    if (m_result && handle)
         graph::opengraphsettings(*handle);
 }

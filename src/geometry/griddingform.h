@@ -18,6 +18,8 @@ class TgriddingForm : public graph::PlotWindow {
 public:
     explicit TgriddingForm(QWidget* owner);
 
+    // Fetches and checks the points; they become the window's with their
+    // semivariogram, a refused selection keeps what the window shows.
     void execute();
     // Checks the settings and starts the task; false when refused.
     bool compute();
@@ -68,7 +70,7 @@ public:
 
     graph::GraphHandle* semiGraph() const { return grc.get(); }
     graph::GraphHandle* mapGraph() const { return grc2.get(); }
-    bool computed() const { return m_computed; }
+    bool computed() const { return m_result != nullptr; }
     const geometry::gridding::Points& points() const { return m_points; }
     const geometry::gridding::Trend& trend() const { return m_trend; }
     const geometry::gridding::Model& model() const { return m_model; }
@@ -105,6 +107,5 @@ private:
     geometry::gridding::Model m_model;
     std::int32_t m_numbins = 10;
     std::shared_ptr<const geometry::gridding::Result> m_result;
-    bool m_computed = false;
     int m_plots = 0;
 };

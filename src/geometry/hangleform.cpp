@@ -61,13 +61,9 @@ ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void ThangleForm::execute()
 {
-    struct Checked {
-        std::shared_ptr<const Outlines> outlines;
-        std::string error;
-    };
-    std::optional<Checked> checked = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+    computeFrom(ui::selection(ui::fetch::array, [](const numlib::Tmyarray& a) {
         if (a.numcolumns < 8)
-            return Checked{nullptr, kTooFewColumns};
+            return Selected{nullptr, kTooFewColumns};
         auto outlines = std::make_shared<Outlines>();
         outlines->rownames = a.rownames;
         for (int i = 1; i <= a.numrows; ++i) {
@@ -82,51 +78,44 @@ void ThangleForm::execute()
                                   : hg::distinctPoints(row) < 3 ? kTooFewDistinct
                                                                 : nullptr;
             if (refusal)
-                return Checked{nullptr, refusal + name};
+                return Selected{nullptr, refusal + name};
             outlines->rows.push_back(std::move(row));
         }
-        return Checked{std::move(outlines), {}};
-    });
-    if (!checked)
-        return;
-    m_outlines = std::move(checked->outlines);
-    // A new selection: the shape graph is made anew at its next drawing.
-    grc1.free();
-    views::listNames(shapeCombo, m_outlines->rownames);
-    show();
-    compute();
+        return Selected{std::move(outlines), {}};
+    }));
 }
 
 void ThangleForm::compute()
 {
-    if (!m_outlines)
-        return;
+    if (m_outlines)
+        computeFrom(ui::given(Selected{m_outlines, {}}));
+}
+
+template <typename Source>
+void ThangleForm::computeFrom(Source source)
+{
     static constexpr int kPasses[] = {0, 1, 5, 10, 20, 30};
     const int passes = kPasses[std::clamp(smoothCombo->currentIndex(), 0, 5)];
     const int start = startCombo->currentIndex();
     // "2nd" to "4th harmonic" normalise on harmonics 2 to 4; the "Match all" items on none.
     const int index = start >= 1 && start <= 3 ? start + 1 : 0;
-    struct Job {
-        std::shared_ptr<const Outlines> outlines;
-        int passes, start, index;
-    };
     run(
-        ui::given(Job{m_outlines, passes, start, index}),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            const auto& [outlines, passes, start, index] = job;
+        std::move(source),
+        [passes, start, index](const Selected& selected, const base::ProgressCallback& progress) {
+            const Outlines& outlines = *selected.outlines;
             const hg::Quadrature q = hg::quadrature();
             hg::Flags flags;
-            const auto M = static_cast<std::int32_t>(outlines->rows.size());
+            const auto M = static_cast<std::int32_t>(outlines.rows.size());
             auto tables = std::make_shared<Tables>();
             tables->re = TarrayDD(M + 1, hg::NCOEFF - 1);
             tables->im = TarrayDD(M + 1, hg::NCOEFF - 1);
             for (std::int32_t i = 1; i <= M; ++i) {
                 base::step(progress, i - 1, 2 * M);
-                const std::string name = static_cast<std::size_t>(i) <= outlines->rownames.size()
-                                             ? outlines->rownames[static_cast<std::size_t>(i - 1)]
+                const std::string name = static_cast<std::size_t>(i) <= outlines.rownames.size()
+                                             ? outlines.rownames[static_cast<std::size_t>(i - 1)]
                                              : std::string();
                 const hg::Coefficients c =
-                    hg::coefficients(outlines->rows[static_cast<std::size_t>(i - 1)], name, passes, index, q, flags);
+                    hg::coefficients(outlines.rows[static_cast<std::size_t>(i - 1)], name, passes, index, q, flags);
                 for (std::int32_t k = 1; k <= hg::NCOEFF - 2; ++k) {
                     tables->re[i][k] = c.re[static_cast<std::size_t>(k)];
                     tables->im[i][k] = c.im[static_cast<std::size_t>(k)];
@@ -141,9 +130,14 @@ void ThangleForm::compute()
                 geometry::hanglematch::HTREE(hg::NFFT, hg::NCOEFF, M, tables->re, tables->im, matching);
             return std::shared_ptr<const Tables>(std::move(tables));
         },
-        [this](std::shared_ptr<const Tables> tables, const Job& job) {
+        [this](std::shared_ptr<const Tables> tables, const Selected& selected) {
+            if (selected.outlines != m_outlines) {
+                // A new selection: the shape graph is made anew at its next drawing.
+                m_outlines = selected.outlines;
+                grc1.free();
+                views::listNames(shapeCombo, m_outlines->rownames);
+            }
             m_tables = std::move(tables);
-            m_shown = job.outlines;
             fillGrid();
             drawshape();
         },
@@ -152,7 +146,7 @@ void ThangleForm::compute()
 
 void ThangleForm::fillGrid()
 {
-    const auto M = static_cast<int>(m_shown->rows.size());
+    const auto M = static_cast<int>(m_outlines->rows.size());
     numlib::TextGrid cells;
     std::vector<std::string> head(1);
     for (int h = 2; h <= 24; ++h) {
@@ -162,8 +156,8 @@ void ThangleForm::fillGrid()
     cells.push_back(std::move(head));
     for (int i = 1; i <= M; ++i) {
         std::vector<std::string> row;
-        row.push_back(static_cast<std::size_t>(i) <= m_shown->rownames.size()
-                          ? m_shown->rownames[static_cast<std::size_t>(i - 1)]
+        row.push_back(static_cast<std::size_t>(i) <= m_outlines->rownames.size()
+                          ? m_outlines->rownames[static_cast<std::size_t>(i - 1)]
                           : std::string());
         for (int k = 1; k <= hg::NCOEFF - 2; ++k) {
             row.push_back(base::formatGeneral(m_tables->re[i][k], 6));
@@ -177,7 +171,7 @@ void ThangleForm::fillGrid()
 void ThangleForm::drawshape()
 {
     if (!m_tables || shapeCombo->currentIndex() < 0 ||
-        shapeCombo->currentIndex() >= static_cast<int>(m_shown->rows.size()))
+        shapeCombo->currentIndex() >= static_cast<int>(m_outlines->rows.size()))
         return;
     const int r = shapeCombo->currentIndex() + 1;
     TarrayE re(hg::NCOEFF - 1, 0.0), im(hg::NCOEFF - 1, 0.0);

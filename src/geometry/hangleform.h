@@ -16,10 +16,12 @@ class ThangleForm : public ui::AnalysisForm {
 public:
     explicit ThangleForm(QWidget* owner);
 
-    // Fetches and checks the selection, shows the window and computes; a
-    // refused selection changes nothing (a new window stays hidden).
+    // Fetches and checks the selection and computes; the outlines become the
+    // window's with their coefficients, a refused selection changes nothing
+    // (a new window stays hidden).
     void execute();
-    // The computation of every row in a task, then the grid and the shape.
+    // The computation of every row of the outlines held in a task, then the
+    // grid and the shape.
     void compute();
     // The selected row rebuilt from the chosen number of harmonics.
     void drawshape();
@@ -47,8 +49,15 @@ private:
         StringList rownames;
         std::vector<std::vector<double>> rows;
     };
-    std::shared_ptr<const Outlines> m_outlines;
+    // The outlines a run works on, with the selection's refusal.
+    struct Selected {
+        std::shared_ptr<const Outlines> outlines;
+        std::string error;
+    };
+    template <typename Source>
+    void computeFrom(Source source);
+
+    std::shared_ptr<const Outlines> m_outlines; // the outlines the tables belong to
     std::shared_ptr<const Tables> m_tables;
-    std::shared_ptr<const Outlines> m_shown; // the outlines the tables belong to
     graph::PlotPage grc1;
 };

@@ -46,14 +46,16 @@ std::pair<QComboBox*, QSpinBox*> addShapesPage(ui::AnalysisForm& form, graph::Pl
     return {shape, modes};
 }
 
+std::string outlinesRefusal(const numlib::Tmyarray& a)
+{
+    return geometry::outlines::check(a.arr, a.numrows, a.numcolumns, {.twoRows = true, .maxColumns = true});
+}
+
 numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty)
 {
-    const auto check = [](const numlib::Tmyarray& a) {
-        return geometry::outlines::check(a.arr, a.numrows, a.numcolumns, {.twoRows = true, .maxColumns = true});
-    };
     if (acceptEmpty)
-        return form.select(ui::fetch::arrayAcceptingEmpty, check);
-    return form.select(ui::fetch::array, check);
+        return form.select(ui::fetch::arrayAcceptingEmpty, &outlinesRefusal);
+    return form.select(ui::fetch::array, &outlinesRefusal);
 }
 
 QString cacComponentName(std::int32_t c)

@@ -47,10 +47,14 @@ graph::ImagePlotBox* buildPage(graph::PlotPage& page, ui::AnalysisForm& form, co
 std::pair<QComboBox*, QSpinBox*> addShapesPage(ui::AnalysisForm& form, graph::PlotPage& page, const QString& modesName,
                                                int maxModes, const std::function<void()>& changed);
 
+// The refusal of an outline components window's selection, as
+// outlines::check says (the two-row and column-limit checks included); empty
+// when it is accepted.
+std::string outlinesRefusal(const numlib::Tmyarray& a);
 // The selection of an outline components window, fetched by `form` (nothing
 // while it is busy; a selection without a valid value accepted when
-// `acceptEmpty`), refused with an error box as outlines::check says (the
-// two-row and column-limit checks included); null when refused.
+// `acceptEmpty`), refused with an error box by outlinesRefusal; null when
+// refused.
 numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty);
 
 // The common allometric component windows: "CAC" for component 1 and "RSC k" for component k + 1, and their axis

@@ -47,15 +47,14 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
 
 void TspatautocorrForm::execute()
 {
-    numlib::TmyarrayP arr = select(ui::fetch::arrayAcceptingEmpty, [](const numlib::Tmyarray& a) {
-        return std::string(a.numcolumns != 3 ? sa::kThreeColumns : "");
-    });
-    if (!arr)
-        return;
-    m_data = sa::prepare(*arr);
-    m_classes.reset();
-    calcbins();
-    show();
+    const std::optional<std::int32_t> bins = base::tryParseInteger(Edit1->text().trimmed().toStdString());
+    computeFrom(ui::selection(ui::fetch::arrayAcceptingEmpty,
+                              [](const numlib::Tmyarray& a) {
+                                  if (a.numcolumns != 3)
+                                      return Points{nullptr, sa::kThreeColumns};
+                                  return Points{std::make_shared<const sa::Data>(sa::prepare(a)), {}};
+                              }),
+                bins.value_or(1));
 }
 
 void TspatautocorrForm::edited()
@@ -73,12 +72,21 @@ void TspatautocorrForm::calcbins()
     const std::optional<std::int32_t> bins = base::tryParseInteger(Edit1->text().trimmed().toStdString());
     if (!bins && m_classes)
         return;
-    run(ui::held, [this, bins] {
-        m_classes = sa::calcbins(*m_data, bins.value_or(1));
-        ++m_computations;
-        columnsPlot();
-        fillGrid();
-    });
+    computeFrom(ui::given(Points{m_data, {}}), bins.value_or(1));
+}
+
+template <typename Source>
+void TspatautocorrForm::computeFrom(Source source, std::int32_t bins)
+{
+    run(
+        std::move(source), [bins](const Points& p) { return sa::calcbins(*p.data, bins); },
+        [this](sa::Classes classes, const Points& p) {
+            m_data = p.data;
+            m_classes = std::move(classes);
+            ++m_computations;
+            columnsPlot();
+            fillGrid();
+        });
 }
 
 void TspatautocorrForm::columnsPlot()

@@ -6,14 +6,20 @@
 #include "geometry/spatautocorr.h"
 #include "geometry/plotcolumnkit.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 
 class TspatautocorrForm : public geometry::PlotColumnKit {
     Q_OBJECT
 public:
     explicit TspatautocorrForm(QWidget* owner);
 
+    // Fetches and prepares the points and computes the classes; the points
+    // become the window's with them, a refused selection keeps what it shows.
     void execute();
+    // The classes of the points held for the class count in Edit1.
     void calcbins();
     void columnsPlot();
     void fillGrid();
@@ -28,9 +34,17 @@ public:
     int computations() const { return m_computations; }
 
 private:
+    // The points a run classifies, with the selection's refusal.
+    struct Points {
+        std::shared_ptr<const geometry::spatautocorr::Data> data;
+        std::string error;
+    };
+    // The classes of what `source` gives for `bins` classes on the GUI thread.
+    template <typename Source>
+    void computeFrom(Source source, std::int32_t bins);
     void edited();
 
-    std::optional<geometry::spatautocorr::Data> m_data;
+    std::shared_ptr<const geometry::spatautocorr::Data> m_data;
     std::optional<geometry::spatautocorr::Classes> m_classes;
     int m_computations = 0;
 };

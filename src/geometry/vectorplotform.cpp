@@ -42,13 +42,12 @@ vp::Options TvectorForm::readOptions() const
 
 void TvectorForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return a.numcolumns == 4 || a.numcolumns == 5 ? std::string() : std::string(vp::kFourOrFive);
-    });
-    if (!fetched)
-        return;
-    arr = std::move(fetched);
-    acceptRun();
+    plotSelection(
+        ui::fetch::array,
+        [](const numlib::Tmyarray& a) {
+            return a.numcolumns == 4 || a.numcolumns == 5 ? std::string() : std::string(vp::kFourOrFive);
+        },
+        [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); });
 }
 
 void TvectorForm::newGraphSettings(graph::GraphHandle& graph)

@@ -176,6 +176,41 @@ TEST_F(EfaWindows, CoefficientTableAndTheFirstHarmonicsEllipse)
     }
 }
 
+TEST_F(EfaWindows, AFailingOutlineKeepsTheCoefficientTable)
+{
+    const int n = loadStates();
+    select(2, 128, n);
+    auto* f = choose<TefacoeffForm>(geometry::registerWindows);
+    ASSERT_TRUE(f->isVisible());
+    f->shapeCombo->setCurrentIndex(4);
+    const QString size = f->coeffGrid->cell(1, 3);
+    ASSERT_NE(f->graph(), nullptr);
+    const auto drawn = f->graph()->grobjects;
+
+    // Outline 3 closed on its first point: its message once, and the table,
+    // the names and the shape of the outlines held, marked as the run before's.
+    const auto sheetCell = [this](int col) {
+        return std::string(main.doc.sheet.text(shell::kFirstDataCol + col, shell::kFirstDataRow + 2));
+    };
+    main.doc.sheet.setText(shell::kFirstDataCol + 127, shell::kFirstDataRow + 2, sheetCell(1));
+    main.doc.sheet.setText(shell::kFirstDataCol + 128, shell::kFirstDataRow + 2, sheetCell(2));
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Consecutive points identical - can not compute"});
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->isStale());
+    EXPECT_EQ(f->coeffGrid->cell(1, 3), size);
+    EXPECT_EQ(f->shapeCombo->count(), n);
+    EXPECT_EQ(f->shapeCombo->currentIndex(), 4);
+    EXPECT_EQ(f->graph()->grobjects.size(), drawn.size());
+
+    // The rotation box recomputes the outlines held.
+    f->rotCheck->setChecked(true);
+    EXPECT_FALSE(f->isStale());
+    EXPECT_EQ(f->coeffGrid->cell(2, 3), "1");
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 1);
+}
+
 TEST_F(EfaWindows, PcaGroupsBootstrapRefusalAndBusyState)
 {
     const int n = loadStates();

@@ -146,6 +146,19 @@ TEST_F(HangleWindow, RowsOfDifferentLengthsGridCopyAndShape)
     EXPECT_EQ(f->graph()->grobjects[0].pointlistx, five);
     ASSERT_TRUE(idle(f));
     EXPECT_NE(f->graph()->grobjects[0].pointlistx, before);
+
+    // A refused selection keeps the outlines, their names, the tables and the shape.
+    const auto* tables = f->tables();
+    const auto shown = f->graph()->grobjects[0].pointlistx;
+    select(1, 7, 2);
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_FALSE(f->processing());
+    EXPECT_EQ(f->tables(), tables);
+    EXPECT_EQ(control<QComboBox>(f, "shapeCombo")->count(), 2);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(f->graph()->grobjects[0].pointlistx, shown);
+    EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), "At least 8 columns required (four x/y pairs)");
 }
 
 TEST_F(HangleWindow, WarningsOncePerComputationAndQuitting)
