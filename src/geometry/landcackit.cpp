@@ -74,19 +74,38 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD)
 
 void geometry::LandmarkCacKit::execute()
 {
-    compute([this] {
-        return select(ui::fetch::array,
-                      [this](const numlib::Tmyarray& a) { return cac::check(inputOf(a, m_threeD ? 3 : 2)); });
-    });
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
+        Prepared p;
+        p.input = inputOf(*fetched, m_threeD ? 3 : 2);
+        p.error = cac::check(p.input);
+        p.record = std::move(fetched);
+        return p;
+    }));
 }
 
 void geometry::LandmarkCacKit::compute(const RecordSource& record)
 {
+    computeFrom(ui::asked([this, record]() -> std::optional<Prepared> {
+        std::shared_ptr<numlib::Tmyarray> r = record();
+        if (!r)
+            return std::nullopt;
+        cac::Input input = inputOf(*r, m_threeD ? 3 : 2);
+        return Prepared{std::move(r), std::move(input), {}};
+    }));
+}
+
+template <typename Source>
+void geometry::LandmarkCacKit::computeFrom(Source source)
+{
     cac::Options options;
     options.logsizes = logCheck->isChecked();
-    const bool started = runOnRecord(
-        record, [dimension = m_threeD ? 3 : 2](const numlib::Tmyarray& a) { return inputOf(a, dimension); }, options,
-        &cac::compute, &LandmarkCacKit::showResult);
+    // The task works on its own copy of the selection.
+    const bool started = run(
+        std::move(source),
+        [options](const Prepared& p, const base::ProgressCallback& progress) {
+            return cac::compute(p.input, options, progress);
+        },
+        [this](cac::Result result, const Prepared& p) { showResult(std::move(result), p.record); });
     // The three-dimensional window shows no busy indicator.
     if (started && m_threeD)
         AniIndicator1()->hide();
@@ -94,8 +113,6 @@ void geometry::LandmarkCacKit::compute(const RecordSource& record)
 
 void geometry::LandmarkCacKit::showResult(cac::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty())
-        return;
     m_record = std::move(record);
     m_result = std::move(result);
     m_showing = true;

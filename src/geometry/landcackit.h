@@ -11,6 +11,7 @@
 #include "geometry/shapepcaviews.h"
 
 #include <memory>
+#include <string>
 
 namespace geometry {
 class Landview3dPage;
@@ -38,7 +39,18 @@ public:
     geometry::Landview3dPage* view3d() const { return m_views.view3d; }
 
 private:
+    // What a run works on: the record with its input, and the selection's
+    // refusal.
+    struct Prepared {
+        std::shared_ptr<numlib::Tmyarray> record;
+        geometry::landcac::Input input;
+        std::string error;
+    };
     void compute(const RecordSource& record) override;
+    // The computation on what `source` gives; the record becomes the
+    // window's with the result.
+    template <typename Source>
+    void computeFrom(Source source);
     void showResult(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     void filloadtable();

@@ -11,6 +11,7 @@
 #include "multivariate/pcoplots.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
+#include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -60,38 +61,68 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD)
 
 void geometry::LandmarkPcaKit::execute()
 {
-    compute([this] {
-        return select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
-            if (a.numrows < 2 || a.numcolumns < (m_threeD ? 3 : 2))
-                return std::string(m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall);
-            return std::string(a.numcolumns > lp::kMaxColumns ? lp::kTooManyColumns : "");
-        });
-    });
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Prepared> {
+        const numlib::Tmyarray& a = *fetched;
+        Prepared refused;
+        if (a.numrows < 2 || a.numcolumns < (m_threeD ? 3 : 2))
+            refused.error = m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall;
+        else if (a.numcolumns > lp::kMaxColumns)
+            refused.error = lp::kTooManyColumns;
+        if (!refused.error.empty())
+            return refused;
+        return prepare(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+    }));
 }
 
 void geometry::LandmarkPcaKit::compute(const RecordSource& record)
 {
+    computeFrom(ui::asked([this, record]() -> std::optional<Prepared> {
+        std::shared_ptr<numlib::Tmyarray> r = record();
+        if (!r)
+            return std::nullopt;
+        return prepare(std::move(r));
+    }));
+}
+
+std::optional<geometry::LandmarkPcaKit::Prepared> geometry::LandmarkPcaKit::prepare(
+    std::shared_ptr<numlib::Tmyarray> record) const
+{
+    const std::optional<int> rounds = ui::readCount(bootNumber, 0, lp::kMaxBootstrap, "Bootstrap N");
+    if (!rounds)
+        return std::nullopt;
+    Prepared p;
+    p.input = multivariate::pca::inputOf(*record);
+    p.options.groups = static_cast<lp::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+    p.options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
+    p.options.bootn = *rounds;
+    p.record = std::move(record);
+    return p;
+}
+
+template <typename Source>
+void geometry::LandmarkPcaKit::computeFrom(Source source)
+{
+    // A bootstrap draws from the generators and shows its progress; a count
+    // the box refuses starts nothing.
+    bool whole = false;
+    const bool boot = bootNumber->text().trimmed().toInt(&whole) > 0 && whole;
     // The task works on its own copy of the selection.
-    runBootstrapped(
-        record, &multivariate::pca::inputOf, bootNumber, lp::kMaxBootstrap,
-        [this](int bootn, const numlib::Tmyarray&) {
-            lp::Options options;
-            options.groups = static_cast<lp::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-            options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
-            options.bootn = bootn;
-            return options;
+    run(
+        std::move(source),
+        [](const Prepared& p, const base::ProgressCallback& progress) {
+            return lp::compute(p.input, p.options, progress);
         },
-        &lp::compute,
-        [this](lp::Result result, auto shown, int requested) {
-            showResult(std::move(result), std::move(shown), requested);
-        });
+        [this](lp::Result result, const Prepared& p) {
+            if (result.bootRefused)
+                bootNumber->setText("0");
+            showResult(std::move(result), p.record, p.options.bootn);
+        },
+        ui::RunOptions{.random = boot, .progress = boot});
 }
 
 void geometry::LandmarkPcaKit::showResult(lp::Result result, std::shared_ptr<numlib::Tmyarray> record,
                                           int requestedBoot)
 {
-    if (!result.error.empty())
-        return;
     m_record = std::move(record);
     m_result = std::move(result);
     m_distmat.reset();

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace geometry {
 class Landview3dPage;
@@ -39,7 +40,22 @@ public:
     geometry::Landview3dPage* view3d() const { return m_views.view3d; }
 
 private:
+    // What a run works on: the record with its input and options, and the
+    // selection's refusal.
+    struct Prepared {
+        std::shared_ptr<numlib::Tmyarray> record;
+        geometry::landpca::Input input;
+        geometry::landpca::Options options;
+        std::string error;
+    };
     void compute(const RecordSource& record) override;
+    // The bootstrap count read from its box (nothing after its refusal,
+    // shown once), then the input and the options for `record`.
+    std::optional<Prepared> prepare(std::shared_ptr<numlib::Tmyarray> record) const;
+    // The computation on what `source` gives; the record becomes the
+    // window's with the result.
+    template <typename Source>
+    void computeFrom(Source source);
     // The view's targets for the chosen component and score.
     std::vector<geometry::landview3d::Vec3> targets3d() const;
     void update3d();

@@ -151,6 +151,64 @@ TEST_F(LandPcaWindow, FailedRecomputeKeepsTheOutputs)
     EXPECT_EQ(f->result().numcomp, 16);
 }
 
+TEST_F(LandPcaWindow, RefusedAndFailedRerunsKeepTheRecordAndResults)
+{
+    const int n = loadApes();
+    column(18, "same1", {"1", "1", "1"});
+    column(19, "same2", {"2", "2", "2"});
+    select(1, 17, n);
+    auto* f = choose<TlandpcaForm>(geometry::registerWindows);
+    ASSERT_TRUE(idle(f));
+    ASSERT_TRUE(f->isVisible());
+    auto* summary = control<ui::ResultGrid>(f, "summaryGrid");
+    const QString eigenvalue = summary->cell(1, 1);
+    auto* boot = control<QLineEdit>(f, "bootNumber");
+    const auto kept = [&] {
+        EXPECT_FALSE(f->processing());
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->result().M, n);
+        EXPECT_EQ(f->result().numcomp, 16);
+        EXPECT_EQ(summary->cell(1, 1), eigenvalue);
+    };
+
+    // The selection refused, then the bootstrap count refused after an
+    // accepted selection: nothing starts.
+    select(2, 1, n);
+    script.expect(DialogKind::Error);
+    f->execute();
+    kept();
+    EXPECT_FALSE(f->isStale());
+    boot->setText("x");
+    select(1, 17, n - 10);
+    script.expect(DialogKind::Error);
+    f->execute();
+    kept();
+    EXPECT_EQ(boot->text(), "x");
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              (QStringList{"At least two rows and two columns must be selected",
+                           "Invalid value for Bootstrap N: enter a whole number from 0 to 100000"}));
+
+    // A computation that fails keeps the record and results, marked as the run before's.
+    boot->setText("0");
+    select(18, 2, 3);
+    script.expect(DialogKind::Error);
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    kept();
+    EXPECT_TRUE(f->isStale());
+    EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), "Total variance is zero");
+    // Recompute works on the record held.
+    control<QPushButton>(f, "recomputeButton")->click();
+    ASSERT_TRUE(idle(f));
+    kept();
+    EXPECT_FALSE(f->isStale());
+
+    select(1, 17, n - 10);
+    f->execute();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->result().M, n - 10);
+}
+
 TEST_F(LandPcaWindow, DeformationStartsAtZeroAndDrawsLinks)
 {
     const int n = loadApes(40);
