@@ -26,20 +26,25 @@ PermTestKit::PermTestKit(QWidget* owner, const QString& statisticItem) : ui::Ana
 
 void PermTestKit::execute()
 {
-    runOn([this]() -> std::shared_ptr<numlib::Tmyarray> {
-        return select(ui::fetch::array, [this](const numlib::Tmyarray& record) { return refusal(record); });
-    });
+    runOn({});
 }
 
 void PermTestKit::compute()
 {
-    if (m_fetched)
-        runOn([this] { return m_fetched; });
+    if (m_record)
+        runOn({m_record});
 }
 
 std::optional<int> PermTestKit::readPermutations() const
 {
     return ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N");
+}
+
+std::optional<numlib::MixedChoices> PermTestKit::mixedChoices(const distperm::Data& data)
+{
+    if (data.index != numlib::kMixed)
+        return std::nullopt;
+    return numlib::askmixedchoices(data.datatypes, this);
 }
 
 void PermTestKit::showReport(const std::string& report, const distperm::Pairwise* pairwise,

@@ -5,9 +5,9 @@
 
 #include "base/messages.h"
 #include "multivariate/permtestpages.h"
+#include "numlib/mixeddist.h"
 #include "ui/analysisform.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,8 +39,8 @@ Input permTestInput(const numlib::Tmyarray& record, const QComboBox* corrCombo, 
 
 // The frame of the one-way distance-based tests: the two pages, execute
 // (fetch, the test's own checks, the count read, then the test's task),
-// compute (the count read, then the task) and the pairwise table of the
-// result shown.
+// compute (the count read, then the task on the selection of the result
+// shown) and the pairwise table of the result shown.
 class PermTestKit : public ui::AnalysisForm {
     Q_OBJECT
 public:
@@ -54,19 +54,22 @@ public:
     void fillStringGrid();
 
 protected:
-    // The selection a run takes; null when it was refused (its text shown).
-    using RecordSource = std::function<std::shared_ptr<numlib::Tmyarray>()>;
+    // What a run takes: the selection (`held` null) or the selection held.
+    struct RecordSource {
+        std::shared_ptr<numlib::Tmyarray> held;
+    };
 
     // The refusal text of a selection, empty when it can be tested.
     virtual std::string refusal(const numlib::Tmyarray& record) const = 0;
-    // Runs the test on the selection `source` gives (through runPermTest);
-    // false when it did not start.
+    // Runs the test on what `source` names (through runPermTest); false when
+    // it did not start.
     virtual bool runOn(const RecordSource& source) = 0;
-    // The test's run: the selection from `source`, then the count (either
-    // refusal, shown once, stops it; an accepted pair becomes the selection
-    // of the next computation); compute(input, options(count), progress) as
-    // the window's task (its error shown); show(result, record) on the GUI
-    // thread, an error result too: a test's window handles it.
+    // The test's run: the selection (refused by refusal(record)) or the one
+    // held, then the count (either refusal, shown once, stops it);
+    // compute(input, options(count), progress) as the window's task (its
+    // error shown); show(result, record) on the GUI thread, an error result
+    // too: a test's window handles it, and adopts the record with a result
+    // it shows.
     template <typename Input, typename MakeOptions, typename Compute, typename Show>
     bool runPermTest(const RecordSource& source, MakeOptions options, Compute compute, Show show)
     {
@@ -75,40 +78,55 @@ protected:
             std::shared_ptr<numlib::Tmyarray> record;
             Input input;
             Options options;
+            std::optional<numlib::MixedChoices> mixed;
+            std::string error;
         };
-        return run(
-            ui::asked([this, &source, &options](ui::RunOptions& runOptions) -> std::optional<Job> {
-                std::shared_ptr<numlib::Tmyarray> record = source();
-                if (!record)
-                    return std::nullopt;
-                const std::optional<int> count = readPermutations();
-                if (!count)
-                    return std::nullopt;
-                m_fetched = record;
-                Job job{record, permTestInput<Input>(*record, m_pages.corrCombo, this), options(*count)};
-                runOptions = permTestRun(job.input.data);
-                runOptions.partial = true;
-                return job;
-            }),
-            [compute](const Job& job, const base::ProgressCallback& progress) {
-                auto r = compute(job.input, job.options, progress);
-                if (!r.error.empty())
-                    base::showError(r.error);
-                return r;
-            },
-            [show = std::move(show)](auto result, const Job& job) mutable { show(std::move(result), job.record); });
+        // The count, the input and the "Mixed" choices, read on the GUI thread.
+        auto jobOf = [this, &options](std::shared_ptr<numlib::Tmyarray> record) -> std::optional<Job> {
+            const std::optional<int> count = readPermutations();
+            if (!count)
+                return std::nullopt;
+            Job job{record, permTestInput<Input>(*record, m_pages.corrCombo, this), options(*count), {}, {}};
+            job.mixed = mixedChoices(job.input.data);
+            return job;
+        };
+        auto task = [compute](const Job& job, const base::ProgressCallback& progress) {
+            const numlib::MixedChoiceScope choices(job.mixed);
+            auto r = compute(job.input, job.options, progress);
+            if (!r.error.empty())
+                base::showError(r.error);
+            return r;
+        };
+        auto shown = [show = std::move(show)](auto result, const Job& job) mutable {
+            show(std::move(result), job.record);
+        };
+        const ui::RunOptions how{.random = true, .progress = true, .partial = true};
+        if (source.held)
+            return run(ui::asked([&] { return jobOf(source.held); }), task, shown, how);
+        return run(ui::selection(ui::fetch::array,
+                                 [this, &jobOf](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+                                     std::string error = refusal(*fetched);
+                                     if (!error.empty()) {
+                                         Job refused;
+                                         refused.error = std::move(error);
+                                         return refused;
+                                     }
+                                     return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+                                 }),
+                   task, shown, how);
     }
     // Shows a result: the report, then the table of `pairwise` (kept by the window).
     void showReport(const std::string& report, const distperm::Pairwise* pairwise,
                     std::shared_ptr<numlib::Tmyarray> record);
 
     PermTestPages m_pages;
-    std::shared_ptr<numlib::Tmyarray> m_fetched; // the selection of the next computation
-    std::shared_ptr<numlib::Tmyarray> m_record;  // the selection of the result shown
+    std::shared_ptr<numlib::Tmyarray> m_record; // the selection of the result shown
 
 private:
     // "Permutation N"; empty after its refusal.
     std::optional<int> readPermutations() const;
+    // Under "Mixed" the choices for the columns of `data`, asked now.
+    std::optional<numlib::MixedChoices> mixedChoices(const distperm::Data& data);
 
     const distperm::Pairwise* m_pairwise = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "multivariate/permtestpages.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "ui/controls.h"
 #include "ui/readcount.h"
 #include "ui/reportview.h"
@@ -60,36 +61,51 @@ TwoWayTestKit::TwoWayTestKit(QWidget* owner, const QString& caption, const QStri
 
 void TwoWayTestKit::execute()
 {
-    runTest([this]() -> std::shared_ptr<const numlib::Tmyarray> {
-        return select(ui::fetch::array, [this](const numlib::Tmyarray& a) {
-            return m_test.refusal(a, permTestData(a, corrCombo, this));
-        });
-    });
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+        std::string error = m_test.refusal(*fetched, permTestData(*fetched, corrCombo, this));
+        if (!error.empty()) {
+            Job refused;
+            refused.error = std::move(error);
+            return refused;
+        }
+        return jobOf(std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)));
+    }));
 }
 
 void TwoWayTestKit::compute()
 {
     if (m_record)
-        runTest([this] { return m_record; });
+        computeFrom(ui::asked([this] { return jobOf(m_record); }));
 }
 
-void TwoWayTestKit::runTest(const std::function<std::shared_ptr<const numlib::Tmyarray>()>& source)
+std::optional<TwoWayTestKit::Job> TwoWayTestKit::jobOf(std::shared_ptr<const numlib::Tmyarray> record)
+{
+    const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
+    if (!count)
+        return std::nullopt;
+    distperm::Data data = permTestData(*record, corrCombo, this);
+    // "Mixed" asks here, on the GUI thread; the task uses the answer.
+    std::optional<numlib::MixedChoices> mixed;
+    if (data.index == numlib::kMixed)
+        mixed = numlib::askmixedchoices(data.datatypes, this);
+    TwoWayWork work = m_test.work(*record, std::move(data), *count);
+    return Job{std::move(record), std::move(work), mixed, {}};
+}
+
+template <typename Source>
+void TwoWayTestKit::computeFrom(Source source)
 {
     run(
-        ui::asked([this, &source](ui::RunOptions& options) -> std::optional<TwoWayWork> {
-            std::shared_ptr<const numlib::Tmyarray> record = source();
-            if (!record)
-                return std::nullopt;
-            const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
-            if (!count)
-                return std::nullopt;
-            m_record = std::move(record);
-            distperm::Data data = permTestData(*m_record, corrCombo, this);
-            options = permTestRun(data);
-            return m_test.work(*m_record, std::move(data), *count);
-        }),
-        [](const TwoWayWork& work, const base::ProgressCallback& progress) { return work(progress); },
-        [this](TwoWayOutcome outcome) { HTMLText1->setText(outcome.report); });
+        std::move(source),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            const numlib::MixedChoiceScope choices(job.mixed);
+            return job.work(progress);
+        },
+        [this](TwoWayOutcome outcome, const Job& job) {
+            m_record = job.record;
+            HTMLText1->setText(outcome.report);
+        },
+        {.random = true, .progress = true});
 }
 
 } // namespace multivariate

@@ -6,11 +6,13 @@
 
 #include "base/messages.h"
 #include "multivariate/distperm.h"
+#include "numlib/mixeddist.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace multivariate {
@@ -77,9 +79,21 @@ public:
     ui::ReportView* HTMLText1 = nullptr;
 
 private:
-    // The test on the selection `source` gives (null: refused), then the
-    // count read; an accepted pair becomes the window's selection.
-    void runTest(const std::function<std::shared_ptr<const numlib::Tmyarray>()>& source);
+    // A run's selection with the test's work and the "Mixed" choices;
+    // `error` refuses the selection.
+    struct Job {
+        std::shared_ptr<const numlib::Tmyarray> record;
+        TwoWayWork work;
+        std::optional<numlib::MixedChoices> mixed;
+        std::string error;
+    };
+    // The test's work on `record` with the count and index read now; empty
+    // after a refused count (its text shown).
+    std::optional<Job> jobOf(std::shared_ptr<const numlib::Tmyarray> record);
+    // The test of the job `source` gives; its selection becomes the window's
+    // with the report.
+    template <typename Source>
+    void computeFrom(Source source);
 
     TwoWayTest m_test;
     std::shared_ptr<const numlib::Tmyarray> m_record;
