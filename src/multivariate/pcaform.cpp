@@ -163,48 +163,49 @@ std::optional<TpcaForm::Counts> TpcaForm::readCounts(const numlib::Tmyarray& rec
 
 void TpcaForm::execute()
 {
-    compute([this]() -> std::shared_ptr<numlib::Tmyarray> {
-        return select(ui::fetch::arrayTwoByTwo, [](const numlib::Tmyarray& a) {
-            return std::string(a.numcolumns > pca::kMaxColumns ? pca::kTooManyColumns : "");
-        });
-    });
+    computeFrom(ui::selection(ui::fetch::arrayTwoByTwo, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+        if (fetched->numcolumns > pca::kMaxColumns) {
+            Job refused;
+            refused.error = pca::kTooManyColumns;
+            return refused;
+        }
+        return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+    }));
 }
 
 void TpcaForm::recompute()
 {
     if (m_record)
-        compute([this] { return m_record; });
+        computeFrom(ui::asked([this] { return jobOf(m_record); }));
 }
 
-void TpcaForm::compute(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source)
+std::optional<TpcaForm::Job> TpcaForm::jobOf(std::shared_ptr<numlib::Tmyarray> record) const
 {
-    struct Job {
-        std::shared_ptr<numlib::Tmyarray> record;
-        pca::Input input; // the task's own copy of the selection
-        pca::Options options;
-        bool opened = false;
-    };
+    const std::optional<Counts> counts = readCounts(*record);
+    if (!counts)
+        return std::nullopt;
+    pca::Options options;
+    options.matrix = static_cast<pca::MatrixType>(std::clamp(matrixCombo->currentIndex(), 0, 1));
+    options.groups = static_cast<pca::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+    options.missing = static_cast<pca::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 1));
+    options.envn = counts->envn;
+    options.bootn = counts->bootn;
+    pca::Input input = multivariate::pca::inputOf(*record);
+    return Job{std::move(record), std::move(input), options, !isVisible(), {}};
+}
+
+template <typename Source>
+void TpcaForm::computeFrom(Source source)
+{
+    // A bootstrap holds the generators and shows its progress; the count is
+    // read again, with its refusal, when the job is made.
+    bool parsed = false;
+    const qlonglong requested = bootEdit->text().trimmed().toLongLong(&parsed);
+    const bool boot = parsed && requested > 0;
     // Partial: the window takes every result, as a failed run still writes
     // the sphericity page.
     run(
-        ui::asked([this, &source](ui::RunOptions& runOptions) -> std::optional<Job> {
-            std::shared_ptr<numlib::Tmyarray> record = source();
-            if (!record)
-                return std::nullopt;
-            const std::optional<Counts> counts = readCounts(*record);
-            if (!counts)
-                return std::nullopt;
-            pca::Options options;
-            options.matrix = static_cast<pca::MatrixType>(std::clamp(matrixCombo->currentIndex(), 0, 1));
-            options.groups = static_cast<pca::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-            options.missing = static_cast<pca::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 1));
-            options.envn = counts->envn;
-            options.bootn = counts->bootn;
-            const bool boot = options.bootn > 0;
-            runOptions = {.random = boot, .progress = boot, .partial = true};
-            pca::Input input = multivariate::pca::inputOf(*record);
-            return Job{std::move(record), std::move(input), options, !isVisible()};
-        }),
+        std::move(source),
         [](const Job& job, const base::ProgressCallback& progress) {
             pca::Result r = pca::compute(job.input, job.options, progress);
             if (!r.error.empty())
@@ -213,7 +214,8 @@ void TpcaForm::compute(const std::function<std::shared_ptr<numlib::Tmyarray>()>&
         },
         [this](pca::Result result, const Job& job) {
             showResult(std::move(result), job.record, job.options.bootn, job.opened);
-        });
+        },
+        {.random = boot, .progress = boot, .partial = true});
 }
 
 void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot, bool opened)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace multivariate {
 class PlotChecks;
@@ -55,9 +56,22 @@ private:
         int bootn = 0;
     };
     std::optional<Counts> readCounts(const numlib::Tmyarray& record) const;
-    // The analysis of the selection `source` gives (null: refused) with the
-    // counts read after it.
-    void compute(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source);
+    // A run's selection with the task's own copy of it and the options;
+    // `error` refuses the selection.
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
+        multivariate::pca::Input input;
+        multivariate::pca::Options options;
+        bool opened = false; // the run opens the window
+        std::string error;
+    };
+    // The job of `record` with the options and counts read now; empty after
+    // a refused count (its text shown).
+    std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> record) const;
+    // The analysis of the job `source` gives; its selection becomes the
+    // window's with the results.
+    template <typename Source>
+    void computeFrom(Source source);
     void showResult(multivariate::pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot,
                     bool opened);
     void fillsummary(int requestedBoot);

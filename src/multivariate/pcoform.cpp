@@ -5,6 +5,7 @@
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -67,45 +68,46 @@ TpcoForm::~TpcoForm() = default;
 
 void TpcoForm::execute()
 {
-    std::optional<std::shared_ptr<numlib::Tmyarray>> fetched =
-        select(ui::fetch::arrayTwoByTwo,
-               [](numlib::TmyarrayP& record) { return std::shared_ptr<numlib::Tmyarray>(std::move(record)); });
-    if (!fetched)
-        return;
     // The run shows the window, and hides it again when its first result fails.
-    m_fetched = std::move(*fetched);
-    compute(m_fetched);
+    computeFrom(ui::selection(ui::fetch::arrayTwoByTwo, [this](numlib::TmyarrayP& fetched) {
+        return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+    }));
 }
 
 void TpcoForm::recompute()
 {
-    if (m_fetched)
-        compute(m_fetched);
+    if (m_record)
+        computeFrom(ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }));
 }
 
-void TpcoForm::compute(std::shared_ptr<numlib::Tmyarray> record)
+TpcoForm::Job TpcoForm::jobOf(std::shared_ptr<numlib::Tmyarray> record)
 {
-    pco::Options options;
-    options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-    options.exponent = kExponents[std::clamp(exponentCombo->currentIndex(), 0, 3)];
-    pco::Input input;
-    input.arr = record->arr;
-    input.M = record->numrows;
-    input.N = record->numcolumns;
-    input.datatypes = record->datatypes;
-    input.owner = this;
-    const bool mixed = options.index == numlib::kMixed;
-    const bool random = options.index == numlib::kRaupCrick;
-    ui::RunOptions runOptions;
-    runOptions.random = random;
-    if (mixed)
-        runOptions.mixedTypes = record->datatypes;
+    Job job;
+    job.options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    job.options.exponent = kExponents[std::clamp(exponentCombo->currentIndex(), 0, 3)];
+    job.input.arr = record->arr;
+    job.input.M = record->numrows;
+    job.input.N = record->numcolumns;
+    job.input.datatypes = record->datatypes;
+    job.input.owner = this;
+    // "Mixed" asks here, on the GUI thread; the task uses the answer.
+    if (job.options.index == numlib::kMixed)
+        job.mixed = numlib::askmixedchoices(record->datatypes, this);
+    job.record = std::move(record);
+    return job;
+}
+
+template <typename Source>
+void TpcoForm::computeFrom(Source source)
+{
+    const bool random = corrCombo->currentIndex() == numlib::kRaupCrick;
     run(
-        ui::given(std::move(input)),
-        [options](const pco::Input& in, const base::ProgressCallback& progress) {
-            return pco::compute(in, options, progress);
+        std::move(source),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            const numlib::MixedChoiceScope choices(job.mixed);
+            return pco::compute(job.input, job.options, progress);
         },
-        [this, record](pco::Result result) { showResult(std::move(result), record); }, runOptions);
+        [this](pco::Result result, const Job& job) { showResult(std::move(result), job.record); }, {.random = random});
 }
 
 void TpcoForm::showResult(pco::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -4,9 +4,11 @@
 
 #include "graph/ui/plotwindow.h"
 #include "multivariate/pco.h"
+#include "numlib/mixeddist.h"
 #include "numlib/records.h"
 
 #include <memory>
+#include <optional>
 
 namespace multivariate {
 class PlotChecks;
@@ -30,7 +32,19 @@ public:
     const multivariate::pco::Result& result() const { return m_result; }
 
 private:
-    void compute(std::shared_ptr<numlib::Tmyarray> record);
+    // A run's selection with its input, options and "Mixed" choices.
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
+        multivariate::pco::Input input;
+        multivariate::pco::Options options;
+        std::optional<numlib::MixedChoices> mixed;
+    };
+    // The job of `record` with the index and exponent read now.
+    Job jobOf(std::shared_ptr<numlib::Tmyarray> record);
+    // The computation of the job `source` gives; its selection becomes the
+    // window's with the result.
+    template <typename Source>
+    void computeFrom(Source source);
     void showResult(multivariate::pco::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillsummary();
     void fillaxislists();
@@ -43,7 +57,6 @@ private:
     QComboBox* pc2Combo = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
 
-    std::shared_ptr<numlib::Tmyarray> m_record;  // the selection of the result shown
-    std::shared_ptr<numlib::Tmyarray> m_fetched; // the selection the next computation uses
+    std::shared_ptr<numlib::Tmyarray> m_record; // the selection of the result shown
     multivariate::pco::Result m_result;
 };

@@ -6,6 +6,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/permtestpages.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "numlib/pairwise.h"
 #include "ui/controls.h"
 #include "ui/readcount.h"
@@ -49,72 +50,81 @@ TpermdispForm::~TpermdispForm() = default;
 
 void TpermdispForm::execute()
 {
-    computeOn([this]() -> std::shared_ptr<numlib::Tmyarray> {
-        return select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-            permdisp::Input probe;
-            probe.M = a.numrows;
-            probe.pg = a.numgroups1;
-            probe.group = a.group1nums;
-            probe.group.resize(static_cast<std::size_t>(probe.M) + 1, 0);
-            return permdisp::check(probe);
-        });
-    });
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+        permdisp::Input probe;
+        probe.M = fetched->numrows;
+        probe.pg = fetched->numgroups1;
+        probe.group = fetched->group1nums;
+        probe.group.resize(static_cast<std::size_t>(probe.M) + 1, 0);
+        std::string error = permdisp::check(probe);
+        if (!error.empty()) {
+            Job refused;
+            refused.error = std::move(error);
+            return refused;
+        }
+        return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+    }));
 }
 
 void TpermdispForm::compute()
 {
     if (m_record)
-        computeOn([this] { return m_record; });
+        computeFrom(ui::asked([this] { return jobOf(m_record); }));
 }
 
-void TpermdispForm::computeOn(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source)
+std::optional<TpermdispForm::Job> TpermdispForm::jobOf(std::shared_ptr<numlib::Tmyarray> record)
 {
-    struct Job {
-        permdisp::Input input;
-        permdisp::Options options;
-    };
+    const auto count = ui::readCount(NEdit, 0, 2147483647, "Permutation N");
+    if (!count)
+        return std::nullopt;
+    Job job;
+    job.options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    job.options.permutations = *count;
+    const numlib::Tmyarray& rec = *record;
+    permdisp::Input& input = job.input;
+    input.arr = rec.arr;
+    input.M = rec.numrows;
+    input.N = rec.numcolumns;
+    input.group = rec.group1nums;
+    input.group.resize(static_cast<std::size_t>(input.M) + 1, 0);
+    input.pg = rec.numgroups1;
+    input.groupnames = rec.group1names;
+    input.datatypes = rec.datatypes;
+    input.owner = this;
+    // "Mixed" asks here, on the GUI thread; the task uses the answer.
+    if (job.options.index == numlib::kMixed)
+        job.mixed = numlib::askmixedchoices(rec.datatypes, this);
+    job.record = std::move(record);
+    return job;
+}
+
+template <typename Source>
+void TpermdispForm::computeFrom(Source source)
+{
     run(
-        ui::asked([this, &source](ui::RunOptions& runOptions) -> std::optional<Job> {
-            std::shared_ptr<numlib::Tmyarray> record = source();
-            if (!record)
-                return std::nullopt;
-            const auto count = ui::readCount(NEdit, 0, 2147483647, "Permutation N");
-            if (!count)
-                return std::nullopt;
-            m_record = std::move(record);
-            permdisp::Options options;
-            options.index =
-                std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-            options.permutations = *count;
-            const numlib::Tmyarray& rec = *m_record;
-            permdisp::Input input;
-            input.arr = rec.arr;
-            input.M = rec.numrows;
-            input.N = rec.numcolumns;
-            input.group = rec.group1nums;
-            input.group.resize(static_cast<std::size_t>(input.M) + 1, 0);
-            input.pg = rec.numgroups1;
-            input.groupnames = rec.group1names;
-            input.datatypes = rec.datatypes;
-            input.owner = this;
-            runOptions.random = true;
-            runOptions.progress = true;
-            if (options.index == numlib::kMixed)
-                runOptions.mixedTypes = rec.datatypes;
-            return Job{std::move(input), options};
-        }),
+        std::move(source),
         [](const Job& job, const base::ProgressCallback& progress) {
+            const numlib::MixedChoiceScope choices(job.mixed);
             return permdisp::compute(job.input, job.options, progress);
         },
-        [this](permdisp::Result result) { showResult(std::move(result)); });
+        [this](permdisp::Result result, const Job& job) { showResult(std::move(result), job.record); },
+        {.random = true, .progress = true});
 }
 
-void TpermdispForm::showResult(permdisp::Result result)
+void TpermdispForm::showResult(permdisp::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (result.zeroVariance) {
-        HTMLText1->setText(QString::fromStdString(result.report));
+        // A failed test: the figures shown before stay, marked as the run
+        // before's; without any the report says why.
+        if (m_hasResult) {
+            markStale(result.report);
+        } else {
+            m_record = std::move(record);
+            HTMLText1->setText(QString::fromStdString(result.report));
+        }
         return;
     }
+    m_record = std::move(record);
     m_result = std::move(result);
     m_hasResult = true;
     HTMLText1->setText(QString::fromStdString(m_result.report));

@@ -5,10 +5,12 @@
 
 #include "graph/ui/plotwindow.h"
 #include "multivariate/permdisp.h"
+#include "numlib/mixeddist.h"
 #include "numlib/records.h"
 
-#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class TpermdispForm : public graph::PlotWindow {
     Q_OBJECT
@@ -29,10 +31,23 @@ public:
     const multivariate::permdisp::Result& result() const { return m_result; }
 
 private:
-    // The computation on the selection `source` gives (null: refused), then
-    // the count read; an accepted pair becomes the window's selection.
-    void computeOn(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source);
-    void showResult(multivariate::permdisp::Result result);
+    // A run's selection with its input, options and "Mixed" choices;
+    // `error` refuses the selection.
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
+        multivariate::permdisp::Input input;
+        multivariate::permdisp::Options options;
+        std::optional<numlib::MixedChoices> mixed;
+        std::string error;
+    };
+    // The job of `record` with the count and index read now; empty after a
+    // refused count (its text shown).
+    std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> record);
+    // The computation of the job `source` gives; its selection becomes the
+    // window's with the result.
+    template <typename Source>
+    void computeFrom(Source source);
+    void showResult(multivariate::permdisp::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QLineEdit* NEdit = nullptr;
     QComboBox* corrCombo = nullptr;
