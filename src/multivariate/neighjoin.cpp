@@ -437,7 +437,6 @@ Result compute(const Input& in, const Options& o, const base::ProgressCallback& 
     numlib::distbyindex(o.index, in.arr, dist, M, N, err, false, in.datatypes, in.owner);
     if (err != 0) {
         res.error = kIllConditioned;
-        base::showError(res.error);
         return res;
     }
     res.tree = leaves(M, in.rownames, in.rowcolors);

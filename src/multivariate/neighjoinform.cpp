@@ -5,6 +5,7 @@
 #include "multivariate/treefiles.h"
 #include "multivariate/treeplotframe.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "shell/document/document.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -69,88 +70,86 @@ TneighjoinForm::~TneighjoinForm() = default;
 
 void TneighjoinForm::execute()
 {
-    computeOn([this]() -> std::shared_ptr<numlib::Tmyarray> {
-        numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-            return std::string(a.numrows < 2 ? nj::kTooFewRows : a.numrows > nj::kMaxRows ? nj::kTooManyRows : "");
-        });
-        if (fetched && fetched->numrows > nj::kBigRows)
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+        const numlib::Tmyarray& a = *fetched;
+        if (a.numrows < 2 || a.numrows > nj::kMaxRows) {
+            Job refused;
+            refused.error = a.numrows < 2 ? nj::kTooFewRows : nj::kTooManyRows;
+            return refused;
+        }
+        if (a.numrows > nj::kBigRows)
             ui::Dialogs::warning(nj::kCompressed);
-        return fetched;
-    });
+        return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+    }));
 }
 
 void TneighjoinForm::rerun()
 {
     if (m_data)
-        computeOn([this] { return m_data; });
+        computeFrom(ui::asked([this] { return jobOf(m_data); }));
 }
 
-void TneighjoinForm::computeOn(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source)
+std::optional<TneighjoinForm::Job> TneighjoinForm::jobOf(std::shared_ptr<numlib::Tmyarray> data)
 {
-    struct Job {
-        nj::Input input;
-        nj::Options options;
-    };
+    // A new selection is rooted on the final branch.
+    const bool fresh = data != m_data;
+    nj::Options o;
+    o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    o.outgroup = fresh ? 0 : std::max(rootCombo->currentIndex(), 0);
+    const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
+    if (!boot) {
+        ui::Dialogs::error(nj::kInvalidBoot);
+        bootEdit->setText("0");
+    }
+    o.bootn = boot ? std::max(*boot, 0) : 0;
+    const std::string refusal = nj::checkOptions(o, data->numrows);
+    if (!refusal.empty()) {
+        ui::showError(refusal);
+        bootEdit->setText("0");
+        return std::nullopt;
+    }
+    const numlib::Tmyarray& rec = *data;
+    nj::Input in;
+    in.arr = rec.arr;
+    in.M = rec.numrows;
+    in.N = rec.numcolumns;
+    in.rownames = rec.rownames;
+    for (int i = 1; i <= in.M; ++i)
+        in.rowcolors.push_back(static_cast<std::size_t>(i) < rec.rowcolors.size()
+                                   ? rec.rowcolors[static_cast<std::size_t>(i)]
+                                   : 0xff000000u);
+    in.datatypes = rec.datatypes;
+    in.owner = this;
+    // "Mixed" asks here, on the GUI thread; the task uses the answer.
+    std::optional<numlib::MixedChoices> mixed;
+    if (o.index == numlib::kMixed)
+        mixed = numlib::askmixedchoices(rec.datatypes, this);
+    return Job{std::move(data), std::move(in), o, mixed, {}};
+}
+
+template <typename Source>
+void TneighjoinForm::computeFrom(Source source)
+{
     run(
-        ui::asked([this, &source](ui::RunOptions& options) -> std::optional<Job> {
-            std::shared_ptr<numlib::Tmyarray> data = source();
-            if (!data)
-                return std::nullopt;
-            // A new selection is rooted on the final branch.
-            const bool fresh = data != m_data;
-            nj::Options o;
-            o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
-            o.outgroup = fresh ? 0 : std::max(rootCombo->currentIndex(), 0);
-            const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
-            if (!boot) {
-                ui::Dialogs::error(nj::kInvalidBoot);
-                bootEdit->setText("0");
-            }
-            o.bootn = boot ? std::max(*boot, 0) : 0;
-            const std::string refusal = nj::checkOptions(o, data->numrows);
-            if (!refusal.empty()) {
-                ui::showError(refusal);
-                bootEdit->setText("0");
-                return std::nullopt;
-            }
-            if (fresh) {
-                m_data = std::move(data);
-                m_tree = {};
+        std::move(source),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            const numlib::MixedChoiceScope choices(job.mixed);
+            return nj::compute(job.input, job.options, progress);
+        },
+        [this](nj::Result result, const Job& job) {
+            if (job.data != m_data) {
+                m_data = job.data;
                 rootCombo->clear();
                 rootCombo->addItem("Final branch");
                 for (const auto& name : m_data->rownames)
                     rootCombo->addItem(QString::fromStdString(name));
                 rootCombo->setCurrentIndex(0);
             }
-            const numlib::Tmyarray& rec = *m_data;
-            nj::Input in;
-            in.arr = rec.arr;
-            in.M = rec.numrows;
-            in.N = rec.numcolumns;
-            in.rownames = rec.rownames;
-            for (int i = 1; i <= in.M; ++i)
-                in.rowcolors.push_back(static_cast<std::size_t>(i) < rec.rowcolors.size()
-                                           ? rec.rowcolors[static_cast<std::size_t>(i)]
-                                           : 0xff000000u);
-            in.datatypes = rec.datatypes;
-            in.owner = this;
-            options.random = true;
-            options.progress = true;
-            if (o.index == numlib::kMixed)
-                options.mixedTypes = rec.datatypes;
-            return Job{std::move(in), o};
-        }),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            return nj::compute(job.input, job.options, progress);
+            m_tree = std::move(result.tree);
+            m_bootn = result.bootn;
+            replot();
         },
-        [this](nj::Result result) { showResult(std::move(result)); });
-}
-
-void TneighjoinForm::showResult(nj::Result result)
-{
-    m_tree = std::move(result.tree);
-    m_bootn = result.bootn;
-    replot();
+        {.random = true, .progress = true});
 }
 
 void TneighjoinForm::replot()

@@ -6,10 +6,12 @@
 
 #include "graph/ui/plotwindow.h"
 #include "multivariate/neighjoin.h"
+#include "numlib/mixeddist.h"
 #include "numlib/records.h"
 
-#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class TneighjoinForm : public graph::PlotWindow {
     Q_OBJECT
@@ -38,11 +40,22 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
 
 private:
-    // A run on the selection `source` gives (null: refused) with the options
-    // read after it; an accepted new selection becomes the window's, rooted
-    // on the final branch.
-    void computeOn(const std::function<std::shared_ptr<numlib::Tmyarray>()>& source);
-    void showResult(multivariate::neighjoin::Result result);
+    // A run's selection with its input, options and "Mixed" choices;
+    // `error` refuses the selection.
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> data;
+        multivariate::neighjoin::Input input;
+        multivariate::neighjoin::Options options;
+        std::optional<numlib::MixedChoices> mixed;
+        std::string error;
+    };
+    // The job of `data` with the options read now (a new selection rooted on
+    // the final branch); empty after a refusal of the options (its text shown).
+    std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> data);
+    // The tree of the job `source` gives; its selection becomes the window's
+    // with the tree.
+    template <typename Source>
+    void computeFrom(Source source);
     void replot();
     void formResize();
 
