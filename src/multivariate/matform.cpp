@@ -161,26 +161,23 @@ std::optional<mat::Options> TmatForm::readOptions(bool withThreshold) const
 
 void TmatForm::execute()
 {
-    struct Checked {
-        std::shared_ptr<numlib::Tmyarray> arr;
-        std::shared_ptr<const mat::Data> data;
-        std::string error;
-    };
-    reconstruct([this]() -> std::optional<Job> {
-        std::optional<Checked> checked = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-            mat::Prepared prepared =
-                mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
-            if (!prepared.error.empty())
-                return Checked{nullptr, nullptr, std::move(prepared.error)};
-            return Checked{std::move(fetched), std::make_shared<const mat::Data>(std::move(prepared.data)), {}};
-        });
-        if (!checked)
-            return std::nullopt;
+    reconstruct(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+        mat::Prepared prepared = mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
+        if (!prepared.error.empty()) {
+            Job refused;
+            refused.error = std::move(prepared.error);
+            return refused;
+        }
         const std::optional<mat::Options> options = readOptions(false);
         if (!options)
             return std::nullopt;
-        return Job{std::move(checked->arr), std::move(checked->data), nullptr, *options, corrCombo->currentIndex()};
-    });
+        return Job{std::shared_ptr<numlib::Tmyarray>(std::move(fetched)),
+                   std::make_shared<const mat::Data>(std::move(prepared.data)),
+                   nullptr,
+                   *options,
+                   corrCombo->currentIndex(),
+                   {}};
+    }));
 }
 
 void TmatForm::newdistance()
@@ -207,20 +204,22 @@ void TmatForm::compute()
 {
     if (!m_data || !m_dist)
         return;
-    reconstruct([this]() -> std::optional<Job> {
+    reconstruct(ui::asked([this]() -> std::optional<Job> {
         const std::optional<mat::Options> options = readOptions(true);
         if (!options)
             return std::nullopt;
-        return Job{m_record, m_data, m_dist, *options, corrCombo->currentIndex()};
-    });
+        return Job{m_record, m_data, m_dist, *options, corrCombo->currentIndex(), {}};
+    }));
 }
 
-// With no distances yet (execute) the task forms them first and the threshold
-// is the automatic one; otherwise the options' threshold is the edit's.
-void TmatForm::reconstruct(const std::function<std::optional<Job>()>& prepare)
+// With no distances yet (a new selection) the task forms them first and the
+// threshold is the automatic one; otherwise the options' threshold is the
+// edit's. The record, data and results become the window's together in show.
+template <typename Source>
+void TmatForm::reconstruct(Source source)
 {
     run(
-        ui::asked(prepare),
+        std::move(source),
         [](const Job& job, const base::ProgressCallback& progress) {
             Run run;
             mat::Options o = job.options;

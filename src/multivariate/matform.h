@@ -9,9 +9,9 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace multivariate::calibrationkit {
 class CalibrationPlot;
@@ -51,16 +51,19 @@ private:
         multivariate::mat::Semivariogram semi;
     };
     // What a reconstruction works on: without distances (execute) the task
-    // forms them first with `measure`.
+    // forms them first with `measure`; `error` refuses a selection.
     struct Job {
         std::shared_ptr<numlib::Tmyarray> record;
         std::shared_ptr<const multivariate::mat::Data> data;
         std::shared_ptr<const multivariate::mat::Distances> dist;
         multivariate::mat::Options options;
         int measure = 0;
+        std::string error;
     };
     std::optional<multivariate::mat::Options> readOptions(bool withThreshold) const;
-    void reconstruct(const std::function<std::optional<Job>()>& prepare);
+    // The reconstruction of the job `source` gives (ui::selection or ui::asked).
+    template <typename Source>
+    void reconstruct(Source source);
     void showResult(Run run, std::shared_ptr<numlib::Tmyarray> record,
                     std::shared_ptr<const multivariate::mat::Data> data);
     void showThreshold(double threshold);

@@ -8,6 +8,7 @@
 #include "ui/tasks.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace multinorm = multivariate::multinorm;
@@ -29,48 +30,58 @@ TmultinormForm::TmultinormForm(QWidget* owner) : ui::AnalysisForm(owner)
     groupCheck = ui::added(client()->layout(), ui::checkBox("Within-groups", "groupCheck", client()));
     registerComputeControl(groupCheck);
     connect(groupCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    // One label: nothing to centre within. Set once a run has ended, as the
+    // busy state gives the option its former state back.
+    connect(this, &ui::AnalysisForm::busyChanged, this, [this](bool busy) {
+        if (!busy && m_record)
+            groupCheck->setEnabled(m_record->numgroups1 > 1);
+    });
     HTMLText = addClientReport("HTMLText");
 }
 
 void TmultinormForm::execute()
 {
-    numlib::TmyarrayP fetched =
-        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return multinorm::check(multinormInput(a)); });
-    if (!fetched)
-        return;
-    std::shared_ptr<const numlib::Tmyarray> record(std::move(fetched));
-    // One label: nothing to centre within.
-    {
-        const QSignalBlocker quiet(groupCheck);
-        if (record->numgroups1 <= 1)
-            groupCheck->setChecked(false);
-    }
-    groupCheck->setEnabled(record->numgroups1 > 1);
-    runOn(std::move(record));
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
+        Job job = jobOf(std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)));
+        job.error = multinorm::check(job.input);
+        return job;
+    }));
 }
 
 void TmultinormForm::compute()
 {
     if (m_record)
-        runOn(m_record);
+        computeFrom(ui::given(jobOf(m_record)));
 }
 
-void TmultinormForm::runOn(std::shared_ptr<const numlib::Tmyarray> record)
+TmultinormForm::Job TmultinormForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record) const
 {
-    const multinorm::Options options{groupCheck->isChecked()};
+    // One label: nothing to centre within.
+    const multinorm::Options options{groupCheck->isChecked() && record->numgroups1 > 1};
+    multinorm::Input input = multinormInput(*record);
+    return Job{std::move(record), std::move(input), options, {}};
+}
+
+template <typename Source>
+void TmultinormForm::computeFrom(Source source)
+{
     run(
-        ui::given(multinormInput(*record)),
-        [options](const multinorm::Input& input, const base::ProgressCallback& progress) {
-            multinorm::Result r = multinorm::compute(input, options, progress);
+        std::move(source),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            multinorm::Result r = multinorm::compute(job.input, job.options, progress);
             for (const std::string& warning : r.warnings)
                 base::showError(warning);
             return r;
         },
-        [this, record](multinorm::Result result) {
+        [this](multinorm::Result result, const Job& job) {
             m_result = std::move(result);
-            m_record = record;
+            m_record = job.record;
+            // One label: the option off (its box is disabled when the run ends).
+            if (m_record->numgroups1 <= 1) {
+                const QSignalBlocker quiet(groupCheck);
+                groupCheck->setChecked(false);
+            }
             HTMLText->setText(m_result.report);
-            QWidget::show();
         },
         {.random = false, .progress = true});
 }

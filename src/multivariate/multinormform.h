@@ -7,12 +7,15 @@
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <string>
 
 class TmultinormForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TmultinormForm(QWidget* owner);
 
+    // Fetches and checks the selection and runs the tests; a refused
+    // selection or a failed run leaves the window as it was.
     void execute();
     // The tests on the selection held; nothing before execute or while one runs.
     void compute();
@@ -23,7 +26,19 @@ public:
     ui::ReportView* HTMLText = nullptr;
 
 private:
-    void runOn(std::shared_ptr<const numlib::Tmyarray> record);
+    // A run's selection with its input and options; `error` refuses it.
+    struct Job {
+        std::shared_ptr<const numlib::Tmyarray> record;
+        multivariate::multinorm::Input input;
+        multivariate::multinorm::Options options;
+        std::string error;
+    };
+    // The job of `record` with "Within-groups" read now (off for one label).
+    Job jobOf(std::shared_ptr<const numlib::Tmyarray> record) const;
+    // The tests on the job `source` gives; its selection becomes the
+    // window's with the report.
+    template <typename Source>
+    void computeFrom(Source source);
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::multinorm::Result m_result;

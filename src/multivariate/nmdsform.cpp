@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -121,21 +122,18 @@ TnmdsForm::~TnmdsForm() = default;
 
 void TnmdsForm::execute()
 {
-    std::optional<std::shared_ptr<numlib::Tmyarray>> fetched =
-        select(ui::fetch::arrayTwoByTwo,
-               [](numlib::TmyarrayP& record) { return std::shared_ptr<numlib::Tmyarray>(std::move(record)); });
-    if (!fetched)
-        return;
-    m_fetched = std::move(*fetched);
-    // A new selection shows no results until it is computed.
-    m_computed = false;
-    plotplot();
-    plotshepard();
-    for (ui::ResultGrid* grid : {Grid1, Grid2}) {
-        grid->clearCells();
-        grid->setSize(0, 0);
-    }
-    QWidget::show();
+    run(ui::selection(ui::fetch::arrayTwoByTwo, ui::keeping(ui::noRefusal)), ui::asIs,
+        [this](ui::Kept<numlib::TmyarrayP> kept) {
+            m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(kept.record));
+            // A new selection shows no results until it is computed.
+            m_computed = false;
+            plotplot();
+            plotshepard();
+            for (ui::ResultGrid* grid : {Grid1, Grid2}) {
+                grid->clearCells();
+                grid->setSize(0, 0);
+            }
+        });
 }
 
 void TnmdsForm::recompute()
@@ -161,9 +159,6 @@ void TnmdsForm::recompute()
                 ui::showError(nmds::tooSmallText(options.envn));
                 return std::nullopt;
             }
-            if (options.dims == 2)
-                ax12Radio->setChecked(true);
-            GroupBox2->setEnabled(options.dims == 3);
             nmds::Input input;
             input.arr = record->arr;
             input.M = record->numrows;
@@ -192,6 +187,12 @@ void TnmdsForm::showResult(nmds::Result result, std::shared_ptr<numlib::Tmyarray
     m_result = std::move(result);
     m_computed = true;
     dataCombo->setEnabled(true);
+    // Two dimensions have only the axes 1+2.
+    if (m_result.D == 2) {
+        const QSignalBlocker quiet(ax12Radio);
+        ax12Radio->setChecked(true);
+    }
+    GroupBox2->setEnabled(m_result.D == 3);
     plotplot();
     plotshepard();
     fillscores();

@@ -220,45 +220,45 @@ void TparsimonyForm::execute()
         std::shared_ptr<ps::Engine> engine;
         std::string error;
     };
-    std::optional<Loaded> loaded = select(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-        Loaded l{std::move(fetched), std::make_shared<ps::Engine>(), {}};
-        l.error = base::firstError(
-            [&l] {
-                const numlib::Tmyarray& r = *l.record;
-                l.engine->readmatrix(r.arr, r.numrows, r.numcolumns, r.rownames, r.colnames);
-            },
-            base::FirstError::kept);
-        return l;
-    });
-    if (!loaded)
-        return;
-    const numlib::TmyarrayP& fetched = loaded->record;
-    // the trees, views and counts of an earlier matrix go with it
-    m_engine = std::move(loaded->engine);
-    m_rownames = fetched->rownames;
-    m_rowcolors = fetched->rowcolors;
-    m_computed = m_boot = havehisto = false;
-    for (graph::PlotPage* g : {&grc1, &grc2, &grc3})
-        if (*g) {
-            graph::cleargraph(**g);
-            graph::drawgraph(**g);
-        }
-    for (QLabel* l : {evaLabel, nsLabel, sLabel, nmptLabel, bootLabel})
-        l->setText("0");
-    {
-        const QSignalBlocker block(charCombo);
-        charCombo->clear();
-        charCombo->addItem("None");
-        for (const std::string& name : fetched->colnames)
-            charCombo->addItem(QString::fromStdString(name));
-        charCombo->setCurrentIndex(0);
-    }
-    const int M = m_engine->M;
-    QRadioButton* algo = M <= 10 ? exhaustiveRadio : M <= 13 ? branchboundRadio : M <= 40 ? sprRadio : nniRadio;
-    algo->setChecked(true);
-    updatealgo();
-    enableTreeControls();
-    QWidget::show();
+    run(ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& fetched) {
+                          Loaded l{std::move(fetched), std::make_shared<ps::Engine>(), {}};
+                          l.error = base::firstError(
+                              [&l] {
+                                  const numlib::Tmyarray& r = *l.record;
+                                  l.engine->readmatrix(r.arr, r.numrows, r.numcolumns, r.rownames, r.colnames);
+                              },
+                              base::FirstError::kept);
+                          return l;
+                      }),
+        ui::asIs, [this](Loaded loaded) {
+            const numlib::Tmyarray& fetched = *loaded.record;
+            // the trees, views and counts of an earlier matrix go with it
+            m_engine = std::move(loaded.engine);
+            m_rownames = fetched.rownames;
+            m_rowcolors = fetched.rowcolors;
+            m_computed = m_boot = havehisto = false;
+            for (graph::PlotPage* g : {&grc1, &grc2, &grc3})
+                if (*g) {
+                    graph::cleargraph(**g);
+                    graph::drawgraph(**g);
+                }
+            for (QLabel* l : {evaLabel, nsLabel, sLabel, nmptLabel, bootLabel})
+                l->setText("0");
+            {
+                const QSignalBlocker block(charCombo);
+                charCombo->clear();
+                charCombo->addItem("None");
+                for (const std::string& name : fetched.colnames)
+                    charCombo->addItem(QString::fromStdString(name));
+                charCombo->setCurrentIndex(0);
+            }
+            const int M = m_engine->M;
+            QRadioButton* algo = M <= 10 ? exhaustiveRadio : M <= 13 ? branchboundRadio : M <= 40 ? sprRadio : nniRadio;
+            algo->setChecked(true);
+            updatealgo();
+            enableTreeControls();
+        });
 }
 
 void TparsimonyForm::computeButtonClick()

@@ -82,36 +82,40 @@ TseriationForm::~TseriationForm() = default;
 
 void TseriationForm::execute()
 {
-    std::optional<std::shared_ptr<numlib::Tmyarray>> fetched =
-        select(ui::fetch::arrayTwoByTwo, [](numlib::TmyarrayP& record) {
-            for (int i = 1; i <= record->numrows; ++i)
-                for (int j = 1; j <= record->numcolumns; ++j)
-                    if (record->arr[i][j] == MISSING)
-                        record->arr[i][j] = 0;
-            return std::shared_ptr<numlib::Tmyarray>(std::move(record));
-        });
-    if (!fetched)
-        return;
-    m_record = std::move(*fetched);
-    QWidget::show();
-    compute();
+    computeFrom(ui::selection(ui::fetch::arrayTwoByTwo, [](numlib::TmyarrayP& record) {
+        for (int i = 1; i <= record->numrows; ++i)
+            for (int j = 1; j <= record->numcolumns; ++j)
+                if (record->arr[i][j] == MISSING)
+                    record->arr[i][j] = 0;
+        return std::shared_ptr<const numlib::Tmyarray>(std::move(record));
+    }));
 }
 
 void TseriationForm::compute()
 {
-    if (!m_record)
-        return;
-    const numlib::Tmyarray& rec = *m_record;
-    ser::Input input{rec.arr, rec.numrows, rec.numcolumns, rec.rownames, rec.colnames};
+    if (m_record)
+        computeFrom(ui::given(m_record));
+}
+
+template <typename Source>
+void TseriationForm::computeFrom(Source source)
+{
     const ser::Options options{constrainedRadio->isChecked()};
     // A constrained seriation draws from the platform generator: while a task
     // holds it, the kit says so here and nothing changes.
     if (options.constrained && !run(ui::held, [] {}, {.random = true}))
         return;
     run(
-        ui::given(std::move(input)),
-        [options](const ser::Input& in, const base::ProgressCallback&) { return ser::compute(in, options); },
-        [this](ser::Result result) { showResult(std::move(result)); }, {.random = options.constrained});
+        std::move(source),
+        [options](const std::shared_ptr<const numlib::Tmyarray>& record, const base::ProgressCallback&) {
+            const numlib::Tmyarray& rec = *record;
+            return ser::compute(ser::Input{rec.arr, rec.numrows, rec.numcolumns, rec.rownames, rec.colnames}, options);
+        },
+        [this](ser::Result result, const std::shared_ptr<const numlib::Tmyarray>& record) {
+            m_record = record;
+            showResult(std::move(result));
+        },
+        {.random = options.constrained});
 }
 
 void TseriationForm::showResult(ser::Result result)

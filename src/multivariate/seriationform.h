@@ -15,7 +15,8 @@ public:
     explicit TseriationForm(QWidget* owner);
     ~TseriationForm() override;
 
-    // Fetches and checks the selection, shows the window and seriates.
+    // Fetches and checks the selection, shows the window and seriates; a
+    // refused selection leaves the window as it was.
     void execute();
     // The seriation of the selection held under the constraint chosen now,
     // as a task (a 1,000 x 1,000 constrained seriation takes about a second).
@@ -26,6 +27,10 @@ public:
     const multivariate::seriation::Result& result() const { return m_result; }
 
 private:
+    // The seriation of the selection `source` gives; it becomes the window's
+    // with the table.
+    template <typename Source>
+    void computeFrom(Source source);
     void showResult(multivariate::seriation::Result result);
 
     QRadioButton* constrainedRadio = nullptr;
@@ -35,6 +40,6 @@ private:
     QPushButton* saveButton = nullptr;
     ui::ResultGrid* seriGrid = nullptr;
 
-    std::shared_ptr<numlib::Tmyarray> m_record;
+    std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::seriation::Result m_result;
 };

@@ -4,6 +4,7 @@
 #include "multivariate/constrainedkit.h"
 #include "multivariate/similarity.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -40,38 +41,50 @@ TsimilarityForm::TsimilarityForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TsimilarityForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        return std::string(a.numrows < 2 ? base::kTwoRowsRequired : "");
-    });
-    if (!fetched)
-        return;
-    m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
-    QWidget::show();
-    recompute();
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
+        if (fetched->numrows < 2) {
+            Rows refused;
+            refused.error = base::kTwoRowsRequired;
+            return refused;
+        }
+        return rowsOf(std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)));
+    }));
 }
 
 void TsimilarityForm::recompute()
 {
-    if (!m_record)
-        return;
-    const std::shared_ptr<const numlib::Tmyarray> record = m_record;
+    if (m_record)
+        computeFrom(ui::asked([this] { return std::optional<Rows>(rowsOf(m_record)); }));
+}
+
+TsimilarityForm::Rows TsimilarityForm::rowsOf(std::shared_ptr<const numlib::Tmyarray> record)
+{
+    Rows rows{std::move(record), {}, {}};
+    // "Mixed" asks here, on the GUI thread; the task uses the answer.
     const int entry = corrCombo->currentIndex();
     const int index = entry > similarity::kGeographical ? entry - 1 : entry;
-    ui::RunOptions options;
-    options.random = entry == numlib::kRaupCrick;
-    options.progress = true;
     if (entry != similarity::kGeographical && index == numlib::kMixed)
-        options.mixedTypes = record->datatypes;
+        rows.mixed = numlib::askmixedchoices(rows.record->datatypes, this);
+    return rows;
+}
+
+template <typename Source>
+void TsimilarityForm::computeFrom(Source source)
+{
+    const int entry = corrCombo->currentIndex();
     run(
-        ui::given(record),
-        [entry](const std::shared_ptr<const numlib::Tmyarray>& rec, const base::ProgressCallback&) {
+        std::move(source),
+        [entry](const Rows& rows, const base::ProgressCallback&) {
+            const numlib::MixedChoiceScope choices(rows.mixed);
+            const numlib::Tmyarray& rec = *rows.record;
             TarrayDD d;
             std::optional<TarrayDD> r;
-            if (similarity::matrix(entry, rec->arr, rec->numrows, rec->numcolumns, rec->datatypes, d))
+            if (similarity::matrix(entry, rec.arr, rec.numrows, rec.numcolumns, rec.datatypes, d))
                 r = std::move(d);
             return r;
         },
-        [this](std::optional<TarrayDD> d) {
+        [this](std::optional<TarrayDD> d, const Rows& rows) {
+            m_record = rows.record;
             const int M = m_record->numrows;
             simGrid->beginUpdate();
             simGrid->clearCells();
@@ -89,5 +102,5 @@ void TsimilarityForm::recompute()
             simGrid->endUpdate();
             simGrid->widenToText();
         },
-        options);
+        {.random = entry == numlib::kRaupCrick, .progress = true});
 }

@@ -2,16 +2,21 @@
 // The similarity and distance matrix window: the index above the square
 // table of the rows; every change of the index recomputes in a worker task.
 
+#include "numlib/mixeddist.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class TsimilarityForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TsimilarityForm(QWidget* owner);
 
+    // Fetches and checks the selection and fills the table; a refused
+    // selection leaves the window as it was.
     void execute();
     // The matrix of the chosen entry into the table.
     void recompute();
@@ -20,5 +25,18 @@ public:
     ui::ResultGrid* simGrid = nullptr;
 
 private:
+    // A run's selection with the "Mixed" choices; `error` refuses it.
+    struct Rows {
+        std::shared_ptr<const numlib::Tmyarray> record;
+        std::optional<numlib::MixedChoices> mixed;
+        std::string error;
+    };
+    // The rows of `record` with the choices asked now under "Mixed".
+    Rows rowsOf(std::shared_ptr<const numlib::Tmyarray> record);
+    // The matrix of the selection `source` gives; it becomes the window's
+    // with the table.
+    template <typename Source>
+    void computeFrom(Source source);
+
     std::shared_ptr<const numlib::Tmyarray> m_record;
 };

@@ -69,37 +69,47 @@ TsimperForm::TsimperForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TsimperForm::execute()
 {
-    numlib::TmyarrayP fetched =
-        select(ui::fetch::array, [](const numlib::Tmyarray& a) { return simper::check(simperInput(a)); });
-    if (!fetched)
-        return;
-    m_record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
-    for (QComboBox* box : {groupCombo1, groupCombo2}) {
-        box->clear();
-        for (int g = 0; g < m_record->numgroups1; ++g)
-            box->addItem(QString::fromStdString(m_record->group1names[static_cast<std::size_t>(g)]));
-    }
-    groupCombo1->setCurrentIndex(0);
-    groupCombo2->setCurrentIndex(1);
-    compute();
-    QWidget::show();
+    // A new selection compares its first two groups.
+    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
+        Job job{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), options(1, 2), {}};
+        job.error = simper::check(simperInput(*job.record));
+        return job;
+    }));
 }
 
 void TsimperForm::compute()
 {
-    if (!m_record)
-        return;
+    if (m_record)
+        computeFrom(
+            ui::given(Job{m_record, options(groupCombo1->currentIndex() + 1, groupCombo2->currentIndex() + 1), {}}));
+}
+
+simper::Options TsimperForm::options(int a, int b) const
+{
     simper::Options options;
-    options.a = groupCombo1->currentIndex() + 1;
-    options.b = groupCombo2->currentIndex() + 1;
+    options.a = a;
+    options.b = b;
     options.pool = poolCheck->isChecked();
     options.measure = static_cast<simper::Measure>(distCombo->currentIndex());
+    return options;
+}
+
+template <typename Source>
+void TsimperForm::computeFrom(Source source)
+{
     run(
-        ui::given(m_record),
-        [&options](const std::shared_ptr<const numlib::Tmyarray>& record) {
-            return simper::compute(simperInput(*record), options);
-        },
-        [this](const simper::Result& r) {
+        std::move(source), [](const Job& job) { return simper::compute(simperInput(*job.record), job.options); },
+        [this](const simper::Result& r, const Job& job) {
+            if (job.record != m_record) {
+                m_record = job.record;
+                for (QComboBox* box : {groupCombo1, groupCombo2}) {
+                    box->clear();
+                    for (int g = 0; g < m_record->numgroups1; ++g)
+                        box->addItem(QString::fromStdString(m_record->group1names[static_cast<std::size_t>(g)]));
+                }
+                groupCombo1->setCurrentIndex(job.options.a - 1);
+                groupCombo2->setCurrentIndex(job.options.b - 1);
+            }
             deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));
             simperGrid->beginUpdate();
             simperGrid->clearCells();

@@ -7,12 +7,15 @@
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <string>
 
 class TsimperForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
     explicit TsimperForm(QWidget* owner);
 
+    // Fetches and checks the selection and compares its first two groups; a
+    // refused selection or a failed run leaves the window as it was.
     void execute();
     // The table of the selection held with the current choices.
     void compute();
@@ -26,5 +29,18 @@ public:
     ui::ResultGrid* simperGrid = nullptr;
 
 private:
+    // A run's selection with its options; `error` refuses the selection.
+    struct Job {
+        std::shared_ptr<const numlib::Tmyarray> record;
+        multivariate::simper::Options options;
+        std::string error;
+    };
+    // Groups a and b (1-based) with the pooling and measure chosen now.
+    multivariate::simper::Options options(int a, int b) const;
+    // The table of the job `source` gives; a new selection becomes the
+    // window's with its group lists and table.
+    template <typename Source>
+    void computeFrom(Source source);
+
     std::shared_ptr<const numlib::Tmyarray> m_record;
 };
