@@ -2,11 +2,11 @@
 
 #include "base/format.h"
 #include "base/messages.h"
-#include "geometry/efapca.h"
 #include "geometry/shapepcaviews.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "numlib/ellipfourier.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
@@ -71,8 +71,10 @@ void TefacoeffForm::computeFrom(Source source)
                     c.table = ol::computetable(o.arr->arr, o.arr->numrows, o.arr->numcolumns / 2, kHarmonics, rotinv);
                 },
                 base::FirstError::kept);
+            // With the ten points or more the check asks for, an outline
+            // fails only on two equal consecutive points.
             if (c.table.failed)
-                c.error = error.empty() ? std::string(geometry::efapca::kErrorInEfa) : std::move(error);
+                c.error = error.empty() ? std::string(numlib::kConsecutivePointsIdentical) : std::move(error);
             else if (!error.empty())
                 base::showError(error);
             return c;

@@ -23,8 +23,9 @@ namespace cf = timeseries::correlogramkit;
 
 namespace {
 
-// An index routine that failed without a message of its own.
-constexpr const char* kSimilarityFailed = "Error in similarity computation";
+// An index routine that failed without a message of its own, as the
+// distance windows say it.
+constexpr const char* kIndexFailed = "Error in distance computation";
 
 } // namespace
 
@@ -92,7 +93,7 @@ void TmantelcorrForm::computeFrom(Source source)
             std::string error = base::firstError([&] { r = mc::compute(d->values, d->M, d->N, index, progress); },
                                                  base::FirstError::kept);
             if (r.failed)
-                return Run{nullptr, error.empty() ? std::string(kSimilarityFailed) : std::move(error)};
+                return Run{nullptr, error.empty() ? std::string(kIndexFailed) : std::move(error)};
             if (!error.empty())
                 base::showError(error);
             return Run{std::make_shared<const mc::Result>(std::move(r)), {}};
