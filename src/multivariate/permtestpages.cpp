@@ -60,16 +60,6 @@ TarrayI permTestLabels(const numlib::Tmyarray& record)
     return labels;
 }
 
-ui::RunOptions permTestRun(const distperm::Data& data)
-{
-    ui::RunOptions run;
-    run.random = true;
-    run.progress = true;
-    if (data.index == numlib::kMixed)
-        run.mixedTypes = data.datatypes;
-    return run;
-}
-
 numlib::pairwise::Cells permTestCells(const distperm::Pairwise& pw, int mode)
 {
     namespace pairwise = numlib::pairwise;

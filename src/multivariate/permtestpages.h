@@ -34,9 +34,6 @@ PermTestPages addPermTestPages(ui::AnalysisForm& form, const QString& statisticI
 // chosen in corrCombo, and the labels of its first group column [1..n].
 distperm::Data permTestData(const numlib::Tmyarray& record, const QComboBox* corrCombo, void* owner);
 TarrayI permTestLabels(const numlib::Tmyarray& record);
-// A test's task holds the generators and shows progress; "Mixed" asks its
-// choices for the record's column types before it starts.
-ui::RunOptions permTestRun(const distperm::Data& data);
 
 // The cells of a test's pairwise table in the mode of pairwiseCombo's item
 // `mode`; a pair that was not tested is empty in every mode.
