@@ -149,12 +149,13 @@ TEST_F(LandmarkRegression, SingularAndTooSmallManovaFail)
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown().back(), "Need two more cases than variables for MANOVA");
 
-    // A constant independent variable ends the computation.
+    // A constant independent variable ends the computation; its text travels
+    // in the result, which the window's run shows.
     for (int i = 1; i <= 3; ++i)
         small[i][1] = 7;
     r = llr::compute(small, 3, 3);
     EXPECT_EQ(r.error, model::linmultivar::kZeroVarX);
-    EXPECT_EQ(shown().back(), "Zero variance on X");
+    EXPECT_EQ(shown().size(), 1u);
 
     // A missing cell, the independent one included, takes its column's mean.
     small[1][1] = 1;
