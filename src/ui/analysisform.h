@@ -581,7 +581,7 @@ private:
         else
             input.emplace(call(fetched));
         if constexpr (requires { input->error; }) {
-            if (refused(input->error))
+            if (input && refused(input->error))
                 input.reset();
         }
         return input;
