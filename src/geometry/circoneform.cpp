@@ -42,7 +42,18 @@ struct RunInput {
     TarrayE values;
     TarrayCol colours;
     std::string name;
+    std::shared_ptr<const numlib::Tcolumns> columns;
 };
+
+// The GUI thread never waits for the generators: a run starts only when they
+// are free (told otherwise).
+bool generatorsFree()
+{
+    const numlib::RandomLease probe = numlib::RandomLease::tryAcquire();
+    if (!probe.held())
+        ui::Dialogs::information(ui::kRandomBusy);
+    return probe.held();
+}
 
 } // namespace
 
@@ -118,52 +129,45 @@ void TcirconeForm::resizeEvent(QResizeEvent* event)
 
 void TcirconeForm::execute()
 {
-    numlib::TcolumnsP fetched = geometry::selectcolumns::fetchColumns(*this, 1, kSelectOneColumn);
-    if (!fetched)
-        return;
-    const numlib::Tcolumn& column = *fetched->columnlist[0];
-    // The selection's row colours by position in the column's span.
-    TarrayCol colours(column.nall + 1, 0xff000000);
-    const int offset = column.firstrow - fetched->firstrow;
-    for (int i = 1; i <= column.nall; ++i) {
-        const int row = offset + i;
-        if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))
-            colours[i] = fetched->rowcolors[row];
-    }
-    // Nothing is taken over unless the task starts.
-    std::swap(m_columns, fetched);
-    TarrayE values = column.vec;
-    std::swap(m_values, values);
-    std::swap(m_colours, colours);
-    std::string name = column.name;
-    std::swap(m_name, name);
-    if (recompute()) {
-        show();
-    } else {
-        std::swap(m_columns, fetched);
-        std::swap(m_values, values);
-        std::swap(m_colours, colours);
-        std::swap(m_name, name);
-    }
+    // While busy the probe is skipped: it would report this window's own run.
+    recomputeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<RunInput> {
+        if (ui::refused(geometry::selectcolumns::columnsRefusal(*fetched, 1, kSelectOneColumn)) ||
+            !generatorsFree())
+            return std::nullopt;
+        const numlib::Tcolumn& column = *fetched->columnlist[0];
+        // The selection's row colours by position in the column's span.
+        TarrayCol colours(column.nall + 1, 0xff000000);
+        const int offset = column.firstrow - fetched->firstrow;
+        for (int i = 1; i <= column.nall; ++i) {
+            const int row = offset + i;
+            if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))
+                colours[i] = fetched->rowcolors[row];
+        }
+        return RunInput{options(), column.vec, std::move(colours), column.name, std::move(fetched)};
+    }));
+}
+
+co::Options TcirconeForm::options() const
+{
+    return {.axial = orientCheck->isChecked(), .geographic = geoCheck->isChecked()};
 }
 
 bool TcirconeForm::recompute()
 {
     if (!m_columns)
         return false;
-    // While busy the probe is skipped: it would report this window's own run.
-    const auto probed = [this]() -> std::optional<RunInput> {
-        // The GUI thread never waits for the generators.
-        const numlib::RandomLease probe = numlib::RandomLease::tryAcquire();
-        if (!probe.held()) {
-            ui::Dialogs::information(ui::kRandomBusy);
+    return recomputeFrom(ui::asked([this]() -> std::optional<RunInput> {
+        if (!generatorsFree())
             return std::nullopt;
-        }
-        return RunInput{co::Options{.axial = orientCheck->isChecked(), .geographic = geoCheck->isChecked()}, m_values,
-                        m_colours, m_name};
-    };
+        return RunInput{options(), m_values, m_colours, m_name, m_columns};
+    }));
+}
+
+template <typename Source>
+bool TcirconeForm::recomputeFrom(Source source)
+{
     return run(
-        ui::asked(probed),
+        std::move(source),
         [](const RunInput& in, const base::ProgressCallback& progress) {
             numlib::Tcolumn column;
             column.nall = static_cast<int>(in.values.size()) - 1;
@@ -176,6 +180,10 @@ bool TcirconeForm::recompute()
             return out;
         },
         [this](TaskResult out, const RunInput& in) {
+            m_columns = in.columns;
+            m_values = in.values;
+            m_colours = in.colours;
+            m_name = in.name;
             HTMLText1->setText(out.report);
             m_result = std::move(out.result);
             m_resultColours = in.colours;

@@ -9,6 +9,7 @@
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 
+#include <memory>
 #include <optional>
 
 class TcirconeForm : public graph::PlotWindow {
@@ -44,7 +45,14 @@ protected:
 
 private:
     geometry::circrose::Options plotOptions();
-    numlib::TcolumnsP m_columns;
+    // The options of a run, from the check boxes.
+    geometry::circone::Options options() const;
+    // Runs the statistics on what `source` gives; the column becomes the
+    // window's with the result.
+    template <typename Source>
+    bool recomputeFrom(Source source);
+
+    std::shared_ptr<const numlib::Tcolumns> m_columns;
     TarrayE m_values;    // the column's values as fetched, [1..nall]
     TarrayCol m_colours; // each position's row colour, [1..nall]
     std::string m_name;

@@ -43,29 +43,39 @@ TneighbourForm::TneighbourForm(QWidget* owner) : geometry::PlotColumnKit(owner, 
 
 void TneighbourForm::execute()
 {
-    auto taken = geometry::selectcolumns::fetchPairs(*this);
-    if (!taken)
-        return;
-    geometry::columndata::Pairs& pairs = taken->pairs;
-    m_columns = std::move(taken->columns);
-    m_x = std::move(pairs.vec1);
-    m_y = std::move(pairs.vec2);
-    m_n = pairs.N;
-    compute();
-    show();
+    computeFrom(ui::selection(ui::fetch::columns, [](numlib::TcolumnsP& fetched) {
+        geometry::selectcolumns::TakenPairs taken = geometry::selectcolumns::takePairs(fetched);
+        return Points{std::move(taken.columns), std::move(taken.pairs.vec1), std::move(taken.pairs.vec2), taken.pairs.N,
+                      std::move(taken.error)};
+    }));
 }
 
 void TneighbourForm::compute()
 {
-    if (!m_columns)
-        return;
+    if (m_points.columns)
+        computeFrom(ui::given(m_points));
+}
+
+template <typename Source>
+void TneighbourForm::computeFrom(Source source)
+{
+    const auto area = static_cast<nb::AreaMode>(areaCombo->currentIndex());
+    const auto edge = static_cast<nb::Edge>(edgeCombo->currentIndex());
+    // "Zero area" depends on the area chosen: a window that shows no result
+    // yet keeps the points, so that another area can be chosen for them; one
+    // that shows a result keeps it, marked as the run before's.
     run(
-        ui::held,
-        [this] {
-            return nb::compute(m_x, m_y, m_n, static_cast<nb::AreaMode>(areaCombo->currentIndex()),
-                               static_cast<nb::Edge>(edgeCombo->currentIndex()));
-        },
-        [this](nb::Result r) {
+        std::move(source), [area, edge](const Points& p) { return nb::compute(p.x, p.y, p.n, area, edge); },
+        [this](nb::Result r, Points points) {
+            if (!r.error.empty()) {
+                ui::showError(r.error);
+                if (m_result)
+                    markStale(r.error);
+                else
+                    m_points = std::move(points);
+                return;
+            }
+            m_points = std::move(points);
             m_result = std::move(r);
             HTMLText1->setText(nb::report(*m_result));
             const std::vector<StringList> rows = nb::table(*m_result);
@@ -78,7 +88,8 @@ void TneighbourForm::compute()
                 binsSpin->setValue(bins); // redraws
             else
                 columnsPlot();
-        });
+        },
+        {.partial = true});
 }
 
 void TneighbourForm::columnsPlot()

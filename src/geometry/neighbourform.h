@@ -7,7 +7,9 @@
 #include "geometry/plotcolumnkit.h"
 #include "numlib/records.h"
 
+#include <memory>
 #include <optional>
+#include <string>
 
 class TneighbourForm : public geometry::PlotColumnKit {
     Q_OBJECT
@@ -26,8 +28,17 @@ public:
     const std::optional<geometry::neighbour::Result>& result() const { return m_result; }
 
 private:
-    numlib::TcolumnsP m_columns;
-    TarrayE m_x, m_y;
-    std::int32_t m_n = 0;
+    // The selection's points, as a run takes them.
+    struct Points {
+        std::shared_ptr<const numlib::Tcolumns> columns;
+        TarrayE x, y;
+        std::int32_t n = 0;
+        std::string error;
+    };
+    // Analyses the points `source` gives; they become the window's with the result.
+    template <typename Source>
+    void computeFrom(Source source);
+
+    Points m_points;
     std::optional<geometry::neighbour::Result> m_result;
 };

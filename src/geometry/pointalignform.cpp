@@ -37,34 +37,31 @@ TpointalignForm::TpointalignForm(QWidget* owner) : geometry::PlotColumnKit(owner
 
 void TpointalignForm::execute()
 {
-    auto taken = geometry::selectcolumns::fetchPairs(*this);
-    if (!taken)
-        return;
-    geometry::columndata::Pairs& pairs = taken->pairs;
-    columns = std::move(taken->columns);
-    m_points = pa::makepoints(std::move(pairs.vec1), std::move(pairs.vec2), pairs.N);
-    m_result.reset();
-    autoradius = true;
-    alphaEdit->setText(QString::fromStdString(base::formatGeneral(0.1, 15)));
-    compute();
-    autoradius = false;
-    show();
+    // A new selection starts from its default radius and alpha 0.1.
+    const bool dispersion = dispersionCheck->isChecked();
+    alignFrom(ui::selection(ui::fetch::columns, [dispersion](numlib::TcolumnsP& fetched) {
+        geometry::selectcolumns::TakenPairs taken = geometry::selectcolumns::takePairs(fetched);
+        if (!taken.error.empty())
+            return Job{nullptr, {}, {}, std::move(taken.error)};
+        geometry::columndata::Pairs& pairs = taken.pairs;
+        Job job{
+            std::move(taken.columns), pa::makepoints(std::move(pairs.vec1), std::move(pairs.vec2), pairs.N), {}, {}};
+        job.options.R = pa::defaultradius(job.points);
+        job.options.alpha = 0.1;
+        job.options.dispersion = dispersion;
+        return job;
+    }));
 }
 
 std::optional<pa::Options> TpointalignForm::readOptions()
 {
     pa::Options o;
-    if (autoradius) {
-        o.R = pa::defaultradius(m_points);
-        radiusEdit->setText(QString::fromStdString(base::formatGeneral(o.R, 15)));
-    } else {
-        const std::optional<double> r = base::tryParseReal(radiusEdit->text().toStdString());
-        if (!r) {
-            ui::Dialogs::error(pa::kInvalidRadius);
-            return std::nullopt;
-        }
-        o.R = *r;
+    const std::optional<double> r = base::tryParseReal(radiusEdit->text().toStdString());
+    if (!r) {
+        ui::Dialogs::error(pa::kInvalidRadius);
+        return std::nullopt;
     }
+    o.R = *r;
     // Radius and alpha are taken together, so a refused alpha keeps the
     // previous alignments with their own radius.
     const std::optional<double> alpha = base::tryParseReal(alphaEdit->text().toStdString());
@@ -79,11 +76,28 @@ std::optional<pa::Options> TpointalignForm::readOptions()
 
 bool TpointalignForm::compute()
 {
-    if (!columns)
+    if (!m_columns)
         return false;
+    return alignFrom(ui::asked([this]() -> std::optional<Job> {
+        std::optional<pa::Options> o = readOptions();
+        if (!o)
+            return std::nullopt;
+        return Job{m_columns, m_points, *o, {}};
+    }));
+}
+
+template <typename Source>
+bool TpointalignForm::alignFrom(Source source)
+{
     return run(
-        ui::asked([this] { return readOptions(); }), [this](const pa::Options& o) { return pa::compute(m_points, o); },
-        [this](pa::Result r) {
+        std::move(source), [](const Job& job) { return pa::compute(job.points, job.options); },
+        [this](pa::Result r, Job job) {
+            if (job.columns != m_columns) {
+                radiusEdit->setText(QString::fromStdString(base::formatGeneral(job.options.R, 15)));
+                alphaEdit->setText(QString::fromStdString(base::formatGeneral(job.options.alpha, 15)));
+            }
+            m_columns = std::move(job.columns);
+            m_points = std::move(job.points);
             m_result = std::move(r);
             filltable();
             columnsPlot();

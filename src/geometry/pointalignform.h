@@ -7,7 +7,9 @@
 #include "geometry/plotcolumnkit.h"
 #include "numlib/records.h"
 
+#include <memory>
 #include <optional>
+#include <string>
 
 class TpointalignForm : public geometry::PlotColumnKit {
     Q_OBJECT
@@ -31,12 +33,21 @@ public:
     const std::optional<geometry::pointalign::Result>& result() const { return m_result; }
 
 private:
-    // Radius (the default one, written into its box, while autoradius),
-    // alpha and dispersion; empty after a refusal (its text shown).
+    // Radius, alpha and dispersion as typed; empty after a refusal (its text
+    // shown).
     std::optional<geometry::pointalign::Options> readOptions();
+    // A run's input: the selection, its points and the options.
+    struct Job {
+        std::shared_ptr<const numlib::Tcolumns> columns;
+        geometry::pointalign::Points points;
+        geometry::pointalign::Options options;
+        std::string error;
+    };
+    // Aligns what `source` gives; the points become the window's with the result.
+    template <typename Source>
+    bool alignFrom(Source source);
 
-    numlib::TcolumnsP columns;
+    std::shared_ptr<const numlib::Tcolumns> m_columns;
     geometry::pointalign::Points m_points;
-    bool autoradius = false;
     std::optional<geometry::pointalign::Result> m_result;
 };

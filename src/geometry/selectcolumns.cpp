@@ -21,13 +21,6 @@ std::string columnsRefusal(const numlib::Tcolumns& fetched, std::size_t count, c
     return shell::stringcolumnerror(fetched);
 }
 
-numlib::TcolumnsP fetchColumns(ui::AnalysisForm& form, std::size_t count, const char* countMessage)
-{
-    return form.select(ui::fetch::columns, [count, countMessage](const numlib::Tcolumns& fetched) {
-        return columnsRefusal(fetched, count, countMessage);
-    });
-}
-
 TakenPairs takePairs(numlib::TcolumnsP& fetched)
 {
     TakenPairs taken;
@@ -46,11 +39,6 @@ TakenPairs takePairs(numlib::TcolumnsP& fetched)
     taken.pairs = std::move(p);
     taken.columns = std::move(fetched);
     return taken;
-}
-
-std::optional<TakenPairs> fetchPairs(ui::AnalysisForm& form)
-{
-    return form.select(ui::fetch::columns, [](numlib::TcolumnsP& fetched) { return takePairs(fetched); });
 }
 
 QCheckBox* addAxialCheck(ui::AnalysisForm& form, const QString& name, std::function<void()> changed)

@@ -32,10 +32,6 @@ namespace geometry::selectcolumns {
 // empty when they are accepted.
 std::string columnsRefusal(const numlib::Tcolumns& fetched, std::size_t count, const char* countMessage);
 
-// The selection fetched by `form` (nothing while it is busy), or null after a
-// refusal: getcolumns' own message or columnsRefusal's.
-numlib::TcolumnsP fetchColumns(ui::AnalysisForm& form, std::size_t count, const char* countMessage);
-
 // Two columns' complete pairs by position and the selection they came from;
 // error is the refusal ("Two columns must be selected", a "String" column,
 // "Equal number of values in the two columns required", "More than one value
@@ -47,9 +43,6 @@ struct TakenPairs {
 };
 // The check of a fetched selection that takes its pairs (moving the record).
 TakenPairs takePairs(numlib::TcolumnsP& fetched);
-// The selection fetched by `form` and checked by takePairs; empty after a
-// refusal (shown once) or while the window is busy.
-std::optional<TakenPairs> fetchPairs(ui::AnalysisForm& form);
 
 // The check box "Axial (orientations)" named `name` at the top of the
 // window's client; `changed` runs on each toggle while the window is not busy.

@@ -53,6 +53,22 @@ TEST_F(NeighbourWindow, ZeroAreaRecomputeAndBins)
     f->edgeCombo->setCurrentIndex(2);
     EXPECT_EQ(f->binsSpin->value(), bins);
     EXPECT_NE(f->HTMLText1->text().indexOf("Donnelly\u00B4s"), -1);
+
+    // A new selection without area under the hull keeps the points shown,
+    // marked as the run before's; another area then works on them.
+    f->areaCombo->setCurrentIndex(0);
+    const QString shown = f->HTMLText1->text();
+    column(3, "u", std::vector<double>{1, 2, 3, 4, 5});
+    column(4, "v", std::vector<double>{2, 4, 6, 8, 10});
+    select(3, 2, 5);
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Zero area");
+    EXPECT_TRUE(f->isStale());
+    EXPECT_EQ(f->HTMLText1->text(), shown);
+    f->areaCombo->setCurrentIndex(1);
+    EXPECT_FALSE(f->isStale());
+    EXPECT_EQ(f->HTMLText1->text().toStdString().rfind("<b>Number of points:</b><ind x=\"130\">8<br>", 0), 0u);
 }
 
 } // namespace neighbourform_test
