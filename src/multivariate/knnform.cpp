@@ -46,11 +46,6 @@ std::string classifyingRefusal(const numlib::Tmyarray& record)
     return check(record.numrows, record.numgroups1, groupLabels(record));
 }
 
-std::shared_ptr<const numlib::Tmyarray> fetchForClassifying(ui::AnalysisForm& form)
-{
-    return form.select(ui::fetch::array, classifyingRefusal);
-}
-
 void showResult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record)
 {
     grid->beginUpdate();

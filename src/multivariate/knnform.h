@@ -16,10 +16,6 @@ TarrayI groupLabels(const numlib::Tmyarray& record);
 // The refusal of a selection for classifying: too few rows or groups
 // (empty when accepted).
 std::string classifyingRefusal(const numlib::Tmyarray& record);
-// The selection fetched by `form` (nothing while it is busy) and checked for
-// classifying (a refusal shown); null
-// when there is none.
-std::shared_ptr<const numlib::Tmyarray> fetchForClassifying(ui::AnalysisForm& form);
 // The table "Row", "Group" of the rows classified and the percentage correct
 // (4 significant digits) into `label`.
 void showResult(ui::ResultGrid* grid, QLabel* label, const Result& result, const numlib::Tmyarray& record);

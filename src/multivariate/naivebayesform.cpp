@@ -30,19 +30,25 @@ TnaivebayesForm::TnaivebayesForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TnaivebayesForm::execute()
 {
-    const std::shared_ptr<const numlib::Tmyarray> record = classifiers::fetchForClassifying(*this);
-    if (!record)
-        return;
-    const TarrayI group = classifiers::groupLabels(*record);
+    using Record = std::shared_ptr<const numlib::Tmyarray>;
+    struct Job {
+        Record record;
+        std::string error;
+    };
     run(
-        ui::given(record),
-        [group](const std::shared_ptr<const numlib::Tmyarray>& rec, const base::ProgressCallback& progress) {
-            return classifiers::naivebayes::compute(rec->arr, rec->numrows, rec->numcolumns, group, rec->numgroups1,
-                                                    rec->group1names, rec->colnames, progress);
+        ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& fetched) {
+                          std::string error = classifiers::classifyingRefusal(*fetched);
+                          return Job{std::move(fetched), std::move(error)};
+                      }),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            const numlib::Tmyarray& rec = *job.record;
+            return classifiers::naivebayes::compute(rec.arr, rec.numrows, rec.numcolumns, classifiers::groupLabels(rec),
+                                                    rec.numgroups1, rec.group1names, rec.colnames, progress);
         },
-        [this](classifiers::Result r, const std::shared_ptr<const numlib::Tmyarray>& rec) {
+        [this](classifiers::Result r, const Job& job) {
             m_result = std::move(r);
-            m_record = rec;
+            m_record = job.record;
             classifiers::showResult(knnGrid, jackLabel, m_result, *m_record);
         },
         {.random = false, .progress = true});
