@@ -131,8 +131,7 @@ void TcirconeForm::execute()
 {
     // While busy the probe is skipped: it would report this window's own run.
     recomputeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<RunInput> {
-        if (ui::refused(geometry::selectcolumns::columnsRefusal(*fetched, 1, kSelectOneColumn)) ||
-            !generatorsFree())
+        if (ui::refused(geometry::selectcolumns::columnsRefusal(*fetched, 1, kSelectOneColumn)) || !generatorsFree())
             return std::nullopt;
         const numlib::Tcolumn& column = *fetched->columnlist[0];
         // The selection's row colours by position in the column's span.

@@ -40,8 +40,8 @@ void TrunsForm::execute()
 {
     // The series becomes the window's with its first report.
     computeFrom(ui::selection(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        timeseries::series::Values v = timeseries::series::oneColumnValues(c, runs::kMinValues,
-                                                                           "At least 10 values required");
+        timeseries::series::Values v =
+            timeseries::series::oneColumnValues(c, runs::kMinValues, "At least 10 values required");
         return Series{std::make_shared<const std::vector<double>>(std::move(v.values)), std::move(v.error)};
     }));
 }
