@@ -58,8 +58,8 @@ TefacacForm::TefacacForm(QWidget* owner)
 void TefacacForm::execute()
 {
     // The views keep showing the results of their own selection until the next "Compute".
-    if (holdFetched(views::fetchOutlines(*this, true)))
-        QWidget::show();
+    run(ui::selection(ui::fetch::arrayAcceptingEmpty, ui::keeping(&views::outlinesRefusal)), ui::asIs,
+        [this](ui::Kept<numlib::TmyarrayP> kept) { m_record = std::move(kept.record); });
 }
 
 void TefacacForm::compute(const RecordSource& record)

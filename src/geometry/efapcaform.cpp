@@ -55,7 +55,7 @@ TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner, "EFA PCA
 
 void TefapcaForm::execute()
 {
-    compute([this] { return views::fetchOutlines(*this, false); });
+    compute({});
 }
 
 void TefapcaForm::compute(const RecordSource& record)

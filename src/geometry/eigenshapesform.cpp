@@ -49,10 +49,7 @@ TeigenshapesForm::TeigenshapesForm(QWidget* owner)
 
 void TeigenshapesForm::execute()
 {
-    if (!holdFetched(views::fetchOutlines(*this, false)))
-        return;
-    groupsCombo->setEnabled(m_record->numgroups1 > 1);
-    compute(heldRecord());
+    compute({});
 }
 
 void TeigenshapesForm::compute(const RecordSource& record)
@@ -68,6 +65,9 @@ void TeigenshapesForm::showResult(es::Result result, std::shared_ptr<numlib::Tmy
 {
     if (!result.error.empty())
         return;
+    // The record becomes the window's with its result.
+    m_record = record;
+    groupsCombo->setEnabled(m_record->numgroups1 > 1);
     m_result = std::move(result);
     m_shown = std::move(record);
     m_distmat.reset();

@@ -37,10 +37,7 @@ void geometry::ShapePcaKit::treeDistances(geometry::landplots::ScatterOptions& o
     o.distmat = o.tree && m_distmat ? &*m_distmat : nullptr;
 }
 
-bool geometry::ShapePcaKit::holdFetched(numlib::TmyarrayP fetched)
+std::string geometry::ShapePcaKit::outlinesRefusal(const numlib::Tmyarray& a)
 {
-    if (!fetched)
-        return false;
-    m_record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
-    return true;
+    return geometry::shapepcaviews::outlinesRefusal(a);
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -39,19 +40,17 @@ protected:
     // recomputeButton, `caption`, at the foot of the Summary column: a compute
     // control that runs recompute.
     void addComputeButton(const ui::SidePage& summary, const QString& caption);
-    // A fetched selection becomes the record held; false when it is null (refused).
-    bool holdFetched(numlib::TmyarrayP fetched);
-    // Where a computation's record comes from when its run can start: the
-    // selection fetched and checked by an execute, or the record held; null
-    // after a refusal (its text shown).
+    // Where a computation's record comes from: the record held, or, from an
+    // empty source, the selection (fetched by the run and refused by the
+    // outlines' check).
     using RecordSource = std::function<std::shared_ptr<numlib::Tmyarray>()>;
     // The record held as a source.
     RecordSource heldRecord() const
     {
         return [this] { return m_record; };
     }
-    // Starts the computation on the record `record` gives, with the options
-    // read then.
+    // Starts the computation on the record `record` gives (the selection when
+    // it is empty), with the options read then.
     virtual void compute(const RecordSource& record) = 0;
     // The score plot's spanning tree, where `o` draws one: the distances
     // between the rows, built by `distances` once per result into m_distmat
@@ -76,10 +75,8 @@ protected:
                      ui::RunOptions runOptions = {})
     {
         return runJob(
-            [&]() -> std::optional<Job<Input, Options>> {
-                std::shared_ptr<numlib::Tmyarray> r = record();
-                if (!r)
-                    return std::nullopt;
+            record,
+            [&](std::shared_ptr<numlib::Tmyarray> r) -> std::optional<Job<Input, Options>> {
                 Input input = inputOf(*r);
                 return Job<Input, Options>{std::move(r), std::move(input), options};
             },
@@ -114,15 +111,16 @@ protected:
                          OptionsOf options,
                          Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show)
     {
+        // Read quietly for the run's options: the count itself is read, and
+        // refused with its message, when the record is there.
+        bool whole = false;
+        const bool boot = bootBox->text().trimmed().toInt(&whole) > 0 && whole;
         return runJob(
-            [&](ui::RunOptions& runOptions) -> std::optional<Job<Input, Options>> {
-                std::shared_ptr<numlib::Tmyarray> r = record();
-                if (!r)
-                    return std::nullopt;
+            record,
+            [&](std::shared_ptr<numlib::Tmyarray> r) -> std::optional<Job<Input, Options>> {
                 const std::optional<int> rounds = ui::readCount(bootBox, 0, maxBoot, "Bootstrap N");
                 if (!rounds)
                     return std::nullopt;
-                runOptions.random = runOptions.progress = *rounds > 0;
                 Input input = inputOf(*r);
                 Options o = options(*rounds, *r);
                 return Job<Input, Options>{std::move(r), std::move(input), std::move(o)};
@@ -132,7 +130,8 @@ protected:
                 if (result.bootRefused)
                     bootBox->setText("0");
                 show(std::move(result), job.record, job.options.bootn);
-            });
+            },
+            {.random = boot, .progress = boot});
     }
 
     QPushButton* recomputeButton = nullptr;
@@ -142,19 +141,35 @@ protected:
     graph::PlotPage grc1, grc2, grc3;
 
 private:
-    // prepare() or prepare(RunOptions&) gives the job (nothing: refused);
-    // compute runs on it as the window's task, then show(result, job).
-    template <typename Prepare, typename Input, typename Options, typename Result, typename Show>
-    bool runJob(Prepare prepare, Result (*compute)(const Input&, const Options&, const base::ProgressCallback&),
-                Show show, ui::RunOptions options = {})
+    // make(record) gives the job (nothing: refused); compute runs on it as
+    // the window's task, then show(result, job). The record is the held one
+    // `record` gives, or the selection.
+    template <typename MakeJob, typename Input, typename Options, typename Result, typename Show>
+    bool runJob(const RecordSource& record, MakeJob make,
+                Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show,
+                ui::RunOptions options)
     {
-        return run(
-            ui::asked(std::move(prepare)),
-            [compute](const Job<Input, Options>& job, const base::ProgressCallback& progress) {
-                return compute(job.input, job.options, progress);
-            },
-            std::move(show), options);
+        using J = Job<Input, Options>;
+        const auto task = [compute](const J& job, const base::ProgressCallback& progress) {
+            return compute(job.input, job.options, progress);
+        };
+        if (record)
+            return run(ui::asked([&]() -> std::optional<J> {
+                           std::shared_ptr<numlib::Tmyarray> r = record();
+                           if (!r)
+                               return std::nullopt;
+                           return make(std::move(r));
+                       }),
+                       task, std::move(show), options);
+        const auto check = [&](numlib::TmyarrayP& fetched) -> std::optional<J> {
+            if (ui::refused(outlinesRefusal(*fetched)))
+                return std::nullopt;
+            return make(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+        };
+        return run(ui::selection(ui::fetch::array, check), task, std::move(show), options);
     }
+    // The refusal of a selection of outlines (empty: accepted).
+    static std::string outlinesRefusal(const numlib::Tmyarray& a);
 };
 
 } // namespace geometry

@@ -51,13 +51,6 @@ std::string outlinesRefusal(const numlib::Tmyarray& a)
     return geometry::outlines::check(a.arr, a.numrows, a.numcolumns, {.twoRows = true, .maxColumns = true});
 }
 
-numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty)
-{
-    if (acceptEmpty)
-        return form.select(ui::fetch::arrayAcceptingEmpty, &outlinesRefusal);
-    return form.select(ui::fetch::array, &outlinesRefusal);
-}
-
 QString cacComponentName(std::int32_t c)
 {
     return c == 1 ? QString("CAC") : QString("RSC %1").arg(c - 1);

@@ -51,11 +51,6 @@ std::pair<QComboBox*, QSpinBox*> addShapesPage(ui::AnalysisForm& form, graph::Pl
 // outlines::check says (the two-row and column-limit checks included); empty
 // when it is accepted.
 std::string outlinesRefusal(const numlib::Tmyarray& a);
-// The selection of an outline components window, fetched by `form` (nothing
-// while it is busy; a selection without a valid value accepted when
-// `acceptEmpty`), refused with an error box by outlinesRefusal; null when
-// refused.
-numlib::TmyarrayP fetchOutlines(ui::AnalysisForm& form, bool acceptEmpty);
 
 // The common allometric component windows: "CAC" for component 1 and "RSC k" for component k + 1, and their axis
 // titles.
