@@ -75,24 +75,48 @@ network::Layout TnetworkForm::layout() const
     return algoCombo->currentIndex() == 1 ? network::Layout::ForceDirected : network::Layout::Circular;
 }
 
+TnetworkForm::Computed TnetworkForm::netOf(const numlib::Tmyarray& data, double newCutoff, const Choice& choice)
+{
+    Computed c{{}, choice, newCutoff, {}};
+    // An index routine's first error is the run's, shown once by the window;
+    // one that fails without a message is told as a failed distance.
+    bool computed = false;
+    std::string error = base::firstError(
+        [&] { computed = network::compute(c.net, data, choice.index, choice.layout, newCutoff, this); },
+        base::FirstError::kept);
+    if (!computed)
+        c.error = error.empty() ? std::string(network::kSimilarityFailed) : std::move(error);
+    else if (!error.empty())
+        base::showError(error);
+    return c;
+}
+
+TnetworkForm::Choice TnetworkForm::chosen() const
+{
+    return {std::max(corrCombo->currentIndex(), 0), layout(), algoCombo->currentIndex()};
+}
+
+ui::RunOptions TnetworkForm::runOptions(const Choice& choice)
+{
+    // The force-directed start and "Raup-Crick" draw random numbers.
+    return {.random = choice.layout == network::Layout::ForceDirected || choice.index == numlib::kRaupCrick};
+}
+
+void TnetworkForm::adopt(Computed c)
+{
+    m_net = std::move(c.net);
+    m_layout = c.choice.layout;
+    cutoff = c.cutoff;
+    corrIndex = c.choice.index;
+    algoIndex = c.choice.algo;
+}
+
 bool TnetworkForm::recompute(const numlib::Tmyarray& data, double newCutoff)
 {
-    const int index = std::max(corrCombo->currentIndex(), 0);
-    const network::Layout chosen = layout();
-    // The force-directed start and "Raup-Crick" draw random numbers.
-    const bool random = chosen == network::Layout::ForceDirected || index == numlib::kRaupCrick;
-    network::Net next;
-    bool computed = false;
-    const bool ran = run(ui::held, [&] { computed = network::compute(next, data, index, chosen, newCutoff, this); },
-                         {.random = random});
-    if (!ran || !computed)
-        return false;
-    m_net = std::move(next);
-    m_layout = chosen;
-    cutoff = newCutoff;
-    corrIndex = index;
-    algoIndex = algoCombo->currentIndex();
-    return true;
+    const Choice choice = chosen();
+    return run(
+        ui::held, [&] { return netOf(data, newCutoff, choice); }, [this](Computed c) { adopt(std::move(c)); },
+        runOptions(choice));
 }
 
 void TnetworkForm::recomputeAndPlot(QComboBox* combo, int previous)
@@ -111,19 +135,24 @@ void TnetworkForm::recomputeAndPlot(QComboBox* combo, int previous)
 
 void TnetworkForm::execute()
 {
-    numlib::TmyarrayP fetched = select(ui::fetch::array, [](const numlib::Tmyarray& a) {
+    const auto refusal = [](const numlib::Tmyarray& a) {
         return a.numrows < 2 || a.numcolumns < 2 ? std::string(base::kTwoByTwoRequired) : std::string();
-    });
-    if (!fetched)
-        return;
-    if (!recompute(*fetched, 50))
-        return;
-    {
-        const QSignalBlocker block(cutoffEdit);
-        cutoffEdit->setText("50");
-    }
-    arr = std::move(fetched);
-    acceptRun(true);
+    };
+    // A new selection starts from the cutoff 50; it becomes the window's with
+    // its network.
+    const Choice choice = chosen();
+    const bool adopted = run(
+        ui::selection(ui::fetch::array, ui::keeping(refusal)),
+        [this, choice](const ui::Kept<numlib::TmyarrayP>& kept) { return netOf(*kept.record, 50, choice); },
+        [this](Computed c, ui::Kept<numlib::TmyarrayP> kept) {
+            adopt(std::move(c));
+            const QSignalBlocker block(cutoffEdit);
+            cutoffEdit->setText("50");
+            arr = std::move(kept.record);
+        },
+        runOptions(choice));
+    if (adopted)
+        acceptRun(true);
 }
 
 void TnetworkForm::newGraphSettings(graph::GraphHandle& graph)

@@ -8,6 +8,8 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
+#include <string>
+
 class TnetworkForm : public plots::PlotFrame {
     Q_OBJECT
 public:
@@ -28,6 +30,26 @@ protected:
     std::optional<int> paintHeight(int /*windowWidth*/, int paintWidth) const override { return paintWidth + 20; }
 
 private:
+    // The index, layout and algorithm chosen in the boxes.
+    struct Choice {
+        int index = 0;
+        plots::network::Layout layout = plots::network::Layout::Circular;
+        int algo = 0;
+    };
+    // A network computed: the similarities, degrees and layout with what
+    // they were computed for; `error` when the similarities failed.
+    struct Computed {
+        plots::network::Net net;
+        Choice choice;
+        double cutoff = 50;
+        std::string error;
+    };
+    Choice chosen() const;
+    static ui::RunOptions runOptions(const Choice& choice);
+    // The network of `data` (on the GUI thread: the index may ask about mixed columns).
+    Computed netOf(const numlib::Tmyarray& data, double newCutoff, const Choice& choice);
+    // A computed network becomes the window's.
+    void adopt(Computed c);
     // Similarities, degrees and layout of `data` by the chosen index and
     // algorithm, in one operation; on success they replace the held ones.
     bool recompute(const numlib::Tmyarray& data, double newCutoff);
