@@ -46,25 +46,30 @@ geometry::PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic stati
 
 void geometry::PairHistogramKit::execute()
 {
-    if (!selectPattern(ph::setup))
-        return;
-    m_bins = m_defaultBins;
-    binsEdit->setText(QString::number(m_defaultBins));
-    show();
-    compute();
+    // A new selection starts from the default number of bins.
+    test(patternSelection(ph::setup), m_defaultBins, true);
 }
 
 bool geometry::PairHistogramKit::compute()
 {
     if (!m_columns)
         return false;
-    m_bins = ph::readbins(binsEdit->text().toStdString(), m_bins);
+    return test(heldPattern(m_pattern), ph::readbins(binsEdit->text().toStdString(), m_bins), false);
+}
+
+template <typename Source>
+bool geometry::PairHistogramKit::test(Source source, std::int32_t bins, bool fresh)
+{
     return runOnPattern(
-        [statistic = m_statistic, bins = m_bins](const auto& pattern, const base::ProgressCallback& progress) {
+        std::move(source),
+        [statistic = m_statistic, bins](const auto& pattern, const base::ProgressCallback& progress) {
             return ph::compute(pattern, statistic, bins, ph::kPatterns, progress);
         },
         [](const ph::Result& r) { return !r.cancelled; },
-        [this] {
+        [this, bins, fresh] {
+            m_bins = bins;
+            if (fresh)
+                binsEdit->setText(QString::number(bins));
             distLabel->setText(QString::fromStdString(base::formatGeneral(m_result->sbar, 4)));
             expLabel->setText(QString::fromStdString(base::formatGeneral(m_result->csr_sbar, 4)));
             pLabel->setText(QString::fromStdString(base::formatGeneral(m_result->p, 4)));

@@ -30,6 +30,10 @@ public:
     QLabel* pLabel = nullptr;
 
 private:
+    // Tests the pattern `source` gives with `bins` bins; they become the
+    // window's with the result (a new selection's also into the box).
+    template <typename Source>
+    bool test(Source source, std::int32_t bins, bool fresh);
     geometry::pairhistogram::Statistic m_statistic;
     std::int32_t m_defaultBins;
     std::int32_t m_bins;

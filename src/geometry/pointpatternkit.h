@@ -17,6 +17,7 @@
 #include <QSize>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,47 +60,53 @@ protected:
         connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     }
 
-    // The selected pairs made into a pattern by `setup` through the kit's
-    // select; false after a refusal, which keeps the previous pattern and
-    // results.
+    // What a run works on: the selection and its pattern.
+    struct PatternInput {
+        std::shared_ptr<const numlib::Tcolumns> columns;
+        Pattern pattern;
+        std::string error;
+    };
+    // The selected pairs made into a pattern by `setup`, as a run's source.
     template <class SetupFn>
-    bool selectPattern(SetupFn setup)
+    static auto patternSelection(SetupFn setup)
     {
-        struct Taken {
-            std::string error;
-            numlib::TcolumnsP columns;
-            Pattern pattern;
-        };
-        auto taken = select(ui::fetch::columns, [&setup](numlib::TcolumnsP& fetched) {
+        return ui::selection(ui::fetch::columns, [setup](numlib::TcolumnsP& fetched) {
             selectcolumns::TakenPairs pairs = selectcolumns::takePairs(fetched);
             if (!pairs.error.empty())
-                return Taken{std::move(pairs.error), nullptr, {}};
+                return PatternInput{nullptr, {}, std::move(pairs.error)};
             auto s = setup(pairs.pairs.vec1, pairs.pairs.vec2, pairs.pairs.N);
-            return Taken{std::move(s.error), std::move(pairs.columns), std::move(s.pattern)};
+            return PatternInput{std::move(pairs.columns), std::move(s.pattern), std::move(s.error)};
         });
-        if (!taken)
-            return false;
-        m_columns = std::move(taken->columns);
-        m_pattern = std::move(taken->pattern);
-        return true;
+    }
+    // The pattern held, as `pattern` (its options changed), as a run's source.
+    ui::Given<PatternInput> heldPattern(Pattern pattern) const
+    {
+        return ui::given(PatternInput{m_columns, std::move(pattern), {}});
     }
 
-    // A run on the pattern held: compute(pattern, progress) as a task with
+    // A run on what `source` gives: compute(pattern, progress) as a task with
     // the random generators and progress; a result that `complete` accepts
-    // becomes the last completed run, then `shown()`, the plot and the table.
-    template <class Compute, class Complete, class Shown>
-    bool runOnPattern(Compute compute, Complete complete, Shown shown)
+    // becomes the last completed run with its selection and pattern, then
+    // `shown()`, the plot and the table.
+    template <class Source, class Compute, class Complete, class Shown>
+    bool runOnPattern(Source source, Compute compute, Complete complete, Shown shown)
     {
-        return run(ui::given(m_pattern), std::move(compute),
-                   [this, complete, shown](Result r) {
-                       if (!complete(r))
-                           return;
-                       m_result = std::move(r);
-                       shown();
-                       columnsPlot();
-                       filltable();
-                   },
-                   {.random = true, .progress = true});
+        return run(
+            std::move(source),
+            [compute](const PatternInput& in, const base::ProgressCallback& progress) {
+                return compute(in.pattern, progress);
+            },
+            [this, complete, shown](Result r, const PatternInput& in) {
+                if (!complete(r))
+                    return;
+                m_columns = in.columns;
+                m_pattern = in.pattern;
+                m_result = std::move(r);
+                shown();
+                columnsPlot();
+                filltable();
+            },
+            {.random = true, .progress = true});
     }
 
     // Starts the graph; a new one gets axes and "Distance" along x.
@@ -122,7 +129,7 @@ protected:
                 Grid1->setCell(c, r, rows[r][c]);
     }
 
-    numlib::TcolumnsP m_columns;
+    std::shared_ptr<const numlib::Tcolumns> m_columns;
     Pattern m_pattern;
     std::optional<Result> m_result;
 };

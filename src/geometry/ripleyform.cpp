@@ -45,11 +45,9 @@ TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
 
 void TripleyForm::execute()
 {
-    if (!selectPattern(rp::setup))
-        return;
-    areaEdit->setText(QString::fromStdString(base::formatGeneral(m_pattern.A, 6)));
-    show();
-    compute();
+    // A new selection is tested with its own area, written into the box.
+    test(patternSelection(rp::setup),
+         [this] { areaEdit->setText(QString::fromStdString(base::formatGeneral(m_pattern.A, 6))); });
 }
 
 bool TripleyForm::compute()
@@ -57,13 +55,21 @@ bool TripleyForm::compute()
     if (!m_columns)
         return false;
     // An area that is not a positive number leaves the previous one.
+    rp::Pattern pattern = m_pattern;
     if (const auto a = base::tryParseReal(areaEdit->text().toStdString(), base::decimalSeparator()); a && *a > 0)
-        m_pattern.A = *a;
+        pattern.A = *a;
+    return test(heldPattern(std::move(pattern)), [] {});
+}
+
+template <typename Source, typename Shown>
+bool TripleyForm::test(Source source, Shown shown)
+{
     return runOnPattern(
+        std::move(source),
         [](const rp::Pattern& pattern, const base::ProgressCallback& progress) {
             return rp::compute(pattern, pattern.A, progress);
         },
-        [](const rp::Result& r) { return !r.dist.empty(); }, [] {});
+        [](const rp::Result& r) { return !r.dist.empty(); }, std::move(shown));
 }
 
 void TripleyForm::columnsPlot()

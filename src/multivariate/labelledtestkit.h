@@ -37,18 +37,26 @@ protected:
             LabelledData in;
             std::string error;
         };
-        std::optional<Checked> checked = select(ui::fetch::array, [&check](const numlib::Tmyarray& a) {
-            LabelledData in = labelledData(a);
-            std::string error = check(in);
-            return Checked{std::move(in), std::move(error)};
-        });
-        if (!checked)
-            return;
-        const LabelledData in = std::move(checked->in);
         // The task works on its own copy of the labels; the record keeps its own.
-        runReport(
-            this, HTMLText1, m_result,
-            [in, compute](const base::ProgressCallback& progress) { return compute(in, progress); }, options);
+        run(
+            ui::selection(ui::fetch::array,
+                          [&check](const numlib::Tmyarray& a) {
+                              LabelledData in = labelledData(a);
+                              std::string error = check(in);
+                              return Checked{std::move(in), std::move(error)};
+                          }),
+            [compute](const Checked& c, const base::ProgressCallback& progress) {
+                Result r = compute(c.in, progress);
+                if constexpr (requires { r.warnings; })
+                    for (const std::string& warning : r.warnings)
+                        base::showError(warning);
+                return r;
+            },
+            [this](Result result) {
+                m_result = std::move(result);
+                HTMLText1->setText(m_result.report);
+            },
+            options);
     }
 
 private:

@@ -75,9 +75,10 @@ TEST_F(PairHistogramWindows, RunsLabelsAndRedraws)
         ASSERT_TRUE(f->compute());
         ASSERT_TRUE(idle(f));
         EXPECT_EQ(f->Grid1->rowCount(), 8);
+        // The default comes back with the new selection's result.
         f->execute();
-        EXPECT_EQ(f->binsEdit->text().toInt(), bins);
         ASSERT_TRUE(idle(f));
+        EXPECT_EQ(f->binsEdit->text().toInt(), bins);
         EXPECT_EQ(f->Grid1->rowCount(), bins + 1);
     }
 }
