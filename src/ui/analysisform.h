@@ -307,31 +307,6 @@ public:
     using ColumnsCheck = std::function<std::string(const numlib::Tcolumns&)>;
     using ArrayCheck = std::function<std::string(const numlib::Tmyarray&)>;
 
-    // The front of an execute: the selection, fetched by `fetch`
-    // (ui::fetch::columns ..., or a callable returning a record pointer;
-    // nothing while processing(), a failed fetch's message shown), then `check` gives what the
-    // window goes on with: it takes the record pointer where it accepts one
-    // (by reference, to move from, or by value), else the record by
-    // reference. A non-empty `error` in what it gives (where it has one) is
-    // a refusal, shown once, and the window keeps what it shows. A check
-    // that asks a question gives an optional, empty when it was cancelled.
-    // Empty when the execute stops.
-    // A check that gives a text instead refuses with it when it is not
-    // empty; select then gives the record pointer, null when the execute
-    // stops.
-    template <typename FetchT, typename Check>
-    auto select(FetchT fetch, Check check)
-    {
-        auto fetched = fetchWith(std::move(fetch));
-        if constexpr (detail::givesText<Check, decltype(*fetched)>()) {
-            if (fetched && refused(check(*fetched)))
-                fetched = nullptr;
-            return fetched;
-        } else {
-            return checked(fetched, check);
-        }
-    }
-
     // The one way a window runs a computation: run(source, compute, show,
     // options). Nothing while processing(). The source gives the input:
     // ui::selection(fetch, check), ui::given(value), ui::asked(prepare) or
@@ -443,6 +418,31 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The front of a run on ui::selection: the selection, fetched by `fetch`
+    // (ui::fetch::columns ..., or a callable returning a record pointer;
+    // nothing while processing(), a failed fetch's message shown), then `check` gives what the
+    // window goes on with: it takes the record pointer where it accepts one
+    // (by reference, to move from, or by value), else the record by
+    // reference. A non-empty `error` in what it gives (where it has one) is
+    // a refusal, shown once, and the window keeps what it shows. A check
+    // that asks a question gives an optional, empty when it was cancelled.
+    // Empty when the execute stops.
+    // A check that gives a text instead refuses with it when it is not
+    // empty; select then gives the record pointer, null when the execute
+    // stops.
+    template <typename FetchT, typename Check>
+    auto select(FetchT fetch, Check check)
+    {
+        auto fetched = fetchWith(std::move(fetch));
+        if constexpr (detail::givesText<Check, decltype(*fetched)>()) {
+            if (fetched && refused(check(*fetched)))
+                fetched = nullptr;
+            return fetched;
+        } else {
+            return checked(fetched, check);
+        }
+    }
+
     // run's steps once the input is there.
     template <typename Input, typename Compute, typename Show>
     bool runOn(Input input, Compute& compute, Show& show, const RunOptions& options)

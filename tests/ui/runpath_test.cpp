@@ -225,9 +225,10 @@ TEST(RunPath, AFailedRunMarksWhatTheWindowShowsAsTheRunBefores)
     }
 }
 
-// select, the front of an execute that goes on by itself: the checked input,
-// or nothing with the window as it was.
-TEST(RunPath, SelectGivesTheCheckedInputOrNothing)
+// The selection as a run's source with nothing to compute (ui::asIs): show
+// gets the checked input itself, or nothing happens and the window stays as
+// it was.
+TEST(RunPath, ASelectionGivesTheCheckedInputOrNothing)
 {
     testutil::ScriptedDialogs script;
     RunWindow w;
@@ -239,42 +240,60 @@ TEST(RunPath, SelectGivesTheCheckedInputOrNothing)
     auto byRecord = [](const int& value) {
         return runpath::Input{value, value < 0 ? std::string("No data selected") : std::string()};
     };
+    std::optional<runpath::Input> got;
+    const auto keep = [&got](runpath::Input in) { got = std::move(in); };
 
-    // The check takes the record, the pointer to keep, or the pointer by value.
+    // The check takes the record, the pointer to keep (moved on to show), or
+    // the pointer by value.
     w.selection = 5;
-    const auto input = w.form->select(fetch, byRecord);
-    ASSERT_TRUE(input);
-    EXPECT_EQ(input->value, 5);
+    ASSERT_TRUE(w.form->run(ui::selection(fetch, byRecord), ui::asIs, keep));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->value, 5);
     struct Kept {
         std::unique_ptr<int> record;
     };
-    const auto kept = w.form->select(fetch, [](std::unique_ptr<int>& p) { return Kept{std::move(p)}; });
-    ASSERT_TRUE(kept && kept->record);
-    EXPECT_EQ(*kept->record, 5);
-    const auto owned = w.form->select(fetch, [](std::unique_ptr<int> p) { return runpath::Input{*p * 2, {}}; });
-    ASSERT_TRUE(owned);
-    EXPECT_EQ(owned->value, 10);
+    std::unique_ptr<int> kept;
+    ASSERT_TRUE(w.form->run(ui::selection(fetch, [](std::unique_ptr<int>& p) { return Kept{std::move(p)}; }), ui::asIs,
+                            [&kept](Kept k) { kept = std::move(k.record); }));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, 5);
+    ASSERT_TRUE(w.form->run(ui::selection(fetch,
+                                          [](std::unique_ptr<int> p) {
+                                              return runpath::Input{*p * 2, {}};
+                                          }),
+                            ui::asIs, keep));
+    EXPECT_EQ(got->value, 10);
+
+    // A check that asks a question gives an optional: a cancelled one stops
+    // without a word.
+    got.reset();
+    const auto cancelled = [](const int&) -> std::optional<runpath::Input> { return std::nullopt; };
+    EXPECT_FALSE(w.form->run(ui::selection(fetch, cancelled), ui::asIs, keep));
+    EXPECT_FALSE(got);
+    EXPECT_TRUE(script.records().empty());
 
     // A refusal: shown once, nothing given, the report stays.
     script.expect(DialogKind::Error);
     w.selection = -1;
-    EXPECT_FALSE(w.form->select(fetch, byRecord));
+    EXPECT_FALSE(w.form->run(ui::selection(fetch, byRecord), ui::asIs, keep));
+    EXPECT_FALSE(got);
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"No data selected"});
     EXPECT_EQ(w.report->text(), "9 from 3");
 
     // A failed fetch gives nothing and shows nothing more.
     w.selection = 0;
-    EXPECT_FALSE(w.form->select(fetch, byRecord));
+    EXPECT_FALSE(w.form->run(ui::selection(fetch, byRecord), ui::asIs, keep));
     EXPECT_EQ(script.records().size(), 1u);
 
     // While a run is busy nothing is fetched.
     w.selection = 2;
     ASSERT_TRUE(w.startHeld());
     const int fetches = w.fetches;
-    EXPECT_FALSE(w.form->select(fetch, byRecord));
+    EXPECT_FALSE(w.form->run(ui::selection(fetch, byRecord), ui::asIs, keep));
     EXPECT_EQ(w.fetches, fetches);
     ASSERT_TRUE(w.release());
     EXPECT_EQ(w.report->text(), "4 from 2");
+    EXPECT_FALSE(got);
 }
 
 TEST(RunPath, AFirstRunThatFailsLeavesNoEmptyWindowOpen)
