@@ -151,6 +151,8 @@ const std::map<QString, QString>& exceptions()
          "shown in the user's words: the report says every count in the table is zero"},
         {"univariate/contingencyform.cpp fx::kExactNegative",
          "shown in the user's words: the report says the table holds negative counts"},
+        {"univariate/contingencyform.cpp fx::kExactCancelled",
+         "cannot arise: Cancel drops the whole run, so a cancelled exact test's report is never shown"},
         {"univariate/ANOVAform.cpp \"Zero variance on X\"",
          "cannot arise: the normal order statistic medians of two or more residuals differ"},
         {"univariate/ANOVAform.cpp \"Zero variance on Y\"",
