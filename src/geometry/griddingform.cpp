@@ -254,6 +254,15 @@ void TgriddingForm::execute()
                 scaleEdit->setText(text(m_model.scale, 5));
                 binsEdit->setText("10");
             }
+            // The grid of the earlier points goes with them: Compute makes
+            // the new one.
+            m_result.reset();
+            grc2.clear();
+            for (ui::ResultGrid* grid : {numbersGrid, crossvalGrid}) {
+                grid->clearCells();
+                grid->setSize(0, 0);
+            }
+            mseLabel->setText(gr::kNotAvailable);
             semiColumnsPlot();
         });
 }

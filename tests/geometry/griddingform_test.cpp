@@ -182,7 +182,7 @@ TEST_F(GriddingWindow, CrossValidationShownOnlyForTheRunThatMadeIt)
 
 // A new selection waits for Compute: until then the map keeps the names and
 // the hull of the points it was computed from.
-TEST_F(GriddingWindow, ANewSelectionLeavesTheMapWithItsOwnPoints)
+TEST_F(GriddingWindow, ANewSelectionEmptiesTheMapOfTheEarlierPoints)
 {
     surface(25);
     select(1, 3, 25);
@@ -208,12 +208,20 @@ TEST_F(GriddingWindow, ANewSelectionLeavesTheMapWithItsOwnPoints)
         main.doc.sheet.setText(shell::kNameCol, shell::kFirstDataRow + i, "q" + std::to_string(i + 1));
     select(1, 3, 6);
     f->execute();
+    // The earlier grid goes with its points: no map, numbers or
+    // cross-validation until Compute, and the options draw nothing.
+    EXPECT_FALSE(f->computed());
     f->labelsCheck->setChecked(false);
     f->labelsCheck->setChecked(true);
     f->convexCheck->setChecked(false);
     f->convexCheck->setChecked(true);
-    EXPECT_EQ(texts(), drawn);
-    EXPECT_EQ(f->mapGraph()->grobjects.size(), objects);
+    EXPECT_TRUE(!f->mapGraph() || f->mapGraph()->grobjects.empty());
+    EXPECT_EQ(f->numbersGrid->rowCount(), 0);
+    // Compute draws the six new points' own map.
+    ASSERT_TRUE(f->compute());
+    ASSERT_TRUE(idle(f));
+    EXPECT_NE(texts(), drawn);
+    EXPECT_NE(f->mapGraph()->grobjects.size(), objects);
 }
 
 TEST_F(GriddingWindow, SemivariogramEditsAndOptimize)
