@@ -39,7 +39,10 @@ Sample prepare(const TarrayE& vec, std::int32_t nall, const Options& options)
         s.u = s.sqs = kNaN;
         return s;
     }
-    s.u = 1.0 - s.f1 / rest;
+    // A dominant taxon left out of the coverage is no singleton of it either
+    // (all singletons would otherwise give a coverage below zero).
+    const double f1 = s.f1 - (s.dominant >= 0 && s.D == 1.0 ? 1.0 : 0.0);
+    s.u = 1.0 - f1 / rest;
     const double S = static_cast<double>(s.x.size());
     for (double x : s.x)
         s.p.push_back((x - (s.f1 + s.f2 / 2.0) / S) / rest);

@@ -229,11 +229,13 @@ void TtwosampleForm::runTabs(std::optional<Tab> only, Source source)
             }
             const std::array<ui::ReportView*, 7> views = {t_HTMLText,  F_HTMLText,  mann_HTMLText, ks_HTMLText,
                                                           ad_HTMLText, es_HTMLText, cvar_HTMLText};
+            // A report that failed (told once) on a run of every tab leaves
+            // its tab empty rather than showing the samples before.
             for (std::size_t k = 0; k < views.size(); ++k)
-                if (out.texts[k])
-                    views[k]->setText(*out.texts[k]);
-            if (out.mood)
-                mood_HTMLText->setText(*out.mood);
+                if (out.texts[k] || !only)
+                    views[k]->setText(QString::fromStdString(out.texts[k].value_or(std::string())));
+            if (out.mood || !only)
+                mood_HTMLText->setText(QString::fromStdString(out.mood.value_or(std::string())));
             if (out.samples) {
                 m_samples.vec1 = std::move(out.samples->vec1);
                 m_samples.vec2 = std::move(out.samples->vec2);

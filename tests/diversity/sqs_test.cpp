@@ -53,6 +53,11 @@ TEST(Sqs, FrequenciesByHandAndTheMessages)
     EXPECT_NEAR(d.u, 1 - 1.0 / 7, 1e-15);
 
     EXPECT_EQ(run({column({1, 1, 1})}, {}).error, sqs::kAllSingletons);
+    // Left out as the dominant, a singleton is no singleton of the coverage:
+    // all singletons still give zero coverage, not a negative one.
+    const sqs::Result singles = run({column({1, 1, 1, 1})}, {.ignoreDominant = true});
+    EXPECT_EQ(singles.error, sqs::kAllSingletons);
+    EXPECT_EQ(singles.samples.at(0).u, 0.0);
     EXPECT_EQ(run({column({5, 3, 2}), column({1, 1})}, {}).error, sqs::kAllSingletons);
     EXPECT_EQ(run({column({5, 3, 2}), column({1, 1})}, {}).samples.size(), 2u);
     EXPECT_EQ(run({column({50, 1, 2})}, {.quorum = 0.99}).error, sqs::kTooLarge);

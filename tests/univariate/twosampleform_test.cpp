@@ -288,20 +288,28 @@ TEST_F(TwosampleWindow, AFailedSecondRunKeepsTheSamplesForRecompute)
     EXPECT_EQ(fieldAfter(text(f->ks_HTMLText), "N:"), "10");
 }
 
-TEST_F(TwosampleWindow, AReportThatFailsKeepsItsTextAndTheOthersArrive)
+TEST_F(TwosampleWindow, AReportThatFailsLeavesItsTabEmptyAndTheOthersArrive)
 {
     // Values whose variances overflow: the t test cannot be formed.
     column(1, "a", std::vector<std::string>{"1E200", "-1E200", "3E200"});
     column(2, "b", std::vector<std::string>{"1", "2", "3", "5"});
+    column(3, "c", std::vector<std::string>{"2", "4", "3"});
+    // A good run first: its t test must not stay beside the next samples.
+    select(2, 2, 4);
+    TtwosampleForm* f = open<TtwosampleForm>();
+    ASSERT_TRUE(idle(f));
+    ASSERT_FALSE(f->t_HTMLText->text().isEmpty());
+    const QString ks = f->ks_HTMLText->text();
     select(1, 2, 4);
     testutil::ScriptedDialogs script;
     script.expect(DialogKind::Error);
-    TtwosampleForm* f = open<TtwosampleForm>();
+    f->execute();
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(script.texts(DialogKind::Error).size(), 1);
-    EXPECT_EQ(f->t_HTMLText->text(), "Computing ...");
-    EXPECT_NE(f->ks_HTMLText->text(), "Computing ...");
-    EXPECT_NE(f->es_HTMLText->text(), "Computing ...");
+    EXPECT_TRUE(f->t_HTMLText->text().isEmpty());
+    EXPECT_NE(f->ks_HTMLText->text(), ks);
+    EXPECT_FALSE(f->ks_HTMLText->text().isEmpty());
+    EXPECT_FALSE(f->es_HTMLText->text().isEmpty());
     EXPECT_TRUE(f->closeButton()->isEnabled());
     EXPECT_TRUE(button(f, "computeButton")->isEnabled());
 }
