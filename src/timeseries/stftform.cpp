@@ -46,6 +46,10 @@ TstftForm::TstftForm(QWidget* owner)
 
 TstftForm::~TstftForm() = default;
 
+namespace {
+constexpr const char* kWindowTooLarge = "Window size must be <= N";
+} // namespace
+
 void TstftForm::execute()
 {
     computeFrom(ui::selection(ui::fetch::columns, [this](const numlib::Tcolumns& c) {
@@ -84,10 +88,17 @@ void TstftForm::chooseWindow(Series& series) const
     const std::int32_t w = stft::windowSize(winsizeCombo->currentIndex());
     series.window = winCombo->currentIndex();
     series.winsize = m_winsize;
-    if (series.n < w)
-        ui::Dialogs::error("Window size must be <= N");
-    else
+    if (series.n < w) {
+        // Told, and the previous size used, unless the series is shorter
+        // than that one too: then nothing is computed.
+        if (series.n < m_winsize) {
+            series.error = kWindowTooLarge;
+            return;
+        }
+        ui::Dialogs::error(kWindowTooLarge);
+    } else {
         series.winsize = w;
+    }
     series.error = stft::check(series.n, series.winsize);
 }
 

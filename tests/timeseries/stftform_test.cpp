@@ -112,6 +112,23 @@ TEST_F(StftWindows, RefusalsWindowSizeFallbackAndTable)
     EXPECT_EQ(form->result(), shown);
     EXPECT_EQ(form->winsize(), 32);
     EXPECT_EQ(grid->rowCount(), 101);
+
+    // A new series shorter than the size chosen and the size shown alike is
+    // refused once: nothing is computed with a window longer than it.
+    column(4, "mid", wave(50));
+    control<QComboBox>(form, "winsizeCombo")->setCurrentIndex(1);
+    control<QPushButton>(form, "computeButton")->click();
+    ASSERT_TRUE(idle(form));
+    ASSERT_EQ(form->winsize(), 64);
+    const auto* sized = form->result();
+    select(4, 1, 50);
+    script.expect(DialogKind::Error);
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Window size must be <= N");
+    EXPECT_EQ(script.texts(DialogKind::Error).count("Window size must be <= N"), 2);
+    EXPECT_EQ(form->result(), sized);
+    EXPECT_EQ(grid->rowCount(), 101);
 }
 
 TEST_F(StftWindows, TooManyCellsKeepsThePreviousResult)
