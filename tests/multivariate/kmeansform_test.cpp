@@ -8,6 +8,7 @@
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
+#include "common/heldgenerators.h"
 #include "common/tolerance.h"
 #include "common/windowtest.h"
 
@@ -30,8 +31,6 @@
 #include <QSpinBox>
 
 #include <algorithm>
-#include <future>
-#include <thread>
 #include <vector>
 
 namespace kmeansform_test {
@@ -40,31 +39,8 @@ namespace kmeans = multivariate::kmeans;
 
 using testutil::control;
 
-// Holds the random generators on another thread, as a running task does: a
-// window's task that draws from them waits until Cancel.
-class HeldGenerators {
-public:
-    HeldGenerators()
-        : m_holder([this] {
-              numlib::RandomLease lease;
-              m_held.set_value();
-              m_release.get_future().wait();
-          })
-    {
-        m_held.get_future().wait();
-    }
-    ~HeldGenerators()
-    {
-        m_release.set_value();
-        m_holder.join();
-    }
-    HeldGenerators(const HeldGenerators&) = delete;
-    HeldGenerators& operator=(const HeldGenerators&) = delete;
-
-private:
-    std::promise<void> m_held, m_release;
-    std::thread m_holder;
-};
+// A window's task that draws from held generators waits until Cancel.
+using testutil::HeldGenerators;
 
 class KmeansWindow : public testutil::WindowTest {
 protected:

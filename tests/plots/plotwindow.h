@@ -2,15 +2,13 @@
 // The set-up of the plot window tests: a window from its menu item after the
 // graph and plot registrations, and counts of its graph's objects.
 
+#include "common/heldgenerators.h"
 #include "common/windowtest.h"
 
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/graphprefform.h"
 #include "numlib/random.h"
 #include "plots/registration.h"
-
-#include <future>
-#include <thread>
 
 namespace plotstest {
 
@@ -31,30 +29,6 @@ protected:
     }
 };
 
-// Holds random generators on another thread, as a running task does, for
-// the lifetime of the object.
-class HeldGenerators {
-public:
-    explicit HeldGenerators(numlib::RandomLease::Which which)
-        : m_holder([this, which] {
-              numlib::RandomLease lease(which);
-              m_held.set_value();
-              m_release.get_future().wait();
-          })
-    {
-        m_held.get_future().wait();
-    }
-    ~HeldGenerators()
-    {
-        m_release.set_value();
-        m_holder.join();
-    }
-    HeldGenerators(const HeldGenerators&) = delete;
-    HeldGenerators& operator=(const HeldGenerators&) = delete;
-
-private:
-    std::promise<void> m_held, m_release;
-    std::thread m_holder;
-};
+using testutil::HeldGenerators;
 
 } // namespace plotstest
