@@ -3,12 +3,13 @@
 // under the index of its combo, computed inside the window's task.
 
 #include "base/arrays.h"
+#include "numlib/distances.h"
 #include "numlib/records.h"
 #include "ui/tasks.h"
 
 namespace multivariate::clusterdistance {
 
-inline constexpr const char* kDistanceFailed = "Error in distance computation";
+inline constexpr const char* kDistanceFailed = numlib::kDistanceFailed;
 
 // The options of a task that computes `index`: the generators held for
 // "Raup-Crick", the choices asked before it starts for "Mixed", progress shown.

@@ -11,6 +11,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "numlib/distances.h"
 #include "numlib/pairwise.h"
 #include "numlib/replicates.h"
 #include "numlib/teststat.h"
@@ -24,7 +25,7 @@
 namespace multivariate::distperm {
 
 inline constexpr const char* kMissingGroup = "Group column can not contain unknown values";
-inline constexpr const char* kDistanceError = "Error in distance computation";
+inline constexpr const char* kDistanceError = numlib::kDistanceFailed;
 // A pair whose test was not computed.
 inline constexpr double kNotTested = numlib::pairwise::kNotComputed;
 using numlib::kExtremeTolerance;

@@ -11,6 +11,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "numlib/distances.h"
 #include "numlib/pairwise.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ namespace multivariate::permdisp {
 
 inline constexpr const char* kTooFewRows = "At least 6 rows required";
 inline constexpr const char* kMissingGroup = "Group column can not contain unknown values";
-inline constexpr const char* kDistanceError = "Error in distance computation";
+inline constexpr const char* kDistanceError = numlib::kDistanceFailed;
 inline constexpr const char* kZeroVariance = "Zero within-group variance, test failed";
 inline constexpr std::int32_t kMinRows = 6;
 // An axis whose eigenvalue is at most this part of the largest is not kept.

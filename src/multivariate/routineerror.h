@@ -4,6 +4,7 @@
 
 #include "base/arrays.h"
 #include "base/messages.h"
+#include "numlib/distances.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@ namespace multivariate {
 
 using base::firstError;
 
-inline constexpr const char* kDistanceFailed = "Error in distance computation";
+inline constexpr const char* kDistanceFailed = numlib::kDistanceFailed;
 
 // The distances d[1..n][1..n] of the rows of arr[1..n][1..m] under `index`
 // (a position in numlib::kDistanceNames), the routine's messages passed on:

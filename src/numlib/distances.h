@@ -80,6 +80,9 @@ enum DistanceIndex : int {
 };
 
 inline constexpr std::string_view kGeographicalDistance = "Geographical distance";
+// The text of a distance or similarity routine that failed without a message
+// of its own.
+inline constexpr const char* kDistanceFailed = "Error in distance computation";
 
 // kDistanceNames with `insert` after entry `after` and without entry `drop`
 // (-1: none).

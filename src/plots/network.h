@@ -56,8 +56,6 @@ void forceLayout(Net& net, double cutoff);
 double fa(double d, double k);
 double fr(double d, double k, int M);
 
-// A similarity that fails without a message of its own.
-inline constexpr const char* kSimilarityFailed = "Error in distance computation";
 // The whole computation: false (nothing changed in `net`) when the similarity fails.
 bool compute(Net& net, const numlib::Tmyarray& arr, int index, Layout layout, double cutoff, void* owner = nullptr);
 

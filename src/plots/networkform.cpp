@@ -85,7 +85,7 @@ TnetworkForm::Computed TnetworkForm::netOf(const numlib::Tmyarray& data, double 
         [&] { computed = network::compute(c.net, data, choice.index, choice.layout, newCutoff, this); },
         base::FirstError::kept);
     if (!computed)
-        c.error = error.empty() ? std::string(network::kSimilarityFailed) : std::move(error);
+        c.error = error.empty() ? std::string(numlib::kDistanceFailed) : std::move(error);
     else if (!error.empty())
         base::showError(error);
     return c;

@@ -21,14 +21,6 @@ namespace mc = timeseries::mantelcorr;
 namespace cg = timeseries::correlogram;
 namespace cf = timeseries::correlogramkit;
 
-namespace {
-
-// An index routine that failed without a message of its own, as the
-// distance windows say it.
-constexpr const char* kIndexFailed = "Error in distance computation";
-
-} // namespace
-
 TmantelcorrForm::TmantelcorrForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe("Mantel correlogram", "mantelcorr.html", QSize(660, 500));
@@ -93,7 +85,7 @@ void TmantelcorrForm::computeFrom(Source source)
             std::string error = base::firstError([&] { r = mc::compute(d->values, d->M, d->N, index, progress); },
                                                  base::FirstError::kept);
             if (r.failed)
-                return Run{nullptr, error.empty() ? std::string(kIndexFailed) : std::move(error)};
+                return Run{nullptr, error.empty() ? std::string(numlib::kDistanceFailed) : std::move(error)};
             if (!error.empty())
                 base::showError(error);
             return Run{std::make_shared<const mc::Result>(std::move(r)), {}};
