@@ -43,7 +43,7 @@ double plotted(double y)
 
 TabundanceForm::TabundanceForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Abundance distribution models", "abundance-models.html", QSize(660, 500));
+    describe(description);
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();

@@ -11,6 +11,7 @@
 class TabundanceForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Abundance distribution models", "abundance-models.html", {660, 500}};
     explicit TabundanceForm(QWidget* owner);
     ~TabundanceForm() override;
 

@@ -16,7 +16,7 @@ namespace bd = diversity::betadiv;
 
 TbetadivForm::TbetadivForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Beta diversity", "betadiversity.html", QSize(560, 420));
+    describe(description);
     HTMLText1 = addReportPage("Summary", "HTMLText1");
     HTMLText1->parentWidget()->setObjectName("TabItemSummary");
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");

@@ -9,6 +9,7 @@
 class TbetadivForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Beta diversity", "betadiversity.html", {560, 420}};
     explicit TbetadivForm(QWidget* owner);
 
     void execute();

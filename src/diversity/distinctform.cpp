@@ -15,7 +15,7 @@ namespace dt = diversity::distinct;
 
 TdistinctForm::TdistinctForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Taxonomic distinctness with pooled 95% conf.", "distinctness.html", QSize(560, 300));
+    describe(description);
     distinctGrid = addClientGrid("distinctGrid");
     distinctGrid->setDefaultColWidth(90);
     distinctGrid->setSize(2, 7);

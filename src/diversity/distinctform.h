@@ -12,6 +12,8 @@
 class TdistinctForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{
+        "Taxonomic distinctness with pooled 95% conf.", "distinctness.html", {560, 300}};
     explicit TdistinctForm(QWidget* owner);
 
     void execute();

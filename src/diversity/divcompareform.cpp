@@ -12,7 +12,7 @@ namespace dp = diversity::divperm;
 
 TdivcompareForm::TdivcompareForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Diversity permutation test", "diversityperm.html", QSize(460, 420));
+    describe(description);
     divpermGrid = addClientGrid("divpermGrid");
     divpermGrid->setDefaultColWidth(100);
     divpermGrid->setSize(4, 12);

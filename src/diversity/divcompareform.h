@@ -13,6 +13,7 @@
 class TdivcompareForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Diversity permutation test", "diversityperm.html", {460, 420}};
     explicit TdivcompareForm(QWidget* owner);
 
     // Fetches and checks the selection, shows the window and computes.

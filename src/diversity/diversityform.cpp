@@ -178,7 +178,7 @@ Samples samplesOf(const numlib::Tcolumns& columns, const alpha::Options& options
 
 TdiversityForm::TdiversityForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Alpha diversity indices", "diversity.html", QSize(640, 470));
+    describe(description);
 
     // Numbers: the grid and the options of the computation.
     divGrid = ui::named(new ui::ResultGrid(this), "divGrid");

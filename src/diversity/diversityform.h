@@ -15,6 +15,7 @@
 class TdiversityForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Alpha diversity indices", "diversity.html", {640, 470}};
     explicit TdiversityForm(QWidget* owner);
     ~TdiversityForm() override;
 

@@ -40,7 +40,7 @@ TarrayE profileSeries(const TarrayDD& a, std::int32_t i)
 
 TdivfamilyForm::TdivfamilyForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Diversity profiles", "diversityprofiles.html", QSize(600, 460));
+    describe(description);
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();

@@ -14,6 +14,7 @@
 class TdivfamilyForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Diversity profiles", "diversityprofiles.html", {600, 460}};
     explicit TdivfamilyForm(QWidget* owner);
     ~TdivfamilyForm() override;
 

@@ -10,7 +10,7 @@ namespace divttest = diversity::divttest;
 
 TdivttestForm::TdivttestForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Diversity t tests", "diversityttest.html", QSize(520, 400));
+    describe(description);
     HTMLText1 = addClientReport("HTMLText1");
 }
 

@@ -7,6 +7,7 @@
 class TdivttestForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Diversity t tests", "diversityttest.html", {520, 400}};
     explicit TdivttestForm(QWidget* owner);
 
     // Fetches the two columns, checks, computes and shows the report.

@@ -7,7 +7,7 @@ namespace qd = diversity::quadrat;
 
 TquadratForm::TquadratForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Quadrat richness", "quadratrichness.html", QSize(480, 360));
+    describe(description);
     HTMLText1 = addClientReport("HTMLText1");
 }
 

@@ -9,6 +9,7 @@
 class TquadratForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Quadrat richness", "quadratrichness.html", {480, 360}};
     explicit TquadratForm(QWidget* owner);
 
     void execute();

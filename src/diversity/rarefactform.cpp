@@ -47,7 +47,7 @@ std::string rarefactCell(double x)
 
 TrarefactForm::TrarefactForm(QWidget* owner) : ResultWindow(owner)
 {
-    describe("Individual rarefaction", "rarefaction.html", QSize(620, 470));
+    describe(description);
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();

@@ -13,6 +13,7 @@
 class TrarefactForm : public diversity::formkit::ResultWindow<diversity::rarefaction::Result> {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Individual rarefaction", "rarefaction.html", {620, 470}};
     explicit TrarefactForm(QWidget* owner);
     ~TrarefactForm() override;
 

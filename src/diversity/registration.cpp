@@ -21,18 +21,18 @@ std::vector<ui::WindowDeclaration> windowDeclarations()
 {
     return {
         ui::declareWindow<TabundanceForm>({"Model", "", 80}, "Abundance distribution", "MenuItemAbundance"),
-        ui::declareWindow<TspeciespackForm>({"Model", "", 90}, "Species packing (Gaussian)", "MenuItemSpeciespack"),
+        ui::declareWindow<TspeciespackForm>({"Model", "", 90}, "MenuItemSpeciespack"),
         ui::declareWindow<TdiversityForm>({"Diversity", "", 10}, "Diversity indices", "MenuItemDivind"),
-        ui::declareWindow<TquadratForm>({"Diversity", "", 20}, "Quadrat richness", "MenuItemQuadrat"),
-        ui::declareWindow<TbetadivForm>({"Diversity", "", 30}, "Beta diversity", "MenuItemBeta"),
+        ui::declareWindow<TquadratForm>({"Diversity", "", 20}, "MenuItemQuadrat"),
+        ui::declareWindow<TbetadivForm>({"Diversity", "", 30}, "MenuItemBeta"),
         ui::declareWindow<TdistinctForm>({"Diversity", "", 40}, "Taxonomic distinctness", "MenuItemDistinct"),
-        ui::declareWindow<TrarefactForm>({"Diversity", "", 50}, "Individual rarefaction", "MenuItemRarefactInd"),
-        ui::declareWindow<TsqsForm>({"Diversity", "", 60}, "Shareholder quorum subsampling", "MenuItemSQS"),
+        ui::declareWindow<TrarefactForm>({"Diversity", "", 50}, "MenuItemRarefactInd"),
+        ui::declareWindow<TsqsForm>({"Diversity", "", 60}, "MenuItemSQS"),
         ui::declareWindow<TsamprarefactForm>({"Diversity", "", 70}, "Sample rarefaction (Mao's tau)", "MenuItemMaotau"),
-        ui::declareWindow<TsheForm>({"Diversity", "", 80}, "SHE analysis", "MenuItemSHE"),
-        ui::declareWindow<TdivcompareForm>({"Diversity", "", 90}, "Diversity permutation test", "MenuItemComparediv"),
+        ui::declareWindow<TsheForm>({"Diversity", "", 80}, "MenuItemSHE"),
+        ui::declareWindow<TdivcompareForm>({"Diversity", "", 90}, "MenuItemComparediv"),
         ui::declareWindow<TdivttestForm>({"Diversity", "", 100}, "Diversity t test", "MenuItemDiversityT"),
-        ui::declareWindow<TdivfamilyForm>({"Diversity", "", 110}, "Diversity profiles", "MenuItemDivprofiles"),
+        ui::declareWindow<TdivfamilyForm>({"Diversity", "", 110}, "MenuItemDivprofiles"),
     };
 }
 

@@ -36,7 +36,7 @@ std::string tauCell(double x)
 
 TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ResultWindow(owner)
 {
-    describe("Sample rarefaction", "samprarefact.html", QSize(600, 460));
+    describe(description);
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();

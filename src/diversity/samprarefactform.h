@@ -9,6 +9,7 @@
 class TsamprarefactForm : public diversity::formkit::ResultWindow<diversity::maotau::Result> {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Sample rarefaction", "samprarefact.html", {600, 460}};
     explicit TsamprarefactForm(QWidget* owner);
     ~TsamprarefactForm() override;
 

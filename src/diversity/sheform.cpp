@@ -19,7 +19,7 @@ namespace she = diversity::she;
 
 TsheForm::TsheForm(QWidget* owner) : ResultWindow(owner)
 {
-    describe("SHE analysis", "she.html", QSize(600, 460));
+    describe(description);
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();
     lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));

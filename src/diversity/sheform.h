@@ -9,6 +9,7 @@
 class TsheForm : public diversity::formkit::ResultWindow<diversity::she::Result> {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"SHE analysis", "she.html", {600, 460}};
     explicit TsheForm(QWidget* owner);
     ~TsheForm() override;
 

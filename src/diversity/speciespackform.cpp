@@ -25,7 +25,7 @@ namespace sp = diversity::speciespack;
 
 TspeciespackForm::TspeciespackForm(QWidget* owner) : ResultWindow(owner)
 {
-    describe("Species packing (Gaussian)", "speciespack.html", QSize(620, 470));
+    describe(description);
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
     const ui::SidePage plot = grc.side();

@@ -10,6 +10,7 @@
 class TspeciespackForm : public diversity::formkit::ResultWindow<diversity::speciespack::Result> {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Species packing (Gaussian)", "speciespack.html", {620, 470}};
     explicit TspeciespackForm(QWidget* owner);
     ~TspeciespackForm() override;
 

@@ -25,7 +25,7 @@ namespace sqs = diversity::sqs;
 
 TsqsForm::TsqsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Shareholder quorum subsampling", "sqs.html", QSize(620, 300));
+    describe(description);
     auto* panel = ui::named(new QWidget(client()), "Panel1");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,7 @@
 class TsqsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Shareholder quorum subsampling", "sqs.html", {620, 300}};
     explicit TsqsForm(QWidget* owner);
 
     void execute();

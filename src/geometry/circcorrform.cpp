@@ -6,8 +6,7 @@
 namespace cc = geometry::circcorr;
 namespace cd = geometry::columndata;
 
-TcirccorrForm::TcirccorrForm(QWidget* owner)
-    : geometry::CircPairKit(owner, "Circular correlation", "circ-corr.html", QSize(560, 320), "circcorr_HTMLText")
+TcirccorrForm::TcirccorrForm(QWidget* owner) : geometry::CircPairKit(owner, description, "circcorr_HTMLText")
 {
     circcorr_HTMLText = m_report;
 }

@@ -8,6 +8,7 @@
 class TcirccorrForm : public geometry::CircPairKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Circular correlation", "circ-corr.html", {560, 320}};
     explicit TcirccorrForm(QWidget* owner);
 
     ui::ReportView* circcorr_HTMLText = nullptr;

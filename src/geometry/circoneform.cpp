@@ -3,7 +3,6 @@
 #include "geometry/selectcolumns.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
-#include "numlib/random.h"
 #include "numlib/records.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -44,22 +43,11 @@ struct RunInput {
     std::string name;
     std::shared_ptr<const numlib::Tcolumns> columns;
 };
-
-// The GUI thread never waits for the generators: a run starts only when they
-// are free (told otherwise).
-bool generatorsFree()
-{
-    const numlib::RandomLease probe = numlib::RandomLease::tryAcquire();
-    if (!probe.held())
-        ui::Dialogs::information(ui::kRandomBusy);
-    return probe.held();
-}
-
 } // namespace
 
 TcirconeForm::TcirconeForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Circular analysis, one sample", "circ-onesample.html", QSize(620, 520));
+    describe(description);
 
     PaintBox1 = grc.build(*this, "Plot", QString(), QSize(385, 405));
     PaintBox1->setMinimumSize(200, 200);
@@ -131,7 +119,8 @@ void TcirconeForm::execute()
 {
     // While busy the probe is skipped: it would report this window's own run.
     recomputeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<RunInput> {
-        if (ui::refused(geometry::selectcolumns::columnsRefusal(*fetched, 1, kSelectOneColumn)) || !generatorsFree())
+        if (ui::refused(geometry::selectcolumns::columnsRefusal(*fetched, 1, kSelectOneColumn)) ||
+            !ui::generatorsFree())
             return std::nullopt;
         const numlib::Tcolumn& column = *fetched->columnlist[0];
         // The selection's row colours by position in the column's span.
@@ -156,7 +145,7 @@ bool TcirconeForm::recompute()
     if (!m_columns)
         return false;
     return recomputeFrom(ui::asked([this]() -> std::optional<RunInput> {
-        if (!generatorsFree())
+        if (!ui::generatorsFree())
             return std::nullopt;
         return RunInput{options(), m_values, m_colours, m_name, m_columns};
     }));

@@ -15,6 +15,7 @@
 class TcirconeForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Circular analysis, one sample", "circ-onesample.html", {620, 520}};
     explicit TcirconeForm(QWidget* owner);
     ~TcirconeForm() override;
 

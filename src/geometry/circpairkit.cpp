@@ -7,11 +7,10 @@
 
 #include <QCheckBox>
 
-geometry::CircPairKit::CircPairKit(QWidget* owner, const QString& caption, const QString& helpPage, QSize size,
-                                   const QString& reportName)
+geometry::CircPairKit::CircPairKit(QWidget* owner, const ui::Description& description, const QString& reportName)
     : ui::AnalysisForm(owner)
 {
-    describe(caption, helpPage, size);
+    describe(description);
     orientationsCheck = selectcolumns::addAxialCheck(*this, "orientationsCheck", [this] {
         if (m_columns)
             compute();

@@ -23,8 +23,8 @@ public:
     QCheckBox* orientationsCheck = nullptr;
 
 protected:
-    // The window `caption` with its help page and size; the report is named `reportName`.
-    CircPairKit(QWidget* owner, const QString& caption, const QString& helpPage, QSize size, const QString& reportName);
+    // The described window; the report is named `reportName`.
+    CircPairKit(QWidget* owner, const ui::Description& description, const QString& reportName);
 
     // Reads the two fetched columns into the window's input; the refusal
     // text, empty when they were taken.

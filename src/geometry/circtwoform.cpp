@@ -4,9 +4,7 @@
 
 namespace ct = geometry::circtwo;
 
-TcirctwoForm::TcirctwoForm(QWidget* owner)
-    : geometry::CircPairKit(owner, "Circular analysis, two samples", "circ-twosample.html", QSize(560, 380),
-                            "circtwo_HTMLText")
+TcirctwoForm::TcirctwoForm(QWidget* owner) : geometry::CircPairKit(owner, description, "circtwo_HTMLText")
 {
     circtwo_HTMLText = m_report;
 }

@@ -8,6 +8,7 @@
 class TcirctwoForm : public geometry::CircPairKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Circular analysis, two samples", "circ-twosample.html", {560, 380}};
     explicit TcirctwoForm(QWidget* owner);
 
     ui::ReportView* circtwo_HTMLText = nullptr;

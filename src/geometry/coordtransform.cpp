@@ -20,7 +20,7 @@ namespace mapct = geometry::coordtrans;
 
 TcoordtransForm::TcoordtransForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Map coordinate transformation", "coordtrans.html", QSize(640, 480));
+    describe(description);
 
     auto* top = new QWidget(client());
     auto* grid = new QGridLayout(top);

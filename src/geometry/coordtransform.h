@@ -8,6 +8,7 @@
 class TcoordtransForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Map coordinate transformation", "coordtrans.html", {640, 480}};
     explicit TcoordtransForm(QWidget* owner);
 
     void execute();

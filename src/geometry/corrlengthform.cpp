@@ -3,5 +3,5 @@
 TcorrlengthForm::TcorrlengthForm(QWidget* owner)
     : PairHistogramKit(owner, geometry::pairhistogram::Statistic::pairs, 100)
 {
-    describe("Correlation length analysis", "corrlength.html");
+    describe(description);
 }

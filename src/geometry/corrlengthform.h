@@ -7,5 +7,6 @@
 class TcorrlengthForm : public geometry::PairHistogramKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Correlation length analysis", "corrlength.html", {620, 500}};
     explicit TcorrlengthForm(QWidget* owner);
 };

@@ -34,8 +34,7 @@ namespace views = geometry::shapepcaviews;
 using views::cacAxisTitle;
 using views::cacComponentName;
 
-TefacacForm::TefacacForm(QWidget* owner)
-    : geometry::ShapePcaKit(owner, "EFA Common Allometric Component", "efapca.html#cac", QSize(600, 460))
+TefacacForm::TefacacForm(QWidget* owner) : geometry::ShapePcaKit(owner, description)
 {
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);

@@ -13,6 +13,7 @@
 class TefacacForm : public geometry::ShapePcaKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"EFA Common Allometric Component", "efapca.html#cac", {600, 460}};
     explicit TefacacForm(QWidget* owner);
 
     // Fetches and checks the selection and shows the window; a refusal

@@ -31,7 +31,7 @@ const char* const kHeads[] = {"cosx ", "sinx ", "cosy ", "siny "};
 
 TefacoeffForm::TefacoeffForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Elliptic Fourier shape coefficients", "efacoeff.html", QSize(640, 460));
+    describe(description);
 
     const ui::SidePage coeffs = geometry::shapepcaviews::addGridSidePage(*this, "Coefficients", "coeffGrid", coeffGrid);
     coeffs.page->setObjectName("TabItemCoeff");

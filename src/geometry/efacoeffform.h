@@ -13,6 +13,7 @@
 class TefacoeffForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Elliptic Fourier shape coefficients", "efacoeff.html", {640, 460}};
     explicit TefacoeffForm(QWidget* owner);
     ~TefacoeffForm() override;
 

@@ -33,7 +33,7 @@ namespace lpl = geometry::landplots;
 
 namespace views = geometry::shapepcaviews;
 
-TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner, "EFA PCA", "efapca.html", QSize(600, 460))
+TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner, description)
 {
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);

@@ -13,6 +13,7 @@
 class TefapcaForm : public geometry::ShapePcaKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"EFA PCA", "efapca.html", {600, 460}};
     explicit TefapcaForm(QWidget* owner);
 
     // Fetches and checks the selection, then computes; a refusal or a failed

@@ -27,8 +27,7 @@ namespace es = geometry::eigenshapes;
 namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 
-TeigenshapesForm::TeigenshapesForm(QWidget* owner)
-    : geometry::ShapePcaKit(owner, "Eigenshapes", "eigenshapes.html", QSize(600, 460))
+TeigenshapesForm::TeigenshapesForm(QWidget* owner) : geometry::ShapePcaKit(owner, description)
 {
     const ui::SidePage summary = addSummaryPage();
     closedCheck = summary.add(ui::checkBox("Closed outline", "closedCheck", summary.page));

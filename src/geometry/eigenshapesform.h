@@ -13,6 +13,7 @@
 class TeigenshapesForm : public geometry::ShapePcaKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Eigenshapes", "eigenshapes.html", {600, 460}};
     explicit TeigenshapesForm(QWidget* owner);
 
     // Fetches and checks the selection and computes; a refusal or a failed

@@ -37,11 +37,9 @@ QSlider* trackBar(const QString& name, int lo, int hi, int value, QWidget* paren
 
 TfncmapsForm::TfncmapsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Open Street Map");
-    resize(980, 640);
+    describe(description);
     // The window has no Print.
     printButton()->hide();
-    setHelpPage("maps.html");
 
     auto* row = new QWidget(client());
     auto* rowLayout = new QHBoxLayout(row);

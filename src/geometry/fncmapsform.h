@@ -16,6 +16,7 @@ class MapCanvas;
 class TfncmapsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Open Street Map", "maps.html", {980, 640}};
     explicit TfncmapsForm(QWidget* owner);
 
     void execute();

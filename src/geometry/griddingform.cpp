@@ -48,7 +48,7 @@ const ui::SidePage& plotpage(ui::AnalysisForm& form, const QString& caption, gra
 
 TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Gridding (spatial interpolation)", "gridding.html", QSize(660, 520));
+    describe(description);
 
     // Settings
     auto* settings = new QWidget;

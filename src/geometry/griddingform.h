@@ -16,6 +16,7 @@
 class TgriddingForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Gridding (spatial interpolation)", "gridding.html", {660, 520}};
     explicit TgriddingForm(QWidget* owner);
 
     // Fetches and checks the points; they become the window's with their

@@ -37,7 +37,7 @@ constexpr const char* kTooFewDistinct = "At least 3 distinct points required, ro
 
 ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Hangle Fourier shape analysis", "hangle.html", QSize(600, 460));
+    describe(description);
 
     const ui::SidePage coefficients =
         geometry::shapepcaviews::addGridSidePage(*this, "Coefficients", "coeffGrid", coeffGrid);

@@ -14,6 +14,7 @@
 class ThangleForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Hangle Fourier shape analysis", "hangle.html", {600, 460}};
     explicit ThangleForm(QWidget* owner);
 
     // Fetches and checks the selection and computes; the outlines become the

@@ -25,7 +25,7 @@ namespace kd = geometry::kerneldens2d;
 
 Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(360, 380))
 {
-    describe("Kernel density map", "kerneldens2d.html", QSize(640, 520));
+    describe(description);
 
     m_column->addWidget(new QLabel("Kernel function", m_panel));
     functionCombo = ui::added(

@@ -10,6 +10,7 @@
 class Tkerneldens2dForm : public geometry::PlotColumnKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Kernel density map", "kerneldens2d.html", {640, 520}};
     explicit Tkerneldens2dForm(QWidget* owner);
 
     void execute();

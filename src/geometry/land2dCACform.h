@@ -6,5 +6,6 @@
 class Tland2dCACForm : public geometry::LandmarkCacKit {
     Q_OBJECT
 public:
-    explicit Tland2dCACForm(QWidget* owner) : LandmarkCacKit(owner, false) {}
+    static constexpr ui::Description description{"Landmark Common Allometric Component", "land2dcac.html", {570, 449}};
+    explicit Tland2dCACForm(QWidget* owner) : LandmarkCacKit(owner, description, false) {}
 };

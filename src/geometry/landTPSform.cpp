@@ -34,7 +34,7 @@ constexpr QSize kBitmap{381, 369};
 
 TlandTPSForm::TlandTPSForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Thin-plate spline deformation", "landspline.html", QSize(570, 470));
+    describe(description);
 
     PaintBox1 = views::buildPage(grc, *this, "Deformation", "PaintBox1", kBitmap);
     const ui::SidePage& deform = grc.side();

@@ -14,6 +14,7 @@
 class TlandTPSForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Thin-plate spline deformation", "landspline.html", {570, 470}};
     explicit TlandTPSForm(QWidget* owner);
 
     // Fetches and checks the selection, fills the lists, draws both plots and

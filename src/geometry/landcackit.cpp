@@ -50,16 +50,15 @@ cac::Input inputOf(const numlib::Tmyarray& a, int dimension)
 
 } // namespace
 
-geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, bool threeD)
-    : ShapePcaKit(owner, "Landmark Common Allometric Component", threeD ? "land3dcac.html" : "land2dcac.html",
-                  QSize(570, 449)),
-      m_threeD(threeD)
+geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, const ui::Description& description, bool threeD)
+    : ShapePcaKit(owner, description), m_threeD(threeD)
 {
     const ui::SidePage summary = addSummaryPage();
     logCheck = summary.add(ui::checkBox("Log transform sizes", "logCheck", summary.page, true));
     addComputeButton(summary, "Recompute");
     summary.add(ui::named(new QLabel("CAC R2:", summary.page), "Label1"));
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
+    registerResultWidget(R2Label);
 
     m_views = views::addLandmarkViews(*this,
                                       {.bitmap = threeD ? views::kBitmap : views::kCacBitmap,

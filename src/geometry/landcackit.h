@@ -23,7 +23,7 @@ namespace geometry {
 class LandmarkCacKit : public ShapePcaKit {
     Q_OBJECT
 public:
-    LandmarkCacKit(QWidget* owner, bool threeD);
+    LandmarkCacKit(QWidget* owner, const ui::Description& description, bool threeD);
 
     // Fetches and checks the selection and computes; a refused selection or a
     // failed computation leaves the window, its record and what it shows as

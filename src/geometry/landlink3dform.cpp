@@ -89,7 +89,7 @@ bool Tcpanel::eventFilter(QObject* watched, QEvent* event)
 
 Tlandlink3dForm::Tlandlink3dForm(QWidget* owner) : ui::ToolWindow(owner)
 {
-    describe("Edit landmark lines/polygons", "landlink.html", QSize(545, 400));
+    describe(description);
     closeButton()->setText("Update and close");
     m_addButton = addActionButton("Add line/polygon", "addButton", ActionSide::Left);
     connect(m_addButton, &QPushButton::clicked, this, &Tlandlink3dForm::addpanel);

@@ -45,6 +45,7 @@ private:
 class Tlandlink3dForm : public ui::ToolWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Edit landmark lines/polygons", "landlink.html", {545, 400}};
     explicit Tlandlink3dForm(QWidget* owner);
 
     // Counts the landmarks of the selection (columns div dims) and shows the

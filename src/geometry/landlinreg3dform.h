@@ -8,5 +8,6 @@
 class Tlandlinreg3dForm : public geometry::LandmarkRegressionKit {
     Q_OBJECT
 public:
-    explicit Tlandlinreg3dForm(QWidget* owner) : LandmarkRegressionKit(owner, true) {}
+    static constexpr ui::Description description{"Landmarks linear regression", "landlinreg3d.html", {555, 449}};
+    explicit Tlandlinreg3dForm(QWidget* owner) : LandmarkRegressionKit(owner, description, true) {}
 };

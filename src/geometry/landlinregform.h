@@ -6,5 +6,6 @@
 class TlandlinregForm : public geometry::LandmarkRegressionKit {
     Q_OBJECT
 public:
-    explicit TlandlinregForm(QWidget* owner) : LandmarkRegressionKit(owner, false) {}
+    static constexpr ui::Description description{"Landmarks linear regression", "landlinreg.html", {555, 449}};
+    explicit TlandlinregForm(QWidget* owner) : LandmarkRegressionKit(owner, description, false) {}
 };

@@ -29,12 +29,10 @@ namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 namespace regviews = model::linmultivarviews;
 
-geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, bool threeD)
+geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, const ui::Description& description, bool threeD)
     : graph::PlotWindow(owner), m_threeD(threeD)
 {
-    setWindowTitle("Landmarks linear regression");
-    setHelpPage(threeD ? "landlinreg3d.html" : "landlinreg.html");
-    resize(555, 449);
+    describe(description);
 
     m_page = regviews::addVariatePage(*this, grc, views::kBitmap);
     PaintBox1 = grc.box();

@@ -24,7 +24,7 @@ namespace geometry {
 class LandmarkRegressionKit : public graph::PlotWindow {
     Q_OBJECT
 public:
-    LandmarkRegressionKit(QWidget* owner, bool threeD);
+    LandmarkRegressionKit(QWidget* owner, const ui::Description& description, bool threeD);
 
     // Fetches and checks the selection and computes in a task; a refused
     // selection or a failed computation leaves an open window as it was and

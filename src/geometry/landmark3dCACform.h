@@ -8,5 +8,6 @@
 class Tlandmark3dCACForm : public geometry::LandmarkCacKit {
     Q_OBJECT
 public:
-    explicit Tlandmark3dCACForm(QWidget* owner) : LandmarkCacKit(owner, true) {}
+    static constexpr ui::Description description{"Landmark Common Allometric Component", "land3dcac.html", {570, 449}};
+    explicit Tlandmark3dCACForm(QWidget* owner) : LandmarkCacKit(owner, description, true) {}
 };

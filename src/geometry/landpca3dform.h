@@ -8,5 +8,6 @@
 class Tlandpca3dForm : public geometry::LandmarkPcaKit {
     Q_OBJECT
 public:
-    explicit Tlandpca3dForm(QWidget* owner) : LandmarkPcaKit(owner, true) {}
+    static constexpr ui::Description description{"3D landmarks PCA", "landpca3d.html", {575, 460}};
+    explicit Tlandpca3dForm(QWidget* owner) : LandmarkPcaKit(owner, description, true) {}
 };

@@ -6,5 +6,6 @@
 class TlandpcaForm : public geometry::LandmarkPcaKit {
     Q_OBJECT
 public:
-    explicit TlandpcaForm(QWidget* owner) : LandmarkPcaKit(owner, false) {}
+    static constexpr ui::Description description{"Landmarks PCA", "landpca.html", {555, 449}};
+    explicit TlandpcaForm(QWidget* owner) : LandmarkPcaKit(owner, description, false) {}
 };

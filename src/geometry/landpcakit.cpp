@@ -33,10 +33,8 @@ namespace lpl = geometry::landplots;
 
 namespace views = geometry::shapepcaviews;
 
-geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, bool threeD)
-    : ShapePcaKit(owner, threeD ? "3D landmarks PCA" : "Landmarks PCA", threeD ? "landpca3d.html" : "landpca.html",
-                  threeD ? QSize(575, 460) : QSize(555, 449)),
-      m_threeD(threeD)
+geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, const ui::Description& description, bool threeD)
+    : ShapePcaKit(owner, description), m_threeD(threeD)
 {
     const ui::SidePage summary = addSummaryPage();
     summary.add(new QLabel("Groups", summary.page));

@@ -24,7 +24,7 @@ namespace geometry {
 class LandmarkPcaKit : public ShapePcaKit {
     Q_OBJECT
 public:
-    LandmarkPcaKit(QWidget* owner, bool threeD);
+    LandmarkPcaKit(QWidget* owner, const ui::Description& description, bool threeD);
 
     // Fetches the selection and computes; a refused selection or a failed
     // computation leaves the window, its record and what it shows as they were

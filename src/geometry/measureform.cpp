@@ -114,7 +114,7 @@ void ImageCanvas::resizeEvent(QResizeEvent* event)
 
 TmeasureForm::TmeasureForm(QWidget* owner) : ui::ToolWindow(owner)
 {
-    describe("Measure on image", "measureimage.html", QSize(900, 576));
+    describe(description);
     auto* layout = new QVBoxLayout(this);
     ToolBar1 = ui::named(new QToolBar(this), "ToolBar1");
     ToolBarOpen = ToolBar1->addAction("Open");

@@ -49,6 +49,7 @@ private:
 class TmeasureForm : public ui::ToolWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Measure on image", "measureimage.html", {900, 576}};
     explicit TmeasureForm(QWidget* owner);
 
     // Takes points from the selection when it has two columns or more, fills

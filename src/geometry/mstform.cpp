@@ -2,5 +2,5 @@
 
 TmstForm::TmstForm(QWidget* owner) : PairHistogramKit(owner, geometry::pairhistogram::Statistic::tree, 10)
 {
-    describe("Minimal Spanning Tree analysis", "minspan.html");
+    describe(description);
 }

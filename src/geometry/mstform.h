@@ -7,5 +7,6 @@
 class TmstForm : public geometry::PairHistogramKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Minimal Spanning Tree analysis", "minspan.html", {620, 500}};
     explicit TmstForm(QWidget* owner);
 };

@@ -21,7 +21,7 @@ namespace nb = geometry::neighbour;
 
 TneighbourForm::TneighbourForm(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(360, 380))
 {
-    describe("Nearest neighbours analysis", "neighbour.html", QSize(640, 500));
+    describe(description);
 
     m_column->addWidget(new QLabel("Area estimation", m_panel));
     areaCombo = ui::added(m_column, ui::comboBox("areaCombo", {"Convex hull", "Smallest rectangle"}, m_panel));

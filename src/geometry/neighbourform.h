@@ -14,6 +14,7 @@
 class TneighbourForm : public geometry::PlotColumnKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Nearest neighbours analysis", "neighbour.html", {640, 500}};
     explicit TneighbourForm(QWidget* owner);
 
     void execute();

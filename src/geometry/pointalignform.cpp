@@ -19,7 +19,7 @@ namespace pa = geometry::pointalign;
 
 TpointalignForm::TpointalignForm(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(360, 380))
 {
-    describe("Point alignments", "pointalign.html", QSize(640, 500));
+    describe(description);
 
     m_column->addWidget(new QLabel("Radius:", m_panel));
     radiusEdit = ui::added(m_column, ui::lineEdit("radiusEdit", m_panel));

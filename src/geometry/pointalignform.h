@@ -14,6 +14,7 @@
 class TpointalignForm : public geometry::PlotColumnKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Point alignments", "pointalign.html", {640, 500}};
     explicit TpointalignForm(QWidget* owner);
 
     void execute();

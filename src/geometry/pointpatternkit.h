@@ -39,10 +39,7 @@ public:
     const std::optional<Result>& result() const { return m_result; }
 
 protected:
-    explicit PointPatternKit(QWidget* owner) : PlotColumnKit(owner, QSize(360, 380), "TabItemPlot")
-    {
-        resize(620, 500);
-    }
+    explicit PointPatternKit(QWidget* owner) : PlotColumnKit(owner, QSize(360, 380), "TabItemPlot") {}
 
     // The "Compute" button in the option column at the current place.
     void addComputeButton()

@@ -10,7 +10,7 @@ namespace qc = geometry::quadratcount;
 
 TquadratcountForm::TquadratcountForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Quadrat counts", "quadracount.html", QSize(420, 300));
+    describe(description);
     quadcount_HTMLText = addClientReport("quadcount_HTMLText");
 }
 

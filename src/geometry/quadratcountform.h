@@ -8,6 +8,7 @@
 class TquadratcountForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Quadrat counts", "quadracount.html", {420, 300}};
     explicit TquadratcountForm(QWidget* owner);
 
     void execute();

@@ -23,7 +23,7 @@ namespace rp = geometry::ripley;
 
 TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
 {
-    describe("Ripley's K", "ripley.html");
+    describe(description);
 
     m_column->addWidget(new QLabel("Plot style", m_panel));
     plotCombo = ui::added(m_column, ui::comboBox("plotCombo", {"Graph", "Points"}, m_panel));

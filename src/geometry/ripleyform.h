@@ -11,6 +11,7 @@
 class TripleyForm : public geometry::PointPatternKit<geometry::ripley::Pattern, geometry::ripley::Result> {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Ripley's K", "ripley.html", {620, 500}};
     explicit TripleyForm(QWidget* owner);
 
     void execute();

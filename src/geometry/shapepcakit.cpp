@@ -5,10 +5,9 @@
 
 #include <QPushButton>
 
-geometry::ShapePcaKit::ShapePcaKit(QWidget* owner, const QString& caption, const QString& helpPage, QSize size)
-    : ui::AnalysisForm(owner)
+geometry::ShapePcaKit::ShapePcaKit(QWidget* owner, const ui::Description& description) : ui::AnalysisForm(owner)
 {
-    describe(caption, helpPage, size);
+    describe(description);
 }
 
 void geometry::ShapePcaKit::recompute()

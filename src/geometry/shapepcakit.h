@@ -32,8 +32,7 @@ public:
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
 protected:
-    // The window `caption` of `size` with its help page (none: no Help button).
-    ShapePcaKit(QWidget* owner, const QString& caption, const QString& helpPage, QSize size);
+    ShapePcaKit(QWidget* owner, const ui::Description& description);
 
     // The Summary page: summaryGrid with the column for the window's options.
     ui::SidePage addSummaryPage();

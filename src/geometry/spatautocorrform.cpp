@@ -20,7 +20,7 @@ namespace sa = geometry::spatautocorr;
 
 TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(381, 345))
 {
-    describe("Spatial autocorrelation", "spatautocorr.html", QSize(640, 480));
+    describe(description);
 
     m_column->addWidget(new QLabel("Bins:", m_panel));
     Edit1 = ui::added(m_column, ui::lineEdit("Edit1", m_panel, "10"));

@@ -14,6 +14,7 @@
 class TspatautocorrForm : public geometry::PlotColumnKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Spatial autocorrelation", "spatautocorr.html", {640, 480}};
     explicit TspatautocorrForm(QWidget* owner);
 
     // Fetches and prepares the points and computes the classes; the points

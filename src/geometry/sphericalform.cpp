@@ -20,7 +20,7 @@ namespace cd = geometry::columndata;
 
 TsphericalForm::TsphericalForm(QWidget* owner) : geometry::PlotColumnKit(owner, QSize(392, 412))
 {
-    describe("Spherical data / stereoplot", "spherical.html", QSize(620, 520));
+    describe(description);
 
     m_column->addWidget(new QLabel("Data format", m_panel));
     formatCombo = ui::added(

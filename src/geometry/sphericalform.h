@@ -14,6 +14,7 @@
 class TsphericalForm : public geometry::PlotColumnKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Spherical data / stereoplot", "spherical.html", {620, 520}};
     explicit TsphericalForm(QWidget* owner);
 
     void execute();

@@ -12,7 +12,7 @@
 namespace vp = geometry::vectorplot;
 
 TvectorForm::TvectorForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Vector plot", QSize(540, 400), 148, QSize(392, 360), "vectorplot.html"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
     addOption(new QLabel("Head size:"));
     headComboTrack = addOption(new plots::SizeTrackBar("headComboTrack", 0, 12, 6));

@@ -13,6 +13,7 @@ class SizeTrackBar;
 class TvectorForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Vector plot", "vectorplot.html", {540, 400}};
     explicit TvectorForm(QWidget* owner);
 
     // Fetches and checks the selection and plots it; a refused selection

@@ -34,7 +34,7 @@ namespace cp = model::changepoint;
 
 TchangepointForm::TchangepointForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Change-point model", "changepoint.html", QSize(700, 520));
+    describe(description);
 
     const ui::SidePage plot = addPlotTab(QSize(440, 406));
     ui::FieldGrid fields(plot.add(new QWidget(plot.page)));

@@ -13,6 +13,7 @@
 class TchangepointForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Change-point model", "changepoint.html", {700, 520}};
     explicit TchangepointForm(QWidget* owner);
     ~TchangepointForm() override;
 

@@ -18,7 +18,6 @@ namespace ss = model::smoothspline;
 
 TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
-    describe("Smoothing spline", "smoothspline.html");
     QVBoxLayout* column = addPlotPanel(170);
     QWidget* panel = column->parentWidget();
     column->addWidget(new QLabel("Smooth:", panel));
@@ -46,7 +45,7 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
     Grid2->setDefaultColWidth(80);
     Grid2->setFixedColumn(false);
     TabControl1()->setCurrentIndex(0);
-    resize(580, 440);
+    describe(description);
 
     for (QPushButton* b : {computeButton, crossvalButton, bootstrapButton})
         registerComputeControl(b);

@@ -16,6 +16,7 @@
 class TdeboorForm : public model::CurveFitKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Smoothing spline", "smoothspline.html", {580, 440}};
     explicit TdeboorForm(QWidget* owner);
 
     // Takes and checks the selection, resets the factor to 1, fits and shows

@@ -15,7 +15,6 @@ namespace gl = model::glim;
 
 TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
-    describe("Generalized linear model", "glm-model.html");
     const ui::SidePage plot = addPlotSide();
     plot.add(new QLabel("Distribution", plot.page));
     distribCombo = plot.add(ui::comboBox("distribCombo", gl::kFamilies, plot.page));
@@ -27,7 +26,7 @@ TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345)
     stats_HTMLText = addReportPage("Statistics", "stats_HTMLText");
     stats_HTMLText->parentWidget()->setObjectName("TabItemStats");
     TabControl1()->setCurrentIndex(0);
-    resize(541, 409 + 40);
+    describe(description);
 
     connect(distribCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
     connect(linkCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });

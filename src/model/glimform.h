@@ -14,6 +14,7 @@
 class TglimForm : public model::CurveFitKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Generalized linear model", "glm-model.html", {541, 449}};
     explicit TglimForm(QWidget* owner);
 
     void execute();

@@ -52,7 +52,7 @@ QComboBox* pairRow(QWidget* view, const QString& name, std::vector<QWidget*>& pa
 
 TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Linear fit", "linearmod-bi.html", QSize(554, 421));
+    describe(description);
     TabControl1()->setObjectName("TabControl1");
 
     // Plot
@@ -75,6 +75,8 @@ TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
     slopeLabel = plot.add(ui::named(new QLabel(plot.page), "slopeLabel"));
     auto* intCaption = plot.add(new QLabel("Intercept:", plot.page));
     intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
+    for (QWidget* w : std::initializer_list<QWidget*>{slopeLabel, intLabel})
+        registerResultWidget(w);
     m_slopeWidgets = {slopeCaption, slopeLabel, intCaption, intLabel};
     addSettingsButton();
 

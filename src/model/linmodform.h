@@ -18,6 +18,7 @@
 class TlinmodForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Linear fit", "linearmod-bi.html", {554, 421}};
     explicit TlinmodForm(QWidget* owner);
     ~TlinmodForm() override;
 

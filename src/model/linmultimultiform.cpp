@@ -16,7 +16,6 @@ namespace mm = model::linmultimulti;
 
 TlinmultimultiForm::TlinmultimultiForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Multivariate multiple linear regression", "linearmod-multimulti.html");
     auto* top = ui::named(new QWidget(client()), "Panel1");
     auto* grid = new QGridLayout(top);
     grid->addWidget(new QLabel("<b>Overall MANOVA</b>", top), 0, 0, 1, 2);
@@ -33,7 +32,7 @@ TlinmultimultiForm::TlinmultimultiForm(QWidget* owner) : ui::AnalysisForm(owner)
     Grid1->setFixedColumn(false);
     layout->addWidget(Grid1, 1);
     setPageSource(client(), Grid1);
-    resize(574, 480 + 40);
+    describe(description);
 }
 
 void TlinmultimultiForm::execute()

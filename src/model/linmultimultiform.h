@@ -9,6 +9,8 @@
 class TlinmultimultiForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{
+        "Multivariate multiple linear regression", "linearmod-multimulti.html", {574, 520}};
     explicit TlinmultimultiForm(QWidget* owner);
 
     // Fetches the selection, asks for the dependent columns, checks and fits;

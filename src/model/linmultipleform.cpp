@@ -11,14 +11,13 @@ namespace mr = model::linmultiple;
 
 TlinmultipleForm::TlinmultipleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Multiple linear regression (1 dependent, n independent)", "linearmod-1dep.html");
     TabControl1()->setObjectName("TabControl1");
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
     stat_HTMLText->parentWidget()->setObjectName("TabItemStats");
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
     TabControl1()->setCurrentIndex(0);
-    resize(541, 409 + 40);
+    describe(description);
 }
 
 void TlinmultipleForm::execute()

@@ -9,6 +9,8 @@
 class TlinmultipleForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{
+        "Multiple linear regression (1 dependent, n independent)", "linearmod-1dep.html", {541, 449}};
     explicit TlinmultipleForm(QWidget* owner);
 
     // Fetches, checks and fits the selection; a refused or failed run leaves

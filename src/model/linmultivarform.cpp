@@ -28,7 +28,6 @@ namespace views = model::linmultivarviews;
 
 TlinmultivarForm::TlinmultivarForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Multivariate linear regression (1 independent, n dependent)", "linearmod-1indep.html");
     TabControl1()->setObjectName("TabControl1");
     m_page = views::addVariatePage(*this, grc, QSize(376, 345));
     PaintBox1 = grc.box();
@@ -44,7 +43,7 @@ TlinmultivarForm::TlinmultivarForm(QWidget* owner) : graph::PlotWindow(owner)
     stat_HTMLText->parentWidget()->setObjectName("TabItemStats");
     std::tie(Grid1, gridCombo) = views::addNumbersPage(this);
     TabControl1()->setCurrentIndex(0);
-    resize(547, 409 + 40);
+    describe(description);
 
     connect(varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });

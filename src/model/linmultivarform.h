@@ -13,6 +13,8 @@
 class TlinmultivarForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{
+        "Multivariate linear regression (1 independent, n dependent)", "linearmod-1indep.html", {547, 449}};
     explicit TlinmultivarForm(QWidget* owner);
     ~TlinmultivarForm() override;
 

@@ -17,7 +17,6 @@ namespace lo = model::loess;
 
 TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
-    describe("LOESS smoothing", "loess.html");
     QVBoxLayout* column = addPlotPanel(160);
     QWidget* panel = column->parentWidget();
     column->addWidget(new QLabel("Smoothing factor:", panel));
@@ -35,7 +34,7 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
     Grid1->setDefaultColWidth(100);
     TabControl1()->setCurrentIndex(0);
-    resize(560, 420);
+    describe(description);
 
     registerComputeControl(computeButton);
     registerComputeControl(bootCheck);

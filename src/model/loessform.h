@@ -14,6 +14,7 @@
 class TloessForm : public model::CurveFitKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"LOESS smoothing", "loess.html", {560, 420}};
     explicit TloessForm(QWidget* owner);
 
     // Takes a selection of two columns, resets the factor to 0.2, smooths and

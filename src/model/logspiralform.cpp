@@ -22,7 +22,7 @@ namespace ls = model::logspiral;
 
 TlogspiralForm::TlogspiralForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Logarithmic spiral fit", "logspiral.html", QSize(640, 480));
+    describe(description);
 
     const ui::SidePage plot = addPlotTab(QSize(381, 346));
     QGroupBox* type = plot.add(ui::groupBox("Spiral type", "typeGroup", plot.page));

@@ -13,6 +13,7 @@
 class TlogspiralForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Logarithmic spiral fit", "logspiral.html", {640, 480}};
     explicit TlogspiralForm(QWidget* owner);
     ~TlogspiralForm() override;
 

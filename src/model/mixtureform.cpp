@@ -27,7 +27,7 @@ namespace mx = model::mixture;
 
 TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Mixture analysis", "mixture.html", QSize(640, 480));
+    describe(description);
 
     const ui::SidePage plot = addPlotTab(QSize(390, 343));
     ui::FieldGrid fields(plot.add(new QWidget(plot.page)));
@@ -38,6 +38,8 @@ TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
     groupSpin = fields.add("Groups:", ui::spinBox("groupSpin", 1, 8, 2, panel));
     lhoodLabel = fields.value("Log lk.hood:", "lhoodLabel");
     akaLabel = fields.value("Akaike IC:", "akaLabel");
+    for (QWidget* w : std::initializer_list<QWidget*>{lhoodLabel, akaLabel})
+        registerResultWidget(w);
     binsSpin = fields.add("Bins:", ui::spinBox("binsSpin", 1, 1000, 1, panel));
     startEdit = fields.add("Start:", ui::lineEdit("startEdit", panel));
     endEdit = fields.add("End:", ui::lineEdit("endEdit", panel));

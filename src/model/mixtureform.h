@@ -14,6 +14,7 @@
 class TmixtureForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Mixture analysis", "mixture.html", {640, 480}};
     explicit TmixtureForm(QWidget* owner);
     ~TmixtureForm() override;
 

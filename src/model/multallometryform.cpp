@@ -18,7 +18,6 @@ namespace ma = model::multallometry;
 
 TmultAllometryForm::TmultAllometryForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Multivariate allometry", "multAllometry.html");
     TabControl1()->setObjectName("TabControl1");
     const ui::SidePage plot = addPlotTab(QSize(381, 345));
     plot.page->setObjectName("TabItemPlot");
@@ -28,7 +27,7 @@ TmultAllometryForm::TmultAllometryForm(QWidget* owner) : graph::PlotWindow(owner
     Grid1 = addGridPage("Numbers", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemNumbers");
     TabControl1()->setCurrentIndex(0);
-    resize(541, 409 + 40);
+    describe(description);
 }
 
 TmultAllometryForm::~TmultAllometryForm() = default;

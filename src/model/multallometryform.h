@@ -12,6 +12,7 @@
 class TmultAllometryForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Multivariate allometry", "multAllometry.html", {541, 449}};
     explicit TmultAllometryForm(QWidget* owner);
     ~TmultAllometryForm() override;
 

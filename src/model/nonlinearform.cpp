@@ -39,8 +39,6 @@ QPixmap equationPicture(const QString& formula, QFont font)
 
 TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize(504, 457))
 {
-    describe("Nonlinear fit", "nonlinearfit.html");
-
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(PaintBox1, 1);
@@ -96,11 +94,14 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
     Label5 = d[0], dLabel = d[1], dconfLabel = d[2];
     aicLabel = ui::valueRow(values, 4, "Akaike ICc:", "aicLabel", panel, &Label4);
     R2Label = ui::valueRow(values, 5, "R^2:", "R2Label", panel, &Label6);
+    for (QWidget* w : std::initializer_list<QWidget*>{aLabel, aconfLabel, bLabel, bconfLabel, cLabel, cconfLabel,
+                                                      dLabel, dconfLabel, aicLabel, R2Label})
+        registerResultWidget(w);
     Label4->setObjectName("Label4");
     Label6->setObjectName("Label6");
     column->addLayout(values);
     addSettingsButton(column);
-    resize(800, 497 + 40);
+    describe(description);
 
     for (QWidget* w : std::initializer_list<QWidget*>{TableView1, zeroCheck, confCheck})
         registerComputeControl(w);

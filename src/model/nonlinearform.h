@@ -18,6 +18,7 @@
 class TnonlinearForm : public model::CurveFitKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Nonlinear fit", "nonlinearfit.html", {800, 537}};
     explicit TnonlinearForm(QWidget* owner);
 
     void execute();

@@ -40,7 +40,7 @@ constexpr QSize kPlotBitmap(394, 355);
 
 TPGLSForm::TPGLSForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Phylogenetic GLS", "PGLS.html", QSize(554, 421));
+    describe(description);
     TabControl1()->setObjectName("TabControl1");
 
     PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", kPlotBitmap, "PaintBox1", QSize(200, 200));
@@ -62,6 +62,8 @@ TPGLSForm::TPGLSForm(QWidget* owner) : graph::PlotWindow(owner)
     slopeLabel = plot.add(ui::named(new QLabel(plot.page), "slopeLabel"));
     plot.add(new QLabel("Intercept:", plot.page));
     intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
+    for (QWidget* w : std::initializer_list<QWidget*>{slopeLabel, intLabel})
+        registerResultWidget(w);
     grc.addSettingsButton();
 
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");

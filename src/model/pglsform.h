@@ -19,6 +19,7 @@
 class TPGLSForm : public graph::PlotWindow, public ui::MainDocumentListener {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Phylogenetic GLS", "PGLS.html", {554, 421}};
     explicit TPGLSForm(QWidget* owner);
     ~TPGLSForm() override;
 

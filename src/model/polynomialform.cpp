@@ -20,7 +20,6 @@ namespace pm = model::polynomial;
 
 TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345))
 {
-    describe("Polynomial fit", "ploynomial.html");
     QVBoxLayout* column = addPlotPanel(160);
     QWidget* panel = column->parentWidget();
     auto* orderRow = new QGridLayout;
@@ -34,6 +33,8 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     r2Label = ui::valueRow(values, 2, "R^2:", "r2Label", panel);
     FLabel = ui::valueRow(values, 3, "F:", "FLabel", panel);
     pLabel = ui::valueRow(values, 4, "p:", "pLabel", panel);
+    for (QWidget* w : std::initializer_list<QWidget*>{chi2Label, aiccLabel, r2Label, FLabel, pLabel})
+        registerResultWidget(w);
     column->addLayout(values);
     confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel));
     labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
@@ -44,7 +45,7 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     stats_HTMLText->parentWidget()->setObjectName("TabItemStats");
     Grid1 = addResidualPage(125);
     TabControl1()->setCurrentIndex(0);
-    resize(560, 420);
+    describe(description);
 
     registerComputeControl(orderSpin);
     registerComputeControl(confCheck);

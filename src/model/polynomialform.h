@@ -14,6 +14,7 @@
 class TpolynomialForm : public model::CurveFitKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Polynomial fit", "ploynomial.html", {560, 420}};
     explicit TpolynomialForm(QWidget* owner);
 
     void execute();

@@ -33,14 +33,14 @@ std::vector<ui::WindowDeclaration> windowDeclarations()
                                               "Multivariate multiple (m indep., n dep.)", "MenuItemMultimulti"),
         ui::declareWindow<TglimForm>({"Model", "", 20}, "Generalized Linear Model", "MenuItemGLM"),
         ui::declareWindow<TpolynomialForm>({"Model", "", 30}, "Polynomial", "MenuItemPolynomial"),
-        ui::declareWindow<TnonlinearForm>({"Model", "", 40}, "Nonlinear fit", "MenuItemNonlinear"),
+        ui::declareWindow<TnonlinearForm>({"Model", "", 40}, "MenuItemNonlinear"),
         ui::declareWindow<TsinusoidalForm>({"Model", "", 50}, "Sum-of-sinusoids", "MenuItemSinusoidal"),
-        ui::declareWindow<TdeboorForm>({"Model", "", 60}, "Smoothing spline", "MenuItemdeBoor"),
-        ui::declareWindow<TloessForm>({"Model", "", 70}, "LOESS smoothing", "MenuItemLOESS"),
-        ui::declareWindow<TmixtureForm>({"Model", "", 100}, "Mixture analysis", "MenuItemMixture"),
+        ui::declareWindow<TdeboorForm>({"Model", "", 60}, "MenuItemdeBoor"),
+        ui::declareWindow<TloessForm>({"Model", "", 70}, "MenuItemLOESS"),
+        ui::declareWindow<TmixtureForm>({"Model", "", 100}, "MenuItemMixture"),
         ui::declareWindow<TlogspiralForm>({"Model", "", 110}, "Logarithmic spiral", "MenuItemSpiral"),
         ui::declareWindow<TchangepointForm>({"Model", "", 120}, "Change-point", "MenuItemChangepoint"),
-        ui::declareWindow<TmultAllometryForm>({"Geometry", "", 70}, "Multivariate allometry", "MenuItemMultAllom"),
+        ui::declareWindow<TmultAllometryForm>({"Geometry", "", 70}, "MenuItemMultAllom"),
     };
 }
 

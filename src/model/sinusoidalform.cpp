@@ -24,7 +24,6 @@ namespace sn = model::sinusoidal;
 
 TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSize(436, 436))
 {
-    describe("Sum-of-sinusoids fit", "sinusoidal.html");
     QVBoxLayout* column = addPlotPanel(230);
     QWidget* panel = column->parentWidget();
     auto* options = new QGridLayout;
@@ -63,13 +62,15 @@ TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     akaikeLabel = ui::valueRow(values, 2, "Akaike IC:", "akaikeLabel", panel);
     r2Label = ui::valueRow(values, 3, "R^2:", "r2Label", panel);
     pLabel = ui::valueRow(values, 4, "p:", "pLabel", panel);
+    for (QWidget* w : std::initializer_list<QWidget*>{constLabel, chi2Label, akaikeLabel, r2Label, pLabel})
+        registerResultWidget(w);
     column->addLayout(values);
     addSettingsButton(column);
     column->addStretch(1);
 
     Grid1 = addResidualPage();
     TabControl1()->setCurrentIndex(0);
-    resize(700, 500);
+    describe(description);
     enablepartials();
 
     for (QWidget* w : std::initializer_list<QWidget*>{Button1, phaseCombo, periodCheck, nCombo})

@@ -14,6 +14,7 @@
 class TsinusoidalForm : public model::CurveFitKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Sum-of-sinusoids fit", "sinusoidal.html", {700, 500}};
     explicit TsinusoidalForm(QWidget* owner);
 
     // Takes the selection, resets the periods to R/m, fits, and shows the

@@ -31,7 +31,7 @@ std::string groupname(const numlib::Tmyarray& record, int g)
 
 TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestKit(owner, "R values")
 {
-    describe("One-way ANOSIM", "anosim.html", QSize(560, 420));
+    describe(description);
 
     grc.build(*this, "Box plot", {}, QSize(381, 346));
     const ui::SidePage box = grc.side();

@@ -14,6 +14,7 @@
 class TanosimForm : public multivariate::PermTestKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"One-way ANOSIM", "anosim.html", {560, 420}};
     explicit TanosimForm(QWidget* owner);
     ~TanosimForm() override;
 

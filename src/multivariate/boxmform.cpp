@@ -2,8 +2,7 @@
 
 namespace boxm = multivariate::boxm;
 
-TboxmForm::TboxmForm(QWidget* owner)
-    : LabelledTestKit(owner, "Box's M test for equal var-covar", "boxm.html", QSize(460, 300))
+TboxmForm::TboxmForm(QWidget* owner) : LabelledTestKit(owner, description)
 {
 }
 

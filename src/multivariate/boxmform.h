@@ -8,6 +8,7 @@
 class TboxmForm : public multivariate::LabelledTestKit<multivariate::boxm::Result> {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Box's M test for equal var-covar", "boxm.html", {460, 300}};
     explicit TboxmForm(QWidget* owner);
 
     void execute();

@@ -48,9 +48,7 @@ std::size_t uz(int i)
 
 TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("CABFAC factor analysis");
-    setHelpPage("cabfac.html");
-    resize(760, 460);
+    describe(description);
 
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
     const ui::SidePage summary = addSidePage("Summary", summaryGrid);
@@ -103,6 +101,8 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     r2Label = recon.add(ui::named(new QLabel(recon.page), "r2Label"));
     recon.add(new QLabel("RMSE:", recon.page));
     rmsepLabel = recon.add(ui::named(new QLabel(recon.page), "rmsepLabel"));
+    for (QWidget* w : std::initializer_list<QWidget*>{r2Label, rmsepLabel})
+        registerResultWidget(w);
     grc3.addSettingsButton("graphsetButton3");
 
     reconGrid = addGridPage("Reconstruction", "reconGrid");

@@ -20,6 +20,7 @@ class PlotChecks;
 class TcabfacForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"CABFAC factor analysis", "cabfac.html", {760, 460}};
     explicit TcabfacForm(QWidget* owner);
     ~TcabfacForm() override;
 

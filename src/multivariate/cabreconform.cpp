@@ -19,9 +19,7 @@
 
 TcabreconForm::TcabreconForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Reconstruction from CABFAC");
-    setHelpPage("cabfac.html#reconstruction");
-    resize(340, 420);
+    describe(description);
     stringGrid1 = ui::named(new ui::ResultGrid(client()), "stringGrid1");
     stringGrid1->setFixedColumn(false);
     stringGrid1->setFixedRow(false);

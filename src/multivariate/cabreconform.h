@@ -9,6 +9,8 @@
 class TcabreconForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{
+        "Reconstruction from CABFAC", "cabfac.html#reconstruction", {340, 420}};
     explicit TcabreconForm(QWidget* owner);
 
     // Fetches the selection, asks for the file, reads it and reconstructs; a

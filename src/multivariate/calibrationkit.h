@@ -111,10 +111,10 @@ class CalibrationWindowKit : public ui::AnalysisForm {
 public:
     using Compute = Result (*)(const wa::Input&, const Options&, const base::ProgressCallback&);
 
-    CalibrationWindowKit(QWidget* owner, const QString& caption, const QString& helpPage, Compute compute)
+    CalibrationWindowKit(QWidget* owner, const ui::Description& description, Compute compute)
         : ui::AnalysisForm(owner), m_compute(compute)
     {
-        describe(caption, helpPage, QSize(680, 500));
+        describe(description);
         m_plot = std::make_unique<CalibrationPlot>(*this, [this] { plot_x_vs_xhat(); });
     }
 

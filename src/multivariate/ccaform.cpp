@@ -32,7 +32,7 @@ namespace cplots = multivariate::constrainedplots;
 
 TccaForm::TccaForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Canonical Correspondence", "cca.html", QSize(820, 680));
+    describe(description);
 
     const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(410, 374));
     pc1Combo = scatter.pc1;
@@ -65,6 +65,8 @@ TccaForm::TccaForm(QWidget* owner) : graph::PlotWindow(owner)
     row->insertSpacing(2, 12);
     row->insertWidget(3, new QLabel("Trace p:", panel.bar()));
     tracepLabel = ui::named(new QLabel("-", panel.bar()), "tracepLabel");
+    for (QWidget* w : std::initializer_list<QWidget*>{traceLabel, tracepLabel})
+        registerResultWidget(w);
     row->insertWidget(4, tracepLabel);
     row->insertSpacing(5, 12);
     connect(permButton, &QPushButton::clicked, this, &TccaForm::permutation);

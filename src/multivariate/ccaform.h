@@ -16,6 +16,7 @@ class PlotChecks;
 class TccaForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Canonical Correspondence", "cca.html", {820, 680}};
     explicit TccaForm(QWidget* owner);
     ~TccaForm() override;
 

@@ -35,7 +35,7 @@ namespace cl = multivariate::cluster;
 
 TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Hierarchical clustering", "clustering.html", QSize(591, 500));
+    describe(description);
 
     const auto frame = multivariate::treeplot::addScrolledTree(this, grc, 180);
     ScrollBox1 = frame.scroll;
@@ -81,6 +81,7 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* cophRow = new QHBoxLayout;
     cophLabel1 = ui::named(new QLabel("Cophen. corr.:", panel), "cophLabel1");
     cophLabel2 = ui::named(new QLabel(panel), "cophLabel2");
+    registerResultWidget(cophLabel2);
     cophRow->addWidget(cophLabel1);
     cophRow->addWidget(cophLabel2);
     col->addLayout(cophRow);

@@ -17,6 +17,7 @@
 class TclusterForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Hierarchical clustering", "clustering.html", {591, 500}};
     explicit TclusterForm(QWidget* owner);
     ~TclusterForm() override;
 

@@ -16,7 +16,7 @@ namespace pic = multivariate::contrasts;
 
 TcontrastsForm::TcontrastsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Phylogenetically Independent Contrasts", "contrasts.html", QSize(533, 379));
+    describe(description);
     auto* row = new QWidget(client());
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,8 @@
 class TcontrastsForm : public ui::AnalysisForm, public ui::MainDocumentListener {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{
+        "Phylogenetically Independent Contrasts", "contrasts.html", {533, 379}};
     explicit TcontrastsForm(QWidget* owner);
     ~TcontrastsForm() override;
 

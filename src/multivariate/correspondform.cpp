@@ -24,7 +24,7 @@ namespace ca = multivariate::correspond;
 
 TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Correspondence analysis", "correspondance.html", QSize(760, 640));
+    describe(description);
 
     summaryGrid = addGridPage("Summary", "summaryGrid");
     summaryGrid->setDefaultColWidth(120);

@@ -17,6 +17,7 @@ class PlotChecks;
 class TcorrespondForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Correspondence analysis", "correspondance.html", {760, 640}};
     explicit TcorrespondForm(QWidget* owner);
     ~TcorrespondForm() override;
 

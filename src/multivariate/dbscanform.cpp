@@ -24,7 +24,7 @@ namespace cdist = multivariate::clusterdistance;
 
 TdbscanForm::TdbscanForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("DBSCAN clustering", "dbscan.html", QSize(560, 440));
+    describe(description);
     dbscanGrid = ui::named(new ui::ResultGrid(this), "dbscanGrid");
     const ui::SidePage main = addSidePage("Dbscan", dbscanGrid);
     main.add(new QLabel("MinPts:", main.page));
@@ -43,6 +43,8 @@ TdbscanForm::TdbscanForm(QWidget* owner) : ui::AnalysisForm(owner)
     clustersLabel = main.add(ui::named(new QLabel("-", main.page), "clustersLabel"));
     main.add(new QLabel("Noise pts:", main.page));
     noiseLabel = main.add(ui::named(new QLabel("-", main.page), "noiseLabel"));
+    for (QWidget* w : std::initializer_list<QWidget*>{clustersLabel, noiseLabel})
+        registerResultWidget(w);
     for (QWidget* w : {static_cast<QWidget*>(minptsNumber), static_cast<QWidget*>(epsilonNumberBox),
                        static_cast<QWidget*>(corrCombo), static_cast<QWidget*>(computeButton)})
         registerComputeControl(w);

@@ -13,6 +13,7 @@
 class TdbscanForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"DBSCAN clustering", "dbscan.html", {560, 440}};
     explicit TdbscanForm(QWidget* owner);
     ~TdbscanForm() override;
 

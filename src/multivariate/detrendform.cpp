@@ -34,7 +34,7 @@ std::string scoretext(double v)
 
 TdetrendForm::TdetrendForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Detrended correspondence analysis", "dca.html", QSize(561, 430));
+    describe(description);
 
     multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(392, 364));
     const ui::SidePage scatter = grc.side();

@@ -17,6 +17,7 @@ class PlotChecks;
 class TdetrendForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Detrended correspondence analysis", "dca.html", {561, 430}};
     explicit TdetrendForm(QWidget* owner);
     ~TdetrendForm() override;
 

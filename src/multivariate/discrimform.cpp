@@ -44,7 +44,7 @@ constexpr std::uint32_t kRed = 0xFFFF0000u;
 
 TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Discriminant analysis", "discriminant.html", QSize(600, 430));
+    describe(description);
 
     multivariate::buildPlotPage(grc, *this, "Plot", {}, QSize(381, 346));
     const ui::SidePage plot = grc.side();

@@ -17,6 +17,7 @@ class PlotChecks;
 class TdiscrimForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Discriminant analysis", "discriminant.html", {600, 430}};
     explicit TdiscrimForm(QWidget* owner);
     ~TdiscrimForm() override;
 

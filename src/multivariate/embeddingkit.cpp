@@ -11,11 +11,10 @@
 
 namespace multivariate {
 
-EmbeddingKit::EmbeddingKit(QWidget* owner, const QString& caption, const QString& helpPage, int maxRows,
-                           std::string tooLarge)
+EmbeddingKit::EmbeddingKit(QWidget* owner, const ui::Description& description, int maxRows, std::string tooLarge)
     : graph::PlotWindow(owner), m_maxRows(maxRows), m_tooLarge(std::move(tooLarge))
 {
-    describe(caption, helpPage, QSize(640, 495));
+    describe(description);
     const IndexScatterPage top = addIndexScatterPage(*this, grc, QSize(461, 429));
     scatter = top.page;
     corrCombo = top.corrCombo;

@@ -28,7 +28,7 @@ public:
 
 protected:
     // `maxRows` and its refusal `tooLarge`; the page is open for the window's options.
-    EmbeddingKit(QWidget* owner, const QString& caption, const QString& helpPage, int maxRows, std::string tooLarge);
+    EmbeddingKit(QWidget* owner, const ui::Description& description, int maxRows, std::string tooLarge);
     // After the window's options: "Compute", the plot boxes and the table.
     void finish();
     // The window's proposals for a new selection.

@@ -10,7 +10,7 @@ namespace gs = multivariate::genestat;
 
 TgenestatForm::TgenestatForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Genetic sequence statistics", "genestat.html", QSize(453, 328));
+    describe(description);
     statGrid = ui::named(new ui::ResultGrid(client()), "statGrid");
     statGrid->setFixedRow(false);
     statGrid->setFixedColumn(false);

@@ -8,6 +8,7 @@
 class TgenestatForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Genetic sequence statistics", "genestat.html", {453, 328}};
     explicit TgenestatForm(QWidget* owner);
 
     void execute();

@@ -92,7 +92,7 @@ void indvalchart(graph::grcontext& g, const indval::Result& r, const StringList&
 
 TindvalForm::TindvalForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Indicator species", "indval.html", QSize(700, 500));
+    describe(description);
 
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
     const ui::SidePage numbers = addSidePage("Numbers", Grid1);

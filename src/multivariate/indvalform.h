@@ -22,6 +22,7 @@ void indvalchart(graph::grcontext& g, const indval::Result& r, const StringList&
 class TindvalForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Indicator species", "indval.html", {700, 500}};
     explicit TindvalForm(QWidget* owner);
     ~TindvalForm() override;
 

@@ -16,8 +16,7 @@
 
 namespace isomap = multivariate::isomap;
 
-TisomapForm::TisomapForm(QWidget* owner)
-    : EmbeddingKit(owner, "ISOMAP", "isomap.html", isomap::kMaxRows, isomap::kTooLarge)
+TisomapForm::TisomapForm(QWidget* owner) : EmbeddingKit(owner, description, isomap::kMaxRows, isomap::kTooLarge)
 {
     scatter.add(new QLabel("Embed neighbors:", scatter.page));
     embednEdit = scatter.add(ui::countBox("embednEdit", "", scatter.page));

@@ -8,6 +8,7 @@
 class TisomapForm : public multivariate::EmbeddingKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"ISOMAP", "isomap.html", {640, 495}};
     explicit TisomapForm(QWidget* owner);
 
     // execute fetches and checks the selection, proposes k and shows the

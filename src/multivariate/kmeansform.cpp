@@ -36,7 +36,7 @@ struct TkmeansForm::Outcome {
 
 TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("K-means clustering", "kmeans.html", QSize(560, 440));
+    describe(description);
     kmeansGrid = ui::named(new ui::ResultGrid(this), "kmeansGrid");
     const ui::SidePage main = addSidePage("k-means", kmeansGrid);
     main.add(new QLabel("Number of clusters:", main.page));
@@ -61,6 +61,7 @@ TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (std::size_t i = 0; i < 4; ++i) {
         main.add(new QLabel(labels[i].first, main.page));
         *labels[i].second = main.add(ui::named(new QLabel(main.page), names[i]));
+        registerResultWidget(*labels[i].second);
     }
 
     m_silhouette = std::make_unique<multivariate::silhouettekit::SilhouettePages>(*this);

@@ -15,6 +15,7 @@
 class TkmeansForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"K-means clustering", "kmeans.html", {560, 440}};
     explicit TkmeansForm(QWidget* owner);
     ~TkmeansForm() override;
 

@@ -35,7 +35,7 @@ struct TkmedoidsForm::Outcome {
 
 TkmedoidsForm::TkmedoidsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("K-medoids clustering", "kmedoids.html", QSize(560, 440));
+    describe(description);
     kmedoidsGrid = ui::named(new ui::ResultGrid(this), "kmedoidsGrid");
     const ui::SidePage main = addSidePage("k-medoids", kmedoidsGrid);
     main.add(new QLabel("Number of clusters:", main.page));
@@ -49,6 +49,8 @@ TkmedoidsForm::TkmedoidsForm(QWidget* owner) : ui::AnalysisForm(owner)
     corrCombo = main.add(ui::comboBox("corrCombo", numlib::kDistanceNames, main.page));
     main.add(new QLabel("Av. silh.:", main.page));
     silLabel = main.add(ui::named(new QLabel(main.page), "silLabel"));
+    for (QWidget* w : std::initializer_list<QWidget*>{wgssLabel, silLabel})
+        registerResultWidget(w);
     m_silhouette = std::make_unique<multivariate::silhouettekit::SilhouettePages>(*this);
     TabControl1()->setCurrentIndex(0);
 }

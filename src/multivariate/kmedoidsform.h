@@ -13,6 +13,7 @@
 class TkmedoidsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"K-medoids clustering", "kmedoids.html", {560, 440}};
     explicit TkmedoidsForm(QWidget* owner);
     ~TkmedoidsForm() override;
 

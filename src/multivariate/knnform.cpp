@@ -67,7 +67,7 @@ void showResult(ui::ResultGrid* grid, QLabel* label, const Result& result, const
 
 TknnForm::TknnForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("K-nearest neigbors classification", "knn.html", QSize(520, 420));
+    describe(description);
     knnGrid = ui::named(new ui::ResultGrid(this), "knnGrid");
     const ui::SidePage main = addSidePage("Classification", knnGrid);
     main.add(new QLabel("Neighbors K:", main.page));

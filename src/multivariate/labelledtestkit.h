@@ -16,10 +16,9 @@ namespace multivariate {
 template <typename Result>
 class LabelledTestKit : public ui::AnalysisForm {
 public:
-    LabelledTestKit(QWidget* owner, const QString& caption, const QString& helpPage, QSize size)
-        : ui::AnalysisForm(owner)
+    LabelledTestKit(QWidget* owner, const ui::Description& description) : ui::AnalysisForm(owner)
     {
-        describe(caption, helpPage, size);
+        describe(description);
         HTMLText1 = addClientReport("HTMLText1");
     }
 

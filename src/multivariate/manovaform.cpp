@@ -16,7 +16,7 @@ namespace manova = multivariate::manova;
 
 TmanovaForm::TmanovaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("MANOVA", "manova.html", QSize(560, 360));
+    describe(description);
     HTMLText1 = ui::named(new ui::ReportView(this), "HTMLText1");
     const ui::SidePage summary = addSidePage("Summary", HTMLText1);
     setPageSource(summary.page, HTMLText1);

@@ -11,6 +11,7 @@
 class TmanovaForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"MANOVA", "manova.html", {560, 360}};
     explicit TmanovaForm(QWidget* owner);
 
     void execute();

@@ -18,7 +18,7 @@ namespace mantel = multivariate::mantel;
 
 TmantelForm::TmantelForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Mantel test", "manteltest.html", QSize(560, 360));
+    describe(description);
     auto* bar = new QWidget(client());
     auto* grid = new QGridLayout(bar);
     grid->setContentsMargins(0, 0, 0, 0);

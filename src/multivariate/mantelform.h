@@ -11,6 +11,7 @@
 class TmantelForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Mantel test", "manteltest.html", {560, 360}};
     explicit TmantelForm(QWidget* owner);
 
     // Loads the blocks of the selection and shows the window.

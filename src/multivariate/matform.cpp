@@ -51,7 +51,7 @@ QString general(double x, int digits)
 
 TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Modern Analog Technique", "modern-analog.html", QSize(720, 560));
+    describe(description);
     m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot(); });
     const ui::SidePage& page = m_plot->page();
     page.add(new QLabel("Weighting", page.page));
@@ -344,17 +344,23 @@ void TmatForm::optimize()
 {
     if (!m_computed || m_semi.pairsN < 1)
         return;
-    run(ui::held, [this] {
-        bool tooFew = false;
-        mat::optimize(m_semi, tooFew);
-        // Once per operation, not once per fit.
-        if (tooFew)
-            ui::Dialogs::error(mat::kTooFewPoints);
-        const QSignalBlocker b1(nuggetEdit), b2(scaleEdit), b3(rangeEdit), b4(modelCombo);
-        nuggetEdit->setText(general(m_semi.nugget, 6));
-        scaleEdit->setText(general(m_semi.scale, 6));
-        rangeEdit->setText(general(m_semi.range, 6));
-        modelCombo->setCurrentIndex(m_semi.model);
-        semiplot();
-    });
+    run(
+        ui::given(m_semi),
+        [](mat::Semivariogram semi) {
+            bool tooFew = false;
+            mat::optimize(semi, tooFew);
+            // Once per operation, not once per fit.
+            if (tooFew)
+                base::showError(mat::kTooFewPoints);
+            return semi;
+        },
+        [this](mat::Semivariogram semi) {
+            m_semi = std::move(semi);
+            const QSignalBlocker b1(nuggetEdit), b2(scaleEdit), b3(rangeEdit), b4(modelCombo);
+            nuggetEdit->setText(general(m_semi.nugget, 6));
+            scaleEdit->setText(general(m_semi.scale, 6));
+            rangeEdit->setText(general(m_semi.range, 6));
+            modelCombo->setCurrentIndex(m_semi.model);
+            semiplot();
+        });
 }

@@ -20,6 +20,7 @@ class CalibrationPlot;
 class TmatForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Modern Analog Technique", "modern-analog.html", {720, 560}};
     explicit TmatForm(QWidget* owner);
     ~TmatForm() override;
 

@@ -26,7 +26,7 @@ multinorm::Input multinormInput(const numlib::Tmyarray& record)
 
 TmultinormForm::TmultinormForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Multivariate normality tests", "multinorm.html", QSize(520, 340));
+    describe(description);
     groupCheck = ui::added(client()->layout(), ui::checkBox("Within-groups", "groupCheck", client()));
     registerComputeControl(groupCheck);
     connect(groupCheck, &QCheckBox::toggled, this, [this] { compute(); });

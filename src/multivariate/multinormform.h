@@ -12,6 +12,7 @@
 class TmultinormForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Multivariate normality tests", "multinorm.html", {520, 340}};
     explicit TmultinormForm(QWidget* owner);
 
     // Fetches and checks the selection and runs the tests; a refused

@@ -14,7 +14,7 @@ namespace classifiers = multivariate::classifiers;
 
 TnaivebayesForm::TnaivebayesForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Naive Bayes classification", "naivebayes.html", QSize(420, 420));
+    describe(description);
     knnGrid = ui::named(new ui::ResultGrid(client()), "knnGrid");
     client()->layout()->addWidget(knnGrid);
     setPageSource(client(), knnGrid);

@@ -11,6 +11,7 @@
 class TnaivebayesForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Naive Bayes classification", "naivebayes.html", {420, 420}};
     explicit TnaivebayesForm(QWidget* owner);
 
     void execute();

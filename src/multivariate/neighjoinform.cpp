@@ -28,7 +28,7 @@ namespace nj = multivariate::neighjoin;
 
 TneighjoinForm::TneighjoinForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Neighbour joining clustering", "neighborjoin.html", QSize(570, 420));
+    describe(description);
 
     const auto frame = multivariate::treeplot::addScrolledTree(this, grc, 170);
     ScrollBox1 = frame.scroll;

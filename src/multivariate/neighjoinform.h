@@ -16,6 +16,7 @@
 class TneighjoinForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Neighbour joining clustering", "neighborjoin.html", {570, 420}};
     explicit TneighjoinForm(QWidget* owner);
     ~TneighjoinForm() override;
 

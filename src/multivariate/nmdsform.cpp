@@ -48,7 +48,7 @@ std::string entry(const StringList& list, int i)
 
 TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Non-metric Multidimensional Scaling", "nmds.html", QSize(700, 500));
+    describe(description);
 
     multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(521, 434));
     const ui::SidePage scatter = grc.side();
@@ -95,6 +95,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* table = new QGridLayout(labels);
     table->setContentsMargins(0, 0, 0, 0);
     stressLabel = ui::valueRow(table, 0, "Stress:", "stressLabel", labels);
+    registerResultWidget(stressLabel);
     table->addWidget(ui::named(new QLabel("R^2:", labels), "Label3"), 1, 0, 1, 2);
     for (int k = 0; k < 3; ++k) {
         QLabel* caption = nullptr;

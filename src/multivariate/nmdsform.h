@@ -18,6 +18,7 @@ class PlotChecks;
 class TnmdsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Non-metric Multidimensional Scaling", "nmds.html", {700, 500}};
     explicit TnmdsForm(QWidget* owner);
     ~TnmdsForm() override;
 

@@ -2,8 +2,7 @@
 
 namespace pairhotel = multivariate::pairhotel;
 
-TpairhotelForm::TpairhotelForm(QWidget* owner)
-    : LabelledTestKit(owner, "Paired Hotelling's test", "pairhotel.html", QSize(420, 260))
+TpairhotelForm::TpairhotelForm(QWidget* owner) : LabelledTestKit(owner, description)
 {
 }
 

@@ -8,6 +8,7 @@
 class TpairhotelForm : public multivariate::LabelledTestKit<multivariate::pairhotel::Result> {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Paired Hotelling's test", "pairhotel.html", {420, 260}};
     explicit TpairhotelForm(QWidget* owner);
 
     void execute();

@@ -53,7 +53,7 @@ std::optional<long long> truncated(const QLineEdit* edit)
 
 TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Parsimony (cladistic)", "parsimony.html", QSize(631, 409));
+    describe(description);
 
     // Search
     auto* searchPage = new QWidget(this);

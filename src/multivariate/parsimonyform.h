@@ -13,6 +13,7 @@
 class TparsimonyForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Parsimony (cladistic)", "parsimony.html", {631, 409}};
     explicit TparsimonyForm(QWidget* owner);
     ~TparsimonyForm() override;
 

@@ -54,7 +54,7 @@ void TpcaForm::setRebuild3d(Rebuild3d hook)
 
 TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Principal components analysis", "pca.html", QSize(631, 470));
+    describe(description);
 
     // Summary: the eigenvalue table and the options of the computation.
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");

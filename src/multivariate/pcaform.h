@@ -21,6 +21,7 @@ class Pca3dTab;
 class TpcaForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Principal components analysis", "pca.html", {631, 470}};
     explicit TpcaForm(QWidget* owner);
     ~TpcaForm() override;
 

@@ -27,7 +27,7 @@ constexpr int kExponents[] = {1, 2, 4, 6};
 
 TpcoForm::TpcoForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Principal coordinates analysis", "pco.html", QSize(541, 409));
+    describe(description);
 
     // Summary: the eigenvalue table and the options of the computation.
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");

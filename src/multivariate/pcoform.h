@@ -17,6 +17,7 @@ class PlotChecks;
 class TpcoForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Principal coordinates analysis", "pco.html", {541, 409}};
     explicit TpcoForm(QWidget* owner);
     ~TpcoForm() override;
 

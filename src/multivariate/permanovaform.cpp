@@ -11,7 +11,7 @@ namespace permanova = multivariate::permanova;
 
 TpermanovaForm::TpermanovaForm(QWidget* owner) : multivariate::PermTestKit(owner, "F values")
 {
-    describe("One-way PERMANOVA", "permanova.html", QSize(560, 380));
+    describe(description);
 
     repmeasCheck = m_pages.summary.add(ui::checkBox("Repeated measures", "repmeasCheck", m_pages.summary.page));
     TabControl1()->setCurrentIndex(0);

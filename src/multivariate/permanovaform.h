@@ -12,6 +12,7 @@
 class TpermanovaForm : public multivariate::PermTestKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"One-way PERMANOVA", "permanova.html", {560, 380}};
     explicit TpermanovaForm(QWidget* owner);
     ~TpermanovaForm() override;
 

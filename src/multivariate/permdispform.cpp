@@ -28,7 +28,7 @@ namespace pairwise = numlib::pairwise;
 
 TpermdispForm::TpermdispForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Multivariate dispersion", "permdisp.html", QSize(715, 380));
+    describe(description);
 
     const multivariate::PermTestPages pages = multivariate::addPermTestPages(*this, "F values");
     NEdit = pages.NEdit;

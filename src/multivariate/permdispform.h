@@ -15,6 +15,7 @@
 class TpermdispForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Multivariate dispersion", "permdisp.html", {715, 380}};
     explicit TpermdispForm(QWidget* owner);
     ~TpermdispForm() override;
 

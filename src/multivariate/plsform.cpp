@@ -41,7 +41,7 @@ constexpr std::uint32_t kCyan = 0xFF00FFFFu;
 
 TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Two-block Partial Least Squares", "pls.html", QSize(600, 430));
+    describe(description);
 
     summaryGrid = ui::named(new ui::ResultGrid(this), "summaryGrid");
     const ui::SidePage summary = addSidePage("Summary", summaryGrid);

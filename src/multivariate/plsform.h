@@ -19,6 +19,7 @@ class PlotChecks;
 class TplsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Two-block Partial Least Squares", "pls.html", {600, 430}};
     explicit TplsForm(QWidget* owner);
     ~TplsForm() override;
 

@@ -30,7 +30,7 @@ namespace cplots = multivariate::constrainedplots;
 
 TrdaForm::TrdaForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Redundancy analysis", "rda.html", QSize(680, 530));
+    describe(description);
 
     const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(470, 432));
     pc1Combo = scatter.pc1;

@@ -16,6 +16,7 @@ class PlotChecks;
 class TrdaForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Redundancy analysis", "rda.html", {680, 530}};
     explicit TrdaForm(QWidget* owner);
     ~TrdaForm() override;
 

@@ -19,7 +19,7 @@ namespace ser = multivariate::seriation;
 
 TseriationForm::TseriationForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Seriation", "seriation.html", QSize(541, 409));
+    describe(description);
 
     auto* body = new QWidget(client());
     client()->layout()->addWidget(body);
@@ -103,7 +103,7 @@ void TseriationForm::computeFrom(Source source)
     const ser::Options options{constrainedRadio->isChecked()};
     // A constrained seriation draws from the platform generator: while a task
     // holds it, the kit says so here and nothing changes.
-    if (options.constrained && !run(ui::held, [] {}, {.random = true}))
+    if (options.constrained && !ui::generatorsFree())
         return;
     run(
         std::move(source),

@@ -12,6 +12,7 @@
 class TseriationForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Seriation", "seriation.html", {541, 409}};
     explicit TseriationForm(QWidget* owner);
     ~TseriationForm() override;
 

@@ -22,7 +22,7 @@ namespace similarity = multivariate::similarity;
 
 TsimilarityForm::TsimilarityForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Similarity and distance indices", "similarity.html", QSize(560, 440));
+    describe(description);
     auto* bar = new QWidget(client());
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 class TsimilarityForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Similarity and distance indices", "similarity.html", {560, 440}};
     explicit TsimilarityForm(QWidget* owner);
 
     // Fetches and checks the selection and fills the table; a refused

@@ -35,7 +35,7 @@ simper::Input simperInput(const numlib::Tmyarray& record)
 
 TsimperForm::TsimperForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("SIMPER", "simper.html", QSize(600, 440));
+    describe(description);
     auto* panel = new QWidget(client());
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);

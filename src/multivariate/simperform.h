@@ -12,6 +12,7 @@
 class TsimperForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"SIMPER", "simper.html", {600, 440}};
     explicit TsimperForm(QWidget* owner);
 
     // Fetches and checks the selection and compares its first two groups; a

@@ -29,7 +29,7 @@ std::string lengthLabel(double x)
 
 TtreecollForm::TtreecollForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Tree collection", "treecoll.html", QSize(631, 409));
+    describe(description);
 
     grc1.build(*this, "Trees", {}, QSize(392, 343));
     const ui::SidePage trees = grc1.side();

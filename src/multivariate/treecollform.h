@@ -11,6 +11,7 @@
 class TtreecollForm : public ui::AnalysisForm, public ui::MainDocumentListener {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Tree collection", "treecoll.html", {631, 409}};
     explicit TtreecollForm(QWidget* owner);
     ~TtreecollForm() override;
 

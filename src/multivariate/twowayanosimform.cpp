@@ -5,7 +5,7 @@
 namespace twa = multivariate::twowayanosim;
 
 TtwowayanosimForm::TtwowayanosimForm(QWidget* owner)
-    : multivariate::TwoWayTestKit(owner, "Two-way ANOSIM", "two-way-anosim.html",
+    : multivariate::TwoWayTestKit(owner, description,
                                   multivariate::twoWayTest<twa::Options>(&twa::check, &twa::compute))
 {
 }

@@ -7,5 +7,6 @@
 class TtwowayanosimForm : public multivariate::TwoWayTestKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Two-way ANOSIM", "two-way-anosim.html", {560, 380}};
     explicit TtwowayanosimForm(QWidget* owner);
 };

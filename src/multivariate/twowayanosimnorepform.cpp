@@ -5,8 +5,7 @@
 namespace twn = multivariate::twowayanosimnorep;
 
 TtwowayanosimNorepForm::TtwowayanosimNorepForm(QWidget* owner)
-    : multivariate::TwoWayTestKit(owner, "Two-way ANOSIM without replication",
-                                  "two-way-anosim-without-replication.html",
+    : multivariate::TwoWayTestKit(owner, description,
                                   multivariate::twoWayTest<twn::Options>(&twn::check, &twn::compute))
 {
 }

@@ -7,5 +7,7 @@
 class TtwowayanosimNorepForm : public multivariate::TwoWayTestKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{
+        "Two-way ANOSIM without replication", "two-way-anosim-without-replication.html", {560, 380}};
     explicit TtwowayanosimNorepForm(QWidget* owner);
 };

@@ -33,12 +33,10 @@ distperm::TwoWayData twoWayInput(const numlib::Tmyarray& record, distperm::Data 
     return in;
 }
 
-TwoWayTestKit::TwoWayTestKit(QWidget* owner, const QString& caption, const QString& helpPage, TwoWayTest test)
+TwoWayTestKit::TwoWayTestKit(QWidget* owner, const ui::Description& description, TwoWayTest test)
     : ui::AnalysisForm(owner), m_test(std::move(test))
 {
-    setWindowTitle(caption);
-    setHelpPage(helpPage);
-    resize(560, 380);
+    describe(description);
     auto* bar = new QWidget(client());
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);

@@ -65,7 +65,7 @@ TwoWayTest twoWayTest(Check check, Compute compute)
 class TwoWayTestKit : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    TwoWayTestKit(QWidget* owner, const QString& caption, const QString& helpPage, TwoWayTest test);
+    TwoWayTestKit(QWidget* owner, const ui::Description& description, TwoWayTest test);
 
     // Fetches and checks the selection, reads the count and computes; either
     // refusal leaves the window as it was.

@@ -5,7 +5,6 @@
 namespace tw = multivariate::twowaypermanova;
 
 TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget* owner)
-    : multivariate::TwoWayTestKit(owner, "Two-way PERMANOVA", "permanova-twoway.html",
-                                  multivariate::twoWayTest<tw::Options>(&tw::check, &tw::compute))
+    : multivariate::TwoWayTestKit(owner, description, multivariate::twoWayTest<tw::Options>(&tw::check, &tw::compute))
 {
 }

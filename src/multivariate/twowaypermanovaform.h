@@ -7,5 +7,6 @@
 class TtwowaypermanovaForm : public multivariate::TwoWayTestKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Two-way PERMANOVA", "permanova-twoway.html", {560, 380}};
     explicit TtwowaypermanovaForm(QWidget* owner);
 };

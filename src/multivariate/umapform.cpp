@@ -21,7 +21,7 @@
 
 namespace umap = multivariate::umap;
 
-TumapForm::TumapForm(QWidget* owner) : EmbeddingKit(owner, "UMAP", "umap.html", umap::kMaxRows, umap::kTooLarge)
+TumapForm::TumapForm(QWidget* owner) : EmbeddingKit(owner, description, umap::kMaxRows, umap::kTooLarge)
 {
     auto* method = scatter.add(ui::groupBox("Method", "GroupBox1", scatter.page));
     auto* methodLayout = new QVBoxLayout(method);

@@ -9,6 +9,7 @@
 class TumapForm : public multivariate::EmbeddingKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"UMAP", "umap.html", {640, 495}};
     explicit TumapForm(QWidget* owner);
 
     // execute fetches and checks the selection, proposes the neighbour

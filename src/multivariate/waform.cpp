@@ -7,7 +7,7 @@
 namespace wa = multivariate::wa;
 namespace calib = multivariate::calibrationkit;
 
-TwaForm::TwaForm(QWidget* owner) : CalibrationWindowKit(owner, "Weighted average (WA)", "wa.html", &wa::compute)
+TwaForm::TwaForm(QWidget* owner) : CalibrationWindowKit(owner, description, &wa::compute)
 {
     tolwCheck =
         addComputeOption(ui::checkBox("Tol. weighted", "tolwCheck", m_plot->page().page, true), &QCheckBox::toggled);

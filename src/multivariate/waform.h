@@ -9,6 +9,7 @@ class TwaForm
     : public multivariate::calibrationkit::CalibrationWindowKit<multivariate::wa::Result, multivariate::wa::Options> {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Weighted average (WA)", "wa.html", {680, 500}};
     // execute fetches and checks the selection and computes; compute runs on
     // the record held with "Tol. weighted" as it is now.
     explicit TwaForm(QWidget* owner);

@@ -8,7 +8,7 @@
 namespace wapls = multivariate::wapls;
 namespace calib = multivariate::calibrationkit;
 
-TwaPLSForm::TwaPLSForm(QWidget* owner) : CalibrationWindowKit(owner, "WA-PLS", "wapls.html", &wapls::compute)
+TwaPLSForm::TwaPLSForm(QWidget* owner) : CalibrationWindowKit(owner, description, &wapls::compute)
 {
     m_plot->page().add(new QLabel("Components:", m_plot->page().page));
     ncompSpin = addComputeOption(ui::spinBox("ncompSpin", 1, 20, 1, m_plot->page().page), &QSpinBox::valueChanged);

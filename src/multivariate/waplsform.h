@@ -10,6 +10,7 @@ class TwaPLSForm : public multivariate::calibrationkit::CalibrationWindowKit<mul
                                                                              multivariate::wapls::Options> {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"WA-PLS", "wapls.html", {680, 500}};
     // execute fetches and checks the selection and computes; compute runs on
     // the record held with the components in ncompSpin.
     explicit TwaPLSForm(QWidget* owner);

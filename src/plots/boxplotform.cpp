@@ -11,7 +11,7 @@
 namespace boxplot = plots::boxplot;
 
 TboxplotForm::TboxplotForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Box plot", QSize(620, 510), 200, QSize(404, 375), "plots.html#boxplot"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 200, .bitmap = QSize(404, 375)})
 {
     addOption(new QLabel("Plot type"));
     typeComboBox = addOption(ui::comboBox(

@@ -11,6 +11,7 @@
 class TboxplotForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Box plot", "plots.html#boxplot", {620, 510}};
     explicit TboxplotForm(QWidget* owner);
 
     // Fetches the samples and draws; a refused selection changes nothing.

@@ -8,7 +8,7 @@
 namespace bubbleplot = plots::bubbleplot;
 
 TbubbleplotForm::TbubbleplotForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Bubble plot", QSize(550, 400), 158, QSize(392, 360), "plots.html#bubble"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 158, .bitmap = QSize(392, 360)})
 {
     using O = bubbleplot::Options;
     checks = addChecks<O>({{"Row labels", "labelsCheck", &O::labels},

@@ -13,6 +13,7 @@ class SizeTrackBar;
 class TbubbleplotForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Bubble plot", "plots.html#bubble", {550, 400}};
     explicit TbubbleplotForm(QWidget* owner);
 
     // Fetches the three columns as a matrix and plots them; a refused

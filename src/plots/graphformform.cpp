@@ -11,7 +11,7 @@
 namespace graphform = plots::graphform;
 
 TgraphForm::TgraphForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Graph", QSize(540, 400), 148, QSize(392, 360), "plots.html#graph"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
     addOption(new QLabel("Plot style"));
     typeComboBox = addOption(

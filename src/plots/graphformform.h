@@ -9,6 +9,7 @@
 class TgraphForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Graph", "plots.html#graph", {540, 400}};
     explicit TgraphForm(QWidget* owner);
 
     // Fetches the selection as columns and as a matrix and plots it; a failed

@@ -7,7 +7,7 @@
 namespace graphxyerror = plots::graphxyerror;
 
 TgraphXYerrorForm::TgraphXYerrorForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"XY graph with error bars", QSize(540, 400), 148, QSize(392, 360), "plots.html#xyerror"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
     // Both radio buttons rebuild on every change of their own state.
     styleChoice =

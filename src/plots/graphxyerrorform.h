@@ -9,6 +9,7 @@
 class TgraphXYerrorForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"XY graph with error bars", "plots.html#xyerror", {540, 400}};
     explicit TgraphXYerrorForm(QWidget* owner);
 
     // Fetches the quadruples and plots them; a refused selection changes nothing.

@@ -8,7 +8,7 @@
 namespace graphxy = plots::graphxy;
 
 TgraphxyForm::TgraphxyForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"XY graph", QSize(540, 400), 148, QSize(392, 360), "plots.html#xy"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
     addOption(new QLabel("Plot style"));
     using O = graphxy::Options;

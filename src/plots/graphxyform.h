@@ -9,6 +9,7 @@
 class TgraphxyForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"XY graph", "plots.html#xy", {540, 400}};
     explicit TgraphxyForm(QWidget* owner);
 
     // Fetches the column pairs and plots them; a refused selection changes nothing.

@@ -20,7 +20,9 @@
 namespace histogram = plots::histogram;
 
 ThistogramForm::ThistogramForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Histogram", QSize(540, 400), 148, QSize(392, 360), "histogram.html", true, "Histogram"})
+    : plots::PlotFrame(
+          owner, description,
+          {.optionWidth = 148, .bitmap = QSize(392, 360), .settingsOnOptions = true, .plotTab = "Histogram"})
 {
     addOption(new QLabel("Bins:"));
     binsSpin = addOption(ui::spinBox("binsSpin", 1, histogram::kMaxBins, 1, nullptr));

@@ -10,6 +10,7 @@
 class ThistogramForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Histogram", "histogram.html", {540, 400}};
     explicit ThistogramForm(QWidget* owner);
 
     // Fetches the columns, sets the default bins and draws once; a refused

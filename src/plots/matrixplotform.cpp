@@ -7,7 +7,7 @@
 namespace matrixplot = plots::matrixplot;
 
 TmatrixplotForm::TmatrixplotForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Matrix plot", QSize(540, 400), 148, QSize(392, 360), "plots.html#matrix"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
     using O = matrixplot::Options;
     checks = addChecks<O>({{"Interpolate", "interCheck", &O::interpolate},

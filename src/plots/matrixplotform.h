@@ -9,6 +9,7 @@
 class TmatrixplotForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Matrix plot", "plots.html#matrix", {540, 400}};
     explicit TmatrixplotForm(QWidget* owner);
 
     // Fetches the block and plots it; a failed fetch changes nothing.

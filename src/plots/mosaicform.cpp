@@ -9,7 +9,7 @@
 namespace mosaic = plots::mosaic;
 
 TmosaicForm::TmosaicForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Mosaic plot", QSize(552, 415), 148, QSize(404, 375), "plots.html#mosaic"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(404, 375)})
 {
     Label1 = addOption(ui::named(new QLabel("Spacing: 2"), "Label1"));
     spacingTrack = addSlider("spacingTrack", 0, 5, 2);

@@ -9,6 +9,7 @@
 class TmosaicForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Mosaic plot", "plots.html#mosaic", {552, 415}};
     explicit TmosaicForm(QWidget* owner);
 
     // Fetches and checks the table and plots it; a refused selection changes nothing.

@@ -18,7 +18,7 @@
 namespace network = plots::network;
 
 TnetworkForm::TnetworkForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Network plot", QSize(646, 490), 216, QSize(430, 450), "network.html"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 216, .bitmap = QSize(430, 450)})
 {
     addOption(new QLabel("Similarity index"));
     corrCombo = addOption(ui::comboBox("corrCombo", numlib::kDistanceNames, nullptr));

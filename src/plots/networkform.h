@@ -13,6 +13,7 @@
 class TnetworkForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Network plot", "network.html", {646, 490}};
     explicit TnetworkForm(QWidget* owner);
 
     // Fetches and checks the selection and computes; a refused selection or

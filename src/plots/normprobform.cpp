@@ -8,8 +8,8 @@
 namespace normprob = plots::normprob;
 
 TnormprobForm::TnormprobForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Normal probability plot", QSize(540, 409), 148, QSize(392, 360), "plots.html#normprob",
-                               false, "Graph"})
+    : plots::PlotFrame(owner, description,
+                       {.optionWidth = 148, .bitmap = QSize(392, 360), .settingsOnOptions = false, .plotTab = "Graph"})
 {
     plotPage()->setObjectName("TabItemPlot");
     HTMLText1 = addOption(new ui::ReportView(nullptr));

@@ -11,6 +11,7 @@
 class TnormprobForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Normal probability plot", "plots.html#normprob", {540, 409}};
     explicit TnormprobForm(QWidget* owner);
 
     // Fetches the samples and draws; a refused selection changes nothing.

@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 TparamsurfaceForm::TparamsurfaceForm(QWidget* owner)
-    : plots::SurfaceFrame(owner, {"Parametric surface", -90, 90, 30, -90, 90, 30, 1.7, false, false})
+    : plots::SurfaceFrame(owner, description, {-90, 90, 30, -90, 90, 30, 1.7, false, false})
 {
     // This window's Print has no action.
     disconnect(printButton(), &QPushButton::clicked, this, nullptr);

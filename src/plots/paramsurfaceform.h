@@ -8,6 +8,7 @@
 class TparamsurfaceForm : public plots::SurfaceFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Parametric surface", "plots.html#plot3d", {720, 520}};
     explicit TparamsurfaceForm(QWidget* owner);
     void execute();
 };

@@ -7,8 +7,8 @@
 namespace percentiles = plots::percentiles;
 
 TpercentilesForm::TpercentilesForm(QWidget* owner)
-    : plots::PlotFrame(
-          owner, {"Percentile plot", QSize(541, 409), 141, QSize(400, 346), "plots.html#percentiles", true, "Graph"})
+    : plots::PlotFrame(owner, description,
+                       {.optionWidth = 141, .bitmap = QSize(400, 346), .settingsOnOptions = true, .plotTab = "Graph"})
 {
     methodChoice =
         addRadios("Method", "GroupBox1", {{"Rounding", "roundingRadio"}, {"Interpolation", "interpolRadio"}}, 0);

@@ -10,6 +10,7 @@
 class TpercentilesForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Percentile plot", "plots.html#percentiles", {541, 409}};
     explicit TpercentilesForm(QWidget* owner);
 
     // Fetches and checks the columns and draws; a refused selection changes nothing.

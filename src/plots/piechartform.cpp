@@ -10,7 +10,7 @@
 namespace piechart = plots::piechart;
 
 TpiechartForm::TpiechartForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Pie chart", QSize(566, 405), 181, QSize(385, 405), "plots.html#pie", true})
+    : plots::PlotFrame(owner, description, {.optionWidth = 181, .bitmap = QSize(385, 405), .settingsOnOptions = true})
 {
     using O = piechart::Options;
     checks = addChecks<O>({{"Row labels", "rowlabelsCheck", &O::labels},

@@ -11,6 +11,7 @@
 class TpiechartForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Pie chart", "plots.html#pie", {566, 405}};
     explicit TpiechartForm(QWidget* owner);
 
     // Fetches the columns, refills the explode list and draws; a refused

@@ -10,9 +10,8 @@
 namespace plot3d = plots::plot3d;
 namespace scatter = graph::view3d::scatter;
 
-Tplot3dForm::Tplot3dForm(QWidget* owner) : ui::Frame3DKit(owner, "3D plot")
+Tplot3dForm::Tplot3dForm(QWidget* owner) : ui::Frame3DKit(owner, description)
 {
-    setHelpPage("plots.html#plot3d");
     ui::View3DPanel* p = panel3d();
     m_controls = p->addScatterControls();
     typeComboBox = p->add(ui::comboBox("typeComboBox", {"Bubbles", "Bubbles+sticks", "Bars", "Colors"}, nullptr));

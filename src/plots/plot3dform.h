@@ -9,6 +9,7 @@
 class Tplot3dForm : public ui::Frame3DKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"3D plot", "plots.html#plot3d", {720, 520}};
     explicit Tplot3dForm(QWidget* owner);
 
     // Fetches and checks the selection, then builds the scene anew; a

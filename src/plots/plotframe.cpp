@@ -42,11 +42,10 @@ private:
 
 } // namespace
 
-PlotFrame::PlotFrame(QWidget* owner, const PlotFrameLayout& layout) : graph::PlotWindow(owner)
+PlotFrame::PlotFrame(QWidget* owner, const ui::Description& description, const PlotFrameLayout& layout)
+    : graph::PlotWindow(owner)
 {
-    setWindowTitle(layout.caption);
     bottomPanel()->setObjectName("Panel1");
-    setHelpPage(layout.helpPage);
 
     body = new QWidget(client());
     if (layout.plotTab.isEmpty()) {
@@ -75,7 +74,7 @@ PlotFrame::PlotFrame(QWidget* owner, const PlotFrameLayout& layout) : graph::Plo
     } else {
         addSettingsButton("Graph settings", "graphsetButton");
     }
-    resize(layout.client);
+    describe(description);
 }
 
 PlotFrame::~PlotFrame() = default;

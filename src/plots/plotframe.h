@@ -83,11 +83,8 @@ enum class RadioRebuild {
 };
 
 struct PlotFrameLayout {
-    QString caption;
-    QSize client;                   // the window's size at creation
     int optionWidth;                // width of Panel2
     QSize bitmap;                   // the bitmap made at creation
-    QString helpPage;               // empty: no Help button
     bool settingsOnOptions = false; // "Graph settings" at the foot of Panel2, below the options
     QString plotTab = {};           // caption of the tab page TabItem1 holding plot and options; empty: no tabs
 };
@@ -95,7 +92,7 @@ struct PlotFrameLayout {
 class PlotFrame : public graph::PlotWindow {
     Q_OBJECT
 public:
-    PlotFrame(QWidget* owner, const PlotFrameLayout& layout);
+    PlotFrame(QWidget* owner, const ui::Description& description, const PlotFrameLayout& layout);
     ~PlotFrame() override;
 
     // Rebuilds the graph from the data held and draws it (nothing without data).

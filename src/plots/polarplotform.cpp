@@ -8,7 +8,7 @@
 namespace polarplot = plots::polarplot;
 
 TpolarplotForm::TpolarplotForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Polar plot", QSize(541, 420), 181, QSize(360, 380), "plots.html#polar"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 181, .bitmap = QSize(360, 380)})
 {
     using O = polarplot::Options;
     checks = addChecks<O>({{"Points", "pointsCheck", &O::points, true},

@@ -9,6 +9,7 @@
 class TpolarplotForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Polar plot", "plots.html#polar", {541, 420}};
     explicit TpolarplotForm(QWidget* owner);
 
     // Fetches the column pairs and plots them; a refused selection changes nothing.

@@ -7,7 +7,7 @@
 namespace radar = plots::radar;
 
 TradarForm::TradarForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Radar chart", QSize(541, 420), 160, QSize(381, 380), "radar.html", true})
+    : plots::PlotFrame(owner, description, {.optionWidth = 160, .bitmap = QSize(381, 380), .settingsOnOptions = true})
 {
     typeChoice = addRadios("Grid type", "GroupBox1",
                            {{"None", "typeNonebutton"}, {"Radar", "typeRadarbutton"}, {"Polar", "typePolarbutton"}}, 1);

@@ -10,6 +10,7 @@
 class TradarForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Radar chart", "radar.html", {541, 420}};
     explicit TradarForm(QWidget* owner);
 
     // Fetches the matrix and plots it; a refused selection changes nothing.

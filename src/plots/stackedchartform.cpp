@@ -11,7 +11,7 @@
 namespace stackedchart = plots::stackedchart;
 
 TstackedchartForm::TstackedchartForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Stacked chart", QSize(566, 405), 174, QSize(392, 360), "plots.html#stacked"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 174, .bitmap = QSize(392, 360)})
 {
     addOption(new QLabel("Graph style"));
     typeComboBox = addOption(ui::comboBox("typeComboBox", {"Stacked bar", "Stacked area"}, nullptr));

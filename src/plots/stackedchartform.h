@@ -10,6 +10,7 @@
 class TstackedchartForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Stacked chart", "plots.html#stacked", {566, 405}};
     explicit TstackedchartForm(QWidget* owner);
 
     // Fetches the block and draws it; a failed fetch changes nothing.

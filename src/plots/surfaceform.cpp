@@ -1,7 +1,7 @@
 #include "plots/surfaceform.h"
 
 TsurfaceForm::TsurfaceForm(QWidget* owner)
-    : plots::SurfaceFrame(owner, {"Surface plot", -10, 90, 45, 0, 90, 30, 80, true, true})
+    : plots::SurfaceFrame(owner, description, {-10, 90, 45, 0, 90, 30, 80, true, true})
 {
 }
 

@@ -6,6 +6,7 @@
 class TsurfaceForm : public plots::SurfaceFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Surface plot", "plots.html#plot3d", {720, 520}};
     explicit TsurfaceForm(QWidget* owner);
     void execute();
 };

@@ -10,10 +10,9 @@
 
 namespace plots {
 
-SurfaceFrame::SurfaceFrame(QWidget* owner, const SurfaceFrameLayout& layout)
-    : ui::Frame3DKit(owner, layout.caption), m_layout(layout)
+SurfaceFrame::SurfaceFrame(QWidget* owner, const ui::Description& description, const SurfaceFrameLayout& layout)
+    : ui::Frame3DKit(owner, description), m_layout(layout)
 {
-    setHelpPage("plots.html#plot3d");
     ui::View3DPanel* p = panel3d();
     AziDial = p->addAzimuth(0);
     eleTrack = p->addTrack("Elevation:", "eleTrack", "eLabel", layout.elevationLow, layout.elevationHigh,

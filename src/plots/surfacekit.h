@@ -10,7 +10,6 @@
 namespace plots {
 
 struct SurfaceFrameLayout {
-    QString caption;
     double elevationLow, elevationHigh, elevationDefault;
     double lightLow, lightHigh, lightDefault;
     double distance;   // of the camera from the mesh
@@ -21,7 +20,7 @@ struct SurfaceFrameLayout {
 class SurfaceFrame : public ui::Frame3DKit {
     Q_OBJECT
 public:
-    SurfaceFrame(QWidget* owner, const SurfaceFrameLayout& layout);
+    SurfaceFrame(QWidget* owner, const ui::Description& description, const SurfaceFrameLayout& layout);
 
     void setCamera();
 

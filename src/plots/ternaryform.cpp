@@ -14,7 +14,7 @@
 namespace ternary = plots::ternary;
 
 TternaryForm::TternaryForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Ternary plot", QSize(541, 420), 181, QSize(360, 380), "plots.html#ternary"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 181, .bitmap = QSize(360, 380)})
 {
     using O = ternary::Options;
     checks = addChecks<O>({{"Fine grid", "finegridCheck", &O::fineGrid},

@@ -17,6 +17,7 @@ class SizeTrackBar;
 class TternaryForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Ternary plot", "plots.html#ternary", {541, 420}};
     explicit TternaryForm(QWidget* owner);
 
     // Fetches three or four columns and plots them; a refused selection changes nothing.

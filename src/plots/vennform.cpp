@@ -5,7 +5,7 @@
 namespace venn = plots::venn;
 
 TvennForm::TvennForm(QWidget* owner)
-    : plots::PlotFrame(owner, {"Venn diagram", QSize(640, 490), 216, QSize(424, 450), "venn.html"})
+    : plots::PlotFrame(owner, description, {.optionWidth = 216, .bitmap = QSize(424, 450)})
 {
     using O = venn::Options;
     checks = addChecks<O>({{"Proportional", "proportionalCheck", &O::proportional, true},

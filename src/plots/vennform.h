@@ -9,6 +9,7 @@
 class TvennForm : public plots::PlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Venn diagram", "venn.html", {640, 490}};
     explicit TvennForm(QWidget* owner);
 
     // Fetches and checks the counts and draws; a refused selection changes nothing.

@@ -185,8 +185,7 @@ std::int64_t messageDlg(const std::string& message, const std::vector<std::int64
 TscriptForm::TscriptForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("scriptForm");
-    setWindowTitle("Scripting");
-    resize(kClientWidth, kClientHeight);
+    ui::describe(*this, description);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -482,7 +481,7 @@ void TscriptForm::closeSpeedButtonClick()
 void TscriptForm::helpSpeedButtonClick()
 {
     auto* help = new ui::ThelpForm(this);
-    help->execute("script.html");
+    help->execute(QString::fromUtf8(description.helpPage));
 }
 
 void TscriptForm::placeOutput(TscriptoutputForm& out) const

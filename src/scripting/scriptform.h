@@ -10,6 +10,7 @@
 
 #include "numlib/records.h"
 #include "scripting/engine.h"
+#include "ui/description.h"
 #include "ui/widgetsfwd.h"
 
 #include <QWidget>
@@ -31,11 +32,9 @@ class RunGuard;
 class TscriptForm : public QWidget {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Scripting", "script.html", {586, 440}};
     explicit TscriptForm(QWidget* parent = nullptr);
     ~TscriptForm() override;
-
-    static constexpr int kClientWidth = 586;
-    static constexpr int kClientHeight = 440;
 
     QWidget* Panel1 = nullptr;
     QPushButton* runSpeedButton = nullptr;

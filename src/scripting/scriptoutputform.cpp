@@ -97,8 +97,7 @@ QPushButton* placedButton(const QString& caption, const QString& name, QWidget* 
 TscriptoutputForm::TscriptoutputForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("scriptoutputForm");
-    setWindowTitle("Script output");
-    resize(kClientWidth, kClientHeight);
+    ui::describe(*this, description);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "base/arrays.h"
 #include "graph/ui/graphhandle.h"
 #include "scripting/value.h"
+#include "ui/description.h"
 #include "ui/widgetsfwd.h"
 
 #include <QWidget>
@@ -25,11 +26,10 @@ class PlotBox;
 class TscriptoutputForm : public QWidget {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Script output", "", {568, 418}};
     explicit TscriptoutputForm(QWidget* parent = nullptr);
     ~TscriptoutputForm() override;
 
-    static constexpr int kClientWidth = 568;
-    static constexpr int kClientHeight = 418;
     // The table grows to hold a written cell up to these counts.
     static constexpr int kMaxTableRows = 100000;
     static constexpr int kMaxTableCols = 10000;

@@ -28,9 +28,7 @@ const QSize kConopPlotSize(424, 370);
 
 TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Constrained optimization");
-    setHelpPage("conop.html");
-    resize(584, 474);
+    describe(description);
 
     QWidget* control = new QWidget;
     ui::FieldGrid fields(control, true);

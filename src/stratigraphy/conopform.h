@@ -15,6 +15,7 @@
 class TconopForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Constrained optimization", "conop.html", {584, 474}};
     explicit TconopForm(QWidget* owner);
     ~TconopForm() override;
 

@@ -31,7 +31,7 @@ const QSize kRadiocarbonPlotSize(559, 333);
 
 TradiocarbonForm::TradiocarbonForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Radiocarbon calibration", "radiocarbon.html", QSize(729, 439));
+    describe(description);
 
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);

@@ -13,6 +13,7 @@
 class TradiocarbonForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Radiocarbon calibration", "radiocarbon.html", {729, 439}};
     explicit TradiocarbonForm(QWidget* owner);
     ~TradiocarbonForm() override;
 

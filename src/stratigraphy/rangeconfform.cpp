@@ -26,9 +26,7 @@ std::string rangeconfText(const QLineEdit* edit)
 
 TrangeconfForm::TrangeconfForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Confidence interval on stratigraphic range");
-    setHelpPage("rangeconf.html");
-    resize(377, 546);
+    describe(description);
 
     // A tab of labelled edits, its Compute button and its report at the bottom.
     const auto tab = [this](const char* caption, const char* name, QGridLayout*& grid) {

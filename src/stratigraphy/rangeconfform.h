@@ -8,6 +8,8 @@
 class TrangeconfForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{
+        "Confidence interval on stratigraphic range", "rangeconf.html", {377, 546}};
     explicit TrangeconfForm(QWidget* owner);
     ~TrangeconfForm() override;
 

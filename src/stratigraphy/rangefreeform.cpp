@@ -24,9 +24,7 @@ const QSize kRangefreePlotSize(381, 346);
 
 TrangefreeForm::TrangefreeForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    setWindowTitle("Distrib. free range conf. intervals");
-    setHelpPage("rangefree.html");
-    resize(540, 440);
+    describe(description);
     stringgrid1 = addGridPage("Numbers", "stringgrid1");
     stringgrid1->setDefaultRowHeight(20);
     stringgrid1->setDefaultColWidth(100);

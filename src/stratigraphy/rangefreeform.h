@@ -12,6 +12,7 @@
 class TrangefreeForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Distrib. free range conf. intervals", "rangefree.html", {540, 440}};
     explicit TrangefreeForm(QWidget* owner);
     ~TrangefreeForm() override;
 

@@ -31,7 +31,7 @@ const QSize kRankingPlotSize(424, 370);
 
 TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Ranking-scaling", "rasc.html", QSize(584, 474));
+    describe(description);
 
     QWidget* control = new QWidget;
     ui::FieldGrid fields(control, true);

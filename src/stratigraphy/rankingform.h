@@ -14,6 +14,7 @@
 class TrankingForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Ranking-scaling", "rasc.html", {584, 474}};
     explicit TrankingForm(QWidget* owner);
     ~TrankingForm() override;
 

@@ -15,11 +15,11 @@ std::vector<ui::WindowDeclaration> windowDeclarations()
     return {
         ui::declareWindow<TunitaryForm>({"Stratigraphy", "", 10}, "Unitary Associations", "MenuItemUA"),
         ui::declareWindow<TrankingForm>({"Stratigraphy", "", 20}, "Ranking-Scaling", "MenuItemRASC"),
-        ui::declareWindow<TconopForm>({"Stratigraphy", "", 30}, "Constrained optimization", "MenuItemCONOP"),
+        ui::declareWindow<TconopForm>({"Stratigraphy", "", 30}, "MenuItemCONOP"),
         ui::declareWindow<TrangeconfForm>({"Stratigraphy", "", 40}, "Range confidence interval", "MenuItemRangeConf"),
         ui::declareWindow<TrangefreeForm>({"Stratigraphy", "", 50}, "Distrib. free range conf. interval",
                                           "MenuItemRangeFree"),
-        ui::declareWindow<TradiocarbonForm>({"Stratigraphy", "", 70}, "Radiocarbon calibration", "MenuItem1"),
+        ui::declareWindow<TradiocarbonForm>({"Stratigraphy", "", 70}, "MenuItem1"),
     };
 }
 

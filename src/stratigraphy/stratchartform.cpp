@@ -56,8 +56,7 @@ TstratchartForm::TstratchartForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     loadStratchartResources();
     setObjectName("stratchartForm");
-    setWindowTitle("Stratigraphic chart");
-    resize(kClientWidth, kClientHeight);
+    ui::describe(*this, description);
 
     auto* bar = new QWidget(this);
     bar->setFixedHeight(kTopBarHeight);
@@ -413,7 +412,7 @@ void TstratchartForm::copyButtonClick()
 void TstratchartForm::helpButtonClick()
 {
     auto* help = new ui::ThelpForm(this);
-    help->execute("stratchart.html");
+    help->execute(QString::fromUtf8(description.helpPage));
 }
 
 void TstratchartForm::closeButtonClick()

@@ -9,6 +9,7 @@
 #include "shell/document/chartrecord.h"
 #include "stratigraphy/stratchart.h"
 #include "stratigraphy/stratchartpanel.h"
+#include "ui/description.h"
 #include "ui/widgetsfwd.h"
 
 #include <QFrame>
@@ -20,11 +21,10 @@
 class TstratchartForm : public QWidget, public shell::StratChartLink {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Stratigraphic chart", "stratchart.html", {711, 640}};
     explicit TstratchartForm(QWidget* parent = nullptr);
     ~TstratchartForm() override;
 
-    static constexpr int kClientWidth = 711;
-    static constexpr int kClientHeight = 640;
     static constexpr int kTopBarHeight = 81;
     static constexpr int kPanelBoxHeight = 174;
     // The largest bitmap side.

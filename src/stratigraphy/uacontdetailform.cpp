@@ -16,8 +16,6 @@ namespace detail = stratigraphy::uacontdetail;
 
 TuacontdetailForm::TuacontdetailForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    setWindowTitle("Contradiction details");
-    setHelpPage("uacontdetail.html");
     PaintBox1 = grc.build(*this, "Graph", QString(), QSize(381, 345));
     QVBoxLayout* column = grc.addPanel(160);
     QWidget* panel = column->parentWidget();
@@ -34,7 +32,7 @@ TuacontdetailForm::TuacontdetailForm(QWidget* owner) : graph::PlotWindow(owner)
     for (QCheckBox* c : {codeCheck, reproCheck})
         connect(c, &QCheckBox::toggled, this, [this] { graphPlot(); });
     TabControl1()->setCurrentIndex(0);
-    resize(600, 440);
+    describe(description);
 }
 
 TuacontdetailForm::~TuacontdetailForm() = default;

@@ -13,6 +13,7 @@
 class TuacontdetailForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Contradiction details", "uacontdetail.html", {600, 440}};
     explicit TuacontdetailForm(QWidget* owner);
     ~TuacontdetailForm() override;
 

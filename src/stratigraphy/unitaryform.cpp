@@ -66,7 +66,7 @@ QWidget* addPage(QTabWidget* tabs, const QString& caption)
 
 TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(std::make_unique<ua::UaState>())
 {
-    describe("Unitary associations", "unitary.html", QSize(780, 600));
+    describe(description);
 
     // Each main tab holds a tab control of its own; Copy takes the grid or
     // plot of the inner tab showing.

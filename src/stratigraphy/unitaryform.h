@@ -19,6 +19,7 @@
 class TunitaryForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Unitary associations", "unitary.html", {780, 600}};
     explicit TunitaryForm(QWidget* owner);
     ~TunitaryForm() override;
 

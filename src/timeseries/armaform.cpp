@@ -40,7 +40,7 @@ std::int32_t readArmaInteger(const QLineEdit* edit)
 
 } // namespace
 
-TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, "ARMA models", "arma.html", QSize(700, 520), QSize(448, 416))
+TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, description, QSize(448, 416))
 {
     QWidget* p = plot.page;
     ui::FieldGrid fields(plot.add(new QWidget(p)));
@@ -64,6 +64,8 @@ TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, "ARMA models", "arma.html", 
     magLabel = values.value("Magnitude:", "magLabel");
     errLabel = values.value("Stand. error:", "errLabel");
     deltaLabel = values.value("Delta:", "deltaLabel");
+    for (QWidget* w : std::initializer_list<QWidget*>{lhoodLabel, akaLabel, magLabel, errLabel, deltaLabel})
+        registerResultWidget(w);
     for (QLabel* l : {magLabel, errLabel, deltaLabel})
         l->setText("-");
     interventCheck = plot.add(ui::checkBox("Plot intervention", "interventCheck", p));

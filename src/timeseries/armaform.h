@@ -13,6 +13,7 @@
 class TarmaForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"ARMA models", "arma.html", {700, 520}};
     explicit TarmaForm(QWidget* owner);
     ~TarmaForm() override;
 

@@ -21,7 +21,7 @@ namespace aa = timeseries::autoassoc;
 namespace cg = timeseries::correlogram;
 
 TautoassocForm::TautoassocForm(QWidget* owner)
-    : timeseries::correlogramkit::LagPlotFrame(owner, "Autoassociation", "autoassoc.html", "p values")
+    : timeseries::correlogramkit::LagPlotFrame(owner, description, "p values")
 {
     norepCheck = ui::added(page.column, ui::checkBox("No repetitions", "norepCheck", page.page));
     auto* expRow = new QHBoxLayout;

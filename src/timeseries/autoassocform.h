@@ -15,6 +15,7 @@
 class TautoassocForm : public timeseries::correlogramkit::LagPlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Autoassociation", "autoassoc.html", {640, 480}};
     explicit TautoassocForm(QWidget* owner);
 
     // Fetches and checks the selection and computes; the sequence becomes the

@@ -19,7 +19,7 @@ namespace ac = timeseries::autocorr;
 namespace cg = timeseries::correlogram;
 
 TautocorrForm::TautocorrForm(QWidget* owner)
-    : timeseries::correlogramkit::LagPlotFrame(owner, "Autocorrelation", "autocorr.html", "95% confidence")
+    : timeseries::correlogramkit::LagPlotFrame(owner, description, "95% confidence")
 {
     finishFrame(100);
 }

@@ -10,6 +10,7 @@
 class TautocorrForm : public timeseries::correlogramkit::LagPlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Autocorrelation", "autocorr.html", {640, 480}};
     explicit TautocorrForm(QWidget* owner);
 
     void execute();

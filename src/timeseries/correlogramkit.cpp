@@ -67,12 +67,10 @@ void fillGrid(ui::ResultGrid& grid, const std::vector<StringList>& rows)
     grid.endUpdate();
 }
 
-LagPlotFrame::LagPlotFrame(QWidget* owner, const QString& title, const QString& helpPage, const QString& checkCaption)
+LagPlotFrame::LagPlotFrame(QWidget* owner, const ui::Description& description, const QString& checkCaption)
     : graph::PlotWindow(owner)
 {
-    setWindowTitle(title);
-    setHelpPage(helpPage);
-    resize(640, 480);
+    describe(description);
     page = correlogramkit::addPlotPage(*this, grc, checkCaption, "confCheck");
     PaintBox1 = page.box;
     plotCombo = page.plotCombo;

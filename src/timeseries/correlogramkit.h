@@ -49,7 +49,7 @@ void fillGrid(ui::ResultGrid& grid, const std::vector<StringList>& rows);
 // redraws on a new plot style or check.
 class LagPlotFrame : public graph::PlotWindow {
 public:
-    LagPlotFrame(QWidget* owner, const QString& title, const QString& helpPage, const QString& checkCaption);
+    LagPlotFrame(QWidget* owner, const ui::Description& description, const QString& checkCaption);
     ~LagPlotFrame() override;
 
     virtual void columnsPlot() = 0;

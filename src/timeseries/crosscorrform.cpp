@@ -22,7 +22,7 @@ namespace xc = timeseries::crosscorr;
 namespace cg = timeseries::correlogram;
 
 TcrosscorrForm::TcrosscorrForm(QWidget* owner)
-    : timeseries::correlogramkit::LagPlotFrame(owner, "Cross correlation", "crosscorr.html", "p values")
+    : timeseries::correlogramkit::LagPlotFrame(owner, description, "p values")
 {
     page.column->addWidget(new QLabel("Positive lags:", page.page));
     lagLabel = ui::added(page.column, ui::named(new QLabel(page.page), "lagLabel"));

@@ -11,6 +11,7 @@
 class TcrosscorrForm : public timeseries::correlogramkit::LagPlotFrame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Cross correlation", "crosscorr.html", {640, 480}};
     explicit TcrosscorrForm(QWidget* owner);
 
     void execute();

@@ -22,8 +22,7 @@
 
 namespace eventperiodicity = timeseries::eventperiodicity;
 
-TpointspectrumForm::TpointspectrumForm(QWidget* owner)
-    : Frame(owner, "Point events spectrum", "pointspectrum.html", QSize(640, 460), QSize(419, 380))
+TpointspectrumForm::TpointspectrumForm(QWidget* owner) : Frame(owner, description, QSize(419, 380))
 {
     QWidget* p = plot.page;
     auto* shape = plot.add(ui::groupBox("Gamma shape", "shapeGroup", p));

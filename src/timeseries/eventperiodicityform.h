@@ -12,6 +12,7 @@
 class TpointspectrumForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Point events spectrum", "pointspectrum.html", {640, 460}};
     explicit TpointspectrumForm(QWidget* owner);
     ~TpointspectrumForm() override;
 

@@ -41,8 +41,7 @@ QDoubleSpinBox* frequencySpin(const QString& name, double lo, double hi, double 
 
 } // namespace
 
-TfilterForm::TfilterForm(QWidget* owner)
-    : Frame(owner, "FIR filter", "firfilter.html", QSize(680, 500), QSize(448, 416)), m_designer(firfilter::design)
+TfilterForm::TfilterForm(QWidget* owner) : Frame(owner, description, QSize(448, 416)), m_designer(firfilter::design)
 {
     QWidget* p = plot.page;
     plot.add(new QLabel("Filter type", p));

@@ -13,6 +13,7 @@
 class TfilterForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"FIR filter", "firfilter.html", {680, 500}};
     using Designer = std::function<timeseries::firfilter::Filter(const timeseries::firfilter::Design&)>;
 
     explicit TfilterForm(QWidget* owner);

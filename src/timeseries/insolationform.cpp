@@ -31,7 +31,7 @@ constexpr std::int64_t kMaxRows = 1000000;
 
 TinsolationForm::TinsolationForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Insolation", "insolation.html", QSize(620, 470));
+    describe(description);
 
     auto* control = new QWidget;
     TabControl1()->addTab(control, "Control");

@@ -14,6 +14,7 @@
 class TinsolationForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Insolation", "insolation.html", {620, 470}};
     explicit TinsolationForm(QWidget* owner);
 
     // Sets the start to "-2" and shows the window; at the first call asks for

@@ -10,7 +10,7 @@ namespace mannkendall = timeseries::mannkendall;
 
 TmannkendallForm::TmannkendallForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Mann-Kendall trend test", "mannkendall.html", QSize(420, 260));
+    describe(description);
     HTMLText1 = addClientReport("HTMLText1");
 }
 

@@ -6,6 +6,7 @@
 class TmannkendallForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Mann-Kendall trend test", "mannkendall.html", {420, 260}};
     explicit TmannkendallForm(QWidget* owner);
 
     // Fetches, checks and tests the selection and shows the report.

@@ -23,7 +23,7 @@ namespace cf = timeseries::correlogramkit;
 
 TmantelcorrForm::TmantelcorrForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Mantel correlogram", "mantelcorr.html", QSize(660, 500));
+    describe(description);
     const cf::LagPage page = cf::addPlotPage(*this, grc, {}, {});
     PaintBox1 = page.box;
     plotCombo = page.plotCombo;

@@ -15,6 +15,7 @@
 class TmantelcorrForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Mantel correlogram", "mantelcorr.html", {660, 500}};
     explicit TmantelcorrForm(QWidget* owner);
     ~TmantelcorrForm() override;
 

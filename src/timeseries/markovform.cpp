@@ -17,7 +17,7 @@ namespace markov = timeseries::markov;
 
 TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Markov chain", "markov.html", QSize(620, 420));
+    describe(description);
 
     // The grid with the options at its right.
     auto* body = new QWidget(client());

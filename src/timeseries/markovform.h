@@ -11,6 +11,7 @@
 class TmarkovForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Markov chain", "markov.html", {620, 420}};
     explicit TmarkovForm(QWidget* owner);
 
     // Builds the chain of the selection, tests it and shows the window; a

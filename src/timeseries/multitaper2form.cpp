@@ -36,8 +36,7 @@ constexpr std::uint32_t level = 0xFF008000u;
 
 } // namespace spectrumColour
 
-Tmultitaper2Form::Tmultitaper2Form(QWidget* owner)
-    : Frame(owner, "Multitaper spectral analysis", "multitaper.html", QSize(680, 520), QSize(419, 414))
+Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : Frame(owner, description, QSize(419, 414))
 {
     QWidget* p = plot.page;
 

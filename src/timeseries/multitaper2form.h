@@ -13,6 +13,7 @@
 class Tmultitaper2Form : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Multitaper spectral analysis", "multitaper.html", {680, 520}};
     explicit Tmultitaper2Form(QWidget* owner);
     ~Tmultitaper2Form() override;
 

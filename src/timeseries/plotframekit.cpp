@@ -2,10 +2,9 @@
 
 namespace timeseries::plotframekit {
 
-Frame::Frame(QWidget* owner, const QString& caption, const QString& helpPage, QSize size, QSize bitmap)
-    : graph::PlotWindow(owner)
+Frame::Frame(QWidget* owner, const ui::Description& description, QSize bitmap) : graph::PlotWindow(owner)
 {
-    describe(caption, helpPage, size);
+    describe(description);
     plot = buildPlotTab(bitmap, "TabItemPlot");
 }
 

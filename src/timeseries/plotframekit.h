@@ -14,9 +14,8 @@ namespace timeseries::plotframekit {
 
 class Frame : public graph::PlotWindow {
 protected:
-    // describe(caption, helpPage, size), then the plot tab whose bitmap is
-    // `bitmap` pixels.
-    Frame(QWidget* owner, const QString& caption, const QString& helpPage, QSize size, QSize bitmap);
+    // The described window, then the plot tab whose bitmap is `bitmap` pixels.
+    Frame(QWidget* owner, const ui::Description& description, QSize bitmap);
     ~Frame() override;
 
     ui::SidePage plot;

@@ -12,7 +12,7 @@ namespace pointevents = timeseries::pointevents;
 
 TpointeventsForm::TpointeventsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Point events", "pointevents.html", QSize(480, 300));
+    describe(description);
     HTMLText1 = addClientReport("HTMLText1");
 }
 

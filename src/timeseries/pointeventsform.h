@@ -11,6 +11,7 @@
 class TpointeventsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Point events", "pointevents.html", {480, 300}};
     explicit TpointeventsForm(QWidget* owner);
 
     // Fetches, checks and sorts the times, shows the window and computes; a

@@ -37,8 +37,7 @@ QString general(double v, int digits)
 
 } // namespace
 
-TredfitForm::TredfitForm(QWidget* owner)
-    : Frame(owner, "REDFIT spectral analysis", "redfit.html", QSize(680, 520), QSize(419, 380))
+TredfitForm::TredfitForm(QWidget* owner) : Frame(owner, description, QSize(419, 380))
 {
     QWidget* p = plot.page;
 
@@ -81,6 +80,8 @@ TredfitForm::TredfitForm(QWidget* owner)
     values.span(Label7);
     runsLabel = values.value("Runs:", "runsLabel", &Label8);
     runsintLabel = values.value("5% interval:", "runsintLabel", &Label9);
+    for (QWidget* w : std::initializer_list<QWidget*>{tauLabel, bwLabel, alLabel, runsLabel, runsintLabel})
+        registerResultWidget(w);
     Label8->setObjectName("Label8");
     Label9->setObjectName("Label9");
     for (QLabel* l : {Label7, Label8, Label9})

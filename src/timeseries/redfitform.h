@@ -11,6 +11,7 @@
 class TredfitForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"REDFIT spectral analysis", "redfit.html", {680, 520}};
     explicit TredfitForm(QWidget* owner);
     ~TredfitForm() override;
 

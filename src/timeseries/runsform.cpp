@@ -16,7 +16,7 @@ namespace runs = timeseries::runs;
 
 TrunsForm::TrunsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Runs test", "runstest.html", QSize(420, 380));
+    describe(description);
 
     auto* group = ui::groupBox("Preprocessing", "preprocessingGroup", client());
     new QVBoxLayout(group);

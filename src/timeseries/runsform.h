@@ -12,6 +12,7 @@
 class TrunsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Runs test", "runstest.html", {420, 380}};
     explicit TrunsForm(QWidget* owner);
 
     // Fetches and checks the selection, shows the window and computes; a

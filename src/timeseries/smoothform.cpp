@@ -26,8 +26,7 @@
 
 namespace smooth = timeseries::smooth;
 
-TsmoothForm::TsmoothForm(QWidget* owner)
-    : Frame(owner, "Simple smoothers", "smooth.html", QSize(620, 440), QSize(381, 345))
+TsmoothForm::TsmoothForm(QWidget* owner) : Frame(owner, description, QSize(381, 345))
 {
     QWidget* p = plot.page;
     plot.add(new QLabel("Smoother", p));

@@ -11,6 +11,7 @@
 class TsmoothForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Simple smoothers", "smooth.html", {620, 440}};
     explicit TsmoothForm(QWidget* owner);
     ~TsmoothForm() override;
 

@@ -21,8 +21,7 @@
 
 namespace spectral = timeseries::spectral;
 
-TspectralForm::TspectralForm(QWidget* owner)
-    : Frame(owner, "Lomb periodogram", "periodogram.html", QSize(640, 460), QSize(419, 380))
+TspectralForm::TspectralForm(QWidget* owner) : Frame(owner, description, QSize(419, 380))
 {
     addSettingsButton();
     ui::FieldGrid values(plot.add(new QWidget(plot.page)));
@@ -31,6 +30,8 @@ TspectralForm::TspectralForm(QWidget* owner)
     pLabel = values.value("p(random):", "pLabel");
     Label001 = values.value("p<0.01 line:", "Label001");
     Label005 = values.value("p<0.05 line:", "Label005");
+    for (QWidget* w : std::initializer_list<QWidget*>{fLabel, powLabel, pLabel, Label001, Label005})
+        registerResultWidget(w);
     addNumbersPage(150);
 }
 

@@ -9,6 +9,7 @@
 class TspectralForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Lomb periodogram", "periodogram.html", {640, 460}};
     explicit TspectralForm(QWidget* owner);
     ~TspectralForm() override;
 

@@ -20,8 +20,7 @@
 
 namespace stft = timeseries::stft;
 
-TstftForm::TstftForm(QWidget* owner)
-    : Frame(owner, "Short-time Fourier transform", "stft.html", QSize(640, 460), QSize(419, 380))
+TstftForm::TstftForm(QWidget* owner) : Frame(owner, description, QSize(419, 380))
 {
     QWidget* p = plot.page;
     plot.add(new QLabel("Window", p));

@@ -11,6 +11,7 @@
 class TstftForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Short-time Fourier transform", "stft.html", {640, 460}};
     explicit TstftForm(QWidget* owner);
     ~TstftForm() override;
 

@@ -67,7 +67,7 @@ TextColumns textColumns(const shell::Document& doc)
 
 TtimetransForm::TtimetransForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Time transformation", "datetime.html", QSize(640, 440));
+    describe(description);
 
     auto* page = new QWidget(client());
     if (client()->layout())

@@ -9,6 +9,7 @@
 class TtimetransForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Time transformation", "datetime.html", {640, 440}};
     explicit TtimetransForm(QWidget* owner);
 
     // Finds the one or two selected columns holding text and their rows.

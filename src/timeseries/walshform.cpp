@@ -18,8 +18,7 @@
 
 namespace walsh = timeseries::walsh;
 
-TwalshForm::TwalshForm(QWidget* owner)
-    : Frame(owner, "Walsh-Hadamard transform", "walsh.html", QSize(640, 460), QSize(419, 380))
+TwalshForm::TwalshForm(QWidget* owner) : Frame(owner, description, QSize(419, 380))
 {
     ui::FieldGrid values(plot.add(new QWidget(plot.page)));
     fLabel = values.value("Peak sequency:", "fLabel");

@@ -8,6 +8,7 @@
 class TwalshForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Walsh-Hadamard transform", "walsh.html", {640, 460}};
     explicit TwalshForm(QWidget* owner);
     ~TwalshForm() override;
 

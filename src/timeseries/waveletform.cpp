@@ -30,8 +30,7 @@
 
 namespace wavelet = timeseries::wavelet;
 
-TwaveletForm::TwaveletForm(QWidget* owner)
-    : Frame(owner, "Continuous wavelet transform", "wavelet.html", QSize(680, 520), QSize(419, 380))
+TwaveletForm::TwaveletForm(QWidget* owner) : Frame(owner, description, QSize(419, 380))
 {
     QWidget* p = plot.page;
     plot.add(new QLabel("Basis function", p));

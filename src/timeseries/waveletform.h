@@ -11,6 +11,7 @@
 class TwaveletForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Continuous wavelet transform", "wavelet.html", {680, 520}};
     explicit TwaveletForm(QWidget* owner);
     ~TwaveletForm() override;
 

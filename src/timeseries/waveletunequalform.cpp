@@ -18,8 +18,7 @@
 
 namespace wwz = timeseries::waveletunequal;
 
-TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner)
-    : Frame(owner, "Wavelets for unequally spaced data", "wavelet-unequal.html", QSize(640, 460), QSize(419, 380))
+TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner) : Frame(owner, description, QSize(419, 380))
 {
     coiCheck = plot.add(ui::checkBox("Cone of influence", "coiCheck", plot.page, true));
     connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });

@@ -11,6 +11,8 @@
 class TwaveletUnequalForm : public timeseries::plotframekit::Frame {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{
+        "Wavelets for unequally spaced data", "wavelet-unequal.html", {640, 460}};
     explicit TwaveletUnequalForm(QWidget* owner);
     ~TwaveletUnequalForm() override;
 

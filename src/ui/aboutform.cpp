@@ -60,7 +60,7 @@ TaboutForm::TaboutForm(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     setObjectName("aboutForm");
     setAttribute(Qt::WA_DeleteOnClose, true);
-    setWindowTitle("About");
+    ui::describe(*this, description);
     setFixedSize(433, 265);
 
     m_text = new ReportView(this);

@@ -3,6 +3,7 @@
 // cite it,
 // and a red disc with the program's icon that fades in.
 
+#include "ui/description.h"
 #include "ui/widgetsfwd.h"
 
 #include <QWidget>
@@ -17,6 +18,7 @@ class ReportView;
 class TaboutForm : public QWidget {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"About", ""};
     explicit TaboutForm(QWidget* owner);
 
     // Fills the text, starts the fade and shows the box.

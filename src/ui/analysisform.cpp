@@ -408,6 +408,15 @@ void AnalysisForm::showStale()
     for (const auto& s : m_sources)
         if (s.page && s.target)
             s.target->setEnabled(!m_stale);
+    for (const auto& w : m_resultWidgets)
+        if (w)
+            w->setEnabled(!m_stale);
+}
+
+void AnalysisForm::registerResultWidget(QWidget* widget)
+{
+    m_resultWidgets.emplace_back(widget);
+    widget->setEnabled(!m_stale);
 }
 
 void AnalysisForm::setCancelAction(std::function<void()> cancel)

@@ -380,6 +380,9 @@ public:
     void markStale(const std::string& error);
     void clearStale();
     bool isStale() const { return m_stale; }
+    // A widget outside the pages that shows a result (a value beside a
+    // plot): greyed with the pages' outputs while they are the run before's.
+    void registerResultWidget(QWidget* widget);
 
     // The graph settings button, added where the window attaches a graph.
     QPushButton* addSettingsButton(const QString& caption, const QString& name, std::function<void()> open);
@@ -626,6 +629,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     std::vector<PageSource> m_sources;
     std::vector<QPointer<QWidget>> m_computeControls;
+    std::vector<QPointer<QWidget>> m_resultWidgets;
     std::vector<QPointer<QLabel>> m_statusLabels;
     std::vector<std::pair<QPointer<QWidget>, bool>> m_wasEnabled;
     std::function<void()> m_copyAction;

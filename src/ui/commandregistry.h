@@ -104,6 +104,13 @@ WindowDeclaration declareWindow(MenuPlace place, const char* caption, const char
             0,         [](QWidget* owner, int) { showform<T>(owner)->execute(); }};
 }
 
+// The same, with the menu caption the window's own (T::description).
+template <typename T>
+WindowDeclaration declareWindow(MenuPlace place, const char* component)
+{
+    return declareWindow<T>(place, T::description.caption, component);
+}
+
 template <typename T>
 WindowDeclaration declareWindow(MenuPlace place, const char* caption, const char* component, int argument)
 {

@@ -4,14 +4,13 @@
 
 namespace ui {
 
-Frame3DKit::Frame3DKit(QWidget* owner, const QString& caption) : AnalysisForm(owner)
+Frame3DKit::Frame3DKit(QWidget* owner, const Description& description) : AnalysisForm(owner)
 {
-    setWindowTitle(caption);
     bottomPanel()->setObjectName("Panel1");
     m_panel = new View3DPanel(client());
     static_cast<QVBoxLayout*>(client()->layout())->addWidget(m_panel, 1);
     setPageSource(client(), m_panel->Viewport3D1(), m_panel->Viewport3D1());
-    resize(720, 520);
+    describe(description);
 }
 
 } // namespace ui

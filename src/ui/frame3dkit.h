@@ -12,7 +12,7 @@ namespace ui {
 class Frame3DKit : public AnalysisForm {
     Q_OBJECT
 public:
-    Frame3DKit(QWidget* owner, const QString& caption);
+    Frame3DKit(QWidget* owner, const Description& description);
 
     View3DPanel* panel3d() const { return m_panel; }
     View3D* Viewport3D1() const { return m_panel->Viewport3D1(); }

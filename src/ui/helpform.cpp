@@ -105,13 +105,12 @@ ThelpForm::ThelpForm(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     setObjectName("helpForm");
     setAttribute(Qt::WA_DeleteOnClose, true);
-    setWindowTitle("Help");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_browser = factory() ? factory()(this) : textBrowser(this);
     m_browser.widget->setObjectName("WebBrowser1");
     layout->addWidget(m_browser.widget);
-    resize(800, 500);
+    ui::describe(*this, description);
 
     const auto key = [this](QKeySequence keys, QWidget* on, Qt::ShortcutContext context, std::function<void()> go) {
         auto* shortcut = new QShortcut(keys, on);

@@ -7,6 +7,8 @@
 // browser keys walk the history: Alt+Left and, where the page has the focus,
 // Backspace go back; Alt+Right goes forward.
 
+#include "ui/description.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -27,6 +29,7 @@ struct HelpBrowser {
 class ThelpForm : public QWidget {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Help", "", {800, 500}};
     explicit ThelpForm(QWidget* owner);
 
     // Shows the window and opens the help base address followed by `url`

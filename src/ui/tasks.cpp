@@ -249,19 +249,37 @@ QString failureText(std::exception_ptr failure)
     }
 }
 
+namespace {
+
+// The random generators for work on the GUI thread, or nothing when a task
+// holds them (the user is told).
+std::optional<numlib::RandomLease> leaseGenerators()
+{
+    numlib::RandomLease attempt = numlib::RandomLease::tryAcquire();
+    if (attempt.held() && g_randomTasks.load() == 0)
+        return std::optional<numlib::RandomLease>(std::move(attempt));
+    if (g_operation)
+        g_operation->message(base::MessageKind::Information, kRandomBusy);
+    else
+        Dialogs::information(kRandomBusy);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool generatorsFree()
+{
+    return leaseGenerators().has_value();
+}
+
 bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOptions options)
 {
     std::optional<numlib::RandomLease> lease;
     if (options.random) {
-        numlib::RandomLease attempt = numlib::RandomLease::tryAcquire();
-        if (!attempt.held() || g_randomTasks.load() > 0) {
-            if (g_operation)
-                g_operation->message(base::MessageKind::Information, kRandomBusy);
-            else
-                Dialogs::information(kRandomBusy);
+        std::optional<numlib::RandomLease> attempt = leaseGenerators();
+        if (!attempt)
             return false;
-        }
-        lease.emplace(std::move(attempt));
+        lease.emplace(std::move(*attempt));
     }
     if (g_operation) {
         // Inside another operation: its boundary catches and reports.

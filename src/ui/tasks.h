@@ -44,6 +44,10 @@ struct RunOptions {
 // The text shown when a GUI-thread computation finds the generators taken.
 inline constexpr const char* kRandomBusy = base::kGeneratorBusyText;
 
+// Whether the random generators are free for a run that needs them; when a
+// task holds them, an information box says so.
+bool generatorsFree();
+
 // Runs `work` on the GUI thread as one operation of `window` (may be null).
 // Refused (false) while the window is processing, or, with options.random,
 // while a task holds a generator (an information box says so). Nested calls

@@ -77,12 +77,17 @@ void ToolWindow::helpButtonClick()
     help->execute(m_helpPage);
 }
 
-void ToolWindow::describe(const QString& caption, const QString& helpPage, QSize size)
+void describe(QWidget& window, const Description& description)
 {
-    setWindowTitle(caption);
-    m_helpPage = helpPage;
-    if (size.isValid())
-        resize(size);
+    window.setWindowTitle(QString::fromUtf8(description.caption));
+    if (description.size.isValid())
+        window.resize(description.size);
+}
+
+void ToolWindow::describe(const Description& description)
+{
+    ui::describe(*this, description);
+    m_helpPage = QString::fromUtf8(description.helpPage);
 }
 
 } // namespace ui

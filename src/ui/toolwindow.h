@@ -4,6 +4,7 @@
 // window has one, its action button), and the page Help opens. The analysis
 // frame and the data-tool frame build on it and place the panel themselves.
 
+#include "ui/description.h"
 #include "ui/widgetsfwd.h"
 
 #include <QSize>
@@ -29,10 +30,8 @@ public:
     QPushButton* addActionButton(const QString& caption, const QString& name, ActionSide side = ActionSide::Right);
     QPushButton* actionButton() const { return m_actionButton; }
 
-    // The page Help opens, as "boxcox.html".
-    void setHelpPage(const QString& page) { m_helpPage = page; }
-    // The caption, the help page and, where given, the size the window opens at.
-    void describe(const QString& caption, const QString& helpPage, QSize size = QSize());
+    // Takes the caption, the help page and, where given, the opening size.
+    void describe(const Description& description);
     const QString& helpPage() const { return m_helpPage; }
 
     // Start-up windows only hide when closed.

@@ -38,7 +38,7 @@ using univariate::pairgrid::writeCells;
 
 TANOVAForm::TANOVAForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Several-sample tests", "anova.html", QSize(739, 409));
+    describe(description);
     TabControl1()->setObjectName("TabControl1");
 
     anova_HTMLText = addReportPage("One-way ANOVA", "anova_HTMLText");
@@ -78,6 +78,8 @@ TANOVAForm::TANOVAForm(QWidget* owner) : graph::PlotWindow(owner)
     WLabel = plot.add(ui::named(new QLabel(plot.page), "WLabel"));
     plot.add(new QLabel("p(normal)", plot.page));
     pLabel = plot.add(ui::named(new QLabel(plot.page), "pLabel"));
+    for (QWidget* w : std::initializer_list<QWidget*>{WLabel, pLabel})
+        registerResultWidget(w);
     graphsetButton = grc.addSettingsButton();
     for (QWidget* w : std::initializer_list<QWidget*>{startEdit, endEdit, binsSpin, normalCheck, kernelCheck})
         w->setEnabled(false);

@@ -17,6 +17,7 @@
 class TANOVAForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Several-sample tests", "anova.html", {739, 409}};
     explicit TANOVAForm(QWidget* owner);
     ~TANOVAForm() override;
 

@@ -10,7 +10,7 @@
 
 TFandtForm::TFandtForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("F and t tests from entered parameters", "fandttest.html", QSize(388, 363));
+    describe(description);
 
     // The two samples' boxes above the report.
     auto* boxes = ui::named(new QWidget(client()), "parameterPanel");

@@ -9,6 +9,7 @@
 class TFandtForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"F and t tests from entered parameters", "fandttest.html", {388, 363}};
     explicit TFandtForm(QWidget* owner);
 
     // Shows the window; it reads nothing from the sheet.

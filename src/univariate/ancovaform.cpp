@@ -16,7 +16,7 @@ namespace ac = univariate::ancova;
 
 TancovaForm::TancovaForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("One-way ANCOVA", "ancova.html", QSize(541, 409));
+    describe(description);
     TabControl1()->setObjectName("TabControl1");
     ancova_HTMLText = addReportPage("One-way ANCOVA", "ancova_HTMLText");
     ancova_HTMLText->parentWidget()->setObjectName("TabItemANCOVA");

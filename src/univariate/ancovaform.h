@@ -10,6 +10,7 @@
 class TancovaForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"One-way ANCOVA", "ancova.html", {541, 409}};
     explicit TancovaForm(QWidget* owner);
     ~TancovaForm() override;
 

@@ -19,7 +19,7 @@ namespace combineerrors = univariate::combineerrors;
 
 TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Combine errors", "combineerrors.html", QSize(600, 440));
+    describe(description);
 
     // The plot with its options column
     auto* body = new QWidget(client());

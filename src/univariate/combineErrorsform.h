@@ -11,6 +11,7 @@
 class TcombineErrorsForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Combine errors", "combineerrors.html", {600, 440}};
     explicit TcombineErrorsForm(QWidget* owner);
     ~TcombineErrorsForm() override;
 

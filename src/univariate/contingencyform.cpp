@@ -46,7 +46,7 @@ struct TableRun {
 
 TcontingencyForm::TcontingencyForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Contingency table", "contigency.html", QSize(453, 400));
+    describe(description);
 
     // Tab "Tests": the report, and below it the mode, the permutation count and Recompute.
     contingency_HTMLText = addReportPage("Tests", "contingency_HTMLText");

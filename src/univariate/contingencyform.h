@@ -20,6 +20,7 @@ class ResultGrid;
 class TcontingencyForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Contingency table", "contigency.html", {453, 400}};
     explicit TcontingencyForm(QWidget* owner);
 
     // Fetches the table, shows the window and starts the task; the table

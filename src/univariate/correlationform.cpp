@@ -24,7 +24,7 @@ namespace corr = univariate::correlation;
 
 TcorrelationForm::TcorrelationForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Correlation", "correlation.html", QSize(660, 540));
+    describe(description);
     // A group of radio buttons at the foot of a page's column, one for each
     // caption of its name table in order (the enum's order); the first is checked.
     const auto radioGroup = [](const ui::SidePage& page, const char* caption, const char* name, const auto& captions,

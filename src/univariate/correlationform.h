@@ -15,6 +15,7 @@
 class TcorrelationForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Correlation", "correlation.html", {660, 540}};
     explicit TcorrelationForm(QWidget* owner);
     ~TcorrelationForm() override;
 

@@ -11,7 +11,7 @@
 
 TcountratioForm::TcountratioForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Confidence interval on count ratio", "countratio.html", QSize(456, 335));
+    describe(description);
 
     // The three counts above the report.
     auto* boxes = ui::named(new QWidget(client()), "parameterPanel");

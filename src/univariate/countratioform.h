@@ -10,6 +10,7 @@
 class TcountratioForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Confidence interval on count ratio", "countratio.html", {456, 335}};
     explicit TcountratioForm(QWidget* owner);
 
     // Shows the window; nothing is computed until Compute.

@@ -10,7 +10,7 @@
 
 TintraclassForm::TintraclassForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Intraclass correlation", "intraclass.html", QSize(541, 295));
+    describe(description);
     anova_HTMLText = addClientReport("anova_HTMLText");
 }
 

@@ -6,6 +6,7 @@
 class TintraclassForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Intraclass correlation", "intraclass.html", {541, 295}};
     explicit TintraclassForm(QWidget* owner);
 
     // Reads the selection, computes and shows the report; a refused selection

@@ -6,7 +6,7 @@
 
 TmantelcochranForm::TmantelcochranForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Mantel-Cochran-Haenszel test", "mantelcochran.html", QSize(410, 185));
+    describe(description);
     HTMLText1 = addClientReport("HTMLText1");
 }
 

@@ -7,6 +7,7 @@
 class TmantelcochranForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Mantel-Cochran-Haenszel test", "mantelcochran.html", {410, 185}};
     explicit TmantelcochranForm(QWidget* owner);
 
     // Fetches, checks, computes, writes the report and shows the window.

@@ -14,7 +14,7 @@ namespace multipleprop = univariate::multipleprop;
 
 TmultiplepropForm::TmultiplepropForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Multiple proportion CIs", "multipleprop.html", QSize(541, 409));
+    describe(description);
 
     // Plot
     PaintBox1 = grc.build(*this, "Plot", QString(), QSize(381, 346));

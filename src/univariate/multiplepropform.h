@@ -8,6 +8,7 @@
 class TmultiplepropForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Multiple proportion CIs", "multipleprop.html", {541, 409}};
     explicit TmultiplepropForm(QWidget* owner);
     ~TmultiplepropForm() override;
 

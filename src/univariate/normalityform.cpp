@@ -18,7 +18,7 @@ namespace normality = univariate::normality;
 
 TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Tests for normal distribution", "normality.html", QSize(560, 440));
+    describe(description);
 
     normGrid = new ui::ResultGrid(client());
     normGrid->setObjectName("normGrid");

@@ -15,6 +15,7 @@
 class TnormalityForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Tests for normal distribution", "normality.html", {560, 440}};
     explicit TnormalityForm(QWidget* owner);
 
     // Fetches, checks, shows the window and computes.

@@ -13,7 +13,7 @@ namespace os = univariate::onesample;
 
 TonesampleForm::TonesampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("One-sample tests", "onesample.html", QSize(560, 380));
+    describe(description);
 
     // Every tab: its report, and at its right the typed value and a Compute button.
     struct Tab {

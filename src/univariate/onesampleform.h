@@ -15,6 +15,7 @@
 class TonesampleForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"One-sample tests", "onesample.html", {560, 380}};
     explicit TonesampleForm(QWidget* owner);
 
     // Fetches and checks the column, prepares the tabs and shows the window.

@@ -29,7 +29,7 @@ void gridLook(ui::ResultGrid* grid)
 
 TonewayrepmeasForm::TonewayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Several-sample repeated measures tests", "onewayrepmeas.html", QSize(600, 409));
+    describe(description);
     TabControl1()->setObjectName("TabControl1");
     anova_HTMLText = addReportPage("Repeated-measures ANOVA", "anova_HTMLText");
     anova_HTMLText->parentWidget()->setObjectName("TabItemANOVA");

@@ -11,6 +11,8 @@
 class TonewayrepmeasForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{
+        "Several-sample repeated measures tests", "onewayrepmeas.html", {600, 409}};
     explicit TonewayrepmeasForm(QWidget* owner);
 
     // Reads and checks the selection, shows the window and starts the run.

@@ -15,7 +15,7 @@
 
 ToutlierForm::ToutlierForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Outlier tests", "outliers.html", QSize(520, 420));
+    describe(description);
     HTMLText1 = addReportPage("Single outlier", "HTMLText1");
     Grid1 = addGridPage("Multiple outliers", "Grid1");
     Grid1->setDefaultColWidth(80);

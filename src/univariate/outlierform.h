@@ -11,6 +11,7 @@
 class ToutlierForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Outlier tests", "outliers.html", {520, 420}};
     explicit ToutlierForm(QWidget* owner);
 
     // Fetches one column, checks it, computes both tabs and shows the window.

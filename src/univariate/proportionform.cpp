@@ -11,7 +11,7 @@
 
 TproportionForm::TproportionForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Single proportion", "proportion.html", QSize(495, 275));
+    describe(description);
 
     // The report with the three boxes at its right.
     auto* body = new QWidget(client());

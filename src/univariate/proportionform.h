@@ -10,6 +10,7 @@
 class TproportionForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Single proportion", "proportion.html", {495, 275}};
     explicit TproportionForm(QWidget* owner);
 
     // Shows the window with an empty report.

@@ -6,7 +6,7 @@
 
 TriskoddsForm::TriskoddsForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Risk/odds", "riskodds.html", QSize(430, 377));
+    describe(description);
     HTMLText1 = addClientReport("HTMLText1");
 }
 

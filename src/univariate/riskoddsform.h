@@ -7,6 +7,7 @@
 class TriskoddsForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Risk/odds", "riskodds.html", {430, 377}};
     explicit TriskoddsForm(QWidget* owner);
 
     // Fetches, checks, computes, writes the report and shows the window.

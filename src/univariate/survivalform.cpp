@@ -18,7 +18,7 @@ namespace survival = univariate::survival;
 
 TsurvivalForm::TsurvivalForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    describe("Survival analysis", "survival.html", QSize(560, 470));
+    describe(description);
 
     // Kaplan-Meier plot
     PaintBox1 = grc.build(*this, "Kaplan-Meier plot", QString(), QSize(381, 346));

@@ -10,6 +10,7 @@
 class TsurvivalForm : public graph::PlotWindow {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Survival analysis", "survival.html", {560, 470}};
     explicit TsurvivalForm(QWidget* owner);
     ~TsurvivalForm() override;
 

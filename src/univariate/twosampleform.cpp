@@ -106,7 +106,7 @@ TaskResult allReports(ts::Twosample& s, const ts::Options& o, const base::Progre
 
 TtwosampleForm::TtwosampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Two-sample tests", "twosample.html", QSize(753, 468));
+    describe(description);
     const ts::Options defaults;
     const auto count = [](std::int32_t n) { return QString::number(n); };
 

@@ -14,6 +14,7 @@
 class TtwosampleForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Two-sample tests", "twosample.html", {753, 468}};
     // The tabs the worker task writes, in the order it writes them.
     enum class Tab { t, F, mann, ks, ad, es, cvar };
 

@@ -7,7 +7,7 @@ namespace tp = univariate::twosamplepaired;
 
 TtwosamplepairedForm::TtwosamplepairedForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Two-sample paired tests", "twosamplepaired.html", QSize(620, 520));
+    describe(description);
     HTMLText1 = addClientReport("HTMLText1");
     HTMLText1->setText("Computing ...");
 }

@@ -13,6 +13,7 @@
 class TtwosamplepairedForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Two-sample paired tests", "twosamplepaired.html", {620, 520}};
     explicit TtwosamplepairedForm(QWidget* owner);
 
     void execute();

@@ -40,7 +40,7 @@ void writePostHoc(ui::ResultGrid* grid, const tw::PostHocGrid& g)
 
 TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Two-way ANOVA", "twowayanova.html", QSize(541, 409));
+    describe(description);
     TabControl1()->setObjectName("TabControl1");
     anova_HTMLText = addReportPage("Two-way ANOVA", "anova_HTMLText");
     m_plot = new univariate::MeansPlot(this, "Graph of means");

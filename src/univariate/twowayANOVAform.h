@@ -18,6 +18,7 @@ class MeansPlot;
 class TtwowayANOVAForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Two-way ANOVA", "twowayanova.html", {541, 409}};
     explicit TtwowayANOVAForm(QWidget* owner);
 
     void execute();

@@ -8,7 +8,7 @@
 
 TtwowaynorepForm::TtwowaynorepForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Two-way ANOVA without replication", "twowaynorep.html", QSize(541, 295));
+    describe(description);
     anova_HTMLText = addClientReport("anova_HTMLText");
 }
 

@@ -11,6 +11,7 @@
 class TtwowaynorepForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Two-way ANOVA without replication", "twowaynorep.html", {541, 295}};
     explicit TtwowaynorepForm(QWidget* owner);
 
     // Reads the selection, computes and shows the report; a refused selection

@@ -11,7 +11,7 @@ namespace rm = univariate::twowayrepmeas;
 
 TtwowayrepmeasForm::TtwowayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Two-way repeated measures ANOVA", "twowayrepmeas.html", QSize(541, 409));
+    describe(description);
     TabControl1()->setObjectName("TabControl1");
     anova_HTMLText = addReportPage("Two-way ANOVA", "anova_HTMLText");
     anova_HTMLText->parentWidget()->setObjectName("TabItemANOVA");

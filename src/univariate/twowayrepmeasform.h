@@ -15,6 +15,7 @@ class MeansPlot;
 class TtwowayrepmeasForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Two-way repeated measures ANOVA", "twowayrepmeas.html", {541, 409}};
     explicit TtwowayrepmeasForm(QWidget* owner);
 
     void execute();

@@ -16,7 +16,7 @@ namespace unisummary = univariate::unisummary;
 
 TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    describe("Univariate statistics", "unisummary.html", QSize(640, 500));
+    describe(description);
 
     // The bootstrap options above the table.
     auto* panel = ui::named(new QWidget(client()), "optionsPanel");

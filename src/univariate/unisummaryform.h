@@ -14,6 +14,7 @@
 class TunisummaryForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Univariate statistics", "unisummary.html", {640, 500}};
     explicit TunisummaryForm(QWidget* owner);
 
     // Fetches the selection, shows the window and computes.

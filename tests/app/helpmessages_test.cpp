@@ -233,7 +233,10 @@ std::vector<Window> windows(const Constants& constants)
         const QString text = readText(path);
         Window w;
         w.file = QDir(kSourceDir + "/src").relativeFilePath(path);
-        for (auto m = page.globalMatch(text); m.hasNext();)
+        const QString stem = path.left(path.size() - QStringLiteral("form.cpp").size());
+        const QString header = readText(stem + "form.h");
+        // The page: in the window's description, or named in its source.
+        for (auto m = page.globalMatch(header + text); m.hasNext();)
             w.pages.insert(m.next().captured(1));
         if (w.pages.empty())
             continue;
@@ -244,8 +247,7 @@ std::vector<Window> windows(const Constants& constants)
         };
         if (checksTextColumns(text))
             add("shell::kNoValidDataInColumn", "\"" + textColumnRefusal());
-        const QString stem = path.left(path.size() - QStringLiteral("form.cpp").size());
-        const QString header = readText(stem + ".h");
+        const QString computationHeader = readText(stem + ".h");
         for (const auto& [name, value] : constantsOf(stem + ".h"))
             add(name, value);
         // The texts the window and its computation show or return as an
@@ -261,7 +263,7 @@ std::vector<Window> windows(const Constants& constants)
                 const QString name = unescape(m.next().captured(1));
                 add("box " + name, "\"Invalid value for " + name + ": enter ");
             }
-            const auto local = localConstants(file, source + header);
+            const auto local = localConstants(file, source + computationHeader);
             for (auto m = used.globalMatch(source); m.hasNext();) {
                 const QRegularExpressionMatch match = m.next();
                 const QString ns = match.captured(1), name = match.captured(2);

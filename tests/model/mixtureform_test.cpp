@@ -100,6 +100,8 @@ TEST_F(MixtureWindow, FaithfulFitTablesAndFailure)
     ASSERT_NE(f->fit(), nullptr);
     EXPECT_EQ(f->fit()->groups, 3);
     EXPECT_EQ(f->lhoodLabel->text(), lhood);
+    EXPECT_FALSE(f->lhoodLabel->isEnabled());
+    EXPECT_FALSE(f->akaLabel->isEnabled());
     EXPECT_EQ(f->Grid1->cellText(1, 1), cell);
     f->kdeCheck->setChecked(true);
     EXPECT_EQ(f->data(), shownData);
@@ -110,6 +112,7 @@ TEST_F(MixtureWindow, FaithfulFitTablesAndFailure)
     f->execute();
     ASSERT_TRUE(idle(f));
     EXPECT_FALSE(f->isStale());
+    EXPECT_TRUE(f->lhoodLabel->isEnabled());
     EXPECT_NE(f->data(), shownData);
 }
 

@@ -245,6 +245,7 @@ TEST_F(ClusterWindow, ARefusedOrFailedRerunKeepsTheTreeAndItsSelection)
               (QStringList{numlib::kJukesCantorUndefined, multivariate::cluster::kIllConditioned}));
     EXPECT_TRUE(form->isStale());
     unchanged("failed");
+    EXPECT_FALSE(control<QLabel>(form, "cophLabel2")->isEnabled());
     EXPECT_TRUE(control<QCheckBox>(form, "flipCheck")->isEnabled());
 
     control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kEuclidean);

@@ -176,7 +176,7 @@ TEST_F(StratChartWindow, ZoomStopsAtItsLimits)
 TEST_F(StratChartWindow, HelpOpensTheChartsPage)
 {
     // Within the window's width, like the other buttons of the top bar.
-    EXPECT_LE(form->helpButton->geometry().right(), TstratchartForm::kClientWidth);
+    EXPECT_LE(form->helpButton->geometry().right(), TstratchartForm::description.size.width());
     form->helpButton->click();
     auto* help = form->findChild<ui::ThelpForm*>();
     ASSERT_NE(help, nullptr);

@@ -202,7 +202,7 @@ TEST(AnalysisForm, HelpOpensANewOwnedWindowEachTime)
 {
     auto owner = std::make_unique<QWidget>();
     auto* form = new ui::AnalysisForm(owner.get());
-    form->setHelpPage("sample.html");
+    form->describe({"Sample", "sample.html"});
     form->helpButton()->click();
     form->helpButton()->click();
     const auto helps = form->findChildren<ui::ThelpForm*>();

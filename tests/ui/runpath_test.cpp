@@ -182,7 +182,8 @@ TEST(RunPath, ARefusalIsShownOnceAndTheWindowKeepsItsResults)
 }
 
 // A run that starts and fails leaves nothing looking current: a note says
-// the results are the run before's and the outputs are greyed, on the task
+// the results are the run before's and the outputs (and the values registered
+// beside them) are greyed, on the task
 // path and on the GUI thread alike; a refusal before the start adds no note;
 // the next good run takes the note away.
 TEST(RunPath, AFailedRunMarksWhatTheWindowShowsAsTheRunBefores)
@@ -193,6 +194,10 @@ TEST(RunPath, AFailedRunMarksWhatTheWindowShowsAsTheRunBefores)
     QLabel* note = w.form->findChild<QLabel*>("staleNote");
     ASSERT_NE(note, nullptr);
     EXPECT_FALSE(note->isVisible());
+    // A value shown beside the pages greys with them.
+    auto* value = new QLabel("9", w.form);
+    w.form->registerResultWidget(value);
+    EXPECT_TRUE(value->isEnabled());
 
     script.expect(DialogKind::Error);
     w.selection = -1;
@@ -211,6 +216,7 @@ TEST(RunPath, AFailedRunMarksWhatTheWindowShowsAsTheRunBefores)
         EXPECT_TRUE(note->isVisible());
         EXPECT_EQ(note->text(), "The last run failed: Singular matrix. The results shown are from the run before.");
         EXPECT_FALSE(w.report->isEnabled());
+        EXPECT_FALSE(value->isEnabled());
         EXPECT_EQ(w.report->text(), "9 from 3");
 
         // A refusal now keeps the note; a good run removes it.
@@ -222,6 +228,7 @@ TEST(RunPath, AFailedRunMarksWhatTheWindowShowsAsTheRunBefores)
         EXPECT_FALSE(w.form->isStale());
         EXPECT_FALSE(note->isVisible());
         EXPECT_TRUE(w.report->isEnabled());
+        EXPECT_TRUE(value->isEnabled());
     }
 }
 

@@ -51,9 +51,7 @@ std::vector<double> sumSquares(const std::vector<std::vector<double>>& columns, 
 
 TsampleForm::TsampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
-    setWindowTitle("Sample");
-    resize(520, 360);
-    setHelpPage("sample.html");
+    describe(description);
     HTMLText1 = addReportPage("Report", "HTMLText1");
     Grid1 = addGridPage("Table", "Grid1");
 

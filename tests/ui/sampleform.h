@@ -20,6 +20,7 @@ class ResultGrid;
 class TsampleForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Sample", "sample.html", {520, 360}};
     explicit TsampleForm(QWidget* owner);
 
     void execute();

@@ -34,6 +34,8 @@ QPointer<TbasketForm>& currentBasket()
 constexpr int kColumns = 8;
 constexpr int kRows = 3;
 constexpr int kCaptionHeight = 18;
+// The window opens as wide as a row of thumbnails.
+static_assert(TbasketForm::description.size.width() == kColumns * kThumbnailSize);
 
 QIcon thumbnailIcon(const Picture& thumbnail)
 {
@@ -57,7 +59,6 @@ TbasketForm* basketForm()
 TbasketForm::TbasketForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("basketForm");
-    setWindowTitle("Graphic basket");
     currentBasket() = this;
 
     auto* outer = new QVBoxLayout(this);
@@ -108,7 +109,7 @@ TbasketForm::TbasketForm(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(loadButton, &QPushButton::clicked, this, &TbasketForm::loadButtonClick);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
 
-    resize(kColumns * kThumbnailSize, 385);
+    ui::describe(*this, description);
 }
 
 TbasketForm::~TbasketForm() = default;

@@ -3,6 +3,7 @@
 // shown as thumbnails with their names, viewed singly or merged, and kept in
 // basket files. One window, created hidden at start-up; "Close" hides it.
 
+#include "ui/description.h"
 #include "ui/widgetsfwd.h"
 
 #include <QWidget>
@@ -17,6 +18,7 @@ struct grcontext;
 class TbasketForm : public QWidget {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Graphic basket", "", {640, 385}};
     explicit TbasketForm(QWidget* parent = nullptr);
     ~TbasketForm() override;
 

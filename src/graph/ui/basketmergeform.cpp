@@ -15,7 +15,6 @@ namespace graph {
 TbasketmergeForm::TbasketmergeForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setObjectName("basketmergeForm");
-    setWindowTitle("Merged basket graphics");
     Panel1 = bottomPanel();
     Panel1->setObjectName("Panel1");
     helpButton()->hide();
@@ -36,7 +35,7 @@ TbasketmergeForm::TbasketmergeForm(QWidget* owner) : ui::AnalysisForm(owner)
     row->addWidget(Panel2);
     client()->layout()->setContentsMargins(0, 0, 0, 0);
     static_cast<QBoxLayout*>(client()->layout())->addLayout(row, 1);
-    resize(540, 400);
+    describe(description);
 }
 
 TbasketmergeForm::~TbasketmergeForm()

@@ -14,6 +14,7 @@ class PlotBox;
 class TbasketmergeForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Merged basket graphics", "", {540, 400}};
     explicit TbasketmergeForm(QWidget* owner);
     ~TbasketmergeForm() override;
 

@@ -121,8 +121,8 @@ void opengraphsettings(GraphHandle& graph)
 TgraphprefForm::TgraphprefForm(QWidget* owner) : QWidget(owner, Qt::Window)
 {
     setObjectName("graphprefForm");
-    setWindowTitle("Graph preferences");
     build();
+    ui::describe(*this, description);
     connectControls();
     // The export dialog proposes SVG until another format is chosen.
     m_defaultExt = "svg";
@@ -156,7 +156,6 @@ void TgraphprefForm::build()
     for (QComboBox* c : {colorCombo, schemeCombo})
         c->setMinimumWidth(60);
     ComboBox1->setMinimumWidth(52);
-    resize(577, 495);
 }
 
 // The left column: the drawing's flags, symbol size, rotation, ellipse level and font.

@@ -8,6 +8,7 @@
 // owned by the plotting window and freed with the graph. A window's "Graph
 // settings" button calls opengraphsettings. GUI thread only.
 
+#include "ui/description.h"
 #include "ui/widgetsfwd.h"
 
 #include <QAbstractButton>
@@ -40,6 +41,7 @@ void connectGraphSettings(QAbstractButton* button, Handle& graph)
 class TgraphprefForm : public QWidget {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Graph preferences", "", {577, 495}};
     // A top-level window owned by the plotting window.
     explicit TgraphprefForm(QWidget* owner);
     ~TgraphprefForm() override;

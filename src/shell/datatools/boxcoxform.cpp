@@ -13,7 +13,7 @@
 
 TboxcoxForm::TboxcoxForm(QWidget* owner) : DataToolKit(owner)
 {
-    describe("Box-Cox transformation", "boxcox.html", QSize(303, 160));
+    describe(description);
 
     auto* fields = new QGridLayout;
     Label1 = ui::named(new QLabel("Lambda:", this), "Label1");

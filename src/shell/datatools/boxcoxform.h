@@ -10,6 +10,7 @@
 class TboxcoxForm : public DataToolKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Box-Cox transformation", "boxcox.html", {303, 160}};
     explicit TboxcoxForm(QWidget* owner);
 
     // Fetches the selected columns, fits lambda and shows the window; on a

@@ -20,7 +20,7 @@ using compositional::Transform;
 
 TcompositionalForm::TcompositionalForm(QWidget* owner) : DataToolKit(owner)
 {
-    describe("Compositional data", "compositional.html", QSize(330, 210));
+    describe(description);
 
     auto* body = new QHBoxLayout;
     transformGroup = ui::groupBox("Transform", "transformGroup", this);

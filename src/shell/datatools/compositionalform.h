@@ -9,6 +9,7 @@
 class TcompositionalForm : public DataToolKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Compositional data", "compositional.html", {330, 210}};
     explicit TcompositionalForm(QWidget* owner);
 
     // Fetches and checks the selection, then shows the window; a failed

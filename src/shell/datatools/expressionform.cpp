@@ -44,8 +44,7 @@ TexpressionForm::TexpressionForm(QWidget* parent) : DataToolKit(parent)
     // Lives for the whole run; Close only hides it.
     setKeepOnClose(true);
     setObjectName("expressionForm");
-    setWindowTitle("Evaluate expression");
-    resize(kClientWidth, kClientHeight);
+    describe(description);
 
     colGroup = new QGroupBox("Columns", this);
     colListBox = listIn(colGroup, "colListBox");

@@ -20,10 +20,8 @@ class QListWidgetItem;
 class TexpressionForm : public DataToolKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Evaluate expression", "", {530, 480}};
     explicit TexpressionForm(QWidget* parent = nullptr);
-
-    static constexpr int kClientWidth = 530;
-    static constexpr int kClientHeight = 480;
 
     static constexpr std::array<std::string_view, 16> kValueItems = {
         "x (current cell)",           "l (left cell, or 0)",   "r (right cell, or 0)",

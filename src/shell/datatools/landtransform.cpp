@@ -23,7 +23,6 @@ using namespace shell::landmarktool;
 TlandtransForm::TlandtransForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setObjectName("landtransForm");
-    setWindowTitle("Transform landmarks");
     hideAnalysisButtons(this);
     auto* layout = new QHBoxLayout;
     client()->layout()->addItem(layout);
@@ -49,7 +48,7 @@ TlandtransForm::TlandtransForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(rotarbRadio, &QRadioButton::toggled, this, &TlandtransForm::rotarbRadioChange);
     connect(rotEdit, &QLineEdit::editingFinished, this, &TlandtransForm::rotEditChange);
     rotarbRadioChange();
-    resize(320, 260);
+    describe(description);
 }
 
 TlandtransForm::~TlandtransForm() = default;

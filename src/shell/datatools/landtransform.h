@@ -10,6 +10,7 @@
 class TlandtransForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Transform landmarks", "", {320, 260}};
     explicit TlandtransForm(QWidget* owner);
     ~TlandtransForm() override;
 

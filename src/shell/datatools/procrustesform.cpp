@@ -27,7 +27,6 @@ using namespace shell::landmarktool;
 TprocrustesForm::TprocrustesForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setObjectName("procrustesForm");
-    setWindowTitle("Procrustes fit");
     hideAnalysisButtons(this);
     auto* layout = new QVBoxLayout;
     client()->layout()->addItem(layout);
@@ -43,7 +42,7 @@ TprocrustesForm::TprocrustesForm(QWidget* owner) : ui::AnalysisForm(owner)
     computeButton = addOkButton(this, &TprocrustesForm::computeButtonClick);
     registerComputeControl(computeButton);
     connect(Radio3D, &QRadioButton::toggled, this, &TprocrustesForm::Radio3DChange);
-    resize(300, 250);
+    describe(description);
 }
 
 TprocrustesForm::~TprocrustesForm() = default;

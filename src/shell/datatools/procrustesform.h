@@ -12,6 +12,7 @@
 class TprocrustesForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Procrustes fit", "", {300, 250}};
     explicit TprocrustesForm(QWidget* owner);
     ~TprocrustesForm() override;
 

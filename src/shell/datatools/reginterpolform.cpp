@@ -22,8 +22,7 @@ using reginterpol::Method;
 
 TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolKit(owner)
 {
-    setWindowTitle("Regular interpolation");
-    resize(360, 250);
+    describe(description);
 
     auto* body = new QHBoxLayout;
     auto* left = new QGridLayout;

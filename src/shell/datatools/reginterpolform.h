@@ -10,6 +10,7 @@
 class TreginterpolForm : public DataToolKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Regular interpolation", "", {360, 250}};
     explicit TreginterpolForm(QWidget* owner);
 
     // Fetches and prepares the selection, then shows the window; a failed

@@ -12,8 +12,7 @@
 
 TremovenodataForm::TremovenodataForm(QWidget* owner) : DataToolKit(owner)
 {
-    setWindowTitle("Remove uninformative rows/columns");
-    resize(330, 200);
+    describe(description);
 
     removeLabel = ui::added(clientLayout(), ui::named(new QLabel("Remove:", this), "removeLabel"));
     auto* grid = new QGridLayout;

@@ -9,6 +9,7 @@
 class TremovenodataForm : public DataToolKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Remove uninformative rows/columns", "", {330, 200}};
     explicit TremovenodataForm(QWidget* owner);
 
     // Shows the window.

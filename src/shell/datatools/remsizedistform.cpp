@@ -15,8 +15,7 @@ using remsizedist::Method;
 
 TremsizedistForm::TremsizedistForm(QWidget* owner) : DataToolKit(owner)
 {
-    setWindowTitle("Remove size from distances");
-    resize(260, 190);
+    describe(description);
 
     methodGroup = ui::groupBox("Method", "methodGroup", this);
     ui::radioColumn(methodGroup, remsizedist::kMethodNames,

@@ -9,6 +9,7 @@
 class TremsizedistForm : public DataToolKit {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Remove size from distances", "", {260, 190}};
     explicit TremsizedistForm(QWidget* owner);
 
     // Fetches and checks the selection, then shows the window.

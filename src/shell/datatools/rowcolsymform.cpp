@@ -97,7 +97,6 @@ private:
 TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     setObjectName("rowcolsymForm");
-    setWindowTitle("Row colors/symbols");
     copyButton()->hide();
     printButton()->hide();
     helpButton()->hide();
@@ -180,7 +179,7 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(colscaleButton, &QPushButton::clicked, this, &TrowcolsymForm::colscaleButtonClick);
     connect(keepcolCheck, &QCheckBox::toggled, this, &TrowcolsymForm::keepcolCheckChange);
     connect(keepsymCheck, &QCheckBox::toggled, this, &TrowcolsymForm::keepsymCheckChange);
-    resize(530, 380);
+    describe(description);
 }
 
 TrowcolsymForm::~TrowcolsymForm() = default;

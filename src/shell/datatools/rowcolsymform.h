@@ -18,6 +18,7 @@ class QTableWidget;
 class TrowcolsymForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
+    static constexpr ui::Description description{"Row colors/symbols", "", {530, 380}};
     explicit TrowcolsymForm(QWidget* owner);
     ~TrowcolsymForm() override;
 

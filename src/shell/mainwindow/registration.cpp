@@ -23,11 +23,11 @@ std::vector<ui::WindowDeclaration> windowDeclarations()
         ui::declareWindow<TboxcoxForm>({"Transform", "", 70}, "Box-Cox", "MenuItemBoxcox"),
         ui::declareWindow<TcompositionalForm>({"Transform", "", 80}, "Compositional data transforms",
                                               "MenuItemCompositional"),
-        ui::declareWindow<TremsizedistForm>({"Transform", "", 90}, "Remove size from distances", "MenuItemRemSizeDist"),
+        ui::declareWindow<TremsizedistForm>({"Transform", "", 90}, "MenuItemRemSizeDist"),
         ui::declareWindow<TprocrustesForm>({"Transform", "MenuItemLandmarks", 10}, "Procrustes (2D+3D)",
                                            "MenuItemProcrustes"),
         ui::declareWindow<TlandtransForm>({"Transform", "MenuItemLandmarks", 30}, "Transform (2D)", "MenuItemLMtrans"),
-        ui::declareWindow<TreginterpolForm>({"Transform", "", 110}, "Regular interpolation", "MenuItemReginter"),
+        ui::declareWindow<TreginterpolForm>({"Transform", "", 110}, "MenuItemReginter"),
     };
 }
 
