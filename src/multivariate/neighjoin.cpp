@@ -458,9 +458,11 @@ Result compute(const Input& in, const Options& o, const base::ProgressCallback& 
         TarrayDD rdist;
         numlib::distbyindex(o.index, x, rdist, M, N, rerr, false, in.datatypes, in.owner);
         if (rerr != 0) {
-            base::showError(kIllReplicate);
+            // Supports counted on part of the replicates would read as low
+            // support: the run fails and the window keeps what it showed.
+            res.error = kIllReplicate;
             res.bootStopped = true;
-            break;
+            return res;
         }
         Tree rt = leaves(M, {}, {});
         neighjoin(rt, rdist, M, o.outgroup);

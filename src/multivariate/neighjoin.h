@@ -93,7 +93,7 @@ struct Input {
 };
 
 struct Result {
-    std::string error; // kIllConditioned when the distances failed: no tree
+    std::string error; // kIllConditioned when the distances failed, kIllReplicate when a replicate's did
     Tree tree;
     std::int32_t bootn = 0;   // replicates asked for
     bool bootStopped = false; // a replicate failed: counts of the replicates before it

@@ -109,13 +109,20 @@ void TredfitForm::execute()
             return {};
         });
     };
-    // The series is kept for Compute.
+    // The series is kept for Compute; nothing of the earlier series' spectrum
+    // stays on display.
     run(ui::selection(ui::fetch::columns, pairs), ui::asIs, [this](series::ReadPairs read) {
         auto input = std::make_shared<redfit::Input>();
         input->t = std::move(read.pairs.t);
         input->x = std::move(read.pairs.x);
         input->np = read.pairs.n;
         m_input = std::move(input);
+        m_result.reset();
+        grc.clear();
+        Grid1->clearCells();
+        Grid1->setSize(0, 0);
+        for (QLabel* l : {tauLabel, bwLabel, alLabel, runsLabel, runsintLabel})
+            l->setText("-");
     });
 }
 

@@ -302,6 +302,42 @@ TEST(NeighjoinBootstrap, ReplayedColumnsAsBootPhylo)
     EXPECT_EQ(counts(), counts());
 }
 
+// A replicate whose distances fail (its drawn columns make a singular
+// covariance matrix for Mahalanobis) fails the run: no supports counted on
+// part of the replicates.
+TEST(NeighjoinBootstrap, AFailedReplicateFailsTheRun)
+{
+    const double values[8][3] = {{1, 4, 2}, {2, 1, 5}, {3, 7, 1}, {5, 2, 2},
+                                 {4, 6, 8}, {7, 3, 4}, {6, 8, 6}, {8, 5, 9}};
+    Input in;
+    in.M = 8;
+    in.N = 3;
+    in.arr = TarrayDD(in.M + 1, in.N + 1);
+    for (std::int32_t i = 1; i <= in.M; ++i) {
+        for (std::int32_t j = 1; j <= in.N; ++j)
+            in.arr[i][j] = values[i - 1][j - 1];
+        in.rownames.push_back(std::to_string(i));
+    }
+    Options o;
+    o.index = numlib::kMahalanobis;
+    o.bootn = 10;
+    int drawn = 0;
+    const Result good = compute(in, o, {}, [&](std::int32_t) {
+        ++drawn;
+        return std::vector<std::int32_t>{1, 2, 3};
+    });
+    ASSERT_TRUE(good.error.empty()) << good.error;
+    EXPECT_EQ(drawn, 10);
+    drawn = 0;
+    const Result failed = compute(in, o, {}, [&](std::int32_t) {
+        ++drawn;
+        return drawn == 3 ? std::vector<std::int32_t>{1, 1, 1} : std::vector<std::int32_t>{1, 2, 3};
+    });
+    EXPECT_EQ(failed.error, multivariate::neighjoin::kIllReplicate);
+    EXPECT_TRUE(failed.bootStopped);
+    EXPECT_EQ(drawn, 3);
+}
+
 TEST(NeighjoinBootstrap, Checks)
 {
     const struct {

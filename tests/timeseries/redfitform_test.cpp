@@ -187,7 +187,10 @@ TEST_F(RedfitWindow, LoadChecksAndAFailedReloadKeepsTheSeries)
                            "Too many points for REDFIT with these settings"}));
 }
 
-TEST_F(RedfitWindow, AFailedPersistenceFitKeepsTheSpectrumMarkedAsTheRunBefores)
+// A new series takes the earlier series' spectrum, table and values off the
+// window (they stayed, unmarked, beside the new series); a persistence fit
+// that then fails leaves the window empty, with nothing marked as current.
+TEST_F(RedfitWindow, ANewSeriesClearsTheEarlierSpectrumAndAFailedFitShowsNone)
 {
     testutil::ScriptedDialogs script;
     pairs(98);
@@ -198,10 +201,9 @@ TEST_F(RedfitWindow, AFailedPersistenceFitKeepsTheSpectrumMarkedAsTheRunBefores)
     const auto* shown = form->result();
     ASSERT_NE(shown, nullptr);
     const auto* grid = control<ui::ResultGrid>(form, "Grid1");
-    const std::string table = grid->toText();
-    const std::string tau = text(form, "tauLabel");
-    EXPECT_FALSE(form->isStale());
-    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_FALSE(grid->toText().empty());
+    EXPECT_NE(text(form, "tauLabel"), "-");
+    EXPECT_NE(form->graph(), nullptr);
 
     // A straight line leaves nothing for the persistence fit.
     std::vector<double> line;
@@ -211,21 +213,25 @@ TEST_F(RedfitWindow, AFailedPersistenceFitKeepsTheSpectrumMarkedAsTheRunBefores)
     column(2, "x", line);
     select(1, 2, 10);
     form->execute();
+    EXPECT_EQ(form->series()->np, 10);
+    EXPECT_EQ(form->result(), nullptr);
+    EXPECT_EQ(form->graph(), nullptr);
+    EXPECT_TRUE(grid->toText().empty());
+    for (const char* name : {"tauLabel", "bwLabel", "alLabel"})
+        EXPECT_EQ(text(form, name), "-") << name;
     script.expect(DialogKind::Error);
     ASSERT_TRUE(computeIdle(form));
     EXPECT_EQ(script.texts(DialogKind::Error).last(), "Error in GETTAU");
-    EXPECT_TRUE(form->isStale());
-    EXPECT_FALSE(grid->isEnabled());
-    EXPECT_EQ(form->result(), shown);
-    EXPECT_EQ(grid->toText(), table);
-    EXPECT_EQ(text(form, "tauLabel"), tau);
+    EXPECT_EQ(form->result(), nullptr);
+    EXPECT_EQ(form->graph(), nullptr);
+    EXPECT_TRUE(grid->toText().empty());
 
     pairs(98);
     form->execute();
     ASSERT_TRUE(computeIdle(form));
     EXPECT_FALSE(form->isStale());
-    EXPECT_TRUE(grid->isEnabled());
-    EXPECT_NE(form->result(), shown);
+    EXPECT_NE(form->result(), nullptr);
+    EXPECT_FALSE(grid->toText().empty());
 }
 
 TEST_F(RedfitWindow, BusyStateRedrawAndQuitting)
