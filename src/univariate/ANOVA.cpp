@@ -510,7 +510,7 @@ std::string bayesphrase(double lnB)
         const char* phrase;
     } table[] = {
         {100.0, "decisive evidence for unequal means"},
-        {30.0, "very strong evidence for unequal means)"},
+        {30.0, "very strong evidence for unequal means"},
         {10.0, "strong evidence for unequal means"},
         {3.0, "substantial evidence for unequal means"},
         {1.0 / 3.0, "no evidence for either equal or unequal means"},

@@ -337,7 +337,7 @@ TEST(Anova, BayesPhrases)
         const char* phrase;
     } cases[] = {
         {101, "decisive evidence for unequal means"},
-        {31, "very strong evidence for unequal means)"},
+        {31, "very strong evidence for unequal means"},
         {11, "strong evidence for unequal means"},
         {3.1, "substantial evidence for unequal means"},
         {1, "no evidence for either equal or unequal means"},
