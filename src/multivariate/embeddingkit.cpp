@@ -46,6 +46,7 @@ void EmbeddingKit::execute()
             // A new selection shows no results until it is computed.
             m_computed = false;
             selected();
+            showsNoResults();
         });
 }
 

@@ -123,6 +123,7 @@ void TredfitForm::execute()
         Grid1->setSize(0, 0);
         for (QLabel* l : {tauLabel, bwLabel, alLabel, runsLabel, runsintLabel})
             l->setText("-");
+        showsNoResults();
     });
 }
 

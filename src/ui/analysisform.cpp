@@ -389,6 +389,7 @@ void AnalysisForm::markStale(const std::string& error)
 
 void AnalysisForm::clearStale()
 {
+    m_showsResults = true;
     if (!m_stale)
         return;
     m_stale = false;
@@ -398,7 +399,7 @@ void AnalysisForm::clearStale()
 
 void AnalysisForm::markFailed(const std::string& error)
 {
-    if (isVisible())
+    if (isVisible() && m_showsResults)
         markStale(error);
 }
 

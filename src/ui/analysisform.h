@@ -380,6 +380,10 @@ public:
     void markStale(const std::string& error);
     void clearStale();
     bool isStale() const { return m_stale; }
+    // Said by a show that took the earlier results off the window (a new
+    // selection kept for a later Compute): a run that then fails has
+    // nothing to mark. The next successful run shows results again.
+    void showsNoResults() { m_showsResults = false; }
     // A widget outside the pages that shows a result (a value beside a
     // plot): greyed with the pages' outputs while they are the run before's.
     void registerResultWidget(QWidget* widget);
@@ -636,6 +640,7 @@ private:
     std::function<void()> m_graphSettings;
     bool m_processing = false;
     bool m_stale = false;
+    bool m_showsResults = true;
 };
 
 } // namespace ui

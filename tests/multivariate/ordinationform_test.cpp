@@ -163,6 +163,8 @@ TEST_F(OrdinationWindow, IsomapProposesKAndComputesOnlyOnCompute)
     control<QPushButton>(form, "recomputeButton")->click();
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(script.texts(DialogKind::Error).last(), "Neighbour graph is not connected - increase Embed neighbors");
+    // Nothing was shown yet: no note claims results of a run before.
+    EXPECT_FALSE(form->isStale());
     control<QLineEdit>(form, "embednEdit")->setText("50");
     control<QPushButton>(form, "recomputeButton")->click();
     ASSERT_TRUE(idle(form));
@@ -175,6 +177,13 @@ TEST_F(OrdinationWindow, IsomapProposesKAndComputesOnlyOnCompute)
     form->execute();
     EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->rowCount(), 0);
     EXPECT_NE(control<graph::ImagePlotBox>(form, "PaintBox1")->image(), drawn);
+    // A failure on the new selection has nothing of the old one to mark.
+    control<QLineEdit>(form, "embednEdit")->setText("10");
+    script.expect(DialogKind::Error);
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->isStale());
+    EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->rowCount(), 0);
 }
 
 TEST_F(OrdinationWindow, MixedAsksOnceBeforeTheTask)
