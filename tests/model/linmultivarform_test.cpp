@@ -83,6 +83,7 @@ TEST_F(LinmultivarWindow, MissingXAndRefusals)
     // and a refusal after it leaves that as it is.
     EXPECT_TRUE(f->isStale());
     EXPECT_FALSE(f->Grid1->isEnabled());
+    EXPECT_FALSE(testutil::control<QLabel>(f, "slopeLabel")->isEnabled());
     select(1, 2, 2);
     script.expect(DialogKind::Error);
     f->execute();
@@ -91,6 +92,7 @@ TEST_F(LinmultivarWindow, MissingXAndRefusals)
     select(1, 2, 6);
     f->execute();
     EXPECT_FALSE(f->isStale());
+    EXPECT_TRUE(testutil::control<QLabel>(f, "slopeLabel")->isEnabled());
 }
 
 } // namespace linmultivarform_test
