@@ -43,6 +43,41 @@ bool bendingEnergy(const graph::Ttpspline& s, TarrayDD& Be)
     return true;
 }
 
+void shapeOf(const TarrayDD& arr, std::int32_t rows, std::int32_t k, int row, TarrayE& x, TarrayE& y)
+{
+    x.assign(at(k) + 1, 0.0);
+    y.assign(at(k) + 1, 0.0);
+    for (std::int32_t i = 1; i <= k; ++i) {
+        if (row >= 1) {
+            x[at(i)] = arr[row][2 * i - 1];
+            y[at(i)] = arr[row][2 * i];
+            continue;
+        }
+        for (std::int32_t r = 1; r <= rows; ++r) {
+            x[at(i)] += arr[r][2 * i - 1];
+            y[at(i)] += arr[r][2 * i];
+        }
+        x[at(i)] /= rows;
+        y[at(i)] /= rows;
+    }
+}
+
+ShapeFit fitShapes(const TarrayDD& arr, std::int32_t rows, std::int32_t k, int from, int to)
+{
+    TarrayE fx, fy, tx, ty;
+    shapeOf(arr, rows, k, from, fx, fy);
+    shapeOf(arr, rows, k, to, tx, ty);
+    ShapeFit fit;
+    graph::Ttpspline s;
+    if (graph::tpsfit(fx, fy, tx, ty, k, s) && bendingEnergy(s, fit.Be)) {
+        fit.warps = principalWarps(fit.Be, k);
+        fit.spline = std::move(s);
+    }
+    if (from == 0)
+        fit.frame = boundingBox(fx, fy, tx, ty, k);
+    return fit;
+}
+
 PrincipalWarps principalWarps(const TarrayDD& Be, std::int32_t k)
 {
     PrincipalWarps w;

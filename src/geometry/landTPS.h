@@ -10,6 +10,7 @@
 #include "graph/core/tpsgrid.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace geometry::landTPS {
@@ -64,6 +65,22 @@ struct Frame {
 };
 // The bounding box of two configurations of k landmarks.
 Frame boundingBox(const TarrayE& ax, const TarrayE& ay, const TarrayE& bx, const TarrayE& by, std::int32_t k);
+
+// The k landmarks of row `row` (1-based) of `arr`, or their mean over the
+// `rows` rows for row 0.
+void shapeOf(const TarrayDD& arr, std::int32_t rows, std::int32_t k, int row, TarrayE& x, TarrayE& y);
+
+// The spline from shape `from` (0: the mean) to row `to`, with its bending
+// energy and principal warps; none when the solve fails (the solver's
+// message shown). From the mean shape, also the frame that later drawings
+// keep.
+struct ShapeFit {
+    std::optional<graph::Ttpspline> spline;
+    TarrayDD Be;
+    PrincipalWarps warps;
+    std::optional<Frame> frame;
+};
+ShapeFit fitShapes(const TarrayDD& arr, std::int32_t rows, std::int32_t k, int from, int to);
 
 struct DrawOptions {
     bool vectors = true;

@@ -63,11 +63,7 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : graph::PlotWindow(owner)
         connect(box, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     addSettingsButton();
     for (QComboBox* combo : {fromCombo, toCombo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] {
-            columnsPlot();
-            columnsPlot2();
-            warpscores();
-        });
+        connect(combo, &QComboBox::currentIndexChanged, this, &TlandTPSForm::refit);
 
     PaintBox2 = views::buildPage(grc2, *this, "Partial warps", "PaintBox2", kBitmap);
     const ui::SidePage& warps = grc2.side();
@@ -100,24 +96,49 @@ void TlandTPSForm::execute()
                     return base::kMissingNotSupported;
         return {};
     };
-    run(ui::selection(ui::fetch::array, ui::keeping(refusal)), ui::asIs, [this](ui::Kept<numlib::TmyarrayP> kept) {
-        m_arr = std::move(kept.record);
-        M = m_arr->numrows;
-        k = m_arr->numcolumns / 2;
-        views::listNames(fromCombo, m_arr->rownames, "Mean shape");
-        views::listNames(toCombo, m_arr->rownames);
-        {
-            const QSignalBlocker block(compoCombo);
-            compoCombo->clear();
-            compoCombo->addItem("Affine");
-            for (int j = 1; j <= k - 3; ++j)
-                compoCombo->addItem(QString("Warp %1").arg(j));
-            compoCombo->setCurrentIndex(0);
-        }
-        columnsPlot();
-        columnsPlot2();
-        warpscores();
-    });
+    // The deformation from the mean shape to the first specimen.
+    const auto first = [](const ui::Kept<numlib::TmyarrayP>& kept) {
+        return tps::fitShapes(kept.record->arr, kept.record->numrows, kept.record->numcolumns / 2, 0, 1);
+    };
+    run(ui::selection(ui::fetch::array, ui::keeping(refusal)), first,
+        [this](tps::ShapeFit fit, ui::Kept<numlib::TmyarrayP> kept) {
+            m_arr = std::move(kept.record);
+            M = m_arr->numrows;
+            k = m_arr->numcolumns / 2;
+            views::listNames(fromCombo, m_arr->rownames, "Mean shape");
+            views::listNames(toCombo, m_arr->rownames);
+            {
+                const QSignalBlocker block(compoCombo);
+                compoCombo->clear();
+                compoCombo->addItem("Affine");
+                for (int j = 1; j <= k - 3; ++j)
+                    compoCombo->addItem(QString("Warp %1").arg(j));
+                compoCombo->setCurrentIndex(0);
+            }
+            adopt(std::move(fit));
+        });
+}
+
+void TlandTPSForm::refit()
+{
+    if (!m_arr || toCombo->currentIndex() < 0)
+        return;
+    const int from = fromCombo->currentIndex(), to = toCombo->currentIndex() + 1;
+    run(
+        ui::held, [arr = m_arr.get(), k = k, from, to] { return tps::fitShapes(arr->arr, arr->numrows, k, from, to); },
+        [this](tps::ShapeFit fit) { adopt(std::move(fit)); });
+}
+
+void TlandTPSForm::adopt(tps::ShapeFit fit)
+{
+    m_spline = std::move(fit.spline);
+    m_Be = std::move(fit.Be);
+    m_warps = std::move(fit.warps);
+    if (fit.frame)
+        m_frame = *fit.frame;
+    columnsPlot();
+    columnsPlot2();
+    warpscores();
 }
 
 tps::DrawOptions TlandTPSForm::drawOptions(const Controls& c) const
@@ -135,22 +156,7 @@ tps::DrawOptions TlandTPSForm::drawOptions(const Controls& c) const
 
 void TlandTPSForm::fromShape(TarrayE& fx, TarrayE& fy) const
 {
-    fx.assign(static_cast<std::size_t>(k) + 1, 0.0);
-    fy.assign(static_cast<std::size_t>(k) + 1, 0.0);
-    const int j = fromCombo->currentIndex();
-    for (int i = 1; i <= k; ++i) {
-        if (j >= 1) {
-            fx[static_cast<std::size_t>(i)] = m_arr->arr[j][2 * i - 1];
-            fy[static_cast<std::size_t>(i)] = m_arr->arr[j][2 * i];
-            continue;
-        }
-        for (int r = 1; r <= M; ++r) {
-            fx[static_cast<std::size_t>(i)] += m_arr->arr[r][2 * i - 1];
-            fy[static_cast<std::size_t>(i)] += m_arr->arr[r][2 * i];
-        }
-        fx[static_cast<std::size_t>(i)] /= M;
-        fy[static_cast<std::size_t>(i)] /= M;
-    }
+    tps::shapeOf(m_arr->arr, M, k, fromCombo->currentIndex(), fx, fy);
 }
 
 void TlandTPSForm::columnsPlot()
@@ -164,22 +170,9 @@ void TlandTPSForm::columnsPlot()
     graph::setscale(*grc);
     m_deform.expansion->setEnabled(m_deform.grid->isChecked());
     m_deform.gridlines->setEnabled(m_deform.grid->isChecked());
-    TarrayE fx, fy, tx(static_cast<std::size_t>(k) + 1, 0.0), ty(static_cast<std::size_t>(k) + 1, 0.0);
+    TarrayE fx, fy, tx, ty;
     fromShape(fx, fy);
-    const int shapenum = toCombo->currentIndex() + 1;
-    for (int i = 1; i <= k; ++i) {
-        tx[static_cast<std::size_t>(i)] = m_arr->arr[shapenum][2 * i - 1];
-        ty[static_cast<std::size_t>(i)] = m_arr->arr[shapenum][2 * i];
-    }
-    graph::Ttpspline s;
-    m_spline.reset();
-    m_Be = TarrayDD();
-    if (graph::tpsfit(fx, fy, tx, ty, k, s) && tps::bendingEnergy(s, m_Be)) {
-        m_spline = s;
-        m_warps = tps::principalWarps(m_Be, k);
-    }
-    if (fromCombo->currentIndex() == 0)
-        m_frame = tps::boundingBox(fx, fy, tx, ty, k);
+    tps::shapeOf(m_arr->arr, M, k, toCombo->currentIndex() + 1, tx, ty);
     tps::DrawOptions o = drawOptions(m_deform);
     o.strains = strainCheck->isChecked();
     const auto links = ui::mainForm() ? ui::mainForm()->landmarkpolygons() : std::vector<std::vector<int>>{};

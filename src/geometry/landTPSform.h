@@ -25,7 +25,7 @@ public:
     void warpscores();
 
     graph::GraphHandle* graph2() const { return grc2.get(); }
-    // The spline of the last deformation drawing (none after a failed solve).
+    // The spline from the From shape to the To shape (none after a failed solve).
     const graph::Ttpspline* spline() const { return m_spline ? &*m_spline : nullptr; }
     const geometry::landTPS::PrincipalWarps& warps() const { return m_warps; }
 
@@ -36,6 +36,10 @@ private:
     };
     geometry::landTPS::DrawOptions drawOptions(const Controls& c) const;
     void fromShape(TarrayE& fx, TarrayE& fy) const;
+    // A new From or To shape: the spline fitted again, then both plots and
+    // the scores drawn from it.
+    void refit();
+    void adopt(geometry::landTPS::ShapeFit fit);
 
     QComboBox* fromCombo = nullptr;
     QComboBox* toCombo = nullptr;
@@ -50,7 +54,7 @@ private:
 
     numlib::TmyarrayP m_arr;
     std::int32_t M = 0, k = 0;
-    std::optional<graph::Ttpspline> m_spline; // of the last deformation drawing
+    std::optional<graph::Ttpspline> m_spline; // from the From shape to the To shape
     TarrayDD m_Be;
     geometry::landTPS::PrincipalWarps m_warps;
     geometry::landTPS::Frame m_frame;

@@ -181,6 +181,16 @@ TEST_F(TpsWindow, RefusalsAndFailedSolve)
     EXPECT_EQ(cells(f->graph()), 0u);
     EXPECT_TRUE(f->graph2()->grobjects.empty());
     EXPECT_EQ(control<ui::ResultGrid>(f, "Grid1")->rowCount(), 1);
+    // Redraws draw the failed solve again without solving (and saying so)
+    // again; a new To shape solves anew (every shape here has landmarks 1
+    // and 3 together, so it fails again).
+    control<QCheckBox>(f, "vectorCheck")->setChecked(false);
+    control<QCheckBox>(f, "splineCheck")->setChecked(false);
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 3);
+    script.expect(DialogKind::Error);
+    control<QComboBox>(f, "toCombo")->setCurrentIndex(2);
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 4);
+    EXPECT_EQ(f->spline(), nullptr);
 }
 
 } // namespace landtpsform_test

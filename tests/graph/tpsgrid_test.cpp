@@ -84,8 +84,9 @@ TEST(TpsGrid, CoincidingSourceLandmarksAddNothing)
     g.colorscalemax = 7;
     addtpsgrid(g, l.sx, l.sy, l.tx, l.ty, l.n(), true, 0, 0, 4, 3, 5);
     EXPECT_TRUE(g.grobjects.empty());
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.texts().front().rfind("Error in Gauss - ", 0), 0u) << sink.texts().front();
+    // A drawing says nothing (it runs at every redraw): the window's fit of
+    // the spline tells the user once.
+    EXPECT_TRUE(sink.messages.empty());
     EXPECT_TRUE(g.colorscale);
     EXPECT_EQ(g.colorscalemin, -1);
     EXPECT_EQ(g.colorscalemax, 7);

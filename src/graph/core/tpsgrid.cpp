@@ -21,7 +21,7 @@ double kernelsq(double q)
 }
 
 bool tpsfit(const TarrayE& sx, const TarrayE& sy, const TarrayE& tx, const TarrayE& ty, std::int32_t n,
-            Ttpspline& spline)
+            Ttpspline& spline, bool silent)
 {
     Ttpspline s;
     s.n = n;
@@ -65,7 +65,7 @@ bool tpsfit(const TarrayE& sx, const TarrayE& sy, const TarrayE& tx, const Tarra
         rhs[i][2] = ty[I];
     }
     int err = 0;
-    numlib::gaussjordan(L, N, rhs, 2, err, false);
+    numlib::gaussjordan(L, N, rhs, 2, err, silent);
     if (err != 0)
         return false;
     s.wx.assign(static_cast<std::size_t>(n) + 1, 0.0);
@@ -129,8 +129,9 @@ void addtpsgrid(grcontext& g, const TarrayE& sx, const TarrayE& sy, const Tarray
     const auto need = static_cast<std::size_t>(n) + 1;
     if (sx.size() < need || sy.size() < need || tx.size() < need || ty.size() < need)
         return;
+    // A drawing says nothing: no grid where the spline has no solution.
     Ttpspline s;
-    if (!tpsfit(sx, sy, tx, ty, n, s))
+    if (!tpsfit(sx, sy, tx, ty, n, s, true))
         return;
 
     const auto M = static_cast<std::size_t>(m);

@@ -30,10 +30,10 @@ struct Ttpspline {
 double kernelsq(double q);
 
 // Solves the (n + 3)-square system of the spline with gaussjordan. False,
-// after the solver's message, when the system is singular (for example two
-// coinciding source landmarks).
+// after the solver's message unless silent, when the system is singular (for
+// example two coinciding source landmarks).
 bool tpsfit(const TarrayE& sx, const TarrayE& sy, const TarrayE& tx, const TarrayE& ty, std::int32_t n,
-            Ttpspline& spline);
+            Ttpspline& spline, bool silent = false);
 // The image of (x, y).
 void tpsmap(const Ttpspline& s, double x, double y, double& mx, double& my);
 // The absolute Jacobian determinant of the spline at (x, y).
