@@ -58,7 +58,7 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, const ui::Description& 
     addComputeButton(summary, "Recompute");
     summary.add(ui::named(new QLabel("CAC R2:", summary.page), "Label1"));
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
-    registerResultWidget(R2Label);
+    registerResultWidgets({R2Label});
 
     m_views = views::addLandmarkViews(*this,
                                       {.bitmap = threeD ? views::kBitmap : views::kCacBitmap,

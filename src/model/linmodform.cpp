@@ -75,8 +75,7 @@ TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
     slopeLabel = plot.add(ui::named(new QLabel(plot.page), "slopeLabel"));
     auto* intCaption = plot.add(new QLabel("Intercept:", plot.page));
     intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
-    for (QWidget* w : std::initializer_list<QWidget*>{slopeLabel, intLabel})
-        registerResultWidget(w);
+    registerResultWidgets({slopeLabel, intLabel});
     m_slopeWidgets = {slopeCaption, slopeLabel, intCaption, intLabel};
     addSettingsButton();
 

@@ -41,9 +41,7 @@ VariatePage addVariatePage(ui::AnalysisForm& form, graph::PlotPage& page, QSize 
     v.errbLabel = ui::valueRow(grid, 3, "Stderr b:", "errbLabel", values);
     v.rLabel = ui::valueRow(grid, 4, "r:", "rLabel", values);
     v.pLabel = ui::valueRow(grid, 5, "p(uncorr.):", "pLabel", values);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{v.slopeLabel, v.intLabel, v.erraLabel, v.errbLabel, v.rLabel, v.pLabel})
-        form.registerResultWidget(w);
+    form.registerResultWidgets({v.slopeLabel, v.intLabel, v.erraLabel, v.errbLabel, v.rLabel, v.pLabel});
     v.graphsetButton = page.addSettingsButton();
     return v;
 }

@@ -38,8 +38,7 @@ TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
     groupSpin = fields.add("Groups:", ui::spinBox("groupSpin", 1, 8, 2, panel));
     lhoodLabel = fields.value("Log lk.hood:", "lhoodLabel");
     akaLabel = fields.value("Akaike IC:", "akaLabel");
-    for (QWidget* w : std::initializer_list<QWidget*>{lhoodLabel, akaLabel})
-        registerResultWidget(w);
+    registerResultWidgets({lhoodLabel, akaLabel});
     binsSpin = fields.add("Bins:", ui::spinBox("binsSpin", 1, 1000, 1, panel));
     startEdit = fields.add("Start:", ui::lineEdit("startEdit", panel));
     endEdit = fields.add("End:", ui::lineEdit("endEdit", panel));

@@ -94,9 +94,8 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
     Label5 = d[0], dLabel = d[1], dconfLabel = d[2];
     aicLabel = ui::valueRow(values, 4, "Akaike ICc:", "aicLabel", panel, &Label4);
     R2Label = ui::valueRow(values, 5, "R^2:", "R2Label", panel, &Label6);
-    for (QWidget* w : std::initializer_list<QWidget*>{aLabel, aconfLabel, bLabel, bconfLabel, cLabel, cconfLabel,
-                                                      dLabel, dconfLabel, aicLabel, R2Label})
-        registerResultWidget(w);
+    registerResultWidgets(
+        {aLabel, aconfLabel, bLabel, bconfLabel, cLabel, cconfLabel, dLabel, dconfLabel, aicLabel, R2Label});
     Label4->setObjectName("Label4");
     Label6->setObjectName("Label6");
     column->addLayout(values);

@@ -62,8 +62,7 @@ TPGLSForm::TPGLSForm(QWidget* owner) : graph::PlotWindow(owner)
     slopeLabel = plot.add(ui::named(new QLabel(plot.page), "slopeLabel"));
     plot.add(new QLabel("Intercept:", plot.page));
     intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
-    for (QWidget* w : std::initializer_list<QWidget*>{slopeLabel, intLabel})
-        registerResultWidget(w);
+    registerResultWidgets({slopeLabel, intLabel});
     grc.addSettingsButton();
 
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");

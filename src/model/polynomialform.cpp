@@ -33,8 +33,7 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     r2Label = ui::valueRow(values, 2, "R^2:", "r2Label", panel);
     FLabel = ui::valueRow(values, 3, "F:", "FLabel", panel);
     pLabel = ui::valueRow(values, 4, "p:", "pLabel", panel);
-    for (QWidget* w : std::initializer_list<QWidget*>{chi2Label, aiccLabel, r2Label, FLabel, pLabel})
-        registerResultWidget(w);
+    registerResultWidgets({chi2Label, aiccLabel, r2Label, FLabel, pLabel});
     column->addLayout(values);
     confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel));
     labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));

@@ -62,8 +62,7 @@ TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     akaikeLabel = ui::valueRow(values, 2, "Akaike IC:", "akaikeLabel", panel);
     r2Label = ui::valueRow(values, 3, "R^2:", "r2Label", panel);
     pLabel = ui::valueRow(values, 4, "p:", "pLabel", panel);
-    for (QWidget* w : std::initializer_list<QWidget*>{constLabel, chi2Label, akaikeLabel, r2Label, pLabel})
-        registerResultWidget(w);
+    registerResultWidgets({constLabel, chi2Label, akaikeLabel, r2Label, pLabel});
     column->addLayout(values);
     addSettingsButton(column);
     column->addStretch(1);

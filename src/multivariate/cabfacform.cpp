@@ -101,8 +101,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     r2Label = recon.add(ui::named(new QLabel(recon.page), "r2Label"));
     recon.add(new QLabel("RMSE:", recon.page));
     rmsepLabel = recon.add(ui::named(new QLabel(recon.page), "rmsepLabel"));
-    for (QWidget* w : std::initializer_list<QWidget*>{r2Label, rmsepLabel})
-        registerResultWidget(w);
+    registerResultWidgets({r2Label, rmsepLabel});
     grc3.addSettingsButton("graphsetButton3");
 
     reconGrid = addGridPage("Reconstruction", "reconGrid");

@@ -65,8 +65,7 @@ TccaForm::TccaForm(QWidget* owner) : graph::PlotWindow(owner)
     row->insertSpacing(2, 12);
     row->insertWidget(3, new QLabel("Trace p:", panel.bar()));
     tracepLabel = ui::named(new QLabel("-", panel.bar()), "tracepLabel");
-    for (QWidget* w : std::initializer_list<QWidget*>{traceLabel, tracepLabel})
-        registerResultWidget(w);
+    registerResultWidgets({traceLabel, tracepLabel});
     row->insertWidget(4, tracepLabel);
     row->insertSpacing(5, 12);
     connect(permButton, &QPushButton::clicked, this, &TccaForm::permutation);

@@ -81,7 +81,7 @@ TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* cophRow = new QHBoxLayout;
     cophLabel1 = ui::named(new QLabel("Cophen. corr.:", panel), "cophLabel1");
     cophLabel2 = ui::named(new QLabel(panel), "cophLabel2");
-    registerResultWidget(cophLabel2);
+    registerResultWidgets({cophLabel2});
     cophRow->addWidget(cophLabel1);
     cophRow->addWidget(cophLabel2);
     col->addLayout(cophRow);

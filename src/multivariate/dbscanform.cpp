@@ -43,8 +43,7 @@ TdbscanForm::TdbscanForm(QWidget* owner) : ui::AnalysisForm(owner)
     clustersLabel = main.add(ui::named(new QLabel("-", main.page), "clustersLabel"));
     main.add(new QLabel("Noise pts:", main.page));
     noiseLabel = main.add(ui::named(new QLabel("-", main.page), "noiseLabel"));
-    for (QWidget* w : std::initializer_list<QWidget*>{clustersLabel, noiseLabel})
-        registerResultWidget(w);
+    registerResultWidgets({clustersLabel, noiseLabel});
     for (QWidget* w : {static_cast<QWidget*>(minptsNumber), static_cast<QWidget*>(epsilonNumberBox),
                        static_cast<QWidget*>(corrCombo), static_cast<QWidget*>(computeButton)})
         registerComputeControl(w);

@@ -61,7 +61,7 @@ TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
     for (std::size_t i = 0; i < 4; ++i) {
         main.add(new QLabel(labels[i].first, main.page));
         *labels[i].second = main.add(ui::named(new QLabel(main.page), names[i]));
-        registerResultWidget(*labels[i].second);
+        registerResultWidgets({*labels[i].second});
     }
 
     m_silhouette = std::make_unique<multivariate::silhouettekit::SilhouettePages>(*this);

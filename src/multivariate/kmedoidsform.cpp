@@ -49,8 +49,7 @@ TkmedoidsForm::TkmedoidsForm(QWidget* owner) : ui::AnalysisForm(owner)
     corrCombo = main.add(ui::comboBox("corrCombo", numlib::kDistanceNames, main.page));
     main.add(new QLabel("Av. silh.:", main.page));
     silLabel = main.add(ui::named(new QLabel(main.page), "silLabel"));
-    for (QWidget* w : std::initializer_list<QWidget*>{wgssLabel, silLabel})
-        registerResultWidget(w);
+    registerResultWidgets({wgssLabel, silLabel});
     m_silhouette = std::make_unique<multivariate::silhouettekit::SilhouettePages>(*this);
     TabControl1()->setCurrentIndex(0);
 }

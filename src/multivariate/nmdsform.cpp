@@ -95,7 +95,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* table = new QGridLayout(labels);
     table->setContentsMargins(0, 0, 0, 0);
     stressLabel = ui::valueRow(table, 0, "Stress:", "stressLabel", labels);
-    registerResultWidget(stressLabel);
+    registerResultWidgets({stressLabel});
     table->addWidget(ui::named(new QLabel("R^2:", labels), "Label3"), 1, 0, 1, 2);
     for (int k = 0; k < 3; ++k) {
         QLabel* caption = nullptr;

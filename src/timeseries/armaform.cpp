@@ -64,8 +64,7 @@ TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, description, QSize(448, 416)
     magLabel = values.value("Magnitude:", "magLabel");
     errLabel = values.value("Stand. error:", "errLabel");
     deltaLabel = values.value("Delta:", "deltaLabel");
-    for (QWidget* w : std::initializer_list<QWidget*>{lhoodLabel, akaLabel, magLabel, errLabel, deltaLabel})
-        registerResultWidget(w);
+    registerResultWidgets({lhoodLabel, akaLabel, magLabel, errLabel, deltaLabel});
     for (QLabel* l : {magLabel, errLabel, deltaLabel})
         l->setText("-");
     interventCheck = plot.add(ui::checkBox("Plot intervention", "interventCheck", p));

@@ -80,8 +80,7 @@ TredfitForm::TredfitForm(QWidget* owner) : Frame(owner, description, QSize(419, 
     values.span(Label7);
     runsLabel = values.value("Runs:", "runsLabel", &Label8);
     runsintLabel = values.value("5% interval:", "runsintLabel", &Label9);
-    for (QWidget* w : std::initializer_list<QWidget*>{tauLabel, bwLabel, alLabel, runsLabel, runsintLabel})
-        registerResultWidget(w);
+    registerResultWidgets({tauLabel, bwLabel, alLabel, runsLabel, runsintLabel});
     Label8->setObjectName("Label8");
     Label9->setObjectName("Label9");
     for (QLabel* l : {Label7, Label8, Label9})

@@ -30,8 +30,7 @@ TspectralForm::TspectralForm(QWidget* owner) : Frame(owner, description, QSize(4
     pLabel = values.value("p(random):", "pLabel");
     Label001 = values.value("p<0.01 line:", "Label001");
     Label005 = values.value("p<0.05 line:", "Label005");
-    for (QWidget* w : std::initializer_list<QWidget*>{fLabel, powLabel, pLabel, Label001, Label005})
-        registerResultWidget(w);
+    registerResultWidgets({fLabel, powLabel, pLabel, Label001, Label005});
     addNumbersPage(150);
 }
 

@@ -414,10 +414,12 @@ void AnalysisForm::showStale()
             w->setEnabled(!m_stale);
 }
 
-void AnalysisForm::registerResultWidget(QWidget* widget)
+void AnalysisForm::registerResultWidgets(std::initializer_list<QWidget*> widgets)
 {
-    m_resultWidgets.emplace_back(widget);
-    widget->setEnabled(!m_stale);
+    for (QWidget* w : widgets) {
+        m_resultWidgets.emplace_back(w);
+        w->setEnabled(!m_stale);
+    }
 }
 
 void AnalysisForm::setCancelAction(std::function<void()> cancel)

@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -384,9 +385,9 @@ public:
     // selection kept for a later Compute): a run that then fails has
     // nothing to mark. The next successful run shows results again.
     void showsNoResults() { m_showsResults = false; }
-    // A widget outside the pages that shows a result (a value beside a
-    // plot): greyed with the pages' outputs while they are the run before's.
-    void registerResultWidget(QWidget* widget);
+    // Widgets outside the pages that show a result (values beside a plot):
+    // greyed with the pages' outputs while they are the run before's.
+    void registerResultWidgets(std::initializer_list<QWidget*> widgets);
 
     // The graph settings button, added where the window attaches a graph.
     QPushButton* addSettingsButton(const QString& caption, const QString& name, std::function<void()> open);

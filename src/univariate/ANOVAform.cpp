@@ -78,8 +78,7 @@ TANOVAForm::TANOVAForm(QWidget* owner) : graph::PlotWindow(owner)
     WLabel = plot.add(ui::named(new QLabel(plot.page), "WLabel"));
     plot.add(new QLabel("p(normal)", plot.page));
     pLabel = plot.add(ui::named(new QLabel(plot.page), "pLabel"));
-    for (QWidget* w : std::initializer_list<QWidget*>{WLabel, pLabel})
-        registerResultWidget(w);
+    registerResultWidgets({WLabel, pLabel});
     graphsetButton = grc.addSettingsButton();
     for (QWidget* w : std::initializer_list<QWidget*>{startEdit, endEdit, binsSpin, normalCheck, kernelCheck})
         w->setEnabled(false);

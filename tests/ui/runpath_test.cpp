@@ -196,7 +196,7 @@ TEST(RunPath, AFailedRunMarksWhatTheWindowShowsAsTheRunBefores)
     EXPECT_FALSE(note->isVisible());
     // A value shown beside the pages greys with them.
     auto* value = new QLabel("9", w.form);
-    w.form->registerResultWidget(value);
+    w.form->registerResultWidgets({value});
     EXPECT_TRUE(value->isEnabled());
 
     script.expect(DialogKind::Error);
