@@ -45,7 +45,7 @@ TabundanceForm::TabundanceForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     const ui::SidePage plot = grc.side();
     PaintBox1->resizeBitmap(QSize(419, 380));
     plot.add(new QLabel("Model", plot.page));

@@ -200,7 +200,7 @@ TdiversityForm::TdiversityForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(computeButton, &QPushButton::clicked, this, &TdiversityForm::compute);
 
     // Plot: one index across the columns.
-    PaintBox1 = grc.build(*this, "Plot", "TabItemScatter", QSize(378, 336));
+    addPlot({.caption = "Plot", .bitmap = QSize(378, 336), .pageName = "TabItemScatter"});
     const ui::SidePage plot = grc.side();
     plot.add(new QLabel("Index", plot.page));
     indexCombo = plot.add(ui::comboBox("indexCombo",

@@ -42,7 +42,7 @@ TdivfamilyForm::TdivfamilyForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     const ui::SidePage plot = grc.side();
     bootCheck = plot.add(ui::checkBox("95% confidence", "bootCheck", plot.page));
     registerComputeControl(bootCheck);

@@ -49,7 +49,7 @@ TrarefactForm::TrarefactForm(QWidget* owner) : ResultWindow(owner)
 {
     describe(description);
 
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     const ui::SidePage plot = grc.side();
     plot.add(new QLabel("Sample", plot.page));
     sampleCombo = plot.add(ui::comboBox("sampleCombo", {"All"}, plot.page));

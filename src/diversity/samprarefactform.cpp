@@ -38,7 +38,7 @@ TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ResultWindow(owner)
 {
     describe(description);
 
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     const ui::SidePage plot = grc.side();
     confCheck = plot.add(ui::checkBox("95% confidence", "confCheck", plot.page, true));
     extraCheck = plot.add(ui::checkBox("Extrapolate", "extraCheck", plot.page));

@@ -20,7 +20,7 @@ namespace she = diversity::she;
 TsheForm::TsheForm(QWidget* owner) : ResultWindow(owner)
 {
     describe(description);
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     const ui::SidePage plot = grc.side();
     lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));

@@ -27,7 +27,7 @@ TspeciespackForm::TspeciespackForm(QWidget* owner) : ResultWindow(owner)
 {
     describe(description);
 
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", QSize(381, 345));
+    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     const ui::SidePage plot = grc.side();
     PaintBox1->resizeBitmap(QSize(381, 346));
     plot.add(new QLabel("Show taxa", plot.page));

@@ -49,7 +49,7 @@ TcirconeForm::TcirconeForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(385, 405));
+    addPlot({.caption = "Plot", .bitmap = QSize(385, 405)});
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = grc.side();
     plot.page->setObjectName("TabItemRose");

@@ -40,7 +40,7 @@ QString text(double v, int digits)
 // A plot box of 381 x 345 on a page with an option column at its right.
 const ui::SidePage& plotpage(ui::AnalysisForm& form, const QString& caption, graph::PlotPage& page, const QString& name)
 {
-    page.build(form, caption, QString(), QSize(381, 345), name)->setMinimumSize(200, 200);
+    page.build(form, {.caption = caption, .bitmap = QSize(381, 345), .boxName = name, .minimum = QSize(200, 200)});
     return page.side();
 }
 
@@ -126,8 +126,7 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     graphsetButton2 = plot.add(ui::pushButton("Graph settings", "graphsetButton2", plot.page));
 
     // Numbers and Cross validation
-    numbersGrid = addGridPage("Numbers", "numbersGrid");
-    numbersGrid->setFixedColumn(false);
+    numbersGrid = addNumbersPage({.name = "numbersGrid"});
     numbersGrid->setFixedRow(false);
     crossvalGrid = addGridPage("Cross validation", "crossvalGrid");
     crossvalGrid->setSize(6, 1);

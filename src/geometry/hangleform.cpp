@@ -35,7 +35,7 @@ constexpr const char* kTooFewDistinct = "At least 3 distinct points required, ro
 
 } // namespace
 
-ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
+ThangleForm::ThangleForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
@@ -55,7 +55,7 @@ ThangleForm::ThangleForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(startCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
     connect(smoothCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
 
-    std::tie(shapeCombo, modeSpin) = views::addShapesPage(*this, grc1, "modeSpin", 23, [this] { drawshape(); });
+    std::tie(shapeCombo, modeSpin) = views::addShapesPage(*this, grc, "modeSpin", 23, [this] { drawshape(); });
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -134,7 +134,7 @@ void ThangleForm::computeFrom(Source source)
             if (selected.outlines != m_outlines) {
                 // A new selection: the shape graph is made anew at its next drawing.
                 m_outlines = selected.outlines;
-                grc1.free();
+                grc.free();
                 views::listNames(shapeCombo, m_outlines->rownames);
             }
             m_tables = std::move(tables);
@@ -185,13 +185,13 @@ void ThangleForm::drawshape()
         ui::showError(shape.error);
         return; // the page keeps its picture
     }
-    if (grc1.beginDrawing([this] { drawshape(); })) {
-        grc1->axes = false;
-        grc1->filledpoly = true;
+    if (grc.beginDrawing([this] { drawshape(); })) {
+        grc->axes = false;
+        grc->filledpoly = true;
     }
-    graph::setscale(*grc1);
-    grc1->title = "Shape " + std::to_string(r);
-    geometry::outlines::addshape(*grc1, shape.x, shape.y, hg::NFFT + 1);
-    graph::setscale(*grc1);
-    graph::drawgraph(*grc1);
+    graph::setscale(*grc);
+    grc->title = "Shape " + std::to_string(r);
+    geometry::outlines::addshape(*grc, shape.x, shape.y, hg::NFFT + 1);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
 }

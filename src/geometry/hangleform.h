@@ -3,7 +3,7 @@
 // outline with the choice of starting-point normalisation and smoothing, and
 // one outline rebuilt from a chosen number of harmonics.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class ThangleForm : public ui::AnalysisForm {
+class ThangleForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Hangle Fourier shape analysis", "hangle.html", {600, 460}};
@@ -28,7 +28,6 @@ public:
     void drawshape();
 
     bool computed() const { return m_tables != nullptr; }
-    graph::GraphHandle* graph() const { return grc1.get(); }
 
     // The coefficient tables of the last complete computation, [1..M][1..23].
     struct Tables {
@@ -60,5 +59,4 @@ private:
 
     std::shared_ptr<const Outlines> m_outlines; // the outlines the tables belong to
     std::shared_ptr<const Tables> m_tables;
-    graph::PlotPage grc1;
 };

@@ -52,7 +52,7 @@ protected:
     void finishPages()
     {
         addSettingsButton(m_column);
-        addNumbersPage(0, "TabItemNumbers");
+        addNumbersPage({.pageName = "TabItemNumbers"});
         registerComputeControl(computeButton);
         connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     }

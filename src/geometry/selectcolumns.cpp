@@ -52,7 +52,7 @@ QCheckBox* addAxialCheck(ui::AnalysisForm& form, const QString& name, std::funct
 QVBoxLayout* addPlotPage(ui::AnalysisForm& form, graph::PlotPage& page, const QSize& size, QWidget*& panel,
                          const QString& pageName)
 {
-    page.build(form, "Plot", pageName, size)->setMinimumSize(200, 200);
+    page.build(form, {.caption = "Plot", .bitmap = size, .pageName = pageName, .minimum = QSize(200, 200)});
     panel = page.add(new QWidget(page.page()));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);

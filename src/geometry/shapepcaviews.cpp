@@ -26,7 +26,7 @@ namespace geometry::shapepcaviews {
 graph::ImagePlotBox* buildPage(graph::PlotPage& page, ui::AnalysisForm& form, const QString& caption,
                                const QString& name, QSize bitmap)
 {
-    graph::ImagePlotBox* box = page.build(form, caption, QString(), bitmap, name);
+    graph::ImagePlotBox* box = page.build(form, {.caption = caption, .bitmap = bitmap, .boxName = name});
     box->setMinimumSize(200, 200);
     return box;
 }

@@ -36,7 +36,7 @@ TchangepointForm::TchangepointForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    const ui::SidePage plot = addPlotTab(QSize(440, 406));
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(440, 406), .minimum = QSize(200, 200)});
     ui::FieldGrid fields(plot.add(new QWidget(plot.page)));
     QWidget* panel = fields.holder();
     chpmaxEdit =
@@ -56,9 +56,7 @@ TchangepointForm::TchangepointForm(QWidget* owner) : graph::PlotWindow(owner)
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     addSettingsButton();
 
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->setFixedColumn(false);
-    Grid1->setDefaultColWidth(125);
+    addNumbersPage({.colWidth = 125});
 
     registerComputeControl(computeButton);
     connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });

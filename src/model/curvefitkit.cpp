@@ -11,9 +11,8 @@
 
 namespace model {
 
-CurveFitKit::CurveFitKit(QWidget* owner, QSize bitmap) : graph::PlotWindow(owner)
+CurveFitKit::CurveFitKit(QWidget* owner, QSize bitmap) : graph::PlotWindow(owner), m_bitmap(bitmap)
 {
-    PaintBox1 = grc.makeBox(*this, this, bitmap, "PaintBox1", QSize(200, 200));
 }
 
 CurveFitKit::~CurveFitKit() = default;
@@ -21,7 +20,7 @@ CurveFitKit::~CurveFitKit() = default;
 ui::SidePage CurveFitKit::addPlotSide()
 {
     TabControl1()->setObjectName("TabControl1");
-    return grc.addTab("Plot", "TabItemPlot");
+    return addPlot({.caption = "Plot", .bitmap = m_bitmap, .pageName = "TabItemPlot", .minimum = QSize(200, 200)});
 }
 
 QVBoxLayout* CurveFitKit::addPlotPanel(int width)

@@ -35,7 +35,7 @@ public:
     virtual void columnsPlot() = 0;
 
 protected:
-    // A plot box with a bitmap of `bitmap` pixels.
+    // The plot box will have a bitmap of `bitmap` pixels.
     CurveFitKit(QWidget* owner, QSize bitmap);
     // What a fit runs on: the selection's data and pairs, or the window's.
     struct FitInput {
@@ -148,6 +148,9 @@ protected:
     void drawCurve(const curvefit::Columns& data, const curvefit::CurvePlot& plot);
     // Empties the plot (created on first use), lets build fill it, and draws it.
     void drawPlot(const std::function<void(graph::grcontext&)>& build);
+
+    // The plot box's bitmap.
+    const QSize m_bitmap;
 
 private:
     std::shared_ptr<const curvefit::Columns> m_data;

@@ -56,7 +56,7 @@ TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
     TabControl1()->setObjectName("TabControl1");
 
     // Plot
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", kPlotBitmap, "PaintBox1", QSize(200, 200));
+    addPlot({.caption = "Plot", .bitmap = kPlotBitmap, .pageName = "TabItemPlot", .minimum = QSize(200, 200)});
     const ui::SidePage plot = grc.side();
     zeroCheck = plot.add(ui::checkBox("Zero intercept", "zeroCheck", plot.page));
     loglogCheck = plot.add(ui::checkBox("Log-log", "loglogCheck", plot.page));
@@ -102,7 +102,11 @@ TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
     m_pairWidgets.push_back(pairCombo2);
 
     // Plot residuals
-    PaintBox2 = grc2.build(*this, "Plot residuals", "TabItemPlotresid", kPlotBitmap, "PaintBox2", QSize(200, 200));
+    PaintBox2 = grc2.build(*this, {.caption = "Plot residuals",
+                                   .bitmap = kPlotBitmap,
+                                   .pageName = "TabItemPlotresid",
+                                   .boxName = "PaintBox2",
+                                   .minimum = QSize(200, 200)});
     const ui::SidePage plot2 = grc2.side();
     grc2.addSettingsButton("graphsetButton2");
     auto* pairLabel3 = plot2.add(new QLabel("x-y pair:", plot2.page));

@@ -26,7 +26,7 @@ namespace mv = model::linmultivar;
 VariatePage addVariatePage(ui::AnalysisForm& form, graph::PlotPage& page, QSize bitmap)
 {
     VariatePage v;
-    page.build(form, "Plot", "TabItemPlot", bitmap)->setMinimumSize(200, 200);
+    page.build(form, {.caption = "Plot", .bitmap = bitmap, .pageName = "TabItemPlot", .minimum = QSize(200, 200)});
     const ui::SidePage& plot = page.side();
     plot.add(new QLabel("Variate", plot.page));
     v.varCombo = plot.add(ui::named(new QComboBox(plot.page), "varCombo"));

@@ -30,9 +30,7 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
     addSettingsButton(column);
     column->addStretch(1);
 
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemNumbers");
-    Grid1->setDefaultColWidth(100);
+    addNumbersPage({.colWidth = 100, .pageName = "TabItemNumbers", .fixedColumn = true});
     TabControl1()->setCurrentIndex(0);
     describe(description);
 

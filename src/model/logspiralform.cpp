@@ -24,7 +24,7 @@ TlogspiralForm::TlogspiralForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    const ui::SidePage plot = addPlotTab(QSize(381, 346));
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 346), .minimum = QSize(200, 200)});
     QGroupBox* type = plot.add(ui::groupBox("Spiral type", "typeGroup", plot.page));
     static constexpr const char* kTypes[] = {"Logarithmic", "Archimedes"};
     ui::radioColumn(type, kTypes,

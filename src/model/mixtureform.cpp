@@ -29,7 +29,7 @@ TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    const ui::SidePage plot = addPlotTab(QSize(390, 343));
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(390, 343), .minimum = QSize(200, 200)});
     ui::FieldGrid fields(plot.add(new QWidget(plot.page)));
     QWidget* panel = fields.holder();
     fields.span(new QLabel("Distributions", panel));
@@ -46,8 +46,7 @@ TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     addSettingsButton();
 
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->setFixedColumn(false);
+    addNumbersPage();
     Grid2 = addGridPage("Assignments", "Grid2");
 
     registerComputeControl(modelCombo);

@@ -19,13 +19,12 @@ namespace ma = model::multallometry;
 TmultAllometryForm::TmultAllometryForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     TabControl1()->setObjectName("TabControl1");
-    const ui::SidePage plot = addPlotTab(QSize(381, 345));
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .minimum = QSize(200, 200)});
     plot.page->setObjectName("TabItemPlot");
     plot.add(new QLabel("Var. % on PC1:", plot.page));
     varLabel = plot.add(ui::named(new QLabel(plot.page), "varLabel"));
     addSettingsButton();
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemNumbers");
+    addNumbersPage({.pageName = "TabItemNumbers", .fixedColumn = true});
     TabControl1()->setCurrentIndex(0);
     describe(description);
 }

@@ -41,6 +41,7 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
 {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
+    addPlot({.bitmap = m_bitmap, .minimum = QSize(200, 200), .parent = client()});
     row->addWidget(PaintBox1, 1);
     auto* panel = ui::named(new QWidget(client()), "Panel2");
     panel->setFixedWidth(296);

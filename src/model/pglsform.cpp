@@ -43,7 +43,7 @@ TPGLSForm::TPGLSForm(QWidget* owner) : graph::PlotWindow(owner)
     describe(description);
     TabControl1()->setObjectName("TabControl1");
 
-    PaintBox1 = grc.build(*this, "Plot", "TabItemPlot", kPlotBitmap, "PaintBox1", QSize(200, 200));
+    addPlot({.caption = "Plot", .bitmap = kPlotBitmap, .pageName = "TabItemPlot", .minimum = QSize(200, 200)});
     const ui::SidePage plot = grc.side();
     QGroupBox* method = plot.add(ui::groupBox("Method", "GroupBox1", plot.page));
     auto* methods = new QVBoxLayout(method);
@@ -68,7 +68,11 @@ TPGLSForm::TPGLSForm(QWidget* owner) : graph::PlotWindow(owner)
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
     stat_HTMLText->parentWidget()->setObjectName("TabItemStats");
 
-    PaintBox2 = grc2.build(*this, "Lambda", "TabItemProfiles", kPlotBitmap, "PaintBox2", QSize(200, 200));
+    PaintBox2 = grc2.build(*this, {.caption = "Lambda",
+                                   .bitmap = kPlotBitmap,
+                                   .pageName = "TabItemProfiles",
+                                   .boxName = "PaintBox2",
+                                   .minimum = QSize(200, 200)});
     const ui::SidePage profiles = grc2.side();
     xCheck = profiles.add(ui::checkBox("x", "xCheck", profiles.page));
     yCheck = profiles.add(ui::checkBox("y", "yCheck", profiles.page));

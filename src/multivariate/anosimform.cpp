@@ -33,7 +33,7 @@ TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestKit(owner, "R v
 {
     describe(description);
 
-    grc.build(*this, "Box plot", {}, QSize(381, 346));
+    grc.build(*this, {.caption = "Box plot", .bitmap = QSize(381, 346)});
     const ui::SidePage box = grc.side();
     outlierCheck = box.add(ui::checkBox("Outliers", "outlierCheck", box.page));
     connect(outlierCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });

@@ -46,7 +46,7 @@ std::size_t uz(int i)
 
 } // namespace
 
-TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
+TcabfacForm::TcabfacForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
@@ -60,15 +60,15 @@ TcabfacForm::TcabfacForm(QWidget* owner) : ui::AnalysisForm(owner)
     saveButton->setEnabled(false);
     connect(saveButton, &QPushButton::clicked, this, whenIdle([this] { saveButtonClick(); }));
 
-    multivariate::buildPlotPage(grc1, *this, "Scatter plot", {}, QSize(437, 343));
-    const ui::SidePage scatter = grc1.side();
+    multivariate::buildPlotPage(grc, *this, "Scatter plot", {}, QSize(437, 343));
+    const ui::SidePage scatter = grc.side();
     scatter.add(new QLabel("X axis:", scatter.page));
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
     scatter.add(new QLabel("Y axis:", scatter.page));
     pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
     m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes(),
                                                           [this] { columnsPlot1(); });
-    grc1.addSettingsButton();
+    grc.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot1(); });
 
@@ -304,15 +304,15 @@ void TcabfacForm::columnsPlot1()
 {
     if (!m_model || !m_record || pc1Combo->count() == 0)
         return;
-    if (grc1.beginDrawing([this] { columnsPlot1(); })) {
-        grc1->axes = true;
-        grc1->centerAx = true;
-        grc1->frame = false;
+    if (grc.beginDrawing([this] { columnsPlot1(); })) {
+        grc->axes = true;
+        grc->centerAx = true;
+        grc->frame = false;
     }
     const int i = pc1Combo->currentIndex() + 1, j = pc2Combo->currentIndex() + 1;
-    grc1->xlabeltext = "Factor " + std::to_string(i);
-    grc1->ylabeltext = "Factor " + std::to_string(j);
-    graph::setscale(*grc1);
+    grc->xlabeltext = "Factor " + std::to_string(i);
+    grc->ylabeltext = "Factor " + std::to_string(j);
+    graph::setscale(*grc);
     const cabfac::Model& m = *m_model;
     const int rows = m_prepared->m;
     TarrayE x(uz(rows) + 1, 0.0), y(uz(rows) + 1, 0.0);
@@ -323,9 +323,9 @@ void TcabfacForm::columnsPlot1()
     using Piece = multivariate::ordscatter::Piece;
     const multivariate::ordscatter::Options o = multivariate::checkedScatter(
         *m_checks, {Piece::Points, Piece::Labels, Piece::Hulls, Piece::Ellipses, Piece::Tree, Piece::GroupLabels});
-    multivariate::ordscatter::addscatter(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), o);
-    graph::autoscale(*grc1, true, true);
-    graph::drawgraph(*grc1);
+    multivariate::ordscatter::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record), o);
+    graph::autoscale(*grc, true, true);
+    graph::drawgraph(*grc);
 }
 
 void TcabfacForm::columnsPlot2()

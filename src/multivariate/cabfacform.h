@@ -5,7 +5,7 @@
 // environmental first column the reconstruction plot with its
 // cross-validation and the reconstruction table.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/cabfac.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -17,7 +17,7 @@ namespace multivariate {
 class PlotChecks;
 }
 
-class TcabfacForm : public ui::AnalysisForm {
+class TcabfacForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"CABFAC factor analysis", "cabfac.html", {760, 460}};
@@ -41,7 +41,7 @@ public:
     const multivariate::cabfac::Model* model() const { return m_model.get(); }
     // The values the reconstruction plot shows.
     const TarrayE& reconstructed() const { return m_recon; }
-    graph::GraphHandle* graph1() const { return grc1.get(); }
+    graph::GraphHandle* graph1() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
@@ -81,7 +81,7 @@ private:
     QLabel* r2Label = nullptr;
     QLabel* rmsepLabel = nullptr;
     ui::ResultGrid* reconGrid = nullptr;
-    graph::PlotPage grc1, grc2, grc3;
+    graph::PlotPage grc2, grc3;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::cabfac::Prepared> m_prepared;

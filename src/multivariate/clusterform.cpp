@@ -33,7 +33,7 @@
 
 namespace cl = multivariate::cluster;
 
-TclusterForm::TclusterForm(QWidget* owner) : ui::AnalysisForm(owner)
+TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 

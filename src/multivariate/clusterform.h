@@ -3,7 +3,7 @@
 // (or the two-way display) in a scroll box with zoom, the cophenetic
 // correlation and the bootstrap with a progress bar.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/cluster.h"
 #include "numlib/mixeddist.h"
 #include "numlib/records.h"
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class TclusterForm : public ui::AnalysisForm {
+class TclusterForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Hierarchical clustering", "clustering.html", {591, 500}};
@@ -30,7 +30,6 @@ public:
     const multivariate::cluster::Result& result() const { return m_result; }
     const std::vector<std::int32_t>& qpermut() const { return m_qpermut; }
     const std::vector<std::int32_t>& rpermut() const { return m_rpermut; }
-    graph::GraphHandle* graph() const { return grc.get(); }
     double zoom() const { return m_zoom; }
 
     // "Save Nexus" and "Save matrix" (two-way only): nothing without a tree;
@@ -83,9 +82,7 @@ private:
     QLabel* cophLabel2 = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* savematButton = nullptr;
-    QPushButton* graphsetButton = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_data; // the selection
     multivariate::cluster::Result m_result;
@@ -96,5 +93,4 @@ private:
     double m_maxrlabelwidth = 0;
     double m_zoom = 1;
     bool m_everShown = false;
-    graph::PlotPage grc;
 };

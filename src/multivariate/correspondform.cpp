@@ -22,7 +22,7 @@
 
 namespace ca = multivariate::correspond;
 
-TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
+TcorrespondForm::TcorrespondForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
@@ -57,12 +57,13 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : ui::AnalysisForm(owner)
     ScrollBox1 = ui::named(new QScrollArea(this), "ScrollBox1");
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    PaintBox2 = grc2.makeScrolledBox(*this, ScrollBox1, QSize(384, 354), "PaintBox2");
+    PaintBox2 = grc2.build(*this, {.caption = "Relay plot",
+                                   .bitmap = QSize(384, 354),
+                                   .pageName = "TabItemRelay",
+                                   .boxName = "PaintBox2",
+                                   .scroll = ScrollBox1});
     ScrollBox1->viewport()->installEventFilter(this);
-    const ui::SidePage relay = addSidePage("Relay plot", ScrollBox1);
-    relay.page->setObjectName("TabItemRelay");
-    setPageSource(relay.page, PaintBox2, PaintBox2);
-    grc2.attach(*this, PaintBox2, relay);
+    const ui::SidePage& relay = grc2.side();
     invertCheck = relay.add(ui::checkBox("Invert relay axis", "invertCheck", relay.page));
     logCheck = relay.add(ui::checkBox("Log relay", "logCheck", relay.page));
     for (QCheckBox* box : {invertCheck, logCheck})

@@ -3,7 +3,7 @@
 // rows and columns in either biplot scaling, the two score tables and the
 // relay plot of every column along the first axis, which scrolls sideways.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/correspond.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -14,7 +14,7 @@ namespace multivariate {
 class PlotChecks;
 }
 
-class TcorrespondForm : public ui::AnalysisForm {
+class TcorrespondForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Correspondence analysis", "correspondance.html", {760, 640}};
@@ -31,7 +31,6 @@ public:
     void FormResize();
 
     const multivariate::correspond::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
     graph::GraphHandle* relaygraph() const { return grc2.get(); }
 
 protected:
@@ -47,7 +46,6 @@ private:
     QComboBox* pc2Combo = nullptr;
     QComboBox* scaleCombo = nullptr;
     std::unique_ptr<multivariate::PlotChecks> m_checks;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
@@ -57,5 +55,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::correspond::Result m_result;
     bool computed = false;
-    graph::PlotPage grc, grc2;
+    graph::PlotPage grc2;
 };

@@ -22,7 +22,7 @@
 namespace dbscan = multivariate::dbscan;
 namespace cdist = multivariate::clusterdistance;
 
-TdbscanForm::TdbscanForm(QWidget* owner) : ui::AnalysisForm(owner)
+TdbscanForm::TdbscanForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
     dbscanGrid = ui::named(new ui::ResultGrid(this), "dbscanGrid");
@@ -48,8 +48,8 @@ TdbscanForm::TdbscanForm(QWidget* owner) : ui::AnalysisForm(owner)
                        static_cast<QWidget*>(corrCombo), static_cast<QWidget*>(computeButton)})
         registerComputeControl(w);
 
-    grc1.build(*this, "Kdist graph", {}, QSize(368, 334));
-    grc1.addSettingsButton();
+    grc.build(*this, {.caption = "Kdist graph", .bitmap = QSize(368, 334)});
+    grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -139,13 +139,13 @@ void TdbscanForm::columnsPlot()
 {
     if (m_result.kdist.size() < 2)
         return;
-    if (grc1.beginDrawing([this] { columnsPlot(); })) {
-        grc1->axes = true;
-        grc1->xlabeltext = "K-distance rank";
-        grc1->ylabeltext = "K-distance";
+    if (grc.beginDrawing([this] { columnsPlot(); })) {
+        grc->axes = true;
+        grc->xlabeltext = "K-distance rank";
+        grc->ylabeltext = "K-distance";
     }
-    graph::setscale(*grc1);
-    graph::addseriesline(*grc1, m_result.kdist, 1, 0xFF0000FFu, graph::DashStyle::Solid, false);
-    graph::autoscale(*grc1, false, false);
-    graph::drawgraph(*grc1);
+    graph::setscale(*grc);
+    graph::addseriesline(*grc, m_result.kdist, 1, 0xFF0000FFu, graph::DashStyle::Solid, false);
+    graph::autoscale(*grc, false, false);
+    graph::drawgraph(*grc);
 }

@@ -3,14 +3,14 @@
 // table of clusters; the sorted k-distance graph on its own page. The
 // distance matrices are computed in worker tasks.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/dbscan.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
 #include <memory>
 
-class TdbscanForm : public ui::AnalysisForm {
+class TdbscanForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"DBSCAN clustering", "dbscan.html", {560, 440}};
@@ -27,7 +27,6 @@ public:
     void columnsPlot();
 
     const multivariate::dbscan::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc1.get(); }
 
     ui::ResultGrid* dbscanGrid = nullptr;
     QSpinBox* minptsNumber = nullptr;
@@ -42,5 +41,4 @@ private:
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::dbscan::Result m_result;
-    graph::PlotPage grc1;
 };

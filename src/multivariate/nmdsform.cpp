@@ -46,7 +46,7 @@ std::string entry(const StringList& list, int i)
 
 } // namespace
 
-TnmdsForm::TnmdsForm(QWidget* owner) : ui::AnalysisForm(owner)
+TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 

@@ -4,7 +4,7 @@
 // plot with the stress and each axis's R², the score tables and the
 // distances of the rows from their group centroids.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/nmds.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -15,7 +15,7 @@ namespace multivariate {
 class PlotChecks;
 }
 
-class TnmdsForm : public ui::AnalysisForm {
+class TnmdsForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Non-metric Multidimensional Scaling", "nmds.html", {700, 500}};
@@ -34,7 +34,6 @@ public:
 
     const multivariate::nmds::Result& result() const { return m_result; }
     bool computed() const { return m_computed; }
-    graph::GraphHandle* graph() const { return grc.get(); }
     graph::GraphHandle* shepard() const { return grc2.get(); }
 
 private:
@@ -54,7 +53,6 @@ private:
     QLabel* R2Label[3] = {};
     QLabel* Label6 = nullptr;
     QLabel* capLabel = nullptr; // shown when the kept run stopped at the iteration cap
-    ui::ResultGrid* Grid1 = nullptr;
     QComboBox* dataCombo = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 
@@ -62,5 +60,5 @@ private:
     std::shared_ptr<numlib::Tmyarray> m_record;  // the selection of the result shown
     multivariate::nmds::Result m_result;
     bool m_computed = false;
-    graph::PlotPage grc, grc2;
+    graph::PlotPage grc2;
 };

@@ -105,7 +105,7 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->addTab(searchPage, "Search");
 
     // Trees
-    grc1.build(*this, "Trees", {}, QSize(392, 343));
+    grc1.build(*this, {.caption = "Trees", .bitmap = QSize(392, 343)});
     const ui::SidePage trees = grc1.side();
     trees.add(new QLabel("Number of trees:", trees.page));
     nmptLabel = trees.add(ui::named(new QLabel("0", trees.page), "nmptLabel"));
@@ -130,7 +130,7 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     graphsetButton = grc1.addSettingsButton();
 
     // Consensus
-    grc2.build(*this, "Consensus", {}, QSize(392, 343), "PaintBox2");
+    grc2.build(*this, {.caption = "Consensus", .bitmap = QSize(392, 343), .boxName = "PaintBox2"});
     const ui::SidePage consensus = grc2.side();
     QGroupBox* kind = consensus.add(ui::groupBox("Consensus", "GroupBox4", consensus.page));
     auto* kinds = new QVBoxLayout(kind);
@@ -139,7 +139,7 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
 
     // Lengths
-    grc3.build(*this, "Lengths", {}, QSize(392, 343), "PaintBox3");
+    grc3.build(*this, {.caption = "Lengths", .bitmap = QSize(392, 343), .boxName = "PaintBox3"});
     graphsetButton3 = grc3.addSettingsButton("graphsetButton3");
     TabControl1()->setCurrentIndex(0);
 

@@ -52,7 +52,7 @@ void TpcaForm::setRebuild3d(Rebuild3d hook)
     rebuild3d() = std::move(hook);
 }
 
-TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
+TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
@@ -79,8 +79,8 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(recomputeButton, &QPushButton::clicked, this, &TpcaForm::recompute);
 
     // Scatter plot.
-    multivariate::buildPlotPage(grc1, *this, "Scatter plot", "TabItemScatter", QSize(471, 404));
-    const ui::SidePage scatter = grc1.side();
+    multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(471, 404));
+    const ui::SidePage scatter = grc.side();
     scatter.add(label("X axis:", scatter.page));
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
     scatter.add(label("Y axis:", scatter.page));
@@ -100,7 +100,7 @@ TpcaForm::TpcaForm(QWidget* owner) : ui::AnalysisForm(owner)
     triplotCheck = m_checks->box("triplotCheck");
     triplotCheck->setEnabled(false);
     connect(m_scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
-    grc1.addSettingsButton();
+    grc.addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot1(); });
 
@@ -318,12 +318,12 @@ void TpcaForm::columnsPlot1()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    if (grc1.beginDrawing([this] { columnsPlot1(); })) {
-        grc1->axes = true;
-        grc1->centerAx = true;
-        grc1->frame = false;
+    if (grc.beginDrawing([this] { columnsPlot1(); })) {
+        grc->axes = true;
+        grc->centerAx = true;
+        grc->frame = false;
     }
-    graph::setscale(*grc1);
+    graph::setscale(*grc);
     const numlib::Tmyarray& rec = *m_record;
     const multivariate::ordscatter::Rows rows = multivariate::pcoplots::rowsOf(rec);
     plots::ScatterOptions o;
@@ -337,9 +337,9 @@ void TpcaForm::columnsPlot1()
     o.ellipses = m_checks->checked("ellipseCheck");
     o.tree = m_checks->checked("mstCheck");
     o.grouplabels = m_checks->checked("grouplabelsCheck");
-    plots::buildscatter(*grc1, m_result, rows, rec.colnames, o);
-    graph::autoscale(*grc1, true, true);
-    graph::drawgraph(*grc1);
+    plots::buildscatter(*grc, m_result, rows, rec.colnames, o);
+    graph::autoscale(*grc, true, true);
+    graph::drawgraph(*grc);
 }
 
 void TpcaForm::columnsPlot2(bool loadtable)

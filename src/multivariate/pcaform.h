@@ -3,7 +3,7 @@
 // the scatter, loadings and scree plots, the score and loading tables, the
 // sphericity report, and a tab for the 3-D scatter.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/pca.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -18,7 +18,7 @@ class PlotChecks;
 class Pca3dTab;
 } // namespace multivariate
 
-class TpcaForm : public ui::AnalysisForm {
+class TpcaForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Principal components analysis", "pca.html", {631, 470}};
@@ -47,7 +47,7 @@ public:
     QWidget* TabItem3d() const { return m_tab3d; }
     multivariate::Pca3dTab* view3d() const { return m_view3d; }
     QCheckBox* scaleCheck() const { return m_scaleCheck; }
-    graph::GraphHandle* graph1() const { return grc1.get(); }
+    graph::GraphHandle* graph1() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
@@ -88,7 +88,6 @@ private:
     QLineEdit* bootEdit = nullptr;
     QPushButton* recomputeButton = nullptr;
     ui::ResultGrid* summaryGrid = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     ui::ReportView* sphericityHTMLText = nullptr;
     QComboBox* pc1Combo = nullptr;
@@ -106,5 +105,5 @@ private:
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::pca::Result m_result;
-    graph::PlotPage grc1, grc2, grc3;
+    graph::PlotPage grc2, grc3;
 };

@@ -104,7 +104,8 @@ correspond::ScatterFlags PlotChecks::rowColumnFlags() const
 graph::ImagePlotBox* buildPlotPage(graph::PlotPage& plot, ui::AnalysisForm& form, const QString& caption,
                                    const QString& pageName, const QSize& bitmap, const QString& boxName)
 {
-    graph::ImagePlotBox* box = plot.build(form, caption, pageName, bitmap, boxName);
+    graph::ImagePlotBox* box =
+        plot.build(form, {.caption = caption, .bitmap = bitmap, .pageName = pageName, .boxName = boxName});
     box->setMinimumSize(200, 200);
     return box;
 }

@@ -39,7 +39,7 @@ constexpr std::uint32_t kCyan = 0xFF00FFFFu;
 
 } // namespace
 
-TplsForm::TplsForm(QWidget* owner) : ui::AnalysisForm(owner)
+TplsForm::TplsForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 

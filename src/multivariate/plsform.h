@@ -3,7 +3,7 @@
 // the scatter of the cases' scores, the score table, the loadings plot and
 // the loading table.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/pls.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -16,7 +16,7 @@ namespace multivariate {
 class PlotChecks;
 }
 
-class TplsForm : public ui::AnalysisForm {
+class TplsForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Two-block Partial Least Squares", "pls.html", {600, 430}};
@@ -37,7 +37,6 @@ public:
     void filloadings();
 
     const multivariate::pls::Result* result() const { return m_result.get(); }
-    graph::GraphHandle* graph() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
 
 private:
@@ -65,11 +64,10 @@ private:
     QRadioButton* block1Radio = nullptr;
     QRadioButton* block2Radio = nullptr;
     QComboBox* axisCombo = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::pls::Result> m_result;
     TarrayDD m_distmat; // built when the spanning tree is first drawn
-    graph::PlotPage grc, grc2;
+    graph::PlotPage grc2;
 };

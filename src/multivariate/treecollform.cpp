@@ -27,12 +27,12 @@ std::string lengthLabel(double x)
 
 } // namespace
 
-TtreecollForm::TtreecollForm(QWidget* owner) : ui::AnalysisForm(owner)
+TtreecollForm::TtreecollForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    grc1.build(*this, "Trees", {}, QSize(392, 343));
-    const ui::SidePage trees = grc1.side();
+    grc.build(*this, {.caption = "Trees", .bitmap = QSize(392, 343)});
+    const ui::SidePage trees = grc.side();
     trees.add(new QLabel("Number of trees:", trees.page));
     numtreesLabel = trees.add(ui::named(new QLabel("0", trees.page), "numtreesLabel"));
     trees.add(new QLabel("View tree no.:", trees.page));
@@ -43,7 +43,7 @@ TtreecollForm::TtreecollForm(QWidget* owner) : ui::AnalysisForm(owner)
     phyloCheck = trees.add(ui::checkBox("Phylogram", "phyloCheck", trees.page));
     deleteoneButton = trees.add(ui::pushButton("Delete from collection", "deleteoneButton", trees.page));
     deleteallButton = trees.add(ui::pushButton("Clear collection", "deleteallButton", trees.page));
-    grc1.addSettingsButton("graphsetButton1");
+    grc.addSettingsButton("graphsetButton1");
     auto* consensus = new QWidget(this);
     TabControl1()->addTab(consensus, "Consensus");
     TabControl1()->setTabEnabled(1, false);
@@ -98,38 +98,38 @@ void TtreecollForm::treesChanged()
 
 void TtreecollForm::treeplot()
 {
-    if (!grc1 && grc1.beginDrawing([this] { buildTree(); })) {
-        grc1->axes = false;
-        grc1->frame = false;
-        grc1->fixedlabels = true;
-        grc1->vertfontrotation = 45;
+    if (!grc && grc.beginDrawing([this] { buildTree(); })) {
+        grc->axes = false;
+        grc->frame = false;
+        grc->fixedlabels = true;
+        grc->vertfontrotation = 45;
     }
     buildTree();
-    graph::drawgraph(*grc1);
+    graph::drawgraph(*grc);
 }
 
 void TtreecollForm::buildTree()
 {
-    graph::cleargraph(*grc1);
+    graph::cleargraph(*grc);
     numlib::Forest* f = forest();
     const int k = treeSpin->value() - 1;
     if (!f || k < 0 || k >= static_cast<int>(f->size()) || !(*f)[static_cast<std::size_t>(k)]->root)
         return;
-    graph::setscale(*grc1);
+    graph::setscale(*grc);
     numlib::nodeT& root = *(*f)[static_cast<std::size_t>(k)]->root;
     const std::int32_t M = td::countleaves(root);
     std::int32_t clevel = 0;
     td::set_node_xy(root, clevel);
     const bool lengths = branchCheck->isChecked();
     if (!phyloCheck->isChecked()) {
-        td::plotree(*grc1, root, [lengths](graph::grcontext& g, const numlib::nodeT& n, bool right) {
+        td::plotree(*grc, root, [lengths](graph::grcontext& g, const numlib::nodeT& n, bool right) {
             if (lengths)
                 graph::addtext(g, right ? n.x - 0.4 : n.x + 0.3, n.y - 0.1, 2, td::kTreeBlue,
                                lengthLabel(n.branchlength), true);
         });
     } else {
         td::plot_phylo(
-            *grc1, root,
+            *grc, root,
             [lengths](graph::grcontext& g, const numlib::nodeT& n, bool) {
                 if (lengths && (n.left || n.branchlength > 0))
                     graph::addtext(g, n.x + 0.2, n.y - n.branchlength / 2, 2, td::kTreeBlue,
@@ -139,15 +139,15 @@ void TtreecollForm::buildTree()
                 graph::addtextrot(g, n.x, n.y, 1, 0, kLabelBlack, n.leafname);
             });
     }
-    graph::autoscale(*grc1, true, false);
-    grc1->xscalestart = 0;
-    grc1->xscaleend = M + 1;
-    graph::setscale(*grc1);
+    graph::autoscale(*grc, true, false);
+    grc->xscalestart = 0;
+    grc->xscaleend = M + 1;
+    graph::setscale(*grc);
     if (!phyloCheck->isChecked()) {
         std::vector<const numlib::nodeT*> leaves;
         td::leavesInOrder(root, leaves);
         for (std::size_t i = 0; i < leaves.size(); ++i)
-            graph::addtoplabel(*grc1, static_cast<double>(i + 1), M, 10, kLabelBlack, leaves[i]->leafname);
+            graph::addtoplabel(*grc, static_cast<double>(i + 1), M, 10, kLabelBlack, leaves[i]->leafname);
     }
 }
 

@@ -4,11 +4,11 @@
 // all. It listens to the document, so a collection changed elsewhere (a file
 // opened, trees added or deleted) is shown at once.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "ui/analysisform.h"
 #include "ui/maindocumentlistener.h"
 
-class TtreecollForm : public ui::AnalysisForm, public ui::MainDocumentListener {
+class TtreecollForm : public graph::PlotWindow, public ui::MainDocumentListener {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Tree collection", "treecoll.html", {631, 409}};
@@ -20,7 +20,6 @@ public:
     void deleteoneButtonClick();
     void deleteallButtonClick();
 
-    graph::GraphHandle* graph() const { return grc1.get(); }
     QLabel* numtreesLabel = nullptr;
     QSpinBox* treeSpin = nullptr;
     QCheckBox* branchCheck = nullptr;
@@ -36,6 +35,5 @@ private:
     void buildTree();
     numlib::Forest* forest() const;
 
-    graph::PlotPage grc1;
     bool m_ownChange = false;
 };

@@ -23,7 +23,7 @@ ScrolledTree addScrolledTree(ui::AnalysisForm* form, graph::PlotPage& page, int 
     t.scroll = ui::named(new QScrollArea(client), "ScrollBox1");
     t.scroll->setWidgetResizable(false);
     t.scroll->setBackgroundRole(QPalette::Base);
-    t.paint = page.makeScrolledBox(*form, t.scroll, QSize(391, 380), "PaintBox1");
+    t.paint = page.build(*form, {.bitmap = QSize(391, 380), .scroll = t.scroll});
     t.paint->setResizeHandler([](const QSize&) {});
     row->addWidget(t.scroll, 1);
     form->setPageSource(client, t.paint, t.paint);

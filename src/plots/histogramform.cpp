@@ -38,10 +38,7 @@ ThistogramForm::ThistogramForm(QWidget* owner)
                            {"Bihistogram", "bihistogramCheck", &O::bihistogram}});
     checks.box(&O::bihistogram)->setEnabled(false);
 
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItem2");
-    Grid1->setFixedColumn(false);
-    Grid1->setDefaultColWidth(100);
+    addNumbersPage({.colWidth = 100, .pageName = "TabItem2"});
 
     connect(binsSpin, &QSpinBox::valueChanged, this, [this](int value) {
         m_bins.count = value;

@@ -16,10 +16,7 @@ TnormprobForm::TnormprobForm(QWidget* owner)
     HTMLText1->setObjectName("HTMLText1");
     HTMLText1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
-    Grid = addGridPage("Numbers", "Grid");
-    Grid->parentWidget()->setObjectName("TabItemNumbers");
-    Grid->setFixedColumn(false);
-    Grid->setDefaultColWidth(100);
+    Grid = addNumbersPage({.colWidth = 100, .pageName = "TabItemNumbers", .name = "Grid"});
 }
 
 void TnormprobForm::execute()

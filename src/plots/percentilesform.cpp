@@ -14,11 +14,8 @@ TpercentilesForm::TpercentilesForm(QWidget* owner)
         addRadios("Method", "GroupBox1", {{"Rounding", "roundingRadio"}, {"Interpolation", "interpolRadio"}}, 0);
     flipCheck = addCheck("Flip axes", "flipCheck");
 
-    Grid = addGridPage("Numbers", "Grid");
-    Grid->parentWidget()->setObjectName("TabItem2");
-    Grid->setFixedColumn(false);
+    Grid = addNumbersPage({.colWidth = 100, .pageName = "TabItem2", .name = "Grid"});
     Grid->setFixedRow(false);
-    Grid->setDefaultColWidth(100);
 }
 
 percentiles::Options TpercentilesForm::readOptions() const

@@ -58,7 +58,7 @@ PlotFrame::PlotFrame(QWidget* owner, const ui::Description& description, const P
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     plotArea = new PlotArea(body, [this] { placePlotBox(); });
-    PaintBox1 = grc.makeBox(*this, plotArea, layout.bitmap, "PaintBox1", QSize());
+    addPlot({.bitmap = layout.bitmap, .minimum = QSize(), .parent = plotArea});
     row->addWidget(plotArea, 1);
     Panel2 = ui::named(new QWidget(body), "Panel2");
     Panel2->setFixedWidth(layout.optionWidth);

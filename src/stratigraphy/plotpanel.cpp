@@ -6,7 +6,7 @@ PlotPanel addPlotPanel(ui::AnalysisForm& window, graph::PlotPage& page, const QS
                        const QString& boxName, const QString& buttonName, QPushButton*& settings)
 {
     PlotPanel p;
-    p.box = page.build(window, caption, QString(), bitmap, boxName);
+    p.box = page.build(window, {.caption = caption, .bitmap = bitmap, .boxName = boxName});
     p.column = page.addPanel(150);
     settings = page.addSettingsButton(buttonName, p.column);
     return p;

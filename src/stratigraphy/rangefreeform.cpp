@@ -25,9 +25,8 @@ const QSize kRangefreePlotSize(381, 346);
 TrangefreeForm::TrangefreeForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
-    stringgrid1 = addGridPage("Numbers", "stringgrid1");
+    stringgrid1 = addNumbersPage({.colWidth = 100, .fixedColumn = true, .name = "stringgrid1"});
     stringgrid1->setDefaultRowHeight(20);
-    stringgrid1->setDefaultColWidth(100);
     stringgrid1->setSize(2, 13);
 
     const stratigraphy::PlotPanel plot = stratigraphy::addPlotPanel(*this, grc, "Plot", kRangefreePlotSize, "PaintBox1",

@@ -16,7 +16,7 @@ namespace detail = stratigraphy::uacontdetail;
 
 TuacontdetailForm::TuacontdetailForm(QWidget* owner) : graph::PlotWindow(owner)
 {
-    PaintBox1 = grc.build(*this, "Graph", QString(), QSize(381, 345));
+    addPlot({.caption = "Graph", .bitmap = QSize(381, 345)});
     QVBoxLayout* column = grc.addPanel(160);
     QWidget* panel = column->parentWidget();
     codeCheck = ui::added(column, ui::checkBox("Use taxon labels", "codeCheck", panel));

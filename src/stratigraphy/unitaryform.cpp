@@ -121,7 +121,8 @@ TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(st
     connect(savemarkerButton, &QPushButton::clicked, this, &TunitaryForm::savemarkerButtonClick);
 
     TabControl5 = innerTabs("Taxa", "TabControl5");
-    PaintBox3 = grc3.build(*this, TabControl5, "Biostrat graph", kPlotSize, "PaintBox3");
+    PaintBox3 = grc3.build(
+        *this, {.caption = "Biostrat graph", .bitmap = kPlotSize, .boxName = "PaintBox3", .tabs = TabControl5});
     cooccurGrid = gridPage(TabControl5, "Co-occurrences", "cooccurGrid");
     virtualedgesGrid = gridPage(TabControl5, "Virtual Edges", "virtualedgesGrid");
     taxfreqGrid = gridPage(TabControl5, "Frequency", "taxfreqGrid");
@@ -145,7 +146,7 @@ TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(st
     statsGrid = gridPage(TabControlCliques, "Statistics", "statsGrid");
 
     TabControl3 = innerTabs("Cliques graph", "TabControl3");
-    PaintBox1 = grc1.build(*this, TabControl3, "Graph of cliques", kPlotSize, "PaintBox1");
+    PaintBox1 = grc1.build(*this, {.caption = "Graph of cliques", .bitmap = kPlotSize, .tabs = TabControl3});
     longestGrid = gridPage(TabControl3, "Longest path", "longestGrid", false);
     cherryGrid = gridPage(TabControl3, "Dead ends+islands", "cherryGrid", false);
     unmergedGrid = gridPage(TabControl3, "Unmerged cliques", "unmergedGrid", false);
@@ -154,8 +155,10 @@ TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(st
     uaGrid = gridPage(TabControl4, "UA table", "uaGrid");
     corrGrid = gridPage(TabControl4, "Correlations", "corrGrid");
     reproGrid = gridPage(TabControl4, "Reproducibility", "reproGrid");
-    PaintBox2 = grc2.build(*this, TabControl4, "Reprod. graph", kPlotSize, "PaintBox2");
-    PaintBox4 = grc4.build(*this, TabControl4, "Cumulative", kPlotSize, "PaintBox4");
+    PaintBox2 = grc2.build(
+        *this, {.caption = "Reprod. graph", .bitmap = kPlotSize, .boxName = "PaintBox2", .tabs = TabControl4});
+    PaintBox4 =
+        grc4.build(*this, {.caption = "Cumulative", .bitmap = kPlotSize, .boxName = "PaintBox4", .tabs = TabControl4});
     realarcsGrid = gridPage(TabControl4, "Real arcs", "realarcsGrid");
 
     buildResultOptions();

@@ -20,7 +20,7 @@ LagPage addPlotPage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString
                     const QString& checkName)
 {
     LagPage p;
-    p.box = plot.build(form, "Plot", "TabItemPlot", QSize(419, 380));
+    p.box = plot.build(form, {.caption = "Plot", .bitmap = QSize(419, 380), .pageName = "TabItemPlot"});
     const ui::SidePage& side = plot.side();
     p.page = side.page;
     auto* options = side.add(new QWidget(side.page));
@@ -82,7 +82,7 @@ LagPlotFrame::~LagPlotFrame() = default;
 void LagPlotFrame::finishFrame(int gridWidth)
 {
     addSettingsButton(page.column);
-    addNumbersPage(gridWidth, "TabItemNumbers")->setDefaultRowHeight(20);
+    addNumbersPage({.colWidth = gridWidth, .pageName = "TabItemNumbers"})->setDefaultRowHeight(20);
     TabControl1()->setCurrentIndex(0);
     connect(plotCombo, &QComboBox::currentIndexChanged, this, &LagPlotFrame::columnsPlot);
     connect(confCheck, &QCheckBox::toggled, this, &LagPlotFrame::columnsPlot);

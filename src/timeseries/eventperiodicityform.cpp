@@ -46,7 +46,7 @@ TpointspectrumForm::TpointspectrumForm(QWidget* owner) : Frame(owner, descriptio
     for (QCheckBox* box : {sigCheck, phaseCheck})
         connect(box, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 
-    addNumbersPage(100);
+    addNumbersPage({.colWidth = 100});
 }
 
 TpointspectrumForm::~TpointspectrumForm() = default;

@@ -61,7 +61,7 @@ TfilterForm::TfilterForm(QWidget* owner) : Frame(owner, description, QSize(448, 
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
     applyButton = plot.add(ui::pushButton("Apply filter", "applyButton", p));
     addSettingsButton();
-    addNumbersPage(100, "ScrollBox1");
+    addNumbersPage({.colWidth = 100, .pageName = "ScrollBox1"});
 
     registerComputeControl(applyButton);
     connect(filtertypeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {

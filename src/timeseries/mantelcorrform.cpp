@@ -35,11 +35,15 @@ TmantelcorrForm::TmantelcorrForm(QWidget* owner) : graph::PlotWindow(owner)
     graphsetButton = grc.addSettingsButton("graphsetButton", page.column);
     Grid1 = cf::addNumbers(*this, "Grid1", 150, "TabItemNumbers");
 
-    PaintBox2 = grc2.build(*this, "Spectrum", "TabItemSpectrum", QSize(419, 380), "PaintBox2");
+    PaintBox2 = grc2.build(
+        *this,
+        {.caption = "Spectrum", .bitmap = QSize(419, 380), .pageName = "TabItemSpectrum", .boxName = "PaintBox2"});
     graphsetbutton2 = grc2.addSettingsButton("graphsetbutton2");
     Grid2 = cf::addNumbers(*this, "Grid2", 150, "TabItemSpecnum");
 
-    PaintBox3 = grc3.build(*this, "Scalogram", "TabItemScalogram", QSize(419, 380), "PaintBox3");
+    PaintBox3 = grc3.build(
+        *this,
+        {.caption = "Scalogram", .bitmap = QSize(419, 380), .pageName = "TabItemScalogram", .boxName = "PaintBox3"});
     graphsetbutton3 = grc3.addSettingsButton("graphsetbutton3");
     TabControl1()->setCurrentIndex(0);
 

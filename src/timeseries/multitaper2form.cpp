@@ -86,7 +86,7 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : Frame(owner, description, Q
     c99Check = check("99% confidence", "c99Check", false);
 
     addSettingsButton();
-    addNumbersPage(90);
+    addNumbersPage({.colWidth = 90});
 }
 
 Tmultitaper2Form::~Tmultitaper2Form() = default;

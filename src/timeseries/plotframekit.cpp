@@ -5,7 +5,7 @@ namespace timeseries::plotframekit {
 Frame::Frame(QWidget* owner, const ui::Description& description, QSize bitmap) : graph::PlotWindow(owner)
 {
     describe(description);
-    plot = buildPlotTab(bitmap, "TabItemPlot");
+    plot = addPlot({.caption = "Plot", .bitmap = bitmap, .pageName = "TabItemPlot"});
 }
 
 Frame::~Frame() = default;

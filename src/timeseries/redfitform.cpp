@@ -89,7 +89,7 @@ TredfitForm::TredfitForm(QWidget* owner) : Frame(owner, description, QSize(419, 
     runsintLabel->setVisible(false);
 
     addSettingsButton();
-    addNumbersPage(90);
+    addNumbersPage({.colWidth = 90});
 }
 
 TredfitForm::~TredfitForm() = default;

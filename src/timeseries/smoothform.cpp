@@ -54,7 +54,7 @@ TsmoothForm::TsmoothForm(QWidget* owner) : Frame(owner, description, QSize(381, 
     origCheck = plot.add(ui::checkBox("Plot original values", "origCheck", p));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
     addSettingsButton();
-    addNumbersPage(120, "ScrollBox1");
+    addNumbersPage({.colWidth = 120, .pageName = "ScrollBox1"});
     Grid1->setFixedRow(false);
 
     for (QWidget* w : std::initializer_list<QWidget*>{filtertypeCombo, avnSpin, searchSpin, alphaSpin, lambdaEdit})

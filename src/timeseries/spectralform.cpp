@@ -31,7 +31,7 @@ TspectralForm::TspectralForm(QWidget* owner) : Frame(owner, description, QSize(4
     Label001 = values.value("p<0.01 line:", "Label001");
     Label005 = values.value("p<0.05 line:", "Label005");
     registerResultWidgets({fLabel, powLabel, pLabel, Label001, Label005});
-    addNumbersPage(150);
+    addNumbersPage({.colWidth = 150});
 }
 
 TspectralForm::~TspectralForm() = default;

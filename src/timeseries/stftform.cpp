@@ -33,9 +33,7 @@ TstftForm::TstftForm(QWidget* owner) : Frame(owner, description, QSize(419, 380)
     computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
     addSettingsButton();
 
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->parentWidget()->setObjectName("TabItemNumbers");
-    Grid1->setDefaultColWidth(90);
+    addNumbersPage({.colWidth = 90, .pageName = "TabItemNumbers", .fixedColumn = true});
     TabControl1()->setCurrentIndex(0);
 
     for (QWidget* w : std::initializer_list<QWidget*>{winCombo, winsizeCombo, computeButton})

@@ -24,7 +24,7 @@ TwalshForm::TwalshForm(QWidget* owner) : Frame(owner, description, QSize(419, 38
     fLabel = values.value("Peak sequency:", "fLabel");
     powLabel = values.value("Peak power:", "powLabel");
     addSettingsButton();
-    addNumbersPage(0);
+    addNumbersPage();
 }
 
 TwalshForm::~TwalshForm() = default;

@@ -47,9 +47,10 @@ TwaveletForm::TwaveletForm(QWidget* owner) : Frame(owner, description, QSize(419
     lagEdit->setEnabled(false);
     computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
     addSettingsButton();
-    addNumbersPage(100, "TabItemNumbers");
+    addNumbersPage({.colWidth = 100, .pageName = "TabItemNumbers"});
 
-    PaintBox2 = grc2.build(*this, "Filter", "TabItemFilter", QSize(419, 380), "PaintBox2");
+    PaintBox2 = grc2.build(
+        *this, {.caption = "Filter", .bitmap = QSize(419, 380), .pageName = "TabItemFilter", .boxName = "PaintBox2"});
     const ui::SidePage filter = grc2.side();
     filter.add(new QLabel("Scale", filter.page));
     scaleTrack = filter.add(ui::named(new QSlider(Qt::Horizontal, filter.page), "scaleTrack"));

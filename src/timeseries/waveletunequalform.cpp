@@ -23,7 +23,7 @@ TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner) : Frame(owner, descript
     coiCheck = plot.add(ui::checkBox("Cone of influence", "coiCheck", plot.page, true));
     connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     addSettingsButton();
-    addNumbersPage(100, "TabItemNumbers");
+    addNumbersPage({.colWidth = 100, .pageName = "TabItemNumbers"});
 }
 
 TwaveletUnequalForm::~TwaveletUnequalForm() = default;

@@ -59,7 +59,7 @@ TANOVAForm::TANOVAForm(QWidget* owner) : graph::PlotWindow(owner)
         row->addWidget(ComboBox2);
     }
 
-    PaintBox1 = grc.build(*this, "Residuals", QString(), QSize(381, 346));
+    addPlot({.caption = "Residuals", .bitmap = QSize(381, 346)});
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = grc.side();
     plot.add(new QLabel("Plot type", plot.page));

@@ -21,7 +21,7 @@ TancovaForm::TancovaForm(QWidget* owner) : graph::PlotWindow(owner)
     ancova_HTMLText = addReportPage("One-way ANCOVA", "ancova_HTMLText");
     ancova_HTMLText->parentWidget()->setObjectName("TabItemANCOVA");
 
-    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(381, 346));
+    addPlot({.caption = "Plot", .bitmap = QSize(381, 346)});
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = grc.side();
     plot.page->setObjectName("TabItemPlot");

@@ -25,9 +25,7 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : graph::PlotWindow(owner
     auto* body = new QWidget(client());
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
-    PaintBox1 = ui::named(new graph::ImagePlotBox(body), "PaintBox1");
-    PaintBox1->resizeBitmap(QSize(392, 360));
-    PaintBox1->setMinimumSize(200, 200);
+    addPlot({.bitmap = QSize(392, 360), .minimum = QSize(200, 200), .parent = body});
     row->addWidget(PaintBox1, 1);
 
     auto* panel = ui::named(new QWidget(body), "Panel1");
@@ -54,7 +52,6 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : graph::PlotWindow(owner
     stdLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addRow(5, "Standard error:", stdLabel);
     auto* graphsetButton = ui::pushButton("Graph settings", "graphsetButton", panel);
-    grc.attach(*this, PaintBox1);
     grc.useSettingsButton(graphsetButton);
     grid->addWidget(graphsetButton, 6, 0, 1, 2);
     grid->setRowStretch(7, 1);

@@ -60,7 +60,7 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : graph::PlotWindow(owner)
     bonfCheck = table.add(ui::checkBox("Bonferroni correction", "bonfCheck", table.page));
 
     // Tab "Plot": the paint box with the significance marks and the plot options beside it.
-    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(388, 408));
+    addPlot({.caption = "Plot", .bitmap = QSize(388, 408)});
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plot = grc.side();
     radioGroup(plot, "Significance", "sigGroup", corr::kSignificanceNames,

@@ -16,7 +16,7 @@ namespace univariate {
 
 MeansPlot::MeansPlot(ui::AnalysisForm* window, const QString& caption) : QObject(window), m_window(window)
 {
-    PaintBox1 = m_grc.build(*window, caption, QString(), QSize(381, 346));
+    PaintBox1 = m_grc.build(*window, {.caption = caption, .bitmap = QSize(381, 346)});
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage side = m_grc.side();
     m_page = side.page;

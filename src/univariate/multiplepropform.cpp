@@ -17,7 +17,7 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : graph::PlotWindow(owner)
     describe(description);
 
     // Plot
-    PaintBox1 = grc.build(*this, "Plot", QString(), QSize(381, 346));
+    addPlot({.caption = "Plot", .bitmap = QSize(381, 346)});
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plotPage = grc.side();
     confidenceCheck = plotPage.add(ui::checkBox("95% confidence", "confidenceCheck", plotPage.page, true));
@@ -28,9 +28,7 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : graph::PlotWindow(owner)
     grc.addSettingsButton();
 
     // Numbers
-    Grid1 = addGridPage("Numbers", "Grid1");
-    Grid1->setDefaultColWidth(103);
-    Grid1->setDefaultRowHeight(20);
+    addNumbersPage({.colWidth = 103, .fixedColumn = true})->setDefaultRowHeight(20);
 }
 
 TmultiplepropForm::~TmultiplepropForm() = default;

@@ -21,7 +21,7 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : graph::PlotWindow(owner)
     describe(description);
 
     // Kaplan-Meier plot
-    PaintBox1 = grc.build(*this, "Kaplan-Meier plot", QString(), QSize(381, 346));
+    addPlot({.caption = "Kaplan-Meier plot", .bitmap = QSize(381, 346)});
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plotPage = grc.side();
     censorCheck = plotPage.add(ui::checkBox("Censoring marks", "censorCheck", plotPage.page));

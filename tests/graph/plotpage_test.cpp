@@ -34,7 +34,7 @@ struct Window {
         graph::registerGraphWindows();
         form = std::make_unique<ui::AnalysisForm>(nullptr);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
-        page->build(*form, "Plot", "TabItemPlot", QSize(300, 200));
+        page->build(*form, {.caption = "Plot", .bitmap = QSize(300, 200), .pageName = "TabItemPlot"});
         settings = page->addSettingsButton();
         form->resize(500, 320);
         form->show();
@@ -155,41 +155,75 @@ TEST(PlotPage, AStaleWindowFadesItsPlot)
     EXPECT_LT(reddest(shown()), 40);
 }
 
-// A box the window places itself, later put on a tab, a box that scrolls and
-// a settings button the window places are all the page's: its graph draws in
-// the box and the button waits for it.
-TEST(PlotPage, BoxesAndButtonsTheWindowPlacesBelongToThePage)
+// Wherever the window puts a page's box (in its own layout, on one of its
+// tabs, on a tab of an inner tab control, scrolling on a tab), the box and a
+// settings button the window places belong to the page: its graph draws in
+// the box, the button waits for it, and Copy on the page's tab takes the box.
+TEST(PlotPage, EveryPlacementOfTheBoxBelongsToThePage)
 {
     graph::registerGraphWindows();
     ui::AnalysisForm form(nullptr);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
-
-    graph::PlotPage placed;
-    graph::ImagePlotBox* box = placed.makeBox(form, &form, QSize(300, 200), "PaintBox3", QSize(220, 180));
-    EXPECT_EQ(placed.box(), box);
-    EXPECT_EQ(box->objectName(), "PaintBox3");
-    EXPECT_EQ(box->minimumSize(), QSize(220, 180));
-    EXPECT_EQ(box->image().size(), QSize(300, 200));
-    const int tabs = form.TabControl1()->count();
-    const ui::SidePage& side = placed.addTab("Plot", "TabItemPlot");
-    EXPECT_EQ(form.TabControl1()->count(), tabs + 1);
-    EXPECT_EQ(side.page->objectName(), "TabItemPlot");
-    EXPECT_TRUE(side.page->isAncestorOf(box));
-    QPushButton* settings = placed.addSettingsButton(side.page, "graphsetButton3");
-    EXPECT_EQ(settings->text(), "Graph settings");
-    EXPECT_EQ(settings->objectName(), "graphsetButton3");
-    EXPECT_FALSE(settings->isEnabled());
-    placed.plot();
-    EXPECT_TRUE(settings->isEnabled());
-    EXPECT_EQ(box->graph(), placed.get());
-
-    graph::PlotPage scrolled;
+    auto* inner = new QTabWidget(&form);
     auto* scroll = new QScrollArea(&form);
-    graph::ImagePlotBox* wide = scrolled.makeScrolledBox(form, scroll, QSize(640, 120), "PaintBox4");
-    EXPECT_EQ(scroll->widget(), wide);
-    EXPECT_EQ(wide->size(), QSize(640, 120));
-    scrolled.plot();
-    EXPECT_EQ(wide->graph(), scrolled.get());
+    auto* holder = new QWidget(&form);
+
+    struct Case {
+        const char* what;
+        graph::PageLayout layout;
+        bool onTab;
+    };
+    const Case cases[] = {
+        {"placed by the window",
+         {.bitmap = QSize(300, 200), .boxName = "PaintBox3", .minimum = QSize(220, 180), .parent = holder},
+         false},
+        {"on a tab of the window", {.caption = "Plot", .bitmap = QSize(300, 200), .pageName = "TabItemPlot"}, true},
+        {"on an inner tab", {.caption = "Cumulative", .bitmap = QSize(300, 200), .tabs = inner}, true},
+        {"scrolling on a tab",
+         {.caption = "Relay plot", .bitmap = QSize(640, 120), .pageName = "TabItemRelay", .scroll = scroll},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int tabs = form.TabControl1()->count();
+        const int innerTabs = inner->count();
+        graph::PlotPage page;
+        graph::ImagePlotBox* box = page.build(form, c.layout);
+        EXPECT_EQ(page.box(), box);
+        EXPECT_EQ(box->objectName(), c.layout.boxName);
+        EXPECT_EQ(box->image().size(), c.layout.bitmap);
+        if (c.layout.scroll) {
+            EXPECT_EQ(c.layout.scroll->widget(), box);
+            EXPECT_EQ(box->size(), c.layout.bitmap);
+        } else {
+            EXPECT_EQ(box->minimumSize(), c.layout.minimum);
+        }
+        EXPECT_EQ(form.TabControl1()->count(), tabs + (c.onTab && !c.layout.tabs ? 1 : 0));
+        EXPECT_EQ(inner->count(), innerTabs + (c.layout.tabs ? 1 : 0));
+        EXPECT_EQ(page.page() != nullptr, c.onTab);
+        QWidget* parent = c.onTab ? page.page() : holder;
+        EXPECT_TRUE(parent->isAncestorOf(box));
+        if (!c.layout.pageName.isEmpty()) {
+            EXPECT_EQ(page.page()->objectName(), c.layout.pageName);
+        }
+
+        QPushButton* settings = page.addSettingsButton(parent, "graphsetButton3");
+        EXPECT_EQ(settings->text(), "Graph settings");
+        EXPECT_FALSE(settings->isEnabled());
+        graph::GraphHandle& g = page.plot();
+        graph::addline(g, 0, 0, 1, 1, 1, 0xFFFF0000u, graph::DashStyle::Solid, 4);
+        graph::autoscale(g, true, true);
+        page.draw();
+        EXPECT_TRUE(settings->isEnabled());
+        EXPECT_EQ(box->graph(), page.get());
+
+        if (c.onTab && !c.layout.tabs) {
+            form.TabControl1()->setCurrentWidget(page.page());
+            QApplication::clipboard()->clear();
+            form.copyButtonClick();
+            EXPECT_EQ(QApplication::clipboard()->image().size(), box->image().size());
+        }
+    }
 }
 
 } // namespace

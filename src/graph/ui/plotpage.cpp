@@ -14,69 +14,41 @@ namespace graph {
 
 PlotPage::~PlotPage() = default;
 
-ImagePlotBox* PlotPage::build(ui::AnalysisForm& form, const QString& caption, const QString& pageName, QSize bitmap,
-                              const QString& boxName, QSize minimum)
-{
-    makeBox(form, &form, bitmap, boxName, minimum);
-    addTab(caption, pageName);
-    return m_box;
-}
-
-ImagePlotBox* PlotPage::makeBox(ui::AnalysisForm& form, QWidget* parent, QSize bitmap, const QString& boxName,
-                                QSize minimum)
+ImagePlotBox* PlotPage::build(ui::AnalysisForm& form, const PageLayout& layout)
 {
     m_form = &form;
-    m_box = ui::named(new ImagePlotBox(parent), boxName);
-    m_box->resizeBitmap(bitmap);
-    if (minimum.isValid())
-        m_box->setMinimumSize(minimum);
+    QWidget* parent = layout.parent ? layout.parent : &form;
+    m_box = ui::named(new ImagePlotBox(layout.scroll ? nullptr : parent), layout.boxName);
+    m_box->resizeBitmap(layout.bitmap);
+    if (layout.scroll) {
+        m_box->resize(layout.bitmap);
+        layout.scroll->setWidget(m_box);
+    } else if (layout.minimum.isValid()) {
+        m_box->setMinimumSize(layout.minimum);
+    }
+    if (layout.caption.isEmpty())
+        return m_box;
+
+    if (layout.tabs) {
+        auto* page = new QWidget;
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_box->setParent(page);
+        row->addWidget(m_box, 1);
+        auto* column = new QVBoxLayout;
+        column->addStretch(1);
+        row->addLayout(column);
+        layout.tabs->addTab(page, layout.caption);
+        m_side = ui::SidePage{page, column};
+    } else {
+        m_side = form.addSidePage(layout.caption, layout.scroll ? static_cast<QWidget*>(layout.scroll) : m_box);
+    }
+    if (!layout.pageName.isEmpty())
+        m_side.page->setObjectName(layout.pageName);
+    // The page copies and prints its box, scrolled or not.
+    if (layout.tabs || layout.scroll)
+        form.setPageSource(m_side.page, m_box, m_box);
     return m_box;
-}
-
-ImagePlotBox* PlotPage::makeScrolledBox(ui::AnalysisForm& form, QScrollArea* scroll, QSize bitmap,
-                                        const QString& boxName)
-{
-    makeBox(form, nullptr, bitmap, boxName, QSize());
-    m_box->resize(bitmap);
-    scroll->setWidget(m_box);
-    return m_box;
-}
-
-const ui::SidePage& PlotPage::addTab(const QString& caption, const QString& pageName)
-{
-    m_side = m_form->addSidePage(caption, m_box);
-    if (!pageName.isEmpty())
-        m_side.page->setObjectName(pageName);
-    return m_side;
-}
-
-ImagePlotBox* PlotPage::build(ui::AnalysisForm& form, QTabWidget* tabs, const QString& caption, QSize bitmap,
-                              const QString& boxName)
-{
-    m_form = &form;
-    auto* page = new QWidget;
-    auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(makeBox(form, page, bitmap, boxName), 1);
-    auto* column = new QVBoxLayout;
-    column->addStretch(1);
-    row->addLayout(column);
-    tabs->addTab(page, caption);
-    form.setPageSource(page, m_box, m_box);
-    m_side = ui::SidePage{page, column};
-    return m_box;
-}
-
-void PlotPage::attach(ui::AnalysisForm& form, ImagePlotBox* box)
-{
-    m_form = &form;
-    m_box = box;
-}
-
-void PlotPage::attach(ui::AnalysisForm& form, ImagePlotBox* box, const ui::SidePage& side)
-{
-    attach(form, box);
-    m_side = side;
 }
 
 QVBoxLayout* PlotPage::addPanel(int width)

@@ -8,8 +8,8 @@
 // the window as everywhere.
 //
 // Every window that hosts a plot does it through a PlotPage: a member of the
-// window, built in its constructor; the graph routines take it as they take
-// a graph handle (page->title, *page).
+// window, built in its constructor with one call to build; the graph
+// routines take it as they take a graph handle (page->title, *page).
 
 #include "graph/ui/graphhandle.h"
 #include "ui/analysisform.h"
@@ -25,38 +25,41 @@ namespace graph {
 
 class ImagePlotBox;
 
+// Where a page's paint box stands and what it is called. Fields are given
+// by name: {.caption = "Plot", .bitmap = QSize(381, 345)}.
+struct PageLayout {
+    // The tab's caption; empty: no tab, the window places the box (or the
+    // scroll area around it) in its own layout.
+    QString caption{};
+    // The box's bitmap, in pixels.
+    QSize bitmap{};
+    // The tab's object name (none when empty) and the box's.
+    QString pageName{};
+    QString boxName = "PaintBox1";
+    // The least size of the box (invalid: none; a scrolled box has none).
+    QSize minimum = QSize(200, 150);
+    // A tab control inside one of the window's pages that takes the tab,
+    // instead of the window's own tabs.
+    QTabWidget* tabs = nullptr;
+    // A scroll area that scrolls over the box, kept at its bitmap's size;
+    // with a caption, the tab holds the area.
+    QScrollArea* scroll = nullptr;
+    // The box's parent when it has neither a tab nor a scroll area.
+    QWidget* parent = nullptr;
+};
+
 class PlotPage {
 public:
-    // An empty page; build or attach gives it its box.
+    // An empty page; build gives it its box.
     PlotPage() = default;
     ~PlotPage();
     PlotPage(const PlotPage&) = delete;
     PlotPage& operator=(const PlotPage&) = delete;
 
-    // Adds the tab `caption` to the window (object name `pageName` when
-    // given) with a new paint box `boxName` whose bitmap is `bitmap` pixels,
-    // kept at least `minimum` large.
-    ImagePlotBox* build(ui::AnalysisForm& form, const QString& caption, const QString& pageName, QSize bitmap,
-                        const QString& boxName = "PaintBox1", QSize minimum = QSize(200, 150));
-    // The page's paint box `boxName` (a `bitmap` bitmap, at least `minimum`
-    // large when that is valid) in `parent`, for the window to place in its
-    // own layout; addTab can put it on a tab later.
-    ImagePlotBox* makeBox(ui::AnalysisForm& form, QWidget* parent, QSize bitmap, const QString& boxName = "PaintBox1",
-                          QSize minimum = QSize(200, 150));
-    // The page's paint box `boxName` at the fixed size of its `bitmap` inside
-    // `scroll`, which scrolls over it.
-    ImagePlotBox* makeScrolledBox(ui::AnalysisForm& form, QScrollArea* scroll, QSize bitmap, const QString& boxName);
-    // The tab `caption` (object name `pageName` when given) around the box
-    // made by makeBox, with the options column at its right.
-    const ui::SidePage& addTab(const QString& caption, const QString& pageName = {});
-    // The same page in `tabs`, a tab control inside one of the window's pages.
-    ImagePlotBox* build(ui::AnalysisForm& form, QTabWidget* tabs, const QString& caption, QSize bitmap,
-                        const QString& boxName);
-    // The graph of a paint box the window places itself (no tab, no column).
-    void attach(ui::AnalysisForm& form, ImagePlotBox* box);
-    // The same on a side page the window built around its box (a scroll
-    // area, say): the page's column is the options column.
-    void attach(ui::AnalysisForm& form, ImagePlotBox* box, const ui::SidePage& side);
+    // The page's paint box, placed as `layout` says: on a tab of the
+    // window with the options column at its right, on a tab of an inner tab
+    // control, or left to the window to place.
+    ImagePlotBox* build(ui::AnalysisForm& form, const PageLayout& layout);
 
     ImagePlotBox* box() const { return m_box; }
     // The tab (null for a box placed by the window) and its options column.

@@ -4,23 +4,10 @@
 
 namespace graph {
 
-ui::SidePage PlotWindow::buildPlotTab(QSize bitmap, const QString& pageName)
+ui::SidePage PlotWindow::addPlot(const PageLayout& layout)
 {
-    PaintBox1 = grc.build(*this, "Plot", pageName, bitmap);
+    PaintBox1 = grc.build(*this, layout);
     return grc.side();
-}
-
-ui::SidePage PlotWindow::addPlotTab(QSize bitmap, const QString& pageName)
-{
-    ui::SidePage side = buildPlotTab(bitmap, pageName);
-    PaintBox1->setMinimumSize(200, 200);
-    return side;
-}
-
-void PlotWindow::attachPlotBox(ImagePlotBox* box)
-{
-    PaintBox1 = box;
-    grc.attach(*this, box);
 }
 
 QPushButton* PlotWindow::addSettingsButton(QBoxLayout* column)
@@ -36,14 +23,14 @@ QPushButton* PlotWindow::addSettingsButton(const QString& caption, const QString
     return graphsetButton;
 }
 
-ui::ResultGrid* PlotWindow::addNumbersPage(int colWidth, const QString& pageName)
+ui::ResultGrid* PlotWindow::addNumbersPage(const NumbersLayout& layout)
 {
-    Grid1 = addGridPage("Numbers", "Grid1");
-    if (!pageName.isEmpty())
-        Grid1->parentWidget()->setObjectName(pageName);
-    Grid1->setFixedColumn(false);
-    if (colWidth > 0)
-        Grid1->setDefaultColWidth(colWidth);
+    Grid1 = addGridPage("Numbers", layout.name);
+    if (!layout.pageName.isEmpty())
+        Grid1->parentWidget()->setObjectName(layout.pageName);
+    Grid1->setFixedColumn(layout.fixedColumn);
+    if (layout.colWidth > 0)
+        Grid1->setDefaultColWidth(layout.colWidth);
     return Grid1;
 }
 
