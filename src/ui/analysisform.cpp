@@ -182,15 +182,7 @@ ResultGrid* AnalysisForm::addGridPage(const QString& caption, const QString& nam
     return viewPage<ResultGrid>(*this, newPage(caption), name);
 }
 
-void AnalysisForm::addPlotPage(const QString& caption, QWidget* plot)
-{
-    QWidget* page = newPage(caption);
-    plot->setParent(page);
-    page->layout()->addWidget(plot);
-    setPageSource(page, plot, dynamic_cast<ImageSource*>(plot));
-}
-
-SidePage AnalysisForm::addSidePage(const QString& caption, QWidget* content)
+SidePage AnalysisForm::addSidePage(const QString& caption, QWidget* content, QTabWidget* tabs)
 {
     auto* page = new QWidget;
     auto* row = new QHBoxLayout(page);
@@ -200,7 +192,7 @@ SidePage AnalysisForm::addSidePage(const QString& caption, QWidget* content)
     auto* column = new QVBoxLayout;
     column->addStretch(1);
     row->addLayout(column);
-    TabControl1()->addTab(page, caption);
+    (tabs ? tabs : TabControl1())->addTab(page, caption);
     if (auto* grid = dynamic_cast<ResultGrid*>(content))
         setPageSource(page, grid);
     else
@@ -339,6 +331,7 @@ void AnalysisForm::setBusy(bool busy, BusyDisplay display)
     m_processing = busy;
     if (busy) {
         m_wasEnabled.clear();
+        m_focusBefore = focusWidget();
         auto disable = [this](QWidget* c) {
             m_wasEnabled.emplace_back(c, c->isEnabled());
             c->setEnabled(false);
@@ -351,6 +344,7 @@ void AnalysisForm::setBusy(bool busy, BusyDisplay display)
             if (s.page && s.target)
                 disable(s.target);
         closeButton()->setEnabled(false);
+        m_focusDuring = focusWidget();
         m_computingLabel->show();
         if (display == BusyDisplay::Progress) {
             m_progressBar->setValue(0);
@@ -364,6 +358,13 @@ void AnalysisForm::setBusy(bool busy, BusyDisplay display)
                 c->setEnabled(enabled);
         m_wasEnabled.clear();
         closeButton()->setEnabled(true);
+        // A control that started the run (a spin box stepped with the arrow
+        // keys, say) takes the keys again, unless the user moved on.
+        if (m_focusBefore && m_focusBefore != m_focusDuring && m_focusBefore->isEnabled() &&
+            focusWidget() == m_focusDuring)
+            m_focusBefore->setFocus(Qt::OtherFocusReason);
+        m_focusBefore = nullptr;
+        m_focusDuring = nullptr;
         m_indicator->hide();
         m_progressBar->hide();
         m_computingLabel->hide();

@@ -281,11 +281,10 @@ public:
     // the view's parent, so a window can add a panel below it.
     ReportView* addReportPage(const QString& caption, const QString& name);
     ResultGrid* addGridPage(const QString& caption, const QString& name);
-    // `plot` must be an ImageSource.
-    void addPlotPage(const QString& caption, QWidget* plot);
     // A page with `content` (an ImageSource plot or a ResultGrid, which Copy
-    // then takes) and a column for options at its right.
-    SidePage addSidePage(const QString& caption, QWidget* content);
+    // then takes) and a column for options at its right, on the window's tabs
+    // or on `tabs`, a tab control inside one of its pages.
+    SidePage addSidePage(const QString& caption, QWidget* content, QTabWidget* tabs = nullptr);
     // A report view filling the rest of a window without tabs; Copy takes it.
     ReportView* addClientReport(const QString& name);
     // A grid at the foot of the client of a window without tabs; Copy takes it.
@@ -637,6 +636,10 @@ private:
     std::vector<QPointer<QWidget>> m_resultWidgets;
     std::vector<QPointer<QLabel>> m_statusLabels;
     std::vector<std::pair<QPointer<QWidget>, bool>> m_wasEnabled;
+    // The control that had the keyboard when a run began, and where focus
+    // went when the run disabled it: it gets the keyboard back afterwards.
+    QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_focusDuring;
     std::function<void()> m_copyAction;
     std::function<void()> m_graphSettings;
     bool m_processing = false;

@@ -111,7 +111,7 @@ TEST(AnalysisForm, CopyTakesTheActivePageByItsKind)
     grid->setCell(0, 1, "n");
     grid->setCell(1, 1, "7");
     auto* plot = new SwatchPlot;
-    form->addPlotPage("Plot", plot);
+    form->addSidePage("Plot", plot);
     EXPECT_EQ(testutil::control<QTabWidget>(form, "TabControl1")->count(), 3);
     EXPECT_EQ(testutil::control<ui::ReportView>(form, "reportView"), report);
 

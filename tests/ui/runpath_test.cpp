@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -560,4 +561,34 @@ TEST(RunPath, WorkWithoutABusyStateRunsBesideARunAndReportsOnce)
 
     ASSERT_TRUE(w.release());
     EXPECT_EQ(w.report->text(), "1 from 1");
+}
+
+// A run disables the control that started it; afterwards that control has the
+// keyboard again (a second arrow key steps the box again), unless the user
+// put the keyboard elsewhere while the run went on.
+TEST(RunPath, TheControlThatStartedARunGetsTheKeyboardBack)
+{
+    RunWindow w;
+    auto* spin = new QSpinBox(w.form);
+    // Not the control next in the focus chain, where the keyboard goes by itself.
+    QLineEdit* other = w.countEdit;
+    w.form->registerComputeControl(spin);
+    w.form->show();
+    w.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.form));
+
+    for (const bool moveOn : {false, true}) {
+        SCOPED_TRACE(moveOn ? "the user moved on" : "the user waited");
+        spin->setFocus();
+        ASSERT_TRUE(spin->hasFocus());
+        ASSERT_TRUE(w.startHeld());
+        EXPECT_FALSE(spin->isEnabled());
+        EXPECT_FALSE(spin->hasFocus());
+        if (moveOn)
+            other->setFocus();
+        ASSERT_TRUE(w.release());
+        EXPECT_TRUE(spin->isEnabled());
+        EXPECT_EQ(spin->hasFocus(), !moveOn);
+        EXPECT_EQ(other->hasFocus(), moveOn);
+    }
 }

@@ -29,24 +29,12 @@ ImagePlotBox* PlotPage::build(ui::AnalysisForm& form, const PageLayout& layout)
     if (layout.caption.isEmpty())
         return m_box;
 
-    if (layout.tabs) {
-        auto* page = new QWidget;
-        auto* row = new QHBoxLayout(page);
-        row->setContentsMargins(0, 0, 0, 0);
-        m_box->setParent(page);
-        row->addWidget(m_box, 1);
-        auto* column = new QVBoxLayout;
-        column->addStretch(1);
-        row->addLayout(column);
-        layout.tabs->addTab(page, layout.caption);
-        m_side = ui::SidePage{page, column};
-    } else {
-        m_side = form.addSidePage(layout.caption, layout.scroll ? static_cast<QWidget*>(layout.scroll) : m_box);
-    }
+    m_side =
+        form.addSidePage(layout.caption, layout.scroll ? static_cast<QWidget*>(layout.scroll) : m_box, layout.tabs);
     if (!layout.pageName.isEmpty())
         m_side.page->setObjectName(layout.pageName);
     // The page copies and prints its box, scrolled or not.
-    if (layout.tabs || layout.scroll)
+    if (layout.scroll)
         form.setPageSource(m_side.page, m_box, m_box);
     return m_box;
 }
