@@ -24,6 +24,7 @@ TlinmultimultiForm::TlinmultimultiForm(QWidget* owner) : ui::AnalysisForm(owner)
     df1Label = ui::valueRow(grid, 3, "df1:", "df1Label", top);
     df2Label = ui::valueRow(grid, 4, "df2:", "df2Label", top);
     pregLabel = ui::valueRow(grid, 5, "p(regression)", "pregLabel", top);
+    registerResultWidgets({lambdaLabel, FLabel, df1Label, df2Label, pregLabel});
     grid->setColumnStretch(2, 1);
     auto* layout = static_cast<QVBoxLayout*>(client()->layout());
     layout->addWidget(top);

@@ -23,6 +23,7 @@ TnaivebayesForm::TnaivebayesForm(QWidget* owner) : ui::AnalysisForm(owner)
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(new QLabel("% correct:", row));
     jackLabel = ui::named(new QLabel("-", row), "jackLabel");
+    registerResultWidgets({jackLabel});
     line->addWidget(jackLabel);
     line->addStretch(1);
     client()->layout()->addWidget(row);

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -115,7 +116,9 @@ Tag parseTag(QStringView body)
 
 class Builder {
 public:
-    explicit Builder(QTextDocument& doc) : m_doc(doc), m_cursor(&doc) {}
+    // `muted`: coloured text and links take the text's own colour, as in a
+    // report greyed as the run before's.
+    Builder(QTextDocument& doc, bool muted) : m_doc(doc), m_cursor(&doc), m_muted(muted) {}
 
     void run(const QString& mini);
 
@@ -186,6 +189,7 @@ private:
     std::vector<int> m_tabs;
     std::vector<int> m_blocksWithTabs;
     Qt::Alignment m_align = Qt::AlignLeft;
+    bool m_muted = false;
 };
 
 void Builder::tag(const Tag& t)
@@ -241,7 +245,7 @@ void Builder::tag(const Tag& t)
     } else if (name == "sup") {
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     } else if (name == "font") {
-        if (auto c = parseColor(t.attribute("color")))
+        if (auto c = parseColor(t.attribute("color")); c && !m_muted)
             f.setForeground(*c);
         bool ok = false;
         const double size = t.attribute("size").trimmed().toDouble(&ok);
@@ -254,7 +258,8 @@ void Builder::tag(const Tag& t)
         f.setAnchor(true);
         f.setAnchorHref(t.attribute("href"));
         f.setFontUnderline(true);
-        f.setForeground(QColor(0, 0, 238));
+        if (!m_muted)
+            f.setForeground(QColor(0, 0, 238));
     } else {
         return; // unknown tags vanish
     }
@@ -345,11 +350,39 @@ void Builder::fixTabs()
 
 } // namespace
 
-void fillReportDocument(QTextDocument& doc, const QString& mini)
+namespace {
+
+void fillDocument(QTextDocument& doc, const QString& mini, bool muted)
 {
     doc.clear();
-    Builder builder(doc);
+    Builder builder(doc, muted);
     builder.run(mini);
+}
+
+// A disabled view (a report kept from the run before) shows its coloured text
+// grey like the rest; enabled again, the colours come back where they were.
+class EnabledWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            auto* view = static_cast<ReportView*>(watched);
+            const int h = view->horizontalScrollBar()->value();
+            const int v = view->verticalScrollBar()->value();
+            fillDocument(*view->document(), view->text(), !view->isEnabled());
+            view->horizontalScrollBar()->setValue(h);
+            view->verticalScrollBar()->setValue(v);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void fillReportDocument(QTextDocument& doc, const QString& mini)
+{
+    fillDocument(doc, mini, false);
 }
 
 ReportView::ReportView(QWidget* parent) : QTextBrowser(parent)
@@ -359,13 +392,14 @@ ReportView::ReportView(QWidget* parent) : QTextBrowser(parent)
     // The view never navigates: every link goes to the system browser.
     setOpenLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    installEventFilter(new EnabledWatcher(this));
 }
 
 void ReportView::setText(const QString& mini)
 {
     m_raw = mini;
     document()->setUndoRedoEnabled(false);
-    fillReportDocument(*document(), mini);
+    fillDocument(*document(), mini, !isEnabled());
     // A new text is read from its first line.
     moveCursor(QTextCursor::Start);
     verticalScrollBar()->setValue(0);

@@ -88,6 +88,9 @@ TEST_F(LinmultimultiWindow, AFailedFitKeepsTheOneBeforeMarkedAsSuch)
     EXPECT_TRUE(f->isStale());
     EXPECT_FALSE(f->Grid1->isEnabled());
     EXPECT_EQ(f->lambdaLabel->text(), "0.0638");
+    // The overall test above the table is the earlier fit's too.
+    for (QLabel* label : {f->lambdaLabel, f->FLabel, f->df1Label, f->df2Label, f->pregLabel})
+        EXPECT_FALSE(label->isEnabled()) << label->objectName().toStdString();
     EXPECT_EQ(f->Grid1->toText(), grid);
 
     select(1, 5, 32);
@@ -95,6 +98,7 @@ TEST_F(LinmultimultiWindow, AFailedFitKeepsTheOneBeforeMarkedAsSuch)
     f->execute();
     EXPECT_FALSE(f->isStale());
     EXPECT_TRUE(f->Grid1->isEnabled());
+    EXPECT_TRUE(f->lambdaLabel->isEnabled());
 }
 
 TEST_F(LinmultimultiWindow, AnswersThatChangeNothing)

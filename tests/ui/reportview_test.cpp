@@ -96,6 +96,38 @@ TEST(ReportView, TagsRenderAsSpecified)
     EXPECT_FALSE(plain.isAnchor());
 }
 
+// A report greyed as the run before's (its view disabled) greys its coloured
+// text and links too, and keeps its place; enabled, the colours come back.
+TEST(ReportView, ADisabledReportGreysItsColouredText)
+{
+    ui::ReportView view;
+    QString mini = "<font color=\"claBrown\">ICC</font> <a href=\"https://example.org/\">link</a> plain";
+    for (int i = 0; i < 60; ++i)
+        mini += "<br>line";
+    view.resize(300, 120);
+    view.setText(mini);
+    view.show();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+    const int scrolled = view.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QTextDocument& doc = *view.document();
+    ASSERT_EQ(formatOf(doc, "ICC").foreground().color(), QColor(0xA5, 0x2A, 0x2A));
+
+    view.setEnabled(false);
+    EXPECT_FALSE(formatOf(doc, "ICC").hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_FALSE(formatOf(doc, "link").hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(formatOf(doc, "link").anchorHref(), "https://example.org/");
+    EXPECT_EQ(view.verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(view.text(), mini);
+    // A text set while the view is greyed is greyed too.
+    view.setText(mini);
+    EXPECT_FALSE(formatOf(doc, "ICC").hasProperty(QTextFormat::ForegroundBrush));
+
+    view.setEnabled(true);
+    EXPECT_EQ(formatOf(doc, "ICC").foreground().color(), QColor(0xA5, 0x2A, 0x2A));
+    EXPECT_EQ(formatOf(doc, "link").foreground().color(), QColor(0, 0, 238));
+}
+
 TEST(ReportView, TolerantText)
 {
     const struct {
