@@ -25,8 +25,12 @@ Fit fit(const TarrayDD& data, std::int32_t n, const std::vector<std::int32_t>& x
         double ss = 0.0;
         for (std::int32_t r = 1; r <= n; ++r)
             ss += (data[r][c] - mk) * (data[r][c] - mk);
-        // A constant column (zeros included) is collinear with the constant.
-        if (!(ss > 0.0))
+        // A constant column (zeros included) is collinear with the constant;
+        // equal values tell it where their mean's rounding leaves ss above 0.
+        bool constant = true;
+        for (std::int32_t r = 2; r <= n && constant; ++r)
+            constant = data[r][c] == data[1][c];
+        if (constant || !(ss > 0.0))
             return f;
         mean[static_cast<std::size_t>(k)] = mk;
         len[static_cast<std::size_t>(k)] = std::sqrt(ss);

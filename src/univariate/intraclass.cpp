@@ -49,7 +49,7 @@ Result compute(const Table& t)
 {
     Result r;
     const twowaynorep::Sums s = twowaynorep::sums(t);
-    if (s.error <= 0.0) {
+    if (twowaynorep::zeroError(s)) {
         r.error = twowaynorep::kZeroError;
         return r;
     }

@@ -3,6 +3,8 @@
 #include "numlib/reportwriter.h"
 #include "univariate/posthoc.h"
 
+#include <limits>
+
 namespace univariate::twowaynorep {
 
 TableRead readTable(const numlib::Tmyarray& arr, int minRows, int minCols, const char* sizeMessage,
@@ -55,14 +57,20 @@ Sums sums(const Table& t)
     s.rows = rowsq / t.cols - C;
     s.cols = colsq / t.rows - C;
     s.error = s.total - (s.rows + s.cols);
+    s.raw = sq;
     return s;
+}
+
+bool zeroError(const Sums& s)
+{
+    return s.error <= 64 * std::numeric_limits<double>::epsilon() * s.raw;
 }
 
 Result compute(const Table& t)
 {
     Result r;
     const Sums s = sums(t);
-    if (s.error <= 0.0) {
+    if (zeroError(s)) {
         r.error = kZeroError;
         return r;
     }

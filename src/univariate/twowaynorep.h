@@ -39,8 +39,13 @@ TableRead readTable(const numlib::Tmyarray& arr, int minRows, int minCols, const
 // squared values, of squared row totals over c and of squared column totals over r.
 struct Sums {
     double total = 0.0, rows = 0.0, cols = 0.0, error = 0.0;
+    double raw = 0.0; // the sum of the squared values, the scale of the sums' rounding
 };
 Sums sums(const Table& t);
+// Whether the error sum of squares is zero: an additive table's error comes
+// out of the sums as rounding of the squared values (1E-13 for three rows of
+// decimals), not as an error.
+bool zeroError(const Sums& s);
 
 struct Effect {
     double ss = 0.0, ms = 0.0, F = 0.0, p = 1.0;

@@ -123,6 +123,9 @@ TEST(MultipleRegression, EdgeCases)
     // A column of zeros, and collinear columns.
     numlib::Tmyarray zeros = small({{1, 3, 2, 5, 4}, {1, 2, 3, 4, 5}, {0, 0, 0, 0, 0}});
     EXPECT_EQ(mr::compute(zeros).error, base::kRegressionNotInvertible);
+    // A constant column whose mean does not come out exactly (three 0.2s).
+    numlib::Tmyarray decimals = small({{1.4, 1.4, 1.3}, {0.2, 0.2, 0.2}});
+    EXPECT_EQ(mr::compute(decimals).error, base::kRegressionNotInvertible);
     numlib::Tmyarray collinear = small({{1, 3, 2, 5, 4, 7}, {1, 2, 3, 4, 5, 6}, {2, 4, 6, 8, 10, 12}});
     EXPECT_EQ(mr::compute(collinear).error, base::kRegressionNotInvertible);
     // All dependent values equal, compared as values.

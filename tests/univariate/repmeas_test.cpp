@@ -242,6 +242,8 @@ TEST(TwowayNorep, AgainstAov)
     }
     EXPECT_TRUE(nr::compute(fromRows({{1, 2}, {3, 5}})).error.empty());
     EXPECT_EQ(nr::compute(fromRows({{1, 2, 4}, {3, 4, 6}})).error, nr::kZeroError);
+    // Additive in decimals: the sums leave an error of about 1E-13.
+    EXPECT_EQ(nr::compute(fromRows({{14.4, 18.4, 12.8}, {5.7, 9.7, 4.1}, {5.7, 9.7, 4.1}})).error, nr::kZeroError);
 }
 
 TEST(Intraclass, AgainstPsych)
@@ -260,6 +262,7 @@ TEST(Intraclass, AgainstPsych)
     const std::string text = icc::report(icc::compute(table("sf")));
     EXPECT_NE(text.find("<font color=\"claBrown\"><b>Model 2"), std::string::npos);
     EXPECT_EQ(icc::compute(fromRows({{1, 2}, {3, 4}})).error, nr::kZeroError);
+    EXPECT_EQ(icc::compute(fromRows({{14.4, 18.4, 12.8}, {5.7, 9.7, 4.1}, {5.7, 9.7, 4.1}})).error, nr::kZeroError);
 }
 
 } // namespace repmeas_test
