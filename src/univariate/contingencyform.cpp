@@ -119,6 +119,7 @@ void TcontingencyForm::execute()
         [this](TableRun run, const Table& in) {
             m_arr = in.arr;
             m_data = in.data;
+            m_expectedShown = in.options.expected;
             // Fisher's test runs unasked: a table it cannot take is said in
             // the report, not in a box.
             m_fisher = std::move(run.fisher);
@@ -150,7 +151,12 @@ bool TcontingencyForm::columnsPlot()
         [](const TestsInput& in, const base::ProgressCallback& progress) {
             return std::make_shared<const ct::Result>(ct::computeTests(*in.data, in.options, progress));
         },
-        [this](std::shared_ptr<const ct::Result> tests) { showTests(*tests); }, {.random = true});
+        [this](std::shared_ptr<const ct::Result> tests, const TestsInput& in) {
+            m_expectedShown = in.options.expected;
+            showTests(*tests);
+            fillTable();
+        },
+        {.random = true});
 }
 
 void TcontingencyForm::fillTable()
@@ -158,8 +164,7 @@ void TcontingencyForm::fillTable()
     if (!m_data || !m_arr)
         return;
     const int item = std::max(0, residCombo->currentIndex());
-    const ct::ResidualTable t =
-        ct::residualtable(*m_data, expectedCheck->isChecked(), static_cast<ct::ResidualItem>(item));
+    const ct::ResidualTable t = ct::residualtable(*m_data, m_expectedShown, static_cast<ct::ResidualItem>(item));
     const int rows = m_data->rows;
     const int cols = m_data->cols;
     const auto name = [](const StringList& names, int k) {
@@ -199,7 +204,6 @@ void TcontingencyForm::computeButtonClick()
 void TcontingencyForm::expectedCheckChange()
 {
     columnsPlot();
-    fillTable();
 }
 
 void TcontingencyForm::residComboChange()

@@ -58,4 +58,7 @@ private:
     std::shared_ptr<const univariate::contingency::Input> m_data;
     univariate::contingency::FisherResult m_fisher;
     univariate::contingency::Result m_tests;
+    // The mode of the tests shown ("Sample vs. expected"), which the residual
+    // table follows: a refused or cancelled change of the box changes neither.
+    bool m_expectedShown = false;
 };

@@ -370,20 +370,23 @@ TEST_F(ContingencyWindow, SampleAgainstExpectedNeedsTwoColumns)
         EXPECT_FALSE(f->isStale());
     }
 
-    // Three columns: the box; the report stays, the residual table is refilled.
+    // Three columns: the box; the report and the residual table stay those
+    // of the whole table, which the window still shows.
     testutil::control<QCheckBox>(f, "expectedCheck")->setChecked(false);
     ASSERT_TRUE(idle(f));
     counts(2, 3, {1, 2, 3, 4, 5, 6});
     f->execute();
     ASSERT_TRUE(idle(f));
     const std::string tableReport = report(f);
+    const std::string residuals = testutil::control<ui::ResultGrid>(f, "Grid1")->toText();
+    ASSERT_NE(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1), "");
     testutil::ScriptedDialogs script;
     script.expect(DialogKind::Error);
     testutil::control<QCheckBox>(f, "expectedCheck")->setChecked(true);
     EXPECT_FALSE(f->processing());
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{univariate::contingency::kTwoColumnsRequired});
     EXPECT_EQ(report(f), tableReport);
-    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->cell(1, 1), "");
+    EXPECT_EQ(testutil::control<ui::ResultGrid>(f, "Grid1")->toText(), residuals);
 }
 
 TEST_F(ContingencyWindow, RegisteredUnderItsClassName)
