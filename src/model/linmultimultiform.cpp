@@ -56,7 +56,8 @@ void TlinmultimultiForm::execute()
     };
     // A fit that fails is shown once and leaves the window as it was.
     run(
-        ui::selection(ui::fetch::array, ask), [](const Answered& a) { return mm::compute(*a.arr, a.depn); },
+        // One column leaves no count to ask for: it is refused before the question.
+        ui::selection(ui::fetch::arrayTwoByTwo, ask), [](const Answered& a) { return mm::compute(*a.arr, a.depn); },
         [this](mm::Result r) {
             lambdaLabel->setText(QString::fromStdString(r.lambdaLabel));
             FLabel->setText(QString::fromStdString(r.FLabel));

@@ -121,6 +121,13 @@ TEST_F(LinmultimultiWindow, AnswersThatChangeNothing)
     }
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(f->Grid1->rowCount(), 0);
+
+    // One column: refused without a question whose range would run from 1 to 0.
+    select(1, 1, 32);
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), base::kTwoByTwoRequired);
+    EXPECT_FALSE(f->isVisible());
 }
 
 TEST_F(LinmultimultiWindow, DataRefusedOnceAnswered)
