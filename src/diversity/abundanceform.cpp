@@ -45,8 +45,7 @@ TabundanceForm::TabundanceForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     PaintBox1->resizeBitmap(QSize(419, 380));
     plot.add(new QLabel("Model", plot.page));
     modelCombo =

@@ -200,8 +200,7 @@ TdiversityForm::TdiversityForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(computeButton, &QPushButton::clicked, this, &TdiversityForm::compute);
 
     // Plot: one index across the columns.
-    addPlot({.caption = "Plot", .bitmap = QSize(378, 336), .pageName = "TabItemScatter"});
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(378, 336), .pageName = "TabItemScatter"});
     plot.add(new QLabel("Index", plot.page));
     indexCombo = plot.add(ui::comboBox("indexCombo",
                                        {"Taxa S", "Individuals", "Dominance D", "Simpson 1-D", "Shannon H", "Evenness",

@@ -42,8 +42,7 @@ TdivfamilyForm::TdivfamilyForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     bootCheck = plot.add(ui::checkBox("95% confidence", "bootCheck", plot.page));
     registerComputeControl(bootCheck);
     graphsetButton = grc.addSettingsButton();

@@ -49,8 +49,7 @@ TrarefactForm::TrarefactForm(QWidget* owner) : ResultWindow(owner)
 {
     describe(description);
 
-    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     plot.add(new QLabel("Sample", plot.page));
     sampleCombo = plot.add(ui::comboBox("sampleCombo", {"All"}, plot.page));
     CheckBox1 = plot.add(ui::checkBox("Step by one", "CheckBox1", plot.page));

@@ -38,8 +38,7 @@ TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ResultWindow(owner)
 {
     describe(description);
 
-    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     confCheck = plot.add(ui::checkBox("95% confidence", "confCheck", plot.page, true));
     extraCheck = plot.add(ui::checkBox("Extrapolate", "extraCheck", plot.page));
     graphsetButton = grc.addSettingsButton();

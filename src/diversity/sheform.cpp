@@ -20,8 +20,7 @@ namespace she = diversity::she;
 TsheForm::TsheForm(QWidget* owner) : ResultWindow(owner)
 {
     describe(description);
-    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     graphsetButton = grc.addSettingsButton();

@@ -27,8 +27,7 @@ TspeciespackForm::TspeciespackForm(QWidget* owner) : ResultWindow(owner)
 {
     describe(description);
 
-    addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     PaintBox1->resizeBitmap(QSize(381, 346));
     plot.add(new QLabel("Show taxa", plot.page));
     taxaCombo = plot.add(ui::comboBox("taxaCombo", {"All"}, plot.page));

@@ -56,8 +56,8 @@ TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
     TabControl1()->setObjectName("TabControl1");
 
     // Plot
-    addPlot({.caption = "Plot", .bitmap = kPlotBitmap, .pageName = "TabItemPlot", .minimum = QSize(200, 200)});
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot =
+        addPlot({.caption = "Plot", .bitmap = kPlotBitmap, .pageName = "TabItemPlot", .minimum = QSize(200, 200)});
     zeroCheck = plot.add(ui::checkBox("Zero intercept", "zeroCheck", plot.page));
     loglogCheck = plot.add(ui::checkBox("Log-log", "loglogCheck", plot.page));
     confidenceCheck = plot.add(ui::checkBox("95% regression", "confidenceCheck", plot.page));

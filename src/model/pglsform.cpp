@@ -43,8 +43,8 @@ TPGLSForm::TPGLSForm(QWidget* owner) : graph::PlotWindow(owner)
     describe(description);
     TabControl1()->setObjectName("TabControl1");
 
-    addPlot({.caption = "Plot", .bitmap = kPlotBitmap, .pageName = "TabItemPlot", .minimum = QSize(200, 200)});
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot =
+        addPlot({.caption = "Plot", .bitmap = kPlotBitmap, .pageName = "TabItemPlot", .minimum = QSize(200, 200)});
     QGroupBox* method = plot.add(ui::groupBox("Method", "GroupBox1", plot.page));
     auto* methods = new QVBoxLayout(method);
     PGLSButton = ui::added(methods, ui::radioButton("PGLS", "PGLSButton", method, true));

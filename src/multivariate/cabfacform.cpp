@@ -60,7 +60,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : graph::PlotWindow(owner)
     saveButton->setEnabled(false);
     connect(saveButton, &QPushButton::clicked, this, whenIdle([this] { saveButtonClick(); }));
 
-    multivariate::buildPlotPage(grc, *this, "Scatter plot", {}, QSize(437, 343));
+    addPlot({.caption = "Scatter plot", .bitmap = QSize(437, 343), .minimum = QSize(200, 200)});
     const ui::SidePage scatter = grc.side();
     scatter.add(new QLabel("X axis:", scatter.page));
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
@@ -74,7 +74,9 @@ TcabfacForm::TcabfacForm(QWidget* owner) : graph::PlotWindow(owner)
 
     factorsGrid = addGridPage("Factors", "factorsGrid");
 
-    multivariate::buildPlotPage(grc2, *this, "Score plot", {}, QSize(437, 343), "PaintBox2");
+    grc2.build(
+        *this,
+        {.caption = "Score plot", .bitmap = QSize(437, 343), .boxName = "PaintBox2", .minimum = QSize(200, 200)});
     const ui::SidePage scores = grc2.side();
     scores.add(new QLabel("Component", scores.page));
     compoCombo = scores.add(ui::comboBox("compoCombo", {}, scores.page));
@@ -83,7 +85,10 @@ TcabfacForm::TcabfacForm(QWidget* owner) : graph::PlotWindow(owner)
 
     scoresGrid = addGridPage("Scores", "scoresGrid");
 
-    multivariate::buildPlotPage(grc3, *this, "Reconstruction plot", {}, QSize(437, 343), "PaintBox3");
+    grc3.build(*this, {.caption = "Reconstruction plot",
+                       .bitmap = QSize(437, 343),
+                       .boxName = "PaintBox3",
+                       .minimum = QSize(200, 200)});
     const ui::SidePage recon = grc3.side();
     recon.add(new QLabel("Cross validation:", recon.page));
     crossvalCombo =

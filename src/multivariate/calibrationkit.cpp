@@ -23,7 +23,7 @@ namespace multivariate::calibrationkit {
 CalibrationPlot::CalibrationPlot(ui::AnalysisForm& form, std::function<void()> replot)
     : m_form(form), m_replot(std::move(replot))
 {
-    m_box = buildPlotPage(m_grc, form, "Plot", {}, QSize(469, 416));
+    m_box = m_grc.build(form, {.caption = "Plot", .bitmap = QSize(469, 416), .minimum = QSize(200, 200)});
     m_page = m_grc.side();
     m_labels = m_page.add(ui::checkBox("Row labels", "labelsCheck", m_page.page));
     m_ellipses = m_page.add(ui::checkBox("95% ellipses", "ellipseCheck", m_page.page));

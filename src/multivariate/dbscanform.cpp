@@ -48,7 +48,7 @@ TdbscanForm::TdbscanForm(QWidget* owner) : graph::PlotWindow(owner)
                        static_cast<QWidget*>(corrCombo), static_cast<QWidget*>(computeButton)})
         registerComputeControl(w);
 
-    grc.build(*this, {.caption = "Kdist graph", .bitmap = QSize(368, 334)});
+    addPlot({.caption = "Kdist graph", .bitmap = QSize(368, 334)});
     grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }

@@ -36,7 +36,10 @@ TdetrendForm::TdetrendForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(392, 364));
+    addPlot({.caption = "Scatter plot",
+             .bitmap = QSize(392, 364),
+             .pageName = "TabItemScatter",
+             .minimum = QSize(200, 200)});
     const ui::SidePage scatter = grc.side();
     detrendCheck = scatter.add(ui::checkBox("Detrending", "detrendCheck", scatter.page, true));
     Label1 = scatter.add(ui::named(new QLabel("Segments", scatter.page), "Label1"));

@@ -46,7 +46,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    multivariate::buildPlotPage(grc, *this, "Plot", {}, QSize(381, 346));
+    addPlot({.caption = "Plot", .bitmap = QSize(381, 346), .minimum = QSize(200, 200)});
     const ui::SidePage plot = grc.side();
     plot.add(new QLabel("X axis:", plot.page));
     pc1Combo = plot.add(ui::comboBox("pc1Combo", {}, plot.page));

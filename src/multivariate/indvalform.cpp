@@ -100,7 +100,7 @@ TindvalForm::TindvalForm(QWidget* owner) : graph::PlotWindow(owner)
         "ComboBox1", {"IndVal (%)", "p(raw)", "p(Bonferroni)", "Specificity A", "Fidelity B"}, numbers.page));
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
 
-    grc.build(*this, {.caption = "Plot", .bitmap = QSize(480, 414)});
+    addPlot({.caption = "Plot", .bitmap = QSize(480, 414)});
     const ui::SidePage plot = grc.side();
     auto* significance = plot.add(ui::groupBox("Significance", "GroupBox1", plot.page));
     auto* column = new QVBoxLayout(significance);

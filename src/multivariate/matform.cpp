@@ -73,10 +73,14 @@ TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(computeButton, &QPushButton::clicked, this, &TmatForm::compute);
     rmsepLabel = m_plot->finish({{"RMSEP:", "rmsepLabel"}})[0];
 
-    multivariate::buildPlotPage(grc2, *this, "Dissimilarities", {}, QSize(469, 416), "PaintBox2");
+    grc2.build(
+        *this,
+        {.caption = "Dissimilarities", .bitmap = QSize(469, 416), .boxName = "PaintBox2", .minimum = QSize(200, 200)});
     grc2.addSettingsButton("graphsetButton2");
 
-    multivariate::buildPlotPage(grc3, *this, "Semivariogram", {}, QSize(469, 416), "PaintBox3");
+    grc3.build(
+        *this,
+        {.caption = "Semivariogram", .bitmap = QSize(469, 416), .boxName = "PaintBox3", .minimum = QSize(200, 200)});
     const ui::SidePage semi = grc3.side();
     semi.add(new QLabel("Model:", semi.page));
     modelCombo = semi.add(ui::comboBox("modelCombo", mat::kModelNames, semi.page));

@@ -50,7 +50,10 @@ TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(521, 434));
+    addPlot({.caption = "Scatter plot",
+             .bitmap = QSize(521, 434),
+             .pageName = "TabItemScatter",
+             .minimum = QSize(200, 200)});
     const ui::SidePage scatter = grc.side();
     scatter.add(new QLabel("Similarity index", scatter.page));
     corrCombo = scatter.add(ui::comboBox("corrCombo", numlib::kDistanceNames, scatter.page));
@@ -88,8 +91,11 @@ TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
     dataCombo->setEnabled(false);
     connect(dataCombo, &QComboBox::currentIndexChanged, this, [this] { fillscores(); });
 
-    PaintBox2 =
-        multivariate::buildPlotPage(grc2, *this, "Shepard plot", "TabItemShepard", QSize(521, 434), "PaintBox2");
+    PaintBox2 = grc2.build(*this, {.caption = "Shepard plot",
+                                   .bitmap = QSize(521, 434),
+                                   .pageName = "TabItemShepard",
+                                   .boxName = "PaintBox2",
+                                   .minimum = QSize(200, 200)});
     const ui::SidePage shep = grc2.side();
     auto* labels = shep.add(new QWidget(shep.page));
     auto* table = new QGridLayout(labels);

@@ -79,7 +79,10 @@ TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(recomputeButton, &QPushButton::clicked, this, &TpcaForm::recompute);
 
     // Scatter plot.
-    multivariate::buildPlotPage(grc, *this, "Scatter plot", "TabItemScatter", QSize(471, 404));
+    addPlot({.caption = "Scatter plot",
+             .bitmap = QSize(471, 404),
+             .pageName = "TabItemScatter",
+             .minimum = QSize(200, 200)});
     const ui::SidePage scatter = grc.side();
     scatter.add(label("X axis:", scatter.page));
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
@@ -105,8 +108,11 @@ TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot1(); });
 
     // Loadings plot.
-    PaintBox2 =
-        multivariate::buildPlotPage(grc2, *this, "Loadings plot", "TabItemLoadingsplot", QSize(471, 404), "PaintBox2");
+    PaintBox2 = grc2.build(*this, {.caption = "Loadings plot",
+                                   .bitmap = QSize(471, 404),
+                                   .pageName = "TabItemLoadingsplot",
+                                   .boxName = "PaintBox2",
+                                   .minimum = QSize(200, 200)});
     const ui::SidePage loadings = grc2.side();
     auto* values = loadings.add(ui::groupBox("Values", "valuesGroup", loadings.page));
     new QVBoxLayout(values);
@@ -123,7 +129,11 @@ TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
     grc2.addSettingsButton("graphsetButton2");
 
     // Scree plot.
-    multivariate::buildPlotPage(grc3, *this, "Scree plot", "TabItemScree", QSize(471, 404), "PaintBox3");
+    grc3.build(*this, {.caption = "Scree plot",
+                       .bitmap = QSize(471, 404),
+                       .pageName = "TabItemScree",
+                       .boxName = "PaintBox3",
+                       .minimum = QSize(200, 200)});
     const ui::SidePage scree = grc3.side();
     brstickCheck = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
     connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsPlot3(); });

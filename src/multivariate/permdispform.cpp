@@ -41,7 +41,7 @@ TpermdispForm::TpermdispForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
 
     // Box plot.
-    grc.build(*this, {.caption = "Box plot", .bitmap = QSize(545, 314)});
+    addPlot({.caption = "Box plot", .bitmap = QSize(545, 314)});
     grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }

@@ -101,19 +101,11 @@ correspond::ScatterFlags PlotChecks::rowColumnFlags() const
     return flags;
 }
 
-graph::ImagePlotBox* buildPlotPage(graph::PlotPage& plot, ui::AnalysisForm& form, const QString& caption,
-                                   const QString& pageName, const QSize& bitmap, const QString& boxName)
-{
-    graph::ImagePlotBox* box =
-        plot.build(form, {.caption = caption, .bitmap = bitmap, .pageName = pageName, .boxName = boxName});
-    box->setMinimumSize(200, 200);
-    return box;
-}
-
 AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap)
 {
     AxisScatterPage s;
-    s.plot = buildPlotPage(scatter, form, "Scatter plot", "TabItemScatter", bitmap);
+    s.plot = scatter.build(
+        form, {.caption = "Scatter plot", .bitmap = bitmap, .pageName = "TabItemScatter", .minimum = QSize(200, 200)});
     s.page = scatter.side();
     s.page.add(new QLabel("X axis:", s.page.page));
     s.pc1 = s.page.add(ui::comboBox("pc1Combo", {}, s.page.page));
@@ -125,7 +117,8 @@ AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, graph::PlotPage& scat
 IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap)
 {
     IndexScatterPage s;
-    s.plot = buildPlotPage(scatter, form, "Scatter plot", "scatterTabItem", bitmap);
+    s.plot = scatter.build(
+        form, {.caption = "Scatter plot", .bitmap = bitmap, .pageName = "scatterTabItem", .minimum = QSize(200, 200)});
     s.page = scatter.side();
     s.page.add(new QLabel("Similarity index", s.page.page));
     s.corrCombo = s.page.add(ui::comboBox("corrCombo", numlib::kDistanceNames, s.page.page));

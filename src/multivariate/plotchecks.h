@@ -60,11 +60,6 @@ private:
     std::vector<QCheckBox*> m_boxes;
 };
 
-// The page `caption` of `plot` (object name `pageName`) with the box
-// `boxName` of a bitmap of `bitmap`; the box keeps at least 200 by 200 pixels.
-graph::ImagePlotBox* buildPlotPage(graph::PlotPage& plot, ui::AnalysisForm& form, const QString& caption,
-                                   const QString& pageName, const QSize& bitmap, const QString& boxName = "PaintBox1");
-
 // The "Scatter plot" page of an ordination window (TabItemScatter) on
 // `scatter`: the plot PaintBox1 with a bitmap of `bitmap`, and the "X axis:"
 // and "Y axis:" lists pc1Combo and pc2Combo at the top of the page's column.

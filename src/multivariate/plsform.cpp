@@ -55,7 +55,7 @@ TplsForm::TplsForm(QWidget* owner) : graph::PlotWindow(owner)
     summary.add(new QLabel("Squared covar %:", summary.page));
     sqcovarLabel = summary.add(ui::named(new QLabel(summary.page), "sqcovarLabel"));
 
-    multivariate::buildPlotPage(grc, *this, "Scatter plot", {}, QSize(381, 346));
+    addPlot({.caption = "Scatter plot", .bitmap = QSize(381, 346), .minimum = QSize(200, 200)});
     const ui::SidePage scatter = grc.side();
     scatter.add(new QLabel("X axis:", scatter.page));
     xaxisCombo = scatter.add(ui::comboBox("xaxisCombo", {}, scatter.page));
@@ -74,7 +74,9 @@ TplsForm::TplsForm(QWidget* owner) : graph::PlotWindow(owner)
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(90);
 
-    multivariate::buildPlotPage(grc2, *this, "Loadings plot", {}, QSize(381, 346), "PaintBox2");
+    grc2.build(
+        *this,
+        {.caption = "Loadings plot", .bitmap = QSize(381, 346), .boxName = "PaintBox2", .minimum = QSize(200, 200)});
     const ui::SidePage loadings = grc2.side();
     auto* block = loadings.add(ui::groupBox("Block", "blockGroup", loadings.page));
     new QVBoxLayout(block);

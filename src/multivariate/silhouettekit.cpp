@@ -14,7 +14,7 @@ namespace multivariate::silhouettekit {
 
 SilhouettePages::SilhouettePages(ui::AnalysisForm& form) : m_form(form)
 {
-    m_box = buildPlotPage(m_grc, form, "Silhouette", {}, QSize(368, 334));
+    m_box = m_grc.build(form, {.caption = "Silhouette", .bitmap = QSize(368, 334), .minimum = QSize(200, 200)});
     const ui::SidePage& plot = m_grc.side();
     m_labels = plot.add(ui::checkBox("Row labels", "ylabelsCheck", plot.page));
     QObject::connect(m_labels, &QCheckBox::toggled, &form, [this] { plotSilhouette(); });

@@ -31,7 +31,7 @@ TtreecollForm::TtreecollForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    grc.build(*this, {.caption = "Trees", .bitmap = QSize(392, 343)});
+    addPlot({.caption = "Trees", .bitmap = QSize(392, 343)});
     const ui::SidePage trees = grc.side();
     trees.add(new QLabel("Number of trees:", trees.page));
     numtreesLabel = trees.add(ui::named(new QLabel("0", trees.page), "numtreesLabel"));
