@@ -2,7 +2,6 @@
 
 #include "diversity/diversity.h"
 #include "diversity/formkit.h"
-#include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/lines.h"
@@ -58,8 +57,8 @@ TabundanceForm::TabundanceForm(QWidget* owner) : graph::PlotWindow(owner)
     Label7 = plot.add(ui::named(new QLabel(plot.page), "Label7"));
     Label8 = plot.add(ui::named(new QLabel(plot.page), "Label8"));
     graphsetButton = grc.addSettingsButton();
-    abundGrid = diversity::numberstab::addNumbersGrid(*this, "abundGrid", "TabItemNumbers");
-    abundGrid->setFixedColumn(false);
+    abundGrid = addNumbersPage({.colWidth = 80, .pageName = "TabItemNumbers", .name = "abundGrid"});
+    TabControl1()->setCurrentIndex(0);
 
     connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     connect(sampleCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });

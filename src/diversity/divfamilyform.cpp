@@ -2,7 +2,6 @@
 
 #include "base/refusals.h"
 #include "diversity/diversity.h"
-#include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/scaling.h"
@@ -51,7 +50,8 @@ TdivfamilyForm::TdivfamilyForm(QWidget* owner) : graph::PlotWindow(owner)
             columnsPlot();
     });
 
-    Grid1 = diversity::numberstab::addNumbersGrid(*this, "Grid1", "TabItemNumbers");
+    addNumbersPage({.colWidth = 80, .pageName = "TabItemNumbers", .fixedColumn = true});
+    TabControl1()->setCurrentIndex(0);
     Grid1->setFixedColumn(true);
 }
 

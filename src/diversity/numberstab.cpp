@@ -18,13 +18,4 @@ std::pair<ui::ResultGrid*, QComboBox*> addNumbersTab(ui::AnalysisForm& form)
     return {grid, combo};
 }
 
-ui::ResultGrid* addNumbersGrid(ui::AnalysisForm& form, const QString& name, const QString& pageName)
-{
-    ui::ResultGrid* grid = form.addGridPage("Numbers", name);
-    grid->parentWidget()->setObjectName(pageName);
-    grid->setDefaultColWidth(80);
-    form.TabControl1()->setCurrentIndex(0);
-    return grid;
-}
-
 } // namespace diversity::numberstab

@@ -12,8 +12,4 @@ namespace diversity::numberstab {
 // in its column, given in that order. The first tab stays the current one.
 std::pair<ui::ResultGrid*, QComboBox*> addNumbersTab(ui::AnalysisForm& form);
 
-// A "Numbers" page (object name `pageName`) holding the grid `name` with
-// columns 80 pixels wide; the first tab stays the current one.
-ui::ResultGrid* addNumbersGrid(ui::AnalysisForm& form, const QString& name, const QString& pageName);
-
 } // namespace diversity::numberstab

@@ -31,7 +31,6 @@ public:
     QComboBox* confCombo = nullptr;
     QComboBox* indexCombo = nullptr;
     QCheckBox* oneNCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     QComboBox* gridCombo = nullptr;
 
 private:

@@ -19,6 +19,5 @@ public:
 
     QCheckBox* confCheck = nullptr;
     QCheckBox* extraCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     QComboBox* gridCombo = nullptr;
 };

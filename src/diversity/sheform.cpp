@@ -2,7 +2,6 @@
 
 #include "diversity/diversity.h"
 #include "diversity/formkit.h"
-#include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
@@ -24,7 +23,8 @@ TsheForm::TsheForm(QWidget* owner) : ResultWindow(owner)
     lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     graphsetButton = grc.addSettingsButton();
-    Grid1 = diversity::numberstab::addNumbersGrid(*this, "Grid1", "TabItemNumbers");
+    addNumbersPage({.colWidth = 80, .pageName = "TabItemNumbers", .fixedColumn = true});
+    TabControl1()->setCurrentIndex(0);
     for (QCheckBox* box : {lognCheck, flipCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (m_computed)

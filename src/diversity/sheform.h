@@ -19,5 +19,4 @@ public:
 
     QCheckBox* lognCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "diversity/diversity.h"
 #include "diversity/formkit.h"
-#include "diversity/numberstab.h"
 #include "graph/core/builders.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/scaling.h"
@@ -33,7 +32,8 @@ TspeciespackForm::TspeciespackForm(QWidget* owner) : ResultWindow(owner)
     taxaCombo = plot.add(ui::comboBox("taxaCombo", {"All"}, plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     graphsetButton = grc.addSettingsButton();
-    Grid1 = diversity::numberstab::addNumbersGrid(*this, "Grid1", "TabItemStats");
+    addNumbersPage({.colWidth = 80, .pageName = "TabItemStats", .fixedColumn = true});
+    TabControl1()->setCurrentIndex(0);
     connect(taxaCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }

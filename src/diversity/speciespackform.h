@@ -20,7 +20,6 @@ public:
 
     QComboBox* taxaCombo = nullptr;
     QCheckBox* flipCheck = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
 
 private:
     void draw();

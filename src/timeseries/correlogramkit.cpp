@@ -33,16 +33,6 @@ LagPage addPlotPage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString
     return p;
 }
 
-ui::ResultGrid* addNumbers(ui::AnalysisForm& form, const QString& name, int width, const QString& pageName)
-{
-    ui::ResultGrid* grid = form.addGridPage("Numbers", name);
-    grid->parentWidget()->setObjectName(pageName);
-    grid->setFixedColumn(false);
-    grid->setDefaultColWidth(width);
-    grid->setDefaultRowHeight(20);
-    return grid;
-}
-
 graph::GraphHandle& lagPlot(graph::PlotPage& plot, const char* ytitle, std::function<void()> replot)
 {
     if (plot.beginDrawing(std::move(replot))) {

@@ -32,8 +32,6 @@ struct LagPage {
 // `checkName` captioned `checkCaption` (none when empty).
 LagPage addPlotPage(ui::AnalysisForm& form, graph::PlotPage& plot, const QString& checkCaption,
                     const QString& checkName);
-// A "Numbers" grid page with columns of `width` pixels.
-ui::ResultGrid* addNumbers(ui::AnalysisForm& form, const QString& name, int width, const QString& pageName);
 
 // The plot of a series of lags ready for a new drawing: a new graph with its
 // axes on, no x labels, the titles "Lag" and `ytitle` and `replot` as its

@@ -33,13 +33,14 @@ TmantelcorrForm::TmantelcorrForm(QWidget* owner) : graph::PlotWindow(owner)
         corrCombo->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     page.column->insertWidget(1, corrCombo);
     graphsetButton = grc.addSettingsButton("graphsetButton", page.column);
-    Grid1 = cf::addNumbers(*this, "Grid1", 150, "TabItemNumbers");
+    addNumbersPage({.colWidth = 150, .pageName = "TabItemNumbers"})->setDefaultRowHeight(20);
 
     PaintBox2 = grc2.build(
         *this,
         {.caption = "Spectrum", .bitmap = QSize(419, 380), .pageName = "TabItemSpectrum", .boxName = "PaintBox2"});
     graphsetbutton2 = grc2.addSettingsButton("graphsetbutton2");
-    Grid2 = cf::addNumbers(*this, "Grid2", 150, "TabItemSpecnum");
+    Grid2 = addNumbersPage({.colWidth = 150, .pageName = "TabItemSpecnum", .name = "Grid2"});
+    Grid2->setDefaultRowHeight(20);
 
     PaintBox3 = grc3.build(
         *this,

@@ -25,13 +25,15 @@ QPushButton* PlotWindow::addSettingsButton(const QString& caption, const QString
 
 ui::ResultGrid* PlotWindow::addNumbersPage(const NumbersLayout& layout)
 {
-    Grid1 = addGridPage("Numbers", layout.name);
+    ui::ResultGrid* grid = addGridPage("Numbers", layout.name);
     if (!layout.pageName.isEmpty())
-        Grid1->parentWidget()->setObjectName(layout.pageName);
-    Grid1->setFixedColumn(layout.fixedColumn);
+        grid->parentWidget()->setObjectName(layout.pageName);
+    grid->setFixedColumn(layout.fixedColumn);
     if (layout.colWidth > 0)
-        Grid1->setDefaultColWidth(layout.colWidth);
-    return Grid1;
+        grid->setDefaultColWidth(layout.colWidth);
+    if (!Grid1)
+        Grid1 = grid;
+    return grid;
 }
 
 void PlotWindow::drawScaled(bool nicex, bool nicey)

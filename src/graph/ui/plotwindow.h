@@ -48,7 +48,8 @@ protected:
     // The same button captioned `caption` and named `name` on the window's
     // button bar at its foot.
     QPushButton* addSettingsButton(const QString& caption, const QString& name);
-    // The grid page "Numbers", laid out as `layout` says; Grid1 is its grid.
+    // The grid page "Numbers", laid out as `layout` says; its grid is Grid1
+    // when the window has no grid yet.
     ui::ResultGrid* addNumbersPage(const NumbersLayout& layout = {});
 
     // The end of a drawing: the page's graph scaled to its contents
