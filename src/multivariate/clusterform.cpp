@@ -94,20 +94,22 @@ TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
 
     // Everything that reads or redraws the tree waits while a run goes on.
     // ("Rotate dendrogram" is disabled by hand: it stays off in two-way mode.)
-    for (QWidget* w : std::initializer_list<QWidget*>{recomputeButton, plusButton, minusButton, saveButton,
-                                                      savematButton, graphsetButton})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{recomputeButton, plusButton, minusButton, saveButton, graphsetButton})
         registerComputeControl(w);
 
-    // Rotation waits while a run goes on and stays off for a two-way tree.
-    connect(this, &ui::AnalysisForm::busyChanged, this,
-            [this](bool busy) { flipCheck->setEnabled(!busy && !m_options.twoway); });
+    // Rotation waits while a run goes on and stays off for a two-way tree;
+    // Save matrix is for a two-way tree only.
+    connect(this, &ui::AnalysisForm::busyChanged, this, [this](bool busy) {
+        flipCheck->setEnabled(!busy && !m_options.twoway);
+        savematButton->setEnabled(!busy && m_options.twoway);
+    });
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this] { algoComboChange(); });
     for (QRadioButton* r : {noneRadio, stratRadio, groupRadio})
         connect(r, &QRadioButton::toggled, this, [this] { groupRadioChange(); });
     connect(recomputeButton, &QPushButton::clicked, this, whenIdle([this] {
                 if (!m_data)
                     return;
-                m_zoom = 1;
                 dendroplot();
             }));
     connect(flipCheck, &QCheckBox::toggled, this, whenIdle([this] { flipCheckChange(); }));
@@ -270,6 +272,8 @@ void TclusterForm::showTree(cl::Result result, const Job& job)
     m_result = std::move(result);
     m_options = job.options;
     m_everShown = true;
+    // A new tree is shown whole; a failed run keeps the zoom of the tree kept.
+    setZoom(1);
     algoComboChange();
     ensureGraph();
     graph::cleargraph(*grc);

@@ -215,6 +215,8 @@ TEST_F(ClusterWindow, ARefusedOrFailedRerunKeepsTheTreeAndItsSelection)
     const std::vector<std::int32_t> order = form->qpermut();
     const std::size_t objects = form->graph()->grobjects.size();
     ASSERT_EQ(order.size(), 7u);
+    // A one-way tree has no matrix to save.
+    EXPECT_FALSE(control<QPushButton>(form, "savematButton")->isEnabled());
     const auto unchanged = [&](const char* what) {
         EXPECT_TRUE(form->isVisible()) << what;
         EXPECT_EQ(coph->text(), shownCoph) << what;
@@ -234,7 +236,9 @@ TEST_F(ClusterWindow, ARefusedOrFailedRerunKeepsTheTreeAndItsSelection)
     unchanged("refused");
 
     // Five rows under "Jukes-Cantor": the run fails; the tree stays, marked
-    // as the run before's, and so does the selection it came from.
+    // as the run before's, and so do the selection it came from and its zoom.
+    control<QPushButton>(form, "minusButton")->click();
+    ASSERT_EQ(form->PaintBox1->displayScale(), 0.5);
     select(1, 4, 5);
     control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kJukesCantor);
     script.expect(DialogKind::Error).expect(DialogKind::Error);
@@ -247,11 +251,18 @@ TEST_F(ClusterWindow, ARefusedOrFailedRerunKeepsTheTreeAndItsSelection)
     unchanged("failed");
     EXPECT_FALSE(control<QLabel>(form, "cophLabel2")->isEnabled());
     EXPECT_TRUE(control<QCheckBox>(form, "flipCheck")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(form, "savematButton")->isEnabled());
+    EXPECT_EQ(form->PaintBox1->displayScale(), 0.5);
+    control<QPushButton>(form, "plusButton")->click();
+    EXPECT_EQ(form->PaintBox1->displayScale(), 1.0);
+    control<QPushButton>(form, "minusButton")->click();
 
     control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kEuclidean);
     compute(form);
     EXPECT_FALSE(form->isStale());
     EXPECT_EQ(form->qpermut().size(), 7u);
+    // A new tree is shown whole.
+    EXPECT_EQ(form->PaintBox1->displayScale(), 1.0);
 }
 
 TEST_F(ClusterWindow, MixedAsksOnceBeforeTheTask)
