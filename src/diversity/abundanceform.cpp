@@ -56,7 +56,7 @@ TabundanceForm::TabundanceForm(QWidget* owner) : graph::PlotWindow(owner)
     Label6 = plot.add(ui::named(new QLabel(plot.page), "Label6"));
     Label7 = plot.add(ui::named(new QLabel(plot.page), "Label7"));
     Label8 = plot.add(ui::named(new QLabel(plot.page), "Label8"));
-    graphsetButton = grc.addSettingsButton();
+    addSettingsButton();
     abundGrid = addNumbersPage({.colWidth = 80, .pageName = "TabItemNumbers", .name = "abundGrid"});
     TabControl1()->setCurrentIndex(0);
 

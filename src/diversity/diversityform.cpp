@@ -212,7 +212,7 @@ TdiversityForm::TdiversityForm(QWidget* owner) : graph::PlotWindow(owner)
     errorCheck = plot.add(ui::checkBox("Error bars", "errorCheck", plot.page, true));
     fenceCheck = plot.add(ui::checkBox("Connecting line", "fenceCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    graphsetButton = grc.addSettingsButton();
+    addSettingsButton();
     connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     for (QCheckBox* box : {errorCheck, fenceCheck, flipCheck})
         connect(box, &QCheckBox::toggled, this, [this] { columnsPlot(); });

@@ -44,7 +44,7 @@ TdivfamilyForm::TdivfamilyForm(QWidget* owner) : graph::PlotWindow(owner)
     const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     bootCheck = plot.add(ui::checkBox("95% confidence", "bootCheck", plot.page));
     registerComputeControl(bootCheck);
-    graphsetButton = grc.addSettingsButton();
+    addSettingsButton();
     connect(bootCheck, &QCheckBox::toggled, this, [this] {
         if (m_computed)
             columnsPlot();

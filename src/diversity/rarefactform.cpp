@@ -61,7 +61,7 @@ TrarefactForm::TrarefactForm(QWidget* owner) : ResultWindow(owner)
     indexCombo =
         plot.add(ui::comboBox("indexCombo", {"Richness S", "Shannon exp(H)", "Simpson 1/D", "Shannon H"}, plot.page));
     oneNCheck = plot.add(ui::checkBox("Plot for smallest N", "oneNCheck", plot.page));
-    graphsetButton = grc.addSettingsButton();
+    addSettingsButton();
 
     std::tie(Grid1, gridCombo) = diversity::numberstab::addNumbersTab(*this);
 

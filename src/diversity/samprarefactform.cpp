@@ -41,7 +41,7 @@ TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ResultWindow(owner)
     const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     confCheck = plot.add(ui::checkBox("95% confidence", "confCheck", plot.page, true));
     extraCheck = plot.add(ui::checkBox("Extrapolate", "extraCheck", plot.page));
-    graphsetButton = grc.addSettingsButton();
+    addSettingsButton();
     for (QCheckBox* box : {confCheck, extraCheck})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (m_computed)

@@ -22,7 +22,7 @@ TsheForm::TsheForm(QWidget* owner) : ResultWindow(owner)
     const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    graphsetButton = grc.addSettingsButton();
+    addSettingsButton();
     addNumbersPage({.colWidth = 80, .pageName = "TabItemNumbers", .fixedColumn = true});
     TabControl1()->setCurrentIndex(0);
     for (QCheckBox* box : {lognCheck, flipCheck})

@@ -31,7 +31,7 @@ TspeciespackForm::TspeciespackForm(QWidget* owner) : ResultWindow(owner)
     plot.add(new QLabel("Show taxa", plot.page));
     taxaCombo = plot.add(ui::comboBox("taxaCombo", {"All"}, plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
-    graphsetButton = grc.addSettingsButton();
+    addSettingsButton();
     addNumbersPage({.colWidth = 80, .pageName = "TabItemStats", .fixedColumn = true});
     TabControl1()->setCurrentIndex(0);
     connect(taxaCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });

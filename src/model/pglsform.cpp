@@ -63,7 +63,7 @@ TPGLSForm::TPGLSForm(QWidget* owner) : graph::PlotWindow(owner)
     plot.add(new QLabel("Intercept:", plot.page));
     intLabel = plot.add(ui::named(new QLabel(plot.page), "intLabel"));
     registerResultWidgets({slopeLabel, intLabel});
-    grc.addSettingsButton();
+    addSettingsButton();
 
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
     stat_HTMLText->parentWidget()->setObjectName("TabItemStats");

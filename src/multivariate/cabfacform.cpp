@@ -60,15 +60,15 @@ TcabfacForm::TcabfacForm(QWidget* owner) : graph::PlotWindow(owner)
     saveButton->setEnabled(false);
     connect(saveButton, &QPushButton::clicked, this, whenIdle([this] { saveButtonClick(); }));
 
-    addPlot({.caption = "Scatter plot", .bitmap = QSize(437, 343), .minimum = QSize(200, 200)});
-    const ui::SidePage scatter = grc.side();
+    const ui::SidePage scatter =
+        addPlot({.caption = "Scatter plot", .bitmap = QSize(437, 343), .minimum = QSize(200, 200)});
     scatter.add(new QLabel("X axis:", scatter.page));
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
     scatter.add(new QLabel("Y axis:", scatter.page));
     pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
     m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes(),
                                                           [this] { columnsPlot1(); });
-    grc.addSettingsButton();
+    addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot1(); });
 

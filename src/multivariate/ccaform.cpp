@@ -46,7 +46,7 @@ TccaForm::TccaForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(triplotSpin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    grc.addSettingsButton();
+    addSettingsButton();
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);

@@ -89,7 +89,7 @@ TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
     savematButton = ui::pushButton("Save matrix", "savematButton", panel);
     col->addWidget(saveButton);
     col->addWidget(savematButton);
-    graphsetButton = grc.addSettingsButton("graphsetButton", col);
+    addSettingsButton(col);
     col->addStretch(1);
 
     // Everything that reads or redraws the tree waits while a run goes on.

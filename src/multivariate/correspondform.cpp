@@ -38,7 +38,7 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : graph::PlotWindow(owner)
     scatter.add(new QLabel("Biplot scaling:", scatter.page));
     scaleCombo = scatter.add(ui::comboBox("scaleCombo", {"Row principal", "Column principal"}, scatter.page));
     m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsPlot(); });
-    grc.addSettingsButton();
+    addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     connect(scaleCombo, &QComboBox::currentIndexChanged, this, [this] {

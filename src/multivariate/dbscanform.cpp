@@ -49,7 +49,7 @@ TdbscanForm::TdbscanForm(QWidget* owner) : graph::PlotWindow(owner)
         registerComputeControl(w);
 
     addPlot({.caption = "Kdist graph", .bitmap = QSize(368, 334)});
-    grc.addSettingsButton();
+    addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 

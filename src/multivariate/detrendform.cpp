@@ -36,11 +36,10 @@ TdetrendForm::TdetrendForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    addPlot({.caption = "Scatter plot",
-             .bitmap = QSize(392, 364),
-             .pageName = "TabItemScatter",
-             .minimum = QSize(200, 200)});
-    const ui::SidePage scatter = grc.side();
+    const ui::SidePage scatter = addPlot({.caption = "Scatter plot",
+                                          .bitmap = QSize(392, 364),
+                                          .pageName = "TabItemScatter",
+                                          .minimum = QSize(200, 200)});
     detrendCheck = scatter.add(ui::checkBox("Detrending", "detrendCheck", scatter.page, true));
     Label1 = scatter.add(ui::named(new QLabel("Segments", scatter.page), "Label1"));
     MKSpin = scatter.add(ui::spinBox("MKSpin", 2, 99, 26, scatter.page));
@@ -62,7 +61,7 @@ TdetrendForm::TdetrendForm(QWidget* owner) : graph::PlotWindow(owner)
     axisCheck = scatter.add(ui::checkBox("Axes 2+3", "axisCheck", scatter.page));
     connect(axisCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsPlot(); });
-    grc.addSettingsButton();
+    addSettingsButton();
 
     Grid1 = addGridPage("Row scores", "Grid1");
     Grid1->setDefaultColWidth(120);

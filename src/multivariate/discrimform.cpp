@@ -46,8 +46,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    addPlot({.caption = "Plot", .bitmap = QSize(381, 346), .minimum = QSize(200, 200)});
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 346), .minimum = QSize(200, 200)});
     plot.add(new QLabel("X axis:", plot.page));
     pc1Combo = plot.add(ui::comboBox("pc1Combo", {}, plot.page));
     Label3 = plot.add(ui::named(new QLabel("Y axis:", plot.page), "Label3"));
@@ -59,7 +58,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
         [this] { columnsPlot(); });
     binsLabel = plot.add(ui::named(new QLabel("Bins:", plot.page), "binsLabel"));
     binsSpin = plot.add(ui::spinBox("binsSpin", 1, 1000, 10, plot.page));
-    grc.addSettingsButton();
+    addSettingsButton();
     eigenBox = plot.add(ui::named(new QWidget(plot.page), "eigenBox"));
     auto* box = new QGridLayout(eigenBox);
     box->setContentsMargins(0, 4, 0, 0);

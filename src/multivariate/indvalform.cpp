@@ -100,8 +100,7 @@ TindvalForm::TindvalForm(QWidget* owner) : graph::PlotWindow(owner)
         "ComboBox1", {"IndVal (%)", "p(raw)", "p(Bonferroni)", "Specificity A", "Fidelity B"}, numbers.page));
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
 
-    addPlot({.caption = "Plot", .bitmap = QSize(480, 414)});
-    const ui::SidePage plot = grc.side();
+    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(480, 414)});
     auto* significance = plot.add(ui::groupBox("Significance", "GroupBox1", plot.page));
     auto* column = new QVBoxLayout(significance);
     pcrossRadio = ui::added(column, ui::radioButton("p>0.05 crossed", "pcrossRadio", significance));
@@ -115,7 +114,7 @@ TindvalForm::TindvalForm(QWidget* owner) : graph::PlotWindow(owner)
         });
     bonfCheck = plot.add(ui::checkBox("Bonferroni correction", "bonfCheck", plot.page));
     connect(bonfCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
-    grc.addSettingsButton();
+    addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 

@@ -50,11 +50,10 @@ TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    addPlot({.caption = "Scatter plot",
-             .bitmap = QSize(521, 434),
-             .pageName = "TabItemScatter",
-             .minimum = QSize(200, 200)});
-    const ui::SidePage scatter = grc.side();
+    const ui::SidePage scatter = addPlot({.caption = "Scatter plot",
+                                          .bitmap = QSize(521, 434),
+                                          .pageName = "TabItemScatter",
+                                          .minimum = QSize(200, 200)});
     scatter.add(new QLabel("Similarity index", scatter.page));
     corrCombo = scatter.add(ui::comboBox("corrCombo", numlib::kDistanceNames, scatter.page));
     corrCombo->setMaxVisibleItems(24);
@@ -80,7 +79,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
     m_checks = std::make_unique<multivariate::PlotChecks>(
         scatter, multivariate::PlotChecks::scatterBoxes({{"Column scores (WA)", "speciesCheck"}}),
         [this] { plotplot(); });
-    grc.addSettingsButton();
+    addSettingsButton();
 
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
     Grid1->setDefaultColWidth(100);

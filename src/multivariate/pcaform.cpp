@@ -79,11 +79,10 @@ TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(recomputeButton, &QPushButton::clicked, this, &TpcaForm::recompute);
 
     // Scatter plot.
-    addPlot({.caption = "Scatter plot",
-             .bitmap = QSize(471, 404),
-             .pageName = "TabItemScatter",
-             .minimum = QSize(200, 200)});
-    const ui::SidePage scatter = grc.side();
+    const ui::SidePage scatter = addPlot({.caption = "Scatter plot",
+                                          .bitmap = QSize(471, 404),
+                                          .pageName = "TabItemScatter",
+                                          .minimum = QSize(200, 200)});
     scatter.add(label("X axis:", scatter.page));
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
     scatter.add(label("Y axis:", scatter.page));
@@ -103,7 +102,7 @@ TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
     triplotCheck = m_checks->box("triplotCheck");
     triplotCheck->setEnabled(false);
     connect(m_scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
-    grc.addSettingsButton();
+    addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot1(); });
 

@@ -56,7 +56,7 @@ TpcoForm::TpcoForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(m_checks->box("scaleCheck"), &QCheckBox::toggled, this, [this] { fillscores(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
-    grc.addSettingsButton();
+    addSettingsButton();
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);

@@ -42,7 +42,7 @@ TpermdispForm::TpermdispForm(QWidget* owner) : graph::PlotWindow(owner)
 
     // Box plot.
     addPlot({.caption = "Box plot", .bitmap = QSize(545, 314)});
-    grc.addSettingsButton();
+    addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 

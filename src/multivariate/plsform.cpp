@@ -55,8 +55,8 @@ TplsForm::TplsForm(QWidget* owner) : graph::PlotWindow(owner)
     summary.add(new QLabel("Squared covar %:", summary.page));
     sqcovarLabel = summary.add(ui::named(new QLabel(summary.page), "sqcovarLabel"));
 
-    addPlot({.caption = "Scatter plot", .bitmap = QSize(381, 346), .minimum = QSize(200, 200)});
-    const ui::SidePage scatter = grc.side();
+    const ui::SidePage scatter =
+        addPlot({.caption = "Scatter plot", .bitmap = QSize(381, 346), .minimum = QSize(200, 200)});
     scatter.add(new QLabel("X axis:", scatter.page));
     xaxisCombo = scatter.add(ui::comboBox("xaxisCombo", {}, scatter.page));
     xblockCombo = scatter.add(ui::comboBox("xblockCombo", {"Block 1", "Block 2"}, scatter.page));
@@ -67,7 +67,7 @@ TplsForm::TplsForm(QWidget* owner) : graph::PlotWindow(owner)
     m_checks = std::make_unique<multivariate::PlotChecks>(
         scatter, multivariate::scatterBoxesNamed({"ellipseCheck", "convexCheck", "mstCheck", "labelsCheck"}),
         [this] { columnsPlot(); });
-    grc.addSettingsButton();
+    addSettingsButton();
     for (QComboBox* combo : {xaxisCombo, xblockCombo, yaxisCombo, yblockCombo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
 

@@ -49,7 +49,7 @@ TrdaForm::TrdaForm(QWidget* owner) : graph::PlotWindow(owner)
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    grc.addSettingsButton();
+    addSettingsButton();
 
     Grid1 = addGridPage("Scores", "Grid1");
     Grid1->setDefaultColWidth(80);

@@ -31,8 +31,7 @@ TtreecollForm::TtreecollForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
-    addPlot({.caption = "Trees", .bitmap = QSize(392, 343)});
-    const ui::SidePage trees = grc.side();
+    const ui::SidePage trees = addPlot({.caption = "Trees", .bitmap = QSize(392, 343)});
     trees.add(new QLabel("Number of trees:", trees.page));
     numtreesLabel = trees.add(ui::named(new QLabel("0", trees.page), "numtreesLabel"));
     trees.add(new QLabel("View tree no.:", trees.page));

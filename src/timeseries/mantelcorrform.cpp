@@ -32,7 +32,7 @@ TmantelcorrForm::TmantelcorrForm(QWidget* owner) : graph::PlotWindow(owner)
     for (std::string_view name : numlib::kDistanceNamesNoMixed)
         corrCombo->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     page.column->insertWidget(1, corrCombo);
-    graphsetButton = grc.addSettingsButton("graphsetButton", page.column);
+    addSettingsButton(page.column);
     addNumbersPage({.colWidth = 150, .pageName = "TabItemNumbers"})->setDefaultRowHeight(20);
 
     PaintBox2 = grc2.build(

@@ -79,7 +79,7 @@ TANOVAForm::TANOVAForm(QWidget* owner) : graph::PlotWindow(owner)
     plot.add(new QLabel("p(normal)", plot.page));
     pLabel = plot.add(ui::named(new QLabel(plot.page), "pLabel"));
     registerResultWidgets({WLabel, pLabel});
-    graphsetButton = grc.addSettingsButton();
+    addSettingsButton();
     for (QWidget* w : std::initializer_list<QWidget*>{startEdit, endEdit, binsSpin, normalCheck, kernelCheck})
         w->setEnabled(false);
 

@@ -26,7 +26,7 @@ TancovaForm::TancovaForm(QWidget* owner) : graph::PlotWindow(owner)
     const ui::SidePage plot = grc.side();
     plot.page->setObjectName("TabItemPlot");
     labelsCheck = plot.add(ui::checkBox("Row labels", "labelsCheck", plot.page));
-    graphsetButton = grc.addSettingsButton();
+    addSettingsButton();
 
     Grid1 = addGridPage("Groups", "Grid1");
     Grid1->parentWidget()->setObjectName("TabItemGroups");

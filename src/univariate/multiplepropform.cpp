@@ -25,7 +25,7 @@ TmultiplepropForm::TmultiplepropForm(QWidget* owner) : graph::PlotWindow(owner)
     flipCheck = plotPage.add(ui::checkBox("Flip axes", "flipCheck", plotPage.page));
     for (QCheckBox* check : {confidenceCheck, fenceCheck, flipCheck})
         connect(check, &QCheckBox::toggled, this, [this] { columnsPlot(); });
-    grc.addSettingsButton();
+    addSettingsButton();
 
     // Numbers
     addNumbersPage({.colWidth = 103, .fixedColumn = true})->setDefaultRowHeight(20);

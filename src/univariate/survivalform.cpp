@@ -25,7 +25,7 @@ TsurvivalForm::TsurvivalForm(QWidget* owner) : graph::PlotWindow(owner)
     PaintBox1->setMinimumSize(200, 200);
     const ui::SidePage plotPage = grc.side();
     censorCheck = plotPage.add(ui::checkBox("Censoring marks", "censorCheck", plotPage.page));
-    grc.addSettingsButton();
+    addSettingsButton();
     connect(censorCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 
     // Kaplan-Meier table
