@@ -108,7 +108,7 @@ double plotted(const ColumnResult& r, int index, bool log2, bool overAce)
     case pBrill:
         return r.brillouin;
     case pMenhinick:
-        return r.S / std::sqrt(static_cast<double>(r.n));
+        return alpha::menhinick(r);
     case pMargalef:
         return alpha::margalef(r);
     case pJ:

@@ -123,6 +123,15 @@ TEST_F(DiversityWindow, NonintegerAndSingleTaxonColumns)
     EXPECT_EQ(cell(form, 1, 2), "5");
     EXPECT_EQ(cell(form, 2, 10), ""); // J of one taxon
     EXPECT_EQ(cell(form, 2, 9), "0"); // Margalef of one individual
+    // The plot shows the grid's Menhinick, over the sum 5.5 and not the whole-number total.
+    control<QComboBox>(form, "indexCombo")->setCurrentText("Menhinick");
+    std::vector<double> dots;
+    for (const graph::grobject& o : form->graph()->grobjects)
+        if (o.otyp == graph::otype::Dot)
+            dots.push_back(o.y1);
+    ASSERT_EQ(dots.size(), 2u);
+    EXPECT_DOUBLE_EQ(dots[0], 2 / std::sqrt(5.5));
+    EXPECT_EQ(cell(form, 1, 8), alpha::shown(dots[0], 4));
 }
 
 TEST_F(DiversityWindow, GraphSettingsWaitForAGraph)
