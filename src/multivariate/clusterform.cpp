@@ -93,17 +93,9 @@ TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
     col->addStretch(1);
 
     // Everything that reads or redraws the tree waits while a run goes on.
-    // ("Rotate dendrogram" is disabled by hand: it stays off in two-way mode.)
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{recomputeButton, plusButton, minusButton, saveButton, graphsetButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{recomputeButton, plusButton, minusButton, saveButton,
+                                                      graphsetButton, flipCheck, savematButton})
         registerComputeControl(w);
-
-    // Rotation waits while a run goes on and stays off for a two-way tree;
-    // Save matrix is for a two-way tree only.
-    connect(this, &ui::AnalysisForm::busyChanged, this, [this](bool busy) {
-        flipCheck->setEnabled(!busy && !m_options.twoway);
-        savematButton->setEnabled(!busy && m_options.twoway);
-    });
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this] { algoComboChange(); });
     for (QRadioButton* r : {noneRadio, stratRadio, groupRadio})
         connect(r, &QRadioButton::toggled, this, [this] { groupRadioChange(); });
@@ -281,6 +273,8 @@ void TclusterForm::showTree(cl::Result result, const Job& job)
         cophLabel1->setVisible(true);
         cophLabel2->setVisible(true);
         cophLabel2->setText(m_result.cophDefined ? QString::fromStdString(numlib::num(m_result.coph, 4)) : "Undef");
+        // Rotation is for a one-way tree, Save matrix for a two-way one.
+        flipCheck->setEnabled(true);
         savematButton->setEnabled(false);
         plotpage();
     } else {
@@ -290,6 +284,7 @@ void TclusterForm::showTree(cl::Result result, const Job& job)
             const QSignalBlocker block(flipCheck);
             flipCheck->setChecked(false);
         }
+        flipCheck->setEnabled(false);
         savematButton->setEnabled(true);
         if (m_result.cols.root >= 0)
             plotpagetwoway();

@@ -30,12 +30,6 @@ TmultinormForm::TmultinormForm(QWidget* owner) : ui::AnalysisForm(owner)
     groupCheck = ui::added(client()->layout(), ui::checkBox("Within-groups", "groupCheck", client()));
     registerComputeControl(groupCheck);
     connect(groupCheck, &QCheckBox::toggled, this, [this] { compute(); });
-    // One label: nothing to centre within. Set once a run has ended, as the
-    // busy state gives the option its former state back.
-    connect(this, &ui::AnalysisForm::busyChanged, this, [this](bool busy) {
-        if (!busy && m_record)
-            groupCheck->setEnabled(m_record->numgroups1 > 1);
-    });
     HTMLText = addClientReport("HTMLText");
 }
 
@@ -76,11 +70,12 @@ void TmultinormForm::computeFrom(Source source)
         [this](multinorm::Result result, const Job& job) {
             m_result = std::move(result);
             m_record = job.record;
-            // One label: the option off (its box is disabled when the run ends).
+            // One label: nothing to centre within, the option off and greyed.
             if (m_record->numgroups1 <= 1) {
                 const QSignalBlocker quiet(groupCheck);
                 groupCheck->setChecked(false);
             }
+            groupCheck->setEnabled(m_record->numgroups1 > 1);
             HTMLText->setText(m_result.report);
         },
         {.random = false, .progress = true});

@@ -32,12 +32,6 @@ TautoassocForm::TautoassocForm(QWidget* owner)
     finishFrame(150);
     registerComputeControl(norepCheck);
     connect(norepCheck, &QCheckBox::toggled, this, &TautoassocForm::compute);
-    // The box is a compute control: its state for the sequence held is set
-    // once a run has given the controls back.
-    connect(this, &ui::AnalysisForm::busyChanged, this, [this](bool busy) {
-        if (!busy)
-            allowExact();
-    });
 }
 
 void TautoassocForm::execute()
@@ -66,6 +60,7 @@ void TautoassocForm::computeFrom(Source source)
         },
         [this](aa::Result result, const Sequence& s) {
             m_data = s.data;
+            allowExact();
             m_result = std::move(result);
             ++m_deliveries;
             expLabel->setText(QString::fromStdString(aa::expectedtext(m_result->d)));

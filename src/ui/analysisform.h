@@ -409,6 +409,9 @@ public:
     // Cancel's action: asks the running task to stop at its next progress
     // step; the window keeps its previous results.
     void cancelRun();
+    // A control disabled while a run is busy. It gets its state back when
+    // the run ends, before the run's show: a show that enables or disables it
+    // (an option that does not apply to the new input) decides its state.
     void registerComputeControl(QWidget* control);
     // 0 to 100; shown on the next repaint (a GUI-thread loop calls pump()).
     void setProgress(int percent);

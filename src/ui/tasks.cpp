@@ -405,6 +405,10 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
                          watcher->deleteLater();
                          progressTargets().erase(task);
                          const bool cancelled = watcher->future().isCanceled();
+                         // The controls come back before the result is shown, as
+                         // after a run on the GUI thread: a show that enables or
+                         // disables one keeps its choice.
+                         window->setBusy(false);
                          if (!cancelled && !state->failure) {
                              try {
                                  done();
@@ -413,7 +417,6 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
                              }
                          }
                          done = nullptr;
-                         window->setBusy(false);
                          if (cancelled) {
                              // The window keeps its earlier results, and says so.
                              if (!quitting() && window->isVisible())

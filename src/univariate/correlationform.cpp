@@ -78,14 +78,6 @@ TcorrelationForm::TcorrelationForm(QWidget* owner) : graph::PlotWindow(owner)
              pearsonRadio, spearmanDRadio, spearmanRSRadio, kendallRadio, polyserialRadio, partialRadio, phiRadio,
              tetraRadio, stat_and_pRadio, statisticRadio, pRadio, permutRadio, BayesRadio, bonfCheck})
         registerComputeControl(w);
-    // Bonferroni needs more than one pair. The box, a compute control, gets
-    // back its state from before a run when the run ends: the rule for the
-    // columns held applies after that.
-    connect(this, &ui::AnalysisForm::busyChanged, this, [this](bool busy) {
-        if (!busy)
-            bonfCheck->setEnabled(N != 2);
-    });
-
     connect(pearsonRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on) {
             BayesRadio->setEnabled(true);
@@ -208,6 +200,7 @@ void TcorrelationForm::computeFrom(Source source)
                     const QSignalBlocker block(bonfCheck);
                     bonfCheck->setChecked(false);
                 }
+                bonfCheck->setEnabled(N != 2);
             }
             m_result = std::move(result);
             fillTable();

@@ -9,6 +9,7 @@
 #include "ui/reportview.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -61,6 +63,7 @@ public:
     std::atomic<bool> sawCancel{false};
     QLineEdit* countEdit = new QLineEdit("2", form);
     int prepares = 0;
+    std::function<void(const Result&)> onShow;
 
 private:
     static Result compute(int value) { return value == 13 ? Result{0, "Singular matrix"} : Result{value * value, {}}; }
@@ -69,6 +72,8 @@ private:
         return [this](Result r, const Input& input) {
             ++shown;
             report->setText(QString::number(r.value) + " from " + QString::number(input.value));
+            if (onShow)
+                onShow(r);
         };
     }
     auto gated()
@@ -590,5 +595,30 @@ TEST(RunPath, TheControlThatStartedARunGetsTheKeyboardBack)
         EXPECT_TRUE(spin->isEnabled());
         EXPECT_EQ(spin->hasFocus(), !moveOn);
         EXPECT_EQ(other->hasFocus(), moveOn);
+    }
+}
+
+// A show that greys an option which does not apply to the new result (or
+// gives it back) keeps its choice: the controls a run disabled come back
+// before the result is shown, in a task and on the GUI thread alike.
+TEST(RunPath, AShowSetsTheStateOfTheControlsItTouches)
+{
+    RunWindow w;
+    auto* option = new QCheckBox(w.form);
+    w.form->registerComputeControl(option);
+    w.onShow = [&](const runpath::Result& r) { option->setEnabled(r.value > 10); };
+    for (const bool onGuiThread : {false, true}) {
+        SCOPED_TRACE(onGuiThread ? "on the GUI thread" : "in a task");
+        option->setEnabled(true);
+        w.selection = 2;
+        ASSERT_TRUE(w.execute(onGuiThread));
+        ASSERT_TRUE(w.finished());
+        EXPECT_EQ(w.report->text(), "4 from 2");
+        EXPECT_FALSE(option->isEnabled());
+        w.selection = 4;
+        ASSERT_TRUE(w.execute(onGuiThread));
+        ASSERT_TRUE(w.finished());
+        EXPECT_EQ(w.report->text(), "16 from 4");
+        EXPECT_TRUE(option->isEnabled());
     }
 }
