@@ -633,18 +633,21 @@ void matchaxes(TarrayE& e, TarrayDD& Vb, const TarrayDD& V, std::int32_t p)
 
 double kmo(const TarrayDD& R, std::int32_t p)
 {
+    // A singular matrix has no partial correlations: no measure (NaN), not
+    // a measure of 0 that would read as "unacceptable".
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     TarrayDD inv = R;
     TarrayDD rhs(p + 1, 2);
     int err = 0;
     numlib::gaussjordan(inv, p, rhs, 1, err, true);
     if (err != 0)
-        return 0;
+        return kNone;
     double a = 0, b = 0;
     for (std::int32_t i = 1; i <= p; ++i)
         for (std::int32_t j = 1; j <= p; ++j) {
             const double prod = inv[i][i] * inv[j][j];
             if (prod <= 0)
-                return 0;
+                return kNone;
             if (i != j) {
                 const double partial = -inv[i][j] / std::sqrt(prod);
                 a += R[i][j] * R[i][j];
@@ -681,7 +684,9 @@ std::string sphericitytests(bool correlation, double det, double kmo, std::int32
         w.text("<b><i>p</i> (spherical):</b>").tab(150).num(prob).text("<br><br>");
     }
     w.text("<b>Kaiser-Meyer-Olkin measure</b><br><br>");
-    if (correlation) {
+    if (correlation && !std::isfinite(kmo)) {
+        w.text("<i>Singular correlation matrix, could not compute KMO</i><br><br>");
+    } else if (correlation) {
         const char* verdict = kmo < 0.5 ? "unacceptable" : kmo < 0.7 ? "mediocre" : kmo < 0.8 ? "good" : "excellent";
         w.text("<b><i>KMO</i>:</b>").tab(150).num(kmo).text(" (\"").text(verdict).text("\")<br><br>");
     } else {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,7 +86,8 @@ struct Result {
     TarrayDD envcorr; // [1..envn][1..numcomp]
     double total = 0; // sum of |d[k]|, k = 1..numcomp
     double det = 0;
-    double kmo = 0;
+    // The KMO measure; NaN where it cannot be computed.
+    double kmo = std::numeric_limits<double>::quiet_NaN();
     std::string sphericity; // the report (mini-HTML)
     // Bootstrap: bootn as it ran (0 when refused or not asked for); the
     // intervals hold 0 when it ended early.

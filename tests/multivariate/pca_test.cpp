@@ -174,7 +174,11 @@ TEST(Pca, SphericityReportsEqualTheWrittenTexts)
         const int id = static_cast<int>(row[0]);
         const pca::Result r = run(id <= 2 ? mvtest::iris() : mvtest::usarrests(), opts(id % 2 == 0 ? kCor : kCov));
         EXPECT_TRUE(testutil::nearRel(r.det, row[1], 1e-9)) << id;
-        EXPECT_TRUE(testutil::nearAbs(r.kmo, row[5], 1e-9)) << id;
+        // The covariance cases have no KMO (0 in the table).
+        if (id % 2 == 1)
+            EXPECT_TRUE(std::isnan(r.kmo)) << id;
+        else
+            EXPECT_TRUE(testutil::nearAbs(r.kmo, row[5], 1e-9)) << id;
         EXPECT_NE(r.sphericity.find("<ind x=\"150\">" + numlib::num(row[2]) + "<br>"), std::string::npos) << id;
     }
 }
@@ -195,7 +199,8 @@ TEST(Pca, KmoVerdictsAndSingularCases)
                       std::string::npos);
         EXPECT_TRUE(sink.messages.empty());
     }
-    // Fewer rows than variables: the determinant is 0, no test, KMO 0.
+    // Fewer rows than variables: the determinant is 0, no test and no KMO
+    // (not a KMO of 0 rated "unacceptable").
     pca::Input in;
     in.M = 3;
     in.N = 5;
@@ -207,9 +212,16 @@ TEST(Pca, KmoVerdictsAndSingularCases)
     const pca::Result r = run(in, opts(kCor));
     ASSERT_TRUE(r.error.empty());
     EXPECT_EQ(r.numcomp, 2);
-    EXPECT_EQ(r.kmo, 0);
+    EXPECT_TRUE(std::isnan(r.kmo));
     EXPECT_NE(r.sphericity.find("Non-positive determinant, could not compute Bartlett\u00b4s test"), std::string::npos);
-    EXPECT_NE(r.sphericity.find("(\"unacceptable\")"), std::string::npos);
+    EXPECT_NE(r.sphericity.find("Singular correlation matrix, could not compute KMO"), std::string::npos);
+    EXPECT_EQ(r.sphericity.find("unacceptable"), std::string::npos);
+    // A singular matrix: no measure either.
+    TarrayDD twin(3, 3);
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j)
+            twin[i][j] = 1;
+    EXPECT_TRUE(std::isnan(pca::kmo(twin, 2)));
 }
 
 TEST(Pca, BrokenStickEqualsVegan)
