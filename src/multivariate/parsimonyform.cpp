@@ -372,6 +372,13 @@ void TparsimonyForm::computeButtonClick()
                 }
                 treeplot();
                 ctreeplot();
+            } else {
+                // No tree within the longest length kept: the trees drawn
+                // before, and their figures, go with them.
+                grc1.clear();
+                grc2.clear();
+                for (QLabel* l : {lengthLabel, ciLabel, riLabel, ensembleCILabel, ensembleRILabel})
+                    l->clear();
             }
             if (havehisto && method == ps::Search::Exhaustive)
                 plotlengths();

@@ -192,13 +192,18 @@ TEST_F(ParsimonyWindow, SavedFileReadsBackAndAComputeThatStoresNothing)
     for (const numlib::treeT* t : draft.trees)
         EXPECT_EQ(leafCount(t->root), 6);
 
-    // a longest tree kept below the shortest length stores no tree
+    // a longest tree kept below the shortest length stores no tree, and the
+    // trees drawn before go from the pages
+    ASSERT_FALSE(form->lengthLabel->text().isEmpty());
     form->bremerNumber->setText("1");
     form->computeButton->click();
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(form->treeCount(), 0u);
     EXPECT_EQ(form->nmptLabel->text(), "0");
     EXPECT_EQ(form->sLabel->text().toInt(), best);
+    EXPECT_TRUE(form->lengthLabel->text().isEmpty());
+    EXPECT_EQ(form->graph(1), nullptr);
+    EXPECT_EQ(form->graph(2), nullptr);
     for (QWidget* w :
          std::initializer_list<QWidget*>{form->treeSpin, form->branchCheck, form->phyloCheck, form->charCombo,
                                          form->addcollectionButton, form->strictRadio, form->majorityRadio})
