@@ -103,6 +103,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(jackCheck, &QCheckBox::toggled, this, [this] { fillconfustable(); });
     confusion.add(new QLabel("% correctly classified:", confusion.page));
     percLabel = confusion.add(ui::named(new QLabel(confusion.page), "percLabel"));
+    registerResultWidgets({eigenBox, percLabel});
     Grid5 = addGridPage("Centroids", "Grid5");
     TabControl1()->setCurrentIndex(0);
 }

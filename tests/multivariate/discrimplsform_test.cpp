@@ -122,6 +122,12 @@ TEST_F(DiscrimPlsWindow, DiscriminantTwoGroupsAndRefusals)
     EXPECT_TRUE(bins->isVisibleTo(form));
     EXPECT_GE(bins->value(), 10);
     EXPECT_EQ(form->graph()->xlabeltext, "Discriminant");
+    // Results of the run before, after a failed one, grey beside the plot too.
+    form->markStale("Singular matrix");
+    EXPECT_FALSE(control<QLabel>(form, "p1Label")->isEnabled());
+    EXPECT_FALSE(control<QLabel>(form, "percLabel")->isEnabled());
+    form->clearStale();
+    EXPECT_TRUE(control<QLabel>(form, "p1Label")->isEnabled());
     // The spin box sets the bins of both histograms at once.
     const multivariate::discrim::Result& r = *form->result();
     bins->setValue(7);
