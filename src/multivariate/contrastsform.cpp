@@ -55,7 +55,10 @@ void TcontrastsForm::execute()
 void TcontrastsForm::compute()
 {
     if (!arr || !m_doc || m_doc->treeCount() == 0) {
+        // No tree: no contrasts, and no note that an earlier run's are shown.
         outGrid->setSize(0, 0);
+        clearStale();
+        showsNoResults();
         return;
     }
     computeFrom(ui::given(Selected{arr, {}}), treeSpin->value() - 1);

@@ -135,6 +135,17 @@ TEST_F(ContrastsWindow, AFailedTreeKeepsTheTableAndTheSelection)
     EXPECT_EQ(script.texts(ui::DialogKind::Error), (QStringList{outside, outside}));
     EXPECT_TRUE(form->isStale());
     EXPECT_EQ(grid->toText(), second);
+
+    // The collection cleared: an empty table, and no note that it shows the
+    // run before's; a later failed run has nothing to mark.
+    main.doc.clearTrees();
+    EXPECT_EQ(grid->colCount(), 0);
+    EXPECT_FALSE(form->isStale());
+    script.expect(ui::DialogKind::Error);
+    numlib::Forest again{tree(join(join(leaf(1), leaf(2)), join(leaf(3), leaf(5))))};
+    main.doc.replaceTrees(again);
+    EXPECT_EQ(script.texts(ui::DialogKind::Error).size(), 3);
+    EXPECT_FALSE(form->isStale());
 }
 
 } // namespace contrastsform_test
