@@ -1265,7 +1265,9 @@ double forecasthalf(const PairResult& p, bool zero, double x)
 
 namespace {
 
-// The point series of a pair as plotted (log10 of the positive values with "Log-log").
+// The point series of a pair as plotted: with "Log-log" the log10 of the
+// values, and a point with a value of 0 or less (which has no logarithm) not
+// drawn at all.
 void series(const Pair& pair, bool loglog, TarrayE& x, TarrayE& y)
 {
     x = pair.x;
@@ -1274,8 +1276,8 @@ void series(const Pair& pair, bool loglog, TarrayE& x, TarrayE& y)
         return;
     for (TarrayE* v : {&x, &y})
         for (std::size_t k = 1; k < v->size(); ++k)
-            if (present((*v)[k]) && (*v)[k] > 0.0)
-                (*v)[k] = std::log10((*v)[k]);
+            if (present((*v)[k]))
+                (*v)[k] = (*v)[k] > 0.0 ? std::log10((*v)[k]) : MISSING;
 }
 
 void band(graph::grcontext& g, const PairResult& p, bool zero, bool forecast, std::uint32_t colour)

@@ -421,6 +421,17 @@ TEST(Linmod, IntakeAndAbandonedPairs)
     EXPECT_FALSE(mixed.pairs[2].fitted);
     EXPECT_TRUE(mixed.grid[8][1].empty());
     EXPECT_NE(lm::fillstats(in, ll, mixed, 0).find("<b>Slope <i>a</i>:</b><ind x=\"100\">NA"), std::string::npos);
+    // The refused pair's point at y = 0 has no logarithm: it is not drawn
+    // (not at its raw value among the logged ones).
+    graph::grcontext g;
+    lm::regressionplot(g, in, ll, mixed, {}, 0);
+    int drawn = 0, shown = 0;
+    for (const auto& obj : g.grobjects)
+        drawn += obj.otyp == graph::otype::Dot && obj.x1 != MISSING && obj.y1 != MISSING;
+    for (const lm::Pair& pair : in.pairs)
+        for (std::size_t k = 1; k < pair.x.size(); ++k)
+            shown += pair.x[k] > 0 && pair.y[k] > 0;
+    EXPECT_EQ(drawn, shown);
 
     // Three columns and unequal pairs are refused.
     auto three = std::make_unique<numlib::Tcolumns>();
