@@ -267,7 +267,11 @@ void TscriptoutputForm::cleargraphic()
     graph::cleargraph(*grc);
     // The room of the objects goes too, as their charge does.
     std::vector<graph::grobject>().swap(grc->grobjects);
+    // What a rose or a matrix set for itself goes with it: the equal aspect,
+    // the colour scale and the negated y labels.
     grc->equalaspect = false;
+    grc->colorscale = false;
+    grc->negativey = false;
     m_graphCharge = {};
 }
 

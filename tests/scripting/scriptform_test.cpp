@@ -576,6 +576,11 @@ TEST_F(ScriptRun, MatrixSetsItsRangesAndTheyOutlastTheRun)
     // The extremes of the present elements, the missing one left out.
     EXPECT_EQ(out->grc->colorscalemin, -1.0);
     EXPECT_EQ(out->grc->colorscalemax, 5.0);
+    // Clearing the graphic takes the colour scale and the negated y labels
+    // with the matrix: bars drawn next read upwards, without a scale.
+    out->cleargraphic();
+    EXPECT_FALSE(out->grc->negativey);
+    EXPECT_FALSE(out->grc->colorscale);
 
     // A matrix without a present value draws nothing.
     out->cleargraphic();
