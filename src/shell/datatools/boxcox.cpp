@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace boxcox {
@@ -84,8 +85,16 @@ Likelihood::Likelihood(const TarrayE& vec) : m_vec(vec), m_n(static_cast<int>(ve
 
 double Likelihood::func(double lambda) const
 {
-    if (lambda <= -4.0 || lambda >= 4.0 || m_n < 2)
+    if (lambda <= -4.0 || lambda >= 4.0)
         return kWall;
+    const double L = loglike(lambda);
+    return std::isfinite(L) ? -L : kWall;
+}
+
+double Likelihood::loglike(double lambda) const
+{
+    if (m_n < 2)
+        return std::numeric_limits<double>::quiet_NaN();
     double mean = 0.0;
     for (int i = 1; i <= m_n; ++i) {
         const double v = m_vec[static_cast<std::size_t>(i)];
@@ -101,7 +110,7 @@ double Likelihood::func(double lambda) const
     }
     const double s2 = ss / (m_n - 1);
     const double L = -(m_n / 2.0) * std::log(s2) + (lambda - 1.0) * m_sumlog;
-    return std::isfinite(L) ? -L : kWall;
+    return std::isfinite(L) ? L : std::numeric_limits<double>::quiet_NaN();
 }
 
 void mnbrak(double& ax, double& bx, double& cx, double& fa, double& fb, double& fc, const Function& func)

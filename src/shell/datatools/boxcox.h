@@ -41,7 +41,12 @@ Sample pool(const numlib::Tcolumns& columns);
 class Likelihood {
 public:
     explicit Likelihood(const TarrayE& vec);
+    // The negative log likelihood, with a wall of 1e100 at lambda <= -4 and
+    // >= 4 (and where it is not finite) that keeps the minimiser inside.
     double func(double lambda) const;
+    // The log likelihood itself at any lambda (NaN where it is not finite),
+    // as shown for a typed lambda: -4 and 4 are accepted there.
+    double loglike(double lambda) const;
 
 private:
     const TarrayE& m_vec;

@@ -86,7 +86,7 @@ void TboxcoxForm::lambdaEditChange()
     m_lambdaval = *value;
     if (m_sample.N > 0) {
         const boxcox::Likelihood likelihood(m_sample.vec);
-        loglikeLabel->setText(QString::fromStdString(boxcox::shortText(-likelihood.func(m_lambdaval))));
+        loglikeLabel->setText(QString::fromStdString(boxcox::shortText(likelihood.loglike(m_lambdaval))));
     }
 }
 

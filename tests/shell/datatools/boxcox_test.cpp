@@ -91,11 +91,16 @@ TEST(BoxCox, NonPositiveSampleIsShiftedAndTransformed)
             EXPECT_EQ(cells.at({1, i}), base::formatDefault(t)) << lambda;
         }
     }
-    // The walls: lambda 4 and -4 are outside the search.
+    // The walls: lambda 4 and -4 are outside the search. A typed 4 or -4
+    // shows the log likelihood there, which joins the one just inside.
     const boxcox::Likelihood likelihood(s.vec);
     EXPECT_EQ(likelihood.func(4.0), boxcox::kWall);
     EXPECT_EQ(likelihood.func(-4.0), boxcox::kWall);
-    EXPECT_EQ(boxcox::shortText(-likelihood.func(4.0)), "-1E100");
+    for (const double edge : {4.0, -4.0}) {
+        const double inside = edge * (1 - 1e-9);
+        EXPECT_NEAR(likelihood.loglike(edge), -likelihood.func(inside), 1e-6) << edge;
+        EXPECT_DOUBLE_EQ(likelihood.loglike(inside), -likelihood.func(inside)) << edge;
+    }
 }
 
 TEST(BoxCox, ColumnsArePooledAndMissingCellsKept)

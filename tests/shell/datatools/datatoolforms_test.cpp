@@ -201,8 +201,18 @@ TEST_F(DataToolWindows, BoxCoxShiftsTypesLambdaAndTransforms)
     type(w->lambdaEdit, "-");
     EXPECT_EQ(w->lambdaval(), 0.0);
     EXPECT_EQ(w->loglikeLabel->text(), fitted);
+    // 4 itself is accepted, with the log likelihood of 1, 2, 3 (the values
+    // shifted by 1) there: -(n/2) ln s2 + (lambda - 1) sum ln x.
     type(w->lambdaEdit, "4");
-    EXPECT_EQ(w->loglikeLabel->text(), "-1E100");
+    {
+        const double t[] = {0.0, 15.0 / 4, 80.0 / 4};
+        const double mean = (t[0] + t[1] + t[2]) / 3;
+        double ss = 0;
+        for (const double v : t)
+            ss += (v - mean) * (v - mean);
+        const double L = -1.5 * std::log(ss / 2) + 3 * std::log(6.0);
+        EXPECT_EQ(w->loglikeLabel->text().toStdString(), boxcox::shortText(L));
+    }
     type(w->lambdaEdit, "0");
 
     const int steps = doc().undopt();
