@@ -58,7 +58,13 @@ void TefacacForm::execute()
 {
     // The views keep showing the results of their own selection until the next "Compute".
     run(ui::selection(ui::fetch::arrayAcceptingEmpty, ui::keeping(&views::outlinesRefusal)), ui::asIs,
-        [this](ui::Kept<numlib::TmyarrayP> kept) { m_record = std::move(kept.record); });
+        [this](ui::Kept<numlib::TmyarrayP> kept) {
+            m_record = std::move(kept.record);
+            // Opened and not yet computed: a failed first Compute has no
+            // earlier results to mark.
+            if (!m_shown)
+                showsNoResults();
+        });
 }
 
 void TefacacForm::compute(const RecordSource& record)

@@ -278,6 +278,25 @@ TEST_F(EfaWindows, PcaGroupsBootstrapRefusalAndBusyState)
     quitWhileComputing();
 }
 
+// Opened and not yet computed: a first Compute that fails leaves no note of
+// results from a run before, for there was none.
+TEST_F(EfaWindows, CacFirstComputeThatFailsMarksNothing)
+{
+    const int n = loadStates();
+    for (int c : {3, 4}) // the second point of the first outline onto its first
+        main.doc.sheet.setText(shell::kFirstDataCol + c, shell::kFirstDataRow,
+                               std::string(main.doc.sheet.text(shell::kFirstDataCol + c - 2, shell::kFirstDataRow)));
+    select(1, 129, n);
+    auto* f = choose<TefacacForm>(geometry::registerWindows);
+    ASSERT_TRUE(f->isVisible());
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    control<QPushButton>(f, "recomputeButton")->click();
+    ASSERT_TRUE(idle(f));
+    EXPECT_FALSE(script.texts(DialogKind::Error).isEmpty());
+    EXPECT_FALSE(f->computed());
+    EXPECT_FALSE(f->isStale());
+}
+
 TEST_F(EfaWindows, CacRefusalsComputeAndFailure)
 {
     const int n = loadStates();
