@@ -122,8 +122,11 @@ bool edgefits(Edge edge, double value, const Result& shown)
 void buildplot(graph::grcontext& g, const Result& result, const Options& options, bool announce)
 {
     const bool flip = options.flip;
-    g.xlabeltext = flip ? "Frequency" : result.name;
-    g.ylabeltext = flip ? result.name : "Frequency";
+    // Titles as for the upright plot: a flipped graph draws each on the
+    // other axis, and its second (density) scale along the count axis on top.
+    g.flipaxes = flip;
+    g.xlabeltext = result.name;
+    g.ylabeltext = "Frequency";
     if (result.start != result.end || announce) {
         double s = result.start, e = result.end;
         graph::addhistogram(g, result.vec1, 0, 1, 0, result.bins, s, e, false, false, flip, false, false);

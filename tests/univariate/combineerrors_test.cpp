@@ -163,8 +163,11 @@ TEST(CombineErrors, CurveAreaAndScale)
     graph::cleargraph(g);
     buildplot(g, d, {.flip = true}, true);
     EXPECT_EQ(g.xscalestart, 0);
-    EXPECT_EQ(g.xlabeltext, "Frequency");
-    EXPECT_EQ(g.ylabeltext, "len");
+    // A flipped graph: "Frequency" and the density scale go with the count
+    // axis, now horizontal (the titles are kept as for the upright plot).
+    EXPECT_TRUE(g.flipaxes);
+    EXPECT_EQ(g.xlabeltext, "len");
+    EXPECT_EQ(g.ylabeltext, "Frequency");
     EXPECT_DOUBLE_EQ(barcounts(g, true), 6);
     EXPECT_DOUBLE_EQ(curve(g)->pointlisty.front(), 9.5);
 }

@@ -72,7 +72,8 @@ TEST_F(CombineErrorsWindow, ToothGrowthLabelsPlotAndTypedEdges)
 
     control<QCheckBox>(form, "flipCheck")->setChecked(true);
     EXPECT_EQ(form->graph()->xscalestart, 0);
-    EXPECT_EQ(form->graph()->xlabeltext, "Frequency");
+    EXPECT_TRUE(form->graph()->flipaxes);
+    EXPECT_EQ(form->graph()->ylabeltext, "Frequency");
 
     // A typed start: a number below the end is taken; other text is ignored.
     auto* startEdit = control<QLineEdit>(form, "startEdit");
