@@ -131,6 +131,46 @@ TEST(ConvexHulls, HandCases)
     }
 }
 
+// Points that coincide but for rounding (scores of equal rows computed two
+// ways) made the wrap circle between two twins: a hull of a few repeated
+// vertices, or a segment, that left points outside. Each twin pair now gives
+// one vertex and every point lies inside.
+TEST(ConvexHulls, TwinsWithinRoundingLeaveOneVertex)
+{
+    const std::vector<std::pair<double, double>> base = {{-0.9, 1.1}, {1.5, -0.6}, {1.1, 1.1},    {0.8, 0.7},
+                                                         {1.0, -0.5}, {0.8, -0.9}, {-1.79, 0.03}, {0.2, 0.4}};
+    TarrayE x(1, 0.0), y(1, 0.0);
+    for (const auto& [px, py] : base) {
+        x.push_back(px);
+        y.push_back(py);
+    }
+    for (const std::size_t k : {2u, 5u, 6u, 0u, 6u}) { // near-copies, one point twice
+        x.push_back(base[k].first + 1e-15 * (k % 2 == 0 ? 1 : -1));
+        y.push_back(base[k].second - 2e-16);
+    }
+    grcontext g;
+    addconvexhulls(g, x, y, TarrayI(x.size(), 1), 1, TarrayCol(x.size(), kBlack), false);
+    ASSERT_EQ(g.grobjects.size(), 1u);
+    const auto ring = vertices(g.grobjects[0]);
+    EXPECT_EQ(ring.size(), 5u); // (0.8, -0.9), (1.5, -0.6), (1.1, 1.1), (-0.9, 1.1), (-1.79, 0.03)
+    EXPECT_GT(signedarea(g.grobjects[0]), 0);
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        for (std::size_t j = i + 1; j < ring.size(); ++j)
+            EXPECT_GT(std::hypot(ring[i].first - ring[j].first, ring[i].second - ring[j].second), 1e-9);
+    for (std::size_t k = 1; k < x.size(); ++k) {
+        double nearest = INFINITY;
+        bool inside = true;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const auto& a = ring[i];
+            const auto& b = ring[(i + 1) % ring.size()];
+            inside =
+                inside && (b.first - a.first) * (y[k] - a.second) - (b.second - a.second) * (x[k] - a.first) > -1e-9;
+            nearest = std::min(nearest, segmentdistance({x[k], y[k]}, a, b));
+        }
+        EXPECT_TRUE(inside || nearest < 1e-9) << k;
+    }
+}
+
 TEST(ConvexHulls, GroupsColoursAndMissingRows)
 {
     // Group 2's first valid row is row 3 (row 2 has a missing y); group 3 is

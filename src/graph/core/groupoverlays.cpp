@@ -86,47 +86,56 @@ std::uint64_t bits(double v)
     return b;
 }
 
-// Gift wrapping over the kept points; the ring without its closing point.
+// The convex hull of the kept points, counter-clockwise from the first of
+// the lowest points (in the order given); the ring without its closing point.
+// Built as a lower and an upper chain over the points sorted by x, then y,
+// each turning left only: points on an edge, and points that lie within
+// rounding of another (which would make a wrap around the points circle
+// between the two), leave no vertex.
 std::vector<Pt> wraphull(const std::vector<Pt>& kept)
 {
-    const std::size_t e = kept.size();
-    double xmin = kept[0].x, xmax = xmin, ymin = kept[0].y, ymax = ymin;
-    std::size_t s = 0;
-    for (std::size_t i = 1; i < e; ++i) {
-        xmin = std::min(xmin, kept[i].x);
-        xmax = std::max(xmax, kept[i].x);
-        ymin = std::min(ymin, kept[i].y);
-        ymax = std::max(ymax, kept[i].y);
-        if (kept[i].y < kept[s].y)
-            s = i;
-    }
-    // Only the sign of the cross product matters: normalise by the larger range,
-    // which is not zero for two or more distinct points.
-    const double scale = std::max(xmax - xmin, ymax - ymin);
-    std::vector<Pt> out{kept[s]};
-    std::size_t c = s;
-    for (std::size_t step = 0; step < e; ++step) {
-        const Pt pc = kept[c];
-        std::size_t taken = e;
-        for (std::size_t w = 0; w < e && taken == e; ++w) {
-            if (w == c)
-                continue;
-            const double dx = kept[w].x - pc.x, dy = kept[w].y - pc.y;
-            bool refused = false;
-            for (std::size_t G = 0; G < e && !refused; ++G) {
-                if (G == w || G == c)
-                    continue;
-                refused = (dx * (kept[G].y - pc.y) - dy * (kept[G].x - pc.x)) / scale < -1e-12;
-            }
-            if (!refused)
-                taken = w;
+    std::vector<Pt> sorted;
+    for (const Pt& p : kept)
+        if (std::isfinite(p.x) && std::isfinite(p.y))
+            sorted.push_back(p);
+    if (sorted.size() < 3)
+        return {};
+    const auto [xlo, xhi] = std::minmax_element(sorted.begin(), sorted.end(), [](Pt a, Pt b) { return a.x < b.x; });
+    const auto [ylo, yhi] = std::minmax_element(sorted.begin(), sorted.end(), [](Pt a, Pt b) { return a.y < b.y; });
+    // Turns are measured relative to the extent, so that only their sign
+    // beyond rounding counts whatever the units.
+    const double scale = std::max(xhi->x - xlo->x, yhi->y - ylo->y);
+    if (!(scale > 0) || !std::isfinite(scale))
+        return {};
+    const auto left = [scale](Pt o, Pt a, Pt b) {
+        return ((a.x - o.x) / scale) * ((b.y - o.y) / scale) - ((a.y - o.y) / scale) * ((b.x - o.x) / scale) > 1e-12;
+    };
+    std::sort(sorted.begin(), sorted.end(), [](Pt a, Pt b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<Pt> ring;
+    const auto chain = [&](auto first, auto last) {
+        const std::size_t base = ring.size();
+        for (auto it = first; it != last; ++it) {
+            while (ring.size() >= base + 2 && !left(ring[ring.size() - 2], ring.back(), *it))
+                ring.pop_back();
+            ring.push_back(*it);
         }
-        if (taken == e || taken == s)
-            break;
-        out.push_back(kept[taken]);
-        c = taken;
-    }
-    return out;
+        ring.pop_back(); // the first point of the other chain
+    };
+    chain(sorted.begin(), sorted.end());
+    chain(sorted.rbegin(), sorted.rend());
+    if (ring.size() < 3)
+        return {};
+    // Start where the ring has always started: the lowest vertex, the one
+    // given first among equally low ones.
+    const auto order = [&kept](Pt v) {
+        return std::find_if(kept.begin(), kept.end(), [v](Pt p) { return p.x == v.x && p.y == v.y; }) - kept.begin();
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < ring.size(); ++i)
+        if (ring[i].y < ring[start].y || (ring[i].y == ring[start].y && order(ring[i]) < order(ring[start])))
+            start = i;
+    std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(start), ring.end());
+    return ring;
 }
 
 } // namespace
