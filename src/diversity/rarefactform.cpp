@@ -201,7 +201,9 @@ void TrarefactForm::drawPlot()
     if (oneNCheck->isChecked()) {
         const std::int32_t k = m_result.smallestindx;
         grc->title = "Rarefaction to N=" + std::to_string(m_result.nv[static_cast<std::size_t>(k)]);
+        // The samples by name along x: no axis title.
         grc->xlabels = true;
+        grc->xlabeltext.clear();
         grc->M = M;
         grc->xlabelstringlist = m_names;
         TarrayE v(static_cast<std::size_t>(M) + 1, 0.0);

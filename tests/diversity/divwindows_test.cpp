@@ -305,6 +305,7 @@ TEST_F(DivWindows, RarefactionGridAndOptions)
     control<QCheckBox>(form, "oneNCheck")->setChecked(true);
     EXPECT_FALSE(sample->isEnabled());
     EXPECT_EQ(form->graph()->title, "Rarefaction to N=3");
+    EXPECT_EQ(form->graph()->xlabeltext, ""); // the samples' names, not "Specimens"
 
     // Another index: both combos "None" and disabled, plot and grid follow.
     index->setCurrentIndex(1);
