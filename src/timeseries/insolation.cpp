@@ -1,5 +1,7 @@
 #include "timeseries/insolation.h"
 
+#include "base/messages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -203,6 +205,8 @@ Series computeSeries(orbital::OrbitalData data, const SeriesOptions& o, const ba
         s.w.push_back(w);
         t += o.stepYears;
     }
+    if (s.tooManySteps)
+        base::showError(kTooManySteps);
     return s;
 }
 

@@ -75,13 +75,18 @@ struct SeriesOptions {
     int month = 1;             // 1..12 (mode 3)
 };
 
+// Said when a monthly integration did not converge at some time.
+inline constexpr const char* kTooManySteps = "Too many steps";
+
 struct Series {
     std::vector<double> kyr;   // the times
     std::vector<double> w;     // W/m2
     bool tooManySteps = false; // a monthly integration did not converge
 };
 
-// The table from the loaded orbital data, times increasing from the start.
+// The table from the loaded orbital data, times increasing from the start;
+// kTooManySteps goes to the message sink once when a monthly integration
+// did not converge (the table is complete all the same).
 Series computeSeries(orbital::OrbitalData data, const SeriesOptions& o, const base::ProgressCallback& progress = {});
 
 } // namespace timeseries::insolation

@@ -161,8 +161,6 @@ void TinsolationForm::computeButtonClick()
             }
             Grid1->endUpdate();
             statusLabel->setText("Done");
-            if (s.tooManySteps)
-                ui::Dialogs::error("Too many steps");
         },
         ui::RunOptions{.progress = true});
     if (!started && !processing())
