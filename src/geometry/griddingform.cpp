@@ -263,6 +263,9 @@ void TgriddingForm::execute()
             }
             mseLabel->setText(gr::kNotAvailable);
             semiColumnsPlot();
+            // No map of the new points yet: a Compute that fails has no
+            // earlier results to mark (the semivariogram is the new one).
+            showsNoResults();
         });
 }
 

@@ -222,6 +222,23 @@ TEST_F(GriddingWindow, ANewSelectionEmptiesTheMapOfTheEarlierPoints)
     ASSERT_TRUE(idle(f));
     EXPECT_NE(texts(), drawn);
     EXPECT_NE(f->mapGraph()->grobjects.size(), objects);
+
+    // A new selection with two points at one place, and a spline Compute
+    // that fails on it: nothing was shown of these points but their
+    // semivariogram, so there is no note of results from a run before.
+    for (int c : {1, 2})
+        main.doc.sheet.setText(shell::kFirstDataCol + c - 1, shell::kFirstDataRow + 1,
+                               std::string(main.doc.sheet.text(shell::kFirstDataCol + c - 1, shell::kFirstDataRow)));
+    select(1, 3, 6);
+    f->execute();
+    EXPECT_FALSE(f->computed());
+    f->splineRadio->setChecked(true);
+    testutil::ScriptedDialogs script;
+    script.expect(ui::DialogKind::Error);
+    f->compute();
+    ASSERT_TRUE(idle(f));
+    EXPECT_FALSE(script.texts(ui::DialogKind::Error).isEmpty());
+    EXPECT_FALSE(f->isStale());
 }
 
 TEST_F(GriddingWindow, SemivariogramEditsAndOptimize)
