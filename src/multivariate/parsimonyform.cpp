@@ -379,6 +379,7 @@ void TparsimonyForm::computeButtonClick()
                 grc2.clear();
                 for (QLabel* l : {lengthLabel, ciLabel, riLabel, ensembleCILabel, ensembleRILabel})
                     l->clear();
+                nsLabel->setText("0");
             }
             if (havehisto && method == ps::Search::Exhaustive)
                 plotlengths();

@@ -200,6 +200,7 @@ TEST_F(ParsimonyWindow, SavedFileReadsBackAndAComputeThatStoresNothing)
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(form->treeCount(), 0u);
     EXPECT_EQ(form->nmptLabel->text(), "0");
+    EXPECT_EQ(form->nsLabel->text(), "0");
     EXPECT_EQ(form->sLabel->text().toInt(), best);
     EXPECT_TRUE(form->lengthLabel->text().isEmpty());
     EXPECT_EQ(form->graph(1), nullptr);
