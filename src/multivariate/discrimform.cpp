@@ -213,7 +213,9 @@ void TdiscrimForm::columnsPlot()
     grc->centerAx = false;
     grc->frame = true;
     graph::setscale(*grc);
-    for (int g = 1; g <= 2; ++g) {
+    // Scores without spread (a degenerate analysis, all 0) have no bins:
+    // the plot stays empty, and the computation's message says why.
+    for (int g = 1; g <= 2 && startbin < endbin; ++g) {
         TarrayE values(1, 0.0);
         for (int i = 1; i <= r.n; ++i)
             if (rec.group1nums[static_cast<std::size_t>(i)] == g)

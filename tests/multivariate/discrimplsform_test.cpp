@@ -160,6 +160,34 @@ TEST_F(DiscrimPlsWindow, DiscriminantTwoGroupsAndRefusals)
     }
 }
 
+// Two groups with exactly equal means: the analysis is degenerate and its
+// scores are all 0. The plot stays empty, with the computation's message
+// once, and no histogram message at the run or at a redraw.
+TEST_F(DiscrimPlsWindow, DiscriminantOfEqualMeansDrawsNoHistogram)
+{
+    const std::vector<double> x = {1, 3, 1, 3, 2, 2}, y = {2, 4, 4, 2, 3, 3};
+    std::vector<std::string> groups;
+    std::vector<double> xs, ys;
+    for (const char* g : {"a", "b"})
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            groups.push_back(g);
+            xs.push_back(x[i]);
+            ys.push_back(y[i]);
+        }
+    column(1, "g", groups, "Group");
+    column(2, "x", xs);
+    column(3, "y", ys);
+    select(1, 3, 12);
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error);
+    auto* form = choose<TdiscrimForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form) && form->result());
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Degenerate input matrix for eigenanalysis - aborting"});
+    EXPECT_EQ(count(*form->graph(), graph::otype::Rec), 0);
+    control<QCheckBox>(form, "grouplabelsCheck")->setChecked(true);
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 1);
+}
+
 TEST_F(DiscrimPlsWindow, PlsOnIris)
 {
     iris(1, 150, false);
