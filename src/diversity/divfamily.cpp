@@ -115,19 +115,23 @@ Band bootstrap(const TarrayDD& arr, std::int32_t m, std::int32_t n, const base::
     std::vector<TarrayE> values(kOrders + 1, TarrayE(kReplicates + 1, 0.0));
 
     for (std::int32_t i = 1; i <= n; ++i) {
+        // A replicate draws as many individuals as the column's whole counts
+        // hold, each taxon in proportion to its whole count; with fractional
+        // values the fractions are left out, so that every draw falls on a
+        // taxon and the replicate's proportions sum to 1.
         const double T = columnTotal(arr, m, i);
-        const double K = std::isnan(T) ? 0.0 : std::trunc(T);
-        if (K < 1.0 || K > 2147483647.0) {
+        cumulative[0] = 0.0;
+        for (std::int32_t j = 1; j <= m; ++j)
+            cumulative[static_cast<std::size_t>(j)] =
+                cumulative[static_cast<std::size_t>(j) - 1] + (std::isnan(T) ? 0.0 : std::trunc(arr[j][i]));
+        const double K = cumulative[static_cast<std::size_t>(m)];
+        if (!(K >= 1.0) || K > 2147483647.0) {
             for (std::int32_t k = 1; k <= kOrders; ++k)
                 band.lo[k][i] = band.hi[k][i] = kNaN;
             base::step(progress, static_cast<std::int64_t>(i) * kReplicates, total);
             continue;
         }
         const auto draws = static_cast<std::int32_t>(K);
-        cumulative[0] = 0.0;
-        for (std::int32_t j = 1; j <= m; ++j)
-            cumulative[static_cast<std::size_t>(j)] =
-                cumulative[static_cast<std::size_t>(j) - 1] + std::trunc(arr[j][i]);
         for (std::int32_t r = 1; r <= kReplicates; ++r) {
             std::fill(counts.begin(), counts.end(), 0);
             for (std::int32_t d = 0; d < draws; ++d) {
@@ -146,7 +150,7 @@ Band bootstrap(const TarrayDD& arr, std::int32_t m, std::int32_t n, const base::
             for (std::int32_t j = 1; j <= m; ++j) {
                 const std::int64_t c = counts[static_cast<std::size_t>(j)];
                 if (c > 0) {
-                    const double pj = static_cast<double>(c) / T;
+                    const double pj = static_cast<double>(c) / K;
                     p[static_cast<std::size_t>(present)] = pj;
                     lnp[static_cast<std::size_t>(present)] = std::log(pj);
                     ++present;

@@ -1,6 +1,7 @@
 # Reference band of the diversity profiles' bootstrap: a NumPy transcription
-# of the replicate procedure (2000 replicates of trunc(T) individuals placed by
-# bisection over the cumulative integer counts, Hill numbers of the 100 orders,
+# of the replicate procedure (2000 replicates of as many individuals as the
+# column's whole counts hold, placed by bisection over the cumulative whole
+# counts, proportions over that number, Hill numbers of the 100 orders,
 # sorted values at positions 50 and 1950) driven by the platform generator's
 # recurrence s := s * 134775813 + 1 (mod 2^32), a draw below K being s K div 2^32.
 #   /usr/bin/python3 tests/reference/divprofile_boot.py   (from the repository root)
@@ -65,13 +66,13 @@ def band(columns, seed):
         T = 0.0
         for v in x:
             T += v
-        if T == 0.0 or not any(v > 0 for v in x) or math.trunc(T) < 1:
-            result.append(([math.nan] * 100, [math.nan] * 100))
-            continue
-        K = math.trunc(T)
         C = [0.0]
         for v in x:
             C.append(C[-1] + math.trunc(v))
+        K = int(C[-1])
+        if T == 0.0 or not any(v > 0 for v in x) or K < 1:
+            result.append(([math.nan] * 100, [math.nan] * 100))
+            continue
         values = np.empty((100, 2000))
         for r in range(2000):
             c = [0] * (m + 1)
@@ -85,7 +86,7 @@ def band(columns, seed):
                     else:
                         lo = mid
                 c[hi] += 1
-            p = [cj / T for cj in c[1:] if cj > 0]
+            p = [cj / K for cj in c[1:] if cj > 0]
             values[:, r] = hill(p, [math.log(v) for v in p])
         values.sort(axis=1)
         result.append((list(values[:, 49]), list(values[:, 1949])))
