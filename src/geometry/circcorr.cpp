@@ -6,6 +6,7 @@
 #include "numlib/specfun.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace geometry::circcorr {
@@ -14,6 +15,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+// The mean direction; NaN when the angles cancel (a resultant within
+// rounding of 0, as for opposite angles in equal numbers): it has none.
 double meanradians(const TarrayE& a, std::int32_t N)
 {
     double S = 0.0, C = 0.0;
@@ -21,6 +24,8 @@ double meanradians(const TarrayE& a, std::int32_t N)
         S += std::sin(a[i]);
         C += std::cos(a[i]);
     }
+    if (std::hypot(S, C) <= 1e-12 * N)
+        return std::numeric_limits<double>::quiet_NaN();
     return circone::meandirection(S, C);
 }
 
@@ -47,6 +52,11 @@ Result compute(const Input& input, const Options& options)
     const double bbar = meanradians(b, N);
     r.mean1 = abar * 180.0 / kPi / factor;
     r.mean2 = bbar * 180.0 / kPi / factor;
+    // Without a mean direction there are no deviations from it to correlate.
+    if (std::isnan(abar) || std::isnan(bbar)) {
+        r.defined = false;
+        return r;
+    }
     double st = 0.0, ss = 0.0, tt = 0.0, sstt = 0.0;
     for (std::int32_t i = 1; i <= N; ++i) {
         const double s = std::sin(a[i] - abar);
@@ -76,7 +86,8 @@ std::string report(const Result& r)
     const auto na = [&r](double x) { return r.defined ? num(x, 5) : std::string("NA"); };
     w.text("<i><b>").plain(r.name1).text("</b></i>").tab(200).text("<i><b>").plain(r.name2).text("</b></i><br><br>");
     w.text("<b><i>N</i>:</b>").tab(100).text(std::to_string(r.N)).text("<br>");
-    w.text("<b>Mean:</b>").tab(100).text(num(r.mean1, 5)).tab(200).text("<b>Mean:</b>").tab(310).text(num(r.mean2, 5));
+    const auto mean = [](double x) { return std::isnan(x) ? std::string("NA") : numlib::num(x, 5); };
+    w.text("<b>Mean:</b>").tab(100).text(mean(r.mean1)).tab(200).text("<b>Mean:</b>").tab(310).text(mean(r.mean2));
     w.text("<br><br>");
     w.text("<b>Circular correlation coefficient <i>R</i> :</b>").tab(250).text(na(r.R)).text("<br><br>");
     w.text("<b>Jammalamadaka-Sengupta test for circular correlation</b><br>");

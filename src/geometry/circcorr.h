@@ -23,7 +23,7 @@ struct Input {
 struct Result {
     std::string name1, name2;
     std::int32_t N = 0;
-    double mean1 = 0.0, mean2 = 0.0; // degrees
+    double mean1 = 0.0, mean2 = 0.0; // degrees; NaN: no mean direction (the angles cancel)
     bool defined = true;             // false: R, T and p are "NA" (no spread about a mean)
     double R = 0.0, T = 0.0, p = 1.0;
     std::string error;

@@ -97,4 +97,11 @@ TEST(CircCorr, Properties)
     EXPECT_NE(text.find("<b>Circular correlation coefficient <i>R</i> :</b><ind x=\"250\">NA<br><br>"),
               std::string::npos);
     EXPECT_NE(text.find("<b><i>N</i>:</b><ind x=\"100\">3<br>"), std::string::npos);
+    // Opposite directions in equal numbers cancel: no mean direction, so its
+    // "Mean" and R, T and p are "NA" (not a mean made of rounding).
+    const cc::Result cancel = cc::compute(
+        {TarrayE{0, 30, 210, 30, 210, 30, 210, 30, 210}, TarrayE{0, 5, 60, 100, 150, 200, 250, 300, 350}, "x", "y"},
+        {});
+    EXPECT_FALSE(cancel.defined);
+    EXPECT_NE(cc::report(cancel).find("<b>Mean:</b><ind x=\"100\">NA<ind x=\"200\">"), std::string::npos);
 }
