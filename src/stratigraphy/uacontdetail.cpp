@@ -71,10 +71,17 @@ void graphplot(graph::grcontext& g, const unitary::contraT& c, const std::vector
     if (weights)
         for (const auto& a : c.arcs) {
             const double x1 = positionOf(rows.bottom, a[0]), x2 = positionOf(rows.top, a[1]);
-            graph::addtext(g, (x1 + x2) / 2, 0.5, 2, kRed, std::to_string(std::abs(a[2])), true);
+            graph::addtext(g, (x1 + x2) / 2, 0.5, 2, kRed, weightText(a[2]), true);
         }
     g.xscalestart = g.yscalestart = -0.2;
     g.xscaleend = g.yscaleend = 1.2;
+}
+
+std::string weightText(std::int32_t weight)
+{
+    // A hard superposition's weight is a code, not a count of observations.
+    const std::int64_t w = std::abs(static_cast<std::int64_t>(weight));
+    return w == unitary::kHardSuperposition ? std::string("hard") : std::to_string(w);
 }
 
 std::string cliqueText(int clique, const std::string& label)
@@ -88,8 +95,7 @@ numlib::TextGrid table(const unitary::contraT& c, const std::vector<std::string>
     rows.push_back(
         {cliqueText(c.cliq1, c.levelabel1), cliqueText(c.cliq2, c.levelabel2), "Over/under", "Reproducibility"});
     for (const auto& a : c.arcs)
-        rows.push_back(
-            {nameOf(names, a[0]), nameOf(names, a[1]), a[2] < 0 ? "over" : "under", std::to_string(std::abs(a[2]))});
+        rows.push_back({nameOf(names, a[0]), nameOf(names, a[1]), a[2] < 0 ? "over" : "under", weightText(a[2])});
     return rows;
 }
 

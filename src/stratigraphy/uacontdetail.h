@@ -33,5 +33,8 @@ numlib::TextGrid table(const unitary::contraT& c, const std::vector<std::string>
 
 // "cliq: label" of either clique.
 std::string cliqueText(int clique, const std::string& label);
+// An arc's reproducibility as shown: the number of observations, or "hard"
+// for a hard superposition.
+std::string weightText(std::int32_t weight);
 
 } // namespace stratigraphy::uacontdetail

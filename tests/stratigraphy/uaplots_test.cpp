@@ -285,6 +285,10 @@ TEST(UaContradictionDetails, GraphAndTable)
                                                      {"N5", "N9", "under", "2"},
                                                      {"N3", "N9", "over", "1"},
                                                      {"N5", "N7", "under", "1"}}));
+    // A hard superposition has no count of observations.
+    EXPECT_EQ(cd::weightText(ua::kHardSuperposition), "hard");
+    EXPECT_EQ(cd::weightText(-ua::kHardSuperposition), "hard");
+    EXPECT_EQ(cd::weightText(-3), "3");
 
     // A single taxon on a row stands in the middle.
     c.arcs = {{2, 6, 1}};
