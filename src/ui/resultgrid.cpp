@@ -233,9 +233,13 @@ void ResultGrid::applySizes()
 {
     const int off = colOffset();
     const int sections = m_model->columnCount();
-    if (m_fixedColumn)
+    if (m_fixedColumn) {
+        // The cells start right of the header column at once: the view places
+        // them only at its next geometry update, and until then a widened
+        // header covered the first columns.
         verticalHeader()->setFixedWidth(m_col0Width >= 0 ? m_col0Width : m_defaultColWidth);
-    else if (sections > 0)
+        updateGeometries();
+    } else if (sections > 0)
         horizontalHeader()->resizeSection(0, m_col0Width >= 0 ? m_col0Width : m_defaultColWidth);
     for (const auto& [c, w] : m_colWidths)
         if (c - off < sections)
@@ -416,9 +420,10 @@ void ResultGrid::setColWidth(int c, int width)
         return;
     if (c == 0) {
         m_col0Width = width;
-        if (m_fixedColumn)
+        if (m_fixedColumn) {
             verticalHeader()->setFixedWidth(width);
-        else
+            updateGeometries();
+        } else
             horizontalHeader()->resizeSection(0, width);
         return;
     }

@@ -118,6 +118,24 @@ TEST(ResultGrid, ColumnWidthsIncludeTheHeaderColumn)
     EXPECT_EQ(grid.colWidth(4), 100);
 }
 
+// The header column drawn wider or narrower on a grid already shown: the
+// cells move with it instead of lying under it (a first data column was
+// hidden under a widened header column).
+TEST(ResultGrid, CellsStartRightOfTheHeaderColumnWhenItsWidthChanges)
+{
+    ui::ResultGrid grid;
+    grid.resize(500, 300);
+    grid.setSize(4, 12);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    for (const int width : {100, 140, 40}) {
+        grid.setDefaultColWidth(width);
+        EXPECT_EQ(grid.viewport()->geometry().left(), grid.verticalHeader()->geometry().right() + 1) << width;
+        grid.setColWidth(0, width + 10);
+        EXPECT_EQ(grid.viewport()->geometry().left(), grid.verticalHeader()->geometry().right() + 1) << width;
+    }
+}
+
 TEST(ResultGrid, ColumnsWidenSoThatNoTextIsCut)
 {
     ui::ResultGrid grid;
