@@ -106,7 +106,8 @@ void cntab1(const TarrayII& nn, int ni, int nj, double& chisq, double& df, doubl
             ++nnj;
     df = static_cast<double>(nni) * nnj - nni - nnj + 1;
     if (m.total == 0.0) {
-        chisq = prob = cramrv = ccc = kNaN;
+        // No count: no row or column to count degrees of freedom from either.
+        df = chisq = prob = cramrv = ccc = kNaN;
         return;
     }
     chisq = chisqof(nn, m.expected, ni, nj);
@@ -298,7 +299,8 @@ std::string report(const Result& t, const FisherResult& fisher)
         "<p align=\"center\"><b>Chi squared</b></p><br><p align=\"left\"><b>Rows, columns:</b><ind x=\"110\">";
     s += std::to_string(t.rows) + ", " + std::to_string(t.cols);
     s += "<ind x=\"200\"><b>Degrees freedom:</b><ind x=\"310\">";
-    s += std::to_string(static_cast<long long>(std::llround(t.df))) + "<br>";
+    s +=
+        (std::isfinite(t.df) ? std::to_string(static_cast<long long>(std::llround(t.df))) : std::string("NA")) + "<br>";
     s += "<b>Chi<sup>2</sup>:</b><ind x=\"110\">" + num(t.chisq);
     s += "<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind x=\"310\">" + pvalue(t.p) + "<br>";
     s += "<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">";

@@ -292,6 +292,7 @@ TEST_F(ContingencyWindow, ExactTestFailuresAreSaidInTheReportAndTheWindowLeavesI
     const std::string r = report(f);
     EXPECT_TRUE(has(r, "<p align=\"left\">Not available: every count in the table is zero</p>"));
     EXPECT_TRUE(has(r, "<b>Chi<sup>2</sup>:</b><ind x=\"110\">NA"));
+    EXPECT_TRUE(has(r, "<b>Degrees freedom:</b><ind x=\"310\">NA<br>")); // not (0-1)(0-1) = 1
     EXPECT_TRUE(has(r, "<i>V</i> :</b><ind x=\"110\">NA"));
     EXPECT_FALSE(has(r, "NAN"));
     testutil::control<QComboBox>(f, "residCombo")->setCurrentIndex(1);
