@@ -159,9 +159,11 @@ void TarmaForm::compute()
     run(ui::asked([this]() -> std::optional<Job> {
             Job job = *m_job;
             job.options = options(readArmaInteger(firstNedit), readArmaInteger(lastNEdit));
-            if (ui::refused(refusal(job))) {
-                // The controls go back to the fit shown.
+            if (const std::string why = refusal(job); !why.empty()) {
+                // The controls go back to the fit shown before the message: a
+                // box that loses the keyboard to it then asks for nothing new.
                 showOptions(m_job->options);
+                ui::refused(why);
                 return std::nullopt;
             }
             return job;

@@ -126,6 +126,19 @@ TEST_F(ArmaWindow, NileInterventionAndRefusals)
     EXPECT_EQ(script.texts(DialogKind::Error),
               (QStringList{"Missing values not supported", "Invalid value", "Analyzed range must include one end point",
                            "p and q can not both be zero"}));
+
+    // A box that loses the keyboard to the refusal's message (Tab from First N
+    // to Last N, then the message) starts no second run and no second
+    // message: the boxes show the fit again before the message comes.
+    int messages = 0;
+    script.onUnexpected = [&](const QString&) {
+        if (++messages == 1)
+            Q_EMIT control<QLineEdit>(form, "lastNEdit")->editingFinished();
+    };
+    setEdit(form, "firstNedit", "10");
+    EXPECT_EQ(messages, 1);
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(control<QLineEdit>(form, "firstNedit")->text(), "1");
 }
 
 } // namespace armaform_test
