@@ -155,6 +155,16 @@ TEST(MultipleRegression, EdgeCases)
     ASSERT_TRUE(rp.error.empty()) << rp.error;
     EXPECT_NEAR(rp.beta[1], 2.0, 1e-12);
     EXPECT_EQ(rp.grid[2][2], "NA");
+    // A perfect fit of decimals (y = 2x) leaves a residual of rounding only:
+    // the same NAs, not F and p or a "significant" constant made of noise.
+    numlib::Tmyarray twice = small({{1.6, 3.2, 4.6, 6.2, 7.4, 9.8, 12.2}, {0.8, 1.6, 2.3, 3.1, 3.7, 4.9, 6.1}});
+    const mr::Result rt = mr::compute(twice);
+    ASSERT_TRUE(rt.error.empty()) << rt.error;
+    EXPECT_NEAR(rt.beta[1], 2.0, 1e-12);
+    EXPECT_TRUE(std::isnan(rt.F));
+    EXPECT_TRUE(std::isnan(rt.pF));
+    EXPECT_EQ(rt.df1, 0);
+    EXPECT_TRUE(std::isnan(rt.pvals[0]) && std::isnan(rt.pvals[1]));
 }
 
 } // namespace linmultiple_test
