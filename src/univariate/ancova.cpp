@@ -33,12 +33,23 @@ Selection ancovasamples(const numlib::Tcolumns& columns)
             sel.error = kThreePoints;
             return sel;
         }
+        // Values are paired by sheet row, element i of a group being the
+        // selection's row i: a column that starts lower than its partner has
+        // its first values in later rows, not beside the partner's first.
         Group group;
         group.yName = y.name;
-        group.x = x.vec;
-        group.y = y.vec;
-        group.x.resize(static_cast<std::size_t>(x.nall) + 1, MISSING);
-        group.y.resize(static_cast<std::size_t>(x.nall) + 1, MISSING);
+        const int rows = std::max(x.firstrow + x.nall, y.firstrow + y.nall) - columns.firstrow;
+        group.x.assign(static_cast<std::size_t>(std::max(rows, 0)) + 1, MISSING);
+        group.y.assign(group.x.size(), MISSING);
+        const auto place = [&columns](const numlib::Tcolumn& c, TarrayE& to) {
+            for (int k = 1; k <= c.nall && k < static_cast<int>(c.vec.size()); ++k) {
+                const int i = c.firstrow - columns.firstrow + k;
+                if (i >= 1 && i < static_cast<int>(to.size()))
+                    to[static_cast<std::size_t>(i)] = c.vec[static_cast<std::size_t>(k)];
+            }
+        };
+        place(x, group.x);
+        place(y, group.y);
         sel.input.groups.push_back(std::move(group));
     }
     sel.input.rownames = columns.rownames;

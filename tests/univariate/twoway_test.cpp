@@ -474,6 +474,41 @@ TEST(Ancova, DataChecks)
     EXPECT_NE(ac::report(r).find("<b><i>F</i> :</b>" + numlib::ind(100) + "NA<br>"), std::string::npos);
 }
 
+// Columns of a pair that start on different rows are paired by sheet row:
+// x in rows 1-4, y in rows 2-5 give the pairs of rows 2-4 only.
+TEST(Ancova, PairsAreTakenByRow)
+{
+    auto column = [](int firstrow, std::vector<double> v) {
+        auto c = std::make_unique<numlib::Tcolumn>();
+        c->firstrow = firstrow;
+        c->nall = static_cast<int>(v.size());
+        c->vec.assign(1, 0.0);
+        c->vec.insert(c->vec.end(), v.begin(), v.end());
+        return c;
+    };
+    numlib::Tcolumns columns;
+    columns.firstrow = 1;
+    columns.columnlist.push_back(column(1, {1, 2, 3, 4}));
+    columns.columnlist.push_back(column(2, {5, 1, 7, 2}));
+    columns.columnlist.push_back(column(1, {1, 2, 3, 4, 5}));
+    columns.columnlist.push_back(column(1, {2, 4, 5, 9, 9}));
+    const ac::Selection sel = ac::ancovasamples(columns);
+    ASSERT_TRUE(sel.error.empty()) << sel.error;
+    const ac::Group& g = sel.input.groups[0];
+    ASSERT_EQ(g.x.size(), 6u);
+    EXPECT_EQ(g.x[1], 1);
+    EXPECT_EQ(g.y[1], MISSING);
+    EXPECT_EQ(g.x[2], 2);
+    EXPECT_EQ(g.y[2], 5);
+    EXPECT_EQ(g.x[4], 4);
+    EXPECT_EQ(g.y[4], 7);
+    EXPECT_EQ(g.x[5], MISSING);
+    EXPECT_EQ(g.y[5], 2);
+    const ac::Result r = ac::compute(sel.input);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.N, 3 + 5);
+}
+
 } // namespace
 
 } // namespace twowaytest
