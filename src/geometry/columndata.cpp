@@ -14,7 +14,7 @@ bool present(const numlib::Tcolumn& c, int i)
 Pairs completepairs(const numlib::Tcolumn& a, const numlib::Tcolumn& b)
 {
     Pairs out;
-    if (a.nall != b.nall) {
+    if (a.nall != b.nall || a.firstrow != b.firstrow) {
         out.error = kEqualNumberOfValues;
         return out;
     }

@@ -96,7 +96,7 @@ Selection curvepairs(numlib::TcolumnsP fetched, std::int32_t minPairs, const cha
         out.error = kTwoColumns;
         return out;
     }
-    if (cols[0]->nall != cols[1]->nall) {
+    if (cols[0]->nall != cols[1]->nall || cols[0]->firstrow != cols[1]->firstrow) {
         out.error = kEqualCounts;
         return out;
     }

@@ -66,7 +66,7 @@ Selection glimpairs(numlib::TcolumnsP fetched)
         return out;
     }
     for (const auto& c : cols)
-        if (c->nall != cols[0]->nall) {
+        if (c->nall != cols[0]->nall || c->firstrow != cols[0]->firstrow) {
             out.error = curvefit::kEqualCounts;
             return out;
         }

@@ -172,7 +172,7 @@ Selection linmodpairs(numlib::TcolumnsP fetched)
         return out;
     } else {
         for (std::size_t i = 0; i + 1 < cols.size(); i += 2) {
-            if (cols[i]->nall != cols[i + 1]->nall) {
+            if (cols[i]->nall != cols[i + 1]->nall || cols[i]->firstrow != cols[i + 1]->firstrow) {
                 out.error = kEqualCounts;
                 in = Input{};
                 return out;

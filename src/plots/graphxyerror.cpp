@@ -13,10 +13,12 @@ std::string check(const numlib::Tcolumns& columns)
     if (columns.numcolumns % 4 != 0)
         return kNotFour;
     for (int q = 0; q < columns.numcolumns / 4; ++q) {
-        const int n = columns.columnlist[static_cast<std::size_t>(4 * q)]->nall;
-        for (int k = 1; k < 4; ++k)
-            if (columns.columnlist[static_cast<std::size_t>(4 * q + k)]->nall != n)
+        const numlib::Tcolumn& first = *columns.columnlist[static_cast<std::size_t>(4 * q)];
+        for (int k = 1; k < 4; ++k) {
+            const numlib::Tcolumn& c = *columns.columnlist[static_cast<std::size_t>(4 * q + k)];
+            if (c.nall != first.nall || c.firstrow != first.firstrow)
                 return kUnequal;
+        }
     }
     return {};
 }

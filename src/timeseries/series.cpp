@@ -11,7 +11,8 @@ std::string checkColumns(const numlib::Tcolumns& columns)
         return base::kNoDataSelected;
     if (columns.numcolumns > 2)
         return "One or two columns must be selected";
-    if (columns.numcolumns == 2 && columns.columnlist[0]->nall != columns.columnlist[1]->nall)
+    if (columns.numcolumns == 2 && (columns.columnlist[0]->nall != columns.columnlist[1]->nall ||
+                                    columns.columnlist[0]->firstrow != columns.columnlist[1]->firstrow))
         return "Equal number of values in the two columns required";
     return numlib::textcolumnrefusal(columns);
 }

@@ -39,7 +39,7 @@ Selection pairedsamples(const numlib::Tcolumns* fetched)
         return {.pairs = {}, .error = base::kTwoColumns};
     const numlib::Tcolumn& a = *fetched->columnlist[0];
     const numlib::Tcolumn& b = *fetched->columnlist[1];
-    if (a.nall != b.nall)
+    if (a.nall != b.nall || a.firstrow != b.firstrow)
         return {.pairs = {}, .error = kEqualCounts};
     Paired t;
     t.vec1.assign(1, 0.0);

@@ -142,15 +142,17 @@ TEST_F(CircWindows, TwoSampleAndCorrelationReports)
         "<b>Jammalamadaka-Sengupta test for circular correlation</b><br>"
         "<b><i>T</i> :</b><ind x=\"100\">5.2247<ind x=\"200\"><b><i>p</i> (uncorr):</b><ind x=\"310\">1.7442E-7<br>";
     EXPECT_EQ(text(corr->circcorr_HTMLText), corrGolden);
-    // Pairs by position within each span (by sheet row only two would pair).
+    // Spans of equal length on different rows are refused, not paired by
+    // position (which would pair rows 2-4 with rows 1-3): the results stay.
     column(3, "z", std::vector<std::string>{"", "1", "2", "3"});
     column(4, "w", std::vector<std::string>{"5", "6", "7", ""});
     main.doc.selection.selectCells(shell::kFirstDataCol + 2, shell::kFirstDataRow, shell::kFirstDataCol + 3,
                                    shell::kFirstDataRow + 3);
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error);
     corr->execute();
-    EXPECT_EQ(corr->result().N, 3);
-    EXPECT_NEAR(corr->result().mean1, 2.0, 1e-12);
-    EXPECT_NEAR(corr->result().mean2, 6.0, 1e-12);
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Equal number of values in the two columns required"});
+    EXPECT_EQ(corr->result().N, 309);
 }
 
 TEST_F(CircWindows, OneSampleReportPlotAndTask)

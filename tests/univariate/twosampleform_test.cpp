@@ -400,6 +400,10 @@ TEST_F(PairedWindow, ChecksShowTheirBoxAndKeepThePreviousRun)
     column(5, "c", std::vector<std::string>{"1", "2"});
     column(6, "d", std::vector<std::string>{"1", "?", "3"});
     column(7, "e", std::vector<std::string>{"?", "5", "?"});
+    // As many values, but one row lower: pairing them would match rows 1
+    // and 2 with rows 2 and 3.
+    column(8, "f", std::vector<std::string>{"1", "2"});
+    column(9, "g", std::vector<std::string>{"", "7", "9"});
     testutil::ScriptedDialogs script;
     const struct {
         int first, count;
@@ -409,6 +413,7 @@ TEST_F(PairedWindow, ChecksShowTheirBoxAndKeepThePreviousRun)
         {3, 2, "The samples are identical"},
         {4, 2, "Paired tests require equal number of values in the two columns"},
         {6, 2, "More than one value pair must be given"},
+        {8, 2, "Paired tests require equal number of values in the two columns"},
     };
     for (const auto& c : cases) {
         select(c.first, c.count, 3);
