@@ -204,6 +204,9 @@ private:
     } m_pending;
     bool m_precomputed = false;          // exhaustive: the complete tree's length is m_length
     numlib::Forest* m_offered = nullptr; // rearrangements: every offered tree goes here instead
+    // Once the store is full: the index of a longest stored tree (past the
+    // end when it must be looked up again).
+    std::size_t m_longestStored = static_cast<std::size_t>(-1);
     bool fastjoin() const { return !ordered && joinbybranch; }
     void materialize();
     void dematerialize();

@@ -276,6 +276,25 @@ void Engine::finishtree(std::int32_t length)
             store();
         }
         dematerialize();
+    } else if (bremer > 0 && length <= bremer) {
+        // The store is full: a tree shorter than the longest kept takes its
+        // place, so that the trees left out are never the shortest ones.
+        if (m_longestStored >= forest.size())
+            m_longestStored = static_cast<std::size_t>(
+                std::max_element(forest.begin(), forest.end(),
+                                 [](const numlib::treeP a, const numlib::treeP b) { return a->length < b->length; }) -
+                forest.begin());
+        if (m_longestStored < forest.size() && length < forest[m_longestStored]->length) {
+            materialize();
+            if (!(heurist && alreadyinforest())) {
+                m_length = length;
+                numlib::treeP replaced = forest[m_longestStored];
+                forest[m_longestStored] = storedcopy();
+                numlib::disposetree(replaced);
+                m_longestStored = static_cast<std::size_t>(-1); // look it up again
+            }
+            dematerialize();
+        }
     }
 }
 
@@ -294,6 +313,7 @@ bool Engine::alreadyinforest()
 
 void Engine::store()
 {
+    m_longestStored = static_cast<std::size_t>(-1);
     ++numshortest;
     label(Label::Stored, numshortest);
     forest.push_back(storedcopy());

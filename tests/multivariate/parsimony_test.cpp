@@ -484,6 +484,23 @@ TEST(ParsimonySearch, KeepingRule)
     EXPECT_EQ(flat->shortest, 2);
     EXPECT_EQ(flat->forest.size(), static_cast<std::size_t>(kMaxStored));
     EXPECT_EQ(flat->numshortest, kMaxStored);
+    // More trees within the longest length kept than the list holds: the
+    // shortest ones are kept, whatever order the search meets them in.
+    auto many = engineFor(randomMatrix(9, 8, 3, 5));
+    many->bremer = 1000;
+    many->exhaustive(false);
+    ASSERT_EQ(many->forest.size(), static_cast<std::size_t>(kMaxStored));
+    double underLimit = 0;
+    int limit = 0;
+    while (underLimit + many->lengthcounts[static_cast<std::size_t>(limit)] < kMaxStored)
+        underLimit += many->lengthcounts[static_cast<std::size_t>(limit++)];
+    ASSERT_GT(underLimit, 0); // some trees are shorter than the longest kept
+    int shorter = 0;
+    for (auto* t : many->forest) {
+        EXPECT_LE(t->length, limit);
+        shorter += t->length < limit;
+    }
+    EXPECT_EQ(shorter, static_cast<int>(underLimit));
 }
 
 struct HeuristicRun {
