@@ -49,9 +49,10 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& opti
         s[i] = std::max(s[i], 0.0);
         biggest = std::max(biggest, s[i]);
     }
-    // Without a present size nothing is drawn and the colour scale stays off.
-    if (options.colorMap && m != MISSING) {
-        g.colorscale = true;
+    // Without a present size nothing is drawn and the colour scale stays off;
+    // a redraw without Color map takes the scale of an earlier one away.
+    g.colorscale = options.colorMap && m != MISSING;
+    if (g.colorscale) {
         g.colorscalemin = m;
         g.colorscalemax = biggest;
     }

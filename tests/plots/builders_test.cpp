@@ -330,6 +330,10 @@ TEST(Bubble, ColourMode)
     EXPECT_TRUE(bubbles[0]->colormapped);
     EXPECT_EQ(bubbles[0]->Color, graph::colormap(g, 30));
     EXPECT_EQ(bubbles[2]->Color, graph::colormap(g, 10));
+    // Redrawn without Color map: no scale left beside the plot.
+    graph::cleargraph(g);
+    plots::bubbleplot::build(g, a, {.size = 50});
+    EXPECT_FALSE(g.colorscale);
 
     // Without any present size nothing is drawn and the scale stays off.
     const numlib::Tmyarray none = matrix({{1, 1, MISSING}, {2, 2, MISSING}});
