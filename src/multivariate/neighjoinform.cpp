@@ -77,9 +77,12 @@ void TneighjoinForm::execute()
             refused.error = a.numrows < 2 ? nj::kTooFewRows : nj::kTooManyRows;
             return refused;
         }
-        if (a.numrows > nj::kBigRows)
+        const bool big = a.numrows > nj::kBigRows;
+        std::optional<Job> job = jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+        // Only a run that goes ahead is told that its plot will be compressed.
+        if (job && job->error.empty() && big)
             ui::Dialogs::warning(nj::kCompressed);
-        return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+        return job;
     }));
 }
 

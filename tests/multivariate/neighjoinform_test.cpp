@@ -181,6 +181,27 @@ TEST_F(NeighjoinWindow, RefusedOptionsKeepTheShownSelection)
     EXPECT_EQ(root->count(), 4);
     EXPECT_EQ(root->itemText(3), "3");
     EXPECT_EQ(form->tree().nodes.size(), nodes);
+
+    // Too many rows for a bootstrap: the refusal alone, without the warning
+    // of a compressed plot for a run that does not happen.
+    std::vector<double> xs, ys;
+    for (int i = 0; i < 4100; ++i) {
+        xs.push_back(i % 61);
+        ys.push_back(i / 61);
+    }
+    column(1, "x", xs);
+    column(2, "y", ys);
+    select(1, 2, 4100);
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kEuclidean);
+        control<QLineEdit>(form, "bootEdit")->setText("10");
+        form->execute();
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Maximum 4095 rows in bootstrap mode"});
+        EXPECT_TRUE(script.texts(DialogKind::Warning).isEmpty());
+    }
+    EXPECT_EQ(form->tree().nodes.size(), nodes);
 }
 
 } // namespace neighjoinform_test
