@@ -1,5 +1,7 @@
 #include "geometry/columndata.h"
 
+#include "numlib/samerows.h"
+
 namespace geometry::columndata {
 
 namespace {
@@ -14,7 +16,7 @@ bool present(const numlib::Tcolumn& c, int i)
 Pairs completepairs(const numlib::Tcolumn& a, const numlib::Tcolumn& b)
 {
     Pairs out;
-    if (a.nall != b.nall || a.firstrow != b.firstrow) {
+    if (!numlib::samerows(a, b)) {
         out.error = kEqualNumberOfValues;
         return out;
     }

@@ -7,6 +7,7 @@
 #include "numlib/descstat.h"
 #include "numlib/linalg.h"
 #include "numlib/numcore.h"
+#include "numlib/samerows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,7 @@ Selection curvepairs(numlib::TcolumnsP fetched, std::int32_t minPairs, const cha
         out.error = kTwoColumns;
         return out;
     }
-    if (cols[0]->nall != cols[1]->nall || cols[0]->firstrow != cols[1]->firstrow) {
+    if (!numlib::samerows(*cols[0], *cols[1])) {
         out.error = kEqualCounts;
         return out;
     }

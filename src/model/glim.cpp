@@ -5,6 +5,7 @@
 #include "numlib/linalg.h"
 #include "numlib/numcore.h"
 #include "numlib/reportwriter.h"
+#include "numlib/samerows.h"
 #include "numlib/specfun.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ Selection glimpairs(numlib::TcolumnsP fetched)
         return out;
     }
     for (const auto& c : cols)
-        if (c->nall != cols[0]->nall || c->firstrow != cols[0]->firstrow) {
+        if (!numlib::samerows(*c, *cols[0])) {
             out.error = curvefit::kEqualCounts;
             return out;
         }

@@ -17,6 +17,7 @@
 #include "numlib/linalg.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
+#include "numlib/samerows.h"
 #include "numlib/specfun.h"
 #include "numlib/windowtext.h"
 #include "numlib/teststat.h"
@@ -172,7 +173,7 @@ Selection linmodpairs(numlib::TcolumnsP fetched)
         return out;
     } else {
         for (std::size_t i = 0; i + 1 < cols.size(); i += 2) {
-            if (cols[i]->nall != cols[i + 1]->nall || cols[i]->firstrow != cols[i + 1]->firstrow) {
+            if (!numlib::samerows(*cols[i], *cols[i + 1])) {
                 out.error = kEqualCounts;
                 in = Input{};
                 return out;

@@ -5,11 +5,11 @@
 #include "numlib/descstat.h"
 #include "numlib/numcore.h"
 #include "numlib/reportwriter.h"
+#include "numlib/rounding.h"
 #include "numlib/specfun.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numeric>
 
 namespace model::linmultiple {
@@ -66,12 +66,11 @@ Result compute(numlib::Tmyarray& a)
     r.R2 = 1.0 - sse / sst;
     r.adjR2 = 1.0 - (1.0 - r.R2) * (n - 1) / df2;
     // Errors, t and F need residual degrees of freedom and a residual; an
-    // exact fit of decimals leaves one of rounding only (within 64 machine
-    // epsilons of the sum of squared values), which counts as none.
+    // exact fit of decimals leaves one of rounding only, which counts as none.
     double yy = 0.0;
     for (std::int32_t i = 1; i <= n; ++i)
         yy += y[i] * y[i];
-    const bool tests = df2 > 0 && sse > 64 * std::numeric_limits<double>::epsilon() * yy;
+    const bool tests = df2 > 0 && !numlib::roundingonly(sse, yy);
     const double s2 = tests ? sse / df2 : NAN;
     if (p > 0 && tests) {
         r.df1 = df1;

@@ -4,6 +4,7 @@
 #include "graph/core/groupoverlays.h"
 #include "graph/core/lines.h"
 #include "graph/core/scaling.h"
+#include "numlib/samerows.h"
 #include "plots/plotdata.h"
 
 namespace plots::graphxyerror {
@@ -16,7 +17,7 @@ std::string check(const numlib::Tcolumns& columns)
         const numlib::Tcolumn& first = *columns.columnlist[static_cast<std::size_t>(4 * q)];
         for (int k = 1; k < 4; ++k) {
             const numlib::Tcolumn& c = *columns.columnlist[static_cast<std::size_t>(4 * q + k)];
-            if (c.nall != first.nall || c.firstrow != first.firstrow)
+            if (!numlib::samerows(c, first))
                 return kUnequal;
         }
     }

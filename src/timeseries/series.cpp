@@ -2,6 +2,7 @@
 
 #include "base/refusals.h"
 #include "numlib/descstat.h"
+#include "numlib/samerows.h"
 
 namespace timeseries::series {
 
@@ -11,8 +12,7 @@ std::string checkColumns(const numlib::Tcolumns& columns)
         return base::kNoDataSelected;
     if (columns.numcolumns > 2)
         return "One or two columns must be selected";
-    if (columns.numcolumns == 2 && (columns.columnlist[0]->nall != columns.columnlist[1]->nall ||
-                                    columns.columnlist[0]->firstrow != columns.columnlist[1]->firstrow))
+    if (columns.numcolumns == 2 && !numlib::samerows(*columns.columnlist[0], *columns.columnlist[1]))
         return "Equal number of values in the two columns required";
     return numlib::textcolumnrefusal(columns);
 }

@@ -5,6 +5,7 @@
 #include "base/refusals.h"
 #include "numlib/fourier.h"
 #include "numlib/linalg.h"
+#include "numlib/samerows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ std::string prepare(const numlib::Tcolumns& columns, Series& series)
         return base::kTwoColumns;
     const numlib::Tcolumn& a = *columns.columnlist[0];
     const numlib::Tcolumn& b = *columns.columnlist[1];
-    if (a.nall != b.nall || a.firstrow != b.firstrow)
+    if (!numlib::samerows(a, b))
         return "Columns must have equal number of data points";
     if (std::string error = numlib::textcolumnrefusal(columns); !error.empty())
         return error;

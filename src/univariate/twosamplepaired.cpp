@@ -3,6 +3,7 @@
 #include "base/refusals.h"
 #include "numlib/descstat.h"
 #include "numlib/distrib.h"
+#include "numlib/samerows.h"
 #include "numlib/specfun.h"
 #include "univariate/onesample.h"
 #include "numlib/random.h"
@@ -39,7 +40,7 @@ Selection pairedsamples(const numlib::Tcolumns* fetched)
         return {.pairs = {}, .error = base::kTwoColumns};
     const numlib::Tcolumn& a = *fetched->columnlist[0];
     const numlib::Tcolumn& b = *fetched->columnlist[1];
-    if (a.nall != b.nall || a.firstrow != b.firstrow)
+    if (!numlib::samerows(a, b))
         return {.pairs = {}, .error = kEqualCounts};
     Paired t;
     t.vec1.assign(1, 0.0);

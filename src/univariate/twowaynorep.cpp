@@ -1,9 +1,8 @@
 #include "univariate/twowaynorep.h"
 
 #include "numlib/reportwriter.h"
+#include "numlib/rounding.h"
 #include "univariate/posthoc.h"
-
-#include <limits>
 
 namespace univariate::twowaynorep {
 
@@ -63,7 +62,7 @@ Sums sums(const Table& t)
 
 bool zeroError(const Sums& s)
 {
-    return s.error <= 64 * std::numeric_limits<double>::epsilon() * s.raw;
+    return numlib::roundingonly(s.error, s.raw);
 }
 
 Result compute(const Table& t)
