@@ -4,6 +4,8 @@
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
 
+#include <utility>
+
 namespace numlib {
 
 namespace {
@@ -23,73 +25,39 @@ bool userMatrixFits(int n, int m, int& errflag)
 void distbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent,
                  const StringList& datatypes, void* owner)
 {
+    using Plain = void (*)(const TarrayDD&, TarrayDD&, int, int);
+    using Checked = void (*)(const TarrayDD&, TarrayDD&, int, int, int&);
+    using Quiet = void (*)(const TarrayDD&, TarrayDD&, int, int, int&, bool);
+    // Indices that cannot fail, those that report through errflag, and those
+    // that can also be told to stay silent.
+    static constexpr std::pair<int, Plain> plain[] = {{kChord, chorddist},
+                                                      {kBrayCurtis, braycurtisdist},
+                                                      {kCosine, cosinedist},
+                                                      {kMorisita, morisitadist},
+                                                      {kHorn, horndist},
+                                                      {kCorrelation, correlationdist},
+                                                      {kRho, rhodist},
+                                                      {kDice, dicedist},
+                                                      {kJaccard, jaccarddist},
+                                                      {kOchiai, ochiaidist},
+                                                      {kKulczynski, kulczynskidist},
+                                                      {kSimpson, simpsondist},
+                                                      {kRaupCrick, raupcrickdist}};
+    static constexpr std::pair<int, Checked> checked[] = {
+        {kEuclidean, euclideandist}, {kManhattan, manhattandist}, {kMahalanobis, mahalanobisdist}};
+    static constexpr std::pair<int, Quiet> quiet[] = {
+        {kGower, gowerdist},   {kHamming, hammingdist},     {kJukesCantor, jukescantordist},
+        {kKimura, kimuradist}, {kTajimaNei, tajimaneidist}, {kTamura, tamuradist}};
+    for (const auto& [k, f] : plain)
+        if (k == index)
+            return f(data, result, n, m);
+    for (const auto& [k, f] : checked)
+        if (k == index)
+            return f(data, result, n, m, errflag);
+    for (const auto& [k, f] : quiet)
+        if (k == index)
+            return f(data, result, n, m, errflag, silent);
     switch (index) {
-    case kEuclidean:
-        euclideandist(data, result, n, m, errflag);
-        break;
-    case kGower:
-        gowerdist(data, result, n, m, errflag, silent);
-        break;
-    case kChord:
-        chorddist(data, result, n, m);
-        break;
-    case kManhattan:
-        manhattandist(data, result, n, m, errflag);
-        break;
-    case kBrayCurtis:
-        braycurtisdist(data, result, n, m);
-        break;
-    case kCosine:
-        cosinedist(data, result, n, m);
-        break;
-    case kMorisita:
-        morisitadist(data, result, n, m);
-        break;
-    case kHorn:
-        horndist(data, result, n, m);
-        break;
-    case kMahalanobis:
-        mahalanobisdist(data, result, n, m, errflag);
-        break;
-    case kCorrelation:
-        correlationdist(data, result, n, m);
-        break;
-    case kRho:
-        rhodist(data, result, n, m);
-        break;
-    case kDice:
-        dicedist(data, result, n, m);
-        break;
-    case kJaccard:
-        jaccarddist(data, result, n, m);
-        break;
-    case kOchiai:
-        ochiaidist(data, result, n, m);
-        break;
-    case kKulczynski:
-        kulczynskidist(data, result, n, m);
-        break;
-    case kSimpson:
-        simpsondist(data, result, n, m);
-        break;
-    case kRaupCrick:
-        raupcrickdist(data, result, n, m);
-        break;
-    case kHamming:
-        hammingdist(data, result, n, m, errflag, silent);
-        break;
-    case kJukesCantor:
-        jukescantordist(data, result, n, m, errflag, silent);
-        break;
-    case kKimura:
-        kimuradist(data, result, n, m, errflag, silent);
-        break;
-    case kTajimaNei:
-        tajimaneidist(data, result, n, m, errflag, silent);
-        break;
-    case kTamura:
-        tamuradist(data, result, n, m, errflag, silent);
-        break;
     case kMixed: {
         int cont = 0, ord = 0, nom = 0, bin = 0;
         mixeddist(data, result, n, m, datatypes, errflag, false, cont, ord, nom, bin, owner);
