@@ -391,6 +391,9 @@ void AnalysisForm::markStale(const std::string& error)
 void AnalysisForm::clearStale()
 {
     m_showsResults = true;
+    // A run that succeeds makes a cancelled run's note untrue.
+    if (!m_processing)
+        m_computingLabel->hide();
     if (!m_stale)
         return;
     m_stale = false;

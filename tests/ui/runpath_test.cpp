@@ -359,6 +359,15 @@ TEST(RunPath, CancelEndsTheRunAndASecondRunWaitsForTheFirst)
     EXPECT_EQ(w.shown, 1);
     redraw();
     EXPECT_EQ(redraws, 1);
+    auto* note = w.form->findChild<QLabel*>("computingLabel");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    // A run with nothing to compute (a new selection adopted as it is)
+    // shows new results: the note of the cancelled run goes.
+    ASSERT_TRUE(w.form->run(ui::given(runpath::Input{3, {}}), ui::asIs,
+                            [&](runpath::Input in) { w.report->setText(QString::number(in.value)); }));
+    EXPECT_EQ(w.report->text(), "3");
+    EXPECT_FALSE(note->isVisible());
 
     // The next run goes through.
     w.gateOpen = true;
