@@ -17,6 +17,35 @@
 
 namespace multivariate {
 
+namespace {
+
+// The "Scatter plot" page `pageName` on `scatter` with its plot, the column
+// still empty.
+template <typename Page>
+Page scatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap, const char* pageName)
+{
+    Page s;
+    s.plot = scatter.build(
+        form, {.caption = "Scatter plot", .bitmap = bitmap, .pageName = pageName, .minimum = QSize(200, 200)});
+    s.page = scatter.side();
+    return s;
+}
+
+// The labels and the group pieces (their labels, hulls and ellipses) as
+// `checks` ask for them.
+template <typename Flags>
+Flags groupFlags(const PlotChecks& checks)
+{
+    Flags flags;
+    flags.labels = checks.checked("labelsCheck");
+    flags.grouplabels = checks.checked("grouplabelsCheck");
+    flags.hulls = checks.checked("convexCheck");
+    flags.ellipses = checks.checked("ellipseCheck");
+    return flags;
+}
+
+} // namespace
+
 PlotChecks::PlotChecks(QWidget* parent, const std::vector<Box>& boxes, std::function<void()> changed)
 {
     for (const Box& b : boxes) {
@@ -80,33 +109,22 @@ bool PlotChecks::checked(const QString& name) const
 
 pcoplots::Flags PlotChecks::scatterFlags() const
 {
-    pcoplots::Flags flags;
-    flags.labels = checked("labelsCheck");
-    flags.ellipses = checked("ellipseCheck");
-    flags.hulls = checked("convexCheck");
-    flags.grouplabels = checked("grouplabelsCheck");
+    auto flags = groupFlags<pcoplots::Flags>(*this);
     flags.tree = checked("mstCheck");
     return flags;
 }
 
 correspond::ScatterFlags PlotChecks::rowColumnFlags() const
 {
-    correspond::ScatterFlags flags;
+    auto flags = groupFlags<correspond::ScatterFlags>(*this);
     flags.rows = checked("rowsCheck");
     flags.columns = checked("columnsCheck");
-    flags.labels = checked("labelsCheck");
-    flags.grouplabels = checked("grouplabelsCheck");
-    flags.hulls = checked("convexCheck");
-    flags.ellipses = checked("ellipseCheck");
     return flags;
 }
 
 AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap)
 {
-    AxisScatterPage s;
-    s.plot = scatter.build(
-        form, {.caption = "Scatter plot", .bitmap = bitmap, .pageName = "TabItemScatter", .minimum = QSize(200, 200)});
-    s.page = scatter.side();
+    auto s = scatterPage<AxisScatterPage>(form, scatter, bitmap, "TabItemScatter");
     s.page.add(new QLabel("X axis:", s.page.page));
     s.pc1 = s.page.add(ui::comboBox("pc1Combo", {}, s.page.page));
     s.page.add(new QLabel("Y axis:", s.page.page));
@@ -116,10 +134,7 @@ AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, graph::PlotPage& scat
 
 IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap)
 {
-    IndexScatterPage s;
-    s.plot = scatter.build(
-        form, {.caption = "Scatter plot", .bitmap = bitmap, .pageName = "scatterTabItem", .minimum = QSize(200, 200)});
-    s.page = scatter.side();
+    auto s = scatterPage<IndexScatterPage>(form, scatter, bitmap, "scatterTabItem");
     s.page.add(new QLabel("Similarity index", s.page.page));
     s.corrCombo = s.page.add(ui::comboBox("corrCombo", numlib::kDistanceNames, s.page.page));
     s.corrCombo->setMaxVisibleItems(24);
