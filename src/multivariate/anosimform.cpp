@@ -69,12 +69,7 @@ bool TanosimForm::runOn(const RecordSource& source)
 void TanosimForm::showResult(anosim::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     if (!result.error.empty()) {
-        // A failed first run hides the window it opened; a later one keeps
-        // the results before it, marked as such.
-        if (m_record)
-            markStale(result.error);
-        else
-            hide();
+        showFailure(result.error);
         return;
     }
     m_result = std::move(result);

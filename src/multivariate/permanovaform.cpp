@@ -42,12 +42,7 @@ void TpermanovaForm::showResult(permanova::Result result, std::shared_ptr<numlib
     if (!result.error.empty()) {
         if (result.uncheckRepeated)
             repmeasCheck->setChecked(false);
-        // A failed first run hides the window it opened; a later one keeps
-        // the results before it, marked as such.
-        if (m_record)
-            markStale(result.error);
-        else
-            hide();
+        showFailure(result.error);
         return;
     }
     m_result = std::move(result);

@@ -47,6 +47,14 @@ std::optional<numlib::MixedChoices> PermTestKit::mixedChoices(const distperm::Da
     return numlib::askmixedchoices(data.datatypes, this);
 }
 
+void PermTestKit::showFailure(const std::string& error)
+{
+    if (m_record)
+        markStale(error);
+    else
+        hide();
+}
+
 void PermTestKit::showReport(const std::string& report, const distperm::Pairwise* pairwise,
                              std::shared_ptr<numlib::Tmyarray> record)
 {

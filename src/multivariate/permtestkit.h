@@ -115,6 +115,9 @@ protected:
                                  }),
                    task, shown, how);
     }
+    // A failed run: the first hides the window it opened; a later one keeps
+    // the results before it, marked stale with `error`.
+    void showFailure(const std::string& error);
     // Shows a result: the report, then the table of `pairwise` (kept by the window).
     void showReport(const std::string& report, const distperm::Pairwise* pairwise,
                     std::shared_ptr<numlib::Tmyarray> record);
