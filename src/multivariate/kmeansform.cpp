@@ -1,15 +1,12 @@
 #include "multivariate/kmeansform.h"
 
 #include "base/platformrandom.h"
-#include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
-#include "ui/resultgrid.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -34,20 +31,16 @@ struct TkmeansForm::Outcome {
     silhouette::Result widths;
 };
 
-TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
+TkmeansForm::TkmeansForm(QWidget* owner) : PartitionForm(owner, "k-means", "kmeansGrid")
 {
     describe(description);
-    kmeansGrid = ui::named(new ui::ResultGrid(this), "kmeansGrid");
-    const ui::SidePage main = addSidePage("k-means", kmeansGrid);
-    main.add(new QLabel("Number of clusters:", main.page));
-    groupSpin = main.add(ui::spinBox("groupSpin", 1, 10, 2, main.page));
-    main.add(new QLabel("Random seed:", main.page));
+    m_main.add(new QLabel("Random seed:", m_main.page));
     std::vector<std::string> seeds{"None"};
     for (int k = 1; k <= 20; ++k)
         seeds.push_back(std::to_string(k));
-    seedCombo = main.add(ui::comboBox("seedCombo", seeds, main.page));
-    computeButton = main.add(ui::pushButton("Recompute", "computeButton", main.page));
-    for (QWidget* w : std::initializer_list<QWidget*>{groupSpin, seedCombo, computeButton})
+    seedCombo = m_main.add(ui::comboBox("seedCombo", seeds, m_main.page));
+    computeButton = m_main.add(ui::pushButton("Recompute", "computeButton", m_main.page));
+    for (QWidget* w : std::initializer_list<QWidget*>{seedCombo, computeButton})
         registerComputeControl(w);
     connect(groupSpin, &QSpinBox::valueChanged, this, [this] { cluster(); });
     connect(seedCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -55,25 +48,15 @@ TkmeansForm::TkmeansForm(QWidget* owner) : ui::AnalysisForm(owner)
         cluster();
     });
     connect(computeButton, &QPushButton::clicked, this, [this] { cluster(); });
-    const std::pair<const char*, QLabel**> labels[] = {
-        {"WGSS:", &wgssLabel}, {"F:", &fLabel}, {"Var %:", &varLabel}, {"Av. silh.:", &silLabel}};
-    const char* names[] = {"wgssLabel", "fLabel", "varLabel", "silLabel"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        main.add(new QLabel(labels[i].first, main.page));
-        *labels[i].second = main.add(ui::named(new QLabel(main.page), names[i]));
-        registerResultWidgets({*labels[i].second});
-    }
-
-    m_silhouette = std::make_unique<multivariate::silhouettekit::SilhouettePages>(*this);
+    wgssLabel = addResultLabel("WGSS:", "wgssLabel");
+    fLabel = addResultLabel("F:", "fLabel");
+    varLabel = addResultLabel("Var %:", "varLabel");
+    silLabel = addResultLabel("Av. silh.:", "silLabel");
+    addSilhouettePages();
     TabControl1()->setCurrentIndex(0);
 }
 
 TkmeansForm::~TkmeansForm() = default;
-
-graph::GraphHandle* TkmeansForm::graph() const
-{
-    return m_silhouette->graph();
-}
 
 const kmeans::Result* TkmeansForm::result() const
 {
@@ -154,12 +137,8 @@ void TkmeansForm::computeFrom(Source source)
             return std::shared_ptr<const Outcome>(std::move(outcome));
         },
         [this](std::shared_ptr<const Outcome> outcome, const Job& job) {
-            m_record = job.record;
+            adopt(job.record);
             m_distinct = job.distinct;
-            {
-                const QSignalBlocker block(groupSpin);
-                groupSpin->setMaximum(m_record->numrows);
-            }
             showOutcome(std::move(outcome));
         },
         {.random = true, .progress = true});
@@ -169,11 +148,8 @@ void TkmeansForm::showOutcome(std::shared_ptr<const Outcome> outcome)
 {
     m_outcome = std::move(outcome);
     const Outcome& o = *m_outcome;
-    multivariate::silhouettekit::fillClusters(kmeansGrid, *m_record, o.clusters.c);
-    wgssLabel->setText(QString::fromStdString(numlib::num(o.clusters.wgss, 5)));
+    showPartition(o.clusters.c, o.nc, o.clusters.wgss, o.widths);
     const auto [f, var] = kmeans::ratioTexts(o.clusters, o.nc);
     fLabel->setText(QString::fromStdString(f));
     varLabel->setText(QString::fromStdString(var));
-    silLabel->setText(QString::fromStdString(numlib::num(o.widths.average, 5)));
-    m_silhouette->showWidths(o.widths, o.clusters.c, o.nc, m_record);
 }

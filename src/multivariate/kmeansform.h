@@ -3,16 +3,14 @@
 // explained and the average silhouette width, the silhouette plot and its
 // table.
 
-#include "graph/ui/graphhandle.h"
 #include "multivariate/kmeans.h"
 #include "multivariate/silhouettekit.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <cstdint>
 #include <memory>
 
-class TkmeansForm : public ui::AnalysisForm {
+class TkmeansForm : public multivariate::silhouettekit::PartitionForm {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"K-means clustering", "kmeans.html", {560, 440}};
@@ -31,7 +29,6 @@ public:
 
     const multivariate::kmeans::Result* result() const;
     const multivariate::silhouette::Result* silhouettes() const;
-    graph::GraphHandle* graph() const;
 
 private:
     struct Job;
@@ -46,17 +43,11 @@ private:
     // The clusters, figures, silhouettes and plot of a run.
     void showOutcome(std::shared_ptr<const Outcome> outcome);
 
-    ui::ResultGrid* kmeansGrid = nullptr;
-    QSpinBox* groupSpin = nullptr;
     QComboBox* seedCombo = nullptr;
     QPushButton* computeButton = nullptr;
-    QLabel* wgssLabel = nullptr;
     QLabel* fLabel = nullptr;
     QLabel* varLabel = nullptr;
-    QLabel* silLabel = nullptr;
-    std::unique_ptr<multivariate::silhouettekit::SilhouettePages> m_silhouette;
 
-    std::shared_ptr<const numlib::Tmyarray> m_record;
     std::int32_t m_distinct = 0; // different rows of m_record
     std::shared_ptr<const Outcome> m_outcome;
 };

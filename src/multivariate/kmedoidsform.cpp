@@ -3,13 +3,10 @@
 #include "multivariate/clusterdistance.h"
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
-#include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/resultgrid.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -33,24 +30,16 @@ struct TkmedoidsForm::Outcome {
     silhouette::Result widths;
 };
 
-TkmedoidsForm::TkmedoidsForm(QWidget* owner) : ui::AnalysisForm(owner)
+TkmedoidsForm::TkmedoidsForm(QWidget* owner) : PartitionForm(owner, "k-medoids", "kmedoidsGrid")
 {
     describe(description);
-    kmedoidsGrid = ui::named(new ui::ResultGrid(this), "kmedoidsGrid");
-    const ui::SidePage main = addSidePage("k-medoids", kmedoidsGrid);
-    main.add(new QLabel("Number of clusters:", main.page));
-    groupSpin = main.add(ui::spinBox("groupSpin", 1, 10, 2, main.page));
-    registerComputeControl(groupSpin);
     connect(groupSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
-    main.add(new QLabel("Tot. dev:", main.page));
-    wgssLabel = main.add(ui::named(new QLabel(main.page), "wgssLabel"));
-    main.add(new QLabel("Similarity index", main.page));
+    wgssLabel = addResultLabel("Tot. dev:", "wgssLabel");
+    m_main.add(new QLabel("Similarity index", m_main.page));
     // No handler: the index takes effect at the next change of the count.
-    corrCombo = main.add(ui::comboBox("corrCombo", numlib::kDistanceNames, main.page));
-    main.add(new QLabel("Av. silh.:", main.page));
-    silLabel = main.add(ui::named(new QLabel(main.page), "silLabel"));
-    registerResultWidgets({wgssLabel, silLabel});
-    m_silhouette = std::make_unique<multivariate::silhouettekit::SilhouettePages>(*this);
+    corrCombo = m_main.add(ui::comboBox("corrCombo", numlib::kDistanceNames, m_main.page));
+    silLabel = addResultLabel("Av. silh.:", "silLabel");
+    addSilhouettePages();
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -110,11 +99,7 @@ void TkmedoidsForm::computeFrom(Source source)
             return outcome;
         },
         [this](Outcome outcome, const Job& j) {
-            m_record = j.record;
-            {
-                const QSignalBlocker block(groupSpin);
-                groupSpin->setMaximum(m_record->numrows);
-            }
+            adopt(j.record);
             showResult(std::move(outcome));
         },
         {.random = index() == numlib::kRaupCrick, .progress = true});
@@ -124,8 +109,5 @@ void TkmedoidsForm::showResult(Outcome outcome)
 {
     m_outcome = std::make_shared<const Outcome>(std::move(outcome));
     const Outcome& o = *m_outcome;
-    multivariate::silhouettekit::fillClusters(kmedoidsGrid, *m_record, o.clusters.clustering);
-    wgssLabel->setText(QString::fromStdString(numlib::num(o.clusters.totdev, 5)));
-    silLabel->setText(QString::fromStdString(numlib::num(o.widths.average, 5)));
-    m_silhouette->showWidths(o.widths, o.clusters.clustering, o.nc, m_record);
+    showPartition(o.clusters.clustering, o.nc, o.clusters.totdev, o.widths);
 }

@@ -6,11 +6,10 @@
 #include "multivariate/kmedoids.h"
 #include "multivariate/silhouettekit.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TkmedoidsForm : public ui::AnalysisForm {
+class TkmedoidsForm : public multivariate::silhouettekit::PartitionForm {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"K-medoids clustering", "kmedoids.html", {560, 440}};
@@ -25,7 +24,6 @@ public:
     void compute();
 
     const multivariate::kmedoids::Result* result() const;
-    graph::GraphHandle* graph() const { return m_silhouette->graph(); }
 
 private:
     struct Job;
@@ -41,13 +39,7 @@ private:
     void computeFrom(Source source);
     void showResult(Outcome outcome);
 
-    ui::ResultGrid* kmedoidsGrid = nullptr;
-    QSpinBox* groupSpin = nullptr;
-    QLabel* wgssLabel = nullptr;
     QComboBox* corrCombo = nullptr;
-    QLabel* silLabel = nullptr;
-    std::unique_ptr<multivariate::silhouettekit::SilhouettePages> m_silhouette;
 
-    std::shared_ptr<const numlib::Tmyarray> m_record;
     std::shared_ptr<const Outcome> m_outcome;
 };

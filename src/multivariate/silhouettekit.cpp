@@ -8,7 +8,10 @@
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 
 namespace multivariate::silhouettekit {
 
@@ -73,6 +76,45 @@ void fillClusters(ui::ResultGrid* grid, const numlib::Tmyarray& rec, const Tarra
             grid->setCell(1, i, std::to_string(c[static_cast<std::size_t>(i)]));
         }
     });
+}
+
+PartitionForm::PartitionForm(QWidget* owner, const QString& caption, const char* gridName) : ui::AnalysisForm(owner)
+{
+    m_grid = ui::named(new ui::ResultGrid(this), gridName);
+    m_main = addSidePage(caption, m_grid);
+    m_main.add(new QLabel("Number of clusters:", m_main.page));
+    groupSpin = m_main.add(ui::spinBox("groupSpin", 1, 10, 2, m_main.page));
+    registerComputeControl(groupSpin);
+}
+
+PartitionForm::~PartitionForm() = default;
+
+QLabel* PartitionForm::addResultLabel(const char* caption, const char* name)
+{
+    m_main.add(new QLabel(caption, m_main.page));
+    QLabel* label = m_main.add(ui::named(new QLabel(m_main.page), name));
+    registerResultWidgets({label});
+    return label;
+}
+
+void PartitionForm::addSilhouettePages()
+{
+    m_silhouette = std::make_unique<SilhouettePages>(*this);
+}
+
+void PartitionForm::adopt(std::shared_ptr<const numlib::Tmyarray> record)
+{
+    m_record = std::move(record);
+    const QSignalBlocker block(groupSpin);
+    groupSpin->setMaximum(m_record->numrows);
+}
+
+void PartitionForm::showPartition(const TarrayI& c, int nc, double deviation, const silhouette::Result& widths)
+{
+    fillClusters(m_grid, *m_record, c);
+    wgssLabel->setText(QString::fromStdString(numlib::num(deviation, 5)));
+    silLabel->setText(QString::fromStdString(numlib::num(widths.average, 5)));
+    m_silhouette->showWidths(widths, c, nc, m_record);
 }
 
 } // namespace multivariate::silhouettekit
