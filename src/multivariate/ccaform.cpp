@@ -76,15 +76,8 @@ TccaForm::~TccaForm() = default;
 
 void TccaForm::execute()
 {
-    cform::execute<cca::Input>(
-        this, {"Canonical correspondence", "No. of environ. vars:", "No. of environ. vars"}, cca::split,
-        [](const cca::Input& input, const base::ProgressCallback& progress) {
-            return cca::compute(input, {}, progress);
-        },
-        [this](cca::Result result, std::shared_ptr<numlib::Tmyarray> record) {
-            showResult(std::move(result), std::move(record));
-        },
-        false);
+    cform::execute<cca::Input>(this, {"Canonical correspondence", "No. of environ. vars:", "No. of environ. vars"},
+                               cca::split, &cca::compute, &TccaForm::showResult, false);
 }
 
 void TccaForm::showResult(cca::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -43,10 +43,11 @@ struct Fetched {
 std::optional<Fetched> fetchAndAsk(const Question& question);
 
 // A window's execute on the kit's run path: fetch and ask, split (its
-// refusal shown, nothing else happens), show the window and compute as a
-// task; done(result, record) runs with a result without error.
-template <typename Input, typename Split, typename Compute, typename Done>
-void execute(ui::AnalysisForm* form, const Question& question, Split split, Compute compute, Done done, bool random)
+// refusal shown, nothing else happens), show the window and compute(input,
+// default options, progress) as a task; form->show(result, record) runs with
+// a result without error.
+template <typename Input, typename Form, typename Split, typename Compute, typename Show>
+void execute(Form* form, const Question& question, Split split, Compute compute, Show show, bool random)
 {
     struct Checked {
         Input input;
@@ -69,8 +70,8 @@ void execute(ui::AnalysisForm* form, const Question& question, Split split, Comp
                           c.record = fetched->record;
                           return c;
                       }),
-        [compute](const Checked& c, const base::ProgressCallback& progress) { return compute(c.input, progress); },
-        [done](auto result, const Checked& c) { done(std::move(result), c.record); },
+        [compute](const Checked& c, const base::ProgressCallback& progress) { return compute(c.input, {}, progress); },
+        [form, show](auto result, const Checked& c) { (form->*show)(std::move(result), c.record); },
         {.random = random, .progress = true});
 }
 

@@ -73,15 +73,8 @@ bool TrdaForm::fitted() const
 void TrdaForm::execute()
 {
     // The computation includes the permutation test.
-    cform::execute<rda::Input>(
-        this, {"Redundancy analysis", "No. of explanatory vars:", "No. of explanatory vars"}, rda::split,
-        [](const rda::Input& input, const base::ProgressCallback& progress) {
-            return rda::compute(input, {}, progress);
-        },
-        [this](rda::Result result, std::shared_ptr<numlib::Tmyarray> record) {
-            showResult(std::move(result), std::move(record));
-        },
-        true);
+    cform::execute<rda::Input>(this, {"Redundancy analysis", "No. of explanatory vars:", "No. of explanatory vars"},
+                               rda::split, &rda::compute, &TrdaForm::showResult, true);
 }
 
 void TrdaForm::showResult(rda::Result result, std::shared_ptr<numlib::Tmyarray> record)
