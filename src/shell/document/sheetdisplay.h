@@ -5,7 +5,9 @@
 // All of it is derived from the cell texts; nothing here writes a cell.
 
 #include "shell/document/sheet.h"
+#include "shell/document/sheetlayout.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -60,12 +62,13 @@ int symbolIndex(std::string_view symbol);
 // For "Image 1" .. "Image 8" their number, else 0.
 int imageSymbolNumber(std::string_view symbol);
 
-// The symbol editor's list: the 25 names with "Label text" before the images.
-inline constexpr std::array<std::string_view, 25> kSymbolEditorItems = {
-    "Dot",           "Plus",         "Square",     "Fill square", "X",       "O",           "Diamond",
-    "Star",          "Triangle",     "Dash",       "Bar",         "Oval",    "Fill triang", "Inv. triang",
-    "Fill inv. tri", "Fill diamond", "Label text", "Image 1",     "Image 2", "Image 3",     "Image 4",
-    "Image 5",       "Image 6",      "Image 7",    "Image 8"};
+// The symbol editor's list: the 25 symbol names with "Label text", the last
+// of them, moved before the eight images.
+inline constexpr std::array<std::string_view, kSymbolNames.size()> kSymbolEditorItems = [] {
+    std::array<std::string_view, kSymbolNames.size()> items = kSymbolNames;
+    std::rotate(items.end() - 9, items.end() - 1, items.end());
+    return items;
+}();
 
 // Which editor a cell gets.
 enum class CellEditor { Text, Color, Symbol, Type };
