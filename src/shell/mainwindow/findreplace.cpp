@@ -39,40 +39,50 @@ QVBoxLayout* column(std::initializer_list<QWidget*> widgets)
     return layout;
 }
 
-// The frame both dialogs share: named, titled and not modal, laid out on a
-// grid whose first row is "Find what:", its box left to the dialog.
-QGridLayout* findFrame(QDialog* dialog, const char* name, const char* title)
+// The search options of `what` under the dialog's checks.
+shell::FindOptions findOptions(const TsearchDialog& dialog, const QString& what)
 {
-    dialog->setObjectName(name);
-    dialog->setWindowTitle(title);
-    dialog->setModal(false);
-    auto* grid = new QGridLayout(dialog);
-    grid->addWidget(new QLabel("Find what:", dialog), 0, 0);
-    return grid;
+    return {toStd(what), dialog.caseCheck->isChecked(), dialog.wholeCheck->isChecked()};
 }
 
 } // namespace
 
-TfindDialog::TfindDialog(TmainForm* owner) : QDialog(owner, Qt::Tool), m_owner(owner)
+TsearchDialog::TsearchDialog(TmainForm* owner, const char* name, const char* title)
+    : QDialog(owner, Qt::Tool), m_grid(new QGridLayout(this)), m_owner(owner)
 {
-    QGridLayout* grid = findFrame(this, "FindDialog1", "Find");
+    setObjectName(name);
+    setWindowTitle(title);
+    setModal(false);
+    m_grid->addWidget(new QLabel("Find what:", this), 0, 0);
+}
+
+void TsearchDialog::addButtons(std::initializer_list<QPushButton*> actions, int rows)
+{
+    (*actions.begin())->setDefault(true);
+    closeButton = ui::named(new QPushButton("Close", this), "closeButton");
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : actions)
+        buttons->addWidget(button);
+    buttons->addWidget(closeButton);
+    buttons->addStretch();
+    m_grid->addLayout(buttons, 0, 2, rows, 1);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+TfindDialog::TfindDialog(TmainForm* owner) : TsearchDialog(owner, "FindDialog1", "Find")
+{
     findEdit = ui::lineEdit("findEdit", this);
-    grid->addWidget(findEdit, 0, 1);
+    m_grid->addWidget(findEdit, 0, 1);
     caseCheck = ui::checkBox("Case sensitive", "caseCheck", this);
     closeCheck = ui::checkBox("Close if Found", "closeCheck", this, true);
     wholeCheck = ui::checkBox("Whole word Only", "wholeCheck", this);
-    grid->addLayout(column({caseCheck, closeCheck, wholeCheck}), 1, 0, 1, 2);
+    m_grid->addLayout(column({caseCheck, closeCheck, wholeCheck}), 1, 0, 1, 2);
     // Plain dialog buttons: Enter presses the focused one, as in any dialog.
     findButton = ui::named(new QPushButton("Find", this), "findButton");
-    findButton->setDefault(true);
     previousButton = ui::named(new QPushButton("Previous", this), "previousButton");
-    closeButton = ui::named(new QPushButton("Close", this), "closeButton");
-    QVBoxLayout* buttons = column({findButton, previousButton, closeButton});
-    buttons->addStretch();
-    grid->addLayout(buttons, 0, 2, 2, 1);
+    addButtons({findButton, previousButton}, 2);
     connect(findButton, &QPushButton::clicked, this, &TfindDialog::FindDialog1Find);
     connect(previousButton, &QPushButton::clicked, this, &TfindDialog::FindDialog1FindPrevious);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::hide);
 }
 
 void TfindDialog::FindDialog1Find()
@@ -88,8 +98,7 @@ void TfindDialog::FindDialog1FindPrevious()
 void TfindDialog::search(bool backward)
 {
     m_owner->MainGrid->endEdit();
-    const shell::FindOptions options{toStd(findEdit->text()), caseCheck->isChecked(), wholeCheck->isChecked()};
-    const auto cell = shell::findCell(m_owner->document(), options, backward);
+    const auto cell = shell::findCell(m_owner->document(), findOptions(*this, findEdit->text()), backward);
     if (!cell)
         return;
     if (closeCheck->isChecked())
@@ -97,28 +106,22 @@ void TfindDialog::search(bool backward)
     showMatch(m_owner, cell->first, cell->second);
 }
 
-TreplaceDialog::TreplaceDialog(TmainForm* owner) : QDialog(owner, Qt::Tool), m_owner(owner)
+TreplaceDialog::TreplaceDialog(TmainForm* owner) : TsearchDialog(owner, "ReplaceDialog1", "Replace")
 {
-    QGridLayout* grid = findFrame(this, "ReplaceDialog1", "Replace");
     findCombo = ui::named(new QComboBox(this), "findCombo");
     findCombo->setEditable(true);
     findCombo->setInsertPolicy(QComboBox::NoInsert);
     findCombo->addItem("empty");
-    grid->addWidget(findCombo, 0, 1);
-    grid->addWidget(new QLabel("Replace with:", this), 1, 0);
+    m_grid->addWidget(findCombo, 0, 1);
+    m_grid->addWidget(new QLabel("Replace with:", this), 1, 0);
     replaceEdit = ui::lineEdit("replaceEdit", this);
-    grid->addWidget(replaceEdit, 1, 1);
+    m_grid->addWidget(replaceEdit, 1, 1);
     caseCheck = ui::checkBox("Case sensitive", "caseCheck", this);
     wholeCheck = ui::checkBox("Whole word Only", "wholeCheck", this);
-    grid->addLayout(column({caseCheck, wholeCheck}), 2, 0, 1, 2);
+    m_grid->addLayout(column({caseCheck, wholeCheck}), 2, 0, 1, 2);
     replaceButton = ui::named(new QPushButton("Replace", this), "replaceButton");
-    replaceButton->setDefault(true);
-    closeButton = ui::named(new QPushButton("Close", this), "closeButton");
-    QVBoxLayout* buttons = column({replaceButton, closeButton});
-    buttons->addStretch();
-    grid->addLayout(buttons, 0, 2, 3, 1);
+    addButtons({replaceButton}, 3);
     connect(replaceButton, &QPushButton::clicked, this, &TreplaceDialog::ReplaceDialog1Replace);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::hide);
 }
 
 void TreplaceDialog::ReplaceDialog1Replace()
@@ -127,8 +130,7 @@ void TreplaceDialog::ReplaceDialog1Replace()
     const QString what = findCombo->currentText();
     if (!what.isEmpty() && findCombo->findText(what, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
         findCombo->addItem(what);
-    const shell::FindOptions options{toStd(what), caseCheck->isChecked(), wholeCheck->isChecked()};
-    if (shell::replaceInSelection(m_owner->document(), options, toStd(replaceEdit->text())))
+    if (shell::replaceInSelection(m_owner->document(), findOptions(*this, what), toStd(replaceEdit->text())))
         hide();
 }
 

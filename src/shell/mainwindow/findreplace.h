@@ -7,22 +7,42 @@
 
 #include <QDialog>
 
+#include <initializer_list>
+
+class QGridLayout;
 class TmainForm;
+
+// What both dialogs share: the main window they search, the letter-case and
+// whole-word options and Close, which hides the dialog. The dialog is named,
+// titled and not modal, laid out on a grid whose first row is "Find what:".
+class TsearchDialog : public QDialog {
+    Q_OBJECT
+public:
+    QCheckBox* caseCheck = nullptr;     // "Case sensitive"
+    QCheckBox* wholeCheck = nullptr;    // "Whole word Only"
+    QPushButton* closeButton = nullptr; // "Close"
+
+protected:
+    TsearchDialog(TmainForm* owner, const char* name, const char* title);
+    // The column at the right of the grid's first `rows` rows: the `actions`,
+    // the first of them the default, then Close.
+    void addButtons(std::initializer_list<QPushButton*> actions, int rows);
+
+    QGridLayout* m_grid;
+    TmainForm* m_owner;
+};
 
 // "Find": Find searches forward, Previous backward, from the main window's
 // search position; "Close if Found" starts switched on.
-class TfindDialog : public QDialog {
+class TfindDialog : public TsearchDialog {
     Q_OBJECT
 public:
     explicit TfindDialog(TmainForm* owner);
 
     QLineEdit* findEdit = nullptr;         // "Find what:"
-    QCheckBox* caseCheck = nullptr;        // "Case sensitive"
     QCheckBox* closeCheck = nullptr;       // "Close if Found"
-    QCheckBox* wholeCheck = nullptr;       // "Whole word Only"
     QPushButton* findButton = nullptr;     // "Find"
     QPushButton* previousButton = nullptr; // "Previous"
-    QPushButton* closeButton = nullptr;    // "Close"
 
     // The button handlers.
     void FindDialog1Find();
@@ -30,27 +50,20 @@ public:
 
 private:
     void search(bool backward);
-    TmainForm* m_owner;
 };
 
 // "Replace": replaces in the selected cells; the list of earlier find texts
 // starts with "empty".
-class TreplaceDialog : public QDialog {
+class TreplaceDialog : public TsearchDialog {
     Q_OBJECT
 public:
     explicit TreplaceDialog(TmainForm* owner);
 
     QComboBox* findCombo = nullptr;       // "Find what:"
     QLineEdit* replaceEdit = nullptr;     // "Replace with:"
-    QCheckBox* caseCheck = nullptr;       // "Case sensitive"
-    QCheckBox* wholeCheck = nullptr;      // "Whole word Only"
     QPushButton* replaceButton = nullptr; // "Replace"
-    QPushButton* closeButton = nullptr;   // "Close"
 
     void ReplaceDialog1Replace();
-
-private:
-    TmainForm* m_owner;
 };
 
 // The main window's dialogs, created on first use.
