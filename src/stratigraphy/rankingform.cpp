@@ -27,6 +27,18 @@ namespace {
 // The plots' bitmaps at creation.
 const QSize kRankingPlotSize(424, 370);
 
+// The cells in columns `width` wide, but for column 0 (60 wide) and column
+// `wideColumn` (`wideWidth` wide).
+void showCells(ui::ResultGrid* grid, const numlib::TextGrid& cells, int width, int wideColumn, int wideWidth)
+{
+    grid->beginUpdate();
+    grid->setCells(cells);
+    grid->setDefaultColWidth(width);
+    grid->setColWidth(0, 60);
+    grid->setColWidth(wideColumn, wideWidth);
+    grid->endUpdate();
+}
+
 } // namespace
 
 TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -176,26 +188,14 @@ void TrankingForm::showResult(rasc::Result result)
 
 void TrankingForm::fillRanking()
 {
-    if (!m_result)
-        return;
-    rankingGrid->beginUpdate();
-    rankingGrid->setCells(m_result->rankingGrid);
-    rankingGrid->setDefaultColWidth(120);
-    rankingGrid->setColWidth(0, 60);
-    rankingGrid->setColWidth(2, 200);
-    rankingGrid->endUpdate();
+    if (m_result)
+        showCells(rankingGrid, m_result->rankingGrid, 120, 2, 200);
 }
 
 void TrankingForm::fillScaling()
 {
-    if (!m_result)
-        return;
-    scalingGrid->beginUpdate();
-    scalingGrid->setCells(m_result->scalingGrid);
-    scalingGrid->setDefaultColWidth(75);
-    scalingGrid->setColWidth(0, 60);
-    scalingGrid->setColWidth(1, 170);
-    scalingGrid->endUpdate();
+    if (m_result)
+        showCells(scalingGrid, m_result->scalingGrid, 75, 1, 170);
 }
 
 void TrankingForm::prepare(graph::PlotPage& grc, void (TrankingForm::*replot)())
