@@ -4,7 +4,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "stratigraphy/plotpanel.h"
 #include "ui/controls.h"
-#include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/qstrings.h"
 #include "ui/resultgrid.h"
@@ -30,25 +29,16 @@ TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe(description);
 
-    QWidget* control = new QWidget;
-    ui::FieldGrid fields(control, true);
-    const auto edit = [&](const char* caption, const char* name, const QString& text) {
-        QLineEdit* e = fields.add(caption, ui::lineEdit(name, control, text));
-        e->setMaximumWidth(70);
-        return e;
-    };
-    coolstepsEdit = edit("Cooling steps", "coolstepsEdit", "300");
-    trialsEdit = edit("Trials per step", "trialsEdit", "20");
-    tempEdit = edit("Initial temperature", "tempEdit", "400");
+    stratigraphy::ControlTab control;
+    coolstepsEdit = control.edit("Cooling steps", "coolstepsEdit", "300");
+    trialsEdit = control.edit("Trials per step", "trialsEdit", "20");
+    tempEdit = control.edit("Initial temperature", "tempEdit", "400");
     // The ratio in percent with two decimals, in the shared separator.
-    coolEdit = edit("Cooling ratio", "coolEdit", ui::toQString(base::formatFixed(95, 2)));
-    goButton = fields.add(ui::pushButton("Compute", "goButton", control));
-    tempLabel = fields.value("Temperature:", "tempLabel");
-    penaltyLabel = fields.value("Penalty:", "penaltyLabel");
-    fields.grid()->setRowStretch(fields.row(), 1);
-    fields.grid()->setColumnStretch(3, 1);
-    TabControl1()->addTab(control, "Control");
-    registerComputeControl(goButton);
+    coolEdit = control.edit("Cooling ratio", "coolEdit", ui::toQString(base::formatFixed(95, 2)));
+    goButton = control.computeButton(*this);
+    tempLabel = control.fields.value("Temperature:", "tempLabel");
+    penaltyLabel = control.fields.value("Penalty:", "penaltyLabel");
+    control.addTo(*this);
     connect(goButton, &QPushButton::clicked, this, &TconopForm::goButtonClick);
     setStatusLabel(conop::kTempSlot, tempLabel);
     setStatusLabel(conop::kPenaltySlot, penaltyLabel);

@@ -1,5 +1,11 @@
 #include "stratigraphy/plotpanel.h"
 
+#include "ui/analysisform.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
 namespace stratigraphy {
 
 PlotPanel addPlotPanel(ui::AnalysisForm& window, graph::PlotPage& page, const QString& caption, QSize bitmap,
@@ -10,6 +16,27 @@ PlotPanel addPlotPanel(ui::AnalysisForm& window, graph::PlotPage& page, const QS
     p.column = page.addPanel(150);
     settings = page.addSettingsButton(buttonName, p.column);
     return p;
+}
+
+QLineEdit* ControlTab::edit(const char* caption, const char* name, const QString& text)
+{
+    QLineEdit* e = fields.add(caption, ui::lineEdit(name, page, text));
+    e->setMaximumWidth(70);
+    return e;
+}
+
+QPushButton* ControlTab::computeButton(ui::AnalysisForm& window)
+{
+    QPushButton* button = fields.add(ui::pushButton("Compute", "goButton", page));
+    window.registerComputeControl(button);
+    return button;
+}
+
+void ControlTab::addTo(ui::AnalysisForm& window)
+{
+    fields.grid()->setRowStretch(fields.row(), 1);
+    fields.grid()->setColumnStretch(3, 1);
+    window.TabControl1()->addTab(page, "Control");
 }
 
 } // namespace stratigraphy

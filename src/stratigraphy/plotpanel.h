@@ -1,8 +1,10 @@
 #pragma once
-// A plot tab of the stratigraphy windows: the paint box with, at its right,
-// an options panel 150 pixels wide whose column begins with "Graph settings".
+// Tabs the stratigraphy windows share: a plot tab, the paint box with, at its
+// right, an options panel 150 pixels wide whose column begins with "Graph
+// settings"; and a Control tab of parameters.
 
 #include "graph/ui/plotpage.h"
+#include "ui/fieldgrid.h"
 
 #include <QSize>
 #include <QString>
@@ -18,5 +20,18 @@ struct PlotPanel {
 // `bitmap` bitmap, its settings button `buttonName` kept in `settings`.
 PlotPanel addPlotPanel(ui::AnalysisForm& window, graph::PlotPage& page, const QString& caption, QSize bitmap,
                        const QString& boxName, const QString& buttonName, QPushButton*& settings);
+
+// The Control tab: parameter edits 70 pixels wide, "Compute" (goButton),
+// then the figures of a run, on a grid with margins.
+struct ControlTab {
+    QWidget* page = new QWidget;
+    ui::FieldGrid fields{page, true};
+
+    QLineEdit* edit(const char* caption, const char* name, const QString& text);
+    // "Compute", a compute control of `window`.
+    QPushButton* computeButton(ui::AnalysisForm& window);
+    // The rows kept at the top left, the page added to `window` as "Control".
+    void addTo(ui::AnalysisForm& window);
+};
 
 } // namespace stratigraphy

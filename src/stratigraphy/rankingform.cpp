@@ -6,7 +6,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "stratigraphy/plotpanel.h"
 #include "ui/controls.h"
-#include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
 #include "ui/qstrings.h"
 #include "ui/resultgrid.h"
@@ -45,27 +44,18 @@ TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe(description);
 
-    QWidget* control = new QWidget;
-    ui::FieldGrid fields(control, true);
-    const auto edit = [&](const char* caption, const char* name, const char* text) {
-        QLineEdit* e = fields.add(caption, ui::lineEdit(name, control, text));
-        e->setMaximumWidth(70);
-        return e;
-    };
-    Edit1 = edit("Well threshold", "Edit1", "1");
-    Edit2 = edit("Tolerance", "Edit2", "0");
-    Edit3 = edit("Pair threshold", "Edit3", "1");
-    Edit4 = edit("Scaling threshold", "Edit4", "1");
-    goButton = fields.add(ui::pushButton("Compute", "goButton", control));
-    Label8 = fields.value("Ranking iterations:", "Label8");
-    Label6 = fields.value("Scaling iterations:", "Label6");
-    Label10 = fields.value("Number of cycles:", "Label10");
+    stratigraphy::ControlTab control;
+    Edit1 = control.edit("Well threshold", "Edit1", "1");
+    Edit2 = control.edit("Tolerance", "Edit2", "0");
+    Edit3 = control.edit("Pair threshold", "Edit3", "1");
+    Edit4 = control.edit("Scaling threshold", "Edit4", "1");
+    goButton = control.computeButton(*this);
+    Label8 = control.fields.value("Ranking iterations:", "Label8");
+    Label6 = control.fields.value("Scaling iterations:", "Label6");
+    Label10 = control.fields.value("Number of cycles:", "Label10");
     for (QLabel* l : {Label8, Label6, Label10})
         l->setText("0");
-    fields.grid()->setRowStretch(fields.row(), 1);
-    fields.grid()->setColumnStretch(3, 1);
-    TabControl1()->addTab(control, "Control");
-    registerComputeControl(goButton);
+    control.addTo(*this);
     connect(goButton, &QPushButton::clicked, this, &TrankingForm::goButtonClick);
 
     rankingGrid = addGridPage("Ranking", "rankingGrid");
