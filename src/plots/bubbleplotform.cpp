@@ -24,8 +24,7 @@ TbubbleplotForm::TbubbleplotForm(QWidget* owner)
 
 bubbleplot::Options TbubbleplotForm::readOptions() const
 {
-    bubbleplot::Options options;
-    checks.read(options);
+    bubbleplot::Options options = checks.read();
     options.size = bubbleComboTrackBar->value();
     return options;
 }

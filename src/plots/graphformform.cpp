@@ -31,8 +31,7 @@ TgraphForm::TgraphForm(QWidget* owner)
 
 graphform::Options TgraphForm::readOptions() const
 {
-    graphform::Options options;
-    checks.read(options);
+    graphform::Options options = checks.read();
     options.style = static_cast<graphform::Style>(std::max(typeComboBox->currentIndex(), 0));
     return options;
 }

@@ -24,8 +24,7 @@ TgraphXYerrorForm::TgraphXYerrorForm(QWidget* owner)
 
 graphxyerror::Options TgraphXYerrorForm::readOptions() const
 {
-    graphxyerror::Options options;
-    checks.read(options);
+    graphxyerror::Options options = checks.read();
     options.line = styleChoice.selected() == 0;
     return options;
 }

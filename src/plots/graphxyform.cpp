@@ -29,9 +29,7 @@ TgraphxyForm::TgraphxyForm(QWidget* owner)
 
 graphxy::Options TgraphxyForm::readOptions() const
 {
-    graphxy::Options options;
-    checks.read(options);
-    return options;
+    return checks.read();
 }
 
 void TgraphxyForm::execute()

@@ -63,8 +63,7 @@ void ThistogramForm::edgesChanged()
 
 histogram::Options ThistogramForm::readOptions() const
 {
-    histogram::Options options;
-    checks.read(options);
+    histogram::Options options = checks.read();
     options.bihistogram = options.bihistogram && checks.box(&histogram::Options::bihistogram)->isEnabled();
     return options;
 }

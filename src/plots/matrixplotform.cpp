@@ -18,9 +18,7 @@ TmatrixplotForm::TmatrixplotForm(QWidget* owner)
 
 matrixplot::Options TmatrixplotForm::readOptions() const
 {
-    matrixplot::Options options;
-    checks.read(options);
-    return options;
+    return checks.read();
 }
 
 void TmatrixplotForm::execute()

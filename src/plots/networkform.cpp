@@ -64,8 +64,7 @@ TnetworkForm::TnetworkForm(QWidget* owner)
 
 network::Options TnetworkForm::readOptions() const
 {
-    network::Options options;
-    checks.read(options);
+    network::Options options = checks.read();
     options.size = TrackBar1->value();
     return options;
 }

@@ -24,8 +24,7 @@ TpiechartForm::TpiechartForm(QWidget* owner)
 
 piechart::Options TpiechartForm::readOptions() const
 {
-    piechart::Options options;
-    checks.read(options);
+    piechart::Options options = checks.read();
     options.explodeRow = std::max(explodeCombo->currentIndex(), 0);
     return options;
 }

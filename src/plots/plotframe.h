@@ -38,11 +38,13 @@ template <typename Options>
 class CheckOptions {
 public:
     void add(QCheckBox* box, bool Options::*field) { m_boxes.emplace_back(box, field); }
-    // Sets each box's field of `options` to the box's state.
-    void read(Options& options) const
+    // Default options with each box's field set to the box's state.
+    Options read() const
     {
+        Options options;
         for (const auto& [box, field] : m_boxes)
             options.*field = box->isChecked();
+        return options;
     }
     // The box that gives `field`.
     QCheckBox* box(bool Options::*field) const

@@ -25,8 +25,7 @@ TpolarplotForm::TpolarplotForm(QWidget* owner)
 
 polarplot::Options TpolarplotForm::readOptions() const
 {
-    polarplot::Options options;
-    checks.read(options);
+    polarplot::Options options = checks.read();
     options.grid = gridChoice.as<polarplot::Grid>();
     return options;
 }

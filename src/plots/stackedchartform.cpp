@@ -24,8 +24,7 @@ TstackedchartForm::TstackedchartForm(QWidget* owner)
 
 stackedchart::Options TstackedchartForm::readOptions() const
 {
-    stackedchart::Options options;
-    checks.read(options);
+    stackedchart::Options options = checks.read();
     options.area = typeComboBox->currentIndex() == 1;
     return options;
 }

@@ -38,8 +38,7 @@ TternaryForm::TternaryForm(QWidget* owner)
 
 ternary::Options TternaryForm::readOptions() const
 {
-    ternary::Options options;
-    checks.read(options);
+    ternary::Options options = checks.read();
     options.gridded = fourthChoice.selected() == 1;
     options.size = bubbleComboTrackBar->value();
     return options;

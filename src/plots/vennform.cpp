@@ -15,9 +15,7 @@ TvennForm::TvennForm(QWidget* owner)
 
 venn::Options TvennForm::readOptions() const
 {
-    venn::Options options;
-    checks.read(options);
-    return options;
+    return checks.read();
 }
 
 void TvennForm::execute()
