@@ -73,6 +73,21 @@ void brokenstick(Fit& f)
     f.fitted = true;
 }
 
+// The step of the log-series search at the size v: 1 below 500, 2 below 1000,
+// 5 below 2000, 10 above; `kept` at exactly 2000.
+double searchStep(double v, double kept)
+{
+    if (v < 500)
+        return 1;
+    if (v < 1000)
+        return 2;
+    if (v < 2000)
+        return 5;
+    if (v > 2000)
+        return 10;
+    return kept;
+}
+
 void logseries(Fit& f)
 {
     double N = 0.0;
@@ -90,30 +105,13 @@ void logseries(Fit& f)
     }
     const double c = std::log(f.alpha / N + 1.0);
     // The step before the sample's first evaluation.
-    double step = 0.0;
-    if (N < 500)
-        step = 1;
-    else if (N < 1000)
-        step = 2;
-    else if (N < 2000)
-        step = 5;
-    else if (N > 2000)
-        step = 10;
+    double step = searchStep(N, 0.0);
     double total = 0.0;
     for (std::int32_t r = 1; r <= f.S; ++r) {
         double w = std::trunc(N / (r + 1.0));
         int evaluations = 0, up = 1, down = 0;
         while (up != down) {
-            if (w < 300)
-                step = 0.1;
-            else if (w < 500)
-                step = 1;
-            else if (w < 1000)
-                step = 2;
-            else if (w < 2000)
-                step = 5;
-            else if (w > 2000)
-                step = 10;
+            step = w < 300 ? 0.1 : searchStep(w, step);
             const double E = expint(w * c);
             if (E == kFailed)
                 return;
