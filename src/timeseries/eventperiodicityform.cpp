@@ -1,13 +1,11 @@
 #include "timeseries/eventperiodicityform.h"
 
-#include "base/format.h"
 #include "graph/core/builders.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
-#include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -126,18 +124,7 @@ void TpointspectrumForm::fillTable()
     if (!m_result)
         return;
     const eventperiodicity::Result& r = *m_result;
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(4, eventperiodicity::kPeriods + 1);
-    const char* headers[] = {"Period", "R", "95% level", "Phase"};
-    for (int c = 0; c < 4; ++c)
-        Grid1->setCell(c, 0, headers[c]);
-    for (std::int32_t i = 1; i <= eventperiodicity::kPeriods; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        Grid1->setCell(0, i, base::formatGeneral(r.period[k], 6));
-        Grid1->setCell(1, i, base::formatGeneral(r.R[k], 6));
-        Grid1->setCell(2, i, base::formatGeneral(r.level[k], 6));
-        Grid1->setCell(3, i, base::formatGeneral(r.phase[k], 6));
-    }
-    Grid1->endUpdate();
+    static const char* const headers[] = {"Period", "R", "95% level", "Phase"};
+    const TarrayE* const columns[] = {&r.period, &r.R, &r.level, &r.phase};
+    fillNumbers(headers, eventperiodicity::kPeriods, 6, [&columns](int c, std::size_t k) { return (*columns[c])[k]; });
 }

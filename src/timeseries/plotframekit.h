@@ -10,6 +10,11 @@
 #include <QSize>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
 namespace timeseries::plotframekit {
 
 class Frame : public graph::PlotWindow {
@@ -17,6 +22,12 @@ protected:
     // The described window, then the plot tab whose bitmap is `bitmap` pixels.
     Frame(QWidget* owner, const ui::Description& description, QSize bitmap);
     ~Frame() override;
+
+    // Fills the grid Grid1 anew: the header row `headers`, one a column, then
+    // the rows 1..rows, where column c of row k shows value(c, k) to `digits`
+    // significant digits.
+    void fillNumbers(std::span<const char* const> headers, std::int32_t rows, int digits,
+                     const std::function<double(int column, std::size_t row)>& value);
 
     ui::SidePage plot;
 };

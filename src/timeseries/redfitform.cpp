@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <span>
+
 namespace redfit = timeseries::redfit;
 
 namespace {
@@ -226,28 +228,21 @@ void TredfitForm::fillGrid()
     if (!m_result)
         return;
     const redfit::Result& r = *m_result;
-    const int cols = r.mctest ? 12 : 8;
     static const char* const headers[] = {"Freq",     "Power",      "Theor.AR(1)", "chi2 80%", "chi2 90%", "chi2 95%",
                                           "chi2 99%", "chi2 crit.", "MoCa 80%",    "MoCa 90%", "Moca 95%", "Moca 99%"};
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(cols, r.nout + 1);
-    for (int c = 0; c < cols; ++c)
-        Grid1->setCell(c, 0, headers[c]);
+    // The Monte Carlo levels only where they were computed.
+    const std::span<const char* const> shown(headers, r.mctest ? 12 : 8);
     const double factors[] = {r.fac80, r.fac90, r.fac95, r.fac99, r.faccrit};
-    for (std::int32_t k = 1; k <= r.nout; ++k) {
-        const auto cell = [this, k](int c, double v) { Grid1->setCell(c, k, base::formatGeneral(v, 5)); };
-        cell(0, r.freq[k]);
-        cell(1, r.mctest ? r.gxxc[k] : r.gxx[k]);
-        cell(2, r.gredth[k]);
-        for (int f = 0; f < 5; ++f)
-            cell(3 + f, r.gredth[k] * factors[f]);
-        if (r.mctest) {
-            cell(8, r.ci80[k]);
-            cell(9, r.ci90[k]);
-            cell(10, r.ci95[k]);
-            cell(11, r.ci99[k]);
-        }
-    }
-    Grid1->endUpdate();
+    const TarrayE* const levels[] = {&r.ci80, &r.ci90, &r.ci95, &r.ci99};
+    fillNumbers(shown, r.nout, 5, [&](int c, std::size_t k) {
+        if (c == 0)
+            return r.freq[k];
+        if (c == 1)
+            return r.mctest ? r.gxxc[k] : r.gxx[k];
+        if (c == 2)
+            return r.gredth[k];
+        if (c < 8)
+            return r.gredth[k] * factors[c - 3];
+        return (*levels[c - 8])[k];
+    });
 }

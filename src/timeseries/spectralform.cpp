@@ -10,7 +10,6 @@
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/refusals.h"
-#include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
 #include <QLabel>
@@ -83,15 +82,9 @@ void TspectralForm::fillGrid()
 {
     if (!m_hasResult)
         return;
-    const int rows = m_result.nout / 2 + 1;
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(2, rows + 1);
-    Grid1->setCell(0, 0, "Frequency");
-    Grid1->setCell(1, 0, "Power");
-    for (int i = 1; i <= rows && i <= m_result.nout; ++i) {
-        Grid1->setCell(0, i, base::formatGeneral(m_result.px[i], 5));
-        Grid1->setCell(1, i, base::formatGeneral(m_result.py[i], 5));
-    }
-    Grid1->endUpdate();
+    // The lower half of the spectrum; nout is kOfac * kHifac / 2 = 8 times the
+    // number of values, so all these rows exist.
+    static const char* const headers[] = {"Frequency", "Power"};
+    fillNumbers(headers, m_result.nout / 2 + 1, 5,
+                [this](int c, std::size_t k) { return (c == 0 ? m_result.px : m_result.py)[k]; });
 }

@@ -9,7 +9,6 @@
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/refusals.h"
-#include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
 #include <QLabel>
@@ -61,14 +60,7 @@ void TwalshForm::fillTable()
 {
     if (!m_hasResult)
         return;
-    Grid1->beginUpdate();
-    Grid1->clearCells();
-    Grid1->setSize(2, m_result.h + 2);
-    Grid1->setCell(0, 0, "Sequency");
-    Grid1->setCell(1, 0, "Power");
-    for (std::int32_t r = 1; r <= m_result.h + 1; ++r) {
-        Grid1->setCell(0, r, base::formatGeneral(m_result.xaxis[static_cast<std::size_t>(r)], 5));
-        Grid1->setCell(1, r, base::formatGeneral(m_result.sequency[static_cast<std::size_t>(r)], 5));
-    }
-    Grid1->endUpdate();
+    static const char* const headers[] = {"Sequency", "Power"};
+    fillNumbers(headers, m_result.h + 1, 5,
+                [this](int c, std::size_t k) { return (c == 0 ? m_result.xaxis : m_result.sequency)[k]; });
 }
