@@ -40,11 +40,8 @@ double plotted(double y)
 
 } // namespace
 
-TabundanceForm::TabundanceForm(QWidget* owner) : graph::PlotWindow(owner)
+TabundanceForm::TabundanceForm(QWidget* owner) : PlotFrame(owner, description)
 {
-    describe(description);
-
-    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     PaintBox1->resizeBitmap(QSize(419, 380));
     plot.add(new QLabel("Model", plot.page));
     modelCombo =

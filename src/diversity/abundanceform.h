@@ -5,10 +5,10 @@
 // change recomputes all samples.
 
 #include "diversity/abundance.h"
-#include "graph/ui/plotwindow.h"
+#include "diversity/formkit.h"
 #include "numlib/records.h"
 
-class TabundanceForm : public graph::PlotWindow {
+class TabundanceForm : public diversity::formkit::PlotFrame {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Abundance distribution models", "abundance-models.html", {660, 500}};

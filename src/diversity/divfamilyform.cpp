@@ -37,11 +37,8 @@ TarrayE profileSeries(const TarrayDD& a, std::int32_t i)
 
 } // namespace
 
-TdivfamilyForm::TdivfamilyForm(QWidget* owner) : graph::PlotWindow(owner)
+TdivfamilyForm::TdivfamilyForm(QWidget* owner) : PlotFrame(owner, description)
 {
-    describe(description);
-
-    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     bootCheck = plot.add(ui::checkBox("95% confidence", "bootCheck", plot.page));
     registerComputeControl(bootCheck);
     addSettingsButton();

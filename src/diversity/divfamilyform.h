@@ -5,13 +5,13 @@
 // after an execute; later toggling only redraws.
 
 #include "diversity/divfamily.h"
-#include "graph/ui/plotwindow.h"
+#include "diversity/formkit.h"
 #include "numlib/records.h"
 
 #include <memory>
 #include <string>
 
-class TdivfamilyForm : public graph::PlotWindow {
+class TdivfamilyForm : public diversity::formkit::PlotFrame {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Diversity profiles", "diversityprofiles.html", {600, 460}};

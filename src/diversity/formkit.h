@@ -1,6 +1,7 @@
 #pragma once
-// The frame of the diversity windows that draw one result of the whole
-// selection in a plot and a grid, its run path, and the guard of their
+// The frame of the diversity windows built round one plot: the described
+// window with its "Plot" tab; for those that draw one result of the whole
+// selection in a plot and a grid, its run path; and the guard of their
 // redraws.
 
 #include "graph/ui/plotwindow.h"
@@ -8,22 +9,38 @@
 #include "ui/analysisform.h"
 #include "ui/tasks.h"
 
+#include <QSize>
+
 #include <string>
 #include <utility>
 
 namespace diversity::formkit {
 
-// A plot window that keeps the selection of its last accepted execute and
+// A plot window described by `description` whose "Plot" tab (TabItemPlot,
+// a bitmap of 381 x 345 pixels) has its option column `plot`, where the
+// window adds its controls.
+class PlotFrame : public graph::PlotWindow {
+protected:
+    PlotFrame(QWidget* owner, const ui::Description& description) : graph::PlotWindow(owner)
+    {
+        describe(description);
+        plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
+    }
+
+    ui::SidePage plot;
+};
+
+// A plot frame that keeps the selection of its last accepted execute and
 // the result it shows.
 template <typename Result>
-class ResultWindow : public graph::PlotWindow {
+class ResultWindow : public PlotFrame {
 public:
-    using graph::PlotWindow::PlotWindow;
-
     bool computed() const { return m_computed; }
     const Result& result() const { return m_result; }
 
 protected:
+    using PlotFrame::PlotFrame;
+
     // The execute of a window that computes its result on the GUI thread:
     // nothing while it computes; `check` refuses a selection (empty: no
     // check), and so does an error text in the result of compute(arr, rows,

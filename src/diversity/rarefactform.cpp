@@ -45,11 +45,8 @@ std::string rarefactCell(double x)
 
 } // namespace
 
-TrarefactForm::TrarefactForm(QWidget* owner) : ResultWindow(owner)
+TrarefactForm::TrarefactForm(QWidget* owner) : ResultWindow(owner, description)
 {
-    describe(description);
-
-    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     plot.add(new QLabel("Sample", plot.page));
     sampleCombo = plot.add(ui::comboBox("sampleCombo", {"All"}, plot.page));
     CheckBox1 = plot.add(ui::checkBox("Step by one", "CheckBox1", plot.page));

@@ -34,11 +34,8 @@ std::string tauCell(double x)
 
 } // namespace
 
-TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ResultWindow(owner)
+TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ResultWindow(owner, description)
 {
-    describe(description);
-
-    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     confCheck = plot.add(ui::checkBox("95% confidence", "confCheck", plot.page, true));
     extraCheck = plot.add(ui::checkBox("Extrapolate", "extraCheck", plot.page));
     addSettingsButton();

@@ -16,10 +16,8 @@
 
 namespace she = diversity::she;
 
-TsheForm::TsheForm(QWidget* owner) : ResultWindow(owner)
+TsheForm::TsheForm(QWidget* owner) : ResultWindow(owner, description)
 {
-    describe(description);
-    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     addSettingsButton();

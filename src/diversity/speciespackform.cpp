@@ -22,11 +22,8 @@
 
 namespace sp = diversity::speciespack;
 
-TspeciespackForm::TspeciespackForm(QWidget* owner) : ResultWindow(owner)
+TspeciespackForm::TspeciespackForm(QWidget* owner) : ResultWindow(owner, description)
 {
-    describe(description);
-
-    const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(381, 345), .pageName = "TabItemPlot"});
     PaintBox1->resizeBitmap(QSize(381, 346));
     plot.add(new QLabel("Show taxa", plot.page));
     taxaCombo = plot.add(ui::comboBox("taxaCombo", {"All"}, plot.page));
