@@ -27,9 +27,8 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(o
 {
     describe(description);
 
-    m_column->addWidget(new QLabel("Kernel function", m_panel));
-    functionCombo = ui::added(
-        m_column, ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, m_panel));
+    functionCombo = addLabelled(
+        "Kernel function", ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, m_panel));
     auto* sizes = new QGridLayout;
     sizes->addWidget(new QLabel("Rows:", m_panel), 0, 0);
     rowNumberBox = ui::spinBox("rowNumberBox", 10, 1000, 100, m_panel);

@@ -23,13 +23,11 @@ TneighbourForm::TneighbourForm(QWidget* owner) : geometry::PlotColumnKit(owner, 
 {
     describe(description);
 
-    m_column->addWidget(new QLabel("Area estimation", m_panel));
-    areaCombo = ui::added(m_column, ui::comboBox("areaCombo", {"Convex hull", "Smallest rectangle"}, m_panel));
-    m_column->addWidget(new QLabel("Edge correction", m_panel));
-    edgeCombo = ui::added(m_column, ui::comboBox("edgeCombo", {"None", "Wrap-around", "Donnelly"}, m_panel));
+    areaCombo =
+        addLabelled("Area estimation", ui::comboBox("areaCombo", {"Convex hull", "Smallest rectangle"}, m_panel));
+    edgeCombo = addLabelled("Edge correction", ui::comboBox("edgeCombo", {"None", "Wrap-around", "Donnelly"}, m_panel));
     edgeCombo->setCurrentIndex(1);
-    m_column->addWidget(new QLabel("Bins:", m_panel));
-    binsSpin = ui::added(m_column, ui::spinBox("binsSpin", 1, 1000, 10, m_panel));
+    binsSpin = addLabelled("Bins:", ui::spinBox("binsSpin", 1, 1000, 10, m_panel));
     addSettingsButton(m_column);
 
     HTMLText1 = addReportPage("Statistics", "HTMLText1");

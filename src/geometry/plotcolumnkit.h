@@ -5,9 +5,12 @@
 // has one: a plot window whose options go to m_column, their parent m_panel.
 
 #include "graph/ui/plotwindow.h"
+#include "ui/controls.h"
 
+#include <QLabel>
 #include <QSize>
 #include <QString>
+#include <QVBoxLayout>
 
 namespace geometry {
 
@@ -17,6 +20,15 @@ protected:
     // The window's first page, the plot page with a bitmap of `bitmap` (its
     // widget named pageName when given).
     PlotColumnKit(QWidget* owner, QSize bitmap, const QString& pageName = {});
+
+    // Adds the label `caption` and below it `control` to m_column; returns
+    // the control.
+    template <typename W>
+    W* addLabelled(const QString& caption, W* control)
+    {
+        m_column->addWidget(new QLabel(caption, m_panel));
+        return ui::added(m_column, control);
+    }
 
     QWidget* m_panel = nullptr;
     QVBoxLayout* m_column = nullptr;

@@ -21,10 +21,8 @@ TpointalignForm::TpointalignForm(QWidget* owner) : geometry::PlotColumnKit(owner
 {
     describe(description);
 
-    m_column->addWidget(new QLabel("Radius:", m_panel));
-    radiusEdit = ui::added(m_column, ui::lineEdit("radiusEdit", m_panel));
-    m_column->addWidget(new QLabel("Alpha:", m_panel));
-    alphaEdit = ui::added(m_column, ui::lineEdit("alphaEdit", m_panel));
+    radiusEdit = addLabelled("Radius:", ui::lineEdit("radiusEdit", m_panel));
+    alphaEdit = addLabelled("Alpha:", ui::lineEdit("alphaEdit", m_panel));
     dispersionCheck = ui::added(m_column, ui::checkBox("Dispersion filter", "dispersionCheck", m_panel));
     computeButton = ui::added(m_column, ui::pushButton("Compute", "computeButton", m_panel));
     registerComputeControl(computeButton);

@@ -25,10 +25,8 @@ TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
 {
     describe(description);
 
-    m_column->addWidget(new QLabel("Plot style", m_panel));
-    plotCombo = ui::added(m_column, ui::comboBox("plotCombo", {"Graph", "Points"}, m_panel));
-    m_column->addWidget(new QLabel("Plot function", m_panel));
-    curveCombo = ui::added(m_column, ui::comboBox("curveCombo", {"K(d)", "L(d)", "L(d) - d"}, m_panel));
+    plotCombo = addLabelled("Plot style", ui::comboBox("plotCombo", {"Graph", "Points"}, m_panel));
+    curveCombo = addLabelled("Plot function", ui::comboBox("curveCombo", {"K(d)", "L(d)", "L(d) - d"}, m_panel));
     curveCombo->setCurrentIndex(2);
     confCheck = ui::added(m_column, ui::checkBox("95% confidence", "confCheck", m_panel, true));
     auto* areaRow = new QHBoxLayout;

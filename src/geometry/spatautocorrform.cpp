@@ -22,8 +22,7 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
 {
     describe(description);
 
-    m_column->addWidget(new QLabel("Bins:", m_panel));
-    Edit1 = ui::added(m_column, ui::lineEdit("Edit1", m_panel, "10"));
+    Edit1 = addLabelled("Bins:", ui::lineEdit("Edit1", m_panel, "10"));
     critCheck = ui::added(m_column, ui::checkBox("p<0.05 critical level", "critCheck", m_panel));
     QGroupBox* plotGroup = ui::added(m_column, ui::groupBox("Plot", "plotGroup", m_panel));
     auto* radios = new QVBoxLayout(plotGroup);

@@ -22,15 +22,12 @@ TsphericalForm::TsphericalForm(QWidget* owner) : geometry::PlotColumnKit(owner, 
 {
     describe(description);
 
-    m_column->addWidget(new QLabel("Data format", m_panel));
-    formatCombo = ui::added(
-        m_column, ui::comboBox("formatCombo", {"Trend, plunge", "Dip azim, dip", "Strike, dip (rhr)"}, m_panel));
-    m_column->addWidget(new QLabel("Projection", m_panel));
-    projectCombo =
-        ui::added(m_column, ui::comboBox("projectCombo", {"Equal area (Schmidt)", "Equal angle (Wulff)"}, m_panel));
-    m_column->addWidget(new QLabel("Smoothing", m_panel));
-    smoothCombo =
-        ui::added(m_column, ui::comboBox("smoothCombo", {"Inverse area", "Inv. area squared", "Exponential"}, m_panel));
+    formatCombo = addLabelled(
+        "Data format", ui::comboBox("formatCombo", {"Trend, plunge", "Dip azim, dip", "Strike, dip (rhr)"}, m_panel));
+    projectCombo = addLabelled("Projection",
+                               ui::comboBox("projectCombo", {"Equal area (Schmidt)", "Equal angle (Wulff)"}, m_panel));
+    smoothCombo = addLabelled(
+        "Smoothing", ui::comboBox("smoothCombo", {"Inverse area", "Inv. area squared", "Exponential"}, m_panel));
     contourCheck = ui::added(m_column, ui::checkBox("Contours", "contourCheck", m_panel));
     mapCheck = ui::added(m_column, ui::checkBox("Density map", "mapCheck", m_panel));
     labelsCheck = ui::added(m_column, ui::checkBox("Labels", "labelsCheck", m_panel));
