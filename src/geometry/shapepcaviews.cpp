@@ -244,23 +244,40 @@ std::pair<QCheckBox*, QPushButton*> addScreePage(ui::AnalysisForm& form, graph::
     return {brokenstick, plot.addSettingsButton("graphsetButton3")};
 }
 
-OutlineViews addOutlineViews(ui::AnalysisForm& form, const OutlineViewsLayout& layout,
-                             std::initializer_list<std::function<void()>> replots,
-                             std::initializer_list<graph::PlotPage*> pages)
+namespace {
+
+// The score plot `caption` (PaintBox1) with its controls, then the table
+// "Scores" (Grid1), into v.
+void addScoreViews(ComponentViews& v, ui::AnalysisForm& form, graph::PlotPage& page, const QString& caption,
+                   QSize bitmap, ScatterLayout scatter, const std::function<void()>& replot)
 {
-    const std::vector<std::function<void()>> replot(replots);
-    const std::vector<graph::PlotPage*> page(pages);
-    OutlineViews v;
-    v.PaintBox1 = buildPage(*page[0], form, "Scatter plot", "PaintBox1", layout.bitmap);
-    v.scatter = addScatterPage(*page[0], layout.scatter, replot[0]);
+    v.PaintBox1 = buildPage(page, form, caption, "PaintBox1", bitmap);
+    v.scatter = addScatterPage(page, scatter, replot);
     v.Grid1 = addTablePage(&form, "Scores", "Grid1");
+}
+
+// The "Scree plot" (PaintBox3) with its controls into v.
+void addScreeViews(ComponentViews& v, ui::AnalysisForm& form, graph::PlotPage& page, QSize bitmap,
+                   const std::function<void()>& replot)
+{
+    std::tie(v.brstickCheck, v.graphsetButton3) = addScreePage(form, page, "PaintBox3", bitmap, replot);
+    v.PaintBox3 = page.box();
+}
+
+} // namespace
+
+OutlineViews addOutlineViews(ui::AnalysisForm& form, const OutlineViewsLayout& layout,
+                             const std::vector<std::function<void()>>& replot,
+                             const std::vector<graph::PlotPage*>& page)
+{
+    OutlineViews v;
+    addScoreViews(v, form, *page[0], "Scatter plot", layout.bitmap, layout.scatter, replot[0]);
     v.deform = addOutlineDeformPage(form, *page[1], "PaintBox2", layout.bitmap, layout.scoreStep, layout.deformButton,
                                     replot[1]);
     v.PaintBox2 = page[1]->box();
     if (layout.loadings)
         v.Grid2 = addTablePage(&form, "Loadings", "Grid2");
-    std::tie(v.brstickCheck, v.graphsetButton3) = addScreePage(form, *page[2], "PaintBox3", layout.bitmap, replot[2]);
-    v.PaintBox3 = page[2]->box();
+    addScreeViews(v, form, *page[2], layout.bitmap, replot[2]);
     return v;
 }
 
@@ -283,15 +300,11 @@ void listOutlineComponents(const OutlineViews& views, std::int32_t listed)
 }
 
 LandmarkViews addLandmarkViews(ui::AnalysisForm& form, const LandmarkViewsLayout& layout,
-                               std::initializer_list<std::function<void()>> replots,
-                               std::initializer_list<graph::PlotPage*> pages)
+                               const std::vector<std::function<void()>>& replot,
+                               const std::vector<graph::PlotPage*>& page)
 {
-    const std::vector<std::function<void()>> replot(replots);
-    const std::vector<graph::PlotPage*> page(pages);
     LandmarkViews v;
-    v.PaintBox1 = buildPage(*page[0], form, layout.scatterCaption, "PaintBox1", layout.bitmap);
-    v.scatter = addScatterPage(*page[0], layout.scatter, replot[0]);
-    v.Grid1 = addTablePage(&form, "Scores", "Grid1");
+    addScoreViews(v, form, *page[0], layout.scatterCaption, layout.bitmap, layout.scatter, replot[0]);
     if (layout.threeD) {
         v.view3d = Landview3dPage::addTo(&form, Landview3dPage::Kind::Component, replot[3]);
         v.compoCombo = v.view3d->compoCombo;
@@ -305,8 +318,7 @@ LandmarkViews addLandmarkViews(ui::AnalysisForm& form, const LandmarkViewsLayout
         v.scoreSpin = v.deform.scoreSpin;
     }
     v.Grid2 = addTablePage(&form, "Loadings", "Grid2");
-    std::tie(v.brstickCheck, v.graphsetButton3) = addScreePage(form, *page[2], "PaintBox3", layout.bitmap, replot[2]);
-    v.PaintBox3 = page[2]->box();
+    addScreeViews(v, form, *page[2], layout.bitmap, replot[2]);
     return v;
 }
 

@@ -14,10 +14,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include <initializer_list>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace geometry {
 class Landview3dPage;
@@ -190,8 +189,8 @@ void fillScoreTable(const ComponentViews& views, std::int32_t M, std::int32_t nu
                     const std::function<double(std::int32_t, std::int32_t, bool)>& score,
                     const multivariate::pcatables::ComponentName& name = {});
 OutlineViews addOutlineViews(ui::AnalysisForm& form, const OutlineViewsLayout& layout,
-                             std::initializer_list<std::function<void()>> replots,
-                             std::initializer_list<graph::PlotPage*> pages);
+                             const std::vector<std::function<void()>>& replot,
+                             const std::vector<graph::PlotPage*>& page);
 // "PC 1" .. "PC listed" in the score plot's axis lists and in the deformation's
 // list, which offers at most the first ten.
 void listOutlineComponents(const OutlineViews& views, std::int32_t listed);
@@ -215,10 +214,10 @@ struct LandmarkViews : ComponentViews {
     QCheckBox* eigenvalCheck = nullptr;
     QDoubleSpinBox* scoreSpin = nullptr;
 };
-// replots: the scatter, deformation and scree plots, then `moved`.
+// replot: the scatter, deformation and scree plots, then `moved`.
 LandmarkViews addLandmarkViews(ui::AnalysisForm& form, const LandmarkViewsLayout& layout,
-                               std::initializer_list<std::function<void()>> replots,
-                               std::initializer_list<graph::PlotPage*> pages);
+                               const std::vector<std::function<void()>>& replot,
+                               const std::vector<graph::PlotPage*>& page);
 
 // The mean shape deformed by the loadings L (1-based over N coordinates) at
 // the score of `deform`, first set to 0 when `resetScore`, on the page's
