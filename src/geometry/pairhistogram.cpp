@@ -35,6 +35,20 @@ void addto(TarrayE& kd, std::int32_t bins, double h, double s)
         kd[static_cast<std::int32_t>(b)] += 1;
 }
 
+// Clears the bins over 0..h, counts each length that forEach(add) passes to
+// add into them and returns the lengths' sum.
+template <typename ForEach>
+double binLengths(TarrayE& kd, TarrayE& dist, std::int32_t bins, double h, ForEach forEach)
+{
+    clearbins(kd, dist, bins, h);
+    double sum = 0.0;
+    forEach([&](double s) {
+        sum += s;
+        addto(kd, bins, h, s);
+    });
+    return sum;
+}
+
 void measure(Statistic s, const TarrayE& x, const TarrayE& y, TarrayE& kd, TarrayE& dist, std::int32_t N, double& mean,
              std::int32_t bins, double rangex, double rangey)
 {
@@ -60,15 +74,12 @@ void computecorr(const TarrayE& vec1, const TarrayE& vec2, TarrayE& kd, TarrayE&
                  std::int32_t bins, double rangex, double rangey)
 {
     const double h = std::sqrt(rangex * rangex + rangey * rangey) / 2.0;
-    clearbins(kd, dist, bins, h);
     // Pairs in the order (2,1), (3,1), (3,2), ...: each point with every earlier one.
-    double sum = 0.0;
-    for (std::int32_t l = 2; l <= N; ++l)
-        for (std::int32_t k = 1; k < l; ++k) {
-            const double s = distanceOf(vec1, vec2, l, k);
-            sum += s;
-            addto(kd, bins, h, s);
-        }
+    const double sum = binLengths(kd, dist, bins, h, [&](const auto& add) {
+        for (std::int32_t l = 2; l <= N; ++l)
+            for (std::int32_t k = 1; k < l; ++k)
+                add(distanceOf(vec1, vec2, l, k));
+    });
     const double npairs = static_cast<double>(N) * (N - 1) / 2.0;
     sbar = sum / npairs;
 }
@@ -89,12 +100,10 @@ void computemst(const TarrayE& vec1, const TarrayE& vec2, TarrayE& md, TarrayE& 
                 std::int32_t bins, double rangex, double rangey)
 {
     const double h = std::sqrt(rangex * rangex + rangey * rangey) / 8.0;
-    clearbins(md, dist, bins, h);
-    double sum = 0.0;
-    for (const double s : treeedges(vec1, vec2, N)) {
-        sum += s;
-        addto(md, bins, h, s);
-    }
+    const double sum = binLengths(md, dist, bins, h, [&](const auto& add) {
+        for (const double s : treeedges(vec1, vec2, N))
+            add(s);
+    });
     mbar = sum / (N - 1);
 }
 
