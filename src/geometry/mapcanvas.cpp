@@ -207,36 +207,6 @@ void MapCanvas::changed()
         update();
 }
 
-void MapCanvas::clearKind(Kind kind)
-{
-    std::erase_if(m_order, [kind](const auto& entry) { return entry.first == kind; });
-    changed();
-}
-
-void MapCanvas::ClearMarkers()
-{
-    m_markers.clear();
-    clearKind(Kind::Marker);
-}
-
-void MapCanvas::ClearPolygons()
-{
-    m_polygons.clear();
-    clearKind(Kind::Polygon);
-}
-
-void MapCanvas::ClearPolylines()
-{
-    m_polylines.clear();
-    clearKind(Kind::Polyline);
-}
-
-void MapCanvas::ClearCircles()
-{
-    m_circles.clear();
-    clearKind(Kind::Circle);
-}
-
 template <typename T>
 T& MapCanvas::addOverlay(std::deque<T>& list, Kind kind, T item)
 {
@@ -244,6 +214,34 @@ T& MapCanvas::addOverlay(std::deque<T>& list, Kind kind, T item)
     m_order.emplace_back(kind, list.size() - 1);
     changed();
     return list.back();
+}
+
+template <typename T>
+void MapCanvas::clearOverlays(std::deque<T>& list, Kind kind)
+{
+    list.clear();
+    std::erase_if(m_order, [kind](const auto& entry) { return entry.first == kind; });
+    changed();
+}
+
+void MapCanvas::ClearMarkers()
+{
+    clearOverlays(m_markers, Kind::Marker);
+}
+
+void MapCanvas::ClearPolygons()
+{
+    clearOverlays(m_polygons, Kind::Polygon);
+}
+
+void MapCanvas::ClearPolylines()
+{
+    clearOverlays(m_polylines, Kind::Polyline);
+}
+
+void MapCanvas::ClearCircles()
+{
+    clearOverlays(m_circles, Kind::Circle);
 }
 
 fncmaps::MapMarker& MapCanvas::AddMarker(double ALatitude, double ALongitude, const std::string& ATitle,

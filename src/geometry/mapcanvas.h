@@ -102,10 +102,12 @@ private:
     void drawBase(QPainter& p, double ox, double oy);
     void drawTiles(QPainter& p, double left, double top);
     void drawOverlays(QPainter& p, double ox, double oy);
-    void clearKind(Kind kind);
     // Appends `item` to `list` as the newest overlay of `kind`.
     template <typename T>
     T& addOverlay(std::deque<T>& list, Kind kind, T item);
+    // Empties `list`, the overlays of `kind`.
+    template <typename T>
+    void clearOverlays(std::deque<T>& list, Kind kind);
 
     double m_lat = 40.689247;
     double m_lon = 0;
