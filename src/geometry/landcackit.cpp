@@ -51,7 +51,7 @@ cac::Input inputOf(const numlib::Tmyarray& a, int dimension)
 } // namespace
 
 geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, const ui::Description& description, bool threeD)
-    : ShapePcaKit(owner, description), m_threeD(threeD)
+    : LandmarkComponentsKit(owner, description, threeD)
 {
     const ui::SidePage summary = addSummaryPage();
     logCheck = summary.add(ui::checkBox("Log transform sizes", "logCheck", summary.page, true));
@@ -167,23 +167,18 @@ void geometry::LandmarkCacKit::columnsPlot1()
     graph::drawgraph(*grc1);
 }
 
-std::vector<geometry::landview3d::Vec3> geometry::LandmarkCacKit::targets3d() const
+TarrayE geometry::LandmarkCacKit::loadings(int c, bool eigenscale) const
 {
     const cac::Decomposition& dec = m_result.dec;
-    const int c = std::max(m_views.compoCombo->currentIndex() + 1, 1);
     TarrayE L(static_cast<std::size_t>(dec.N) + 1, 0.0);
     for (int j = 1; j <= dec.N; ++j)
-        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, m_views.eigenvalCheck->isChecked());
-    return geometry::landview3d::displaced(m_reference, L, m_views.scoreSpin->value());
+        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, eigenscale);
+    return L;
 }
 
-void geometry::LandmarkCacKit::update3d()
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkCacKit::targets3d() const
 {
-    // Nothing moves while a result is shown (nor, through whenIdle, while a
-    // computation runs); the result's end rebuilds the scene.
-    if (!m_record || m_showing || m_views.compoCombo->count() == 0)
-        return;
-    m_views.view3d->move(targets3d());
+    return displaced3d(std::max(m_views.compoCombo->currentIndex() + 1, 1));
 }
 
 void geometry::LandmarkCacKit::columnsPlot2()
@@ -194,14 +189,7 @@ void geometry::LandmarkCacKit::columnsPlot2()
     }
     if (!m_record || !drawable() || m_views.compoCombo->count() == 0)
         return;
-    const cac::Decomposition& dec = m_result.dec;
-    const int c = m_views.compoCombo->currentIndex() + 1;
-    TarrayE L(static_cast<std::size_t>(dec.N) + 1, 0.0);
-    for (int j = 1; j <= dec.N; ++j)
-        L[static_cast<std::size_t>(j)] = cac::loading(dec, j, c, m_views.eigenvalCheck->isChecked());
-    views::drawComponentDeform(
-        grc2, [this] { columnsPlot2(); }, m_views.deform, dec.meanshape, L, dec.N, first, -1, m_frame);
-    first = false;
+    drawDeformation(m_result.dec.meanshape, m_result.dec.N, -1, [this] { columnsPlot2(); });
 }
 
 void geometry::LandmarkCacKit::columnsPlot3()

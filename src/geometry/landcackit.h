@@ -5,22 +5,15 @@
 // loading table and the scree plot of the RSCs.
 
 #include "geometry/landcac.h"
-#include "geometry/landview3d.h"
-#include "geometry/landplots.h"
 #include "geometry/shapepcakit.h"
-#include "geometry/shapepcaviews.h"
 
 #include <memory>
 #include <string>
 
 namespace geometry {
-class Landview3dPage;
-}
-
-namespace geometry {
 
 // The window of two- or three-dimensional configurations.
-class LandmarkCacKit : public ShapePcaKit {
+class LandmarkCacKit : public LandmarkComponentsKit {
     Q_OBJECT
 public:
     LandmarkCacKit(QWidget* owner, const ui::Description& description, bool threeD);
@@ -35,8 +28,6 @@ public:
     void columnsPlot3();
 
     const geometry::landcac::Result& result() const { return m_result; }
-    // The three-dimensional window's view (null in two dimensions).
-    geometry::Landview3dPage* view3d() const { return m_views.view3d; }
 
 private:
     // What a run works on: the record with its input, and the selection's
@@ -54,22 +45,15 @@ private:
     void showResult(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillscoretable();
     void filloadtable();
-    // The mean shape displaced along the chosen component, for the 3-D view.
-    std::vector<geometry::landview3d::Vec3> targets3d() const;
-    void update3d();
+    TarrayE loadings(int c, bool eigenscale) const override;
+    std::vector<geometry::landview3d::Vec3> targets3d() const override;
     // The plots draw nothing while a computation runs, except when it ends.
     bool drawable() const { return !processing() || m_showing; }
 
     QCheckBox* logCheck = nullptr;
     QLabel* R2Label = nullptr;
 
-    bool m_threeD = false;
-    std::vector<geometry::landview3d::Vec3> m_reference;
     geometry::landcac::Result m_result;
-    bool m_showing = false;
-    bool first = false; // the next deformation drawing follows a computation
-    geometry::landplots::GridFrame m_frame;
-    geometry::shapepcaviews::LandmarkViews m_views;
 };
 
 } // namespace geometry

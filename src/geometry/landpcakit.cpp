@@ -34,7 +34,7 @@ namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 
 geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, const ui::Description& description, bool threeD)
-    : ShapePcaKit(owner, description), m_threeD(threeD)
+    : LandmarkComponentsKit(owner, description, threeD)
 {
     const ui::SidePage summary = addSummaryPage();
     summary.add(new QLabel("Groups", summary.page));
@@ -212,24 +212,20 @@ void geometry::LandmarkPcaKit::columnsPlot1()
     graph::drawgraph(*grc1);
 }
 
-std::vector<geometry::landview3d::Vec3> geometry::LandmarkPcaKit::targets3d() const
+TarrayE geometry::LandmarkPcaKit::loadings(int c, bool eigenscale) const
 {
     const lp::Result& r = m_result;
-    const int c = std::clamp(m_views.compoCombo->currentIndex() + 1, 1, std::max(r.N, 1));
     const double d = r.d[static_cast<std::size_t>(c)];
-    const double f = m_views.view3d->eigenvalCheck->isChecked() ? (d > 0 ? std::sqrt(d) : 0.0) : 1.0;
-    TarrayE lambdascaled(static_cast<std::size_t>(r.N) + 1, 0.0);
+    const double f = eigenscale ? (d > 0 ? std::sqrt(d) : 0.0) : 1.0;
+    TarrayE L(static_cast<std::size_t>(r.N) + 1, 0.0);
     for (int j = 1; j <= r.N; ++j)
-        lambdascaled[static_cast<std::size_t>(j)] = f * r.V[j][c];
-    return geometry::landview3d::displaced(m_reference, lambdascaled, m_views.scoreSpin->value());
+        L[static_cast<std::size_t>(j)] = f * r.V[j][c];
+    return L;
 }
 
-void geometry::LandmarkPcaKit::update3d()
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkPcaKit::targets3d() const
 {
-    // No update while a result is being shown (the view's controls wait while a computation runs).
-    if (m_showing || !m_record || m_views.compoCombo->count() == 0)
-        return;
-    m_views.view3d->move(targets3d());
+    return displaced3d(std::clamp(m_views.compoCombo->currentIndex() + 1, 1, std::max(m_result.N, 1)));
 }
 
 void geometry::LandmarkPcaKit::columnsPlot2()
@@ -240,16 +236,7 @@ void geometry::LandmarkPcaKit::columnsPlot2()
     }
     if (!m_record || m_views.compoCombo->count() == 0)
         return;
-    const lp::Result& r = m_result;
-    const int c = m_views.compoCombo->currentIndex() + 1;
-    const double d = r.d[static_cast<std::size_t>(c)];
-    const double f = m_views.deform.eigenvalCheck->isChecked() ? (d > 0 ? std::sqrt(d) : 0.0) : 1.0;
-    TarrayE L(static_cast<std::size_t>(r.N) + 1, 0.0);
-    for (int j = 1; j <= r.N; ++j)
-        L[static_cast<std::size_t>(j)] = f * r.V[j][c];
-    views::drawComponentDeform(
-        grc2, [this] { columnsPlot2(); }, m_views.deform, r.meanshape, L, r.N, first, 3, m_frame);
-    first = false;
+    drawDeformation(m_result.meanshape, m_result.N, 3, [this] { columnsPlot2(); });
 }
 
 void geometry::LandmarkPcaKit::columnsPlot3()

@@ -5,23 +5,16 @@
 // scree plot.
 
 #include "geometry/landpca.h"
-#include "geometry/landview3d.h"
-#include "geometry/landplots.h"
 #include "geometry/shapepcakit.h"
-#include "geometry/shapepcaviews.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace geometry {
-class Landview3dPage;
-}
-
-namespace geometry {
 
 // The window of two- or three-dimensional configurations.
-class LandmarkPcaKit : public ShapePcaKit {
+class LandmarkPcaKit : public LandmarkComponentsKit {
     Q_OBJECT
 public:
     LandmarkPcaKit(QWidget* owner, const ui::Description& description, bool threeD);
@@ -36,8 +29,6 @@ public:
     void columnsPlot3();
 
     const geometry::landpca::Result& result() const { return m_result; }
-    // The three-dimensional window's view (null in two dimensions).
-    geometry::Landview3dPage* view3d() const { return m_views.view3d; }
 
 private:
     // What a run works on: the record with its input and options, and the
@@ -56,9 +47,8 @@ private:
     // window's with the result.
     template <typename Source>
     void computeFrom(Source source);
-    // The view's targets for the chosen component and score.
-    std::vector<geometry::landview3d::Vec3> targets3d() const;
-    void update3d();
+    TarrayE loadings(int c, bool eigenscale) const override;
+    std::vector<geometry::landview3d::Vec3> targets3d() const override;
     void showResult(geometry::landpca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
     void fillSummary(int requestedBoot);
     void fillComponentLists();
@@ -70,12 +60,6 @@ private:
     QLineEdit* bootNumber = nullptr;
 
     geometry::landpca::Result m_result;
-    bool first = false; // the next deformation drawing follows a computation
-    bool m_threeD = false;
-    bool m_showing = false; // a new result is being shown: no view updates
-    std::vector<geometry::landview3d::Vec3> m_reference;
-    geometry::landplots::GridFrame m_frame;
-    geometry::shapepcaviews::LandmarkViews m_views;
 };
 
 } // namespace geometry

@@ -1,8 +1,12 @@
 #include "geometry/shapepcakit.h"
 
+#include "geometry/landview3dpage.h"
 #include "geometry/shapepcaviews.h"
 #include "ui/controls.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 
 geometry::ShapePcaKit::ShapePcaKit(QWidget* owner, const ui::Description& description) : ui::AnalysisForm(owner)
@@ -39,4 +43,31 @@ void geometry::ShapePcaKit::treeDistances(geometry::landplots::ScatterOptions& o
 std::string geometry::ShapePcaKit::outlinesRefusal(const numlib::Tmyarray& a)
 {
     return geometry::shapepcaviews::outlinesRefusal(a);
+}
+
+geometry::LandmarkComponentsKit::LandmarkComponentsKit(QWidget* owner, const ui::Description& description, bool threeD)
+    : ShapePcaKit(owner, description), m_threeD(threeD)
+{
+}
+
+std::vector<geometry::landview3d::Vec3> geometry::LandmarkComponentsKit::displaced3d(int c) const
+{
+    return geometry::landview3d::displaced(m_reference, loadings(c, m_views.eigenvalCheck->isChecked()),
+                                           m_views.scoreSpin->value());
+}
+
+void geometry::LandmarkComponentsKit::update3d()
+{
+    if (!m_record || m_showing || m_views.compoCombo->count() == 0)
+        return;
+    m_views.view3d->move(targets3d());
+}
+
+void geometry::LandmarkComponentsKit::drawDeformation(const TarrayE& mean, std::int32_t N, double vectorWidth,
+                                                      std::function<void()> replot)
+{
+    const int c = m_views.compoCombo->currentIndex() + 1;
+    shapepcaviews::drawComponentDeform(grc2, std::move(replot), m_views.deform, mean,
+                                       loadings(c, m_views.eigenvalCheck->isChecked()), N, first, vectorWidth, m_frame);
+    first = false;
 }

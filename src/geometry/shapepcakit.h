@@ -2,9 +2,12 @@
 // The frame the shape principal components windows share (elliptic Fourier
 // PCA and CAC, eigenshapes, landmark PCA and CAC): the Summary page with the
 // eigenvalue table beside the window's options and its compute button, the
-// three plot pages, and the selection the next computation works on.
+// three plot pages, and the selection the next computation works on; and the
+// frame the landmark windows among them add on top.
 
 #include "geometry/landplots.h"
+#include "geometry/landview3d.h"
+#include "geometry/shapepcaviews.h"
 #include "graph/ui/plotpage.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -18,6 +21,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace geometry {
 
@@ -169,6 +173,44 @@ private:
     }
     // The refusal of a selection of outlines (empty: accepted).
     static std::string outlinesRefusal(const numlib::Tmyarray& a);
+};
+
+// The landmark components windows (principal components, common allometric
+// component) of two- or three-dimensional configurations: their views, the
+// mean shape deformed along the chosen component on "Deformations" or, in
+// three dimensions, displaced along it in the 3-D view.
+class LandmarkComponentsKit : public ShapePcaKit {
+    Q_OBJECT
+public:
+    // The three-dimensional window's view (null in two dimensions).
+    geometry::Landview3dPage* view3d() const { return m_views.view3d; }
+
+protected:
+    LandmarkComponentsKit(QWidget* owner, const ui::Description& description, bool threeD);
+
+    // The loadings of component c over the coordinates (1-based), scaled by
+    // its eigenvalue when `eigenscale`.
+    virtual TarrayE loadings(int c, bool eigenscale) const = 0;
+    // The view's targets for the chosen component and score.
+    virtual std::vector<geometry::landview3d::Vec3> targets3d() const = 0;
+    // The reference shape displaced by the loadings of component c at the
+    // view's score, "Eigenvalue scale" as checked.
+    std::vector<geometry::landview3d::Vec3> displaced3d(int c) const;
+    // Moves the view to targets3d(); nothing before a result, while one is
+    // being shown (the result's end rebuilds the scene) or, through whenIdle,
+    // while a computation runs.
+    void update3d();
+    // The mean shape (N coordinates) deformed by the loadings of the chosen
+    // component on "Deformations", its score set back to 0 at the first
+    // drawing after a computation; `replot` redraws it.
+    void drawDeformation(const TarrayE& mean, std::int32_t N, double vectorWidth, std::function<void()> replot);
+
+    bool m_threeD = false;
+    bool m_showing = false; // a new result is being shown: no view updates
+    bool first = false;     // the next deformation drawing follows a computation
+    std::vector<geometry::landview3d::Vec3> m_reference;
+    geometry::landplots::GridFrame m_frame;
+    geometry::shapepcaviews::LandmarkViews m_views;
 };
 
 } // namespace geometry
