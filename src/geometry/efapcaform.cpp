@@ -112,12 +112,9 @@ void TefapcaForm::columnsPlot1()
     if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const ep::Result& r = m_result;
-    auto [o, x, y] = views::beginScores(
-        m_views.scatter, grc1, [this] { columnsPlot1(); }, r.M,
-        [&r](int s, int j, bool scaled) { return ep::score(r, s, j, scaled); });
-    treeDistances(o, [&r] { return ep::distances(r); });
-    lpl::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, {}, o);
-    graph::drawgraph(*grc1);
+    drawOutlineScores(
+        m_views.scatter, r.M, [&r](int s, int j, bool scaled) { return ep::score(r, s, j, scaled); },
+        [&r] { return ep::distances(r); }, *m_record);
 }
 
 void TefapcaForm::columnsPlot2()

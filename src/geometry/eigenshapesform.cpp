@@ -92,12 +92,9 @@ void TeigenshapesForm::columnsPlot1()
     if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const es::Result& r = m_result;
-    auto [o, x, y] = views::beginScores(
-        m_views.scatter, grc1, [this] { columnsPlot1(); }, r.M,
-        [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); });
-    treeDistances(o, [&r] { return es::distances(r); });
-    lpl::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
-    graph::drawgraph(*grc1);
+    drawOutlineScores(
+        m_views.scatter, r.M, [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); },
+        [&r] { return es::distances(r); }, *m_shown);
 }
 
 void TeigenshapesForm::columnsPlot2()

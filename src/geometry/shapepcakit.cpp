@@ -2,6 +2,7 @@
 
 #include "geometry/landview3dpage.h"
 #include "geometry/shapepcaviews.h"
+#include "multivariate/pcoplots.h"
 #include "ui/controls.h"
 
 #include <QCheckBox>
@@ -49,6 +50,18 @@ void geometry::ShapePcaKit::treeDistances(geometry::landplots::ScatterOptions& o
     if (o.tree && !m_distmat)
         m_distmat = distances();
     o.distmat = o.tree && m_distmat ? &*m_distmat : nullptr;
+}
+
+void geometry::ShapePcaKit::drawOutlineScores(const shapepcaviews::ScatterPage& scatter, std::int32_t M,
+                                              const std::function<double(std::int32_t, std::int32_t, bool)>& score,
+                                              const std::function<std::optional<TarrayDD>()>& distances,
+                                              const numlib::Tmyarray& shown)
+{
+    auto [o, x, y] = shapepcaviews::beginScores(
+        scatter, grc1, [this] { columnsPlot1(); }, M, score);
+    treeDistances(o, distances);
+    landplots::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(shown), {}, {}, {}, o);
+    graph::drawgraph(*grc1);
 }
 
 std::string geometry::ShapePcaKit::outlinesRefusal(const numlib::Tmyarray& a)

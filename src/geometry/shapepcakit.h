@@ -68,6 +68,12 @@ protected:
     // (which a new result empties); none when they could not be built.
     void treeDistances(geometry::landplots::ScatterOptions& o,
                        const std::function<std::optional<TarrayDD>()>& distances);
+    // The score plot of an outline window: rows 1..M of `shown` at
+    // score(row, component, scaled) on the components chosen in `scatter`,
+    // with the spanning tree of `distances`; drawn.
+    void drawOutlineScores(const shapepcaviews::ScatterPage& scatter, std::int32_t M,
+                           const std::function<double(std::int32_t, std::int32_t, bool)>& score,
+                           const std::function<std::optional<TarrayDD>()>& distances, const numlib::Tmyarray& shown);
 
     // What a computation's task takes: the record, its input and the options.
     template <typename Input, typename Options>
