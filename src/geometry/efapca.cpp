@@ -76,17 +76,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.meanshape[at(j)] = pca::presentMean(r.efacoeffs, M, j, count);
     }
     const GroupMode mode = in.ngroups > 1 ? options.groups : GroupMode::Disregard;
-    const bool boot = options.bootn > 0 && mode == GroupMode::Disregard;
-    TarrayDD bootfrom;
-    if (boot)
-        bootfrom = r.efacoeffs;
-
-    TarrayDD X;
-    std::int32_t nrow = M;
-    if (mode != GroupMode::Disregard) {
-        r.error = pca::groupMatrix(in, r.efacoeffs, KM, 0, mode, X, nrow);
-        if (!r.error.empty())
-            return r;
+    // Groups: the rows less their group means, or the group means alone.
+    auto [refusal, boot, bootfrom, X, nrow] = pca::groupRows(in, r.efacoeffs, M, KM, 0, mode, options.bootn);
+    if (!refusal.empty()) {
+        r.error = refusal;
+        return r;
     }
     for (std::int32_t s = 1; s <= M; ++s)
         for (std::int32_t j = 1; j <= KM; ++j)
