@@ -47,8 +47,11 @@ TefacacForm::TefacacForm(QWidget* owner) : geometry::ShapePcaKit(owner, descript
     layout.bitmap = {394, 345};
     layout.scatter = {.grouplabels = true, .biplot = true};
     layout.scoreStep = 0.01;
-    m_views = addOutlineViews(layout);
+    m_views = views::addOutlineViews(
+        *this, layout, {[this] { columnsPlot1(); }, [this] { columnsPlot2(); }, [this] { columnsPlot3(); }},
+        {&grc1, &grc2, &grc3});
     m_views.scatter.biplotCheck->setEnabled(false);
+    TabControl1()->setCurrentIndex(0);
 }
 
 void TefacacForm::execute()

@@ -20,9 +20,9 @@ public:
     // leaves an open window as it was (a new one hidden).
     void execute();
 
-    void columnsPlot1() override;
-    void columnsPlot2() override;
-    void columnsPlot3() override;
+    void columnsPlot1();
+    void columnsPlot2();
+    void columnsPlot3();
 
     const geometry::efacac::Result& result() const { return m_result; }
     bool computed() const { return m_shown != nullptr; }

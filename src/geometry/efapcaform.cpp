@@ -47,7 +47,10 @@ TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner, descript
     views::OutlineViewsLayout layout;
     layout.scoreStep = 0.01;
     layout.deformButton = "graphsetbutton2";
-    m_views = addOutlineViews(layout);
+    m_views = views::addOutlineViews(
+        *this, layout, {[this] { columnsPlot1(); }, [this] { columnsPlot2(); }, [this] { columnsPlot3(); }},
+        {&grc1, &grc2, &grc3});
+    TabControl1()->setCurrentIndex(0);
 }
 
 void TefapcaForm::execute()

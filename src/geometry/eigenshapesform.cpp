@@ -40,7 +40,10 @@ TeigenshapesForm::TeigenshapesForm(QWidget* owner) : geometry::ShapePcaKit(owner
 
     views::OutlineViewsLayout layout;
     layout.loadings = false;
-    m_views = addOutlineViews(layout);
+    m_views = views::addOutlineViews(
+        *this, layout, {[this] { columnsPlot1(); }, [this] { columnsPlot2(); }, [this] { columnsPlot3(); }},
+        {&grc1, &grc2, &grc3});
+    TabControl1()->setCurrentIndex(0);
 }
 
 void TeigenshapesForm::execute()

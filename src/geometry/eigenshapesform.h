@@ -20,9 +20,9 @@ public:
     // computation leaves the window as it was (a new one hidden).
     void execute();
 
-    void columnsPlot1() override;
-    void columnsPlot2() override;
-    void columnsPlot3() override;
+    void columnsPlot1();
+    void columnsPlot2();
+    void columnsPlot3();
 
     const geometry::eigenshapes::Result& result() const { return m_result; }
 

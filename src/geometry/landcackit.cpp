@@ -60,10 +60,15 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, const ui::Description& 
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
     registerResultWidgets({R2Label});
 
-    addViews({.bitmap = threeD ? views::kBitmap : views::kCacBitmap,
-              .scatterCaption = threeD ? "Scatter plot" : "Scatter",
-              .scatter = {.grouplabels = true},
-              .threeD = threeD});
+    m_views = views::addLandmarkViews(*this,
+                                      {.bitmap = threeD ? views::kBitmap : views::kCacBitmap,
+                                       .scatterCaption = threeD ? "Scatter plot" : "Scatter",
+                                       .scatter = {.grouplabels = true},
+                                       .threeD = threeD},
+                                      {[this] { columnsPlot1(); }, [this] { columnsPlot2(); },
+                                       [this] { columnsPlot3(); }, whenIdle([this] { update3d(); })},
+                                      {&grc1, &grc2, &grc3});
+    TabControl1()->setCurrentIndex(0);
 }
 
 void geometry::LandmarkCacKit::execute()
@@ -184,7 +189,7 @@ void geometry::LandmarkCacKit::columnsPlot2()
     }
     if (!m_record || !drawable() || m_views.compoCombo->count() == 0)
         return;
-    drawDeformation(m_result.dec.meanshape, m_result.dec.N, -1);
+    drawDeformation(m_result.dec.meanshape, m_result.dec.N, -1, [this] { columnsPlot2(); });
 }
 
 void geometry::LandmarkCacKit::columnsPlot3()

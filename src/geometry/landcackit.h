@@ -23,9 +23,9 @@ public:
     // they were (a new window stays hidden).
     void execute();
 
-    void columnsPlot1() override;
-    void columnsPlot2() override;
-    void columnsPlot3() override;
+    void columnsPlot1();
+    void columnsPlot2();
+    void columnsPlot3();
 
     const geometry::landcac::Result& result() const { return m_result; }
 

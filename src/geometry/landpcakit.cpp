@@ -47,10 +47,14 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, const ui::Description& 
     bootNumber = summary.add(ui::countBox(threeD ? "bootEdit" : "bootNumber", "0", summary.page));
     addComputeButton(summary, "Recompute");
 
-    addViews({.scatter = {.grouplabels = true, .biplot = true}, .threeD = threeD});
+    m_views = views::addLandmarkViews(*this, {.scatter = {.grouplabels = true, .biplot = true}, .threeD = threeD},
+                                      {[this] { columnsPlot1(); }, [this] { columnsPlot2(); },
+                                       [this] { columnsPlot3(); }, whenIdle([this] { update3d(); })},
+                                      {&grc1, &grc2, &grc3});
     // In three dimensions the Scores table follows the scaling at the next computation.
     if (!threeD)
         connect(m_views.scatter.scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
+    TabControl1()->setCurrentIndex(0);
 }
 
 void geometry::LandmarkPcaKit::execute()
@@ -232,7 +236,7 @@ void geometry::LandmarkPcaKit::columnsPlot2()
     }
     if (!m_record || m_views.compoCombo->count() == 0)
         return;
-    drawDeformation(m_result.meanshape, m_result.N, 3);
+    drawDeformation(m_result.meanshape, m_result.N, 3, [this] { columnsPlot2(); });
 }
 
 void geometry::LandmarkPcaKit::columnsPlot3()

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
-#include <QTabWidget>
 
 geometry::ShapePcaKit::ShapePcaKit(QWidget* owner, const ui::Description& description) : ui::AnalysisForm(owner)
 {
@@ -20,16 +19,6 @@ void geometry::ShapePcaKit::recompute()
 {
     if (m_record)
         compute(heldRecord());
-}
-
-geometry::shapepcaviews::OutlineViews geometry::ShapePcaKit::addOutlineViews(
-    const shapepcaviews::OutlineViewsLayout& layout)
-{
-    shapepcaviews::OutlineViews views = shapepcaviews::addOutlineViews(
-        *this, layout, {[this] { columnsPlot1(); }, [this] { columnsPlot2(); }, [this] { columnsPlot3(); }},
-        {&grc1, &grc2, &grc3});
-    TabControl1()->setCurrentIndex(0);
-    return views;
 }
 
 ui::SidePage geometry::ShapePcaKit::addSummaryPage()
@@ -74,15 +63,6 @@ geometry::LandmarkComponentsKit::LandmarkComponentsKit(QWidget* owner, const ui:
 {
 }
 
-void geometry::LandmarkComponentsKit::addViews(const shapepcaviews::LandmarkViewsLayout& layout)
-{
-    m_views = shapepcaviews::addLandmarkViews(*this, layout,
-                                              {[this] { columnsPlot1(); }, [this] { columnsPlot2(); },
-                                               [this] { columnsPlot3(); }, whenIdle([this] { update3d(); })},
-                                              {&grc1, &grc2, &grc3});
-    TabControl1()->setCurrentIndex(0);
-}
-
 std::vector<geometry::landview3d::Vec3> geometry::LandmarkComponentsKit::displaced3d(int c) const
 {
     return geometry::landview3d::displaced(m_reference, loadings(c, m_views.eigenvalCheck->isChecked()),
@@ -96,11 +76,11 @@ void geometry::LandmarkComponentsKit::update3d()
     m_views.view3d->move(targets3d());
 }
 
-void geometry::LandmarkComponentsKit::drawDeformation(const TarrayE& mean, std::int32_t N, double vectorWidth)
+void geometry::LandmarkComponentsKit::drawDeformation(const TarrayE& mean, std::int32_t N, double vectorWidth,
+                                                      std::function<void()> replot)
 {
     const int c = m_views.compoCombo->currentIndex() + 1;
-    shapepcaviews::drawComponentDeform(
-        grc2, [this] { columnsPlot2(); }, m_views.deform, mean, loadings(c, m_views.eigenvalCheck->isChecked()), N,
-        first, vectorWidth, m_frame);
+    shapepcaviews::drawComponentDeform(grc2, std::move(replot), m_views.deform, mean,
+                                       loadings(c, m_views.eigenvalCheck->isChecked()), N, first, vectorWidth, m_frame);
     first = false;
 }

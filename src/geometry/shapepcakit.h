@@ -31,11 +31,6 @@ public:
     // The computation on the record held, with the options read now.
     void recompute();
 
-    // The score plot, the deformation and the scree plot of the result shown.
-    virtual void columnsPlot1() = 0;
-    virtual void columnsPlot2() = 0;
-    virtual void columnsPlot3() = 0;
-
     graph::GraphHandle* graph1() const { return grc1.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::GraphHandle* graph3() const { return grc3.get(); }
@@ -48,9 +43,6 @@ protected:
     // recomputeButton, `caption`, at the foot of the Summary column: a compute
     // control that runs recompute.
     void addComputeButton(const ui::SidePage& summary, const QString& caption);
-    // The pages of an outline window after its summary, their plots drawn by
-    // columnsPlot1 to columnsPlot3; the Summary page is shown first.
-    shapepcaviews::OutlineViews addOutlineViews(const shapepcaviews::OutlineViewsLayout& layout);
     // Where a computation's record comes from: the record held, or, from an
     // empty source, the selection (fetched by the run and refused by the
     // outlines' check).
@@ -202,11 +194,6 @@ public:
 protected:
     LandmarkComponentsKit(QWidget* owner, const ui::Description& description, bool threeD);
 
-    // m_views: the pages after the summary, their plots drawn by columnsPlot1
-    // to columnsPlot3 and the 3-D view moved by update3d; the Summary page is
-    // shown first.
-    void addViews(const shapepcaviews::LandmarkViewsLayout& layout);
-
     // The loadings of component c over the coordinates (1-based), scaled by
     // its eigenvalue when `eigenscale`.
     virtual TarrayE loadings(int c, bool eigenscale) const = 0;
@@ -221,8 +208,8 @@ protected:
     void update3d();
     // The mean shape (N coordinates) deformed by the loadings of the chosen
     // component on "Deformations", its score set back to 0 at the first
-    // drawing after a computation.
-    void drawDeformation(const TarrayE& mean, std::int32_t N, double vectorWidth);
+    // drawing after a computation; `replot` redraws it.
+    void drawDeformation(const TarrayE& mean, std::int32_t N, double vectorWidth, std::function<void()> replot);
 
     bool m_threeD = false;
     bool m_showing = false; // a new result is being shown: no view updates
