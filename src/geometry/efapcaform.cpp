@@ -115,9 +115,9 @@ void TefapcaForm::columnsPlot1()
     if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const ep::Result& r = m_result;
-    drawOutlineScores(
-        m_views.scatter, r.M, [&r](int s, int j, bool scaled) { return ep::score(r, s, j, scaled); },
-        [&r] { return ep::distances(r); }, *m_record);
+    drawOutlineScores([this] { columnsPlot1(); }, m_views.scatter, r.M,
+                      [&r](int s, int j, bool scaled) { return ep::score(r, s, j, scaled); },
+                      [&r] { return ep::distances(r); }, *m_record);
 }
 
 void TefapcaForm::columnsPlot2()

@@ -95,9 +95,9 @@ void TeigenshapesForm::columnsPlot1()
     if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const es::Result& r = m_result;
-    drawOutlineScores(
-        m_views.scatter, r.M, [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); },
-        [&r] { return es::distances(r); }, *m_shown);
+    drawOutlineScores([this] { columnsPlot1(); }, m_views.scatter, r.M,
+                      [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); },
+                      [&r] { return es::distances(r); }, *m_shown);
 }
 
 void TeigenshapesForm::columnsPlot2()

@@ -41,13 +41,13 @@ void geometry::ShapePcaKit::treeDistances(geometry::landplots::ScatterOptions& o
     o.distmat = o.tree && m_distmat ? &*m_distmat : nullptr;
 }
 
-void geometry::ShapePcaKit::drawOutlineScores(const shapepcaviews::ScatterPage& scatter, std::int32_t M,
+void geometry::ShapePcaKit::drawOutlineScores(std::function<void()> replot, const shapepcaviews::ScatterPage& scatter,
+                                              std::int32_t M,
                                               const std::function<double(std::int32_t, std::int32_t, bool)>& score,
                                               const std::function<std::optional<TarrayDD>()>& distances,
                                               const numlib::Tmyarray& shown)
 {
-    auto [o, x, y] = shapepcaviews::beginScores(
-        scatter, grc1, [this] { columnsPlot1(); }, M, score);
+    auto [o, x, y] = shapepcaviews::beginScores(scatter, grc1, std::move(replot), M, score);
     treeDistances(o, distances);
     landplots::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(shown), {}, {}, {}, o);
     graph::drawgraph(*grc1);

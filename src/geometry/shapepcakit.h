@@ -62,8 +62,8 @@ protected:
                        const std::function<std::optional<TarrayDD>()>& distances);
     // The score plot of an outline window: rows 1..M of `shown` at
     // score(row, component, scaled) on the components chosen in `scatter`,
-    // with the spanning tree of `distances`; drawn.
-    void drawOutlineScores(const shapepcaviews::ScatterPage& scatter, std::int32_t M,
+    // with the spanning tree of `distances`; drawn, `replot` redrawing it.
+    void drawOutlineScores(std::function<void()> replot, const shapepcaviews::ScatterPage& scatter, std::int32_t M,
                            const std::function<double(std::int32_t, std::int32_t, bool)>& score,
                            const std::function<std::optional<TarrayDD>()>& distances, const numlib::Tmyarray& shown);
 
