@@ -53,12 +53,7 @@ void TnormalityForm::execute()
         const auto options = readOptions();
         if (!options)
             return std::nullopt;
-        numlib::TcolumnsP tested;
-        if (fetched->numcolumns == 1)
-            shell::getgroups_ascolumns(fetched, tested);
-        else
-            tested = std::move(fetched);
-        std::shared_ptr<const numlib::Tcolumns> shared = std::move(tested);
+        std::shared_ptr<const numlib::Tcolumns> shared = shell::samplesAsColumns(std::move(fetched));
         return Prepared{shared, normality::testedcolumns(*shared), *options};
     }));
 }

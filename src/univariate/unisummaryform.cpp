@@ -61,12 +61,7 @@ void TunisummaryForm::execute()
     computeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<Prepared> {
         if (ui::refused(fetched->numcolumns < 1 ? base::kNoDataSelected : ""))
             return std::nullopt;
-        numlib::TcolumnsP columns;
-        if (fetched->numcolumns == 1)
-            shell::getgroups_ascolumns(fetched, columns);
-        else
-            columns = std::move(fetched);
-        return prepare(std::move(columns));
+        return prepare(shell::samplesAsColumns(std::move(fetched)));
     }));
 }
 
