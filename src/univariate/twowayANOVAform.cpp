@@ -38,12 +38,8 @@ void writePostHoc(ui::ResultGrid* grid, const tw::PostHocGrid& g)
 
 } // namespace
 
-TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : ui::AnalysisForm(owner)
+TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : univariate::TwoWayMeansForm(owner, description)
 {
-    describe(description);
-    TabControl1()->setObjectName("TabControl1");
-    anova_HTMLText = addReportPage("Two-way ANOVA", "anova_HTMLText");
-    m_plot = new univariate::MeansPlot(this, "Graph of means");
     Grid2 = addGridPage("Tukey's post-hoc", "Grid2");
     posthocCombo = ui::comboBox(
         "posthocCombo",
@@ -96,9 +92,4 @@ bool TtwowayANOVAForm::computeFrom(Source source)
                 writePostHoc(Grid2, m_result->posthoc);
             m_plot->setMeans(m_result->means);
         });
-}
-
-void TtwowayANOVAForm::columnsPlot()
-{
-    m_plot->columnsPlot();
 }

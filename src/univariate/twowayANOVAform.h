@@ -4,18 +4,14 @@
 // post hoc combos recompute from the data held; the graph's own controls
 // only redraw.
 
-#include "ui/analysisform.h"
 #include "univariate/twowayANOVA.h"
+#include "univariate/twowaymeansform.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace univariate {
-class MeansPlot;
-}
-
-class TtwowayANOVAForm : public ui::AnalysisForm {
+class TtwowayANOVAForm : public univariate::TwoWayMeansForm {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Two-way ANOVA", "twowayanova.html", {541, 409}};
@@ -25,13 +21,10 @@ public:
     // Recomputes from the data held and shows the report and grid; false
     // (after the message) when the computation fails, everything kept.
     bool twoAnova();
-    void columnsPlot();
 
     const univariate::twowayanova::Input* data() const { return m_input.get(); }
     const univariate::twowayanova::Result* result() const { return m_result ? &*m_result : nullptr; }
-    univariate::MeansPlot* meansPlot() const { return m_plot; }
 
-    ui::ReportView* anova_HTMLText = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     QComboBox* anovaCombo = nullptr;
     QComboBox* posthocCombo = nullptr;
@@ -45,7 +38,6 @@ private:
     template <typename Source>
     bool computeFrom(Source source);
 
-    univariate::MeansPlot* m_plot = nullptr;
     std::shared_ptr<const univariate::twowayanova::Input> m_input;
     std::optional<univariate::twowayanova::Result> m_result;
 };

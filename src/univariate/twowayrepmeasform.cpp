@@ -9,13 +9,9 @@
 
 namespace rm = univariate::twowayrepmeas;
 
-TtwowayrepmeasForm::TtwowayrepmeasForm(QWidget* owner) : ui::AnalysisForm(owner)
+TtwowayrepmeasForm::TtwowayrepmeasForm(QWidget* owner) : univariate::TwoWayMeansForm(owner, description)
 {
-    describe(description);
-    TabControl1()->setObjectName("TabControl1");
-    anova_HTMLText = addReportPage("Two-way ANOVA", "anova_HTMLText");
     anova_HTMLText->parentWidget()->setObjectName("TabItemANOVA");
-    m_plot = new univariate::MeansPlot(this, "Graph of means");
     m_plot->page()->setObjectName("TabItemGraph");
     TabControl1()->setCurrentIndex(0);
 }
@@ -32,9 +28,4 @@ void TtwowayrepmeasForm::execute()
             m_plot->setMeans(m_result->means);
             columnsPlot();
         });
-}
-
-void TtwowayrepmeasForm::columnsPlot()
-{
-    m_plot->columnsPlot();
 }
