@@ -6,6 +6,8 @@
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +40,37 @@ ui::ResultGrid* CurveFitKit::addResidualPage(int colWidth)
         grid->setDefaultColWidth(colWidth);
     grid->setSize(4, 1);
     return grid;
+}
+
+void CurveFitKit::addLabelsAndFlip(QVBoxLayout* column)
+{
+    addLabelsAndFlip([column](QCheckBox* box) { column->addWidget(box); }, column->parentWidget());
+}
+
+void CurveFitKit::addLabelsAndFlip(const ui::SidePage& side)
+{
+    addLabelsAndFlip([&side](QCheckBox* box) { side.add(box); }, side.page);
+}
+
+void CurveFitKit::addLabelsAndFlip(const std::function<void(QCheckBox*)>& add, QWidget* parent)
+{
+    labelsCheck = ui::checkBox("Labels", "labelsCheck", parent);
+    add(labelsCheck);
+    flipCheck = ui::checkBox("Flip axes", "flipCheck", parent);
+    add(flipCheck);
+    for (QCheckBox* c : {labelsCheck, flipCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
+}
+
+void CurveFitKit::addValueRows(QVBoxLayout* column, std::initializer_list<ValueRow> rows)
+{
+    auto* values = new QGridLayout;
+    int r = 0;
+    for (const ValueRow& row : rows) {
+        *row.label = ui::valueRow(values, r++, row.caption, row.name, column->parentWidget());
+        registerResultWidgets({*row.label});
+    }
+    column->addLayout(values);
 }
 
 void CurveFitKit::fillResiduals(ui::ResultGrid* grid, const std::array<const char*, 4>& headers,

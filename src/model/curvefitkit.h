@@ -9,6 +9,7 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 #include "ui/tasks.h"
+#include "ui/widgetsfwd.h"
 
 #include <array>
 #include <functional>
@@ -33,6 +34,11 @@ public:
     ~CurveFitKit() override;
     // Rebuilds and draws the plot of the fit last delivered.
     virtual void columnsPlot() = 0;
+
+    // "Labels" (the row names shown) and "Flip axes" (x and y exchanged),
+    // made by addLabelsAndFlip (null in a window that has not made them).
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* flipCheck = nullptr;
 
 protected:
     // The plot box will have a bitmap of `bitmap` pixels.
@@ -88,6 +94,21 @@ protected:
     // The "Residuals" page of four columns (Grid1 of the windows), the
     // columns `colWidth` pixels wide when given.
     ui::ResultGrid* addResidualPage(int colWidth = 0);
+    // "Labels" then "Flip axes" at the foot of the panel's `column` or of
+    // `side`; both redraw the plot.
+    void addLabelsAndFlip(QVBoxLayout* column);
+    void addLabelsAndFlip(const ui::SidePage& side);
+    // A row of addValueRows: the caption, the value label's name and the
+    // member that takes it.
+    struct ValueRow {
+        const char* caption;
+        const char* name;
+        QLabel** label;
+    };
+    // A grid of value labels showing "-" (ui::valueRow), one row each from
+    // the top, at the foot of the panel's `column`; the labels are greyed
+    // with the window's results.
+    void addValueRows(QVBoxLayout* column, std::initializer_list<ValueRow> rows);
     // Fills a residual grid: the headers, then a row for each pair.
     static void fillResiduals(ui::ResultGrid* grid, const std::array<const char*, 4>& headers,
                               const std::vector<std::array<std::string, 4>>& rows);
@@ -153,6 +174,9 @@ protected:
     const QSize m_bitmap;
 
 private:
+    // Makes "Labels" and "Flip axes" on `parent`, each given to `add`.
+    void addLabelsAndFlip(const std::function<void(QCheckBox*)>& add, QWidget* parent);
+
     std::shared_ptr<const curvefit::Columns> m_data;
     std::shared_ptr<const curvefit::Pairs> m_pairs;
 };

@@ -31,8 +31,7 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
     pointsCheck = ui::added(column, ui::checkBox("Data points", "pointsCheck", panel));
     pointsCheck->setChecked(true);
     errorbarCheck = ui::added(column, ui::checkBox("Data error bars", "errorbarCheck", panel));
-    labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
-    flipCheck = ui::added(column, ui::checkBox("Flip axes", "flipCheck", panel));
+    addLabelsAndFlip(column);
     addSettingsButton(column);
     column->addStretch(1);
 
@@ -52,7 +51,7 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
     connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     connect(crossvalButton, &QPushButton::clicked, this, [this] { crossvalidate(); });
     connect(bootstrapButton, &QPushButton::clicked, this, [this] { bootstrap(); });
-    for (QCheckBox* c : {confCheck, pointsCheck, errorbarCheck, labelsCheck, flipCheck})
+    for (QCheckBox* c : {confCheck, pointsCheck, errorbarCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 

@@ -42,8 +42,6 @@ public:
     QCheckBox* confCheck = nullptr;
     QCheckBox* pointsCheck = nullptr;
     QCheckBox* errorbarCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* flipCheck = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 
 private:

@@ -20,8 +20,7 @@ TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345)
     distribCombo = plot.add(ui::comboBox("distribCombo", gl::kFamilies, plot.page));
     plot.add(new QLabel("Link function", plot.page));
     linkCombo = plot.add(ui::comboBox("linkCombo", gl::kLinks, plot.page));
-    labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
-    flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
+    addLabelsAndFlip(plot);
     addSettingsButton();
     stats_HTMLText = addReportPage("Statistics", "stats_HTMLText");
     stats_HTMLText->parentWidget()->setObjectName("TabItemStats");
@@ -30,8 +29,6 @@ TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345)
 
     connect(distribCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
     connect(linkCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
-    for (QCheckBox* c : {labelsCheck, flipCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 void TglimForm::execute()

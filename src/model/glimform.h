@@ -28,8 +28,6 @@ public:
 
     QComboBox* distribCombo = nullptr;
     QComboBox* linkCombo = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* flipCheck = nullptr;
     ui::ReportView* stats_HTMLText = nullptr;
 
 private:

@@ -25,8 +25,7 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
     bootCheck = ui::added(column, ui::checkBox("Bootstrap", "bootCheck", panel));
     pointsCheck = ui::added(column, ui::checkBox("Data points", "pointsCheck", panel));
     pointsCheck->setChecked(true);
-    labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
-    flipCheck = ui::added(column, ui::checkBox("Flip axes", "flipCheck", panel));
+    addLabelsAndFlip(column);
     addSettingsButton(column);
     column->addStretch(1);
 
@@ -38,8 +37,7 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
     registerComputeControl(bootCheck);
     connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     connect(bootCheck, &QCheckBox::toggled, this, [this] { compute(); });
-    for (QCheckBox* c : {pointsCheck, labelsCheck, flipCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
+    connect(pointsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 void TloessForm::execute()

@@ -33,8 +33,6 @@ public:
     QLineEdit* smoothEdit = nullptr;
     QCheckBox* bootCheck = nullptr;
     QCheckBox* pointsCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* flipCheck = nullptr;
 
 private:
     using Shown = model::ShownFit<model::loess::Result, model::loess::Selection>;

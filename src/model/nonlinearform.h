@@ -36,7 +36,6 @@ public:
     QHash<QString, QPixmap> BitmapContainer1;
     QCheckBox* zeroCheck = nullptr;
     QCheckBox* confCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
            *Label6 = nullptr;
     QLabel *aLabel = nullptr, *bLabel = nullptr, *cLabel = nullptr, *dLabel = nullptr;

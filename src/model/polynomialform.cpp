@@ -27,17 +27,13 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     orderSpin = ui::spinBox("orderSpin", 1, pm::kMaxOrder, 2, panel);
     orderRow->addWidget(orderSpin, 0, 1);
     column->addLayout(orderRow);
-    auto* values = new QGridLayout;
-    chi2Label = ui::valueRow(values, 0, "chi^2:", "chi2Label", panel);
-    aiccLabel = ui::valueRow(values, 1, "Akaike ICc:", "aiccLabel", panel);
-    r2Label = ui::valueRow(values, 2, "R^2:", "r2Label", panel);
-    FLabel = ui::valueRow(values, 3, "F:", "FLabel", panel);
-    pLabel = ui::valueRow(values, 4, "p:", "pLabel", panel);
-    registerResultWidgets({chi2Label, aiccLabel, r2Label, FLabel, pLabel});
-    column->addLayout(values);
+    addValueRows(column, {{"chi^2:", "chi2Label", &chi2Label},
+                          {"Akaike ICc:", "aiccLabel", &aiccLabel},
+                          {"R^2:", "r2Label", &r2Label},
+                          {"F:", "FLabel", &FLabel},
+                          {"p:", "pLabel", &pLabel}});
     confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel));
-    labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
-    flipCheck = ui::added(column, ui::checkBox("Flip axes", "flipCheck", panel));
+    addLabelsAndFlip(column);
     addSettingsButton(column);
 
     stats_HTMLText = addReportPage("Statistics", "stats_HTMLText");
@@ -50,8 +46,6 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     registerComputeControl(confCheck);
     connect(orderSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
     connect(confCheck, &QCheckBox::toggled, this, [this] { compute(); });
-    for (QCheckBox* c : {labelsCheck, flipCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 
 void TpolynomialForm::execute()

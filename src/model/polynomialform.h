@@ -29,8 +29,6 @@ public:
 
     QSpinBox* orderSpin = nullptr;
     QCheckBox* confCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* flipCheck = nullptr;
     QLabel* chi2Label = nullptr;
     QLabel* aiccLabel = nullptr;
     QLabel* r2Label = nullptr;

@@ -56,14 +56,11 @@ TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSi
         partials->addWidget(pLabels[i], k, 3);
     }
     column->addLayout(partials);
-    auto* values = new QGridLayout;
-    constLabel = ui::valueRow(values, 0, "Offset:", "constLabel", panel);
-    chi2Label = ui::valueRow(values, 1, "Chi-sq:", "chi2Label", panel);
-    akaikeLabel = ui::valueRow(values, 2, "Akaike IC:", "akaikeLabel", panel);
-    r2Label = ui::valueRow(values, 3, "R^2:", "r2Label", panel);
-    pLabel = ui::valueRow(values, 4, "p:", "pLabel", panel);
-    registerResultWidgets({constLabel, chi2Label, akaikeLabel, r2Label, pLabel});
-    column->addLayout(values);
+    addValueRows(column, {{"Offset:", "constLabel", &constLabel},
+                          {"Chi-sq:", "chi2Label", &chi2Label},
+                          {"Akaike IC:", "akaikeLabel", &akaikeLabel},
+                          {"R^2:", "r2Label", &r2Label},
+                          {"p:", "pLabel", &pLabel}});
     addSettingsButton(column);
     column->addStretch(1);
 
