@@ -250,9 +250,10 @@ void TclusterForm::ensureGraph()
 
 void TclusterForm::showTree(cl::Result result, const Job& job)
 {
-    if (result.rows.root < 0) {
-        // No tree: the window keeps the selection and the tree of the run
-        // before (a window that never showed one goes again).
+    if (result.rows.root < 0 || (job.options.twoway && result.cols.root < 0)) {
+        // No tree, or a two-way run without its column tree: the window
+        // keeps the selection and the tree of the run before (a window that
+        // never showed one goes again).
         if (!m_everShown)
             hide();
         else

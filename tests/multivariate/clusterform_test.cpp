@@ -263,6 +263,27 @@ TEST_F(ClusterWindow, ARefusedOrFailedRerunKeepsTheTreeAndItsSelection)
     EXPECT_EQ(form->qpermut().size(), 7u);
     // A new tree is shown whole.
     EXPECT_EQ(form->PaintBox1->displayScale(), 1.0);
+
+    // Two-way, with columns v and u sharing no row: the column tree fails,
+    // and the one-way tree stays, marked as the run before's, with nothing
+    // to save as a matrix.
+    const std::vector<std::int32_t> kept = form->qpermut();
+    const std::size_t keptObjects = form->graph()->grobjects.size();
+    column(5, "v", std::vector<std::string>{"", "", "", "", "", "7"});
+    column(6, "u", std::vector<std::string>{"1", "2", "3", "4", "5", ""});
+    select(1, 6, 6);
+    control<QCheckBox>(form, "twowayCheck")->setChecked(true);
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    form->execute();
+    ASSERT_TRUE(idle(form));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(script.texts(DialogKind::Error).back(), multivariate::cluster::kIllConditioned);
+    EXPECT_TRUE(form->isStale());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->qpermut(), kept);
+    EXPECT_EQ(form->graph()->grobjects.size(), keptObjects);
+    EXPECT_FALSE(control<QPushButton>(form, "savematButton")->isEnabled());
+    EXPECT_TRUE(control<QLabel>(form, "cophLabel2")->isVisible());
 }
 
 TEST_F(ClusterWindow, MixedAsksOnceBeforeTheTask)
