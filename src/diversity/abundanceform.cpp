@@ -1,5 +1,6 @@
 #include "diversity/abundanceform.h"
 
+#include "base/refusals.h"
 #include "diversity/diversity.h"
 #include "diversity/formkit.h"
 #include "graph/core/builders.h"
@@ -67,6 +68,9 @@ TabundanceForm::~TabundanceForm() = default;
 void TabundanceForm::execute()
 {
     const auto refusal = [](const numlib::Tcolumns& c) {
+        // Group columns alone give a record without samples.
+        if (c.columnlist.empty())
+            return std::string(base::kNoDataSelected);
         std::string error = shell::stringcolumnerror(c);
         for (const auto& column : c.columnlist)
             if (error.empty() && ab::usedCount(column->vec, column->nall) < 2)
@@ -113,6 +117,9 @@ void TabundanceForm::draw()
         } else {
             g.title = columns->columnlist[static_cast<std::size_t>(v) - 1]->name;
         }
+    } else {
+        // One sample: no title, nor the one an earlier selection's sample gave.
+        g.title.clear();
     }
     graph::setscale(g);
     for (QLabel* label : {Label5, Label6, Label7, Label8})

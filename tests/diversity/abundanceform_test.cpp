@@ -122,6 +122,21 @@ TEST_F(AbundanceWindows, SeveralSamplesUnderAllAndTheGeometricRefusal)
     EXPECT_EQ(g->title, "C");
     EXPECT_FALSE(g->legend);
     EXPECT_EQ(label(form, "Label7").rfind("chi^2: ", 0), 0u);
+
+    // A new selection of one sample: no title, C's least of all.
+    auto* sample = control<QComboBox>(form, "sampleCombo");
+    select(1, 1, 4);
+    form->execute();
+    EXPECT_EQ(sample->count(), 1);
+    EXPECT_EQ(form->graph()->title, "");
+    // A group column alone is refused; the window keeps its sample.
+    column(4, "G", std::vector<std::string>{"a", "b", "a", "b"}, "Group");
+    select(4, 4, 4);
+    script.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error).back(), "No data selected");
+    ASSERT_EQ(sample->count(), 1);
+    EXPECT_EQ(sample->itemText(0), "A");
 }
 
 TEST_F(AbundanceWindows, RefusalsKeepTheWindow)
