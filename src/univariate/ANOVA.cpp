@@ -162,6 +162,9 @@ Selection anovasamples(numlib::TcolumnsP fetched)
         out.error = base::kNoDataSelected;
         return out;
     }
+    out.error = shell::stringcolumnerror(*fetched);
+    if (!out.error.empty())
+        return out;
     numlib::TcolumnsP columns = shell::samplesAsColumns(std::move(fetched));
     if (!columns || columns->columnlist.size() < 2) {
         out.error = kTwoSamples;

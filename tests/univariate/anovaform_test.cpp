@@ -163,6 +163,17 @@ TEST_F(AnovaWindow, ARefusedSelectionLeavesEverythingAsItWas)
     EXPECT_EQ(grids(f), before);
     EXPECT_EQ(f->PaintBox1->renderImage(), plot);
     EXPECT_EQ(f->WLabel->text(), "0.9661");
+
+    // A String column beside a sample holds no values: refused by its name,
+    // not tested as an empty sample.
+    column(6, "note", std::vector<std::string>{"low", "high", "mid"}, "String");
+    select(5, 6, 10);
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "No valid data in column note");
+    EXPECT_EQ(f->samples(), kept);
+    EXPECT_EQ(text(f->kruskal_HTMLText), kw);
+    EXPECT_EQ(grids(f), before);
 }
 
 TEST_F(AnovaWindow, UnusableSamplesFailTheAnovaOnly)
