@@ -9,6 +9,7 @@
 #include "model/curvefit.h"
 #include "model/deboor.h"
 #include "numlib/descstat.h"
+#include "numlib/samerows.h"
 #include "numlib/specfun.h"
 
 #include <algorithm>
@@ -88,11 +89,15 @@ Selection selection(const numlib::Tcolumns& cols)
     const auto& list = cols.columnlist;
     const auto ncols = static_cast<std::int32_t>(list.size());
     auto span = [&](std::int32_t c) { return list[static_cast<std::size_t>(c - 1)]->nall; };
+    // Columns are paired by position: each must cover the rows of column 2.
+    auto apart = [&](std::int32_t c) {
+        return !numlib::samerows(*list[static_cast<std::size_t>(c - 1)], *list[1]);
+    };
     if (ncols < 2) {
         out.error = kTwoColumns;
         return out;
     }
-    if (span(1) != span(2) || (ncols >= 3 && span(3) != span(2))) {
+    if (apart(1) || (ncols >= 3 && apart(3))) {
         out.error = kUnequal;
         return out;
     }
@@ -100,7 +105,7 @@ Selection selection(const numlib::Tcolumns& cols)
         out.error = kUpperBounds;
         return out;
     }
-    if ((ncols >= 6 && (span(5) != span(2) || span(6) != span(2))) || (ncols >= 7 && span(7) != span(2))) {
+    if ((ncols >= 6 && (apart(5) || apart(6))) || (ncols >= 7 && apart(7))) {
         out.error = kUnequal;
         return out;
     }

@@ -58,6 +58,13 @@ TEST(SmoothSpline, SelectionChecksInTheirOrder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ss::selection(*columns(c.cols)).error, c.error) << c.error;
+    // As many values from different first rows cannot be paired by position.
+    auto shifted = columns({a, b, a});
+    shifted->columnlist[2]->firstrow = shifted->columnlist[1]->firstrow + 1;
+    EXPECT_EQ(ss::selection(*shifted).error, ss::kUnequal);
+    shifted->columnlist[2]->firstrow = shifted->columnlist[1]->firstrow;
+    shifted->columnlist[0]->firstrow = shifted->columnlist[1]->firstrow + 1;
+    EXPECT_EQ(ss::selection(*shifted).error, ss::kUnequal);
 }
 
 TEST(SmoothSpline, MissingCellsAndMergedRepeats)
