@@ -255,7 +255,9 @@ void TmatForm::showResult(Run run, std::shared_ptr<numlib::Tmyarray> record, std
     m_result = std::make_shared<const mat::Result>(std::move(run.result));
     m_semi = std::move(run.semi);
     {
-        const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(modelCombo);
+        const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(modelCombo), b5(binsEdit);
+        // A run starts the semivariogram again from its own bin count.
+        binsEdit->setText(QString::number(m_semi.numbins));
         nuggetEdit->setText(general(m_semi.nugget, 5));
         rangeEdit->setText(general(m_semi.range, 5));
         scaleEdit->setText(general(m_semi.scale, 5));

@@ -203,6 +203,16 @@ TEST_F(CalibrationWindow, ModernAnalogues)
     EXPECT_LE(s.range, 1.5 * s.maxxsemi);
     EXPECT_EQ(control<QComboBox>(form, "modelCombo")->currentIndex(), s.model);
 
+    // "Bins:" redraws at once; "Recompute" starts again from 10 bins, and the
+    // box says so.
+    auto* bins = control<QLineEdit>(form, "binsEdit");
+    bins->setText("5");
+    EXPECT_EQ(form->semivariogram().numbins, 5);
+    control<QPushButton>(form, "computeButton")->click();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->semivariogram().numbins, 10);
+    EXPECT_EQ(bins->text(), "10");
+
     // Copy by tab: the reconstructions grid.
     form->TabControl1()->setCurrentIndex(3);
     form->copyButtonClick();
