@@ -5,6 +5,7 @@
 #include "base/refusals.h"
 #include "numlib/fourier.h"
 #include "numlib/linalg.h"
+#include "numlib/rounding.h"
 #include "numlib/samerows.h"
 
 #include <algorithm>
@@ -48,7 +49,18 @@ std::string prepare(const numlib::Tcolumns& columns, Series& series)
         s.t.push_back(t);
         s.x.push_back(x);
     }
+    // Values on a straight line (a constant among them) leave nothing but
+    // rounding after the trend is taken out.
+    const auto squares = [&s] {
+        double sum = 0.0;
+        for (std::int32_t i = 1; i <= s.n; ++i)
+            sum += s.x[at(i)] * s.x[at(i)];
+        return sum;
+    };
+    const double raw = squares();
     numlib::detrendlinear(s.t, s.x, s.n);
+    if (numlib::roundingonly(squares(), raw))
+        return "Zero variance in column";
     series = std::move(s);
     return {};
 }

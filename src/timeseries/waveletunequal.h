@@ -25,7 +25,8 @@ struct Series {
 // The pairs of two columns in row order, sorted by time and detrended:
 // "Two columns must be selected", "Columns must have equal number of data
 // points", "At least 32 values must be given", "All time values are
-// identical"; empty when usable.
+// identical", "Zero variance in column" (values on a straight line, a
+// constant among them); empty when usable.
 std::string prepare(const numlib::Tcolumns& columns, Series& series);
 
 // Time steps from t[1] by (t[n] - t[1]) / 400 up to t[n] (401, or 400 when

@@ -328,6 +328,17 @@ TEST(WeightedWaveletZ, ShuffledRowsSingularFitAndRefusals)
     std::int32_t nstart = 1;
     EXPECT_EQ(waveletunequal::zstatistic(grid, 0.0, 2 * 3.141592653589793, nstart), 0.0);
 
+    // A constant, or values on a straight line of the times: only rounding
+    // is left once the trend is taken out.
+    numlib::Tcolumn& values = *c.columnlist[1];
+    const TarrayE kept = values.vec;
+    for (const double slope : {0.0, 0.1}) {
+        for (int i = 1; i <= values.nall; ++i)
+            values.vec[static_cast<std::size_t>(i)] = 7.3 + slope * c.columnlist[0]->vec[static_cast<std::size_t>(i)];
+        EXPECT_EQ(waveletunequal::prepare(c, shuffled), "Zero variance in column") << slope;
+    }
+    values.vec = kept;
+
     c.columnlist[1]->nall = 10;
     EXPECT_EQ(waveletunequal::prepare(c, shuffled), "Columns must have equal number of data points");
     c.columnlist.pop_back();
