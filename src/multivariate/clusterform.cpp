@@ -160,6 +160,13 @@ std::optional<TclusterForm::Job> TclusterForm::jobOf(std::shared_ptr<numlib::Tmy
     const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
     o.bootn = boot ? static_cast<std::int32_t>(std::clamp<long long>(*boot, -1, cl::kMaxBoot + 1)) : 0;
     bool bootValid = boot.has_value();
+    // Ward's method is Euclidean whatever the greyed index list holds, and is
+    // checked as such.
+    if (o.method == cl::Method::Ward) {
+        const QSignalBlocker block(corrCombo);
+        corrCombo->setCurrentIndex(numlib::kEuclidean);
+        o.index = numlib::kEuclidean;
+    }
     const int M = data->numrows;
     const int N = data->numcolumns;
     for (;;) {
@@ -178,11 +185,6 @@ std::optional<TclusterForm::Job> TclusterForm::jobOf(std::shared_ptr<numlib::Tmy
         }
         if (check.stop)
             return std::nullopt;
-    }
-    if (o.method == cl::Method::Ward) {
-        const QSignalBlocker block(corrCombo);
-        corrCombo->setCurrentIndex(numlib::kEuclidean);
-        o.index = numlib::kEuclidean;
     }
 
     Job job;

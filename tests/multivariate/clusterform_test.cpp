@@ -128,6 +128,16 @@ TEST_F(ClusterWindow, OptionChecksAndBootstrap)
     EXPECT_EQ(form->result().rows.at(form->result().rows.root).numrep, 100);
     EXPECT_EQ(count(form, graph::otype::Txt), 49);
     EXPECT_TRUE(control<QWidget>(form, "recomputeButton")->isEnabled());
+
+    // Ward's method bootstraps on Euclidean distances: a user-supplied index
+    // left in the greyed list does not refuse it.
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kUserDistance);
+    control<QComboBox>(form, "algoCombo")->setCurrentIndex(static_cast<int>(multivariate::cluster::Method::Ward));
+    boot->setText("20");
+    compute(form);
+    EXPECT_EQ(boot->text(), "20");
+    EXPECT_EQ(form->result().bootn, 20);
+    EXPECT_EQ(control<QComboBox>(form, "corrCombo")->currentIndex(), numlib::kEuclidean);
 }
 
 TEST_F(ClusterWindow, IrisGroupsCollapseToThreeTriangles)
