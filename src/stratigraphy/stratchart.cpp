@@ -354,19 +354,19 @@ void Renderer::path(const std::vector<PointF32>& points, PathStyle style, std::u
         paint = "S ";
         break;
     case PathStyle::Silhouette:
+    case PathStyle::Band: {
+        // Filled without a stroke; a silhouette is translucent (the PDF's
+        // graphics state GS1, saved and restored around the fill).
+        const bool translucent = style == PathStyle::Silhouette;
         appendAttr(styleAttrs, "stroke", "none");
         appendAttr(styleAttrs, "fill", graph::svgrgb(colour));
-        appendAttr(styleAttrs, "fill-opacity", "0.25");
-        prefix = "q " + graph::pdfrgb(colour) + " rg /GS1 gs ";
-        paint = "f Q ";
-        break;
-    case PathStyle::Band:
-        appendAttr(styleAttrs, "stroke", "none");
-        appendAttr(styleAttrs, "fill", graph::svgrgb(colour));
-        appendAttr(styleAttrs, "fill-opacity", "1.0");
+        appendAttr(styleAttrs, "fill-opacity", translucent ? "0.25" : "1.0");
         prefix = graph::pdfrgb(colour) + " rg ";
-        paint = "f ";
+        if (translucent)
+            prefix = "q " + prefix + "/GS1 gs ";
+        paint = translucent ? "f Q " : "f ";
         break;
+    }
     }
     const auto x = [&](std::size_t k) { return static_cast<double>(points[k].x); };
     const auto y = [&](std::size_t k) { return static_cast<double>(points[k].y); };
