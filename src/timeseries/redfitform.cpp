@@ -64,15 +64,19 @@ TredfitForm::TredfitForm(QWidget* owner) : Frame(owner, description, QSize(419, 
         return c;
     };
     AR1Check = check("Theoretical AR(1)", "AR1Check");
-    chi80Check = check("80% level chi2", "chi80Check");
-    chi90Check = check("90% level chi2", "chi90Check");
-    chi95Check = check("95% level chi2", "chi95Check");
-    chi99Check = check("99% level chi2", "chi99Check");
-    chicritCheck = check("Critical level chi2", "chicritCheck");
-    mc80Check = check("80% Monte Carlo", "mc80Check");
-    mc90Check = check("90% Monte Carlo", "mc90Check");
-    mc95Check = check("95% Monte Carlo", "mc95Check");
-    mc99Check = check("99% Monte Carlo", "mc99Check");
+    static const char* const chiNames[][2] = {{"80% level chi2", "chi80Check"},
+                                              {"90% level chi2", "chi90Check"},
+                                              {"95% level chi2", "chi95Check"},
+                                              {"99% level chi2", "chi99Check"},
+                                              {"Critical level chi2", "chicritCheck"}};
+    for (std::size_t i = 0; i < chiChecks.size(); ++i)
+        chiChecks[i] = check(chiNames[i][0], chiNames[i][1]);
+    static const char* const mcNames[][2] = {{"80% Monte Carlo", "mc80Check"},
+                                             {"90% Monte Carlo", "mc90Check"},
+                                             {"95% Monte Carlo", "mc95Check"},
+                                             {"99% Monte Carlo", "mc99Check"}};
+    for (std::size_t i = 0; i < mcChecks.size(); ++i)
+        mcChecks[i] = check(mcNames[i][0], mcNames[i][1]);
 
     ui::FieldGrid values(plot.add(new QWidget(p)));
     tauLabel = values.value("tau:", "tauLabel");
@@ -167,7 +171,7 @@ void TredfitForm::showResult(redfit::Result result)
     m_result = std::make_shared<const redfit::Result>(std::move(result));
     const redfit::Result& r = *m_result;
     tauLabel->setText(general(r.tau, 5));
-    for (QCheckBox* c : {mc80Check, mc90Check, mc95Check, mc99Check}) {
+    for (QCheckBox* c : mcChecks) {
         if (!r.mctest)
             c->setChecked(false);
         c->setEnabled(r.mctest);
@@ -204,20 +208,15 @@ void TredfitForm::columnsPlot()
     line(r.mctest ? r.gxxc : r.gxx, kBlack);
     if (AR1Check->isChecked())
         line(r.gredth, kRed);
-    const std::pair<QCheckBox*, double> chi[] = {{chi80Check, r.fac80},
-                                                 {chi90Check, r.fac90},
-                                                 {chi95Check, r.fac95},
-                                                 {chi99Check, r.fac99},
-                                                 {chicritCheck, r.faccrit}};
-    for (const auto& [box, factor] : chi)
-        if (box->isChecked())
-            line(scaled(factor), kGreen);
+    const double factors[] = {r.fac80, r.fac90, r.fac95, r.fac99, r.faccrit};
+    for (std::size_t i = 0; i < chiChecks.size(); ++i)
+        if (chiChecks[i]->isChecked())
+            line(scaled(factors[i]), kGreen);
     if (r.mctest) {
-        const std::pair<QCheckBox*, const TarrayE*> mc[] = {
-            {mc80Check, &r.ci80}, {mc90Check, &r.ci90}, {mc95Check, &r.ci95}, {mc99Check, &r.ci99}};
-        for (const auto& [box, level] : mc)
-            if (box->isChecked())
-                line(*level, kRed);
+        const TarrayE* levels[] = {&r.ci80, &r.ci90, &r.ci95, &r.ci99};
+        for (std::size_t i = 0; i < mcChecks.size(); ++i)
+            if (mcChecks[i]->isChecked())
+                line(*levels[i], kRed);
     }
     graph::autoscale(*grc, false, true);
     graph::drawgraph(*grc);

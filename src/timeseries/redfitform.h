@@ -6,6 +6,7 @@
 #include "timeseries/plotframekit.h"
 #include "timeseries/redfit.h"
 
+#include <array>
 #include <memory>
 
 class TredfitForm : public timeseries::plotframekit::Frame {
@@ -38,15 +39,10 @@ private:
     QPushButton* computeButton = nullptr;
     ui::Expander* Expander1 = nullptr;
     QCheckBox* AR1Check = nullptr;
-    QCheckBox* chi80Check = nullptr;
-    QCheckBox* chi90Check = nullptr;
-    QCheckBox* chi95Check = nullptr;
-    QCheckBox* chi99Check = nullptr;
-    QCheckBox* chicritCheck = nullptr;
-    QCheckBox* mc80Check = nullptr;
-    QCheckBox* mc90Check = nullptr;
-    QCheckBox* mc95Check = nullptr;
-    QCheckBox* mc99Check = nullptr;
+    // The chi2 lines at 80, 90, 95, 99% and at the critical level; the
+    // Monte Carlo lines at 80, 90, 95 and 99%.
+    std::array<QCheckBox*, 5> chiChecks{};
+    std::array<QCheckBox*, 4> mcChecks{};
     QLabel* tauLabel = nullptr;
     QLabel* bwLabel = nullptr;
     QLabel* alLabel = nullptr;
