@@ -126,7 +126,7 @@ private:
 
 Record toRecord(double t, double e, double eps, double varpi)
 {
-    return Record{t, e, eps, std::cos(varpi), std::sin(varpi)};
+    return Record{t, {e, eps, std::cos(varpi), std::sin(varpi)}};
 }
 
 } // namespace
@@ -229,10 +229,10 @@ Orbit OrbitalData::interpolate(double years)
         for (std::size_t j = 0; j < 8; ++j) {
             const Record& r = m_records[static_cast<std::size_t>(first) + j];
             m_xa[j] = r.time * 1000.0;
-            m_ya[0][j] = r.e;
-            m_ya[1][j] = r.eps;
-            m_ya[2][j] = r.cosVarpi;
-            m_ya[3][j] = r.sinVarpi;
+            m_ya[0][j] = r.orbit.e;
+            m_ya[1][j] = r.orbit.eps;
+            m_ya[2][j] = r.orbit.cosVarpi;
+            m_ya[3][j] = r.orbit.sinVarpi;
         }
         m_lastRecord = nrec;
     }

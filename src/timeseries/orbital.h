@@ -15,22 +15,19 @@ namespace timeseries::orbital {
 // The records 0, 1, ..., 99 kyr: time (kyr), e, obliquity (rad), varpi (rad).
 extern const std::array<std::array<double, 4>, 100> orbitFuture;
 
-// One record as held in memory: varpi as its cosine and sine so that the
-// interpolation never meets its wrap-around.
-struct Record {
-    double time = 0.0; // kyr
+// The orbital quantities at one time: varpi as its cosine and sine so that
+// the interpolation never meets its wrap-around.
+struct Orbit {
     double e = 0.0;
     double eps = 0.0;
     double cosVarpi = 0.0;
     double sinVarpi = 0.0;
 };
 
-// The interpolated quantities at one time.
-struct Orbit {
-    double e = 0.0;
-    double eps = 0.0;
-    double cosVarpi = 0.0;
-    double sinVarpi = 0.0;
+// One record as held in memory: its time and the quantities there.
+struct Record {
+    double time = 0.0; // kyr
+    Orbit orbit;
 };
 
 // The blocks a request in Myr needs: block b < 0 holds the file's records
