@@ -5,6 +5,7 @@
 #include "graph/core/matrix.h"
 #include "numlib/distances.h"
 #include "numlib/indexdist.h"
+#include "timeseries/scalogram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,13 +158,7 @@ void redrawarch(graph::grcontext& g, const Result& r)
         for (std::int32_t j = 1; j <= r.M; ++j)
             picture[i][j] = r.w2[i][j];
     graph::addmatrix(g, picture, 0, -r.M, r.M, 0, 0, 0, false);
-    g.colorscale = true;
-    g.colorscalemin = r.minsim;
-    g.colorscalemax = r.maxsim;
-    g.xscalestart = 0;
-    g.xscaleend = r.M;
-    g.yscalestart = -r.M;
-    g.yscaleend = 0;
+    scalogram::frameImage(g, {r.minsim, r.maxsim}, 0, -r.M, r.M, 0);
 }
 
 } // namespace timeseries::mantelcorr

@@ -24,4 +24,15 @@ Range toLog2(TarrayDD& m, std::int32_t rows, std::int32_t cols)
     return {lo, hi};
 }
 
+void frameImage(graph::grcontext& g, Range values, double x1, double y1, double x2, double y2)
+{
+    g.colorscale = true;
+    g.colorscalemin = values.lo;
+    g.colorscalemax = values.hi;
+    g.xscalestart = x1;
+    g.xscaleend = x2;
+    g.yscalestart = y1;
+    g.yscaleend = y2;
+}
+
 } // namespace timeseries::scalogram

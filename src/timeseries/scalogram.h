@@ -4,6 +4,7 @@
 // to that floor.
 
 #include "base/arrays.h"
+#include "graph/core/grcontext.h"
 
 #include <cstdint>
 
@@ -16,5 +17,9 @@ struct Range {
 
 // Replaces m[1..rows][1..cols] by its mapped values; their range.
 Range toLog2(TarrayDD& m, std::int32_t rows, std::int32_t cols);
+
+// Shows g's colour scale for the values lo..hi and scales its axes to the
+// picture's rectangle, x1..x2 by y1..y2.
+void frameImage(graph::grcontext& g, Range values, double x1, double y1, double x2, double y2);
 
 } // namespace timeseries::scalogram

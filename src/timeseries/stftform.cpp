@@ -6,6 +6,7 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
+#include "timeseries/scalogram.h"
 #include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -130,14 +131,8 @@ void TstftForm::columnsPlot()
         grc->negativey = false;
     }
     const stft::Image im = stft::image(*m_result);
-    grc->colorscalemin = im.lo;
-    grc->colorscalemax = im.hi;
-    grc->colorscale = true;
     graph::addmatrix(*grc, im.matrix, 0.0, 0.0, m_result->n, 0.5, 0, 0, true);
-    grc->xscalestart = 0.0;
-    grc->xscaleend = m_result->n;
-    grc->yscalestart = 0.0;
-    grc->yscaleend = 0.5;
+    timeseries::scalogram::frameImage(*grc, {im.lo, im.hi}, 0.0, 0.0, m_result->n, 0.5);
     grc.draw();
 }
 

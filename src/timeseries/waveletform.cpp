@@ -213,13 +213,7 @@ void TwaveletForm::columnsPlot()
         }
         graph::addpolyline(*grc, cx, cy, 0, 0xFF000000u, graph::DashStyle::Solid, false);
     }
-    grc->colorscale = true;
-    grc->colorscalemin = lo;
-    grc->colorscalemax = hi;
-    grc->xscalestart = x1;
-    grc->xscaleend = x2;
-    grc->yscalestart = y1;
-    grc->yscaleend = y2;
+    timeseries::scalogram::frameImage(*grc, {lo, hi}, x1, y1, x2, y2);
     grc.draw();
 }
 

@@ -73,13 +73,7 @@ void TwaveletUnequalForm::columnsPlot()
     graph::addmatrix(*grc, m, t0, r.freq[1], t1, r.freq[static_cast<std::size_t>(r.nfreq)], 0, 0, false);
     if (coiCheck->isChecked())
         graph::addpolyline(*grc, r.tau, r.coi, 0, 0xFF000000u, graph::DashStyle::Solid, false);
-    grc->colorscale = true;
-    grc->colorscalemin = range.lo;
-    grc->colorscalemax = range.hi;
-    grc->xscalestart = t0;
-    grc->xscaleend = t1;
-    grc->yscalestart = r.freq[1];
-    grc->yscaleend = r.freq[static_cast<std::size_t>(r.nfreq)];
+    timeseries::scalogram::frameImage(*grc, range, t0, r.freq[1], t1, r.freq[static_cast<std::size_t>(r.nfreq)]);
     grc.draw();
 }
 
