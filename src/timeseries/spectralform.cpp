@@ -70,10 +70,9 @@ void TspectralForm::columnsPlot()
     graph::addpolyline(*grc, m_result.px, m_result.py, 2, 0xFF0000FFu, graph::DashStyle::Solid, false);
     graph::autoscale(*grc, false, true);
     grc->xscaleend /= 2.0;
-    graph::addline(*grc, 0.0, m_result.sig001, grc->xscaleend, m_result.sig001, 1, 0xFFFF0000u, graph::DashStyle::Dash,
-                   -1);
-    graph::addline(*grc, 0.0, m_result.sig005, grc->xscaleend, m_result.sig005, 1, 0xFFFF0000u, graph::DashStyle::Dash,
-                   -1);
+    // The powers at false-alarm probabilities 0.01 and 0.05.
+    for (const double level : {m_result.sig001, m_result.sig005})
+        graph::addline(*grc, 0.0, level, grc->xscaleend, level, 1, 0xFFFF0000u, graph::DashStyle::Dash, -1);
     grc->xscalestart = 0.0;
     grc.draw();
 }
