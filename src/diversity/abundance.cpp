@@ -358,20 +358,9 @@ Fit fit(Model model, const TarrayE& vec, std::int32_t nall, bool withTest)
     for (std::int32_t r = 1; r <= f.S; ++r)
         f.values[static_cast<std::size_t>(r)] = -f.values[static_cast<std::size_t>(r)];
     f.expected.assign(static_cast<std::size_t>(f.S) + 1, 0.0);
-    switch (model) {
-    case Model::Geometric:
-        geometric(f);
-        break;
-    case Model::LogSeries:
-        logseries(f);
-        break;
-    case Model::BrokenStick:
-        brokenstick(f);
-        break;
-    case Model::LogNormal:
-        lognormal(f);
-        break;
-    }
+    // The fitting routines in the order of Model.
+    static constexpr void (*kFits[])(Fit&) = {geometric, logseries, brokenstick, lognormal};
+    kFits[static_cast<std::size_t>(model)](f);
     const bool testable = model == Model::LogNormal   ? f.labelled
                           : model == Model::LogSeries ? f.fitted && std::isfinite(f.alpha)
                                                       : f.fitted;
