@@ -199,24 +199,14 @@ void Tmultitaper2Form::fillTable()
         if (row == 0)
             return headers[c];
         const auto j = static_cast<std::size_t>(row);
+        const TarrayE* const spectra[] = {&r->specraw0, &r->specresh0, &r->harmonic0};
         double v = 0.0;
-        switch (c) {
-        case 0:
+        if (c == 0)
             v = (row - 1) * r->df;
-            break;
-        case 1:
-            v = r->specraw0[j];
-            break;
-        case 2:
-            v = r->specresh0[j];
-            break;
-        case 3:
-            v = r->harmonic0[j];
-            break;
-        default:
+        else if (c <= 3)
+            v = (*spectra[c - 1])[j];
+        else
             v = r->conf[static_cast<std::size_t>(c - 2)] * r->specback0[j];
-            break;
-        }
         return base::formatGeneral(v, 5);
     });
 }
