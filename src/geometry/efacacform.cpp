@@ -34,7 +34,7 @@ namespace views = geometry::shapepcaviews;
 using views::cacAxisTitle;
 using views::cacComponentName;
 
-TefacacForm::TefacacForm(QWidget* owner) : geometry::ShapePcaKit(owner, description)
+TefacacForm::TefacacForm(QWidget* owner) : OutlineComponentsKit(owner, description)
 {
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
@@ -47,9 +47,7 @@ TefacacForm::TefacacForm(QWidget* owner) : geometry::ShapePcaKit(owner, descript
     layout.bitmap = {394, 345};
     layout.scatter = {.grouplabels = true, .biplot = true};
     layout.scoreStep = 0.01;
-    m_views = views::addOutlineViews(
-        *this, layout, {[this] { columnsPlot1(); }, [this] { columnsPlot2(); }, [this] { columnsPlot3(); }},
-        {&grc1, &grc2, &grc3});
+    addViews(layout);
     m_views.scatter.biplotCheck->setEnabled(false);
     TabControl1()->setCurrentIndex(0);
 }
@@ -87,9 +85,7 @@ void TefacacForm::showResult(ec::Result result, std::shared_ptr<numlib::Tmyarray
     multivariate::pcatables::fillComponentLists(r.listed, m_views.scatter.pc1Combo, m_views.scatter.pc2Combo,
                                                 m_views.deform.shapeCombo, cacComponentName);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
-    columnsPlot1();
-    columnsPlot2();
-    columnsPlot3();
+    drawPlots();
     fillscoretable();
     filloadtable();
     m_showing = false;
@@ -113,7 +109,7 @@ void TefacacForm::filloadtable()
 
 void TefacacForm::columnsPlot1()
 {
-    if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
+    if (!drawable() || !scoresListed())
         return;
     const cac::Decomposition& dec = m_result.dec;
     const auto [o, x, y] = views::beginScores(

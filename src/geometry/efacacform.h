@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class TefacacForm : public geometry::ShapePcaKit {
+class TefacacForm : public geometry::OutlineComponentsKit<TefacacForm> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"EFA Common Allometric Component", "efapca.html#cac", {600, 460}};
@@ -40,7 +40,6 @@ private:
     QCheckBox* rotCheck = nullptr;
     QLineEdit* bootEdit = nullptr;
 
-    geometry::shapepcaviews::OutlineViews m_views;
     std::shared_ptr<numlib::Tmyarray> m_shown; // the selection of the results shown
     geometry::efacac::Result m_result;
     bool m_showing = false;

@@ -33,7 +33,7 @@ namespace lpl = geometry::landplots;
 
 namespace views = geometry::shapepcaviews;
 
-TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner, description)
+TefapcaForm::TefapcaForm(QWidget* owner) : OutlineComponentsKit(owner, description)
 {
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
@@ -47,9 +47,7 @@ TefapcaForm::TefapcaForm(QWidget* owner) : geometry::ShapePcaKit(owner, descript
     views::OutlineViewsLayout layout;
     layout.scoreStep = 0.01;
     layout.deformButton = "graphsetbutton2";
-    m_views = views::addOutlineViews(
-        *this, layout, {[this] { columnsPlot1(); }, [this] { columnsPlot2(); }, [this] { columnsPlot3(); }},
-        {&grc1, &grc2, &grc3});
+    addViews(layout);
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -88,9 +86,7 @@ void TefapcaForm::showResult(ep::Result result, std::shared_ptr<numlib::Tmyarray
     multivariate::pcatables::fillSummary(summaryGrid, m_result.numcomp, m_result.d, m_result.total, requestedBoot != 0,
                                          m_result.bootDone, m_result.booteiglo, m_result.booteighi);
     views::listOutlineComponents(m_views, m_result.listed);
-    columnsPlot1();
-    columnsPlot2();
-    columnsPlot3();
+    drawPlots();
     fillscoretable();
     filloadtable();
     QWidget::show();
@@ -112,7 +108,7 @@ void TefapcaForm::filloadtable()
 
 void TefapcaForm::columnsPlot1()
 {
-    if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
+    if (!m_record || !scoresListed())
         return;
     const ep::Result& r = m_result;
     drawOutlineScores([this] { columnsPlot1(); }, m_views.scatter, r.M,

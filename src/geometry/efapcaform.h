@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class TefapcaForm : public geometry::ShapePcaKit {
+class TefapcaForm : public geometry::OutlineComponentsKit<TefapcaForm> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"EFA PCA", "efapca.html", {600, 460}};
@@ -37,6 +37,5 @@ private:
     QComboBox* groupsCombo = nullptr;
     QLineEdit* bootNumber = nullptr;
 
-    geometry::shapepcaviews::OutlineViews m_views;
     geometry::efapca::Result m_result;
 };

@@ -27,7 +27,7 @@ namespace es = geometry::eigenshapes;
 namespace lpl = geometry::landplots;
 namespace views = geometry::shapepcaviews;
 
-TeigenshapesForm::TeigenshapesForm(QWidget* owner) : geometry::ShapePcaKit(owner, description)
+TeigenshapesForm::TeigenshapesForm(QWidget* owner) : OutlineComponentsKit(owner, description)
 {
     const ui::SidePage summary = addSummaryPage();
     closedCheck = summary.add(ui::checkBox("Closed outline", "closedCheck", summary.page));
@@ -40,9 +40,7 @@ TeigenshapesForm::TeigenshapesForm(QWidget* owner) : geometry::ShapePcaKit(owner
 
     views::OutlineViewsLayout layout;
     layout.loadings = false;
-    m_views = views::addOutlineViews(
-        *this, layout, {[this] { columnsPlot1(); }, [this] { columnsPlot2(); }, [this] { columnsPlot3(); }},
-        {&grc1, &grc2, &grc3});
+    addViews(layout);
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -74,9 +72,7 @@ void TeigenshapesForm::showResult(es::Result result, std::shared_ptr<numlib::Tmy
     const es::Result& r = m_result;
     views::listOutlineComponents(m_views, r.listed);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, false, false, {}, {});
-    columnsPlot1();
-    columnsPlot2();
-    columnsPlot3();
+    drawPlots();
     fillscoretable();
     pointsLabel->setText(QString::number(r.e));
     m_showing = false;
@@ -92,7 +88,7 @@ void TeigenshapesForm::fillscoretable()
 
 void TeigenshapesForm::columnsPlot1()
 {
-    if (!drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
+    if (!drawable() || !scoresListed())
         return;
     const es::Result& r = m_result;
     drawOutlineScores([this] { columnsPlot1(); }, m_views.scatter, r.M,

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class TeigenshapesForm : public geometry::ShapePcaKit {
+class TeigenshapesForm : public geometry::OutlineComponentsKit<TeigenshapesForm> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Eigenshapes", "eigenshapes.html", {600, 460}};
@@ -37,7 +37,6 @@ private:
     QComboBox* groupsCombo = nullptr;
     QLabel* pointsLabel = nullptr;
 
-    geometry::shapepcaviews::OutlineViews m_views;
     std::shared_ptr<numlib::Tmyarray> m_shown; // the selection of the results shown
     geometry::eigenshapes::Result m_result;
     bool m_showing = false;

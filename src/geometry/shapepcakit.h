@@ -13,6 +13,7 @@
 #include "ui/analysisform.h"
 #include "ui/readcount.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <functional>
@@ -179,6 +180,43 @@ private:
     }
     // The refusal of a selection of outlines (empty: accepted).
     static std::string outlinesRefusal(const numlib::Tmyarray& a);
+};
+
+// The outline components windows (elliptic Fourier principal components
+// and CAC, eigenshapes): their views of the outlines and the three plots
+// that Window (the window itself) draws on them with its columnsPlot1 (the
+// score plot), columnsPlot2 (the deformed outline) and columnsPlot3 (the
+// scree plot).
+template <typename Window>
+class OutlineComponentsKit : public ShapePcaKit {
+protected:
+    using ShapePcaKit::ShapePcaKit;
+
+    // The views laid out by `layout`, each plot page redrawing its own plot.
+    void addViews(const shapepcaviews::OutlineViewsLayout& layout)
+    {
+        Window* w = self();
+        m_views = shapepcaviews::addOutlineViews(
+            *this, layout, {[w] { w->columnsPlot1(); }, [w] { w->columnsPlot2(); }, [w] { w->columnsPlot3(); }},
+            {&grc1, &grc2, &grc3});
+    }
+    // Draws the three plots.
+    void drawPlots()
+    {
+        self()->columnsPlot1();
+        self()->columnsPlot2();
+        self()->columnsPlot3();
+    }
+    // Whether the score plot has the components of both its axes to choose from.
+    bool scoresListed() const
+    {
+        return m_views.scatter.pc1Combo->count() != 0 && m_views.scatter.pc2Combo->count() != 0;
+    }
+
+    shapepcaviews::OutlineViews m_views;
+
+private:
+    Window* self() { return static_cast<Window*>(this); }
 };
 
 // The landmark components windows (principal components, common allometric
