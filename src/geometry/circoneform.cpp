@@ -1,5 +1,6 @@
 #include "geometry/circoneform.h"
 
+#include "geometry/radiogroup.h"
 #include "geometry/selectcolumns.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
@@ -57,17 +58,13 @@ TcirconeForm::TcirconeForm(QWidget* owner) : graph::PlotWindow(owner)
     auto* panel = new QVBoxLayout(Panel4);
     panel->setContentsMargins(0, 0, 0, 0);
 
-    QGroupBox* typeBox = ui::groupBox("Plot type", "GroupBox1", Panel4);
-    auto* typeLayout = new QVBoxLayout(typeBox);
-    roseRadio = ui::added(typeLayout, ui::radioButton("Rose plot", "roseRadio", typeBox, true));
-    arrowRadio = ui::added(typeLayout, ui::radioButton("Arrow plot", "arrowRadio", typeBox));
-    panel->addWidget(typeBox);
-    QGroupBox* gridBox = ui::groupBox("Grid type", "GroupBox2", Panel4);
-    auto* gridLayout = new QVBoxLayout(gridBox);
-    noneRadio = ui::added(gridLayout, ui::radioButton("None", "noneRadio", gridBox));
-    coarseRadio = ui::added(gridLayout, ui::radioButton("Coarse", "coarseRadio", gridBox));
-    fineRadio = ui::added(gridLayout, ui::radioButton("Fine", "fineRadio", gridBox, true));
-    panel->addWidget(gridBox);
+    panel->addWidget(
+        geometry::radioGroup("Plot type", "GroupBox1", Panel4,
+                             {{"Rose plot", "roseRadio", &roseRadio}, {"Arrow plot", "arrowRadio", &arrowRadio}}));
+    panel->addWidget(geometry::radioGroup(
+        "Grid type", "GroupBox2", Panel4,
+        {{"None", "noneRadio", &noneRadio}, {"Coarse", "coarseRadio", &coarseRadio}, {"Fine", "fineRadio", &fineRadio}},
+        2));
 
     orientCheck = ui::added(panel, ui::checkBox("Axial (orientations)", "orientCheck", Panel4));
     geoCheck = ui::added(panel, ui::checkBox("Geogr. convention", "geoCheck", Panel4));

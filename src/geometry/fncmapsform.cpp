@@ -1,6 +1,7 @@
 #include "geometry/fncmapsform.h"
 
 #include "geometry/mapcanvas.h"
+#include "geometry/radiogroup.h"
 #include "ui/controls.h"
 
 #include <QClipboard>
@@ -52,14 +53,12 @@ TfncmapsForm::TfncmapsForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(4, 0, 0, 0);
 
-    auto* dataBox = ui::groupBox("Data columns", "dataGroup", panel);
-    auto* dataLayout = new QVBoxLayout(dataBox);
-    pointsRadio = ui::added(dataLayout, ui::radioButton("Points/symbols", "pointsRadio", dataBox, true));
-    polygonRadio = ui::added(dataLayout, ui::radioButton("Polygons", "polygonRadio", dataBox));
-    lineRadio = ui::added(dataLayout, ui::radioButton("Lines", "lineRadio", dataBox));
-    pieRadio = ui::added(dataLayout, ui::radioButton("Pies", "pieRadio", dataBox));
-    bubbleRadio = ui::added(dataLayout, ui::radioButton("Bubbles", "bubbleRadio", dataBox));
-    column->addWidget(dataBox);
+    column->addWidget(geometry::radioGroup("Data columns", "dataGroup", panel,
+                                           {{"Points/symbols", "pointsRadio", &pointsRadio},
+                                            {"Polygons", "polygonRadio", &polygonRadio},
+                                            {"Lines", "lineRadio", &lineRadio},
+                                            {"Pies", "pieRadio", &pieRadio},
+                                            {"Bubbles", "bubbleRadio", &bubbleRadio}}));
 
     column->addWidget(new QLabel("Zoom level", panel));
     auto* zoomRow = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "geometry/griddingform.h"
 
 #include "base/format.h"
+#include "geometry/radiogroup.h"
 #include "geometry/selectcolumns.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
@@ -53,13 +54,11 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     // Settings
     auto* settings = new QWidget;
     auto* column = new QVBoxLayout(settings);
-    QGroupBox* algorithmGroup = ui::added(column, ui::groupBox("Algorithm", "algorithmGroup", settings));
-    auto* radios = new QVBoxLayout(algorithmGroup);
-    inverseRadio =
-        ui::added(radios, ui::radioButton("Inverse distance weighting", "inverseRadio", algorithmGroup, true));
-    splineRadio = ui::added(radios, ui::radioButton("Thin-plate spline", "splineRadio", algorithmGroup));
-    multiRadio = ui::added(radios, ui::radioButton("Multiquadric", "multiRadio", algorithmGroup));
-    krigingRadio = ui::added(radios, ui::radioButton("Kriging", "krigingRadio", algorithmGroup));
+    column->addWidget(geometry::radioGroup("Algorithm", "algorithmGroup", settings,
+                                           {{"Inverse distance weighting", "inverseRadio", &inverseRadio},
+                                            {"Thin-plate spline", "splineRadio", &splineRadio},
+                                            {"Multiquadric", "multiRadio", &multiRadio},
+                                            {"Kriging", "krigingRadio", &krigingRadio}}));
     auto* nn = new QHBoxLayout;
     nn->addWidget(new QLabel("Neighbourhood:", settings));
     NNEdit = ui::countBox("NNEdit", "0", settings);
@@ -105,10 +104,9 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     fields->addWidget(r2Label, 5, 1);
     semi.add(form);
     optimButton = semi.add(ui::pushButton("Optimize", "optimButton", semi.page));
-    QGroupBox* semiPlot = semi.add(ui::groupBox("Plot", "semiPlotGroup", semi.page));
-    auto* semiRadios = new QVBoxLayout(semiPlot);
-    semiRadio = ui::added(semiRadios, ui::radioButton("Semivariogram", "semiRadio", semiPlot, true));
-    countRadio = ui::added(semiRadios, ui::radioButton("Distance counts", "countRadio", semiPlot));
+    semi.add(geometry::radioGroup(
+        "Plot", "semiPlotGroup", semi.page,
+        {{"Semivariogram", "semiRadio", &semiRadio}, {"Distance counts", "countRadio", &countRadio}}));
     // Both settings buttons stay enabled and open nothing until a grid is computed.
     graphsetButton = semi.add(ui::pushButton("Graph settings", "graphsetButton", semi.page));
 
@@ -119,10 +117,9 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
     contourCheck = plot.add(ui::checkBox("Contours", "contourCheck", plot.page));
     convexCheck = plot.add(ui::checkBox("Crop to points", "convexCheck", plot.page));
-    plotGroupBox = plot.add(ui::groupBox("Map", "plotGroupBox", plot.page));
-    auto* mapRadios = new QVBoxLayout(plotGroupBox);
-    valuesRadio = ui::added(mapRadios, ui::radioButton("Values", "valuesRadio", plotGroupBox, true));
-    stdRadio = ui::added(mapRadios, ui::radioButton("Std. error", "stdRadio", plotGroupBox));
+    plotGroupBox = plot.add(
+        geometry::radioGroup("Map", "plotGroupBox", plot.page,
+                             {{"Values", "valuesRadio", &valuesRadio}, {"Std. error", "stdRadio", &stdRadio}}));
     graphsetButton2 = plot.add(ui::pushButton("Graph settings", "graphsetButton2", plot.page));
 
     // Numbers and Cross validation

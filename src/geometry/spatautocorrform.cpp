@@ -1,6 +1,7 @@
 #include "geometry/spatautocorrform.h"
 
 #include "base/format.h"
+#include "geometry/radiogroup.h"
 #include "geometry/selectcolumns.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
@@ -24,10 +25,9 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
 
     Edit1 = addLabelled("Bins:", ui::lineEdit("Edit1", m_panel, "10"));
     critCheck = ui::added(m_column, ui::checkBox("p<0.05 critical level", "critCheck", m_panel));
-    QGroupBox* plotGroup = ui::added(m_column, ui::groupBox("Plot", "plotGroup", m_panel));
-    auto* radios = new QVBoxLayout(plotGroup);
-    moranRadio = ui::added(radios, ui::radioButton("Moran's I", "moranRadio", plotGroup, true));
-    countsRadio = ui::added(radios, ui::radioButton("Distance counts", "countsRadio", plotGroup));
+    m_column->addWidget(geometry::radioGroup(
+        "Plot", "plotGroup", m_panel,
+        {{"Moran's I", "moranRadio", &moranRadio}, {"Distance counts", "countsRadio", &countsRadio}}));
     addSettingsButton(m_column);
 
     addNumbersPage();
