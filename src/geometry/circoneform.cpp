@@ -1,6 +1,6 @@
 #include "geometry/circoneform.h"
 
-#include "geometry/radiogroup.h"
+#include "geometry/buttonlists.h"
 #include "geometry/selectcolumns.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
@@ -66,12 +66,13 @@ TcirconeForm::TcirconeForm(QWidget* owner) : graph::PlotWindow(owner)
         {{"None", "noneRadio", &noneRadio}, {"Coarse", "coarseRadio", &coarseRadio}, {"Fine", "fineRadio", &fineRadio}},
         2));
 
-    orientCheck = ui::added(panel, ui::checkBox("Axial (orientations)", "orientCheck", Panel4));
-    geoCheck = ui::added(panel, ui::checkBox("Geogr. convention", "geoCheck", Panel4));
-    equalareaCheck = ui::added(panel, ui::checkBox("Equal area", "equalareaCheck", Panel4));
-    meanCheck = ui::added(panel, ui::checkBox("Mean", "meanCheck", Panel4));
-    countsCheck = ui::added(panel, ui::checkBox("Counts", "countsCheck", Panel4));
-    kdeCheck = ui::added(panel, ui::checkBox("Kernel density", "kdeCheck", Panel4));
+    geometry::addCheckBoxes(panel, Panel4,
+                            {{"Axial (orientations)", "orientCheck", &orientCheck},
+                             {"Geogr. convention", "geoCheck", &geoCheck},
+                             {"Equal area", "equalareaCheck", &equalareaCheck},
+                             {"Mean", "meanCheck", &meanCheck},
+                             {"Counts", "countsCheck", &countsCheck},
+                             {"Kernel density", "kdeCheck", &kdeCheck}});
     auto* binsRow = new QHBoxLayout;
     binsRow->addWidget(new QLabel("Plot bins:", Panel4));
     plotbinsEdit = ui::lineEdit("plotbinsEdit", Panel4, "10");

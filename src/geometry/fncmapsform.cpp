@@ -1,7 +1,7 @@
 #include "geometry/fncmapsform.h"
 
+#include "geometry/buttonlists.h"
 #include "geometry/mapcanvas.h"
-#include "geometry/radiogroup.h"
 #include "ui/controls.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "geometry/griddingform.h"
 
 #include "base/format.h"
-#include "geometry/radiogroup.h"
+#include "geometry/buttonlists.h"
 #include "geometry/selectcolumns.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"

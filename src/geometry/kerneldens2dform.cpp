@@ -1,6 +1,7 @@
 #include "geometry/kerneldens2dform.h"
 
 #include "base/format.h"
+#include "geometry/buttonlists.h"
 #include "geometry/columndata.h"
 #include "geometry/selectcolumns.h"
 #include "graph/ui/imageplotbox.h"
@@ -41,11 +42,12 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(o
     sizes->addWidget(radiusEdit, 2, 1);
     m_column->addLayout(sizes);
     computeButton = ui::added(m_column, ui::pushButton("Compute", "computeButton", m_panel));
-    dataCheck = ui::added(m_column, ui::checkBox("Data points", "dataCheck", m_panel));
-    labelsCheck = ui::added(m_column, ui::checkBox("Labels", "labelsCheck", m_panel));
-    convexhullCheck = ui::added(m_column, ui::checkBox("Convex hulls", "convexhullCheck", m_panel));
-    contourCheck = ui::added(m_column, ui::checkBox("Contours", "contourCheck", m_panel));
-    cropCheck = ui::added(m_column, ui::checkBox("Crop to points", "cropCheck", m_panel));
+    geometry::addCheckBoxes(m_column, m_panel,
+                            {{"Data points", "dataCheck", &dataCheck},
+                             {"Labels", "labelsCheck", &labelsCheck},
+                             {"Convex hulls", "convexhullCheck", &convexhullCheck},
+                             {"Contours", "contourCheck", &contourCheck},
+                             {"Crop to points", "cropCheck", &cropCheck}});
     addSettingsButton(m_column);
 
     addNumbersPage();
