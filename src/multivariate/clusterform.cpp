@@ -45,10 +45,7 @@ TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
     col->addWidget(new QLabel("Algorithm", panel));
     algoCombo = ui::comboBox("algoCombo", {"Paired group (UPGMA)", "Single linkage", "Ward's method"}, panel);
     col->addWidget(algoCombo);
-    col->addWidget(new QLabel("Similarity index", panel));
-    corrCombo = ui::comboBox("corrCombo", numlib::kDistanceNames, panel);
-    corrCombo->setMaxVisibleItems(25);
-    col->addWidget(corrCombo);
+    corrCombo = multivariate::treeplot::addIndexCombo(frame);
     twowayCheck = ui::checkBox("Two-way", "twowayCheck", panel);
     col->addWidget(twowayCheck);
     auto* box = new QGroupBox("Constraints", panel);

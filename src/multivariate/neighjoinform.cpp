@@ -35,10 +35,7 @@ TneighjoinForm::TneighjoinForm(QWidget* owner) : graph::PlotWindow(owner)
     PaintBox1 = frame.paint;
     QWidget* panel = frame.panel;
     QVBoxLayout* col = frame.column;
-    col->addWidget(new QLabel("Similarity index", panel));
-    corrCombo = ui::comboBox("corrCombo", numlib::kDistanceNames, panel);
-    corrCombo->setMaxVisibleItems(25);
-    col->addWidget(corrCombo);
+    corrCombo = multivariate::treeplot::addIndexCombo(frame);
     col->addWidget(new QLabel("Root", panel));
     rootCombo = ui::comboBox("rootCombo", {"Final branch"}, panel);
     col->addWidget(rootCombo);

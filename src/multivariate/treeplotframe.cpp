@@ -3,11 +3,14 @@
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/imageplotbox.h"
 #include "graph/ui/plotpage.h"
+#include "numlib/distances.h"
 #include "ui/analysisform.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -33,6 +36,15 @@ ScrolledTree addScrolledTree(ui::AnalysisForm* form, graph::PlotPage& page, int 
     t.column->setContentsMargins(4, 0, 0, 0);
     row->addWidget(t.panel);
     return t;
+}
+
+QComboBox* addIndexCombo(const ScrolledTree& tree)
+{
+    tree.column->addWidget(new QLabel("Similarity index", tree.panel));
+    QComboBox* combo = ui::comboBox("corrCombo", numlib::kDistanceNames, tree.panel);
+    combo->setMaxVisibleItems(25);
+    tree.column->addWidget(combo);
+    return combo;
 }
 
 void sizeTreeBitmap(graph::GraphHandle& g, graph::ImagePlotBox* paint, QSize size, int M, int bigRows)

@@ -26,6 +26,9 @@ struct ScrolledTree {
 };
 // The tree's paint box is `page`'s.
 ScrolledTree addScrolledTree(ui::AnalysisForm* form, graph::PlotPage& page, int panelWidth);
+// The "Similarity index" caption and its combo ("corrCombo", the distance
+// names, 25 visible) added to the options column.
+QComboBox* addIndexCombo(const ScrolledTree& tree);
 
 // The bitmap resized (the font shrunk to 11 - (M - 800) / 320, at least 1,
 // above 800 leaves), the graph scaled and drawn; a bitmap that cannot be
