@@ -353,19 +353,15 @@ void TclusterForm::formResize()
     if (!grc || !m_data)
         return;
     const int M = m_data->numrows;
-    const int N = m_data->numcolumns;
     const QSize view = ScrollBox1->viewport()->size();
-    double w = view.width();
-    double h = view.height();
-    const bool big = M > cl::kBigRows;
-    if (m_options.twoway) {
-        w = big ? 8100 : std::max(w, 10.0 * M + 10.0 * N + 10 + m_maxrlabelwidth + 100);
-        h = big ? 8100 : std::max(h, 10.0 * M + 10.0 * N + 10 + m_maxqlabelwidth + 100);
-    } else if (!flipCheck->isChecked()) {
-        w = big ? 8100 : std::max(w, 10.0 * M + 100);
-    } else {
-        h = big ? 8100 : std::max(h, 10.0 * M + 100);
+    if (!m_options.twoway) {
+        multivariate::treeplot::sizeOneWayTree(*grc, PaintBox1, view, flipCheck->isChecked(), M, cl::kBigRows);
+        return;
     }
+    const int N = m_data->numcolumns;
+    const bool big = M > cl::kBigRows;
+    const double w = big ? 8100 : std::max<double>(view.width(), 10.0 * M + 10.0 * N + 10 + m_maxrlabelwidth + 100);
+    const double h = big ? 8100 : std::max<double>(view.height(), 10.0 * M + 10.0 * N + 10 + m_maxqlabelwidth + 100);
     multivariate::treeplot::sizeTreeBitmap(*grc, PaintBox1, QSize(static_cast<int>(w), static_cast<int>(h)), M,
                                            cl::kBigRows);
 }

@@ -175,17 +175,8 @@ void TneighjoinForm::formResize()
 {
     if (!grc || !m_data)
         return;
-    const int M = m_data->numrows;
-    const QSize view = ScrollBox1->viewport()->size();
-    double w = view.width();
-    double h = view.height();
-    const bool big = M > nj::kBigRows;
-    if (!flipCheck->isChecked())
-        w = big ? 8100 : std::max(w, 10.0 * M + 100);
-    else
-        h = big ? 8100 : std::max(h, 10.0 * M + 100);
-    multivariate::treeplot::sizeTreeBitmap(*grc, PaintBox1, QSize(static_cast<int>(w), static_cast<int>(h)), M,
-                                           nj::kBigRows);
+    multivariate::treeplot::sizeOneWayTree(*grc, PaintBox1, ScrollBox1->viewport()->size(), flipCheck->isChecked(),
+                                           m_data->numrows, nj::kBigRows);
 }
 
 void TneighjoinForm::saveButtonClick()

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace multivariate::treeplot {
 
 ScrolledTree addScrolledTree(ui::AnalysisForm* form, graph::PlotPage& page, int panelWidth)
@@ -61,6 +63,15 @@ void sizeTreeBitmap(graph::GraphHandle& g, graph::ImagePlotBox* paint, QSize siz
     graph::setscale(g);
     graph::drawgraph(g);
     paint->update();
+}
+
+void sizeOneWayTree(graph::GraphHandle& g, graph::ImagePlotBox* paint, QSize view, bool flipped, int M, int bigRows)
+{
+    double w = view.width();
+    double h = view.height();
+    double& along = flipped ? h : w;
+    along = M > bigRows ? 8100 : std::max(along, 10.0 * M + 100);
+    sizeTreeBitmap(g, paint, QSize(static_cast<int>(w), static_cast<int>(h)), M, bigRows);
 }
 
 } // namespace multivariate::treeplot

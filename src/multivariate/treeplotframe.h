@@ -34,5 +34,9 @@ QComboBox* addIndexCombo(const ScrolledTree& tree);
 // above 800 leaves), the graph scaled and drawn; a bitmap that cannot be
 // allocated says "Not enough memory for this computation".
 void sizeTreeBitmap(graph::GraphHandle& g, graph::ImagePlotBox* paint, QSize size, int M, int bigRows);
+// The same for a one-way tree of M leaves: the view's size, stretched along
+// the leaves (down the side when `flipped`) to 10 a leaf plus 100, or 8100
+// above bigRows leaves.
+void sizeOneWayTree(graph::GraphHandle& g, graph::ImagePlotBox* paint, QSize view, bool flipped, int M, int bigRows);
 
 } // namespace multivariate::treeplot
