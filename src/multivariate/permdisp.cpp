@@ -209,26 +209,12 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     numlib::ReportWriter w;
     w.text("<b>Test for equal multivariate dispersions</b><br><br><b><ind x=\"120\">Sum of sqrs<ind x=\"210\">df"
            "<ind x=\"250\">Mean square<ind x=\"350\"><i>F</i><ind x=\"450\"><i>p</i> (same)</b><br>");
-    w.text("<b>Between groups:</b>")
-        .tab(120)
-        .num(r.ssb, 6)
-        .tab(210)
-        .text(std::to_string(r.df1))
-        .tab(250)
-        .num(r.msb, 6)
-        .tab(350)
-        .num(r.F, 4)
-        .tab(450)
-        .num(r.p, 4)
-        .br();
-    w.text("<b>Within groups:</b>")
-        .tab(120)
-        .num(r.ssw, 6)
-        .tab(210)
-        .text(std::to_string(r.df2))
-        .tab(250)
-        .num(r.msw, 6)
-        .br();
+    // A row's sum of squares, degrees of freedom and mean square.
+    const auto row = [&w](const char* label, double ss, std::int32_t df, double ms) -> numlib::ReportWriter& {
+        return w.text(label).tab(120).num(ss, 6).tab(210).text(std::to_string(df)).tab(250).num(ms, 6);
+    };
+    row("<b>Between groups:</b>", r.ssb, r.df1, r.msb).tab(350).num(r.F, 4).tab(450).num(r.p, 4).br();
+    row("<b>Within groups:</b>", r.ssw, r.df2, r.msw).br();
     w.text("<b>Total:</b>").tab(120).num(r.ssb + r.ssw, 6).tab(210).text(std::to_string(r.df1 + r.df2)).br().br();
     r.report = std::move(w).str();
     base::step(progress, 75, 100);
