@@ -196,39 +196,30 @@ double bayesttest(double t, double N, double nu, const base::ProgressCallback& p
 
 std::string bayesverdict(double lnbf)
 {
-    if (lnbf > std::log(100.0))
-        return "Decisive evidence for unequal means";
-    if (lnbf > std::log(30.0))
-        return "Very strong evidence for unequal means";
-    if (lnbf > std::log(10.0))
-        return "Strong evidence for unequal means";
-    if (lnbf > std::log(3.0))
-        return "Substantial evidence for unequal means";
-    if (lnbf > std::log(1.0 / 3.0))
-        return "No evidence for either equal or unequal means";
-    if (lnbf > std::log(0.1))
-        return "Substantial evidence for equal means";
-    if (lnbf > std::log(1.0 / 30.0))
-        return "Strong evidence for equal means";
-    if (lnbf > std::log(0.01))
-        return "Very strong evidence for equal means";
+    // The verdict of the first Bayes factor the log factor exceeds.
+    static const std::pair<double, const char*> verdicts[] = {
+        {std::log(100.0), "Decisive evidence for unequal means"},
+        {std::log(30.0), "Very strong evidence for unequal means"},
+        {std::log(10.0), "Strong evidence for unequal means"},
+        {std::log(3.0), "Substantial evidence for unequal means"},
+        {std::log(1.0 / 3.0), "No evidence for either equal or unequal means"},
+        {std::log(0.1), "Substantial evidence for equal means"},
+        {std::log(1.0 / 30.0), "Strong evidence for equal means"},
+        {std::log(0.01), "Very strong evidence for equal means"}};
+    for (const auto& [bound, verdict] : verdicts)
+        if (lnbf > bound)
+            return verdict;
     return "Decisive evidence for equal means";
 }
 
 std::string cohenclass(double d)
 {
-    if (d < 0.01)
-        return "Tiny";
-    if (d < 0.2)
-        return "Very small";
-    if (d < 0.5)
-        return "Small";
-    if (d < 0.8)
-        return "Medium";
-    if (d < 1.2)
-        return "Large";
-    if (d < 2.0)
-        return "Very large";
+    // The class of the first upper limit the effect size is below.
+    static constexpr std::pair<double, const char*> classes[] = {
+        {0.01, "Tiny"}, {0.2, "Very small"}, {0.5, "Small"}, {0.8, "Medium"}, {1.2, "Large"}, {2.0, "Very large"}};
+    for (const auto& [limit, name] : classes)
+        if (d < limit)
+            return name;
     return "Huge";
 }
 
