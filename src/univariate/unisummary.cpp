@@ -346,18 +346,9 @@ void bootstrapreplicates(const TarrayE& x, std::int32_t B, FamilyArrays& reps, B
             const double lv = lx[static_cast<std::size_t>(i)];
             double* px = xs.data() + pos;
             double* pl = ls.data() + pos;
-            px[0] = v;
-            px[1] = v;
-            px[2] = v;
-            px[3] = v;
-            pl[0] = lv;
-            pl[1] = lv;
-            pl[2] = lv;
-            pl[3] = lv;
-            for (std::size_t k = 4; k < c; ++k) {
-                px[k] = v;
-                pl[k] = lv;
-            }
+            const std::size_t written = std::max<std::size_t>(c, 4);
+            std::fill_n(px, written, v);
+            std::fill_n(pl, written, lv);
             pos += c;
             counts[static_cast<std::size_t>(i)] = 0;
         }
