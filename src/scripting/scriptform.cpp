@@ -132,51 +132,39 @@ QPushButton* speedButton(const QString& caption, const QString& name, QWidget* p
     return button;
 }
 
-// The modal results of the buttons a question can show.
-constexpr std::int64_t kMrOk = 1;
+// The buttons a question can show, in the order of their mb... numbers
+// (Yes 0, No 1, OK 2, Cancel 3), each with its modal result.
+struct QuestionButton {
+    ui::DialogButton button;
+    std::int64_t modalResult;
+};
+constexpr QuestionButton kQuestionButtons[] = {
+    {ui::DialogButton::Yes, 6},
+    {ui::DialogButton::No, 7},
+    {ui::DialogButton::OK, 1},
+    {ui::DialogButton::Cancel, 2},
+};
 constexpr std::int64_t kMrCancel = 2;
-constexpr std::int64_t kMrYes = 6;
-constexpr std::int64_t kMrNo = 7;
 
-// MessageDlg through the kit's question: the buttons Yes (0), No (1), OK (2)
-// and Cancel (3) of the mb... numbers; the others have no counterpart and are
-// left out; without any, OK. The first button is the default.
+// MessageDlg through the kit's question: the buttons of the table above; the
+// other mb... numbers have no counterpart and are left out; without any, OK.
+// The first button is the default.
 std::int64_t messageDlg(const std::string& message, const std::vector<std::int64_t>& buttons)
 {
     std::vector<ui::DialogButton> shown;
     for (std::int64_t b : buttons) {
-        std::optional<ui::DialogButton> button;
-        switch (b) {
-        case 0:
-            button = ui::DialogButton::Yes;
-            break;
-        case 1:
-            button = ui::DialogButton::No;
-            break;
-        case 2:
-            button = ui::DialogButton::OK;
-            break;
-        case 3:
-            button = ui::DialogButton::Cancel;
-            break;
-        default:
-            break;
-        }
-        if (button && std::find(shown.begin(), shown.end(), *button) == shown.end())
-            shown.push_back(*button);
+        if (b < 0 || b >= std::ssize(kQuestionButtons))
+            continue;
+        ui::DialogButton button = kQuestionButtons[b].button;
+        if (std::find(shown.begin(), shown.end(), button) == shown.end())
+            shown.push_back(button);
     }
     if (shown.empty())
         shown.push_back(ui::DialogButton::OK);
-    switch (ui::Dialogs::question(QString::fromStdString(message), shown, shown.front())) {
-    case ui::DialogButton::Yes:
-        return kMrYes;
-    case ui::DialogButton::No:
-        return kMrNo;
-    case ui::DialogButton::OK:
-        return kMrOk;
-    case ui::DialogButton::Cancel:
-        return kMrCancel;
-    }
+    ui::DialogButton answer = ui::Dialogs::question(QString::fromStdString(message), shown, shown.front());
+    for (const QuestionButton& entry : kQuestionButtons)
+        if (entry.button == answer)
+            return entry.modalResult;
     return kMrCancel;
 }
 
