@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <utility>
 
 namespace shell {
 
@@ -160,24 +161,14 @@ void changecommas(std::string& s)
             c = target;
     }
     if (s.size() == 1) {
-        switch (s[0]) {
-        case 'A':
-            s[0] = '1';
-            break;
-        case 'T':
-            s[0] = '2';
-            break;
-        case 'C':
-            s[0] = '3';
-            break;
-        case 'G':
-            s[0] = '4';
-            break;
-        case 'U':
-            s[0] = '2';
-            break;
-        default:
-            break;
+        // A lone nucleotide letter becomes its code; U (RNA) codes as T.
+        constexpr std::array<std::pair<char, char>, 5> kNucleotideCodes{
+            {{'A', '1'}, {'T', '2'}, {'C', '3'}, {'G', '4'}, {'U', '2'}}};
+        for (const auto& [letter, code] : kNucleotideCodes) {
+            if (s[0] == letter) {
+                s[0] = code;
+                break;
+            }
         }
     }
 }
