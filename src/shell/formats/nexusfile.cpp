@@ -246,6 +246,14 @@ private:
     void format();
     void labels(bool rows);
     void charStateLabels();
+    // The index opening the next entry of a numbered list and where it
+    // stands, with the blanks and comments after it read past; none at the
+    // list's ";" and at the end of the text. An index outside lo..hi fails.
+    struct ListIndex {
+        int value;
+        std::size_t at;
+    };
+    std::optional<ListIndex> listIndex(const std::string& command, int lo, int hi);
     void matrix();
     std::string readState(int row, int col, bool& endOfMatrix);
     void treeCommands();
@@ -503,18 +511,13 @@ void NexusReader::labels(bool rows)
 void NexusReader::charStateLabels()
 {
     for (;;) {
-        const std::string index = next();
-        if (index == ";" || atEnd(index))
+        const auto index = listIndex("CHARSTATELABELS", 1, kMaxDataColumns);
+        if (!index)
             return;
-        const std::size_t at = m_c.tokenStart;
-        const int k = exchange::parseIntAt(index, at);
-        if (k < 1 || k > kMaxDataColumns)
-            fail(at, "CHARSTATELABELS index " + index + " is outside 1.." + std::to_string(kMaxDataColumns));
-        skipBlanksAndComments();
         if (!m_c.eof() && m_c.ch() != '/' && m_c.ch() != ',' && m_c.ch() != ';') {
             const std::string name = next();
-            const int col = kFirstDataCol + k - 1;
-            exchange::growColumns(m_sheet, col + 1, at);
+            const int col = kFirstDataCol + index->value - 1;
+            exchange::growColumns(m_sheet, col + 1, index->at);
             m_sheet.setText(col, kNameRow, name);
             skipBlanksAndComments();
         }
@@ -747,18 +750,26 @@ void NexusReader::treeCommands()
     }
 }
 
+std::optional<NexusReader::ListIndex> NexusReader::listIndex(const std::string& command, int lo, int hi)
+{
+    const std::string token = next();
+    if (token == ";" || atEnd(token))
+        return std::nullopt;
+    const std::size_t at = m_c.tokenStart;
+    const int value = exchange::parseIntAt(token, at);
+    if (value < lo || value > hi)
+        fail(at, command + " index " + token + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    skipBlanksAndComments();
+    return ListIndex{value, at};
+}
+
 void NexusReader::translate()
 {
     auto& names = *m_draft.translatenames;
     for (;;) {
-        const std::string idx = next();
-        if (idx == ";" || atEnd(idx))
+        const auto index = listIndex("TRANSLATE", 0, 9999);
+        if (!index)
             break;
-        const std::size_t at = m_c.tokenStart;
-        const int i = exchange::parseIntAt(idx, at);
-        if (i < 0 || i > 9999)
-            fail(at, "TRANSLATE index " + idx + " is outside 0..9999");
-        skipBlanksAndComments();
         std::string name;
         if (m_c.eof() || m_c.ch() == '\'') {
             name = next();
@@ -779,7 +790,7 @@ void NexusReader::translate()
         }
         if (name == ";" || name.empty())
             break;
-        names[static_cast<std::size_t>(i)] = name;
+        names[static_cast<std::size_t>(index->value)] = name;
     }
     m_translation = true;
 }
