@@ -90,9 +90,7 @@ Selection selection(const numlib::Tcolumns& cols)
     const auto ncols = static_cast<std::int32_t>(list.size());
     auto span = [&](std::int32_t c) { return list[static_cast<std::size_t>(c - 1)]->nall; };
     // Columns are paired by position: each must cover the rows of column 2.
-    auto apart = [&](std::int32_t c) {
-        return !numlib::samerows(*list[static_cast<std::size_t>(c - 1)], *list[1]);
-    };
+    auto apart = [&](std::int32_t c) { return !numlib::samerows(*list[static_cast<std::size_t>(c - 1)], *list[1]); };
     if (ncols < 2) {
         out.error = kTwoColumns;
         return out;
