@@ -12,7 +12,7 @@
 namespace vp = geometry::vectorplot;
 
 TvectorForm::TvectorForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
+    : RecordFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
     addOption(new QLabel("Head size:"));
     headComboTrack = addOption(new plots::SizeTrackBar("headComboTrack", 0, 12, 6));
@@ -42,12 +42,9 @@ vp::Options TvectorForm::readOptions() const
 
 void TvectorForm::execute()
 {
-    plotSelection(
-        ui::fetch::array,
-        [](const numlib::Tmyarray& a) {
-            return a.numcolumns == 4 || a.numcolumns == 5 ? std::string() : std::string(vp::kFourOrFive);
-        },
-        [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); });
+    plotRecord(ui::fetch::array, [](const numlib::Tmyarray& a) {
+        return a.numcolumns == 4 || a.numcolumns == 5 ? std::string() : std::string(vp::kFourOrFive);
+    });
 }
 
 void TvectorForm::newGraphSettings(graph::GraphHandle& graph)
@@ -58,5 +55,5 @@ void TvectorForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TvectorForm::build(graph::GraphHandle& graph)
 {
-    vp::build(graph, *arr, readOptions());
+    vp::build(graph, *held, readOptions());
 }

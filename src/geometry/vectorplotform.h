@@ -10,7 +10,7 @@ namespace plots {
 class SizeTrackBar;
 }
 
-class TvectorForm : public plots::PlotFrame {
+class TvectorForm : public plots::RecordFrame<numlib::TmyarrayP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Vector plot", "vectorplot.html", {540, 400}};
@@ -24,7 +24,6 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return arr != nullptr; }
 
 private:
     plots::SizeTrackBar* headComboTrack = nullptr;
@@ -32,6 +31,4 @@ private:
     QCheckBox* filledCheck = nullptr;
     QCheckBox* labelsCheck = nullptr;
     QCheckBox* anglesCheck = nullptr;
-
-    numlib::TmyarrayP arr;
 };

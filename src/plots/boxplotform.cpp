@@ -11,7 +11,7 @@
 namespace boxplot = plots::boxplot;
 
 TboxplotForm::TboxplotForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 200, .bitmap = QSize(404, 375)})
+    : RecordFrame(owner, description, {.optionWidth = 200, .bitmap = QSize(404, 375)})
 {
     addOption(new QLabel("Plot type"));
     typeComboBox = addOption(ui::comboBox(
@@ -62,7 +62,7 @@ boxplot::Options TboxplotForm::readOptions() const
 
 void TboxplotForm::execute()
 {
-    plotSamples(columns, groupdata);
+    plotSamples(held, groupdata);
 }
 
 void TboxplotForm::newGraphSettings(graph::GraphHandle& graph)
@@ -86,5 +86,5 @@ void TboxplotForm::build(graph::GraphHandle& graph)
     jitterLabel->setEnabled(enabled.jitter);
     jitterLabel->setText(QString("Jitter: %1 %").arg(options.jitter));
     widthLabel->setText(QString("Width: %1 %").arg(options.width));
-    boxplot::build(graph, *columns, groupdata, options);
+    boxplot::build(graph, *held, groupdata, options);
 }

@@ -8,7 +8,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TboxplotForm : public plots::PlotFrame {
+class TboxplotForm : public plots::RecordFrame<numlib::TcolumnsP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Box plot", "plots.html#boxplot", {620, 510}};
@@ -21,7 +21,6 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return columns != nullptr; }
     ui::RunOptions rebuildOptions() const override { return {.random = true}; }
 
 private:
@@ -40,6 +39,5 @@ private:
     QCheckBox* flipCheck = nullptr;
     QCheckBox* xposCheck = nullptr;
 
-    numlib::TcolumnsP columns;
     bool groupdata = false;
 };

@@ -8,7 +8,7 @@
 namespace bubbleplot = plots::bubbleplot;
 
 TbubbleplotForm::TbubbleplotForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 158, .bitmap = QSize(392, 360)})
+    : RecordFrame(owner, description, {.optionWidth = 158, .bitmap = QSize(392, 360)})
 {
     using O = bubbleplot::Options;
     checks = addChecks<O>({{"Row labels", "labelsCheck", &O::labels},
@@ -34,7 +34,7 @@ void TbubbleplotForm::execute()
     const auto threeColumns = [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns != 3 ? bubbleplot::kThreeColumns : "");
     };
-    plotSelection(ui::fetch::array, threeColumns, [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); });
+    plotRecord(ui::fetch::array, threeColumns);
 }
 
 void TbubbleplotForm::newGraphSettings(graph::GraphHandle& graph)
@@ -46,5 +46,5 @@ void TbubbleplotForm::build(graph::GraphHandle& graph)
 {
     const bubbleplot::Options options = readOptions();
     checks.box(&bubbleplot::Options::subtract)->setEnabled(!options.colorMap);
-    bubbleplot::build(graph, *arr, options);
+    bubbleplot::build(graph, *held, options);
 }

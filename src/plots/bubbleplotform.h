@@ -10,7 +10,7 @@ namespace plots {
 class SizeTrackBar;
 }
 
-class TbubbleplotForm : public plots::PlotFrame {
+class TbubbleplotForm : public plots::RecordFrame<numlib::TmyarrayP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Bubble plot", "plots.html#bubble", {550, 400}};
@@ -24,11 +24,8 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return arr != nullptr; }
 
 private:
     plots::CheckOptions<plots::bubbleplot::Options> checks;
     plots::SizeTrackBar* bubbleComboTrackBar = nullptr;
-
-    numlib::TmyarrayP arr;
 };

@@ -11,7 +11,7 @@
 namespace graphform = plots::graphform;
 
 TgraphForm::TgraphForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
+    : RecordFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
     addOption(new QLabel("Plot style"));
     typeComboBox = addOption(
@@ -40,7 +40,7 @@ void TgraphForm::execute()
 {
     // Texts alone would leave an empty frame.
     plotSelection(ui::fetch::columns, shell::nonumberserror, [this](numlib::TcolumnsP fetched) {
-        columns = std::move(fetched);
+        held = std::move(fetched);
         numlib::TmyarrayP matrix;
         const bool haveMatrix = ui::mainForm()->getarray(matrix, true) && matrix;
         arr = std::move(matrix);
@@ -58,5 +58,5 @@ void TgraphForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TgraphForm::build(graph::GraphHandle& graph)
 {
-    graphform::build(graph, *columns, arr.get(), readOptions());
+    graphform::build(graph, *held, arr.get(), readOptions());
 }

@@ -6,7 +6,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TgraphForm : public plots::PlotFrame {
+class TgraphForm : public plots::RecordFrame<numlib::TcolumnsP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Graph", "plots.html#graph", {540, 400}};
@@ -20,12 +20,10 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return columns != nullptr; }
 
 private:
     QComboBox* typeComboBox = nullptr;
     plots::CheckOptions<plots::graphform::Options> checks;
 
-    numlib::TcolumnsP columns;
     numlib::TmyarrayP arr;
 };

@@ -7,7 +7,7 @@
 namespace graphxyerror = plots::graphxyerror;
 
 TgraphXYerrorForm::TgraphXYerrorForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
+    : RecordFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
     // Both radio buttons rebuild on every change of their own state.
     styleChoice =
@@ -32,8 +32,8 @@ graphxyerror::Options TgraphXYerrorForm::readOptions() const
 void TgraphXYerrorForm::execute()
 {
     plotSelection(ui::fetch::columns, graphxyerror::check, [this](numlib::TcolumnsP fetched) {
-        columns = std::move(fetched);
-        N2 = columns->numcolumns / 4;
+        held = std::move(fetched);
+        N2 = held->numcolumns / 4;
     });
 }
 
@@ -45,5 +45,5 @@ void TgraphXYerrorForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TgraphXYerrorForm::build(graph::GraphHandle& graph)
 {
-    graphxyerror::build(graph, *columns, readOptions());
+    graphxyerror::build(graph, *held, readOptions());
 }

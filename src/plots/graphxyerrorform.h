@@ -6,7 +6,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TgraphXYerrorForm : public plots::PlotFrame {
+class TgraphXYerrorForm : public plots::RecordFrame<numlib::TcolumnsP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"XY graph with error bars", "plots.html#xyerror", {540, 400}};
@@ -19,12 +19,10 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return columns != nullptr; }
 
 private:
     plots::RadioChoice styleChoice;
     plots::CheckOptions<plots::graphxyerror::Options> checks;
 
-    numlib::TcolumnsP columns;
     int N2 = 0;
 };

@@ -8,7 +8,7 @@
 namespace graphxy = plots::graphxy;
 
 TgraphxyForm::TgraphxyForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
+    : RecordFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
     addOption(new QLabel("Plot style"));
     using O = graphxy::Options;
@@ -35,8 +35,8 @@ graphxy::Options TgraphxyForm::readOptions() const
 void TgraphxyForm::execute()
 {
     plotSelection(ui::fetch::columns, graphxy::check, [this](numlib::TcolumnsP fetched) {
-        columns = std::move(fetched);
-        N2 = columns->numcolumns / 2;
+        held = std::move(fetched);
+        N2 = held->numcolumns / 2;
         checks.box(&graphxy::Options::byColumns)->setEnabled(N2 != 1);
     });
 }
@@ -50,5 +50,5 @@ void TgraphxyForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TgraphxyForm::build(graph::GraphHandle& graph)
 {
-    graphxy::build(graph, *columns, readOptions());
+    graphxy::build(graph, *held, readOptions());
 }

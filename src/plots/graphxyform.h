@@ -6,7 +6,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TgraphxyForm : public plots::PlotFrame {
+class TgraphxyForm : public plots::RecordFrame<numlib::TcolumnsP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"XY graph", "plots.html#xy", {540, 400}};
@@ -19,11 +19,9 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return columns != nullptr; }
 
 private:
     plots::CheckOptions<plots::graphxy::Options> checks;
 
-    numlib::TcolumnsP columns;
     int N2 = 0;
 };

@@ -20,9 +20,8 @@
 namespace histogram = plots::histogram;
 
 ThistogramForm::ThistogramForm(QWidget* owner)
-    : plots::PlotFrame(
-          owner, description,
-          {.optionWidth = 148, .bitmap = QSize(392, 360), .settingsOnOptions = true, .plotTab = "Histogram"})
+    : RecordFrame(owner, description,
+                  {.optionWidth = 148, .bitmap = QSize(392, 360), .settingsOnOptions = true, .plotTab = "Histogram"})
 {
     addOption(new QLabel("Bins:"));
     binsSpin = addOption(ui::spinBox("binsSpin", 1, histogram::kMaxBins, 1, nullptr));
@@ -83,8 +82,8 @@ void ThistogramForm::execute()
         return Samples{std::move(split), std::move(error)};
     };
     const bool adopted = run(ui::selection(ui::fetch::columns, samples), ui::asIs, [this](Samples taken) {
-        columns = std::move(taken.columns);
-        m_bins = histogram::defaultBins(*columns);
+        held = std::move(taken.columns);
+        m_bins = histogram::defaultBins(*held);
         {
             const QSignalBlocker blockBins(binsSpin), blockStart(startEdit), blockEnd(endEdit);
             binsSpin->setValue(m_bins.count);
@@ -92,7 +91,7 @@ void ThistogramForm::execute()
             startEdit->setText(QString::fromStdString(base::formatDefault(m_bins.start)));
             endEdit->setText(QString::fromStdString(base::formatDefault(m_bins.end)));
         }
-        plots::allowCheck(checks.box(&histogram::Options::bihistogram), columns->numcolumns == 2);
+        plots::allowCheck(checks.box(&histogram::Options::bihistogram), held->numcolumns == 2);
         m_opening = true;
     });
     if (!adopted)
@@ -111,8 +110,8 @@ void ThistogramForm::binsChanged()
 
 void ThistogramForm::fillGrid()
 {
-    if (columns)
-        Grid1->setCells(histogram::table(*columns, m_bins));
+    if (held)
+        Grid1->setCells(histogram::table(*held, m_bins));
 }
 
 void ThistogramForm::newGraphSettings(graph::GraphHandle& graph)
@@ -127,5 +126,5 @@ void ThistogramForm::build(graph::GraphHandle& graph)
     // says so once; later drawings show the axes alone.
     if (std::exchange(m_opening, false) && !(m_bins.start < m_bins.end))
         base::showError(graph::kNoSpread);
-    histogram::build(graph, *columns, m_bins, readOptions());
+    histogram::build(graph, *held, m_bins, readOptions());
 }

@@ -7,7 +7,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class ThistogramForm : public plots::PlotFrame {
+class ThistogramForm : public plots::RecordFrame<numlib::TcolumnsP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Histogram", "histogram.html", {540, 400}};
@@ -24,7 +24,6 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return columns != nullptr; }
 
 private:
     void binsChanged();
@@ -36,7 +35,6 @@ private:
     QLineEdit* endEdit = nullptr;
     plots::CheckOptions<plots::histogram::Options> checks;
 
-    numlib::TcolumnsP columns;
     plots::histogram::Bins m_bins;
     bool m_opening = false; // the next drawing is the first of new data
 };

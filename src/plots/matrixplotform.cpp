@@ -7,7 +7,7 @@
 namespace matrixplot = plots::matrixplot;
 
 TmatrixplotForm::TmatrixplotForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
+    : RecordFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
     using O = matrixplot::Options;
     checks = addChecks<O>({{"Interpolate", "interCheck", &O::interpolate},
@@ -24,7 +24,7 @@ matrixplot::Options TmatrixplotForm::readOptions() const
 void TmatrixplotForm::execute()
 {
     // Any matrix plots.
-    plotSelection(ui::fetch::array, ui::noRefusal, [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); });
+    plotRecord(ui::fetch::array, ui::noRefusal);
 }
 
 void TmatrixplotForm::newGraphSettings(graph::GraphHandle& graph)
@@ -35,5 +35,5 @@ void TmatrixplotForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TmatrixplotForm::build(graph::GraphHandle& graph)
 {
-    matrixplot::build(graph, *arr, readOptions());
+    matrixplot::build(graph, *held, readOptions());
 }

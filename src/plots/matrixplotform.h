@@ -6,7 +6,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TmatrixplotForm : public plots::PlotFrame {
+class TmatrixplotForm : public plots::RecordFrame<numlib::TmyarrayP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Matrix plot", "plots.html#matrix", {540, 400}};
@@ -19,10 +19,7 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return arr != nullptr; }
 
 private:
     plots::CheckOptions<plots::matrixplot::Options> checks;
-
-    numlib::TmyarrayP arr;
 };

@@ -9,7 +9,7 @@
 namespace mosaic = plots::mosaic;
 
 TmosaicForm::TmosaicForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(404, 375)})
+    : RecordFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(404, 375)})
 {
     Label1 = addOption(ui::named(new QLabel("Spacing: 2"), "Label1"));
     spacingTrack = addSlider("spacingTrack", 0, 5, 2);
@@ -29,7 +29,7 @@ mosaic::Options TmosaicForm::readOptions() const
 
 void TmosaicForm::execute()
 {
-    plotSelection(ui::fetch::array, mosaic::check, [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); });
+    plotRecord(ui::fetch::array, mosaic::check);
 }
 
 void TmosaicForm::newGraphSettings(graph::GraphHandle& graph)
@@ -43,5 +43,5 @@ void TmosaicForm::build(graph::GraphHandle& graph)
 {
     const mosaic::Options options = readOptions();
     Label1->setText(QString::fromStdString(mosaic::spacingLabel(options.spacing)));
-    mosaic::build(graph, *arr, options);
+    mosaic::build(graph, *held, options);
 }

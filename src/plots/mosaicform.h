@@ -6,7 +6,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TmosaicForm : public plots::PlotFrame {
+class TmosaicForm : public plots::RecordFrame<numlib::TmyarrayP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Mosaic plot", "plots.html#mosaic", {552, 415}};
@@ -19,13 +19,10 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return arr != nullptr; }
 
 private:
     QSlider* spacingTrack = nullptr;
     QLabel* Label1 = nullptr;
     plots::RadioChoice annotationChoice;
     QCheckBox* hidezeroCheck = nullptr;
-
-    numlib::TmyarrayP arr;
 };

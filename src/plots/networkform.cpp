@@ -18,7 +18,7 @@
 namespace network = plots::network;
 
 TnetworkForm::TnetworkForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 216, .bitmap = QSize(430, 450)})
+    : RecordFrame(owner, description, {.optionWidth = 216, .bitmap = QSize(430, 450)})
 {
     addOption(new QLabel("Similarity index"));
     corrCombo = addOption(ui::comboBox("corrCombo", numlib::kDistanceNames, nullptr));
@@ -46,14 +46,14 @@ TnetworkForm::TnetworkForm(QWidget* owner)
             ui::Dialogs::error(network::kInvalidCutoff);
             return;
         }
-        if (arr && recompute(*arr, *value))
+        if (held && recompute(*held, *value))
             columnsPlot();
     });
     connect(cutoffEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         // Each number typed applies at once; a text that is not one (yet)
         // keeps the last cutoff and plot.
         const std::optional<double> value = base::tryParseReal(text.toStdString());
-        if (value && arr && recompute(*arr, *value))
+        if (value && held && recompute(*held, *value))
             columnsPlot();
     });
     connect(TrackBar1, &QSlider::valueChanged, this, [this](int value) {
@@ -120,9 +120,9 @@ bool TnetworkForm::recompute(const numlib::Tmyarray& data, double newCutoff)
 
 void TnetworkForm::recomputeAndPlot(QComboBox* combo, int previous)
 {
-    if (!arr)
+    if (!held)
         return;
-    if (recompute(*arr, cutoff)) {
+    if (recompute(*held, cutoff)) {
         columnsPlot();
         return;
     }
@@ -147,7 +147,7 @@ void TnetworkForm::execute()
             adopt(std::move(c));
             const QSignalBlocker block(cutoffEdit);
             cutoffEdit->setText("50");
-            arr = std::move(kept.record);
+            held = std::move(kept.record);
         },
         runOptions(choice));
     if (adopted)
@@ -163,5 +163,5 @@ void TnetworkForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TnetworkForm::build(graph::GraphHandle& graph)
 {
-    network::build(graph, *arr, m_net, m_layout, cutoff, readOptions());
+    network::build(graph, *held, m_net, m_layout, cutoff, readOptions());
 }

@@ -10,7 +10,7 @@
 
 #include <string>
 
-class TnetworkForm : public plots::PlotFrame {
+class TnetworkForm : public plots::RecordFrame<numlib::TmyarrayP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Network plot", "network.html", {646, 490}};
@@ -27,7 +27,6 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return arr != nullptr; }
     std::optional<int> paintHeight(int /*windowWidth*/, int paintWidth) const override { return paintWidth + 20; }
 
 private:
@@ -66,7 +65,6 @@ private:
     QSlider* TrackBar1 = nullptr;
     QLabel* Label4 = nullptr;
 
-    numlib::TmyarrayP arr;
     plots::network::Net m_net;
     plots::network::Layout m_layout = plots::network::Layout::Circular;
     double cutoff = 50;

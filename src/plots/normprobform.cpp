@@ -8,8 +8,8 @@
 namespace normprob = plots::normprob;
 
 TnormprobForm::TnormprobForm(QWidget* owner)
-    : plots::PlotFrame(owner, description,
-                       {.optionWidth = 148, .bitmap = QSize(392, 360), .settingsOnOptions = false, .plotTab = "Graph"})
+    : RecordFrame(owner, description,
+                  {.optionWidth = 148, .bitmap = QSize(392, 360), .settingsOnOptions = false, .plotTab = "Graph"})
 {
     plotPage()->setObjectName("TabItemPlot");
     HTMLText1 = addOption(new ui::ReportView(nullptr));
@@ -21,7 +21,7 @@ TnormprobForm::TnormprobForm(QWidget* owner)
 
 void TnormprobForm::execute()
 {
-    plotSamples(columns, groupdata);
+    plotSamples(held, groupdata);
 }
 
 void TnormprobForm::newGraphSettings(graph::GraphHandle& graph)
@@ -34,7 +34,7 @@ void TnormprobForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TnormprobForm::build(graph::GraphHandle& graph)
 {
-    const normprob::Output out = normprob::build(graph, *columns, groupdata);
+    const normprob::Output out = normprob::build(graph, *held, groupdata);
     Grid->clearCells();
     Grid->setCells(out.grid);
     HTMLText1->setText(normprob::report(out));

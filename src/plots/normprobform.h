@@ -8,7 +8,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TnormprobForm : public plots::PlotFrame {
+class TnormprobForm : public plots::RecordFrame<numlib::TcolumnsP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Normal probability plot", "plots.html#normprob", {540, 409}};
@@ -20,12 +20,10 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return columns != nullptr; }
 
 private:
     ui::ReportView* HTMLText1 = nullptr;
     ui::ResultGrid* Grid = nullptr;
 
-    numlib::TcolumnsP columns;
     bool groupdata = false;
 };

@@ -7,8 +7,8 @@
 namespace percentiles = plots::percentiles;
 
 TpercentilesForm::TpercentilesForm(QWidget* owner)
-    : plots::PlotFrame(owner, description,
-                       {.optionWidth = 141, .bitmap = QSize(400, 346), .settingsOnOptions = true, .plotTab = "Graph"})
+    : RecordFrame(owner, description,
+                  {.optionWidth = 141, .bitmap = QSize(400, 346), .settingsOnOptions = true, .plotTab = "Graph"})
 {
     methodChoice =
         addRadios("Method", "GroupBox1", {{"Rounding", "roundingRadio"}, {"Interpolation", "interpolRadio"}}, 0);
@@ -25,8 +25,7 @@ percentiles::Options TpercentilesForm::readOptions() const
 
 void TpercentilesForm::execute()
 {
-    plotSelection(ui::fetch::columns, percentiles::check,
-                  [this](numlib::TcolumnsP fetched) { columns = std::move(fetched); });
+    plotRecord(ui::fetch::columns, percentiles::check);
 }
 
 void TpercentilesForm::newGraphSettings(graph::GraphHandle& graph)
@@ -40,6 +39,6 @@ void TpercentilesForm::newGraphSettings(graph::GraphHandle& graph)
 void TpercentilesForm::build(graph::GraphHandle& graph)
 {
     numlib::TextGrid cells;
-    percentiles::build(graph, *columns, readOptions(), cells);
+    percentiles::build(graph, *held, readOptions(), cells);
     Grid->setCells(cells);
 }

@@ -7,7 +7,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TpercentilesForm : public plots::PlotFrame {
+class TpercentilesForm : public plots::RecordFrame<numlib::TcolumnsP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Percentile plot", "plots.html#percentiles", {541, 409}};
@@ -20,12 +20,9 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return columns != nullptr; }
 
 private:
     plots::RadioChoice methodChoice;
     QCheckBox* flipCheck = nullptr;
     ui::ResultGrid* Grid = nullptr;
-
-    numlib::TcolumnsP columns;
 };

@@ -10,7 +10,7 @@
 namespace piechart = plots::piechart;
 
 TpiechartForm::TpiechartForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 181, .bitmap = QSize(385, 405), .settingsOnOptions = true})
+    : RecordFrame(owner, description, {.optionWidth = 181, .bitmap = QSize(385, 405), .settingsOnOptions = true})
 {
     using O = piechart::Options;
     checks = addChecks<O>({{"Row labels", "rowlabelsCheck", &O::labels},
@@ -34,17 +34,16 @@ void TpiechartForm::execute()
     plotSelection(
         ui::fetch::columns, piechart::check,
         [this](numlib::TcolumnsP fetched) {
-            columns = std::move(fetched);
+            held = std::move(fetched);
             {
                 const QSignalBlocker block(explodeCombo);
                 explodeCombo->clear();
                 explodeCombo->addItem("None");
-                const int cells = columns->columnlist.front()->nall;
+                const int cells = held->columnlist.front()->nall;
                 for (int k = 1; k <= cells; ++k)
-                    explodeCombo->addItem(
-                        static_cast<std::size_t>(k) <= columns->rownames.size()
-                            ? QString::fromStdString(columns->rownames[static_cast<std::size_t>(k - 1)])
-                            : QString());
+                    explodeCombo->addItem(static_cast<std::size_t>(k) <= held->rownames.size()
+                                              ? QString::fromStdString(held->rownames[static_cast<std::size_t>(k - 1)])
+                                              : QString());
                 explodeCombo->setCurrentIndex(0);
             }
             // The paint box takes the height of the new number of pies.
@@ -55,9 +54,9 @@ void TpiechartForm::execute()
 
 std::optional<int> TpiechartForm::paintHeight(int /*windowWidth*/, int paintWidth) const
 {
-    if (!columns)
+    if (!held)
         return std::nullopt;
-    const int height = piechart::paintHeight(paintWidth, columns->numcolumns);
+    const int height = piechart::paintHeight(paintWidth, held->numcolumns);
     return height < 0 ? std::nullopt : std::optional<int>(height);
 }
 
@@ -70,5 +69,5 @@ void TpiechartForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TpiechartForm::build(graph::GraphHandle& graph)
 {
-    piechart::build(graph, *columns, readOptions());
+    piechart::build(graph, *held, readOptions());
 }

@@ -8,7 +8,7 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TpiechartForm : public plots::PlotFrame {
+class TpiechartForm : public plots::RecordFrame<numlib::TcolumnsP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Pie chart", "plots.html#pie", {566, 405}};
@@ -22,12 +22,9 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return columns != nullptr; }
     std::optional<int> paintHeight(int windowWidth, int paintWidth) const override;
 
 private:
     plots::CheckOptions<plots::piechart::Options> checks;
     QComboBox* explodeCombo = nullptr;
-
-    numlib::TcolumnsP columns;
 };

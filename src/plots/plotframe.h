@@ -183,6 +183,26 @@ private:
     bool m_skipDrawing = false;
 };
 
+// A plot frame whose data is one fetched record, a matrix or columns
+// (`held`, null before the first accepted run).
+template <typename Record>
+class RecordFrame : public PlotFrame {
+public:
+    using PlotFrame::PlotFrame;
+
+protected:
+    bool hasData() const override { return held != nullptr; }
+    // plotSelection whose accepted record becomes the data held.
+    template <typename FetchT, typename Check>
+    void plotRecord(FetchT fetch, Check check, bool keepGraph = false)
+    {
+        plotSelection(
+            std::move(fetch), std::move(check), [this](Record record) { held = std::move(record); }, keepGraph);
+    }
+
+    Record held;
+};
+
 // Enables `box` when `allowed`; otherwise clears it without a rebuild and
 // disables it.
 void allowCheck(QCheckBox* box, bool allowed);

@@ -8,7 +8,7 @@
 namespace polarplot = plots::polarplot;
 
 TpolarplotForm::TpolarplotForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 181, .bitmap = QSize(360, 380)})
+    : RecordFrame(owner, description, {.optionWidth = 181, .bitmap = QSize(360, 380)})
 {
     using O = polarplot::Options;
     checks = addChecks<O>({{"Points", "pointsCheck", &O::points, true},
@@ -33,8 +33,8 @@ polarplot::Options TpolarplotForm::readOptions() const
 void TpolarplotForm::execute()
 {
     plotSelection(ui::fetch::columns, plots::graphxy::check, [this](numlib::TcolumnsP fetched) {
-        columns = std::move(fetched);
-        N2 = columns->numcolumns / 2;
+        held = std::move(fetched);
+        N2 = held->numcolumns / 2;
     });
 }
 
@@ -48,5 +48,5 @@ void TpolarplotForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TpolarplotForm::build(graph::GraphHandle& graph)
 {
-    polarplot::build(graph, *columns, readOptions());
+    polarplot::build(graph, *held, readOptions());
 }

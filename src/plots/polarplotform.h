@@ -6,7 +6,7 @@
 #include "plots/polarplot.h"
 #include "ui/widgetsfwd.h"
 
-class TpolarplotForm : public plots::PlotFrame {
+class TpolarplotForm : public plots::RecordFrame<numlib::TcolumnsP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Polar plot", "plots.html#polar", {541, 420}};
@@ -19,7 +19,6 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return columns != nullptr; }
     // The plot box is as high as the window is wide less the option panel.
     std::optional<int> paintHeight(int windowWidth, int /*paintWidth*/) const override { return windowWidth - 181; }
 
@@ -27,6 +26,5 @@ private:
     plots::CheckOptions<plots::polarplot::Options> checks;
     plots::RadioChoice gridChoice;
 
-    numlib::TcolumnsP columns;
     int N2 = 0;
 };

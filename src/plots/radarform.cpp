@@ -7,7 +7,7 @@
 namespace radar = plots::radar;
 
 TradarForm::TradarForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 160, .bitmap = QSize(381, 380), .settingsOnOptions = true})
+    : RecordFrame(owner, description, {.optionWidth = 160, .bitmap = QSize(381, 380), .settingsOnOptions = true})
 {
     typeChoice = addRadios("Grid type", "GroupBox1",
                            {{"None", "typeNonebutton"}, {"Radar", "typeRadarbutton"}, {"Polar", "typePolarbutton"}}, 1);
@@ -25,9 +25,7 @@ radar::Options TradarForm::readOptions() const
 
 void TradarForm::execute()
 {
-    plotSelection(
-        ui::fetch::arrayAcceptingEmpty, radar::check, [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); },
-        true);
+    plotRecord(ui::fetch::arrayAcceptingEmpty, radar::check, true);
 }
 
 void TradarForm::newGraphSettings(graph::GraphHandle& graph)
@@ -39,5 +37,5 @@ void TradarForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TradarForm::build(graph::GraphHandle& graph)
 {
-    radar::build(graph, *arr, readOptions());
+    radar::build(graph, *held, readOptions());
 }

@@ -7,7 +7,7 @@
 #include "plots/radar.h"
 #include "ui/widgetsfwd.h"
 
-class TradarForm : public plots::PlotFrame {
+class TradarForm : public plots::RecordFrame<numlib::TmyarrayP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Radar chart", "radar.html", {541, 420}};
@@ -20,12 +20,9 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return arr != nullptr; }
 
 private:
     plots::RadioChoice typeChoice;
     plots::RadioChoice densityChoice;
     QCheckBox* pointsCheck = nullptr;
-
-    numlib::TmyarrayP arr;
 };

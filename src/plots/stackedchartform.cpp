@@ -11,7 +11,7 @@
 namespace stackedchart = plots::stackedchart;
 
 TstackedchartForm::TstackedchartForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 174, .bitmap = QSize(392, 360)})
+    : RecordFrame(owner, description, {.optionWidth = 174, .bitmap = QSize(392, 360)})
 {
     addOption(new QLabel("Graph style"));
     typeComboBox = addOption(ui::comboBox("typeComboBox", {"Stacked bar", "Stacked area"}, nullptr));
@@ -32,8 +32,7 @@ stackedchart::Options TstackedchartForm::readOptions() const
 void TstackedchartForm::execute()
 {
     // Any matrix plots.
-    plotSelection(
-        ui::fetch::array, ui::noRefusal, [this](numlib::TmyarrayP fetched) { arr = std::move(fetched); }, true);
+    plotRecord(ui::fetch::array, ui::noRefusal, true);
 }
 
 void TstackedchartForm::newGraphSettings(graph::GraphHandle& graph)
@@ -45,5 +44,5 @@ void TstackedchartForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TstackedchartForm::build(graph::GraphHandle& graph)
 {
-    stackedchart::build(graph, *arr, readOptions());
+    stackedchart::build(graph, *held, readOptions());
 }

@@ -7,7 +7,7 @@
 #include "plots/stackedchart.h"
 #include "ui/widgetsfwd.h"
 
-class TstackedchartForm : public plots::PlotFrame {
+class TstackedchartForm : public plots::RecordFrame<numlib::TmyarrayP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Stacked chart", "plots.html#stacked", {566, 405}};
@@ -20,11 +20,8 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return arr != nullptr; }
 
 private:
     QComboBox* typeComboBox = nullptr;
     plots::CheckOptions<plots::stackedchart::Options> checks;
-
-    numlib::TmyarrayP arr;
 };

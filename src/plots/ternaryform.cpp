@@ -14,7 +14,7 @@
 namespace ternary = plots::ternary;
 
 TternaryForm::TternaryForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 181, .bitmap = QSize(360, 380)})
+    : RecordFrame(owner, description, {.optionWidth = 181, .bitmap = QSize(360, 380)})
 {
     using O = ternary::Options;
     checks = addChecks<O>({{"Fine grid", "finegridCheck", &O::fineGrid},
@@ -47,11 +47,11 @@ ternary::Options TternaryForm::readOptions() const
 void TternaryForm::execute()
 {
     plotSelection(ui::fetch::array, ternary::check, [this](numlib::TmyarrayP fetched) {
-        arr = std::move(fetched);
+        held = std::move(fetched);
         // The spline belongs to the data: a new run solves again when asked.
         solveData.reset();
         map.reset();
-        const bool four = arr->numcolumns == 4;
+        const bool four = held->numcolumns == 4;
         for (QWidget* control : {static_cast<QWidget*>(fourthChoice.group), static_cast<QWidget*>(bubbleComboTrackBar),
                                  static_cast<QWidget*>(Label1), static_cast<QWidget*>(subtractCheck)})
             control->setVisible(four);
@@ -60,7 +60,7 @@ void TternaryForm::execute()
 
 bool TternaryForm::mapWanted() const
 {
-    if (!arr || arr->numcolumns != 4)
+    if (!held || held->numcolumns != 4)
         return false;
     const ternary::Options options = readOptions();
     return options.gridded && !options.density;
@@ -75,7 +75,7 @@ void TternaryForm::solveWhenNeeded()
                 return std::nullopt;
             // solveData marks the running solution: it is replaced only when
             // a run starts (this is not asked while busy).
-            solveData = std::make_shared<const numlib::Tmyarray>(*arr);
+            solveData = std::make_shared<const numlib::Tmyarray>(*held);
             return solveData;
         }),
         [](const Data& d, const base::ProgressCallback& progress) { return ternary::trigrid(*d, progress); },
@@ -102,12 +102,12 @@ void TternaryForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TternaryForm::build(graph::GraphHandle& graph)
 {
-    if (arr->numcolumns == 4) {
+    if (held->numcolumns == 4) {
         const bool bubbles = fourthChoice.selected() == 0;
         for (QWidget* control : {static_cast<QWidget*>(bubbleComboTrackBar), static_cast<QWidget*>(Label1),
                                  static_cast<QWidget*>(subtractCheck)})
             control->setVisible(bubbles);
     }
-    if (!ternary::build(graph, *arr, readOptions(), map.get()))
+    if (!ternary::build(graph, *held, readOptions(), map.get()))
         skipDrawing();
 }

@@ -14,7 +14,7 @@ namespace plots {
 class SizeTrackBar;
 }
 
-class TternaryForm : public plots::PlotFrame {
+class TternaryForm : public plots::RecordFrame<numlib::TmyarrayP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Ternary plot", "plots.html#ternary", {541, 420}};
@@ -29,7 +29,6 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return arr != nullptr; }
     std::optional<int> paintHeight(int windowWidth, int /*paintWidth*/) const override { return windowWidth - 181; }
 
 private:
@@ -43,7 +42,6 @@ private:
     plots::SizeTrackBar* bubbleComboTrackBar = nullptr;
     QCheckBox* subtractCheck = nullptr;
 
-    numlib::TmyarrayP arr;
     std::shared_ptr<const numlib::Tmyarray> solveData;
     std::unique_ptr<plots::ternary::GridMap> map;
 };

@@ -4,8 +4,7 @@
 
 namespace venn = plots::venn;
 
-TvennForm::TvennForm(QWidget* owner)
-    : plots::PlotFrame(owner, description, {.optionWidth = 216, .bitmap = QSize(424, 450)})
+TvennForm::TvennForm(QWidget* owner) : RecordFrame(owner, description, {.optionWidth = 216, .bitmap = QSize(424, 450)})
 {
     using O = venn::Options;
     checks = addChecks<O>({{"Proportional", "proportionalCheck", &O::proportional, true},
@@ -23,8 +22,8 @@ void TvennForm::execute()
     plotSelection(
         ui::fetch::array, venn::check,
         [this](numlib::TmyarrayP fetched) {
-            arr = std::move(fetched);
-            plots::allowCheck(checks.box(&venn::Options::box), venn::haveoutside(*arr));
+            held = std::move(fetched);
+            plots::allowCheck(checks.box(&venn::Options::box), venn::haveoutside(*held));
         },
         true);
 }
@@ -40,8 +39,8 @@ void TvennForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TvennForm::build(graph::GraphHandle& graph)
 {
-    if (venn::numsets(*arr) == 2)
-        venn::plot2(graph, *arr, readOptions());
+    if (venn::numsets(*held) == 2)
+        venn::plot2(graph, *held, readOptions());
     else
-        venn::plot3(graph, *arr, readOptions());
+        venn::plot3(graph, *held, readOptions());
 }

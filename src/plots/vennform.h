@@ -6,7 +6,7 @@
 #include "plots/venn.h"
 #include "ui/widgetsfwd.h"
 
-class TvennForm : public plots::PlotFrame {
+class TvennForm : public plots::RecordFrame<numlib::TmyarrayP> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Venn diagram", "venn.html", {640, 490}};
@@ -19,10 +19,7 @@ public:
 protected:
     void newGraphSettings(graph::GraphHandle& graph) override;
     void build(graph::GraphHandle& graph) override;
-    bool hasData() const override { return arr != nullptr; }
 
 private:
     plots::CheckOptions<plots::venn::Options> checks;
-
-    numlib::TmyarrayP arr;
 };
