@@ -189,10 +189,17 @@ std::string_view unquote(std::string_view f, std::string& storage)
     return f;
 }
 
-// A cell line's field: "." fields empty, else unquoted.
+// A field starting with "." marks an empty cell, unless a digit follows:
+// ".5" is a number as typed and is kept.
+bool emptyMark(std::string_view f)
+{
+    return !f.empty() && f[0] == '.' && !(f.size() > 1 && f[1] >= '0' && f[1] <= '9');
+}
+
+// A cell line's field: an empty mark reads as empty, else unquoted.
 std::string_view cellField(std::string_view f, std::string& storage)
 {
-    if (!f.empty() && f[0] == '.')
+    if (emptyMark(f))
         return {};
     return unquote(f, storage);
 }
@@ -525,7 +532,7 @@ ReadResult readoldorvofile(std::string_view bytes, DocumentDraft& draft, const R
                 continue;
             const int col = j + 3;
             growSheet(sheet, sheet.rowCount(), static_cast<std::int64_t>(col) + 1, line);
-            if (field[0] == '.') {
+            if (emptyMark(field)) {
                 sheet.setText(col, row, "");
                 continue;
             }

@@ -219,6 +219,15 @@ TEST(NativeFile, ReaderCasesAsDocumented)
     EXPECT_EQ(rows(3), 40);
     EXPECT_EQ(rows(100), 101);
 
+    // "." alone, or followed by anything but a digit, marks an empty cell; ".5" is the number typed.
+    {
+        Document cells;
+        ASSERT_EQ(openBytes(cells, ":\t\n\t\t\tx\ty\tz\t\nBlack\tDot\ta\t.5\t.\t.x\t\n").outcome, OpenOutcome::Opened);
+        EXPECT_EQ(cells.sheet.text(4, kFirstDataRow), ".5");
+        EXPECT_EQ(cells.sheet.text(5, kFirstDataRow), "");
+        EXPECT_EQ(cells.sheet.text(6, kFirstDataRow), "");
+    }
+
     // A leaf matching no row name is an integer taxon; missing ": length" keeps 1.
     Document doc;
     ASSERT_EQ(openBytes(doc, ":\t\n\t\t\tx\t\nBlack\tDot\ta\t1\t\n<tree 1 = ( a  7 : 2  )  >\n").outcome,
@@ -397,7 +406,7 @@ TEST(NativeFile, OlderVariantWithPrefixesAndMark)
     EXPECT_EQ(s.text(6, kNameRow), "long name");
     const char* expected[][5] = {
         {"Blue", "Square", "alpha", "1.5", "a b c"},
-        {"Yellow", "Fill triang", "beta", "2.5", ""},
+        {"Yellow", "Fill triang", "beta", "2.5", ".7"}, // a number written without its 0 is kept
         {"Black", "Dot", "gamma", "3", "plain"},
     };
     for (int k = 0; k < 3; ++k)
