@@ -307,6 +307,12 @@ void plot(graph::grcontext& g, const curvefit::Columns& data, const Result& r, P
         graph::addpolyline(g, r.curvex, r.curvey, 2, 0xFFFF0000, graph::DashStyle::Solid, false);
     }
     graph::autoscale(g, true, true);
+    if (style == PlotStyle::Spectrum && g.xscalestart == g.xscaleend && g.xscalestart > 0.0) {
+        // Partials of one period span no frequency range: the axis runs from 0 to twice it.
+        g.xscaleend = 2.0 * g.xscalestart;
+        g.xscalestart = 0.0;
+        graph::setscale(g);
+    }
 }
 
 } // namespace model::sinusoidal

@@ -85,6 +85,9 @@ TEST_F(SinusoidalWindow, SunspotsFromTheMenuWithASearchedPeriod)
     f->plotCombo->setCurrentIndex(2);
     EXPECT_EQ(f->graph()->xlabeltext, "Frequency");
     EXPECT_EQ(lines(f, graph::otype::Line, 0xFFFF0000), 1u);
+    // One line spans no frequency range: the axis still runs around it.
+    EXPECT_EQ(f->graph()->xscalestart, 0.0);
+    EXPECT_DOUBLE_EQ(f->graph()->xscaleend, 2.0 / 288.0);
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(f->edits[1]->text(), "11.04");
     EXPECT_EQ(f->Grid1->cellText(0, 0), "Given x");
