@@ -137,8 +137,11 @@ void norep_perm(const TarrayE& vec, const TarrayE& cvec, TarrayE& pvec, std::int
     totperm = 0;
     Enumeration e{cvec, counts, n, cn, totperm, progress};
     e.enumerate(permvec, n);
-    for (std::int32_t k = 1; k <= cn; ++k)
-        pvec[static_cast<std::size_t>(k)] = totperm > 0 ? counts[static_cast<std::size_t>(k)] / totperm : MISSING;
+    // A lag without pairs has no association and so no p.
+    for (std::int32_t k = 1; k <= cn; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        pvec[at] = totperm > 0 && cvec[at] != MISSING ? counts[at] / totperm : MISSING;
+    }
 }
 
 Result compute(const Data& data, bool norep, const base::ProgressCallback& progress)

@@ -120,9 +120,11 @@ TEST(Autoassociation, RefusalsAndUndefinedValues)
     const aa::Result distinct = aa::compute(sequence({0, 4, 1, 3, 2, 5, 6}), false);
     EXPECT_EQ(distinct.d, 0);
     EXPECT_EQ(aa::filltable(distinct)[2][2], "NA");
-    // A lag without valid pairs: "NA" for both.
-    const aa::Result gaps = aa::compute(sequence({0, 1, MISSING, 2, MISSING, 1, MISSING, 2, MISSING}), false);
-    EXPECT_EQ(aa::filltable(gaps)[2], (StringList{"1", "NA", "NA"}));
+    // A lag without valid pairs: "NA" for both, by the chi-square test and by the enumeration.
+    for (const bool norep : {false, true}) {
+        const aa::Result gaps = aa::compute(sequence({0, 1, MISSING, 2, MISSING, 1, MISSING, 2, MISSING}), norep);
+        EXPECT_EQ(aa::filltable(gaps)[2], (StringList{"1", "NA", "NA"})) << norep;
+    }
 
     // The enumeration stops when asked to.
     TarrayE thirty{0};
