@@ -19,11 +19,12 @@ void addseriesruns(graph::grcontext& g, const TarrayE& values, double start, std
         std::int32_t j = i;
         while (j + 1 <= n && values[static_cast<std::size_t>(j + 1)] != MISSING)
             ++j;
-        if (j > i) {
-            TarrayE run(values.begin() + i - 1, values.begin() + j + 1);
-            run[0] = 0;
+        TarrayE run(values.begin() + i - 1, values.begin() + j + 1);
+        run[0] = 0;
+        if (j > i)
             graph::addseriesline(g, run, start + i - 1, colour, dash, false);
-        }
+        else
+            graph::adddotseries(g, run, start + i - 1, colour, false); // a lone value between gaps
         i = j + 1;
     }
 }

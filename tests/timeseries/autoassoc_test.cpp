@@ -5,6 +5,7 @@
 #include "timeseries/autoassoc.h"
 
 #include "common/tolerance.h"
+#include "graph/core/grcontext.h"
 #include "seriesdata.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,17 @@ TEST(Autoassociation, RefusalsAndUndefinedValues)
         const aa::Result gaps = aa::compute(sequence({0, 1, MISSING, 2, MISSING, 1, MISSING, 2, MISSING}), norep);
         EXPECT_EQ(aa::filltable(gaps)[2], (StringList{"1", "NA", "NA"})) << norep;
     }
+    // Values standing alone between such lags are drawn as dots by the line style.
+    const aa::Result gaps = aa::compute(sequence({0, 1, MISSING, 2, MISSING, 1, MISSING, 2, MISSING}), false);
+    graph::grcontext g;
+    aa::columnsPlot(g, gaps, timeseries::correlogram::PlotStyle::Line, false);
+    std::size_t present = 0, dots = 0;
+    for (std::size_t k = 1; k < gaps.cvec.size(); ++k)
+        present += gaps.cvec[k] != MISSING;
+    for (const graph::grobject& o : g.grobjects)
+        dots += o.otyp == graph::otype::Dot;
+    EXPECT_GT(present, 0u);
+    EXPECT_EQ(dots, present);
 
     // The enumeration stops when asked to.
     TarrayE thirty{0};
