@@ -862,7 +862,7 @@ std::string comparetext(const Result& result, const Options& options)
         if (!result.equalSlopes)
             return {};
         const EqualSlopes& e = *result.equalSlopes;
-        w.text("<b><i>F</i></sup>:</b> ").num(e.F).br();
+        w.text("<b><i>F</i>:</b> ").num(e.F).br();
         w.text("<b>p(same slope):</b> ").num(e.p).br();
         break;
     }

@@ -173,7 +173,7 @@ TEST_F(LinmodWindow, DuringATaskComputeControlsWaitAndCombosSwitch)
     ASSERT_TRUE(idle(f));
     ASSERT_EQ(f->pairCombo->count(), 2);
     EXPECT_EQ(f->pairCombo->itemText(1), "x2-y2");
-    EXPECT_NE(text(f->compare_HTMLText).find("<b><i>F</i></sup>:</b> "), std::string::npos);
+    EXPECT_NE(text(f->compare_HTMLText).find("<b><i>F</i>:</b> "), std::string::npos);
     f->MAButton->setChecked(true);
     ASSERT_TRUE(f->processing());
     for (QWidget* w : std::initializer_list<QWidget*>{f->OLSButton, f->RMAButton, f->zeroCheck, f->loglogCheck,
