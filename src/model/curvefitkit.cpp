@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +72,17 @@ void CurveFitKit::addValueRows(QVBoxLayout* column, std::initializer_list<ValueR
         registerResultWidgets({*row.label});
     }
     column->addLayout(values);
+}
+
+void CurveFitKit::addControlRows(QVBoxLayout* column, std::initializer_list<std::pair<const char*, QWidget*>> rows)
+{
+    auto* controls = new QGridLayout;
+    int r = 0;
+    for (const auto& [caption, control] : rows) {
+        controls->addWidget(new QLabel(caption, column->parentWidget()), r, 0);
+        controls->addWidget(control, r++, 1);
+    }
+    column->addLayout(controls);
 }
 
 void CurveFitKit::fillResiduals(ui::ResultGrid* grid, const std::array<const char*, 4>& headers,

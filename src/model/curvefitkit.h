@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace model {
@@ -109,6 +110,9 @@ protected:
     // the top, at the foot of the panel's `column`; the labels are greyed
     // with the window's results.
     void addValueRows(QVBoxLayout* column, std::initializer_list<ValueRow> rows);
+    // A grid of captioned controls (the caption, then the control), one row
+    // each from the top, at the foot of the panel's `column`.
+    void addControlRows(QVBoxLayout* column, std::initializer_list<std::pair<const char*, QWidget*>> rows);
     // Fills a residual grid: the headers, then a row for each pair.
     static void fillResiduals(ui::ResultGrid* grid, const std::array<const char*, 4>& headers,
                               const std::vector<std::array<std::string, 4>>& rows);

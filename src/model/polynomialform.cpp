@@ -9,8 +9,6 @@
 #include "ui/tasks.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -22,11 +20,8 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
 {
     QVBoxLayout* column = addPlotPanel(160);
     QWidget* panel = column->parentWidget();
-    auto* orderRow = new QGridLayout;
-    orderRow->addWidget(new QLabel("Order:", panel), 0, 0);
     orderSpin = ui::spinBox("orderSpin", 1, pm::kMaxOrder, 2, panel);
-    orderRow->addWidget(orderSpin, 0, 1);
-    column->addLayout(orderRow);
+    addControlRows(column, {{"Order:", orderSpin}});
     addValueRows(column, {{"chi^2:", "chi2Label", &chi2Label},
                           {"Akaike ICc:", "aiccLabel", &aiccLabel},
                           {"R^2:", "r2Label", &r2Label},

@@ -26,17 +26,10 @@ TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSi
 {
     QVBoxLayout* column = addPlotPanel(230);
     QWidget* panel = column->parentWidget();
-    auto* options = new QGridLayout;
-    options->addWidget(new QLabel("Plot style", panel), 0, 0);
     plotCombo = ui::comboBox("plotCombo", {"Graph", "Points", "Spectrum"}, panel);
-    options->addWidget(plotCombo, 0, 1);
-    options->addWidget(new QLabel("Phase", panel), 1, 0);
     phaseCombo = ui::comboBox("phaseCombo", {"Free", "Cosines", "Sines"}, panel);
-    options->addWidget(phaseCombo, 1, 1);
-    options->addWidget(new QLabel("Partials", panel), 2, 0);
     nCombo = ui::comboBox("nCombo", {"1", "2", "3", "4", "5", "6", "7", "8"}, panel);
-    options->addWidget(nCombo, 2, 1);
-    column->addLayout(options);
+    addControlRows(column, {{"Plot style", plotCombo}, {"Phase", phaseCombo}, {"Partials", nCombo}});
     periodCheck = ui::added(column, ui::checkBox("Fit periods", "periodCheck", panel));
     Button1 = ui::added(column, ui::pushButton("Compute", "Button1", panel));
     auto* partials = new QGridLayout;
