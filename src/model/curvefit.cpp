@@ -1,5 +1,6 @@
 #include "model/curvefit.h"
 
+#include "base/messages.h"
 #include "base/parallel.h"
 #include "base/platformrandom.h"
 #include "graph/core/builders.h"
@@ -232,6 +233,21 @@ Bounds bootbounds(Replicates& replicates, std::int32_t np)
         b.conflo[l] = column[lo];
         b.confhi[l] = column[hi];
     }
+    return b;
+}
+
+Bootstrap bootresult(Replicates& replicates, const TarrayE& estimates, std::int32_t np)
+{
+    Bootstrap b;
+    if (!replicates.complete()) {
+        b.error = base::kBootstrapFailed;
+        return b;
+    }
+    Bounds bounds = bootbounds(replicates, np);
+    for (std::int32_t i = 1; i <= np; ++i)
+        b.intervals.push_back(basicinterval(estimates[i], bounds.lo[i], bounds.hi[i]));
+    b.conflo = std::move(bounds.conflo);
+    b.confhi = std::move(bounds.confhi);
     return b;
 }
 

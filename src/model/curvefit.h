@@ -147,6 +147,18 @@ struct Bounds {
 };
 Bounds bootbounds(Replicates& replicates, std::int32_t np);
 
+// The bootstrap of a fit: intervals and band when every replicate was made.
+struct Bootstrap {
+    std::string error;               // base::kBootstrapFailed: not 1999 replicates within the attempt cap
+    std::vector<Interval> intervals; // basic intervals of the parameters, in order
+    TarrayE conflo, confhi;          // the band at the 200 abscissae
+    // Intervals and band hold (none when not asked for or failed).
+    bool complete() const { return !conflo.empty(); }
+};
+// Intervals about estimates[1..np] and band from stored replicates (sorted
+// in place); nothing but the error when they are not all there.
+Bootstrap bootresult(Replicates& replicates, const TarrayE& estimates, std::int32_t np);
+
 // The fit of one resample: fills params[1..np] and returns false when the
 // resample cannot be fitted (it is then drawn again).
 using Refit = std::function<bool(const TarrayE& x, const TarrayE& y, std::int32_t n, TarrayE& params)>;

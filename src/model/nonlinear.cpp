@@ -419,18 +419,7 @@ std::string equationtitle(std::int32_t eq, bool zero, const Params& p)
 
 Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit)
 {
-    Bootstrap b;
-    if (!replicates.complete()) {
-        b.error = base::kBootstrapFailed;
-        return b;
-    }
-    curvefit::Bounds bounds = curvefit::bootbounds(replicates, 4);
-    const double est[4] = {fit.p.a, fit.p.b, fit.p.c, fit.p.d};
-    for (std::size_t i = 0; i < 4; ++i)
-        b.intervals[i] = curvefit::basicinterval(est[i], bounds.lo[i + 1], bounds.hi[i + 1]);
-    b.conflo = std::move(bounds.conflo);
-    b.confhi = std::move(bounds.confhi);
-    return b;
+    return curvefit::bootresult(replicates, {0.0, fit.p.a, fit.p.b, fit.p.c, fit.p.d}, 4);
 }
 
 Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::ProgressCallback& progress)

@@ -108,14 +108,8 @@ std::array<bool, 4> shownparams(std::int32_t eq, bool zero);
 // The equation title, numbers with 5 significant digits.
 std::string equationtitle(std::int32_t eq, bool zero, const Params& p);
 
-// The bootstrap of a fit.
-struct Bootstrap {
-    std::string error;                             // base::kBootstrapFailed; nothing else set then
-    std::array<curvefit::Interval, 4> intervals{}; // basic intervals of a, b, c, d
-    TarrayE conflo, confhi;                        // the band at the 200 abscissae
-    // Intervals and band hold (none when not asked for or failed).
-    bool complete() const { return !conflo.empty(); }
-};
+// The bootstrap of a fit, intervals of a, b, c, d.
+using Bootstrap = curvefit::Bootstrap;
 // Fails with "Bootstrapping failed" at the attempt cap. "SVD did not
 // converge" goes to the message sink once when replicate decompositions
 // failed: a notice, the bootstrap may still complete.

@@ -150,18 +150,7 @@ Fit fit(const curvefit::Pairs& pairs, std::int32_t order)
 
 Bootstrap bootresult(curvefit::Replicates& replicates, const Fit& fit)
 {
-    Bootstrap b;
-    if (!replicates.complete()) {
-        b.error = base::kBootstrapFailed;
-        return b;
-    }
-    const std::int32_t np = fit.order + 1;
-    curvefit::Bounds bounds = curvefit::bootbounds(replicates, np);
-    for (std::int32_t i = 1; i <= np; ++i)
-        b.intervals.push_back(curvefit::basicinterval(fit.a[i], bounds.lo[i], bounds.hi[i]));
-    b.conflo = std::move(bounds.conflo);
-    b.confhi = std::move(bounds.confhi);
-    return b;
+    return curvefit::bootresult(replicates, fit.a, fit.order + 1);
 }
 
 Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::ProgressCallback& progress,

@@ -56,14 +56,8 @@ struct Fit {
 };
 Fit fit(const curvefit::Pairs& pairs, std::int32_t order);
 
-// The bootstrap of a fit: intervals and band when every replicate was made.
-struct Bootstrap {
-    std::string error;                         // base::kBootstrapFailed: not 1999 replicates within 9999 attempts
-    std::vector<curvefit::Interval> intervals; // basic intervals of a0..ak
-    TarrayE conflo, confhi;                    // the band at the 200 abscissae
-    // Intervals and band hold (none when not asked for or failed).
-    bool complete() const { return !conflo.empty(); }
-};
+// The bootstrap of a fit, intervals of a0..ak (the cap is 9999 attempts).
+using Bootstrap = curvefit::Bootstrap;
 // The replicates' fit (refit, called from several threads at once) is
 // replaceable for tests; fails with "Bootstrapping failed" at the cap.
 Bootstrap bootstrap(const curvefit::Pairs& pairs, const Fit& fit, const base::ProgressCallback& progress = {},
