@@ -2,6 +2,8 @@
 
 #include "ui/analysisform.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -16,6 +18,17 @@ PlotPanel addPlotPanel(ui::AnalysisForm& window, graph::PlotPage& page, const QS
     p.column = page.addPanel(150);
     settings = page.addSettingsButton(buttonName, p.column);
     return p;
+}
+
+QLineEdit* editRow(QGridLayout* grid, int row, const QString& caption, const QString& name, const QString& text,
+                   int width)
+{
+    QWidget* parent = grid->parentWidget();
+    grid->addWidget(new QLabel(caption, parent), row, 0);
+    QLineEdit* e = ui::lineEdit(name, parent, text);
+    e->setMaximumWidth(width);
+    grid->addWidget(e, row, 1);
+    return e;
 }
 
 QLineEdit* ControlTab::edit(const char* caption, const char* name, const QString& text)

@@ -21,6 +21,11 @@ struct PlotPanel {
 PlotPanel addPlotPanel(ui::AnalysisForm& window, graph::PlotPage& page, const QString& caption, QSize bitmap,
                        const QString& boxName, const QString& buttonName, QPushButton*& settings);
 
+// A row of `grid`: "caption" in column 0, then the line edit `name` holding
+// `text`, at most `width` pixels wide, in column 1.
+QLineEdit* editRow(QGridLayout* grid, int row, const QString& caption, const QString& name, const QString& text,
+                   int width);
+
 // The Control tab: parameter edits 70 pixels wide, "Compute" (goButton),
 // then the figures of a run, on a grid with margins.
 struct ControlTab {

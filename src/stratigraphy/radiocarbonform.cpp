@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,14 +43,8 @@ TradiocarbonForm::TradiocarbonForm(QWidget* owner) : graph::PlotWindow(owner)
     marinecal20Radio = ui::radioButton("MarineCal20", "marinecal20Radio", curve);
     curveGrid->addWidget(intcal20Radio, 0, 0, 1, 2);
     curveGrid->addWidget(marinecal20Radio, 1, 0, 1, 2);
-    curveGrid->addWidget(new QLabel("Delta R:", curve), 2, 0);
-    deltaREdit = ui::lineEdit("deltaREdit", curve, "0");
-    deltaREdit->setMaximumWidth(60);
-    curveGrid->addWidget(deltaREdit, 2, 1);
-    curveGrid->addWidget(new QLabel("Delta R sigma:", curve), 3, 0);
-    sigma_deltaREdit = ui::lineEdit("sigma_deltaREdit", curve, "0");
-    sigma_deltaREdit->setMaximumWidth(60);
-    curveGrid->addWidget(sigma_deltaREdit, 3, 1);
+    deltaREdit = stratigraphy::editRow(curveGrid, 2, "Delta R:", "deltaREdit", "0", 60);
+    sigma_deltaREdit = stratigraphy::editRow(curveGrid, 3, "Delta R sigma:", "sigma_deltaREdit", "0", 60);
     top->addWidget(curve);
 
     QGroupBox* output = ui::groupBox("Output format", "outputBox", page);

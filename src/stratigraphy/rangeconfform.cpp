@@ -1,12 +1,12 @@
 #include "stratigraphy/rangeconfform.h"
 
 #include "base/format.h"
+#include "stratigraphy/plotpanel.h"
 #include "stratigraphy/rangeconf.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -37,13 +37,8 @@ TrangeconfForm::TrangeconfForm(QWidget* owner) : ui::AnalysisForm(owner)
         TabControl1()->addTab(page, caption);
         return page;
     };
-    const auto edit = [](QGridLayout* grid, QWidget* page, int row, const char* caption, const char* name,
-                         const char* text) {
-        grid->addWidget(new QLabel(caption, page), row, 0);
-        QLineEdit* e = ui::lineEdit(name, page, text);
-        e->setMaximumWidth(90);
-        grid->addWidget(e, row, 1);
-        return e;
+    const auto edit = [](QGridLayout* grid, int row, const char* caption, const char* name, const char* text) {
+        return stratigraphy::editRow(grid, row, caption, name, text, 90);
     };
     const auto finish = [this](QWidget* page, QGridLayout* grid, int row, const char* button, ui::ReportView*& report,
                                const char* reportName) {
@@ -60,16 +55,16 @@ TrangeconfForm::TrangeconfForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     QGridLayout* grid = nullptr;
     straussTabItem = tab("Strauss-Sadler", "straussTabItem", grid);
-    NEdit = edit(grid, straussTabItem, 0, "Number of fossiliferous horizons:", "NEdit", "5");
-    x1Edit = edit(grid, straussTabItem, 1, "Oldest occurrence datum:", "x1Edit", "0");
-    x2Edit = edit(grid, straussTabItem, 2, "Youngest occurrence datum:", "x2Edit", "1");
+    NEdit = edit(grid, 0, "Number of fossiliferous horizons:", "NEdit", "5");
+    x1Edit = edit(grid, 1, "Oldest occurrence datum:", "x1Edit", "0");
+    x2Edit = edit(grid, 2, "Youngest occurrence datum:", "x2Edit", "1");
     computeButton = finish(straussTabItem, grid, 3, "computeButton", p_HTMLText, "p_HTMLText");
 
     solowTabItem = tab("Solow", "solowTabItem", grid);
-    sx1Edit = edit(grid, solowTabItem, 0, "Oldest occurrence datum:", "sx1Edit", "0");
-    sx2Edit = edit(grid, solowTabItem, 1, "Second oldest datum:", "sx2Edit", "1");
-    sxnm1Edit = edit(grid, solowTabItem, 2, "Second youngest datum:", "sxnm1Edit", "4");
-    sxnEdit = edit(grid, solowTabItem, 3, "Youngest occurrence datum:", "sxnEdit", "5");
+    sx1Edit = edit(grid, 0, "Oldest occurrence datum:", "sx1Edit", "0");
+    sx2Edit = edit(grid, 1, "Second oldest datum:", "sx2Edit", "1");
+    sxnm1Edit = edit(grid, 2, "Second youngest datum:", "sxnm1Edit", "4");
+    sxnEdit = edit(grid, 3, "Youngest occurrence datum:", "sxnEdit", "5");
     computeButton2 = finish(solowTabItem, grid, 4, "computeButton2", p_HTMLText2, "p_HTMLText2");
 
     connect(computeButton, &QPushButton::clicked, this, &TrangeconfForm::computeButtonClick);
