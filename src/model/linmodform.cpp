@@ -155,11 +155,8 @@ TlinmodForm::~TlinmodForm() = default;
 lm::Options TlinmodForm::readOptions() const
 {
     lm::Options o;
-    o.method = RMAButton->isChecked()      ? lm::Method::RMA
-               : MAButton->isChecked()     ? lm::Method::MA
-               : RobustButton->isChecked() ? lm::Method::Robust
-               : praisButton->isChecked()  ? lm::Method::Prais
-                                           : lm::Method::OLS;
+    // The buttons stand in the order of lm::Method.
+    o.method = static_cast<lm::Method>(ui::checkedIndex({OLSButton, RMAButton, MAButton, RobustButton, praisButton}));
     o.zeroIntercept = zeroCheck->isChecked();
     o.loglog = loglogCheck->isChecked();
     return o;
