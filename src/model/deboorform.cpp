@@ -65,7 +65,7 @@ void TdeboorForm::execute()
                           s.error = std::move(read.error);
                           return s;
                       }),
-        fitting(), [this](State s) { adopt(std::move(s)); });
+        fitted, [this](State s) { adopt(std::move(s)); });
 }
 
 void TdeboorForm::compute()
@@ -76,18 +76,15 @@ void TdeboorForm::compute()
     // A text that is not a number keeps the factor.
     if (const auto f = base::tryParseReal(smoothEdit->text().toStdString()))
         s.sf = *f;
-    run(ui::given(std::move(s)), fitting(), [this](State fitted) { adopt(std::move(fitted)); });
+    run(ui::given(std::move(s)), fitted, [this](State done) { adopt(std::move(done)); });
 }
 
-std::function<TdeboorForm::State(const TdeboorForm::State&)> TdeboorForm::fitting()
+TdeboorForm::State TdeboorForm::fitted(State s)
 {
-    return [](const State& in) {
-        State s = in;
-        auto fit = std::make_shared<ss::Fit>(ss::compute(*s.data, s.sf));
-        s.error = fit->error;
-        s.fit = std::move(fit);
-        return s;
-    };
+    auto fit = std::make_shared<ss::Fit>(ss::compute(*s.data, s.sf));
+    s.error = fit->error;
+    s.fit = std::move(fit);
+    return s;
 }
 
 void TdeboorForm::crossvalidate()
@@ -105,10 +102,7 @@ void TdeboorForm::crossvalidate()
                 return s;
             }
             s.sf = sf;
-            auto fit = std::make_shared<ss::Fit>(ss::compute(d, sf));
-            s.error = fit->error;
-            s.fit = std::move(fit);
-            return s;
+            return fitted(std::move(s));
         },
         [this](State s) { adopt(std::move(s)); });
 }

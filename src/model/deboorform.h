@@ -9,7 +9,6 @@
 #include "model/smoothspline.h"
 #include "ui/widgetsfwd.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,7 +54,8 @@ private:
         std::shared_ptr<const model::smoothspline::Boot> boot;
         std::string error;
     };
-    static std::function<State(const State&)> fitting();
+    // `s` with the fit at its factor (the fit's error its own).
+    static State fitted(State s);
     void adopt(State s);
     void fillGrid();
 
