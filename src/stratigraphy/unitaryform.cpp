@@ -34,6 +34,8 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <optional>
+#include <utility>
 
 namespace ua = stratigraphy::unitary;
 namespace uatables = stratigraphy::uatables;
@@ -461,21 +463,17 @@ void TunitaryForm::goButtonClick()
 
 void TunitaryForm::showResult(stratigraphy::uacompute::Result result)
 {
-    const auto set = [](QLabel* label, const std::optional<int>& v) {
-        if (v)
-            label->setText(QString::number(*v));
-    };
-    // After an early end no page shows results; the labels show the counts reached.
+    // After an early end no page shows results; the labels show the counts
+    // reached (empty where the computation did not get so far).
     if (!result.complete)
         clearResults();
-    for (QLabel* l : {reshorLabel, maxcliqLabel, contraLabel, cyclesLabel, virtuaLabel, uaLabel, statusLabel})
-        l->clear();
-    set(reshorLabel, result.residualHorizons);
-    set(maxcliqLabel, result.maximalCliques);
-    set(contraLabel, result.contradictions);
-    set(cyclesLabel, result.cliquesInCycles);
-    set(virtuaLabel, result.virtualEdges);
-    set(uaLabel, result.associations);
+    statusLabel->clear();
+    const std::pair<QLabel*, std::optional<int>> counts[] = {
+        {reshorLabel, result.residualHorizons}, {maxcliqLabel, result.maximalCliques},
+        {contraLabel, result.contradictions},   {cyclesLabel, result.cliquesInCycles},
+        {virtuaLabel, result.virtualEdges},     {uaLabel, result.associations}};
+    for (const auto& [label, count] : counts)
+        label->setText(count ? QString::number(*count) : QString());
     if (!result.complete)
         return;
     if (result.z4.more && !ui::Dialogs::confirm("Truncate list after 10000 cycles, to save memory?")) {
