@@ -113,6 +113,13 @@ protected:
     // A grid of captioned controls (the caption, then the control), one row
     // each from the top, at the foot of the panel's `column`.
     void addControlRows(QVBoxLayout* column, std::initializer_list<std::pair<const char*, QWidget*>> rows);
+    // `control` disabled while a run is busy, its `signal` starting `compute`.
+    template <class Control, class Signal, class Compute>
+    void computeOn(Control* control, Signal signal, Compute compute)
+    {
+        registerComputeControl(control);
+        connect(control, signal, this, compute);
+    }
     // Fills a residual grid: the headers, then a row for each pair.
     static void fillResiduals(ui::ResultGrid* grid, const std::array<const char*, 4>& headers,
                               const std::vector<std::array<std::string, 4>>& rows);

@@ -46,11 +46,9 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
     TabControl1()->setCurrentIndex(0);
     describe(description);
 
-    for (QPushButton* b : {computeButton, crossvalButton, bootstrapButton})
-        registerComputeControl(b);
-    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
-    connect(crossvalButton, &QPushButton::clicked, this, [this] { crossvalidate(); });
-    connect(bootstrapButton, &QPushButton::clicked, this, [this] { bootstrap(); });
+    computeOn(computeButton, &QPushButton::clicked, [this] { compute(); });
+    computeOn(crossvalButton, &QPushButton::clicked, [this] { crossvalidate(); });
+    computeOn(bootstrapButton, &QPushButton::clicked, [this] { bootstrap(); });
     for (QCheckBox* c : {confCheck, pointsCheck, errorbarCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }

@@ -33,10 +33,8 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
     TabControl1()->setCurrentIndex(0);
     describe(description);
 
-    registerComputeControl(computeButton);
-    registerComputeControl(bootCheck);
-    connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
-    connect(bootCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    computeOn(computeButton, &QPushButton::clicked, [this] { compute(); });
+    computeOn(bootCheck, &QCheckBox::toggled, [this] { compute(); });
     connect(pointsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 

@@ -103,11 +103,9 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
     addSettingsButton(column);
     describe(description);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{TableView1, zeroCheck, confCheck})
-        registerComputeControl(w);
-    connect(TableView1, &QListWidget::currentRowChanged, this, [this] { compute(); });
-    connect(zeroCheck, &QCheckBox::toggled, this, [this] { compute(); });
-    connect(confCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    computeOn(TableView1, &QListWidget::currentRowChanged, [this] { compute(); });
+    computeOn(zeroCheck, &QCheckBox::toggled, [this] { compute(); });
+    computeOn(confCheck, &QCheckBox::toggled, [this] { compute(); });
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
 

@@ -37,10 +37,8 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     TabControl1()->setCurrentIndex(0);
     describe(description);
 
-    registerComputeControl(orderSpin);
-    registerComputeControl(confCheck);
-    connect(orderSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
-    connect(confCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    computeOn(orderSpin, &QSpinBox::valueChanged, [this] { compute(); });
+    computeOn(confCheck, &QCheckBox::toggled, [this] { compute(); });
 }
 
 void TpolynomialForm::execute()
