@@ -18,13 +18,6 @@
 
 namespace conop = stratigraphy::conop;
 
-namespace {
-
-// The plots' bitmaps at creation.
-const QSize kConopPlotSize(424, 370);
-
-} // namespace
-
 TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe(description);
@@ -44,15 +37,16 @@ TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
     setStatusLabel(conop::kPenaltySlot, penaltyLabel);
 
     // No graph to configure until a plot is first drawn.
-    PaintBox1 = stratigraphy::addPlotPanel(*this, grc1, "Optimization history", kConopPlotSize, "PaintBox1",
-                                           "graphsetButton1", graphsetButton1)
+    PaintBox1 = stratigraphy::addPlotPanel(*this, grc1, "Optimization history", stratigraphy::kSequencePlotBitmap,
+                                           "PaintBox1", "graphsetButton1", graphsetButton1)
                     .box;
     rangeGrid = addGridPage("Composite ranges", "rangeGrid");
     rangeGrid->setFixedColumn(false);
     rangeGrid->setDefaultColWidth(90);
     rangeGrid->setSize(3, 1);
-    auto [box2, sectionColumn] = stratigraphy::addPlotPanel(*this, grc2, "Section ranges", kConopPlotSize, "PaintBox2",
-                                                            "graphsetButton2", graphsetButton2);
+    auto [box2, sectionColumn] =
+        stratigraphy::addPlotPanel(*this, grc2, "Section ranges", stratigraphy::kSequencePlotBitmap, "PaintBox2",
+                                   "graphsetButton2", graphsetButton2);
     PaintBox2 = box2;
     QWidget* sp = sectionColumn->parentWidget();
     sectionColumn->addWidget(new QLabel("Section:", sp));

@@ -16,6 +16,10 @@ struct PlotPanel {
     QVBoxLayout* column = nullptr; // the panel's column, for the window's options
 };
 
+// The bitmap at creation of the plot tabs of the sequence windows (conop,
+// ranking-scaling).
+inline constexpr QSize kSequencePlotBitmap(424, 370);
+
 // The tab `caption` of `window` on `page`, its paint box `boxName` with a
 // `bitmap` bitmap, its settings button `buttonName` kept in `settings`.
 PlotPanel addPlotPanel(ui::AnalysisForm& window, graph::PlotPage& page, const QString& caption, QSize bitmap,

@@ -23,9 +23,6 @@ namespace rasc = stratigraphy::rasc;
 
 namespace {
 
-// The plots' bitmaps at creation.
-const QSize kRankingPlotSize(424, 370);
-
 // The cells in columns `width` wide, but for column 0 (60 wide) and column
 // `wideColumn` (`wideWidth` wide).
 void showCells(ui::ResultGrid* grid, const numlib::TextGrid& cells, int width, int wideColumn, int wideWidth)
@@ -67,7 +64,8 @@ TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     const auto plot = [this](const QString& caption, const char* name, const char* button, QPushButton*& settings,
                              graph::PlotPage& page) {
-        return stratigraphy::addPlotPanel(*this, page, caption, kRankingPlotSize, name, button, settings);
+        return stratigraphy::addPlotPanel(*this, page, caption, stratigraphy::kSequencePlotBitmap, name, button,
+                                          settings);
     };
     // "caption", a spin box from 1 and the name it picks, at the head of a plot's column.
     const auto picker = [](QVBoxLayout* column, const char* caption, const char* spinName, const char* labelName,
