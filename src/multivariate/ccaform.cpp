@@ -1,10 +1,7 @@
 #include "multivariate/ccaform.h"
 
 #include "base/messages.h"
-#include "graph/ui/imageplotbox.h"
 #include "multivariate/constrainedkit.h"
-#include "multivariate/constrainedplots.h"
-#include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -13,14 +10,10 @@
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 
 #include <memory>
@@ -28,31 +21,14 @@
 
 namespace cca = multivariate::cca;
 namespace cform = multivariate::constrainedkit;
-namespace cplots = multivariate::constrainedplots;
 
-TccaForm::TccaForm(QWidget* owner) : graph::PlotWindow(owner)
+TccaForm::TccaForm(QWidget* owner)
+    : TriplotForm(owner, description, QSize(410, 374), cform::triplotBoxes("Triplot"),
+                  {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck"})
 {
-    describe(description);
-
-    const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(410, 374));
-    pc1Combo = scatter.pc1;
-    pc2Combo = scatter.pc2;
-    m_checks = std::make_unique<multivariate::PlotChecks>(scatter.page, cform::triplotBoxes("Triplot"),
-                                                          [this] { scatplot(); });
-    cform::tick(*m_checks, {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck"});
-    connect(m_checks->box("scalingCheck"), &QCheckBox::toggled, this, [this] { fillGrid1(); });
-    scatter.page.add(new QLabel("Triplot amp:", scatter.page.page));
-    triplotSpin = scatter.page.add(cform::ampSpin("triplotSpin", 0.5, 9.5, scatter.page.page));
-    connect(triplotSpin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
-    for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    addSettingsButton();
-
-    Grid1 = addGridPage("Scores", "Grid1");
-    Grid1->setDefaultColWidth(80);
-    Grid2 = addGridPage("Eigenvalues", "Grid2");
+    triplotSpin = addAmpSpin("Triplot amp:", "triplotSpin", 9.5);
+    addTables(110);
     Grid2->setFixedColumn(false);
-    Grid2->setDefaultColWidth(110);
     Grid3 = addGridPage("Permutation", "Grid3");
     Grid3->setDefaultColWidth(80);
     ui::RecomputePanel panel = addRecomputePanel(Grid3, "permButton", "Compute");
@@ -128,26 +104,13 @@ void TccaForm::permutation()
 
 void TccaForm::scatplot()
 {
-    if (!m_result || !m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+    if (!m_result || !beginTriplot())
         return;
-    cform::prepareGraph(grc, [this] { scatplot(); });
     const cca::Result& r = *m_result;
     const cca::Scores s = cca::scores(r, m_checks->checked("scalingCheck"));
     // Ordinary sites, then the mystery rows below them.
     const TarrayDD rows = cform::stackRows(s.sites, r.N, s.mystery, r.Nmyst, r.numaxes);
-    cplots::Scores drawn;
-    drawn.columns = &s.species;
-    drawn.P = r.P;
-    drawn.offset = r.M;
-    drawn.rows = &rows;
-    drawn.nrows = r.N + r.Nmyst;
-    drawn.arrows = &s.environment;
-    drawn.M = r.M;
-    cplots::Triplot o = cform::triplotOptions(*m_checks, pc1Combo, pc2Combo, "triplotCheck");
-    o.arrowAmp = triplotSpin->value();
-    cplots::buildtriplot(*grc, drawn, multivariate::pcoplots::rowsOf(*m_record), m_record->colnames, o);
-    graph::autoscale(*grc, true, true);
-    graph::drawgraph(*grc);
+    drawTriplot(s.species, r.P, rows, r.N + r.Nmyst, s.environment, r.M);
 }
 
 void TccaForm::fillGrid1()

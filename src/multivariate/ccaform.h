@@ -3,17 +3,13 @@
 // sites and environmental variables, the score and eigenvalue tables, and the
 // permutation test of the eigenvalues.
 
-#include "graph/ui/plotwindow.h"
 #include "multivariate/cca.h"
+#include "multivariate/triplotform.h"
 #include "numlib/records.h"
 
 #include <memory>
 
-namespace multivariate {
-class PlotChecks;
-}
-
-class TccaForm : public graph::PlotWindow {
+class TccaForm : public multivariate::TriplotForm {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Canonical Correspondence", "cca.html", {820, 680}};
@@ -28,8 +24,8 @@ public:
     void permutation();
 
     // The triplot; also the graph's re-plot routine.
-    void scatplot();
-    void fillGrid1();
+    void scatplot() override;
+    void fillGrid1() override;
     void fillGrid2();
     void fillGrid3();
 
@@ -39,18 +35,12 @@ public:
 private:
     void showResult(multivariate::cca::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
-    QComboBox* pc1Combo = nullptr;
-    QComboBox* pc2Combo = nullptr;
-    std::unique_ptr<multivariate::PlotChecks> m_checks;
-    QDoubleSpinBox* triplotSpin = nullptr;
-    ui::ResultGrid* Grid2 = nullptr;
     ui::ResultGrid* Grid3 = nullptr;
     QLabel* traceLabel = nullptr;
     QLabel* tracepLabel = nullptr;
     QPushButton* permButton = nullptr;
     QLineEdit* permEdit = nullptr;
 
-    std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::cca::Result> m_result;
     multivariate::cca::Permutation m_test;
     std::shared_ptr<const multivariate::cca::Result> m_tested; // the result m_test belongs to

@@ -1,10 +1,8 @@
 #include "multivariate/rdaform.h"
 
 #include "base/messages.h"
-#include "graph/ui/imageplotbox.h"
 #include "multivariate/constrainedkit.h"
 #include "multivariate/constrainedplots.h"
-#include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -15,10 +13,7 @@
 #include "ui/tasks.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -28,33 +23,15 @@ namespace rda = multivariate::rda;
 namespace cform = multivariate::constrainedkit;
 namespace cplots = multivariate::constrainedplots;
 
-TrdaForm::TrdaForm(QWidget* owner) : graph::PlotWindow(owner)
+TrdaForm::TrdaForm(QWidget* owner)
+    : TriplotForm(owner, description, QSize(470, 432),
+                  cform::triplotBoxes("Explanatory vars", {{"Fitted site scores", "fittedCheck"}}),
+                  {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck", "triplotCheck"})
 {
-    describe(description);
-
-    const cform::ScatterPage scatter = cform::addScatterPage(*this, grc, QSize(470, 432));
-    pc1Combo = scatter.pc1;
-    pc2Combo = scatter.pc2;
-    m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter.page, cform::triplotBoxes("Explanatory vars", {{"Fitted site scores", "fittedCheck"}}),
-        [this] { scatplot(); });
-    cform::tick(*m_checks, {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck", "triplotCheck"});
-    for (const char* name : {"scalingCheck", "fittedCheck"})
-        connect(m_checks->box(name), &QCheckBox::toggled, this, [this] { fillGrid1(); });
-    scatter.page.add(new QLabel("Expl. amp:", scatter.page.page));
-    triplotSpin = scatter.page.add(cform::ampSpin("triplotSpin", 0.5, 10, scatter.page.page));
-    scatter.page.add(new QLabel("Col amp:", scatter.page.page));
-    colSpin = scatter.page.add(cform::ampSpin("colSpin", 0.5, 10, scatter.page.page));
-    for (QDoubleSpinBox* spin : {triplotSpin, colSpin})
-        connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
-    for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
-    addSettingsButton();
-
-    Grid1 = addGridPage("Scores", "Grid1");
-    Grid1->setDefaultColWidth(80);
-    Grid2 = addGridPage("Eigenvalues", "Grid2");
-    Grid2->setDefaultColWidth(90);
+    connect(m_checks->box("fittedCheck"), &QCheckBox::toggled, this, [this] { fillGrid1(); });
+    triplotSpin = addAmpSpin("Expl. amp:", "triplotSpin", 10);
+    colSpin = addAmpSpin("Col amp:", "colSpin", 10);
+    addTables(90);
     HTMLText1 = addReportPage("Statistics", "HTMLText1");
     TabControl1()->setCurrentIndex(0);
 }
@@ -98,28 +75,14 @@ void TrdaForm::showResult(rda::Result result, std::shared_ptr<numlib::Tmyarray> 
 
 void TrdaForm::scatplot()
 {
-    if (!m_result || !m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+    if (!m_result || !beginTriplot())
         return;
-    cform::prepareGraph(grc, [this] { scatplot(); });
     const rda::Result& r = *m_result;
     const rda::Scores s = rda::scores(r, type2(), fitted());
     // With fitted site scores the mystery rows have none.
     const int nrows = fitted() ? r.N : r.N + r.Nmyst;
     const TarrayDD rows = cform::stackRows(s.sites, r.N, s.mystery, nrows - r.N, r.numaxes);
-    cplots::Scores drawn;
-    drawn.columns = &s.responses;
-    drawn.P = r.P;
-    drawn.offset = r.M;
-    drawn.rows = &rows;
-    drawn.nrows = nrows;
-    drawn.arrows = &s.explanatory;
-    drawn.M = r.M;
-    cplots::Triplot o = cform::triplotOptions(*m_checks, pc1Combo, pc2Combo, "triplotCheck");
-    o.arrowAmp = triplotSpin->value();
-    o.columnAmp = colSpin->value();
-    cplots::buildtriplot(*grc, drawn, multivariate::pcoplots::rowsOf(*m_record), m_record->colnames, o);
-    graph::autoscale(*grc, true, true);
-    graph::drawgraph(*grc);
+    drawTriplot(s.responses, r.P, rows, nrows, s.explanatory, r.M, colSpin->value());
 }
 
 void TrdaForm::fillGrid1()

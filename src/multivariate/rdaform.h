@@ -3,17 +3,13 @@
 // explanatory variables, the score and eigenvalue tables, and the report of
 // the overall test.
 
-#include "graph/ui/plotwindow.h"
 #include "multivariate/rda.h"
+#include "multivariate/triplotform.h"
 #include "numlib/records.h"
 
 #include <memory>
 
-namespace multivariate {
-class PlotChecks;
-}
-
-class TrdaForm : public graph::PlotWindow {
+class TrdaForm : public multivariate::TriplotForm {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Redundancy analysis", "rda.html", {680, 530}};
@@ -26,8 +22,8 @@ public:
     void execute();
 
     // The triplot; also the graph's re-plot routine.
-    void scatplot();
-    void fillGrid1();
+    void scatplot() override;
+    void fillGrid1() override;
     void fillGrid2();
 
     const multivariate::rda::Result* result() const { return m_result.get(); }
@@ -37,14 +33,8 @@ private:
     bool type2() const;
     bool fitted() const;
 
-    QComboBox* pc1Combo = nullptr;
-    QComboBox* pc2Combo = nullptr;
-    std::unique_ptr<multivariate::PlotChecks> m_checks;
-    QDoubleSpinBox* triplotSpin = nullptr;
     QDoubleSpinBox* colSpin = nullptr;
-    ui::ResultGrid* Grid2 = nullptr;
     ui::ReportView* HTMLText1 = nullptr;
 
-    std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::rda::Result> m_result;
 };
