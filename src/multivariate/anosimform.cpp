@@ -5,6 +5,7 @@
 #include "graph/core/boxhistogram.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/permtestkit.h"
+#include "multivariate/radiogroup.h"
 #include "ui/controls.h"
 #include "ui/tasks.h"
 
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace anosim = multivariate::anosim;
 
@@ -37,15 +37,10 @@ TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestKit(owner, "R v
     const ui::SidePage box = grc.side();
     outlierCheck = box.add(ui::checkBox("Outliers", "outlierCheck", box.page));
     connect(outlierCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
-    auto* method = box.add(ui::groupBox("Quartile method", "GroupBox1", box.page));
-    auto* methodLayout = new QVBoxLayout(method);
-    roundingRadio = ui::added(methodLayout, ui::radioButton("Rounding", "roundingRadio", method));
-    interpRadio = ui::added(methodLayout, ui::radioButton("Interpolation", "interpRadio", method, true));
-    for (QRadioButton* radio : {roundingRadio, interpRadio})
-        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                columnsPlot();
-        });
+    box.add(multivariate::radioGroup(
+        "Quartile method", "GroupBox1", box.page,
+        {{"Rounding", "roundingRadio", &roundingRadio}, {"Interpolation", "interpRadio", &interpRadio}}, 1, this,
+        [this] { columnsPlot(); }));
     grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }

@@ -1,5 +1,6 @@
 #include "multivariate/clusterform.h"
 
+#include "multivariate/radiogroup.h"
 #include "multivariate/treefiles.h"
 #include "multivariate/treeplotframe.h"
 
@@ -48,14 +49,10 @@ TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
     corrCombo = multivariate::treeplot::addIndexCombo(frame);
     twowayCheck = ui::checkBox("Two-way", "twowayCheck", panel);
     col->addWidget(twowayCheck);
-    auto* box = new QGroupBox("Constraints", panel);
-    auto* boxLayout = new QVBoxLayout(box);
-    noneRadio = ui::radioButton("None", "noneRadio", box, true);
-    stratRadio = ui::radioButton("Stratigraphic", "stratRadio", box);
-    groupRadio = ui::radioButton("Groups", "groupRadio", box);
-    for (QRadioButton* r : {noneRadio, stratRadio, groupRadio})
-        boxLayout->addWidget(r);
-    col->addWidget(box);
+    col->addWidget(multivariate::radioGroup("Constraints", QString(), panel,
+                                            {{"None", "noneRadio", &noneRadio},
+                                             {"Stratigraphic", "stratRadio", &stratRadio},
+                                             {"Groups", "groupRadio", &groupRadio}}));
     collapseCheck = ui::checkBox("Collapse to groups", "collapseCheck", panel);
     collapseCheck->setEnabled(false);
     col->addWidget(collapseCheck);

@@ -9,6 +9,7 @@
 #include "multivariate/ordscatter.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
+#include "multivariate/radiogroup.h"
 #include "multivariate/scatterkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -26,7 +27,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -84,15 +84,9 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
     Grid1 = addGridPage("Scores", "Grid1");
     Grid2 = ui::named(new ui::ResultGrid(this), "Grid2");
     const ui::SidePage loadings = addSidePage("Loadings", Grid2);
-    auto* matrix = loadings.add(ui::groupBox("Matrix", "matrixGroup", loadings.page));
-    new QVBoxLayout(matrix);
-    matCRadio = ui::added(matrix->layout(), ui::radioButton("C", "matCRadio", matrix, true));
-    matWCRadio = ui::added(matrix->layout(), ui::radioButton("WcovC", "matWCRadio", matrix));
-    for (QRadioButton* radio : {matCRadio, matWCRadio})
-        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                filloadtable();
-        });
+    loadings.add(multivariate::radioGroup("Matrix", "matrixGroup", loadings.page,
+                                          {{"C", "matCRadio", &matCRadio}, {"WcovC", "matWCRadio", &matWCRadio}}, 0,
+                                          this, [this] { filloadtable(); }));
     Grid3 = addGridPage("Classifier", "Grid3");
     Grid3->setFixedColumn(false);
     Grid4 = ui::named(new ui::ResultGrid(this), "Grid4");

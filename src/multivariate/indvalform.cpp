@@ -8,6 +8,7 @@
 #include "graph/core/scaling.h"
 #include "graph/core/texts.h"
 #include "graph/ui/imageplotbox.h"
+#include "multivariate/radiogroup.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/resultgrid.h"
@@ -19,7 +20,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -101,17 +101,12 @@ TindvalForm::TindvalForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
 
     const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(480, 414)});
-    auto* significance = plot.add(ui::groupBox("Significance", "GroupBox1", plot.page));
-    auto* column = new QVBoxLayout(significance);
-    pcrossRadio = ui::added(column, ui::radioButton("p>0.05 crossed", "pcrossRadio", significance));
-    pblankRadio = ui::added(column, ui::radioButton("p>0.05 blank", "pblankRadio", significance));
-    ppinkRadio = ui::added(column, ui::radioButton("p<0.05 boxed", "ppinkRadio", significance));
-    pnoneRadio = ui::added(column, ui::radioButton("None", "pnoneRadio", significance, true));
-    for (QRadioButton* radio : {pcrossRadio, pblankRadio, ppinkRadio, pnoneRadio})
-        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                columnsPlot();
-        });
+    plot.add(multivariate::radioGroup("Significance", "GroupBox1", plot.page,
+                                      {{"p>0.05 crossed", "pcrossRadio", &pcrossRadio},
+                                       {"p>0.05 blank", "pblankRadio", &pblankRadio},
+                                       {"p<0.05 boxed", "ppinkRadio", &ppinkRadio},
+                                       {"None", "pnoneRadio", &pnoneRadio}},
+                                      3, this, [this] { columnsPlot(); }));
     bonfCheck = plot.add(ui::checkBox("Bonferroni correction", "bonfCheck", plot.page));
     connect(bonfCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     addSettingsButton();

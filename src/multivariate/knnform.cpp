@@ -2,6 +2,7 @@
 
 #include "multivariate/clusterdistance.h"
 #include "multivariate/constrainedkit.h"
+#include "multivariate/radiogroup.h"
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
 #include "numlib/reportwriter.h"
@@ -18,7 +19,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
@@ -77,12 +77,12 @@ TknnForm::TknnForm(QWidget* owner) : ui::AnalysisForm(owner)
     main.add(new QLabel("Distance index", main.page));
     corrCombo = main.add(ui::comboBox("corrCombo", numlib::kDistanceNames, main.page));
     corrCombo->setMaxVisibleItems(25);
-    auto* weighting = main.add(ui::groupBox("Weighting", "GroupBox1", main.page));
-    auto* column = new QVBoxLayout(weighting);
-    noneRadio = ui::added(column, ui::radioButton("None", "noneRadio", weighting));
-    inverseRadio = ui::added(column, ui::radioButton("Inverse", "inverseRadio", weighting));
-    dudaniRadio = ui::added(column, ui::radioButton("Dudani 1976", "dudaniRadio", weighting, true));
-    gouRadio = ui::added(column, ui::radioButton("Gou et al.", "gouRadio", weighting));
+    main.add(multivariate::radioGroup("Weighting", "GroupBox1", main.page,
+                                      {{"None", "noneRadio", &noneRadio},
+                                       {"Inverse", "inverseRadio", &inverseRadio},
+                                       {"Dudani 1976", "dudaniRadio", &dudaniRadio},
+                                       {"Gou et al.", "gouRadio", &gouRadio}},
+                                      2));
     main.add(new QLabel("% correct:", main.page));
     jackLabel = main.add(ui::named(new QLabel("-", main.page), "jackLabel"));
     for (QWidget* w : {static_cast<QWidget*>(kSpin), static_cast<QWidget*>(computeButton)})

@@ -9,6 +9,7 @@
 #include "multivariate/calibration.h"
 #include "multivariate/calibrationkit.h"
 #include "multivariate/constrainedkit.h"
+#include "multivariate/radiogroup.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -24,7 +25,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <climits>
 
@@ -109,15 +109,10 @@ TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
         m_semi.numbins = bins;
         semiplot();
     });
-    auto* group = semi.add(ui::groupBox("Plot", "plotGroup", semi.page));
-    new QVBoxLayout(group);
-    semiRadio = ui::added(group->layout(), ui::radioButton("Semivariogram", "semiRadio", group, true));
-    countRadio = ui::added(group->layout(), ui::radioButton("Distance counts", "countRadio", group));
-    for (QRadioButton* radio : {semiRadio, countRadio})
-        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                semiplot();
-        });
+    semi.add(multivariate::radioGroup(
+        "Plot", "plotGroup", semi.page,
+        {{"Semivariogram", "semiRadio", &semiRadio}, {"Distance counts", "countRadio", &countRadio}}, 0, this,
+        [this] { semiplot(); }));
     optimButton = semi.add(ui::pushButton("Optimize", "optimButton", semi.page));
     connect(optimButton, &QPushButton::clicked, this, &TmatForm::optimize);
     semi.add(new QLabel("SSerror:", semi.page));

@@ -7,6 +7,7 @@
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
+#include "multivariate/radiogroup.h"
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -25,7 +26,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -57,25 +57,17 @@ TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
     scatter.add(new QLabel("Similarity index", scatter.page));
     corrCombo = scatter.add(ui::comboBox("corrCombo", numlib::kDistanceNames, scatter.page));
     corrCombo->setMaxVisibleItems(24);
-    auto* dims = scatter.add(ui::groupBox("Dimensionality", "GroupBox1", scatter.page));
-    auto* dimsLayout = new QVBoxLayout(dims);
-    dim2DRadio = ui::added(dimsLayout, ui::radioButton("2D", "dim2DRadio", dims, true));
-    dim3DRadio = ui::added(dimsLayout, ui::radioButton("3D", "dim3DRadio", dims));
+    scatter.add(multivariate::radioGroup("Dimensionality", "GroupBox1", scatter.page,
+                                         {{"2D", "dim2DRadio", &dim2DRadio}, {"3D", "dim3DRadio", &dim3DRadio}}));
     scatter.add(new QLabel("Environm. variabs:", scatter.page));
     envirEdit = scatter.add(ui::countBox("envirEdit", "0", scatter.page));
     recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TnmdsForm::recompute);
-    GroupBox2 = scatter.add(ui::groupBox("Plot axes", "GroupBox2", scatter.page));
-    auto* axesLayout = new QVBoxLayout(GroupBox2);
-    ax12Radio = ui::added(axesLayout, ui::radioButton("1+2", "ax12Radio", GroupBox2, true));
-    ax23Radio = ui::added(axesLayout, ui::radioButton("2+3", "ax23Radio", GroupBox2));
+    GroupBox2 = scatter.add(multivariate::radioGroup(
+        "Plot axes", "GroupBox2", scatter.page, {{"1+2", "ax12Radio", &ax12Radio}, {"2+3", "ax23Radio", &ax23Radio}}, 0,
+        this, [this] { plotplot(); }));
     GroupBox2->setEnabled(false);
-    for (QRadioButton* radio : {ax12Radio, ax23Radio})
-        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                plotplot();
-        });
     m_checks = std::make_unique<multivariate::PlotChecks>(
         scatter, multivariate::PlotChecks::scatterBoxes({{"Column scores (WA)", "speciesCheck"}}),
         [this] { plotplot(); });

@@ -8,6 +8,7 @@
 #include "graph/core/texts.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/parsimonyconsensus.h"
+#include "multivariate/radiogroup.h"
 #include "multivariate/treedraw.h"
 #include "multivariate/treefiles.h"
 #include "shell/document/document.h"
@@ -58,17 +59,15 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     // Search
     auto* searchPage = new QWidget(this);
     auto* searchLayout = new QVBoxLayout(searchPage);
-    QGroupBox* algo = ui::groupBox("Algorithm", "GroupBox1", searchPage);
-    auto* algos = new QVBoxLayout(algo);
-    exhaustiveRadio = ui::added(algos, ui::radioButton("Exhaustive", "exhaustiveRadio", algo, true));
-    branchboundRadio = ui::added(algos, ui::radioButton("Branch and bound", "branchboundRadio", algo));
-    nniRadio = ui::added(algos, ui::radioButton("Heuristic, NNI", "nniRadio", algo));
-    sprRadio = ui::added(algos, ui::radioButton("Heuristic, SPR", "sprRadio", algo));
-    tbrRadio = ui::added(algos, ui::radioButton("Heuristic, TBR", "tbrRadio", algo));
-    QGroupBox* chars = ui::groupBox("Characters", "GroupBox2", searchPage);
-    auto* charsLayout = new QVBoxLayout(chars);
-    unorderedRadio = ui::added(charsLayout, ui::radioButton("Unordered", "unorderedRadio", chars, true));
-    orderedRadio = ui::added(charsLayout, ui::radioButton("Ordered", "orderedRadio", chars));
+    QGroupBox* algo = multivariate::radioGroup("Algorithm", "GroupBox1", searchPage,
+                                               {{"Exhaustive", "exhaustiveRadio", &exhaustiveRadio},
+                                                {"Branch and bound", "branchboundRadio", &branchboundRadio},
+                                                {"Heuristic, NNI", "nniRadio", &nniRadio},
+                                                {"Heuristic, SPR", "sprRadio", &sprRadio},
+                                                {"Heuristic, TBR", "tbrRadio", &tbrRadio}});
+    QGroupBox* chars = multivariate::radioGroup(
+        "Characters", "GroupBox2", searchPage,
+        {{"Unordered", "unorderedRadio", &unorderedRadio}, {"Ordered", "orderedRadio", &orderedRadio}});
     auto* numbers = new QFormLayout;
     bootNumber = ui::lineEdit("bootNumber", searchPage, "0");
     bremerNumber = ui::lineEdit("bremerNumber", searchPage, "0");
@@ -132,10 +131,9 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     // Consensus
     grc2.build(*this, {.caption = "Consensus", .bitmap = QSize(392, 343), .boxName = "PaintBox2"});
     const ui::SidePage consensus = grc2.side();
-    QGroupBox* kind = consensus.add(ui::groupBox("Consensus", "GroupBox4", consensus.page));
-    auto* kinds = new QVBoxLayout(kind);
-    strictRadio = ui::added(kinds, ui::radioButton("Strict", "strictRadio", kind, true));
-    majorityRadio = ui::added(kinds, ui::radioButton("Majority", "majorityRadio", kind));
+    consensus.add(multivariate::radioGroup(
+        "Consensus", "GroupBox4", consensus.page,
+        {{"Strict", "strictRadio", &strictRadio}, {"Majority", "majorityRadio", &majorityRadio}}));
     graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
 
     // Lengths

@@ -8,6 +8,7 @@
 #include "multivariate/ordscatter.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
+#include "multivariate/radiogroup.h"
 #include "multivariate/scatterkit.h"
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
@@ -26,7 +27,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -78,15 +78,9 @@ TplsForm::TplsForm(QWidget* owner) : graph::PlotWindow(owner)
         *this,
         {.caption = "Loadings plot", .bitmap = QSize(381, 346), .boxName = "PaintBox2", .minimum = QSize(200, 200)});
     const ui::SidePage loadings = grc2.side();
-    auto* block = loadings.add(ui::groupBox("Block", "blockGroup", loadings.page));
-    new QVBoxLayout(block);
-    block1Radio = ui::added(block->layout(), ui::radioButton("1", "block1Radio", block, true));
-    block2Radio = ui::added(block->layout(), ui::radioButton("2", "block2Radio", block));
-    for (QRadioButton* radio : {block1Radio, block2Radio})
-        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                columnsPlot2();
-        });
+    loadings.add(multivariate::radioGroup("Block", "blockGroup", loadings.page,
+                                          {{"1", "block1Radio", &block1Radio}, {"2", "block2Radio", &block2Radio}}, 0,
+                                          this, [this] { columnsPlot2(); }));
     loadings.add(new QLabel("Axis:", loadings.page));
     axisCombo = loadings.add(ui::comboBox("axisCombo", {}, loadings.page));
     connect(axisCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot2(); });

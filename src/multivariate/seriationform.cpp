@@ -1,5 +1,6 @@
 #include "multivariate/seriationform.h"
 
+#include "multivariate/radiogroup.h"
 #include "numlib/reportwriter.h"
 #include "shell/formats/filereaders.h"
 #include "ui/controls.h"
@@ -41,17 +42,12 @@ TseriationForm::TseriationForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     auto* options = new QVBoxLayout;
     row->addLayout(options);
-    auto* group = ui::groupBox("Constraints", "GroupBox1", body);
-    auto* groupLayout = new QVBoxLayout(group);
-    constrainedRadio = ui::added(groupLayout, ui::radioButton("Constrained", "constrainedRadio", group, true));
-    unconstrainedRadio = ui::added(groupLayout, ui::radioButton("Unconstrained", "unconstrainedRadio", group));
-    for (QRadioButton* radio : {constrainedRadio, unconstrainedRadio}) {
+    QGroupBox* group = multivariate::radioGroup("Constraints", "GroupBox1", body,
+                                                {{"Constrained", "constrainedRadio", &constrainedRadio},
+                                                 {"Unconstrained", "unconstrainedRadio", &unconstrainedRadio}},
+                                                0, this, [this] { compute(); });
+    for (QRadioButton* radio : {constrainedRadio, unconstrainedRadio})
         registerComputeControl(radio);
-        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                compute();
-        });
-    }
     options->addWidget(group);
     auto* numbers = new QGridLayout;
     options->addLayout(numbers);

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/messages.h"
+#include "multivariate/radiogroup.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -23,10 +23,9 @@ namespace umap = multivariate::umap;
 
 TumapForm::TumapForm(QWidget* owner) : EmbeddingKit(owner, description, umap::kMaxRows, umap::kTooLarge)
 {
-    auto* method = scatter.add(ui::groupBox("Method", "GroupBox1", scatter.page));
-    auto* methodLayout = new QVBoxLayout(method);
-    spectralRadio = ui::added(methodLayout, ui::radioButton("Spectral embedding", "spectralRadio", method, true));
-    umapRadio = ui::added(methodLayout, ui::radioButton("UMAP", "umapRadio", method));
+    scatter.add(multivariate::radioGroup(
+        "Method", "GroupBox1", scatter.page,
+        {{"Spectral embedding", "spectralRadio", &spectralRadio}, {"UMAP", "umapRadio", &umapRadio}}));
     scatter.add(new QLabel("Embed neighbors:", scatter.page));
     embednEdit = scatter.add(ui::countBox("embednEdit", "50", scatter.page));
     kernelCheck = scatter.add(ui::checkBox("Embed kernel", "kernelCheck", scatter.page));
