@@ -47,11 +47,7 @@ void TisomapForm::recompute()
                 std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
             job.options.k = *k;
             job.record = m_fetched;
-            job.input.arr = job.record->arr;
-            job.input.M = job.record->numrows;
-            job.input.N = job.record->numcolumns;
-            job.input.datatypes = job.record->datatypes;
-            job.input.owner = this;
+            job.input = multivariate::pco::inputOf(*job.record, this);
             runOptions.random = job.options.index == numlib::kRaupCrick;
             if (job.options.index == numlib::kMixed)
                 runOptions.mixedTypes = job.record->datatypes;

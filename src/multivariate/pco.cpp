@@ -78,6 +78,17 @@ bool eigenbysize(TarrayDD& a, std::int32_t n, TarrayE& d, TarrayDD& v, const bas
     return true;
 }
 
+Input inputOf(const numlib::Tmyarray& record, void* owner)
+{
+    Input in;
+    in.arr = record.arr;
+    in.M = record.numrows;
+    in.N = record.numcolumns;
+    in.datatypes = record.datatypes;
+    in.owner = owner;
+    return in;
+}
+
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;

@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "numlib/records.h"
 
 #include <cstdint>
 #include <string>
@@ -60,6 +61,9 @@ struct Input {
     StringList datatypes;
     void* owner = nullptr;
 };
+
+// The input of the selection `record`, with `owner` for "Mixed".
+Input inputOf(const numlib::Tmyarray& record, void* owner);
 
 struct Result {
     std::string error; // empty when the figures hold; else the refusal or the failing routine's message

@@ -85,11 +85,7 @@ TpcoForm::Job TpcoForm::jobOf(std::shared_ptr<numlib::Tmyarray> record)
     Job job;
     job.options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
     job.options.exponent = kExponents[std::clamp(exponentCombo->currentIndex(), 0, 3)];
-    job.input.arr = record->arr;
-    job.input.M = record->numrows;
-    job.input.N = record->numcolumns;
-    job.input.datatypes = record->datatypes;
-    job.input.owner = this;
+    job.input = pco::inputOf(*record, this);
     // "Mixed" asks here, on the GUI thread; the task uses the answer.
     if (job.options.index == numlib::kMixed)
         job.mixed = numlib::askmixedchoices(record->datatypes, this);

@@ -85,11 +85,7 @@ void TumapForm::recompute()
             options.umapN = *umapN;
             options.minDist = *minDist;
             options.iterations = *iterations;
-            job.input.arr = m_fetched->arr;
-            job.input.M = m_fetched->numrows;
-            job.input.N = m_fetched->numcolumns;
-            job.input.datatypes = m_fetched->datatypes;
-            job.input.owner = this;
+            job.input = multivariate::pco::inputOf(*m_fetched, this);
             runOptions.random = options.index == numlib::kRaupCrick;
             runOptions.progress = true;
             if (options.index == numlib::kMixed)
