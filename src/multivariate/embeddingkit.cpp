@@ -2,12 +2,15 @@
 
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/plotchecks.h"
+#include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/resultgrid.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace multivariate {
 
@@ -63,6 +66,15 @@ void EmbeddingKit::showResult(std::shared_ptr<numlib::Tmyarray> record)
     m_computed = true;
     fillCoordinates(Grid1, m_record->rownames, rows(), [this](int i, int k) { return coordinate(i, k); });
     columnsPlot();
+}
+
+int EmbeddingKit::chosenIndex(ui::RunOptions& runOptions) const
+{
+    const int index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    runOptions.random = index == numlib::kRaupCrick;
+    if (index == numlib::kMixed)
+        runOptions.mixedTypes = m_fetched->datatypes;
+    return index;
 }
 
 void EmbeddingKit::columnsPlot()

@@ -37,6 +37,10 @@ protected:
     void selected();
     // A result of `record` is kept: the table and the scatter show it.
     void showResult(std::shared_ptr<numlib::Tmyarray> record);
+    // The index the list shows (a position in numlib::kDistanceNames), and
+    // what it asks of the run on the selection held: the random generators
+    // for "Raup-Crick", the column types for "Mixed".
+    int chosenIndex(ui::RunOptions& runOptions) const;
     // The rows of the result kept, coordinate k (1, 2) of row i in the table
     // and in the scatter, and the distances of its spanning tree.
     virtual int rows() const = 0;

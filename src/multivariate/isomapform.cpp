@@ -43,14 +43,10 @@ void TisomapForm::recompute()
             if (!k)
                 return std::nullopt;
             Job job;
-            job.options.index =
-                std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+            job.options.index = chosenIndex(runOptions);
             job.options.k = *k;
             job.record = m_fetched;
             job.input = multivariate::pco::inputOf(*job.record, this);
-            runOptions.random = job.options.index == numlib::kRaupCrick;
-            if (job.options.index == numlib::kMixed)
-                runOptions.mixedTypes = job.record->datatypes;
             return job;
         }),
         [](const Job& job, const base::ProgressCallback& progress) {

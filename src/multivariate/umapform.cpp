@@ -77,8 +77,7 @@ void TumapForm::recompute()
                 return std::nullopt;
             Job job;
             umap::Options& options = job.options;
-            options.index =
-                std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+            options.index = chosenIndex(runOptions);
             options.umap = umapRadio->isChecked();
             options.embedN = *embedN;
             options.kernel = kernelCheck->isChecked();
@@ -86,10 +85,7 @@ void TumapForm::recompute()
             options.minDist = *minDist;
             options.iterations = *iterations;
             job.input = multivariate::pco::inputOf(*m_fetched, this);
-            runOptions.random = options.index == numlib::kRaupCrick;
             runOptions.progress = true;
-            if (options.index == numlib::kMixed)
-                runOptions.mixedTypes = m_fetched->datatypes;
             return job;
         }),
         [](const Job& job, const base::ProgressCallback& progress) {
