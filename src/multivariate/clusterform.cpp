@@ -200,7 +200,7 @@ std::optional<TclusterForm::Job> TclusterForm::jobOf(std::shared_ptr<numlib::Tmy
     // The task never asks: the choices of a mixed index are asked now.
     if (o.index == numlib::kMixed)
         job.mixed = numlib::askmixedchoices(data->datatypes, this);
-    job.data = std::move(data);
+    job.record = std::move(data);
     return job;
 }
 
@@ -257,7 +257,7 @@ void TclusterForm::showTree(cl::Result result, const Job& job)
         return;
     }
     clearStale();
-    m_data = job.data;
+    m_data = job.record;
     m_result = std::move(result);
     m_options = job.options;
     m_everShown = true;

@@ -5,6 +5,7 @@
 
 #include "graph/ui/plotwindow.h"
 #include "multivariate/cluster.h"
+#include "multivariate/distancejob.h"
 #include "numlib/mixeddist.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
@@ -40,13 +41,7 @@ public:
 private:
     // A run's selection, its input and options read from the window, and the
     // choices of a mixed index; a refusal of the selection in `error`.
-    struct Job {
-        std::shared_ptr<numlib::Tmyarray> data;
-        multivariate::cluster::Input input;
-        multivariate::cluster::Options options;
-        std::optional<numlib::MixedChoices> mixed;
-        std::string error;
-    };
+    using Job = multivariate::DistanceJob<multivariate::cluster::Input, multivariate::cluster::Options>;
     // The options read now and checked on `data` (their messages shown);
     // nothing when a check stops the run.
     std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> data);

@@ -137,8 +137,8 @@ void TneighjoinForm::computeFrom(Source source)
             return nj::compute(job.input, job.options, progress);
         },
         [this](nj::Result result, const Job& job) {
-            if (job.data != m_data) {
-                m_data = job.data;
+            if (job.record != m_data) {
+                m_data = job.record;
                 rootCombo->clear();
                 rootCombo->addItem("Final branch");
                 for (const auto& name : m_data->rownames)

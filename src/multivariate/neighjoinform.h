@@ -5,6 +5,7 @@
 // tree saved as a Nexus file or added to the document's tree collection.
 
 #include "graph/ui/plotwindow.h"
+#include "multivariate/distancejob.h"
 #include "multivariate/neighjoin.h"
 #include "numlib/mixeddist.h"
 #include "numlib/records.h"
@@ -43,13 +44,7 @@ public:
 private:
     // A run's selection with its input, options and "Mixed" choices;
     // `error` refuses the selection.
-    struct Job {
-        std::shared_ptr<numlib::Tmyarray> data;
-        multivariate::neighjoin::Input input;
-        multivariate::neighjoin::Options options;
-        std::optional<numlib::MixedChoices> mixed;
-        std::string error;
-    };
+    using Job = multivariate::DistanceJob<multivariate::neighjoin::Input, multivariate::neighjoin::Options>;
     // The job of `data` with the options read now (a new selection rooted on
     // the final branch); empty after a refusal of the options (its text shown).
     std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> data);

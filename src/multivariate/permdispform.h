@@ -4,6 +4,7 @@
 // to the group centroids.
 
 #include "graph/ui/plotwindow.h"
+#include "multivariate/distancejob.h"
 #include "multivariate/permdisp.h"
 #include "numlib/mixeddist.h"
 #include "numlib/records.h"
@@ -34,13 +35,7 @@ public:
 private:
     // A run's selection with its input, options and "Mixed" choices;
     // `error` refuses the selection.
-    struct Job {
-        std::shared_ptr<numlib::Tmyarray> record;
-        multivariate::permdisp::Input input;
-        multivariate::permdisp::Options options;
-        std::optional<numlib::MixedChoices> mixed;
-        std::string error;
-    };
+    using Job = multivariate::DistanceJob<multivariate::permdisp::Input, multivariate::permdisp::Options>;
     // The job of `record` with the count and index read now; empty after a
     // refused count (its text shown).
     std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> record);

@@ -4,6 +4,7 @@
 // computation as the window's task.
 
 #include "base/messages.h"
+#include "multivariate/distancejob.h"
 #include "multivariate/permtestpages.h"
 #include "numlib/mixeddist.h"
 #include "ui/analysisform.h"
@@ -74,13 +75,7 @@ protected:
     bool runPermTest(const RecordSource& source, MakeOptions options, Compute compute, Show show)
     {
         using Options = std::invoke_result_t<MakeOptions&, int>;
-        struct Job {
-            std::shared_ptr<numlib::Tmyarray> record;
-            Input input;
-            Options options;
-            std::optional<numlib::MixedChoices> mixed;
-            std::string error;
-        };
+        using Job = DistanceJob<Input, Options>;
         // The count, the input and the "Mixed" choices, read on the GUI thread.
         auto jobOf = [this, &options](std::shared_ptr<numlib::Tmyarray> record) -> std::optional<Job> {
             const std::optional<int> count = readPermutations();
