@@ -3,6 +3,7 @@
 // exponent, the scatter plot of two coordinates, and the score table.
 
 #include "graph/ui/plotwindow.h"
+#include "multivariate/distancejob.h"
 #include "multivariate/pco.h"
 #include "numlib/mixeddist.h"
 #include "numlib/records.h"
@@ -34,12 +35,7 @@ public:
 
 private:
     // A run's selection with its input, options and "Mixed" choices.
-    struct Job {
-        std::shared_ptr<numlib::Tmyarray> record;
-        multivariate::pco::Input input;
-        multivariate::pco::Options options;
-        std::optional<numlib::MixedChoices> mixed;
-    };
+    using Job = multivariate::DistanceJob<multivariate::pco::Input, multivariate::pco::Options>;
     // The job of `record` with the index and exponent read now.
     Job jobOf(std::shared_ptr<numlib::Tmyarray> record);
     // The computation of the job `source` gives; its selection becomes the
