@@ -1,5 +1,6 @@
 #include "multivariate/clusterform.h"
 
+#include "multivariate/indexcombo.h"
 #include "multivariate/radiogroup.h"
 #include "multivariate/treefiles.h"
 #include "multivariate/treeplotframe.h"
@@ -146,7 +147,7 @@ std::optional<TclusterForm::Job> TclusterForm::jobOf(std::shared_ptr<numlib::Tmy
 {
     cl::Options o;
     o.method = static_cast<cl::Method>(std::clamp(algoCombo->currentIndex(), 0, 2));
-    o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    o.index = multivariate::distanceIndex(corrCombo);
     o.constraint = stratRadio->isChecked()   ? cl::Constraint::Stratigraphic
                    : groupRadio->isChecked() ? cl::Constraint::Groups
                                              : cl::Constraint::None;

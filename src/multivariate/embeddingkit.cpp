@@ -1,6 +1,7 @@
 #include "multivariate/embeddingkit.h"
 
 #include "graph/ui/imageplotbox.h"
+#include "multivariate/indexcombo.h"
 #include "multivariate/plotchecks.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
@@ -9,8 +10,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
-
-#include <algorithm>
 
 namespace multivariate {
 
@@ -70,7 +69,7 @@ void EmbeddingKit::showResult(std::shared_ptr<numlib::Tmyarray> record)
 
 int EmbeddingKit::chosenIndex(ui::RunOptions& runOptions) const
 {
-    const int index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    const int index = distanceIndex(corrCombo);
     runOptions.random = index == numlib::kRaupCrick;
     if (index == numlib::kMixed)
         runOptions.mixedTypes = m_fetched->datatypes;

@@ -1,6 +1,7 @@
 #include "multivariate/kmedoidsform.h"
 
 #include "multivariate/clusterdistance.h"
+#include "multivariate/indexcombo.h"
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
 #include "ui/controls.h"
@@ -64,7 +65,7 @@ void TkmedoidsForm::compute()
 
 int TkmedoidsForm::index() const
 {
-    return std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    return multivariate::distanceIndex(corrCombo);
 }
 
 TkmedoidsForm::Job TkmedoidsForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record)

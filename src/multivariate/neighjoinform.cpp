@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "graph/ui/imageplotbox.h"
+#include "multivariate/indexcombo.h"
 #include "multivariate/treefiles.h"
 #include "multivariate/treeplotframe.h"
 #include "numlib/distances.h"
@@ -94,7 +95,7 @@ std::optional<TneighjoinForm::Job> TneighjoinForm::jobOf(std::shared_ptr<numlib:
     // A new selection is rooted on the final branch.
     const bool fresh = data != m_data;
     nj::Options o;
-    o.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    o.index = multivariate::distanceIndex(corrCombo);
     o.outgroup = fresh ? 0 : std::max(rootCombo->currentIndex(), 0);
     const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
     if (!boot) {

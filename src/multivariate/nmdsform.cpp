@@ -5,6 +5,7 @@
 #include "graph/core/lines.h"
 #include "graph/core/texts.h"
 #include "graph/ui/imageplotbox.h"
+#include "multivariate/indexcombo.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
 #include "multivariate/radiogroup.h"
@@ -149,8 +150,7 @@ void TnmdsForm::recompute()
             if (!envn)
                 return std::nullopt;
             nmds::Options options;
-            options.index =
-                std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+            options.index = multivariate::distanceIndex(corrCombo);
             options.dims = dim3DRadio->isChecked() ? 3 : 2;
             options.envn = *envn;
             if (record->numrows < 2 || record->numcolumns - options.envn < 2) {

@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "graph/ui/imageplotbox.h"
+#include "multivariate/indexcombo.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
 #include "numlib/distances.h"
@@ -83,7 +84,7 @@ void TpcoForm::recompute()
 TpcoForm::Job TpcoForm::jobOf(std::shared_ptr<numlib::Tmyarray> record)
 {
     Job job;
-    job.options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    job.options.index = multivariate::distanceIndex(corrCombo);
     job.options.exponent = kExponents[std::clamp(exponentCombo->currentIndex(), 0, 3)];
     job.input = pco::inputOf(*record, this);
     // "Mixed" asks here, on the GUI thread; the task uses the answer.

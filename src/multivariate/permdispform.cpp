@@ -4,6 +4,7 @@
 #include "graph/core/boxhistogram.h"
 #include "graph/core/colormaps.h"
 #include "graph/ui/imageplotbox.h"
+#include "multivariate/indexcombo.h"
 #include "multivariate/permtestpages.h"
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
@@ -78,7 +79,7 @@ std::optional<TpermdispForm::Job> TpermdispForm::jobOf(std::shared_ptr<numlib::T
     if (!count)
         return std::nullopt;
     Job job;
-    job.options.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    job.options.index = multivariate::distanceIndex(corrCombo);
     job.options.permutations = *count;
     const numlib::Tmyarray& rec = *record;
     permdisp::Input& input = job.input;

@@ -1,5 +1,6 @@
 #include "multivariate/permtestpages.h"
 
+#include "multivariate/indexcombo.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/readcount.h"
@@ -47,7 +48,7 @@ distperm::Data permTestData(const numlib::Tmyarray& record, const QComboBox* cor
     d.arr = record.arr;
     d.n = record.numrows;
     d.ncols = record.numcolumns;
-    d.index = std::clamp(corrCombo->currentIndex(), 0, static_cast<int>(numlib::kDistanceNames.size()) - 1);
+    d.index = distanceIndex(corrCombo);
     d.datatypes = record.datatypes;
     d.owner = owner;
     return d;
