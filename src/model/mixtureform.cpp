@@ -57,15 +57,19 @@ TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
                 m_plot.numbins = binsSpin->value();
                 columnsPlot();
             }));
-    auto edited = [this](QLineEdit* edit, double& field) {
-        const auto v = base::tryParseReal(edit->text().toStdString(), base::decimalSeparator());
-        if (!v)
+    // Half-typed edges (a text that is no number yet, or a start not below
+    // the end) leave the plot as it is.
+    auto edgesChanged = [this] {
+        const auto start = base::tryParseReal(startEdit->text().toStdString(), base::decimalSeparator());
+        const auto end = base::tryParseReal(endEdit->text().toStdString(), base::decimalSeparator());
+        if (!start || !end || !(*start < *end))
             return;
-        field = *v;
+        m_plot.start = *start;
+        m_plot.end = *end;
         columnsPlot();
     };
-    connect(startEdit, &QLineEdit::textChanged, this, whenIdle([this, edited] { edited(startEdit, m_plot.start); }));
-    connect(endEdit, &QLineEdit::textChanged, this, whenIdle([this, edited] { edited(endEdit, m_plot.end); }));
+    connect(startEdit, &QLineEdit::textChanged, this, whenIdle(edgesChanged));
+    connect(endEdit, &QLineEdit::textChanged, this, whenIdle(edgesChanged));
     for (QCheckBox* box : {kdeCheck, flipCheck})
         connect(box, &QCheckBox::toggled, this, whenIdle([this] { columnsPlot(); }));
 }

@@ -73,6 +73,10 @@ TEST_F(MixtureWindow, FaithfulFitTablesAndFailure)
     f->startEdit->setText("40");
     EXPECT_EQ(f->plotCount(), plots + 2);
     EXPECT_EQ(f->startEdit->text(), "40");
+    // A start at or above the end is not taken: no histogram upside down.
+    f->startEdit->setText("200");
+    f->endEdit->setText("5");
+    EXPECT_EQ(f->plotCount(), plots + 2);
     f->flipCheck->setChecked(true);
     EXPECT_EQ(f->graph()->xlabeltext, "Frequency");
 
