@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include "base/messages.h"
+#include "ui/nameonlytypes.h"
 #include "ui/programinfo.h"
 
 #include <QApplication>
@@ -203,10 +204,13 @@ std::optional<QString> Dialogs::openFile(const QString& caption, const QString& 
             return answer->value;
         return std::nullopt;
     }
-    const QString path = QFileDialog::getOpenFileName(dialogParent(), caption, folder, qtFilters);
-    if (path.isEmpty())
+    NameOnlyTypes types; // outlives the dialog
+    QFileDialog dialog(dialogParent(), caption, folder, qtFilters);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setIconProvider(&types);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return path;
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<SaveFileAnswer> Dialogs::saveFile(const QString& caption, const QString& filters,
@@ -225,10 +229,12 @@ std::optional<SaveFileAnswer> Dialogs::saveFile(const QString& caption, const QS
             result.path = answer->value;
             result.filterIndex = answer->filterIndex;
         } else {
+            NameOnlyTypes types; // outlives the dialog
             QFileDialog dialog(dialogParent(), caption, folder, qtFilters);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
             dialog.setDefaultSuffix(defaultSuffix);
+            dialog.setIconProvider(&types);
             if (!initialName.isEmpty())
                 dialog.selectFile(initialName);
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

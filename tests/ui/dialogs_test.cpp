@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "ui/dialogs.h"
+#include "ui/nameonlytypes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -144,6 +145,23 @@ TEST(Dialogs, AnUnscriptedDialogIsReportedAndAnsweredNo)
     EXPECT_TRUE(failures[0].contains("next scripted: Error"));
     EXPECT_EQ(script.unexpected().size(), 2u);
     EXPECT_EQ(script.pending(), 1u);
+}
+
+TEST(Dialogs, FileTypesAreNamedWithoutReadingTheFile)
+{
+    // A file without an extension that starts like a PDF: a type taken from
+    // its content would be "PDF document"; the dialogs' types never read it.
+    QTemporaryDir dir;
+    for (const char* name : {"report", "report.pdf"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n");
+    }
+    const QString bare = ui::NameOnlyTypes().type(QFileInfo(dir.filePath("report")));
+    EXPECT_FALSE(bare.contains("PDF")) << bare.toStdString();
+    EXPECT_FALSE(bare.isEmpty());
+    // The extension still names the type.
+    EXPECT_TRUE(ui::NameOnlyTypes().type(QFileInfo(dir.filePath("report.pdf"))).contains("PDF"));
 }
 
 TEST(Dialogs, FilterPairsBecomeQtFilters)
