@@ -242,8 +242,7 @@ TEST(Linmod, SlopeComparisonEqualsR)
             EXPECT_EQ(r.equalSlopes->F, e.F);
             EXPECT_EQ(r.equalSlopes->p, e.p);
             const std::string text = lm::comparetext(r, lm::Options{.method = method});
-            EXPECT_NE(text.find("<b><i>F</i>:</b> 10.201<br><b>p(same slope):</b> 7.1901E-5<br>"),
-                      std::string::npos)
+            EXPECT_NE(text.find("<b><i>F</i>:</b> 10.201<br><b>p(same slope):</b> 7.1901E-5<br>"), std::string::npos)
                 << text;
         } else {
             const lm::CommonSlope c = lm::commonslope(m, method == lm::Method::RMA);
