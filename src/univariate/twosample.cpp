@@ -46,6 +46,18 @@ std::string heading(const Sides& s, int x, int a, int b)
            ind(b) + std::to_string(s.valid2) + "<br>";
 }
 
+// The Monte Carlo permutation p, then the exact one where it was computed (that
+// line without its break), each as "p (same `what`)" at stop x, its value at
+// stop v.
+std::string permutationLines(const PermutationP& r, const char* what, int x, int v)
+{
+    const std::string label = ind(x) + "<b><i>p</i> (same " + what + ")</b>:" + ind(v);
+    std::string out = "<b>Monte Carlo permutation:</b>" + label + num(r.permP) + "<br>";
+    if (r.exact)
+        out += "<b>Exact permutation:</b>" + label + num(r.exactP);
+    return out;
+}
+
 // Bootstrap order statistics lo and hi of B sorted replicates, raised to 1.
 void bootranks(std::int32_t B, std::int32_t& lo, std::int32_t& hi)
 {
@@ -468,11 +480,9 @@ std::string report(const TtestResult& r)
            num(r.p) + ind(440) + "<b>Critical <i>t</i> value (p=0.05):</b>" + ind(600) + num(r.tcrit) + "<br>";
     out += "<b>Uneq. var. <i>t</i> :</b>" + ind(100) + num(std::fabs(r.welchT)) + ind(220) +
            "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.welchP) + "<br>";
-    out += "<b>Monte Carlo permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.permP) +
-           "<br>";
+    out += permutationLines(r, "mean", 220, 320);
     if (r.exact)
-        out +=
-            "<b>Exact permutation:</b>" + ind(220) + "<b><i>p</i> (same mean)</b>:" + ind(320) + num(r.exactP) + "<br>";
+        out += "<br>";
     out += "<br><b>Bayes factor:</b>" + ind(220) + numlib::formatfromlog(r.lnBayes, 4) + ind(410) +
            "<b>Cohen\u00B4s <i>D</i>:</b>" + ind(540) + num(r.cohenD, 4) + "<br>";
     out += bayesverdict(r.lnBayes) + ind(540) + cohenclass(r.cohenD) + " effect size<br>";
@@ -524,11 +534,7 @@ std::string report(const FtestResult& r)
     out += "<b><i>F</i> :</b>" + ind(100) + num(r.F) + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(r.p) +
            "<br>";
     out += "<b>Critical <i>F</i> value (p=0.05):</b>" + ind(200) + num(r.Fcrit) + "<br>";
-    out += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(r.permP) +
-           "<br>";
-    if (r.exact)
-        out += "<b>Exact permutation:</b>" + ind(200) + "<b><i>p</i> (same var.)</b>:" + ind(310) + num(r.exactP);
-    return out;
+    return out + permutationLines(r, "var.", 200, 310);
 }
 
 // --- Mann-Whitney ---------------------------------------------------------------------------
@@ -744,15 +750,17 @@ MannResult manntests(const Twosample& s, const Options& options, const base::Pro
 {
     MannWhitney mw;
     mw.mannwhit(s.vec1, s.vec2, s.N1, s.N2, options.mannpermN, progress);
-    return {.sides = sidesOf(s),
-            .meanRank1 = mw.sum1 / s.N1,
-            .meanRank2 = mw.sum2 / s.N2,
-            .U = mw.u,
-            .z = mw.zz,
-            .p = mw.sig,
-            .permP = mw.permsig,
-            .exact = mw.exact,
-            .exactP = mw.exactsig};
+    MannResult r;
+    r.permP = mw.permsig;
+    r.exact = mw.exact;
+    r.exactP = mw.exactsig;
+    r.sides = sidesOf(s);
+    r.meanRank1 = mw.sum1 / s.N1;
+    r.meanRank2 = mw.sum2 / s.N2;
+    r.U = mw.u;
+    r.z = mw.zz;
+    r.p = mw.sig;
+    return r;
 }
 
 std::string report(const MannResult& r)
@@ -763,11 +771,7 @@ std::string report(const MannResult& r)
     out += "<b>Mann-Whitn <i>U </i>:</b>" + ind(100) + num(r.U) + "<br>";
     out += "<b><i>z</i> :</b>" + ind(100) + num(r.z) + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(r.p) +
            "<br>";
-    out += "<b>Monte Carlo permutation:</b>" + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(r.permP) +
-           "<br>";
-    if (r.exact)
-        out += "<b>Exact permutation:</b>" + ind(200) + "<b><i>p</i> (same med.)</b>:" + ind(310) + num(r.exactP);
-    return out;
+    return out + permutationLines(r, "med.", 200, 310);
 }
 
 // --- Mood median test -----------------------------------------------------------------------

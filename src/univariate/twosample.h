@@ -69,7 +69,14 @@ struct Interval {
     double lo = 0.0, hi = 0.0;
 };
 
-struct TtestResult {
+// The permutation p of a test: Monte Carlo always, exact for small samples.
+struct PermutationP {
+    double permP = 1.0;  // Monte Carlo permutation p
+    bool exact = false;  // at most kMaxExactTotal values: exactP was computed
+    double exactP = 1.0; // exact permutation p
+};
+
+struct TtestResult : PermutationP {
     Sides sides;
     double mean1 = 0.0, mean2 = 0.0, var1 = 0.0, var2 = 0.0;
     Interval conf1, conf2;                            // 95% t intervals of the means
@@ -80,33 +87,24 @@ struct TtestResult {
     double t = 0.0, p = 1.0;                          // pooled-variance t (signed) and its two-tailed p
     double tcrit = 0.0;                               // two-tailed critical t at p = 0.05
     double welchT = 0.0, welchDf = 0.0, welchP = 1.0; // unequal-variance t, its degrees of freedom and p
-    double permP = 1.0;                               // Monte Carlo permutation p
-    bool exact = false;                               // at most kMaxExactTotal values: exactP was computed
-    double exactP = 1.0;                              // exact permutation p, count / splits
     double lnBayes = 0.0;                             // ln of the Bayes factor for unequal means
     double cohenD = 0.0;                              // Cohen's D
 };
 
-struct FtestResult {
+struct FtestResult : PermutationP {
     Sides sides;
     double var1 = 0.0, var2 = 0.0;
     bool zeroVariance = false;   // a sample is constant: no test below was made
     double F = 0.0, p = 1.0;     // larger over smaller variance and its two-tailed p
     double df1 = 0.0, df2 = 0.0; // F's degrees of freedom
     double Fcrit = 0.0;          // critical F at p = 0.05
-    double permP = 1.0;          // Monte Carlo permutation p
-    bool exact = false;          // at most kMaxExactTotal values: exactP was computed
-    double exactP = 1.0;
 };
 
-struct MannResult {
+struct MannResult : PermutationP {
     Sides sides;
     double meanRank1 = 0.0, meanRank2 = 0.0;
     double U = 0.0;          // the smaller of U and N1 N2 - U
     double z = 0.0, p = 1.0; // normal approximation with continuity correction
-    double permP = 1.0;      // Monte Carlo permutation p
-    bool exact = false;      // at most kMaxExactTotal values: exactP was computed
-    double exactP = 1.0;
 };
 
 struct MoodResult {
