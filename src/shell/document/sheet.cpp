@@ -422,7 +422,6 @@ bool Sheet::resize(int rowCount, int colCount)
                 rewriteColumn(c, rowCount, [](const TextColumn*, ColumnBuilder&) {});
     }
     m_rows = rowCount;
-    ++m_revision;
     changedLayout();
     return true;
 }
@@ -449,7 +448,6 @@ bool Sheet::insertRows(int at, int count)
         return false;
     moveRows(at, at, count);
     m_rows += count;
-    ++m_revision;
     changedLayout();
     return true;
 }
@@ -461,7 +459,6 @@ void Sheet::deleteRows(int at, int count)
     count = std::min(count, m_rows - at);
     moveRows(at, at + count, -count);
     m_rows -= count;
-    ++m_revision;
     changedLayout();
 }
 
@@ -476,7 +473,6 @@ bool Sheet::insertColumns(int at, int count)
     auto& table = tableForWrite();
     table.insert(table.begin() + at, static_cast<std::size_t>(count), nullptr);
     m_cols += count;
-    ++m_revision;
     changedLayout();
     return true;
 }
@@ -489,7 +485,6 @@ void Sheet::deleteColumns(int at, int count)
     auto& table = tableForWrite();
     table.erase(table.begin() + at, table.begin() + at + count);
     m_cols -= count;
-    ++m_revision;
     changedLayout();
 }
 
@@ -523,7 +518,6 @@ bool Sheet::permuteRows(int first, std::span<const int> sourceRows)
                                     std::numeric_limits<std::size_t>::max() >> 1, out);
         });
     }
-    ++m_revision;
     changedLayout();
     return true;
 }
@@ -545,7 +539,6 @@ void Sheet::restore(const SheetSnapshot& snapshot)
     m_cols = snapshot.m_cols;
     // Shared with the snapshot: the first write copies it (use count above 1).
     m_table = std::const_pointer_cast<ColumnTable>(snapshot.m_table);
-    ++m_revision;
     changedLayout();
 }
 
@@ -576,6 +569,7 @@ void Sheet::changedCells(int left, int top, int right, int bottom)
 
 void Sheet::changedLayout()
 {
+    ++m_revision;
     m_pending = true;
     m_pendingChange = SheetChange{true, 0, 0, -1, -1};
     if (m_updateDepth == 0) {

@@ -272,6 +272,7 @@ private:
     // `by` rows (down when positive), the rows between left empty.
     void moveRows(int at, int from, int by);
     void changedCells(int left, int top, int right, int bottom);
+    // A new revision whose rows or columns changed, told to the listeners.
     void changedLayout();
     void notify(const SheetChange& change);
 
