@@ -5,6 +5,8 @@
 
 #include "scripting/callnodes.h"
 
+#include <optional>
+
 namespace scripting {
 namespace evaluator {
 
@@ -94,6 +96,17 @@ inline bool truth(const Value& v, char separator)
     return v.kind() == ValueKind::Boolean ? v.boolean() : v.toBoolean(separator);
 }
 
+// Where a pass of a loop's body that gave `fl` takes the loop: on (nothing),
+// or out of it with the flow the loop gives.
+inline std::optional<Flow> loopExit(Flow fl)
+{
+    if (fl == Flow::Break)
+        return Flow::Normal;
+    if (fl == Flow::Exit)
+        return fl;
+    return std::nullopt;
+}
+
 struct IfStmt final : SNode {
     ENodePtr condition;
     SNodePtr then, otherwise; // either may be null
@@ -117,11 +130,8 @@ struct WhileStmt final : SNode {
                 return Flow::Normal;
             if (!body)
                 continue;
-            const Flow fl = body->exec(s, f);
-            if (fl == Flow::Break)
-                return Flow::Normal;
-            if (fl == Flow::Exit)
-                return fl;
+            if (const auto out = loopExit(body->exec(s, f)))
+                return *out;
             s.pos = pos;
         }
     }
@@ -135,11 +145,8 @@ struct RepeatStmt final : SNode {
         step(s, pos);
         for (;;) {
             tick(s);
-            const Flow fl = body.exec(s, f);
-            if (fl == Flow::Break)
-                return Flow::Normal;
-            if (fl == Flow::Exit)
-                return fl;
+            if (const auto out = loopExit(body.exec(s, f)))
+                return *out;
             if (truth(condition->eval(s, f), s.separator()))
                 return Flow::Normal;
         }
@@ -165,13 +172,9 @@ struct ForStmt final : SNode {
                 slot = Value(static_cast<double>(i));
             else
                 slot.setInteger(i);
-            if (body) {
-                const Flow fl = body->exec(s, f);
-                if (fl == Flow::Break)
-                    return Flow::Normal;
-                if (fl == Flow::Exit)
-                    return fl;
-            }
+            if (body)
+                if (const auto out = loopExit(body->exec(s, f)))
+                    return *out;
             if (i == b)
                 return Flow::Normal;
         }
