@@ -231,22 +231,9 @@ shell::Document* mainDocument()
 
 const TarrayI* groupNumbers(const numlib::Tmyarray& arr, std::int64_t k)
 {
-    switch (k) {
-    case 1:
-        return &arr.group1nums;
-    case 2:
-        return &arr.group2nums;
-    case 3:
-        return &arr.group3nums;
-    case 4:
-        return &arr.group4nums;
-    case 5:
-        return &arr.group5nums;
-    case 6:
-        return &arr.group6nums;
-    default:
-        return nullptr;
-    }
+    const TarrayI* const groups[] = {&arr.group1nums, &arr.group2nums, &arr.group3nums,
+                                     &arr.group4nums, &arr.group5nums, &arr.group6nums};
+    return k >= 1 && k <= 6 ? groups[k - 1] : nullptr;
 }
 
 } // namespace
