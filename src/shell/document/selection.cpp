@@ -46,6 +46,24 @@ std::string invalidValueMessage(const std::string& normalised, std::string_view 
     return m;
 }
 
+// The value of the cell in column c, row r of the sheet, MISSING when it is
+// empty; `buf` holds its normalised text. Not a number: nothing after the
+// invalid-value message naming the column `colName`, or MISSING when
+// `silent`.
+std::optional<double> valueOrMissing(const Sheet& sheet, int c, int r, std::string& buf, std::string_view colName,
+                                     bool silent = false)
+{
+    const std::string_view t = sheet.text(c, r);
+    if (t.empty())
+        return MISSING;
+    if (const auto value = cellValue(t, buf))
+        return value;
+    if (silent)
+        return MISSING;
+    base::showError(invalidValueMessage(buf, sheet.text(kNameCol, r), colName));
+    return std::nullopt;
+}
+
 // Group labels of one group column: trimmed, case kept, numbered from 1 in
 // order of first appearance; labels equal without regard to letter case are
 // one label, written as first met; the exact text "?" is a missing label.
@@ -275,19 +293,11 @@ bool getarray(const Sheet& sheet, const SelectionState& selection, TmyarrayP& ar
         rec->datatypes.emplace_back(sheet.text(c, kTypeRow));
         rec->datacolnums[static_cast<std::size_t>(k)] = c;
         for (int i = 1; i <= rec->numrows; ++i) {
-            const int r = firstRow + i - 1;
-            const std::string_view t = sheet.text(c, r);
-            double v = MISSING;
-            if (!t.empty()) {
-                const auto value = cellValue(t, buf);
-                if (!value) {
-                    base::showError(invalidValueMessage(buf, sheet.text(kNameCol, r), sheet.text(c, kNameRow)));
-                    return false;
-                }
-                v = *value;
-            }
-            rec->arr[i][k] = v;
-            anyValid = anyValid || v != MISSING;
+            const auto v = valueOrMissing(sheet, c, firstRow + i - 1, buf, sheet.text(c, kNameRow));
+            if (!v)
+                return false;
+            rec->arr[i][k] = *v;
+            anyValid = anyValid || *v != MISSING;
         }
     }
     if (!anyValid && !acceptempty) {
@@ -372,19 +382,11 @@ bool getcolumns(const Sheet& sheet, const SelectionState& selection, TcolumnsP& 
             setlength(col->vec, col->nall + 1);
             int valid = 0;
             for (int k = 1; k <= col->nall; ++k) {
-                const int r = first + k - 1;
-                const std::string_view t = sheet.text(c, r);
-                double v = MISSING;
-                if (!t.empty()) {
-                    const auto value = cellValue(t, buf);
-                    if (!value && !silent) {
-                        base::showError(invalidValueMessage(buf, sheet.text(kNameCol, r), col->name));
-                        return false;
-                    }
-                    v = value.value_or(MISSING);
-                }
-                col->vec[static_cast<std::size_t>(k)] = v;
-                if (v != MISSING)
+                const auto v = valueOrMissing(sheet, c, first + k - 1, buf, col->name, silent);
+                if (!v)
+                    return false;
+                col->vec[static_cast<std::size_t>(k)] = *v;
+                if (*v != MISSING)
                     ++valid;
             }
             if (valid == 0) {
