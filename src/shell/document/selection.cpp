@@ -266,9 +266,10 @@ bool getarray(const Sheet& sheet, const SelectionState& selection, TmyarrayP& ar
     rec->firstcol = counted.front();
     rec->numrows = lastRow - firstRow + 1;
     const auto len = static_cast<std::ptrdiff_t>(rec->numrows) + 1;
-    for (TarrayI* nums :
-         {&rec->group1nums, &rec->group2nums, &rec->group3nums, &rec->group4nums, &rec->group5nums, &rec->group6nums})
-        setlength(*nums, len);
+    const std::array<TarrayI*, 6> nums = {&rec->group1nums, &rec->group2nums, &rec->group3nums,
+                                          &rec->group4nums, &rec->group5nums, &rec->group6nums};
+    for (TarrayI* n : nums)
+        setlength(*n, len);
     setlength(rec->rowcolors, len);
     fillRows(sheet, firstRow, rec->numrows, rec->rownames, rec->rowsymbols, rec->rowcolors);
 
@@ -311,8 +312,6 @@ bool getarray(const Sheet& sheet, const SelectionState& selection, TmyarrayP& ar
     }
     const std::array<StringList*, 6> names = {&rec->group1names, &rec->group2names, &rec->group3names,
                                               &rec->group4names, &rec->group5names, &rec->group6names};
-    const std::array<TarrayI*, 6> nums = {&rec->group1nums, &rec->group2nums, &rec->group3nums,
-                                          &rec->group4nums, &rec->group5nums, &rec->group6nums};
     const std::array<int*, 6> counts = {&rec->numgroups1, &rec->numgroups2, &rec->numgroups3,
                                         &rec->numgroups4, &rec->numgroups5, &rec->numgroups6};
     const std::array<std::string*, 6> titles = {&rec->group1name, &rec->group2name, &rec->group3name,
