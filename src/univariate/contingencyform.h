@@ -12,11 +12,6 @@
 #include <optional>
 #include <string>
 
-namespace ui {
-class ReportView;
-class ResultGrid;
-} // namespace ui
-
 class TcontingencyForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
