@@ -31,17 +31,14 @@ TimportfileForm::TimportfileForm(QWidget* parent) : QWidget(parent)
     ui::radioColumn(separatorGroup, shell::kSeparators,
                     {{&tabRadio, "tabRadio"}, {&whitespaceRadio, "whitespaceRadio"}, {&commaRadio, "commaRadio"}}, 0);
 
-    okButton = ui::named(new QPushButton("Import", this), "okButton");
-    cancelButton = ui::named(new QPushButton("Cancel", this), "cancelButton");
-    connect(okButton, &QPushButton::clicked, this, &TimportfileForm::okButtonClick);
-    connect(cancelButton, &QPushButton::clicked, this, &TimportfileForm::cancelButtonClick);
-
     auto* right = new QVBoxLayout;
     right->addWidget(columnGroup);
     right->addWidget(separatorGroup);
-    QBoxLayout* groups = importLayout(this, okButton, cancelButton);
+    QBoxLayout* groups = importLayout(this, "Import");
     groups->addWidget(rowGroup, 0, Qt::AlignTop);
     groups->addLayout(right);
+    connect(okButton, &QPushButton::clicked, this, &TimportfileForm::okButtonClick);
+    connect(cancelButton, &QPushButton::clicked, this, &TimportfileForm::cancelButtonClick);
 }
 
 TimportfileForm::~TimportfileForm()

@@ -42,8 +42,6 @@ public:
     QRadioButton* tabRadio = nullptr;        // "Tab" (checked)
     QRadioButton* whitespaceRadio = nullptr; // "Whitespace"
     QRadioButton* commaRadio = nullptr;      // "Comma"
-    QPushButton* okButton = nullptr;         // "Import"
-    QPushButton* cancelButton = nullptr;     // "Cancel"
 
     // Splits the file's bytes into lines (decoded by byte-order mark, UTF-8
     // or Windows-1252), checks the separator they agree on and shows the

@@ -28,8 +28,10 @@ void ImportChoices::buildImportChoices(QWidget* owner)
                     1);
 }
 
-QBoxLayout* ImportChoices::importLayout(QWidget* owner, QPushButton* okButton, QPushButton* cancelButton)
+QBoxLayout* ImportChoices::importLayout(QWidget* owner, const char* ok)
 {
+    okButton = ui::named(new QPushButton(ok, owner), "okButton");
+    cancelButton = ui::named(new QPushButton("Cancel", owner), "cancelButton");
     okButton->setDefault(true);
     auto* groups = new QHBoxLayout;
     auto* buttons = new QHBoxLayout;
@@ -48,14 +50,11 @@ TimportsettingsForm::TimportsettingsForm(QWidget* parent) : QDialog(parent)
     setWindowTitle("Form1");
     setModal(true);
     buildImportChoices(this);
-    okButton = ui::named(new QPushButton("OK", this), "okButton");
-    cancelButton = ui::named(new QPushButton("Cancel", this), "cancelButton");
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-
-    QBoxLayout* groups = importLayout(this, okButton, cancelButton);
+    QBoxLayout* groups = importLayout(this, "OK");
     groups->addWidget(rowGroup);
     groups->addWidget(columnGroup, 0, Qt::AlignTop);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 shell::ImportLayout ImportChoices::chosenLayout() const

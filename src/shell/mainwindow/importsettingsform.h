@@ -7,7 +7,8 @@
 
 #include <QDialog>
 
-// The two radio groups of the import windows: what the rows and the columns hold.
+// The two radio groups of the import windows, what the rows and the columns
+// hold, and the windows' two buttons.
 struct ImportChoices {
     QGroupBox* rowGroup = nullptr;           // "Rows contain"
     QRadioButton* norowRadio = nullptr;      // "Only data cells"
@@ -18,23 +19,22 @@ struct ImportChoices {
     QRadioButton* nocolumnRadio = nullptr;   // "Only data cells"
     QRadioButton* columnnameRadio = nullptr; // "Names, data" (checked)
     QRadioButton* columntypeRadio = nullptr; // "Types, names, data"
+    QPushButton* okButton = nullptr;         // the caption its window gives; the default
+    QPushButton* cancelButton = nullptr;     // "Cancel"
 
     // Builds the groups into their owner, "Names, data" checked in both.
     void buildImportChoices(QWidget* owner);
     // The start cell the groups' choices give.
     shell::ImportLayout chosenLayout() const;
     // The import windows' layout: a row for the groups, returned empty, above
-    // the default okButton and cancelButton at the right.
-    static QBoxLayout* importLayout(QWidget* owner, QPushButton* okButton, QPushButton* cancelButton);
+    // okButton, captioned `ok`, and cancelButton at the right, both made here.
+    QBoxLayout* importLayout(QWidget* owner, const char* ok);
 };
 
 class TimportsettingsForm : public QDialog, public ImportChoices {
     Q_OBJECT
 public:
     explicit TimportsettingsForm(QWidget* parent = nullptr);
-
-    QPushButton* okButton = nullptr;     // "OK"
-    QPushButton* cancelButton = nullptr; // "Cancel"
 
     // The start cell the choices give.
     shell::ImportLayout layout() const;
