@@ -374,11 +374,7 @@ void TgriddingForm::fillcrossval()
         return;
     const gr::Points& p = m_result->input.points;
     // Estimates only from this grid's own cross-validation.
-    const std::vector<StringList> rows = gr::crossvaltable(p, m_result->arrzjack);
-    crossvalGrid->setSize(6, static_cast<int>(rows.size()));
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < 6; ++c)
-            crossvalGrid->setCell(c, r, rows[r][c]);
+    crossvalGrid->setCells(gr::crossvaltable(p, m_result->arrzjack));
     mseLabel->setText(QString::fromStdString(gr::meansquarederror(p, m_result->arrzjack)));
 }
 

@@ -76,11 +76,7 @@ void TneighbourForm::computeFrom(Source source)
             m_points = std::move(points);
             m_result = std::move(r);
             HTMLText1->setText(nb::report(*m_result));
-            const std::vector<StringList> rows = nb::table(*m_result);
-            Grid1->setSize(2, static_cast<int>(rows.size()));
-            for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-                for (int c = 0; c < 2; ++c)
-                    Grid1->setCell(c, i, rows[i][c]);
+            Grid1->setCells(nb::table(*m_result));
             const int bins = std::min(graph::scottbins(m_result->nndists), 1000);
             if (binsSpin->value() != bins)
                 binsSpin->setValue(bins); // redraws

@@ -111,11 +111,7 @@ void TpointalignForm::filltable()
 {
     if (!m_result)
         return;
-    const std::vector<StringList> rows = pa::filltable(m_points, *m_result);
-    Grid1->setSize(3, static_cast<int>(rows.size()));
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-        for (int c = 0; c < 3; ++c)
-            Grid1->setCell(c, i, rows[i][c]);
+    Grid1->setCells(pa::filltable(m_points, *m_result));
 }
 
 void TpointalignForm::columnsPlot()

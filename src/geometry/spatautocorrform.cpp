@@ -102,9 +102,5 @@ void TspatautocorrForm::fillGrid()
 {
     if (!m_classes)
         return;
-    const std::vector<StringList> rows = sa::table(*m_classes);
-    Grid1->setSize(4, static_cast<int>(rows.size()));
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-        for (int c = 0; c < 4; ++c)
-            Grid1->setCell(c, i, rows[i][c]);
+    Grid1->setCells(sa::table(*m_classes));
 }
