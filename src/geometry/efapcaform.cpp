@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -37,11 +36,8 @@ TefapcaForm::TefapcaForm(QWidget* owner) : OutlineComponentsKit(owner, descripti
 {
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
-    summary.add(new QLabel("Groups", summary.page));
-    groupsCombo =
-        summary.add(ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, summary.page));
-    summary.add(new QLabel("Bootstrap N:", summary.page));
-    bootNumber = summary.add(ui::countBox("bootNumber", "0", summary.page));
+    groupsCombo = views::addGroupsCombo(summary);
+    bootNumber = views::addLabelled(summary, "Bootstrap N:", ui::countBox("bootNumber", "0", summary.page));
     addComputeButton(summary, "Compute");
 
     views::OutlineViewsLayout layout;

@@ -31,12 +31,10 @@ TeigenshapesForm::TeigenshapesForm(QWidget* owner) : OutlineComponentsKit(owner,
 {
     const ui::SidePage summary = addSummaryPage();
     closedCheck = summary.add(ui::checkBox("Closed outline", "closedCheck", summary.page));
-    summary.add(new QLabel("Groups", summary.page));
-    groupsCombo =
-        summary.add(ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, summary.page));
+    groupsCombo = views::addGroupsCombo(summary);
     addComputeButton(summary, "Compute");
-    summary.add(new QLabel("Interpolated points:", summary.page));
-    pointsLabel = summary.add(ui::named(new QLabel(summary.page), "pointsLabel"));
+    pointsLabel =
+        views::addLabelled(summary, "Interpolated points:", ui::named(new QLabel(summary.page), "pointsLabel"));
 
     views::OutlineViewsLayout layout;
     layout.loadings = false;

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -39,18 +38,15 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : graph::PlotWindow(owner)
     PaintBox1 = views::buildPage(grc, *this, "Deformation", "PaintBox1", kBitmap);
     const ui::SidePage& deform = grc.side();
     deform.page->setObjectName("TabItemTPS");
-    deform.add(new QLabel("From shape", deform.page));
-    fromCombo = deform.add(ui::comboBox("fromCombo", {}, deform.page));
-    deform.add(new QLabel("To shape", deform.page));
-    toCombo = deform.add(ui::comboBox("toCombo", {}, deform.page));
+    fromCombo = views::addLabelled(deform, "From shape", ui::comboBox("fromCombo", {}, deform.page));
+    toCombo = views::addLabelled(deform, "To shape", ui::comboBox("toCombo", {}, deform.page));
     const auto addControls = [this](const ui::SidePage& page, const char* suffix, Controls& c, auto replot) {
         const QString s = suffix;
         c.vectors = page.add(ui::checkBox("Vectors", "vectorCheck" + s, page.page, true));
         c.grid = page.add(ui::checkBox("Grid", "splineCheck" + s, page.page, true));
         c.expansion = page.add(ui::checkBox("Expansion factors", "jacobiCheck" + s, page.page));
         c.links = page.add(ui::checkBox("Links", "linkCheck" + s, page.page, true));
-        page.add(new QLabel("Grid lines", page.page));
-        c.gridlines = page.add(ui::spinBox("gridlinesSpin" + s, 4, 50, 20, page.page));
+        c.gridlines = views::addLabelled(page, "Grid lines", ui::spinBox("gridlinesSpin" + s, 4, 50, 20, page.page));
         for (QCheckBox* box : {c.vectors, c.grid, c.expansion, c.links})
             connect(box, &QCheckBox::toggled, this, replot);
         connect(c.gridlines, &QSpinBox::valueChanged, this, replot);
@@ -68,10 +64,8 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : graph::PlotWindow(owner)
     PaintBox2 = views::buildPage(grc2, *this, "Partial warps", "PaintBox2", kBitmap);
     const ui::SidePage& warps = grc2.side();
     warps.page->setObjectName("TabItemPartwarps");
-    warps.add(new QLabel("Partial warp", warps.page));
-    compoCombo = warps.add(ui::comboBox("compoCombo", {}, warps.page));
-    warps.add(new QLabel("Amplification", warps.page));
-    scoreSpin = warps.add(ui::named(new QDoubleSpinBox(warps.page), "scoreSpin"));
+    compoCombo = views::addLabelled(warps, "Partial warp", ui::comboBox("compoCombo", {}, warps.page));
+    scoreSpin = views::addLabelled(warps, "Amplification", ui::named(new QDoubleSpinBox(warps.page), "scoreSpin"));
     scoreSpin->setRange(-10, 10);
     scoreSpin->setSingleStep(0.1);
     scoreSpin->setValue(1);

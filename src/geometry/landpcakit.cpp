@@ -37,14 +37,12 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, const ui::Description& 
     : LandmarkComponentsKit(owner, description, threeD)
 {
     const ui::SidePage summary = addSummaryPage();
-    summary.add(new QLabel("Groups", summary.page));
-    groupsCombo =
-        summary.add(ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, summary.page));
+    groupsCombo = views::addGroupsCombo(summary);
     summary.add(new QLabel("Missing values", summary.page));
     missingCombo = summary.add(ui::comboBox(
         "missingCombo", {"Mean value imputation", "Iterative imputation", "Pairwise deletion"}, summary.page));
-    summary.add(new QLabel("Bootstrap N:", summary.page));
-    bootNumber = summary.add(ui::countBox(threeD ? "bootEdit" : "bootNumber", "0", summary.page));
+    bootNumber = views::addLabelled(
+        summary, "Bootstrap N:", ui::countBox(threeD ? "bootEdit" : "bootNumber", "0", summary.page));
     addComputeButton(summary, "Recompute");
 
     m_views = views::addLandmarkViews(*this, {.scatter = {.grouplabels = true, .biplot = true}, .threeD = threeD},

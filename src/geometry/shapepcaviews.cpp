@@ -31,15 +31,24 @@ graph::ImagePlotBox* buildPage(graph::PlotPage& page, ui::AnalysisForm& form, co
     return box;
 }
 
+void addLabel(const ui::SidePage& page, const QString& caption)
+{
+    page.add(new QLabel(caption, page.page));
+}
+
+QComboBox* addGroupsCombo(const ui::SidePage& page)
+{
+    return addLabelled(page, "Groups",
+                       ui::comboBox("groupsCombo", {"Disregard", "Within-group", "Between-group"}, page.page));
+}
+
 std::pair<QComboBox*, QSpinBox*> addShapesPage(ui::AnalysisForm& form, graph::PlotPage& page, const QString& modesName,
                                                int maxModes, const std::function<void()>& changed)
 {
     buildPage(page, form, "Shapes", "PaintBox1");
     const ui::SidePage& shapes = page.side();
-    shapes.add(new QLabel("Shape:", shapes.page));
-    QComboBox* shape = shapes.add(ui::comboBox("shapeCombo", {}, shapes.page));
-    shapes.add(new QLabel("Modes:", shapes.page));
-    QSpinBox* modes = shapes.add(ui::spinBox(modesName, 1, maxModes, 5, shapes.page));
+    QComboBox* shape = addLabelled(shapes, "Shape:", ui::comboBox("shapeCombo", {}, shapes.page));
+    QSpinBox* modes = addLabelled(shapes, "Modes:", ui::spinBox(modesName, 1, maxModes, 5, shapes.page));
     page.addSettingsButton();
     QObject::connect(shape, &QComboBox::currentIndexChanged, &form, changed);
     QObject::connect(modes, &QSpinBox::valueChanged, &form, changed);
@@ -63,10 +72,8 @@ std::string cacAxisTitle(std::int32_t c)
 
 std::pair<QComboBox*, QComboBox*> addAxisLists(const ui::SidePage& page, const std::function<void()>& changed)
 {
-    page.add(new QLabel("X axis:", page.page));
-    QComboBox* first = page.add(ui::comboBox("pc1Combo", {}, page.page));
-    page.add(new QLabel("Y axis:", page.page));
-    QComboBox* second = page.add(ui::comboBox("pc2Combo", {}, page.page));
+    QComboBox* first = addLabelled(page, "X axis:", ui::comboBox("pc1Combo", {}, page.page));
+    QComboBox* second = addLabelled(page, "Y axis:", ui::comboBox("pc2Combo", {}, page.page));
     for (QComboBox* combo : {first, second})
         QObject::connect(combo, &QComboBox::currentIndexChanged, page.page, [changed] { changed(); });
     return {first, second};
@@ -74,8 +81,7 @@ std::pair<QComboBox*, QComboBox*> addAxisLists(const ui::SidePage& page, const s
 
 QDoubleSpinBox* addScoreSpin(const ui::SidePage& page, double step)
 {
-    page.add(new QLabel("Score", page.page));
-    auto* spin = page.add(ui::named(new QDoubleSpinBox(page.page), "scoreSpin"));
+    auto* spin = addLabelled(page, "Score", ui::named(new QDoubleSpinBox(page.page), "scoreSpin"));
     spin->setRange(-10, 10);
     spin->setSingleStep(step);
     spin->setDecimals(2);
@@ -180,8 +186,7 @@ GridControls addGridControls(const ui::SidePage& page, const std::function<void(
     c.splineCheck = page.add(ui::checkBox("Grid (relative warp)", "splineCheck", page.page, true));
     c.jacobiCheck = page.add(ui::checkBox("Expansion factors", "jacobiCheck", page.page));
     c.linkCheck = page.add(ui::checkBox("Links", "linkCheck", page.page, true));
-    page.add(new QLabel("Grid lines", page.page));
-    c.gridlinesSpin = page.add(ui::spinBox("gridlinesSpin", 4, 50, 20, page.page));
+    c.gridlinesSpin = addLabelled(page, "Grid lines", ui::spinBox("gridlinesSpin", 4, 50, 20, page.page));
     for (QCheckBox* box : {c.vectorCheck, c.splineCheck, c.jacobiCheck, c.linkCheck})
         QObject::connect(box, &QCheckBox::toggled, page.page, [changed] { changed(); });
     QObject::connect(c.gridlinesSpin, &QSpinBox::valueChanged, page.page, [changed] { changed(); });
@@ -206,8 +211,7 @@ ComponentDeformPage addComponentDeformPage(ui::AnalysisForm& form, graph::PlotPa
     buildPage(plot, form, "Deformations", name, bitmap);
     const ui::SidePage& page = plot.side();
     d.grid = addGridControls(page, changed);
-    page.add(new QLabel("Component", page.page));
-    d.compoCombo = page.add(ui::comboBox("compoCombo", {}, page.page));
+    d.compoCombo = addLabelled(page, "Component", ui::comboBox("compoCombo", {}, page.page));
     d.eigenvalCheck = page.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", page.page));
     d.scoreSpin = addScoreSpin(page, 0.1);
     QObject::connect(d.eigenvalCheck, &QCheckBox::toggled, page.page, [changed] { changed(); });
@@ -223,8 +227,7 @@ OutlineDeformPage addOutlineDeformPage(ui::AnalysisForm& form, graph::PlotPage& 
     OutlineDeformPage d;
     buildPage(plot, form, "Deformations", name, bitmap);
     const ui::SidePage& page = plot.side();
-    page.add(new QLabel("Component:", page.page));
-    d.shapeCombo = page.add(ui::comboBox("shapeCombo", {}, page.page));
+    d.shapeCombo = addLabelled(page, "Component:", ui::comboBox("shapeCombo", {}, page.page));
     d.scoreSpin = addScoreSpin(page, step);
     d.eigenvalCheck = page.add(ui::checkBox("Eigenvalue scale", "eigenvalCheck", page.page));
     QObject::connect(d.shapeCombo, &QComboBox::currentIndexChanged, page.page, [changed] { changed(); });
@@ -368,8 +371,7 @@ void drawFourierDeform(graph::PlotPage& page, std::function<void()> replot, cons
 
 std::pair<QSpinBox*, QCheckBox*> addModeControls(const ui::SidePage& page)
 {
-    page.add(new QLabel("Modes:", page.page));
-    QSpinBox* modes = page.add(ui::spinBox("modesSpin", 4, 40, 20, page.page));
+    QSpinBox* modes = addLabelled(page, "Modes:", ui::spinBox("modesSpin", 4, 40, 20, page.page));
     QCheckBox* rot = page.add(ui::checkBox("Invariant to rotation+start", "rotCheck", page.page));
     return {modes, rot};
 }

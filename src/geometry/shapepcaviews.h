@@ -6,6 +6,7 @@
 #include "graph/ui/plotpage.h"
 #include "multivariate/pcatables.h"
 #include "numlib/records.h"
+#include "ui/analysisform.h"
 #include "ui/widgetsfwd.h"
 
 #include <QSize>
@@ -22,10 +23,8 @@ namespace geometry {
 class Landview3dPage;
 }
 namespace ui {
-class AnalysisForm;
 class ResultGrid;
-struct SidePage;
-} // namespace ui
+}
 
 namespace geometry::shapepcaviews {
 
@@ -38,6 +37,20 @@ inline constexpr QSize kCacBitmap{394, 345};
 // of `bitmap` pixels (at least 200 x 200 on screen).
 graph::ImagePlotBox* buildPage(graph::PlotPage& page, ui::AnalysisForm& form, const QString& caption,
                                const QString& name, QSize bitmap = kBitmap);
+
+// The label `caption` at the foot of the column of `page`.
+void addLabel(const ui::SidePage& page, const QString& caption);
+// The label `caption` and below it `control` in the column of `page`; gives
+// the control.
+template <typename W>
+W* addLabelled(const ui::SidePage& page, const QString& caption, W* control)
+{
+    addLabel(page, caption);
+    return page.add(control);
+}
+
+// "Groups" over groupsCombo: "Disregard", "Within-group", "Between-group".
+QComboBox* addGroupsCombo(const ui::SidePage& page);
 
 // The page "Shapes" of the Fourier coefficient windows: the plot box
 // PaintBox1 with "Shape:" over shapeCombo, "Modes:" over a box named
