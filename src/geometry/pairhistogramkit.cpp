@@ -113,5 +113,5 @@ void geometry::PairHistogramKit::filltable()
 {
     if (!m_result)
         return;
-    fillRows(ph::table(*m_result), 5);
+    Grid1->setCells(ph::table(*m_result));
 }

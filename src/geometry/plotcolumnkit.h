@@ -12,6 +12,9 @@
 #include <QString>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace geometry {
 
 class PlotColumnKit : public graph::PlotWindow {
@@ -28,6 +31,18 @@ protected:
     {
         m_column->addWidget(new QLabel(caption, m_panel));
         return ui::added(m_column, control);
+    }
+
+    // Starts the graph, redrawn by `replot`; a new one gets axes and
+    // "Distance" along x, without labels; false when it is not new.
+    bool startDistancePlot(std::function<void()> replot)
+    {
+        if (!grc.beginDrawing(std::move(replot)))
+            return false;
+        grc->axes = true;
+        grc->xlabels = false;
+        grc->xlabeltext = "Distance";
+        return true;
     }
 
     QWidget* m_panel = nullptr;

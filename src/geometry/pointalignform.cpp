@@ -118,11 +118,7 @@ void TpointalignForm::columnsPlot()
 {
     if (!m_result)
         return;
-    if (grc.beginDrawing([this] { columnsPlot(); })) {
-        grc->axes = true;
-        grc->xlabels = false;
-        grc->xlabeltext = "Distance";
-    }
+    startDistancePlot([this] { columnsPlot(); });
     graph::setscale(*grc);
     pa::columnsPlot(*grc, m_points, *m_result);
     graph::autoscale(*grc, false, false);

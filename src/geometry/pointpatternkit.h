@@ -106,25 +106,8 @@ protected:
             {.random = true, .progress = true});
     }
 
-    // Starts the graph; a new one gets axes and "Distance" along x.
-    bool startPlot()
-    {
-        if (!grc.beginDrawing([this] { columnsPlot(); }))
-            return false;
-        grc->axes = true;
-        grc->xlabels = false;
-        grc->xlabeltext = "Distance";
-        return true;
-    }
-
-    // The table rows of `columns` cells into the "Numbers" grid.
-    void fillRows(const std::vector<StringList>& rows, int columns)
-    {
-        Grid1->setSize(columns, static_cast<int>(rows.size()));
-        for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-            for (int c = 0; c < columns; ++c)
-                Grid1->setCell(c, r, rows[r][c]);
-    }
+    // Starts the graph redrawn by columnsPlot (see startDistancePlot).
+    bool startPlot() { return startDistancePlot([this] { columnsPlot(); }); }
 
     std::shared_ptr<const numlib::Tcolumns> m_columns;
     Pattern m_pattern;

@@ -100,5 +100,5 @@ void TripleyForm::filltable()
 {
     if (!m_result)
         return;
-    fillRows(rp::table(*m_result), 8);
+    Grid1->setCells(rp::table(*m_result));
 }
