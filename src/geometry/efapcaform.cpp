@@ -83,16 +83,9 @@ void TefapcaForm::showResult(ep::Result result, std::shared_ptr<numlib::Tmyarray
                                          m_result.bootDone, m_result.booteiglo, m_result.booteighi);
     views::listOutlineComponents(m_views, m_result.listed);
     drawPlots();
-    fillscoretable();
+    fillScores(m_result, *m_record, &ep::score);
     filloadtable();
     QWidget::show();
-}
-
-void TefapcaForm::fillscoretable()
-{
-    const ep::Result& r = m_result;
-    views::fillScoreTable(m_views, r.M, r.numcomp, m_record->rownames,
-                          [&r](int s, int j, bool scaled) { return ep::score(r, s, j, scaled); });
 }
 
 void TefapcaForm::filloadtable()
@@ -106,10 +99,7 @@ void TefapcaForm::columnsPlot1()
 {
     if (!m_record || !scoresListed())
         return;
-    const ep::Result& r = m_result;
-    drawOutlineScores([this] { columnsPlot1(); }, m_views.scatter, r.M,
-                      [&r](int s, int j, bool scaled) { return ep::score(r, s, j, scaled); },
-                      [&r] { return ep::distances(r); }, *m_record);
+    drawScores(m_result, *m_record, &ep::score, &ep::distances);
 }
 
 void TefapcaForm::columnsPlot2()

@@ -29,7 +29,6 @@ public:
 private:
     void compute(const RecordSource& record) override;
     void showResult(geometry::efapca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
-    void fillscoretable();
     void filloadtable();
 
     QSpinBox* modesSpin = nullptr;

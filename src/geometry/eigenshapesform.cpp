@@ -71,27 +71,17 @@ void TeigenshapesForm::showResult(es::Result result, std::shared_ptr<numlib::Tmy
     views::listOutlineComponents(m_views, r.listed);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, false, false, {}, {});
     drawPlots();
-    fillscoretable();
+    fillScores(r, *m_shown, &es::score);
     pointsLabel->setText(QString::number(r.e));
     m_showing = false;
     QWidget::show();
-}
-
-void TeigenshapesForm::fillscoretable()
-{
-    const es::Result& r = m_result;
-    views::fillScoreTable(m_views, r.M, r.numcomp, m_shown->rownames,
-                          [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); });
 }
 
 void TeigenshapesForm::columnsPlot1()
 {
     if (!drawable() || !scoresListed())
         return;
-    const es::Result& r = m_result;
-    drawOutlineScores([this] { columnsPlot1(); }, m_views.scatter, r.M,
-                      [&r](int s, int c, bool scaled) { return es::score(r, s, c, scaled); },
-                      [&r] { return es::distances(r); }, *m_shown);
+    drawScores(m_result, *m_shown, &es::score, &es::distances);
 }
 
 void TeigenshapesForm::columnsPlot2()

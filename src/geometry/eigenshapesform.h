@@ -29,7 +29,6 @@ public:
 private:
     void compute(const RecordSource& record) override;
     void showResult(geometry::eigenshapes::Result result, std::shared_ptr<numlib::Tmyarray> record);
-    void fillscoretable();
     // The plots draw nothing while a computation runs, except from show() as it ends.
     bool drawable() const { return m_shown && (!processing() || m_showing); }
 

@@ -207,6 +207,28 @@ protected:
         self()->columnsPlot2();
         self()->columnsPlot3();
     }
+    // How a result scores row r on component c, scaled or not.
+    template <typename Result>
+    using ScoreOf = double (*)(const Result&, std::int32_t r, std::int32_t c, bool scaled);
+    // The score table of `result`, its rows named from `shown`.
+    template <typename Result>
+    void fillScores(const Result& result, const numlib::Tmyarray& shown, ScoreOf<Result> score)
+    {
+        shapepcaviews::fillScoreTable(
+            m_views, result.M, result.numcomp, shown.rownames,
+            [&result, score](std::int32_t r, std::int32_t c, bool scaled) { return score(result, r, c, scaled); });
+    }
+    // The score plot of `result` (see drawOutlineScores), columnsPlot1
+    // redrawing it, with the spanning tree of distances(result).
+    template <typename Result>
+    void drawScores(const Result& result, const numlib::Tmyarray& shown, ScoreOf<Result> score,
+                    TarrayDD (*distances)(const Result&))
+    {
+        drawOutlineScores(
+            [w = self()] { w->columnsPlot1(); }, m_views.scatter, result.M,
+            [&result, score](std::int32_t r, std::int32_t c, bool scaled) { return score(result, r, c, scaled); },
+            [&result, distances] { return distances(result); }, shown);
+    }
     // Whether the score plot has the components of both its axes to choose from.
     bool scoresListed() const
     {
