@@ -40,18 +40,8 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : graph::PlotWindow(owner)
     deform.page->setObjectName("TabItemTPS");
     fromCombo = views::addLabelled(deform, "From shape", ui::comboBox("fromCombo", {}, deform.page));
     toCombo = views::addLabelled(deform, "To shape", ui::comboBox("toCombo", {}, deform.page));
-    const auto addControls = [this](const ui::SidePage& page, const char* suffix, Controls& c, auto replot) {
-        const QString s = suffix;
-        c.vectors = page.add(ui::checkBox("Vectors", "vectorCheck" + s, page.page, true));
-        c.grid = page.add(ui::checkBox("Grid", "splineCheck" + s, page.page, true));
-        c.expansion = page.add(ui::checkBox("Expansion factors", "jacobiCheck" + s, page.page));
-        c.links = page.add(ui::checkBox("Links", "linkCheck" + s, page.page, true));
-        c.gridlines = views::addLabelled(page, "Grid lines", ui::spinBox("gridlinesSpin" + s, 4, 50, 20, page.page));
-        for (QCheckBox* box : {c.vectors, c.grid, c.expansion, c.links})
-            connect(box, &QCheckBox::toggled, this, replot);
-        connect(c.gridlines, &QSpinBox::valueChanged, this, replot);
-    };
-    addControls(deform, "", m_deform, [this] { columnsPlot(); });
+    m_deform = views::addGridControls(
+        deform, [this] { columnsPlot(); }, "Grid");
     strainCheck = deform.add(ui::checkBox("Principal strains", "strainCheck", deform.page));
     extendxCheck = deform.add(ui::checkBox("Extend grid x", "extendxCheck", deform.page));
     extendyCheck = deform.add(ui::checkBox("Extend grid y", "extendyCheck", deform.page));
@@ -71,7 +61,8 @@ TlandTPSForm::TlandTPSForm(QWidget* owner) : graph::PlotWindow(owner)
     scoreSpin->setValue(1);
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot2(); });
     connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsPlot2(); });
-    addControls(warps, "2", m_warp, [this] { columnsPlot2(); });
+    m_warp = views::addGridControls(
+        warps, [this] { columnsPlot2(); }, "Grid", "2");
     GraphSetButton2 = grc2.addSettingsButton("GraphSetButton2");
 
     Grid1 = addGridPage("Warp scores", "Grid1");
@@ -135,14 +126,14 @@ void TlandTPSForm::adopt(tps::ShapeFit fit)
     warpscores();
 }
 
-tps::DrawOptions TlandTPSForm::drawOptions(const Controls& c) const
+tps::DrawOptions TlandTPSForm::drawOptions(const views::GridControls& c) const
 {
     tps::DrawOptions o;
-    o.vectors = c.vectors->isChecked();
-    o.grid = c.grid->isChecked();
-    o.expansion = c.expansion->isChecked();
-    o.links = c.links->isChecked();
-    o.gridlines = c.gridlines->value();
+    o.vectors = c.vectorCheck->isChecked();
+    o.grid = c.splineCheck->isChecked();
+    o.expansion = c.jacobiCheck->isChecked();
+    o.links = c.linkCheck->isChecked();
+    o.gridlines = c.gridlinesSpin->value();
     o.extendx = extendxCheck->isChecked();
     o.extendy = extendyCheck->isChecked();
     return o;
@@ -162,8 +153,8 @@ void TlandTPSForm::columnsPlot()
         grc->frame = false;
     }
     graph::setscale(*grc);
-    m_deform.expansion->setEnabled(m_deform.grid->isChecked());
-    m_deform.gridlines->setEnabled(m_deform.grid->isChecked());
+    m_deform.jacobiCheck->setEnabled(m_deform.splineCheck->isChecked());
+    m_deform.gridlinesSpin->setEnabled(m_deform.splineCheck->isChecked());
     TarrayE fx, fy, tx, ty;
     fromShape(fx, fy);
     tps::shapeOf(m_arr->arr, M, k, toCombo->currentIndex() + 1, tx, ty);

@@ -5,6 +5,7 @@
 // warp scores of every specimen.
 
 #include "geometry/landTPS.h"
+#include "geometry/shapepcaviews.h"
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 
@@ -30,11 +31,7 @@ public:
     const geometry::landTPS::PrincipalWarps& warps() const { return m_warps; }
 
 private:
-    struct Controls {
-        QCheckBox *vectors, *grid, *expansion, *links;
-        QSpinBox* gridlines;
-    };
-    geometry::landTPS::DrawOptions drawOptions(const Controls& c) const;
+    geometry::landTPS::DrawOptions drawOptions(const geometry::shapepcaviews::GridControls& c) const;
     void fromShape(TarrayE& fx, TarrayE& fy) const;
     // A new From or To shape: the spline fitted again, then both plots and
     // the scores drawn from it.
@@ -43,7 +40,7 @@ private:
 
     QComboBox* fromCombo = nullptr;
     QComboBox* toCombo = nullptr;
-    Controls m_deform{}, m_warp{};
+    geometry::shapepcaviews::GridControls m_deform, m_warp;
     QCheckBox* strainCheck = nullptr;
     QCheckBox* extendxCheck = nullptr;
     QCheckBox* extendyCheck = nullptr;

@@ -179,14 +179,16 @@ std::tuple<landplots::ScatterOptions, TarrayE, TarrayE> beginScores(
     return {o, std::move(x), std::move(y)};
 }
 
-GridControls addGridControls(const ui::SidePage& page, const std::function<void()>& changed)
+GridControls addGridControls(const ui::SidePage& page, const std::function<void()>& changed, const QString& gridCaption,
+                             const QString& nameSuffix)
 {
+    const QString& s = nameSuffix;
     GridControls c;
-    c.vectorCheck = page.add(ui::checkBox("Vectors", "vectorCheck", page.page, true));
-    c.splineCheck = page.add(ui::checkBox("Grid (relative warp)", "splineCheck", page.page, true));
-    c.jacobiCheck = page.add(ui::checkBox("Expansion factors", "jacobiCheck", page.page));
-    c.linkCheck = page.add(ui::checkBox("Links", "linkCheck", page.page, true));
-    c.gridlinesSpin = addLabelled(page, "Grid lines", ui::spinBox("gridlinesSpin", 4, 50, 20, page.page));
+    c.vectorCheck = page.add(ui::checkBox("Vectors", "vectorCheck" + s, page.page, true));
+    c.splineCheck = page.add(ui::checkBox(gridCaption, "splineCheck" + s, page.page, true));
+    c.jacobiCheck = page.add(ui::checkBox("Expansion factors", "jacobiCheck" + s, page.page));
+    c.linkCheck = page.add(ui::checkBox("Links", "linkCheck" + s, page.page, true));
+    c.gridlinesSpin = addLabelled(page, "Grid lines", ui::spinBox("gridlinesSpin" + s, 4, 50, 20, page.page));
     for (QCheckBox* box : {c.vectorCheck, c.splineCheck, c.jacobiCheck, c.linkCheck})
         QObject::connect(box, &QCheckBox::toggled, page.page, [changed] { changed(); });
     QObject::connect(c.gridlinesSpin, &QSpinBox::valueChanged, page.page, [changed] { changed(); });

@@ -124,8 +124,8 @@ std::tuple<geometry::landplots::ScatterOptions, TarrayE, TarrayE> beginScores(
     const std::function<double(std::int32_t, std::int32_t, bool)>& score);
 
 // The controls of a landmark deformation's vectors, grid and links:
-// "Vectors", "Grid (relative warp)", "Expansion factors", "Links" and
-// "Grid lines" (4 to 50, 20).
+// "Vectors", the grid's box (by default "Grid (relative warp)"), "Expansion
+// factors", "Links" and "Grid lines" (4 to 50, 20).
 struct GridControls {
     QCheckBox* vectorCheck = nullptr;
     QCheckBox* splineCheck = nullptr;
@@ -133,8 +133,10 @@ struct GridControls {
     QCheckBox* linkCheck = nullptr;
     QSpinBox* gridlinesSpin = nullptr;
 };
-// Adds them to `page`; `changed` runs when any changes.
-GridControls addGridControls(const ui::SidePage& page, const std::function<void()>& changed);
+// Adds them to `page`, their names ending in `nameSuffix`; `changed` runs
+// when any changes.
+GridControls addGridControls(const ui::SidePage& page, const std::function<void()>& changed,
+                             const QString& gridCaption = "Grid (relative warp)", const QString& nameSuffix = {});
 // Their state into o (score and colours untouched); "Expansion factors" and
 // "Grid lines" enabled only while the grid is on.
 void readGridControls(const GridControls& c, geometry::landplots::DeformOptions& o);
