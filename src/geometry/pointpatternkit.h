@@ -107,7 +107,10 @@ protected:
     }
 
     // Starts the graph redrawn by columnsPlot (see startDistancePlot).
-    bool startPlot() { return startDistancePlot([this] { columnsPlot(); }); }
+    bool startPlot()
+    {
+        return startDistancePlot([this] { columnsPlot(); });
+    }
 
     std::shared_ptr<const numlib::Tcolumns> m_columns;
     Pattern m_pattern;
