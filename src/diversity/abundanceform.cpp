@@ -238,6 +238,7 @@ void TabundanceForm::draw()
         g.mintick = 2;
     }
     graph::setscale(g);
+    graph::openFlatRanges(g); // equal abundances: a row of points, not an empty plot
     graph::drawgraph(g);
     PaintBox1->update();
 }

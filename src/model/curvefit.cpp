@@ -350,6 +350,7 @@ void curveplot(graph::grcontext& g, const Columns& data, const CurvePlot& plot)
         graph::addpolyline(g, plot.t, *plot.confhi, 1, 0xFF0000FF, graph::DashStyle::Solid, plot.flip);
     }
     graph::autoscale(g, true, true);
+    graph::openFlatRanges(g); // all y equal: a flat line, not an empty plot
 }
 
 } // namespace model::curvefit

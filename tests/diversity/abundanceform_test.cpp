@@ -91,6 +91,24 @@ TEST_F(AbundanceWindows, OneSampleInRedWithLabelsAndTheLogScale)
     EXPECT_EQ(label(form, "Label7"), "chi^2: NA");
 }
 
+TEST_F(AbundanceWindows, EqualAbundancesAreDrawnAsARowOfPoints)
+{
+    // Twenty singletons: the log series has no fit to draw and every point
+    // lies at one abundance; the plot still has a range to draw them in.
+    column(1, "A", std::vector<double>(20, 1.0));
+    select(1, 1, 20);
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error); // the geometric fit shown first
+    auto* form = chooseIt<TabundanceForm>();
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Zero variance on Y"});
+    ASSERT_TRUE(form && form->isVisible());
+    control<QComboBox>(form, "modelCombo")->setCurrentIndex(1);
+    const auto* g = form->graph();
+    EXPECT_GE(g->grobjects.size(), 20u); // a point for each species
+    EXPECT_LT(g->yscalestart, 1.0);
+    EXPECT_GT(g->yscaleend, 1.0);
+}
+
 TEST_F(AbundanceWindows, SeveralSamplesUnderAllAndTheGeometricRefusal)
 {
     column(1, "A", std::vector<double>{10, 5, 3, 1});

@@ -74,6 +74,39 @@ TEST(Autoscale, SingleDotLeavesEmptyRangesAndWhiteBitmap)
     EXPECT_EQ(c.ops[0], "fillRect 0 0 400 300 fill=#FFFFFFFF op=1");
 }
 
+TEST(Autoscale, FlatRangesOpenAroundTheirValueOnRequest)
+{
+    struct Case {
+        double a, b, lo, hi;
+    } cases[] = {
+        {5, 5, 4, 6},  // the power of ten at or below 5
+        {0, 0, -1, 1}, // 0: plus and minus 1
+        {-250, -250, -350, -150},
+        {0.0035, 0.0035, 0.0025, 0.0045},
+        {1, 3, 1, 3},               // a range with a width stays
+        {1e30, -1e30, 1e30, -1e30}, // no finite coordinate: stays empty
+    };
+    for (const Case& c : cases) {
+        grcontext g = sized(400, 300);
+        g.xscalestart = c.a;
+        g.xscaleend = c.b;
+        g.yscalestart = 0;
+        g.yscaleend = 1;
+        openFlatRanges(g);
+        EXPECT_NEAR(g.xscalestart, c.lo, 1e-12) << c.a;
+        EXPECT_NEAR(g.xscaleend, c.hi, 1e-12) << c.a;
+        EXPECT_EQ(g.yscaleend, 1);
+    }
+    // A single dot is drawn once its ranges are opened.
+    grcontext g = sized(400, 300);
+    adddot(g, 5, 7, 0, 0xFFFF0000u);
+    autoscale(g, true, true);
+    openFlatRanges(g);
+    RecordingCanvas c(400, 300);
+    EXPECT_EQ(drawgraph(g, c), DrawStatus::Complete);
+    EXPECT_EQ(c.count("fillEllipse"), 1);
+}
+
 TEST(Autoscale, EmptyListChangesNothing)
 {
     grcontext g = sized(400, 300);

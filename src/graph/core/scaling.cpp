@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace graph {
 
@@ -157,6 +158,22 @@ void autoscale(grcontext& g, bool nicex, bool nicey)
     g.yscalestart = ymin;
     g.yscaleend = ymax;
     setscale(g);
+}
+
+void openFlatRanges(grcontext& g)
+{
+    bool opened = false;
+    for (auto [start, end] : {std::pair{&g.xscalestart, &g.xscaleend}, std::pair{&g.yscalestart, &g.yscaleend}}) {
+        const double v = *start;
+        if (*end != v || !std::isfinite(v))
+            continue;
+        const double step = v == 0.0 ? 1.0 : std::pow(10.0, std::floor(std::log10(std::fabs(v))));
+        *start = v - step;
+        *end = v + step;
+        opened = true;
+    }
+    if (opened)
+        setscale(g);
 }
 
 void worldtopixel(const grcontext& g, double& x, double& y)

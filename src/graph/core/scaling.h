@@ -21,6 +21,12 @@ void setscale(grcontext& g);
 // changes nothing. Non-finite coordinates are left out of the extents.
 void autoscale(grcontext& g, bool nicex, bool nicey);
 
+// For plots whose objects may all lie at one value: gives an axis whose two
+// ends are equal a range around that value (plus and minus 1 at 0, else the
+// power of ten at or below the value's size) and calls setscale, so that the
+// plot is drawn rather than left white. Other ranges stay as they are.
+void openFlatRanges(grcontext& g);
+
 // World (log10 on a log axis) to pixels, in place.
 void worldtopixel(const grcontext& g, double& x, double& y);
 // Pixels to world, in place: the inverse of worldtopixel.
