@@ -51,7 +51,9 @@ void TsqsForm::execute()
 {
     // The selection's refusal, then the settings'.
     computeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<Prepared> {
-        if (ui::refused(shell::stringcolumnerror(*fetched)))
+        // Group columns alone leave no sample.
+        if (ui::refused(fetched->numcolumns < 1 ? std::string(base::kNoDataSelected)
+                                                : shell::stringcolumnerror(*fetched)))
             return std::nullopt;
         return prepare(std::move(fetched));
     }));

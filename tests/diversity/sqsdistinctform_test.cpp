@@ -114,6 +114,15 @@ TEST_F(SqsDistinctWindows, ASettingRefusedOnANewSelectionKeepsTheColumns)
     EXPECT_FALSE(form->processing());
     EXPECT_EQ(grid->toText(), before);
 
+    // A group column alone holds no sample: refused, the table kept.
+    column(3, "site", std::vector<std::string>{"a", "a", "b", "b", "c", "c"}, "Group");
+    select(3, 1, 6);
+    testutil::ScriptedDialogs groupOnly;
+    groupOnly.expect(DialogKind::Error);
+    form->execute();
+    EXPECT_EQ(groupOnly.texts(DialogKind::Error), QStringList{"No data selected"});
+    EXPECT_EQ(grid->toText(), before);
+
     // Recompute takes column A.
     control<QLineEdit>(form, "quotaEdit")->setText(quorum);
     control<QPushButton>(form, "computeButton")->click();
