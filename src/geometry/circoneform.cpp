@@ -7,6 +7,7 @@
 #include "numlib/records.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/radiogroup.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -59,9 +60,9 @@ TcirconeForm::TcirconeForm(QWidget* owner) : graph::PlotWindow(owner)
     panel->setContentsMargins(0, 0, 0, 0);
 
     panel->addWidget(
-        geometry::radioGroup("Plot type", "GroupBox1", Panel4,
-                             {{"Rose plot", "roseRadio", &roseRadio}, {"Arrow plot", "arrowRadio", &arrowRadio}}));
-    panel->addWidget(geometry::radioGroup(
+        ui::radioGroup("Plot type", "GroupBox1", Panel4,
+                       {{"Rose plot", "roseRadio", &roseRadio}, {"Arrow plot", "arrowRadio", &arrowRadio}}));
+    panel->addWidget(ui::radioGroup(
         "Grid type", "GroupBox2", Panel4,
         {{"None", "noneRadio", &noneRadio}, {"Coarse", "coarseRadio", &coarseRadio}, {"Fine", "fineRadio", &fineRadio}},
         2));

@@ -1,8 +1,8 @@
 #include "geometry/fncmapsform.h"
 
-#include "geometry/buttonlists.h"
 #include "geometry/mapcanvas.h"
 #include "ui/controls.h"
+#include "ui/radiogroup.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -53,12 +53,12 @@ TfncmapsForm::TfncmapsForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(4, 0, 0, 0);
 
-    column->addWidget(geometry::radioGroup("Data columns", "dataGroup", panel,
-                                           {{"Points/symbols", "pointsRadio", &pointsRadio},
-                                            {"Polygons", "polygonRadio", &polygonRadio},
-                                            {"Lines", "lineRadio", &lineRadio},
-                                            {"Pies", "pieRadio", &pieRadio},
-                                            {"Bubbles", "bubbleRadio", &bubbleRadio}}));
+    column->addWidget(ui::radioGroup("Data columns", "dataGroup", panel,
+                                     {{"Points/symbols", "pointsRadio", &pointsRadio},
+                                      {"Polygons", "polygonRadio", &polygonRadio},
+                                      {"Lines", "lineRadio", &lineRadio},
+                                      {"Pies", "pieRadio", &pieRadio},
+                                      {"Bubbles", "bubbleRadio", &bubbleRadio}}));
 
     column->addWidget(new QLabel("Zoom level", panel));
     auto* zoomRow = new QHBoxLayout;

@@ -1,7 +1,6 @@
 #include "geometry/griddingform.h"
 
 #include "base/format.h"
-#include "geometry/buttonlists.h"
 #include "geometry/selectcolumns.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/graphprefform.h"
@@ -9,6 +8,7 @@
 #include "numlib/rotations.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
+#include "ui/radiogroup.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -54,11 +54,11 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     // Settings
     auto* settings = new QWidget;
     auto* column = new QVBoxLayout(settings);
-    column->addWidget(geometry::radioGroup("Algorithm", "algorithmGroup", settings,
-                                           {{"Inverse distance weighting", "inverseRadio", &inverseRadio},
-                                            {"Thin-plate spline", "splineRadio", &splineRadio},
-                                            {"Multiquadric", "multiRadio", &multiRadio},
-                                            {"Kriging", "krigingRadio", &krigingRadio}}));
+    column->addWidget(ui::radioGroup("Algorithm", "algorithmGroup", settings,
+                                     {{"Inverse distance weighting", "inverseRadio", &inverseRadio},
+                                      {"Thin-plate spline", "splineRadio", &splineRadio},
+                                      {"Multiquadric", "multiRadio", &multiRadio},
+                                      {"Kriging", "krigingRadio", &krigingRadio}}));
     auto* nn = new QHBoxLayout;
     nn->addWidget(new QLabel("Neighbourhood:", settings));
     NNEdit = ui::countBox("NNEdit", "0", settings);
@@ -104,9 +104,9 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     fields->addWidget(r2Label, 5, 1);
     semi.add(form);
     optimButton = semi.add(ui::pushButton("Optimize", "optimButton", semi.page));
-    semi.add(geometry::radioGroup(
-        "Plot", "semiPlotGroup", semi.page,
-        {{"Semivariogram", "semiRadio", &semiRadio}, {"Distance counts", "countRadio", &countRadio}}));
+    semi.add(
+        ui::radioGroup("Plot", "semiPlotGroup", semi.page,
+                       {{"Semivariogram", "semiRadio", &semiRadio}, {"Distance counts", "countRadio", &countRadio}}));
     // Both settings buttons stay enabled and open nothing until a grid is computed.
     graphsetButton = semi.add(ui::pushButton("Graph settings", "graphsetButton", semi.page));
 
@@ -117,9 +117,9 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     labelsCheck = plot.add(ui::checkBox("Labels", "labelsCheck", plot.page));
     contourCheck = plot.add(ui::checkBox("Contours", "contourCheck", plot.page));
     convexCheck = plot.add(ui::checkBox("Crop to points", "convexCheck", plot.page));
-    plotGroupBox = plot.add(
-        geometry::radioGroup("Map", "plotGroupBox", plot.page,
-                             {{"Values", "valuesRadio", &valuesRadio}, {"Std. error", "stdRadio", &stdRadio}}));
+    plotGroupBox =
+        plot.add(ui::radioGroup("Map", "plotGroupBox", plot.page,
+                                {{"Values", "valuesRadio", &valuesRadio}, {"Std. error", "stdRadio", &stdRadio}}));
     graphsetButton2 = plot.add(ui::pushButton("Graph settings", "graphsetButton2", plot.page));
 
     // Numbers and Cross validation

@@ -1,11 +1,11 @@
 #include "geometry/spatautocorrform.h"
 
 #include "base/format.h"
-#include "geometry/buttonlists.h"
 #include "geometry/selectcolumns.h"
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
+#include "ui/radiogroup.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -25,9 +25,9 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
 
     Edit1 = addLabelled("Bins:", ui::lineEdit("Edit1", m_panel, "10"));
     critCheck = ui::added(m_column, ui::checkBox("p<0.05 critical level", "critCheck", m_panel));
-    m_column->addWidget(geometry::radioGroup(
-        "Plot", "plotGroup", m_panel,
-        {{"Moran's I", "moranRadio", &moranRadio}, {"Distance counts", "countsRadio", &countsRadio}}));
+    m_column->addWidget(
+        ui::radioGroup("Plot", "plotGroup", m_panel,
+                       {{"Moran's I", "moranRadio", &moranRadio}, {"Distance counts", "countsRadio", &countsRadio}}));
     addSettingsButton(m_column);
 
     addNumbersPage();

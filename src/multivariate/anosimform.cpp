@@ -5,7 +5,7 @@
 #include "graph/core/boxhistogram.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/permtestkit.h"
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "ui/controls.h"
 #include "ui/tasks.h"
 
@@ -37,10 +37,10 @@ TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestKit(owner, "R v
     const ui::SidePage box = grc.side();
     outlierCheck = box.add(ui::checkBox("Outliers", "outlierCheck", box.page));
     connect(outlierCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
-    box.add(multivariate::radioGroup(
-        "Quartile method", "GroupBox1", box.page,
-        {{"Rounding", "roundingRadio", &roundingRadio}, {"Interpolation", "interpRadio", &interpRadio}}, 1, this,
-        [this] { columnsPlot(); }));
+    box.add(
+        ui::radioGroup("Quartile method", "GroupBox1", box.page,
+                       {{"Rounding", "roundingRadio", &roundingRadio}, {"Interpolation", "interpRadio", &interpRadio}},
+                       1, this, [this] { columnsPlot(); }));
     grc.addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }

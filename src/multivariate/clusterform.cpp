@@ -1,7 +1,7 @@
 #include "multivariate/clusterform.h"
 
 #include "multivariate/indexcombo.h"
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "multivariate/treefiles.h"
 #include "multivariate/treeplotframe.h"
 
@@ -50,10 +50,10 @@ TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
     corrCombo = multivariate::treeplot::addIndexCombo(frame);
     twowayCheck = ui::checkBox("Two-way", "twowayCheck", panel);
     col->addWidget(twowayCheck);
-    col->addWidget(multivariate::radioGroup("Constraints", QString(), panel,
-                                            {{"None", "noneRadio", &noneRadio},
-                                             {"Stratigraphic", "stratRadio", &stratRadio},
-                                             {"Groups", "groupRadio", &groupRadio}}));
+    col->addWidget(ui::radioGroup("Constraints", QString(), panel,
+                                  {{"None", "noneRadio", &noneRadio},
+                                   {"Stratigraphic", "stratRadio", &stratRadio},
+                                   {"Groups", "groupRadio", &groupRadio}}));
     collapseCheck = ui::checkBox("Collapse to groups", "collapseCheck", panel);
     collapseCheck->setEnabled(false);
     col->addWidget(collapseCheck);

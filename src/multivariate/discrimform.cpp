@@ -9,7 +9,7 @@
 #include "multivariate/ordscatter.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "multivariate/scatterkit.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -84,9 +84,9 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
     Grid1 = addGridPage("Scores", "Grid1");
     Grid2 = ui::named(new ui::ResultGrid(this), "Grid2");
     const ui::SidePage loadings = addSidePage("Loadings", Grid2);
-    loadings.add(multivariate::radioGroup("Matrix", "matrixGroup", loadings.page,
-                                          {{"C", "matCRadio", &matCRadio}, {"WcovC", "matWCRadio", &matWCRadio}}, 0,
-                                          this, [this] { filloadtable(); }));
+    loadings.add(ui::radioGroup("Matrix", "matrixGroup", loadings.page,
+                                {{"C", "matCRadio", &matCRadio}, {"WcovC", "matWCRadio", &matWCRadio}}, 0, this,
+                                [this] { filloadtable(); }));
     Grid3 = addGridPage("Classifier", "Grid3");
     Grid3->setFixedColumn(false);
     Grid4 = ui::named(new ui::ResultGrid(this), "Grid4");

@@ -8,7 +8,7 @@
 #include "graph/core/scaling.h"
 #include "graph/core/texts.h"
 #include "graph/ui/imageplotbox.h"
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/resultgrid.h"
@@ -101,12 +101,12 @@ TindvalForm::TindvalForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { fillGrid(); });
 
     const ui::SidePage plot = addPlot({.caption = "Plot", .bitmap = QSize(480, 414)});
-    plot.add(multivariate::radioGroup("Significance", "GroupBox1", plot.page,
-                                      {{"p>0.05 crossed", "pcrossRadio", &pcrossRadio},
-                                       {"p>0.05 blank", "pblankRadio", &pblankRadio},
-                                       {"p<0.05 boxed", "ppinkRadio", &ppinkRadio},
-                                       {"None", "pnoneRadio", &pnoneRadio}},
-                                      3, this, [this] { columnsPlot(); }));
+    plot.add(ui::radioGroup("Significance", "GroupBox1", plot.page,
+                            {{"p>0.05 crossed", "pcrossRadio", &pcrossRadio},
+                             {"p>0.05 blank", "pblankRadio", &pblankRadio},
+                             {"p<0.05 boxed", "ppinkRadio", &ppinkRadio},
+                             {"None", "pnoneRadio", &pnoneRadio}},
+                            3, this, [this] { columnsPlot(); }));
     bonfCheck = plot.add(ui::checkBox("Bonferroni correction", "bonfCheck", plot.page));
     connect(bonfCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     addSettingsButton();

@@ -2,7 +2,7 @@
 
 #include "multivariate/clusterdistance.h"
 #include "multivariate/constrainedkit.h"
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
 #include "numlib/reportwriter.h"
@@ -77,12 +77,12 @@ TknnForm::TknnForm(QWidget* owner) : ui::AnalysisForm(owner)
     main.add(new QLabel("Distance index", main.page));
     corrCombo = main.add(ui::comboBox("corrCombo", numlib::kDistanceNames, main.page));
     corrCombo->setMaxVisibleItems(25);
-    main.add(multivariate::radioGroup("Weighting", "GroupBox1", main.page,
-                                      {{"None", "noneRadio", &noneRadio},
-                                       {"Inverse", "inverseRadio", &inverseRadio},
-                                       {"Dudani 1976", "dudaniRadio", &dudaniRadio},
-                                       {"Gou et al.", "gouRadio", &gouRadio}},
-                                      2));
+    main.add(ui::radioGroup("Weighting", "GroupBox1", main.page,
+                            {{"None", "noneRadio", &noneRadio},
+                             {"Inverse", "inverseRadio", &inverseRadio},
+                             {"Dudani 1976", "dudaniRadio", &dudaniRadio},
+                             {"Gou et al.", "gouRadio", &gouRadio}},
+                            2));
     main.add(new QLabel("% correct:", main.page));
     jackLabel = main.add(ui::named(new QLabel("-", main.page), "jackLabel"));
     for (QWidget* w : {static_cast<QWidget*>(kSpin), static_cast<QWidget*>(computeButton)})

@@ -9,7 +9,7 @@
 #include "multivariate/calibration.h"
 #include "multivariate/calibrationkit.h"
 #include "multivariate/constrainedkit.h"
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -109,10 +109,10 @@ TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
         m_semi.numbins = bins;
         semiplot();
     });
-    semi.add(multivariate::radioGroup(
-        "Plot", "plotGroup", semi.page,
-        {{"Semivariogram", "semiRadio", &semiRadio}, {"Distance counts", "countRadio", &countRadio}}, 0, this,
-        [this] { semiplot(); }));
+    semi.add(
+        ui::radioGroup("Plot", "plotGroup", semi.page,
+                       {{"Semivariogram", "semiRadio", &semiRadio}, {"Distance counts", "countRadio", &countRadio}}, 0,
+                       this, [this] { semiplot(); }));
     optimButton = semi.add(ui::pushButton("Optimize", "optimButton", semi.page));
     connect(optimButton, &QPushButton::clicked, this, &TmatForm::optimize);
     semi.add(new QLabel("SSerror:", semi.page));

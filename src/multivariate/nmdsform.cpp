@@ -8,7 +8,7 @@
 #include "multivariate/indexcombo.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
@@ -58,16 +58,16 @@ TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
     scatter.add(new QLabel("Similarity index", scatter.page));
     corrCombo = scatter.add(ui::comboBox("corrCombo", numlib::kDistanceNames, scatter.page));
     corrCombo->setMaxVisibleItems(24);
-    scatter.add(multivariate::radioGroup("Dimensionality", "GroupBox1", scatter.page,
-                                         {{"2D", "dim2DRadio", &dim2DRadio}, {"3D", "dim3DRadio", &dim3DRadio}}));
+    scatter.add(ui::radioGroup("Dimensionality", "GroupBox1", scatter.page,
+                               {{"2D", "dim2DRadio", &dim2DRadio}, {"3D", "dim3DRadio", &dim3DRadio}}));
     scatter.add(new QLabel("Environm. variabs:", scatter.page));
     envirEdit = scatter.add(ui::countBox("envirEdit", "0", scatter.page));
     recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TnmdsForm::recompute);
-    GroupBox2 = scatter.add(multivariate::radioGroup(
-        "Plot axes", "GroupBox2", scatter.page, {{"1+2", "ax12Radio", &ax12Radio}, {"2+3", "ax23Radio", &ax23Radio}}, 0,
-        this, [this] { plotplot(); }));
+    GroupBox2 = scatter.add(ui::radioGroup("Plot axes", "GroupBox2", scatter.page,
+                                           {{"1+2", "ax12Radio", &ax12Radio}, {"2+3", "ax23Radio", &ax23Radio}}, 0,
+                                           this, [this] { plotplot(); }));
     GroupBox2->setEnabled(false);
     m_checks = std::make_unique<multivariate::PlotChecks>(
         scatter, multivariate::PlotChecks::scatterBoxes({{"Column scores (WA)", "speciesCheck"}}),

@@ -8,7 +8,7 @@
 #include "graph/core/texts.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/parsimonyconsensus.h"
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "multivariate/treedraw.h"
 #include "multivariate/treefiles.h"
 #include "shell/document/document.h"
@@ -59,15 +59,15 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     // Search
     auto* searchPage = new QWidget(this);
     auto* searchLayout = new QVBoxLayout(searchPage);
-    QGroupBox* algo = multivariate::radioGroup("Algorithm", "GroupBox1", searchPage,
-                                               {{"Exhaustive", "exhaustiveRadio", &exhaustiveRadio},
-                                                {"Branch and bound", "branchboundRadio", &branchboundRadio},
-                                                {"Heuristic, NNI", "nniRadio", &nniRadio},
-                                                {"Heuristic, SPR", "sprRadio", &sprRadio},
-                                                {"Heuristic, TBR", "tbrRadio", &tbrRadio}});
-    QGroupBox* chars = multivariate::radioGroup(
-        "Characters", "GroupBox2", searchPage,
-        {{"Unordered", "unorderedRadio", &unorderedRadio}, {"Ordered", "orderedRadio", &orderedRadio}});
+    QGroupBox* algo = ui::radioGroup("Algorithm", "GroupBox1", searchPage,
+                                     {{"Exhaustive", "exhaustiveRadio", &exhaustiveRadio},
+                                      {"Branch and bound", "branchboundRadio", &branchboundRadio},
+                                      {"Heuristic, NNI", "nniRadio", &nniRadio},
+                                      {"Heuristic, SPR", "sprRadio", &sprRadio},
+                                      {"Heuristic, TBR", "tbrRadio", &tbrRadio}});
+    QGroupBox* chars =
+        ui::radioGroup("Characters", "GroupBox2", searchPage,
+                       {{"Unordered", "unorderedRadio", &unorderedRadio}, {"Ordered", "orderedRadio", &orderedRadio}});
     auto* numbers = new QFormLayout;
     bootNumber = ui::lineEdit("bootNumber", searchPage, "0");
     bremerNumber = ui::lineEdit("bremerNumber", searchPage, "0");
@@ -131,9 +131,9 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     // Consensus
     grc2.build(*this, {.caption = "Consensus", .bitmap = QSize(392, 343), .boxName = "PaintBox2"});
     const ui::SidePage consensus = grc2.side();
-    consensus.add(multivariate::radioGroup(
-        "Consensus", "GroupBox4", consensus.page,
-        {{"Strict", "strictRadio", &strictRadio}, {"Majority", "majorityRadio", &majorityRadio}}));
+    consensus.add(
+        ui::radioGroup("Consensus", "GroupBox4", consensus.page,
+                       {{"Strict", "strictRadio", &strictRadio}, {"Majority", "majorityRadio", &majorityRadio}}));
     graphsetButton2 = grc2.addSettingsButton("graphsetButton2");
 
     // Lengths

@@ -7,7 +7,7 @@
 #include "multivariate/pcatables.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/readcount.h"
@@ -114,10 +114,10 @@ TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
                                    .boxName = "PaintBox2",
                                    .minimum = QSize(200, 200)});
     const ui::SidePage loadings = grc2.side();
-    loadings.add(multivariate::radioGroup(
-        "Values", "valuesGroup", loadings.page,
-        {{"Coefficients", "coeffRadio", &coeffRadio}, {"Correlations", "corrRadio", &corrRadio}}, 0, this,
-        [this] { columnsPlot2(true); }));
+    loadings.add(
+        ui::radioGroup("Values", "valuesGroup", loadings.page,
+                       {{"Coefficients", "coeffRadio", &coeffRadio}, {"Correlations", "corrRadio", &corrRadio}}, 0,
+                       this, [this] { columnsPlot2(true); }));
     loadings.add(label("Component", loadings.page));
     compoCombo = loadings.add(ui::comboBox("compoCombo", {}, loadings.page));
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot2(false); });

@@ -8,7 +8,7 @@
 #include "multivariate/ordscatter.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "multivariate/scatterkit.h"
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
@@ -78,9 +78,9 @@ TplsForm::TplsForm(QWidget* owner) : graph::PlotWindow(owner)
         *this,
         {.caption = "Loadings plot", .bitmap = QSize(381, 346), .boxName = "PaintBox2", .minimum = QSize(200, 200)});
     const ui::SidePage loadings = grc2.side();
-    loadings.add(multivariate::radioGroup("Block", "blockGroup", loadings.page,
-                                          {{"1", "block1Radio", &block1Radio}, {"2", "block2Radio", &block2Radio}}, 0,
-                                          this, [this] { columnsPlot2(); }));
+    loadings.add(ui::radioGroup("Block", "blockGroup", loadings.page,
+                                {{"1", "block1Radio", &block1Radio}, {"2", "block2Radio", &block2Radio}}, 0, this,
+                                [this] { columnsPlot2(); }));
     loadings.add(new QLabel("Axis:", loadings.page));
     axisCombo = loadings.add(ui::comboBox("axisCombo", {}, loadings.page));
     connect(axisCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot2(); });

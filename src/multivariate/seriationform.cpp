@@ -1,6 +1,6 @@
 #include "multivariate/seriationform.h"
 
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "numlib/reportwriter.h"
 #include "shell/formats/filereaders.h"
 #include "ui/controls.h"
@@ -42,10 +42,10 @@ TseriationForm::TseriationForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     auto* options = new QVBoxLayout;
     row->addLayout(options);
-    QGroupBox* group = multivariate::radioGroup("Constraints", "GroupBox1", body,
-                                                {{"Constrained", "constrainedRadio", &constrainedRadio},
-                                                 {"Unconstrained", "unconstrainedRadio", &unconstrainedRadio}},
-                                                0, this, [this] { compute(); });
+    QGroupBox* group = ui::radioGroup("Constraints", "GroupBox1", body,
+                                      {{"Constrained", "constrainedRadio", &constrainedRadio},
+                                       {"Unconstrained", "unconstrainedRadio", &unconstrainedRadio}},
+                                      0, this, [this] { compute(); });
     for (QRadioButton* radio : {constrainedRadio, unconstrainedRadio})
         registerComputeControl(radio);
     options->addWidget(group);

@@ -2,7 +2,7 @@
 
 #include "base/format.h"
 #include "base/messages.h"
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -23,9 +23,9 @@ namespace umap = multivariate::umap;
 
 TumapForm::TumapForm(QWidget* owner) : EmbeddingKit(owner, description, umap::kMaxRows, umap::kTooLarge)
 {
-    scatter.add(multivariate::radioGroup(
-        "Method", "GroupBox1", scatter.page,
-        {{"Spectral embedding", "spectralRadio", &spectralRadio}, {"UMAP", "umapRadio", &umapRadio}}));
+    scatter.add(
+        ui::radioGroup("Method", "GroupBox1", scatter.page,
+                       {{"Spectral embedding", "spectralRadio", &spectralRadio}, {"UMAP", "umapRadio", &umapRadio}}));
     scatter.add(new QLabel("Embed neighbors:", scatter.page));
     embednEdit = scatter.add(ui::countBox("embednEdit", "50", scatter.page));
     kernelCheck = scatter.add(ui::checkBox("Embed kernel", "kernelCheck", scatter.page));

@@ -1,6 +1,6 @@
 #pragma once
-// A group box of radio buttons, one under another, as the multivariate
-// windows build their choices among a few options.
+// A group box of radio buttons, one under another, as analysis windows
+// build their choices among a few options.
 
 #include "ui/widgetsfwd.h"
 
@@ -11,7 +11,7 @@
 
 class QObject;
 
-namespace multivariate {
+namespace ui {
 
 struct RadioChoice {
     QString caption;
@@ -30,4 +30,4 @@ QGroupBox* radioGroup(const QString& caption, const QString& name, QWidget* pare
                       std::initializer_list<RadioChoice> choices, int checked, const QObject* context,
                       std::function<void()> chosen);
 
-} // namespace multivariate
+} // namespace ui

@@ -1,4 +1,4 @@
-#include "multivariate/radiogroup.h"
+#include "ui/radiogroup.h"
 
 #include "ui/controls.h"
 
@@ -6,16 +6,16 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace multivariate {
+namespace ui {
 
 QGroupBox* radioGroup(const QString& caption, const QString& name, QWidget* parent,
                       std::initializer_list<RadioChoice> choices, int checked)
 {
-    QGroupBox* group = ui::groupBox(caption, name, parent);
+    QGroupBox* group = groupBox(caption, name, parent);
     auto* column = new QVBoxLayout(group);
     int i = 0;
     for (const RadioChoice& choice : choices)
-        *choice.button = ui::added(column, ui::radioButton(choice.caption, choice.name, group, i++ == checked));
+        *choice.button = added(column, radioButton(choice.caption, choice.name, group, i++ == checked));
     return group;
 }
 
@@ -32,4 +32,4 @@ QGroupBox* radioGroup(const QString& caption, const QString& name, QWidget* pare
     return group;
 }
 
-} // namespace multivariate
+} // namespace ui
