@@ -397,8 +397,10 @@ void TdiversityForm::columnsPlot()
         title = "H (log2)";
     if (index == pEven && overAce)
         title = "exp(H)/ACE";
-    grc->xlabeltext = flip ? title : std::string();
-    grc->ylabeltext = flip ? std::string() : title;
+    // The title belongs to the value axis; a flipped graph draws that axis
+    // horizontally with its title.
+    grc->xlabeltext.clear();
+    grc->ylabeltext = title;
 
     TarrayE v(static_cast<std::size_t>(ncols) + 1, 0.0);
     for (int c = 1; c <= ncols; ++c)

@@ -249,8 +249,12 @@ TEST_F(DiversityWindow, PlotObjects)
     EXPECT_EQ(form->graph()->ylabeltext, "N");
     EXPECT_EQ(count(form, graph::otype::Vertbarline) + count(form, graph::otype::Horibarline), 0);
     index->setCurrentText("Shannon H");
+    // Flipped, the value axis with its title "H" lies horizontally and the
+    // sample names stand on the vertical axis without a title.
     control<QCheckBox>(form, "flipCheck")->setChecked(true);
-    EXPECT_EQ(form->graph()->xlabeltext, "H");
+    EXPECT_TRUE(form->graph()->flipaxes);
+    EXPECT_EQ(form->graph()->ylabeltext, "H");
+    EXPECT_TRUE(form->graph()->xlabeltext.empty());
     EXPECT_EQ(count(form, graph::otype::Horibarline), 3);
     EXPECT_EQ(form->graph()->yscalestart, 0.0);
     EXPECT_EQ(form->graph()->yscaleend, 4.0);
