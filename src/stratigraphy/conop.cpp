@@ -732,6 +732,7 @@ void sectionsplot(graph::grcontext& g, const Result& r, int s)
     g.xscalestart = 0;
     g.xscaleend = r.NSPC + 1;
     graph::setscale(g);
+    graph::openFlatRanges(g); // every range of the section at one level
 }
 
 } // namespace stratigraphy::conop

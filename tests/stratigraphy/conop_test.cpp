@@ -9,6 +9,7 @@
 #include "base/format.h"
 #include "base/messages.h"
 #include "base/platformrandom.h"
+#include "graph/core/grcontext.h"
 #include "stratigraphy/conop.h"
 
 #include <gtest/gtest.h>
@@ -609,6 +610,27 @@ TEST(ConopSearch, TheDefaultsReachTheBruteForceLeastPenalty)
         EXPECT_GE(reached, 9) << "data set " << sets;
     }
     EXPECT_EQ(sets, 4);
+}
+
+TEST(ConopPlots, ASectionWhoseRangesLieAtOneLevelIsStillDrawn)
+{
+    // Two taxa over five sections: the first holds only the LAD of T1, the
+    // third nothing; the fourth holds T2's FAD and LAD at two levels.
+    const numlib::Tmyarray arr = selection({{0, 89, 0, 0}, {0, 89, 0, 0}, {0, 0, 0, 0}, {0, 0, 40, 46}, {75, 0, 0, 0}});
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    base::platformRandom().setSeed(5);
+    const conop::Result r = conop::simana(arr, conop::Parameters{});
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"I>TWOSPC"});
+    EXPECT_EQ(r.BSTPEN, 0); // each section's events fit one sequence
+    for (const int s : {1, 3, 4}) {
+        graph::grcontext g;
+        g.bitmapwidth = 400;
+        g.bitmapheight = 300;
+        conop::sectionsplot(g, r, s);
+        EXPECT_FALSE(g.grobjects.empty()) << s;
+        EXPECT_LT(g.yscalestart, g.yscaleend) << s;
+    }
 }
 
 TEST(ConopSearch, ProgressAndStatusEveryTenSteps)
