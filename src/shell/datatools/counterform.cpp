@@ -4,6 +4,7 @@
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
 #include "ui/controls.h"
+#include "ui/description.h"
 #include "ui/dialogs.h"
 #include "ui/qstrings.h"
 #include "ui/refusals.h"
@@ -138,7 +139,8 @@ void TcounterForm::execute()
     N = m_setup.N;
     totalcount = 0;
 
-    setWindowTitle(ui::toQString(m_setup.caption));
+    // The title is the caption the setup gives the counter.
+    ui::describe(*this, {m_setup.caption.c_str(), ""});
     Rectangle1->setFixedSize(shell::counterAreaWidth(N), shell::counterAreaHeight(N));
     for (int k = 1; k <= N; ++k) {
         auto* p = new Tcpanel(Rectangle1);
