@@ -7,6 +7,7 @@
 #include "numlib/specfun.h"
 #include "numlib/teststat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -55,9 +56,11 @@ Result indices(const TarrayE& values)
     if (r.F == 0) {
         r.prandom = 0; // the limit of the two-sided p
     } else {
-        const double m = numlib::incbeta(df2 / 2, df1 / 2, df2 / (df2 + df1 * r.F)) + 1.0 -
-                         numlib::incbeta(df1 / 2, df2 / 2, df1 / (df1 + df2 / r.F));
-        r.prandom = m > 1 ? 2 - m : m;
+        // Each tail from its own incomplete beta: taking one as 1 minus the other
+        // loses every p below about 1e-16 to 0.
+        const double upper = numlib::incbeta(df2 / 2, df1 / 2, df2 / (df2 + df1 * r.F));
+        const double lower = numlib::incbeta(df1 / 2, df2 / 2, df1 * r.F / (df1 * r.F + df2));
+        r.prandom = std::min(1.0, 2 * std::min(upper, lower));
     }
     std::int32_t err = 0;
     r.Mu = (numlib::chi2quantile(n - 1, 0.975, err) - n + N) / (N - 1);

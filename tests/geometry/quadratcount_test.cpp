@@ -49,7 +49,7 @@ TEST(QuadratCounts, AgainstVeganAndPf)
         EXPECT_TRUE(testutil::nearRel(r.Mc, row[4], 1e-3));
         EXPECT_TRUE(testutil::nearRel(r.Ip, row[5], 1e-3));
         EXPECT_TRUE(testutil::nearRel(r.F, row[6], 1e-12));
-        EXPECT_NEAR(r.prandom, row[7], 1e-6);
+        EXPECT_TRUE(testutil::nearRel(r.prandom, row[7], 1e-6)); // down to 1e-132
         ++checked;
     }
     EXPECT_EQ(checked, 3);
