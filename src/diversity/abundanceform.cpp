@@ -235,7 +235,9 @@ void TabundanceForm::draw()
             g.mintick /= 2;
     } else {
         g.xscaleend = xend;
-        g.mintick = 2;
+        // A tick at every rank on a short axis, the graph's usual count on a
+        // long one (two asked ticks leave only "0" inside the axis).
+        g.mintick = xend <= 19 ? xend + 1 : 11;
     }
     graph::setscale(g);
     graph::openFlatRanges(g); // equal abundances: a row of points, not an empty plot

@@ -10,6 +10,7 @@
 #include "diversity/abundanceform.h"
 #include "diversity/registration.h"
 #include "diversity/speciespackform.h"
+#include "graph/core/axes.h"
 #include "graph/core/grcontext.h"
 #include "ui/resultgrid.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <vector>
 
 namespace abundanceformtest {
 namespace {
@@ -37,6 +39,16 @@ protected:
         return static_cast<int>(std::count_if(g->grobjects.begin(), g->grobjects.end(), [&](const graph::grobject& o) {
             return o.otyp == kind && (colour == 0 || o.Color == colour);
         }));
+    }
+    // The tick values the rank axis shows (inside its range).
+    static std::vector<double> rankTicks(const graph::GraphHandle* g)
+    {
+        const graph::NiceTicks t = graph::niceticks(g->xscalestart, g->xscaleend, g->mintick);
+        std::vector<double> out;
+        for (double v = t.first; !t.degenerate && v <= g->xscaleend; v += t.step)
+            if (v >= g->xscalestart)
+                out.push_back(v);
+        return out;
     }
     static std::string label(const QWidget* form, const char* name)
     {
@@ -60,6 +72,7 @@ TEST_F(AbundanceWindows, OneSampleInRedWithLabelsAndTheLogScale)
     EXPECT_EQ(count(g, graph::otype::Line, 0xFFFF0000), 6); // segments
     EXPECT_EQ(g->ylabeltext, "Abundance");
     EXPECT_EQ(g->xlabeltext, "Rank");
+    EXPECT_EQ(rankTicks(g), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     const auto* grid = control<ui::ResultGrid>(form, "abundGrid");
     EXPECT_EQ(grid->cellText(1, 0), "Abundance");
     EXPECT_EQ(grid->cellText(1, 1), "64");
@@ -107,6 +120,10 @@ TEST_F(AbundanceWindows, EqualAbundancesAreDrawnAsARowOfPoints)
     EXPECT_GE(g->grobjects.size(), 20u); // a point for each species
     EXPECT_LT(g->yscalestart, 1.0);
     EXPECT_GT(g->yscaleend, 1.0);
+    // Twenty ranks: the axis carries a scale, not "0" alone.
+    const std::vector<double> ticks = rankTicks(g);
+    EXPECT_GE(ticks.size(), 5u);
+    EXPECT_GE(ticks.back(), 20.0);
 }
 
 TEST_F(AbundanceWindows, SeveralSamplesUnderAllAndTheGeometricRefusal)
