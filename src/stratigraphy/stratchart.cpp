@@ -95,6 +95,21 @@ bool isString(const numlib::Tcolumn& column)
     return column.datatype == "String";
 }
 
+void alignRows(numlib::Tcolumns& columns)
+{
+    for (const auto& c : columns.columnlist) {
+        const int lead = c->firstrow - columns.firstrow;
+        if (lead <= 0)
+            continue;
+        if (c->strings)
+            c->strings->insert(c->strings->begin(), static_cast<std::size_t>(lead), std::string());
+        if (!c->vec.empty())
+            c->vec.insert(c->vec.begin() + 1, static_cast<std::size_t>(lead), kMissing);
+        c->nall += lead;
+        c->firstrow = columns.firstrow;
+    }
+}
+
 double valueAt(const numlib::Tcolumn& column, int row)
 {
     if (isString(column) || row < 1 || row > column.nall || row >= static_cast<int>(column.vec.size()))
@@ -520,6 +535,12 @@ void Renderer::valueRange(Panel& panel, bool resetscale) const
         if (!any) {
             lo = 0;
             hi = 100;
+        } else if (lo == hi) {
+            // One value throughout: a range from 0 to it, so that it is drawn.
+            lo = std::min(lo, 0.0);
+            hi = std::max(hi, 0.0);
+            if (lo == hi)
+                hi = 1;
         }
     }
     const auto take = [&](std::string& text, double& value, double reset) {

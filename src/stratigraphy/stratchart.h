@@ -111,6 +111,12 @@ void bracketlevels(const Chart& chart, const numlib::Tcolumns* columns, double& 
 // Widens the chart's level range to hold the data's.
 void extendlevels(Chart& chart, const numlib::Tcolumns* columns);
 
+// Puts element 1 of every column on the selection's first row: a column
+// whose first filled cell lies lower gets missing values (empty texts) before
+// it, so that element i of each column stands on the same sheet row as the
+// level column's element i.
+void alignRows(numlib::Tcolumns& columns);
+
 // Value of row `row` (1-based) of a column; missing beyond its rows and for a
 // "String" column.
 double valueAt(const numlib::Tcolumn& column, int row);

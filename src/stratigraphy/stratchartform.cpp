@@ -161,6 +161,7 @@ void TstratchartForm::execute()
         ui::Dialogs::error(base::kNoDataSelected);
         return;
     }
+    schart::alignRows(*fresh);
     m_columns = std::move(fresh);
     redrawChart(true);
     show();

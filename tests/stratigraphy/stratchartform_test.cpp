@@ -156,6 +156,30 @@ TEST_F(StratChartWindow, ExecuteAddAndPanelOperations)
     EXPECT_EQ(form->toplevelEdit->text(), "0");
 }
 
+TEST_F(StratChartWindow, AColumnStartingLowerKeepsItsLevels)
+{
+    // c starts one row below the levels and holds one value throughout.
+    column(4, "c", {"", "7", "7", "7", "7"});
+    select(1, 4, 5);
+    ui::DialogScript script;
+    form->execute();
+    ASSERT_NE(form->columns(), nullptr);
+    const auto& cols = form->columns()->columnlist;
+    ASSERT_EQ(cols.size(), 4u);
+    // Element i of every column stands on the level of row i.
+    EXPECT_EQ(stratigraphy::stratchart::valueAt(*cols[3], 1), 2147483647.0);
+    EXPECT_EQ(stratigraphy::stratchart::valueAt(*cols[3], 2), 7);
+    EXPECT_EQ(stratigraphy::stratchart::valueAt(*cols[3], 5), 7);
+    EXPECT_EQ(cols[3]->nall, cols[0]->nall);
+    // Its reset range runs from 0 to the value, so the dots are drawn.
+    form->addButton->click();
+    Tspanel* p0 = form->graphs()[0];
+    p0->dataCombo->setCurrentIndex(3);
+    EXPECT_EQ(p0->xstartEdit->text(), "0");
+    EXPECT_EQ(p0->xendEdit->text(), "7");
+    EXPECT_TRUE(script.texts(DialogKind::Error).isEmpty());
+}
+
 TEST_F(StratChartWindow, ZoomStopsAtItsLimits)
 {
     for (int k = 0; k < 18; ++k)
