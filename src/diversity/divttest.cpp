@@ -112,7 +112,7 @@ std::string report(const Result& r)
         return "<b>Variance:</b>" + ind(100) + num(t.V1) + ind(200) + "<b>Variance:</b>" + ind(300) + num(t.V2) +
                "<br><br>";
     };
-    std::string out = "<b>Shannon index</b><br><br><b>" + r.name1 + ind(200) + "<b>" + r.name2 + "</b><br>";
+    std::string out = "<b>Shannon index</b><br><br><b>" + r.name1 + "</b>" + ind(200) + "<b>" + r.name2 + "</b><br>";
     out +=
         "<b><i>H</i>:</b>" + ind(100) + num(r.H.I1) + ind(200) + "<b><i>H</i>:</b>" + ind(300) + num(r.H.I2) + "<br>";
     out += variance(r.H);
