@@ -287,7 +287,9 @@ void columnsPlot(graph::grcontext& g, const Points& p, const Fit& f, bool labels
     double t0 = f.th_min, t1 = f.th_max;
     if (extrapolate) {
         if (f.bfit > 0)
-            t0 = f.type == Spiral::logarithmic ? f.th_min - (f.th_max - f.th_min) : 0.0;
+            // The Archimedean spiral goes in to its inner radius at angle 0, or
+            // further when the points themselves start below 0.
+            t0 = f.type == Spiral::logarithmic ? f.th_min - (f.th_max - f.th_min) : std::min(f.th_min, 0.0);
         else
             t1 = f.th_max + (f.th_max - f.th_min);
     }

@@ -114,16 +114,19 @@ TEST(Spiral, InwardExtrapolationBySignOfB)
     struct Case {
         ls::Spiral type;
         double b, first, last;
+        double thmin = 0;
     };
-    // th_min 0, th_max pi: b > 0 extends below 0 (the Archimedean spiral from 0), b <= 0 beyond pi.
+    // th_max pi: b > 0 extends below th_min (the Archimedean spiral to 0, never
+    // short of its first point), b <= 0 beyond pi.
     for (const Case c :
          {Case{ls::Spiral::logarithmic, 0.1, -M_PI, M_PI}, Case{ls::Spiral::archimedean, 0.1, 0, M_PI},
-          Case{ls::Spiral::logarithmic, -0.1, 0, 2 * M_PI}, Case{ls::Spiral::archimedean, -0.1, 0, 2 * M_PI}}) {
+          Case{ls::Spiral::archimedean, 0.1, -1, M_PI, -1}, Case{ls::Spiral::logarithmic, -0.1, 0, 2 * M_PI},
+          Case{ls::Spiral::archimedean, -0.1, 0, 2 * M_PI}}) {
         ls::Fit f;
         f.type = c.type;
         f.afit = 1;
         f.bfit = c.b;
-        f.th_min = 0;
+        f.th_min = c.thmin;
         f.th_max = M_PI;
         graph::grcontext g;
         ls::columnsPlot(g, p, f, false, true);
