@@ -59,7 +59,10 @@ void TsheForm::columnsPlot()
             graph::addpolyline(g, x, *y, 2, colour, graph::DashStyle::Solid, flip);
             graph::adddots(g, x, *y, colour, flip);
         }
-        drawScaled(flip, !flip);
+        graph::autoscale(g, flip, !flip);
+        graph::openFlatRanges(g); // samples of one size: the points on an opened axis
+        graph::drawgraph(g);
+        PaintBox1->update();
     });
 }
 

@@ -40,6 +40,7 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& o)
                            true);
     }
     graph::autoscale(g, true, true);
+    graph::openFlatRanges(g); // arrows of no length at one place are still drawn
 }
 
 } // namespace geometry::vectorplot

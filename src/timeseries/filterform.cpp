@@ -225,6 +225,7 @@ void TfilterForm::columnsPlot()
             graph::addseriesline(*grc, *m_vec, 1, black, graph::DashStyle::Solid, flip);
     }
     graph::autoscale(*grc, false, false);
+    graph::openFlatRanges(*grc); // a constant series: its line on an opened axis
     graph::drawgraph(*grc);
 }
 

@@ -86,6 +86,19 @@ TEST_F(SheBetaWindows, ShePlotGridAndRefusals)
     }
 }
 
+TEST_F(SheBetaWindows, SheSamplesOfOneSizeAreDrawn)
+{
+    // The second sample adds nothing: both steps have N 4, so the N axis is opened.
+    column(1, "a", std::vector<double>{2, 2});
+    column(2, "b", std::vector<double>{0, 0});
+    select(1, 2, 2);
+    auto* form = chooseIt<TsheForm>();
+    ASSERT_TRUE(form && form->isVisible());
+    const auto* g = form->graph();
+    EXPECT_LT(g->xscalestart, 4.0);
+    EXPECT_GT(g->xscaleend, 4.0);
+}
+
 TEST_F(SheBetaWindows, BetaReportAndPairs)
 {
     column(1, "s1", std::vector<double>{1, 1, 0, 0});

@@ -66,4 +66,14 @@ TEST(VectorPlot, ArrowsScalesWidthsAndLabels)
     }
 }
 
+TEST(VectorPlot, ArrowsOfNoLengthAtOnePlaceOpenTheAxes)
+{
+    graph::grcontext g;
+    vp::build(g, rows({{1, 1, 0, 0}, {1, 1, 0, 0}}), {});
+    EXPECT_LT(g.xscalestart, 1.0);
+    EXPECT_GT(g.xscaleend, 1.0);
+    EXPECT_LT(g.yscalestart, 1.0);
+    EXPECT_GT(g.yscaleend, 1.0);
+}
+
 } // namespace vectorplot_test

@@ -255,6 +255,19 @@ TEST_F(FilterWindows, DefaultsAdjustmentsWrittenBackOnce)
     EXPECT_EQ(grid->cellText(0, 0), "Tap");
 }
 
+TEST_F(FilterWindows, AConstantSeriesIsDrawnOnAnOpenedAxis)
+{
+    column(1, "x", std::vector<double>(20, 5.0));
+    select(1, 1, 20);
+    auto* form = choose<TfilterForm>(timeseries::registerWindows);
+    ASSERT_TRUE(form);
+    control<QComboBox>(form, "plotCombo")->setCurrentIndex(3);
+    const auto* g = form->graph();
+    EXPECT_FALSE(g->grobjects.empty());
+    EXPECT_LT(g->yscalestart, 5.0);
+    EXPECT_GT(g->yscaleend, 5.0);
+}
+
 TEST_F(FilterWindows, NotOptimalWarningThenFilteredDataKept)
 {
     testutil::ScriptedDialogs script;
