@@ -95,9 +95,12 @@ void Points::take(const TarrayDD& arr, std::int32_t rows, std::int32_t columns)
     if (columns < 2)
         return;
     points.clear();
-    for (std::int32_t i = 1; i <= rows; ++i)
-        points.push_back(
-            {arr[i][1], arr[i][2], columns >= 3 ? arr[i][3] : MISSING, columns >= 4 ? arr[i][4] : MISSING});
+    for (std::int32_t i = 1; i <= rows; ++i) {
+        // A point needs both coordinates: a row with an empty x or y is left out.
+        if (numlib::present(arr[i][1]) && numlib::present(arr[i][2]))
+            points.push_back(
+                {arr[i][1], arr[i][2], columns >= 3 ? arr[i][3] : MISSING, columns >= 4 ? arr[i][4] : MISSING});
+    }
     selected = count() + 1;
 }
 

@@ -71,6 +71,12 @@ TEST(Measure, TableTexts)
     EXPECT_EQ(t[0], (std::vector<std::string>{"#", "x", "y", "angle", "length"}));
     EXPECT_EQ(t[1], (std::vector<std::string>{"1", "1", "2", "45", ""}));
     EXPECT_EQ(t[3], std::vector<std::string>(5));
+
+    // Rows without both coordinates are not points.
+    arr[2][2] = MISSING;
+    p.take(arr, 2, 3);
+    EXPECT_EQ(p.count(), 1);
+    EXPECT_EQ(p.table()[1][1], "1");
 }
 
 TEST(Measure, MappingRoundTrips)
