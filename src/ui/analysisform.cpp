@@ -384,6 +384,7 @@ void AnalysisForm::markStale(const std::string& error)
         text += '.';
     m_staleNote->setText(text + " The results shown are from the run before.");
     m_stale = true;
+    m_staleByHeld = m_runHeld;
     if (!m_processing)
         showStale();
 }
@@ -399,6 +400,17 @@ void AnalysisForm::clearStale()
     m_stale = false;
     if (!m_processing)
         showStale();
+}
+
+void AnalysisForm::clearStaleAfterRun()
+{
+    if (m_stale && m_runHeld && !m_staleByHeld) {
+        m_showsResults = true;
+        if (!m_processing)
+            m_computingLabel->hide();
+        return;
+    }
+    clearStale();
 }
 
 void AnalysisForm::markFailed(const std::string& error)

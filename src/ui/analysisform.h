@@ -379,6 +379,10 @@ public:
     // a failure it keeps the old results for.
     void markStale(const std::string& error);
     void clearStale();
+    // What a successful run does to the mark: it takes it off, except a run
+    // on what the window holds (ui::held) after a run on new input failed,
+    // as what the window shows is still the run before's.
+    void clearStaleAfterRun();
     bool isStale() const { return m_stale; }
     // Said by a show that took the earlier results off the window (a new
     // selection kept for a later Compute): a run that then fails has
@@ -457,6 +461,7 @@ private:
     template <typename Input, typename Compute, typename Show>
     bool runOn(Input input, Compute& compute, Show& show, const RunOptions& options)
     {
+        m_runHeld = std::is_same_v<Input, Held>;
         if constexpr (std::is_same_v<std::decay_t<Compute>, AsIs>) {
             // Nothing to compute: show adopts the input itself (moved, so a
             // record pointer needs no sharing).
@@ -479,7 +484,7 @@ private:
                     this, [&] { compute(std::as_const(input)); }, options))
                 return false;
             if constexpr (std::is_invocable_v<Show&>) {
-                clearStale();
+                clearStaleAfterRun();
                 show();
             }
         } else {
@@ -504,7 +509,7 @@ private:
                 }
             }
             if (!options.partial || !detail::hasError(*result))
-                clearStale();
+                clearStaleAfterRun();
             detail::showResult(show, std::move(*result), std::move(input));
         }
         if constexpr (!std::is_same_v<Input, Held>)
@@ -540,7 +545,7 @@ private:
             [this, shared, show = std::move(show), opened, partial](auto result) mutable {
                 if (partial || !detail::hasError(result)) {
                     if (!detail::hasError(result))
-                        clearStale();
+                        clearStaleAfterRun();
                     detail::showResult(show, std::move(result), *shared);
                 } else if (opened && !std::is_same_v<Input, Held>) {
                     hide();
@@ -647,6 +652,8 @@ private:
     std::function<void()> m_graphSettings;
     bool m_processing = false;
     bool m_stale = false;
+    bool m_staleByHeld = false; // the mark came from a run on ui::held
+    bool m_runHeld = false;     // the current (or last) run is on ui::held
     bool m_showsResults = true;
 };
 

@@ -238,6 +238,42 @@ TEST(RunPath, AFailedRunMarksWhatTheWindowShowsAsTheRunBefores)
     }
 }
 
+// A redraw of what the window holds cannot make the run before's results
+// current: after a failed run on a new selection the mark stays through it;
+// a mark left by a failed redraw goes with the next good one.
+TEST(RunPath, ARedrawKeepsTheMarkOfAFailedNewSelection)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    ASSERT_TRUE(w.runOnce(3));
+    script.expect(DialogKind::Error);
+    w.selection = 13;
+    w.execute();
+    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.form->isStale());
+    int redraws = 0;
+    const auto show = [&](runpath::Result) { ++redraws; };
+    ASSERT_TRUE(w.form->run(ui::held, [] { return runpath::Result{4, {}}; }, show));
+    ASSERT_TRUE(w.form->run(
+        ui::held, [](const base::ProgressCallback&) { return runpath::Result{4, {}}; }, show));
+    ASSERT_TRUE(w.finished());
+    ASSERT_TRUE(w.form->run(ui::held, [] {}, [] {}));
+    EXPECT_EQ(redraws, 2);
+    EXPECT_TRUE(w.form->isStale());
+    EXPECT_FALSE(w.report->isEnabled());
+    EXPECT_TRUE(w.form->findChild<QLabel*>("staleNote")->isVisible());
+
+    // A good run clears it; a failed redraw marks, the next good redraw clears.
+    ASSERT_TRUE(w.runOnce(3));
+    EXPECT_FALSE(w.form->isStale());
+    script.expect(DialogKind::Error);
+    EXPECT_FALSE(w.form->run(ui::held, [] { return runpath::Result{0, "Singular matrix"}; }, show));
+    EXPECT_TRUE(w.form->isStale());
+    ASSERT_TRUE(w.form->run(ui::held, [] { return runpath::Result{4, {}}; }, show));
+    EXPECT_FALSE(w.form->isStale());
+    EXPECT_TRUE(w.report->isEnabled());
+}
+
 // The selection as a run's source with nothing to compute (ui::asIs): show
 // gets the checked input itself, or nothing happens and the window stays as
 // it was.
