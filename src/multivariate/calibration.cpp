@@ -76,13 +76,23 @@ Pairs pairsOf(const TarrayE& observed, const TarrayE& estimate, std::int32_t n)
     return p;
 }
 
+// No spread, also when equal values leave a deviation of rounding only (their
+// mean is not exact): a correlation of such noise means nothing.
+bool noSpread(const TarrayE& v, double s)
+{
+    double largest = 0;
+    for (std::size_t i = 1; i < v.size(); ++i)
+        largest = std::max(largest, std::fabs(v[i]));
+    return !(s > 1e-12 * largest);
+}
+
 std::string spreadOf(const Pairs& p, double& sx, double& sy)
 {
     sx = numlib::stdevvec(p.px);
     sy = numlib::stdevvec(p.py);
-    if (!(sx > 0))
+    if (noSpread(p.px, sx))
         return kZeroVarianceX;
-    if (!(sy > 0))
+    if (noSpread(p.py, sy))
         return kZeroVarianceY;
     return {};
 }

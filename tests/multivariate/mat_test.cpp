@@ -64,6 +64,19 @@ TEST(MatTest, EqualsHandTranscription)
     EXPECT_TRUE(worst.check());
 }
 
+// Observed values that are all equal, with estimates off by rounding only, have
+// no spread: the correlation of the noise is refused, not shown.
+TEST(MatTest, RoundingNoiseIsNoSpread)
+{
+    namespace cal = multivariate::calibration;
+    const TarrayE equal = {0, 2.8, 2.8, 2.8, 2.8};
+    const TarrayE noisy = {0, 2.8, std::nextafter(2.8, 3.0), 2.8, std::nextafter(2.8, 2.0)};
+    const TarrayE spread = {0, 1, 2, 3, 4};
+    EXPECT_EQ(cal::spreadError(noisy, equal, 4), cal::kZeroVarianceX);
+    EXPECT_EQ(cal::spreadError(spread, noisy, 4), cal::kZeroVarianceY);
+    EXPECT_EQ(cal::spreadError(spread, spread, 4), "");
+}
+
 // Three modern samples a, b, c and targets built to show one rule each.
 TEST(MatTest, DocumentedCases)
 {
