@@ -447,6 +447,26 @@ TEST(Axes, LabellingOptionsChangeOnlyTheTexts)
         {"linearizey", [](grcontext& g) { g.linearizey = true; }, {"-2", "-1", "0"}, {"1", "2", "4"}},
         {"both y", [](grcontext& g) { g.linearizey = g.logy = true; }, {"-2", "-1", "0"}, {"1", "2", "4"}},
         {"flip absolutey", [](grcontext& g) { g.flipaxes = g.absolutey = true; }, {"2", "1", "0"}, {"0", "1", "2"}},
+        // The absolute values go with the y data: on the vertical axis
+        // unflipped, on the horizontal one flipped (the vertical keeps its signs).
+        {"absolutey below 0",
+         [](grcontext& g) {
+             g.yscalestart = -4;
+             g.yscaleend = 0;
+             g.absolutey = true;
+             setscale(g);
+         },
+         {"-2", "-1", "0"},
+         {"4", "3", "2"}},
+        {"flip absolutey below 0",
+         [](grcontext& g) {
+             g.yscalestart = -4;
+             g.yscaleend = 0;
+             g.flipaxes = g.absolutey = true;
+             setscale(g);
+         },
+         {"2", "1", "0"},
+         {"-4", "-3", "-2"}},
     };
     for (const Case& k : cases) {
         grcontext g = ranged(-2, 2, 0, 4);

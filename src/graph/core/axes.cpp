@@ -334,7 +334,9 @@ std::vector<TickText> yticktexts(const grcontext& g)
         if (v < g.yscalestart || v > g.yscaleend)
             return;
         double u = g.negativey ? -v : v;
-        if (g.absolutey)
+        // Flipped, the y data stand on the horizontal axis, and their absolute
+        // values with them.
+        if (g.absolutey && !g.flipaxes)
             u = std::fabs(u);
         if (iszerotick(v, t))
             u = 0;
