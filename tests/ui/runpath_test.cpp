@@ -253,11 +253,21 @@ TEST(RunPath, ARedrawKeepsTheMarkOfAFailedNewSelection)
     ASSERT_TRUE(w.form->isStale());
     int redraws = 0;
     const auto show = [&](runpath::Result) { ++redraws; };
-    ASSERT_TRUE(w.form->run(ui::held, [] { return runpath::Result{4, {}}; }, show));
     ASSERT_TRUE(w.form->run(
-        ui::held, [](const base::ProgressCallback&) { return runpath::Result{4, {}}; }, show));
+        ui::held,
+        [] {
+            return runpath::Result{4, {}};
+        },
+        show));
+    ASSERT_TRUE(w.form->run(
+        ui::held,
+        [](const base::ProgressCallback&) {
+            return runpath::Result{4, {}};
+        },
+        show));
     ASSERT_TRUE(w.finished());
-    ASSERT_TRUE(w.form->run(ui::held, [] {}, [] {}));
+    ASSERT_TRUE(w.form->run(
+        ui::held, [] {}, [] {}));
     EXPECT_EQ(redraws, 2);
     EXPECT_TRUE(w.form->isStale());
     EXPECT_FALSE(w.report->isEnabled());
@@ -267,9 +277,19 @@ TEST(RunPath, ARedrawKeepsTheMarkOfAFailedNewSelection)
     ASSERT_TRUE(w.runOnce(3));
     EXPECT_FALSE(w.form->isStale());
     script.expect(DialogKind::Error);
-    EXPECT_FALSE(w.form->run(ui::held, [] { return runpath::Result{0, "Singular matrix"}; }, show));
+    EXPECT_FALSE(w.form->run(
+        ui::held,
+        [] {
+            return runpath::Result{0, "Singular matrix"};
+        },
+        show));
     EXPECT_TRUE(w.form->isStale());
-    ASSERT_TRUE(w.form->run(ui::held, [] { return runpath::Result{4, {}}; }, show));
+    ASSERT_TRUE(w.form->run(
+        ui::held,
+        [] {
+            return runpath::Result{4, {}};
+        },
+        show));
     EXPECT_FALSE(w.form->isStale());
     EXPECT_TRUE(w.report->isEnabled());
 }
