@@ -192,6 +192,7 @@ void TfilterForm::columnsPlot()
     grc.free();
     graph::setscale(grc.plot());
     const bool flip = flipCheck->isChecked();
+    grc->flipaxes = flip; // the axis titles go with the data
     const int item = plotCombo->currentIndex();
     constexpr std::uint32_t black = 0xFF000000u, red = 0xFFFF0000u;
     if (item <= 1) {

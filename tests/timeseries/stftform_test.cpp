@@ -255,7 +255,7 @@ TEST_F(FilterWindows, DefaultsAdjustmentsWrittenBackOnce)
     EXPECT_EQ(grid->cellText(0, 0), "Tap");
 }
 
-TEST_F(FilterWindows, AConstantSeriesIsDrawnOnAnOpenedAxis)
+TEST_F(FilterWindows, AConstantSeriesIsDrawnAndFlippedWithItsTitles)
 {
     column(1, "x", std::vector<double>(20, 5.0));
     select(1, 1, 20);
@@ -266,6 +266,13 @@ TEST_F(FilterWindows, AConstantSeriesIsDrawnOnAnOpenedAxis)
     EXPECT_FALSE(g->grobjects.empty());
     EXPECT_LT(g->yscalestart, 5.0);
     EXPECT_GT(g->yscaleend, 5.0);
+    // Flipped, the titles go with the data: the graph draws its x title on
+    // the vertical axis.
+    control<QCheckBox>(form, "flipCheck")->setChecked(true);
+    EXPECT_TRUE(form->graph()->flipaxes);
+    EXPECT_EQ(form->graph()->xlabeltext, "i");
+    EXPECT_LT(form->graph()->xscalestart, 5.0);
+    EXPECT_GT(form->graph()->xscaleend, 5.0);
 }
 
 TEST_F(FilterWindows, NotOptimalWarningThenFilteredDataKept)
