@@ -134,7 +134,12 @@ namespace {
 // y[1..3]; false when the evaluation limit ended it.
 class Simplex {
 public:
-    Simplex(const Points& pts, Spiral type) : m_pts(pts), m_type(type) {}
+    Simplex(const Points& pts, Spiral type) : m_pts(pts), m_type(type)
+    {
+        const auto [xlo, xhi] = std::minmax_element(pts.vecx.begin() + 1, pts.vecx.end());
+        const auto [ylo, yhi] = std::minmax_element(pts.vecy.begin() + 1, pts.vecy.end());
+        m_extent = std::max(*xhi - *xlo, *yhi - *ylo);
+    }
 
     double eval(double x, double y) const { return eval_logspiral(m_pts, m_type, x, y).rms; }
 
@@ -166,12 +171,17 @@ public:
                     inhi = i;
                 }
             }
-            const double rtol = 2.0 * std::fabs(y[ihi] - y[ilo]) / (std::fabs(y[ihi]) + std::fabs(y[ilo]) + 1e-10);
-            if (rtol < ftol || nfunk > 5000) {
+            const double spread = std::fabs(y[ihi] - y[ilo]);
+            const double rtol = 2.0 * spread / (std::fabs(y[ihi]) + std::fabs(y[ilo]) + 1e-10);
+            // An exact spiral's misfit ends at round-off, where the relative
+            // test cannot settle: a spread of misfits far below the points'
+            // extent is converged too.
+            const bool settled = rtol < ftol || spread <= 1e-12 * m_extent;
+            if (settled || nfunk > 5000) {
                 std::swap(y[1], y[ilo]);
                 for (int j = 1; j <= 2; ++j)
                     std::swap(p[1][j], p[ilo][j]);
-                return rtol < ftol;
+                return settled;
             }
             nfunk += 2;
             double ytry = amotry(p, y, psum, ihi, -1.0);
@@ -216,6 +226,7 @@ private:
 
     const Points& m_pts;
     Spiral m_type;
+    double m_extent = 0;
 };
 
 } // namespace

@@ -49,11 +49,8 @@ TEST(Spiral, SyntheticSpiralsAgainstTruthAndOptim)
         const auto type = static_cast<ls::Spiral>(static_cast<int>(r[2]));
         const bool noisy = r[5] == 1;
         const ls::Fit f = ls::compute(points(sets[set]), type);
-        // (an exact spiral's misfit is round-off at the optimum, where the
-        // relative test may never settle: the best vertex is reported then)
-        if (noisy) {
-            EXPECT_TRUE(f.converged) << set;
-        }
+        // An exact spiral's misfit ends at round-off: still converged.
+        EXPECT_TRUE(f.converged) << set;
         const double tol = noisy ? 1e-4 : 1e-6;
         const double a = noisy ? r[6] : (type == ls::Spiral::logarithmic ? 2.0 : 1.0);
         const double b = noisy ? r[7] : (type == ls::Spiral::logarithmic ? 0.15 : 0.5);
