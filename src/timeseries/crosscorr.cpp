@@ -95,9 +95,15 @@ void crosscorr(const TarrayE& y1, const TarrayE& y2, std::int32_t nv1, std::int3
         }
         const double rr = sxy / std::sqrt(sxx * syy);
         r[at] = rr;
-        const double t = rr * rr >= 1 ? 999999.0 : rr * std::sqrt((j - 2) / (1 - rr * rr));
         const double nu = j - 2;
-        p[at] = nu > 0 ? regularisedbeta(nu / 2, 0.5, nu / (nu + t * t)) : 1.0;
+        if (!(nu > 0))
+            p[at] = 1.0;
+        else if (rr * rr >= 1)
+            p[at] = 0.0; // a perfect correlation
+        else {
+            const double t = rr * std::sqrt(nu / (1 - rr * rr));
+            p[at] = regularisedbeta(nu / 2, 0.5, nu / (nu + t * t));
+        }
     }
 }
 

@@ -182,7 +182,9 @@ TEST(CrossCorrelation, EdgeCases)
             if (!std::isnan(rr)) {
                 EXPECT_NEAR(r.cvec[at], rr, 1e-12) << lag;
             }
-            if (!std::isnan(pp)) {
+            if (pp == 0) {
+                EXPECT_EQ(r.p[at], 0.0) << lag; // a perfect correlation
+            } else if (!std::isnan(pp)) {
                 EXPECT_NEAR(r.p[at], pp, 1e-12) << lag;
             }
         }
