@@ -43,8 +43,9 @@ private:
 
 // The newest live window that is a T (derived classes count), else a new T
 // created with `owner` as its Qt parent and the Qt::Window flag (freed with
-// its owner) and registered. Either way it is raised and activated; a hidden
-// window stays hidden, since the window's execute shows it.
+// its owner) and registered. Either way it is raised and activated (a
+// minimized one restored first); a hidden window stays hidden, since the
+// window's execute shows it.
 template <typename T>
 T* showform(QWidget* owner)
 {
@@ -55,6 +56,8 @@ T* showform(QWidget* owner)
         form->setWindowFlag(Qt::Window, true);
         registry.add(form, QString::fromLatin1(T::staticMetaObject.className()));
     }
+    if (form->isVisible() && form->isMinimized())
+        form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
     form->raise();
     if (form->isVisible())
         form->activateWindow();

@@ -62,6 +62,12 @@ TEST(ShowForm, DerivedClassesCountAndTheNewestWins)
     older->show();
     EXPECT_EQ(ui::showform<TderivedForm>(&owner), older);
     EXPECT_TRUE(older->isVisible());
+    // A minimized one comes back when its command is chosen again.
+    older->setWindowState(older->windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(older->isMinimized());
+    EXPECT_EQ(ui::showform<TderivedForm>(&owner), older);
+    EXPECT_FALSE(older->isMinimized());
+    EXPECT_TRUE(older->isVisible());
     older->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TfirstForm* fresh = ui::showform<TfirstForm>(&owner);
