@@ -244,8 +244,11 @@ Result compute(const Input& in, const Options& o)
     double l = (r.meancolat - std::numbers::pi / 2.0) * kDeg;
     if (o.format != Format::trendPlunge)
         l += 90.0;
-    if (o.format == Format::strikeDip)
+    if (o.format == Format::strikeDip) {
         m -= 90.0;
+        if (m < 0)
+            m += 360.0; // a strike from 0 to 360
+    }
     r.meanM = m;
     r.meanL = l;
     const char sep = base::decimalSeparator();

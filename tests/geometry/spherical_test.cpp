@@ -181,6 +181,9 @@ TEST(SphericalStatistics, LabelsOfTheFormatsAndDegenerateSamples)
     EXPECT_EQ(sp::compute(in, {sp::Format::dipAzimDip}).meanLabel, "90.0; 30.0");
     in.vec1 = {0, 0, 0};
     EXPECT_EQ(sp::compute(in, {sp::Format::strikeDip}).meanLabel, "0.0; 30.0");
+    // A strike whose dip direction lies below 90 degrees stays a strike from 0 to 360.
+    in.vec1 = {0, 300, 300};
+    EXPECT_EQ(sp::compute(in, {sp::Format::strikeDip}).meanLabel, "300.0; 30.0");
     // Two equal directions: S = 7.5 x 2 x (1 - 1/3) = 10.
     in = {{0, 40, 40}, {0, 20, 20}, {0, 1, 2}, 2};
     EXPECT_NEAR(sp::compute(in, {}).bingham.S, 10.0, 1e-12);
