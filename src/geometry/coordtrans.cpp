@@ -67,6 +67,14 @@ void writeseconds(StringList& out, double x)
     out.push_back(base::formatGeneral(negative && whole == 0 ? -seconds : seconds, 4));
 }
 
+// A latitude beyond the poles has no place on the earth: no conversion.
+std::optional<LatLon> onEarth(LatLon ll)
+{
+    if (!(std::abs(ll.lat) <= 90))
+        return std::nullopt;
+    return ll;
+}
+
 std::optional<LatLon> readsource(const double* v, std::int32_t from)
 {
     for (std::int32_t c = 1; c <= inputcolumns(from); ++c)
@@ -74,11 +82,11 @@ std::optional<LatLon> readsource(const double* v, std::int32_t from)
             return std::nullopt;
     switch (from) {
     case decimalDegrees:
-        return LatLon{v[1], v[2]};
+        return onEarth({v[1], v[2]});
     case degMin:
-        return LatLon{fromparts(v[1], v[2], 0.0), fromparts(v[3], v[4], 0.0)};
+        return onEarth({fromparts(v[1], v[2], 0.0), fromparts(v[3], v[4], 0.0)});
     case degMinSec:
-        return LatLon{fromparts(v[1], v[2], v[3]), fromparts(v[4], v[5], v[6])};
+        return onEarth({fromparts(v[1], v[2], v[3]), fromparts(v[4], v[5], v[6])});
     case rt90: {
         double e = v[1], n = v[2];
         gm::rt90toll(e, n);

@@ -230,6 +230,10 @@ TEST(CoordTrans, RowsThatCannotBeConvertedShowNA)
     EXPECT_EQ(convertOne({500000, 6000000, 0}, ct::utmED50, 0), na2);
     EXPECT_EQ(convertOne({500000, 6000000, MISSING}, ct::utmED50, 0), na2);
     EXPECT_EQ(convertOne({40, 10}, 0, ct::rt90), na2);
+    // A latitude beyond a pole, in any geographic form.
+    EXPECT_EQ(convertOne({95, 10}, 0, ct::utmWGS84), na3);
+    EXPECT_EQ(convertOne({-90.5, 10}, 0, ct::degMin), (StringList(4, "NA")));
+    EXPECT_EQ(convertOne({90, 30, 10, 0}, ct::degMin, 0), na2);
     EXPECT_EQ(convertOne({12, MISSING, 10, 0}, ct::degMin, ct::degMinSec), (StringList(6, "NA")));
     // A southern zone is read as such and written back with S.
     const StringList s = convertOne({500000, 6000000, -34}, ct::utmWGS84, ct::utmWGS84);
