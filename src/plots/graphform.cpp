@@ -166,6 +166,7 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const numlib::T
     graph::autoscale(g, options.flip, !options.flip);
     if (options.style == Style::Barchart)
         plotdata::categoryRange(g, categories, options.flip);
+    graph::openFlatRanges(g); // a constant column: its line on an opened axis
 }
 
 } // namespace plots::graphform

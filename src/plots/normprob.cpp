@@ -103,6 +103,7 @@ Output build(graph::grcontext& g, const numlib::Tcolumns& columns, bool groupdat
         }
     }
     graph::autoscale(g, true, true);
+    graph::openFlatRanges(g); // a constant column: its points on an opened axis
     return out;
 }
 

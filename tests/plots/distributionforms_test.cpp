@@ -339,6 +339,9 @@ TEST_F(DistributionWindow, NormalPlotMessagesReportAndGridClearedOnEveryRun)
     EXPECT_EQ(grid->cell(1, 10), "");
     EXPECT_EQ(grid->cell(1, 3), "4");
     EXPECT_EQ(count(form->graph(), graph::otype::Line), 0);
+    // The points of the flat column stand on an opened value axis.
+    EXPECT_LT(form->graph()->yscalestart, 4.0);
+    EXPECT_GT(form->graph()->yscaleend, 4.0);
     script.expect(DialogKind::Error);
     form->columnsPlot();
     EXPECT_EQ(script.texts(DialogKind::Error).size(), 2);

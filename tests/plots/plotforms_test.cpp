@@ -235,6 +235,16 @@ TEST_F(PlotWindow, GraphStylesAndPlotRows)
     EXPECT_DOUBLE_EQ(form->graph()->xscaleend, 3);
 }
 
+TEST_F(PlotWindow, AGraphOfAConstantColumnIsDrawn)
+{
+    column(1, "c", std::vector<double>{5, 5, 5, 5});
+    select(1, 1, 4);
+    auto* form = run<TgraphForm>();
+    ASSERT_TRUE(form && form->graph());
+    EXPECT_LT(form->graph()->yscalestart, 5.0);
+    EXPECT_GT(form->graph()->yscaleend, 5.0);
+}
+
 TEST_F(PlotWindow, BubbleControls)
 {
     testutil::ScriptedDialogs script;
