@@ -85,6 +85,7 @@ void plotVariate(graph::grcontext& g, const numlib::Tmyarray& a, const TarrayDD&
     graph::addpoints(g, x, y, 1, a.rowsymbols, a.rownames, a.rowcolors, false);
     graph::addlabels(g, x, y, 0xFF0000FF, a.rownames, labels, false);
     graph::autoscale(g, true, true);
+    graph::openFlatRanges(g); // a constant variate: its points and line on an opened axis
 }
 
 std::pair<ui::ResultGrid*, QComboBox*> addNumbersPage(ui::AnalysisForm* form)

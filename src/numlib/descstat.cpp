@@ -386,7 +386,9 @@ void linefit(const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayE& 
         return;
     }
 
-    const double sxoss = sx / ss;
+    // y is centred too: the x deviations sum to 0 only up to rounding, which
+    // would otherwise give a constant y a slope of about 1e-12.
+    const double sxoss = sx / ss, syoss = sy / ss;
     double st2 = 0.0;
     double bb = 0.0;
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -395,11 +397,11 @@ void linefit(const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayE& 
         if (wt) {
             const double t = (x[i] - sxoss) / sig[i];
             st2 += t * t;
-            bb += t * y[i] / sig[i];
+            bb += t * (y[i] - syoss) / sig[i];
         } else {
             const double t = x[i] - sxoss;
             st2 += t * t;
-            bb += t * y[i];
+            bb += t * (y[i] - syoss);
         }
     }
     if (st2 == 0.0) {

@@ -58,6 +58,23 @@ TEST_F(LinmultivarWindow, IrisFromTheMenu)
     EXPECT_EQ(f->Grid1->rowCount(), 151);
 }
 
+TEST_F(LinmultivarWindow, AConstantVariateHasSlopeZeroAndIsDrawn)
+{
+    column(1, "x", std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.55});
+    column(2, "y", std::vector<double>{1, 3, 2, 5, 4});
+    column(3, "c", std::vector<double>{7, 7, 7, 7, 7});
+    select(1, 3, 5);
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error); // no MANOVA with a constant variate
+    auto* f = choose<TlinmultivarForm>(model::registerWindows);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Zero variance on a dependent variable, can not run MANOVA"});
+    f->varCombo->setCurrentIndex(1);
+    EXPECT_EQ(f->slopeLabel->text(), "0");
+    EXPECT_LT(f->graph()->yscalestart, 7.0);
+    EXPECT_GT(f->graph()->yscaleend, 7.0);
+}
+
 TEST_F(LinmultivarWindow, MissingXAndRefusals)
 {
     column(1, "x", std::vector<std::string>{"1", "2", "", "4", "5", "6"});

@@ -417,6 +417,16 @@ TEST(LineFit, DegenerateInputs)
     EXPECT_EQ(origin.siga, 0.0);
     EXPECT_EQ(origin.sigb, 0.0);
 
+    // A constant y has slope 0 exactly, also where the x deviations do not sum
+    // to 0 in floating point (here they leave 7e-15 without centring y).
+    const FitData flat{vec({0.1, 0.2, 0.3, 0.4, 0.55}), vec({7, 7, 7, 7, 7}), vec({1, 2, 1, 2, 1})};
+    for (const bool weighted : {false, true}) {
+        const Fit level = runFit(flat, weighted, false);
+        EXPECT_FALSE(level.failed);
+        EXPECT_EQ(level.b, 0.0) << weighted;
+        EXPECT_DOUBLE_EQ(level.a, 7.0) << weighted;
+    }
+
     // A standard deviation of 0 cannot weight a pair; nothing is written.
     const FitData zeroSig{vec({1, 2, 3}), vec({1, 2, 4}), vec({1, 0, 1})};
     Fit f;
