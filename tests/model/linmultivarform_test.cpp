@@ -68,7 +68,8 @@ TEST_F(LinmultivarWindow, AConstantVariateHasSlopeZeroAndIsDrawn)
     script.expect(DialogKind::Error); // no MANOVA with a constant variate
     auto* f = choose<TlinmultivarForm>(model::registerWindows);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Zero variance on a dependent variable, can not run MANOVA"});
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              QStringList{"Zero variance on a dependent variable, can not run MANOVA"});
     f->varCombo->setCurrentIndex(1);
     EXPECT_EQ(f->slopeLabel->text(), "0");
     EXPECT_LT(f->graph()->yscalestart, 7.0);
