@@ -419,6 +419,27 @@ void AnalysisForm::markFailed(const std::string& error)
         markStale(error);
 }
 
+void AnalysisForm::refuseThrown(std::exception_ptr failure)
+{
+    showError(failureText(failure).toStdString());
+}
+
+bool AnalysisForm::shown(const std::function<void()>& stage, bool opened)
+{
+    try {
+        stage();
+        return true;
+    } catch (...) {
+        const std::string text = failureText(std::current_exception()).toStdString();
+        showError(text);
+        if (opened)
+            hide();
+        else
+            markFailed(text);
+        return false;
+    }
+}
+
 void AnalysisForm::showStale()
 {
     m_staleNote->setVisible(m_stale);

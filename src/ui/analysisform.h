@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -336,17 +337,17 @@ public:
         if (processing())
             return false;
         if constexpr (detail::isSelection<Source>) {
-            auto input = select(std::move(source.fetch), std::move(source.check));
+            auto input = refusingThrow([&] { return select(std::move(source.fetch), std::move(source.check)); });
             return input && runOn(std::move(*input), compute, show, options);
         } else if constexpr (detail::isGiven<Source>) {
             return runOn(std::move(source.value), compute, show, options);
         } else if constexpr (detail::isAsked<Source>) {
-            auto prepared = [&] {
+            auto prepared = refusingThrow([&] {
                 if constexpr (std::is_invocable_v<decltype(source.prepare)&, RunOptions&>)
                     return source.prepare(options);
                 else
                     return source.prepare();
-            }();
+            });
             return prepared && runOn(std::move(*prepared), compute, show, options);
         } else {
             static_assert(std::is_same_v<Source, Held>, "a run's source is selection, given, asked or held");
@@ -368,7 +369,7 @@ public:
     {
         return [this, f = std::move(f)] {
             if (!processing())
-                f();
+                shown([&] { f(); });
         };
     }
 
@@ -466,7 +467,8 @@ private:
             // Nothing to compute: show adopts the input itself (moved, so a
             // record pointer needs no sharing).
             clearStale();
-            show(std::move(input));
+            if (!shown([&] { show(std::move(input)); }))
+                return false;
             QWidget::show();
             return true;
         } else if constexpr (detail::takesProgress<Compute, Input>())
@@ -485,7 +487,8 @@ private:
                 return false;
             if constexpr (std::is_invocable_v<Show&>) {
                 clearStaleAfterRun();
-                show();
+                if (!shown([&] { show(); }))
+                    return false;
             }
         } else {
             std::optional<std::decay_t<R>> result;
@@ -510,7 +513,8 @@ private:
             }
             if (!options.partial || !detail::hasError(*result))
                 clearStaleAfterRun();
-            detail::showResult(show, std::move(*result), std::move(input));
+            if (!shown([&] { detail::showResult(show, std::move(*result), std::move(input)); }))
+                return false;
         }
         if constexpr (!std::is_same_v<Input, Held>)
             QWidget::show();
@@ -546,7 +550,8 @@ private:
                 if (partial || !detail::hasError(result)) {
                     if (!detail::hasError(result))
                         clearStaleAfterRun();
-                    detail::showResult(show, std::move(result), *shared);
+                    shown([&] { detail::showResult(show, std::move(result), *shared); },
+                          opened && !std::is_same_v<Input, Held>);
                 } else if (opened && !std::is_same_v<Input, Held>) {
                     hide();
                 } else if constexpr (requires { result.error; }) {
@@ -559,6 +564,25 @@ private:
     // markStale where the window shows results; a window that shows none
     // has nothing to mark.
     void markFailed(const std::string& error);
+
+    // A throw outside the computation's own boundary never reaches the
+    // event loop. Before the run (a check, a prepare) it is a refusal: its
+    // text is shown once and the run gives nothing (a null pointer, an empty
+    // optional). In a show or a redraw it is a failed run: its text is shown
+    // once and what the window shows is marked as the run before's, or a
+    // window this run opened is hidden again; false then.
+    template <typename Stage>
+    auto refusingThrow(Stage stage) -> decltype(stage())
+    {
+        try {
+            return stage();
+        } catch (...) {
+            refuseThrown(std::current_exception());
+            return {};
+        }
+    }
+    void refuseThrown(std::exception_ptr failure);
+    bool shown(const std::function<void()>& stage, bool opened = false);
     // The note and the outputs as the stale state says (not while busy).
     void showStale();
 

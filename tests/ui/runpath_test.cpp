@@ -3,6 +3,8 @@
 
 #include "common/dialogscript.h"
 
+#include "numlib/numcore.h"
+
 #include "ui/analysisform.h"
 #include "ui/detachedruns.h"
 #include "ui/readcount.h"
@@ -152,6 +154,14 @@ public:
     }
 };
 
+} // namespace runpath
+
+namespace runpath {
+// What a numerical routine throws on data it cannot handle.
+[[noreturn]] void divideByZero()
+{
+    throw numlib::NumericError("Division by zero");
+}
 } // namespace runpath
 
 using runpath::RunWindow;
@@ -601,6 +611,98 @@ TEST(RunPath, ARunOnWhatTheWindowHoldsLeavesItsVisibilityAlone)
     ASSERT_TRUE(w.finished());
     EXPECT_EQ(shown, (std::vector<int>{2, 3}));
     EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Singular matrix", "Singular matrix"}));
+}
+
+// A throw outside the computation (a check, a prepare, a show, a redraw)
+// never ends the program: before the run it is a refusal, its text shown once
+// and the window as it was; in a show or a redraw it is a failed run, its text
+// shown once and the window's results marked as the run before's (a window
+// the run opened is hidden again).
+TEST(RunPath, AThrowAtAnyStageIsARefusalOrAFailedRun)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    const auto throwing = [] { runpath::divideByZero(); };
+    const auto lastError = [&] { return script.texts(DialogKind::Error).last(); };
+    QLabel* note = w.form->findChild<QLabel*>("staleNote");
+    ASSERT_NE(note, nullptr);
+
+    // A show that throws on the first run: no empty window is left open.
+    w.onShow = [&](const runpath::Result&) { throwing(); };
+    for (const bool onGuiThread : {false, true}) {
+        SCOPED_TRACE(onGuiThread ? "GUI thread" : "task");
+        script.expect(DialogKind::Error);
+        w.selection = 2;
+        w.execute(onGuiThread);
+        ASSERT_TRUE(w.finished());
+        EXPECT_EQ(lastError(), "Division by zero");
+        EXPECT_FALSE(w.form->isVisible());
+    }
+    w.onShow = nullptr;
+    ASSERT_TRUE(w.runOnce(3));
+    ASSERT_TRUE(w.form->isVisible());
+
+    // A check and a prepare that throw: refusals, nothing runs.
+    script.expect(DialogKind::Error);
+    EXPECT_FALSE(w.form->run(
+        ui::selection([] { return std::make_unique<int>(1); },
+                      [](const int&) -> runpath::Input { runpath::divideByZero(); }),
+        [](const runpath::Input&) { return runpath::Result{}; }, [](runpath::Result) {}));
+    script.expect(DialogKind::Error);
+    EXPECT_FALSE(w.form->run(ui::selection([] { return std::make_unique<int>(1); },
+                                           [](const int&) -> std::string { throw std::out_of_range("Out of range"); }),
+                             ui::asIs, [](int) {}));
+    script.expect(DialogKind::Error);
+    EXPECT_FALSE(w.form->run(
+        ui::asked([]() -> std::optional<runpath::Input> { runpath::divideByZero(); }),
+        [](const runpath::Input&) { return runpath::Result{}; }, [](runpath::Result) {}));
+    EXPECT_EQ(script.texts(DialogKind::Error).mid(2),
+              (QStringList{"Division by zero", "Out of range", "Division by zero"}));
+    EXPECT_FALSE(w.form->isStale());
+    EXPECT_TRUE(w.form->isVisible());
+    EXPECT_EQ(w.report->text(), "9 from 3");
+
+    // A show or a redraw that throws: a failed run, on either thread.
+    const auto fails = [&](const std::function<void()>& stage, const char* what) {
+        SCOPED_TRACE(what);
+        script.expect(DialogKind::Error);
+        stage();
+        ASSERT_TRUE(w.finished());
+        EXPECT_EQ(lastError(), "Division by zero");
+        EXPECT_TRUE(w.form->isStale());
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), "The last run failed: Division by zero. The results shown are from the run before.");
+        EXPECT_TRUE(w.form->isVisible());
+        ASSERT_TRUE(w.runOnce(3));
+        EXPECT_FALSE(w.form->isStale());
+    };
+    fails(
+        [&] {
+            EXPECT_FALSE(w.form->run(
+                ui::given(runpath::Input{1, {}}), [](const runpath::Input&) { return runpath::Result{}; },
+                [&](runpath::Result) { throwing(); }));
+        },
+        "show on the GUI thread");
+    fails(
+        [&] {
+            EXPECT_TRUE(w.form->run(
+                ui::given(runpath::Input{1, {}}),
+                [](const runpath::Input&, const base::ProgressCallback&) { return runpath::Result{}; },
+                [&](runpath::Result) { throwing(); }));
+        },
+        "show of a task");
+    fails(
+        [&] {
+            EXPECT_FALSE(w.form->run(
+                ui::held, [] {}, throwing));
+        },
+        "show of a redraw");
+    fails(
+        [&] {
+            EXPECT_FALSE(w.form->run(ui::given(runpath::Input{1, {}}), ui::asIs, [&](runpath::Input) { throwing(); }));
+        },
+        "show of a kept input");
+    fails([&] { w.form->whenIdle(throwing)(); }, "a redraw of an option");
 }
 
 // Work of a window that has no busy state (a data tool's dialog): it runs
