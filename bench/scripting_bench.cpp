@@ -4,11 +4,15 @@
 // process; the Python case is skipped when it is missing). Then three runs of
 // the evaluator (a summing loop, filling and summing a 1,000 x 1,000 array,
 // a million calls of a script function), each beside the same program in
-// Python, timed inside Python.
+// Python, timed inside Python. Then a column of the sheet filled cell by
+// cell, top-down and bottom-up.
 #include "scripting/engine.h"
 #include "scripting/scriptarrays.h"
 #include "scripting/scriptnumerics.h"
 #include "scripting/parser.h"
+#include "scripting/sheetcells.h"
+#include "shell/document/sheet.h"
+#include "shell/document/sheetlayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -261,6 +265,32 @@ void BM_RMatrixRoutines(benchmark::State& state)
     timePythonCommand(state, std::string("/usr/bin/Rscript -e '") + kMatrixR + "'");
 }
 BENCHMARK(BM_RMatrixRoutines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A script's spreadsheet_set filling one column of an empty sheet row by
+// row, top-down (each cell grows the sheet) and bottom-up (the first cell
+// grows it once): both linear in the cells written.
+void fillColumn(benchmark::State& state, bool topDown)
+{
+    const auto rows = static_cast<std::int64_t>(state.range(0));
+    for (auto _ : state) {
+        shell::Sheet sheet;
+        shell::layOutEmptySheet(sheet);
+        for (std::int64_t i = 1; i <= rows; ++i)
+            scripting::setSheetCell(sheet, topDown ? i : rows + 1 - i, 1, "x");
+        benchmark::DoNotOptimize(sheet.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+void BM_FillColumnTopDown(benchmark::State& state)
+{
+    fillColumn(state, true);
+}
+BENCHMARK(BM_FillColumnTopDown)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void BM_FillColumnBottomUp(benchmark::State& state)
+{
+    fillColumn(state, false);
+}
+BENCHMARK(BM_FillColumnBottomUp)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

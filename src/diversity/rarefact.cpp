@@ -1,10 +1,13 @@
 #include "diversity/rarefact.h"
 
+#include "diversity/counts.h"
+
 #include "numlib/numcore.h"
 #include "numlib/specfun.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace diversity::rarefaction {
@@ -63,6 +66,20 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
 {
     Result r;
     r.M = input.M;
+    // A total beyond what the log factorials can be held for is refused
+    // before any count is converted or anything allocated.
+    for (std::int32_t i = 1; i <= input.M; ++i) {
+        double N = 0.0;
+        for (std::int32_t j = 1; j <= input.rows; ++j) {
+            const double v = input.arr[j][i];
+            if (v != MISSING && v >= 1.0)
+                N += std::trunc(v);
+        }
+        if (!(N <= kMaxIndividuals)) {
+            r.error = kTooManyIndividuals;
+            return r;
+        }
+    }
     std::vector<std::vector<std::int64_t>> samples;
     std::int64_t nmax = 0;
     for (std::int32_t i = 1; i <= input.M; ++i) {
@@ -98,11 +115,12 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
             N += v;
             largest = std::max(largest, v);
         }
-        std::vector<double> f(static_cast<std::size_t>(largest) + 1, 0.0);
+        // The frequency counts f_r of the counts that occur, r ascending.
+        std::map<std::int64_t, double> f;
         for (std::int64_t v : c)
-            f[static_cast<std::size_t>(v)] += 1.0;
-        const double f1 = largest >= 1 ? f[1] : 0.0;
-        const double f2 = largest >= 2 ? f[2] : 0.0;
+            f[v] += 1.0;
+        const double f1 = f.contains(1) ? f[1] : 0.0;
+        const double f2 = f.contains(2) ? f[2] : 0.0;
         const double a = f2 > 0.0 ? f1 * f1 / (2.0 * f2) : f1 * (f1 - 1.0) / (2.0 * (f2 + 1.0));
         const auto points = static_cast<std::int32_t>(N / r.step);
         r.veclens[static_cast<std::size_t>(i)] = points;
@@ -161,10 +179,7 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
             double U = 0.0;
             if (n > 1) {
                 const double base = 1.0 - dn / static_cast<double>(N);
-                for (std::int64_t rr = 1; rr <= largest; ++rr) {
-                    const double fr = f[static_cast<std::size_t>(rr)];
-                    if (fr == 0.0)
-                        continue;
+                for (const auto& [rr, fr] : f) {
                     const double t = 1.0 - numlib::intpower(base, rr);
                     U += t * t * fr;
                 }

@@ -9,6 +9,7 @@
 #include "base/progress.h"
 
 #include <cstdint>
+#include <string>
 
 namespace diversity::rarefaction {
 
@@ -36,6 +37,7 @@ struct Result {
     TarrayI veclens;                        // [1..M] points of each sample
     TarrayDD rfv, sdv, sdvopen, hrfv, drfv; // [1..P][1..M]
     std::int32_t smallestindx = 0;          // the smallest veclens
+    std::string error;                      // a sample too large to rarefy (kTooManyIndividuals), nothing computed
 };
 
 // progress per point (total: the points of all samples); a refusal throws

@@ -1,5 +1,7 @@
 #include "diversity/sqs.h"
 
+#include "diversity/counts.h"
+
 #include "base/platformrandom.h"
 
 #include <cmath>
@@ -101,6 +103,13 @@ Result compute(const std::vector<TarrayE>& columns, const std::vector<std::int32
     const auto n = static_cast<std::int64_t>(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
         Sample s = prepare(columns[c], lengths[c], options);
+        // The urn holds every individual: a larger sample is refused before it.
+        if (s.N > kMaxIndividuals) {
+            s.sqs = kNaN;
+            r.samples.push_back(std::move(s));
+            r.error = kTooManyIndividuals;
+            return r;
+        }
         if (std::isnan(s.u)) {
             r.samples.push_back(std::move(s));
             continue;

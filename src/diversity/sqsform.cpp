@@ -119,7 +119,7 @@ void TsqsForm::fillGrid(const sqs::Result& r)
         const sqs::Sample& s = r.samples[c];
         const int col = static_cast<int>(c) + 1;
         sqsGrid->setCell(col, 0, columns->columnlist[c]->name);
-        sqsGrid->setCell(col, 1, std::to_string(static_cast<long long>(s.N)));
+        sqsGrid->setCell(col, 1, base::formatGeneral(s.N, 15));
         sqsGrid->setCell(col, 2, std::to_string(s.x.size()));
         sqsGrid->setCell(col, 3, diversity::alpha::shown(s.u, 4));
         const bool ended = !r.error.empty() && c + 1 == r.samples.size();

@@ -9,15 +9,19 @@
 #include "model/curvefit.h"
 #include "model/deboor.h"
 #include "numlib/descstat.h"
+#include "numlib/reportwriter.h"
 #include "numlib/samerows.h"
 #include "numlib/specfun.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace model::smoothspline {
 
 namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TarrayE sized(std::int32_t n, double value = 0.0)
 {
@@ -390,14 +394,18 @@ numlib::TextGrid pointsTable(const Data& d, const Fit& f)
 {
     numlib::TextGrid t;
     t.push_back({"", "x", "y", "ys", "s(y)", "y-ys", "chi^2", "prob", "s(y)@p=.5"});
-    auto g5 = [](double v) { return base::formatGeneral(v, 5); };
+    auto g5 = [](double v) { return numlib::num(v, 5); };
     for (std::int32_t i = 1; i <= d.npoints; ++i) {
         const auto row = static_cast<std::size_t>(d.row[static_cast<std::size_t>(i) - 1]);
         const double r = d.y[i] - f.expy[i];
-        const double chi2 = r * r / (d.dy[i] * d.dy[i]);
+        // The residual in units of its error first: squaring either alone
+        // underflows or overflows at the ends of the range. What has no
+        // finite value is NA.
+        const double z = r / d.dy[i];
+        const double chi2 = z * z;
+        const double prob = std::isfinite(chi2) ? numlib::gammaq(0.5, chi2 / 2.0) : kNaN;
         t.push_back({row <= d.rownames.size() ? d.rownames[row - 1] : std::string(), g5(d.x[i]), g5(d.y[i]),
-                     g5(f.expy[i]), g5(d.dy[i]), g5(r), g5(chi2), g5(numlib::gammaq(0.5, chi2 / 2.0)),
-                     g5(d.dy[i] * std::sqrt(chi2) / 0.674)});
+                     g5(f.expy[i]), g5(d.dy[i]), g5(r), g5(chi2), g5(prob), g5(std::abs(r) / 0.674)});
     }
     return t;
 }

@@ -193,16 +193,25 @@ void detrendlinear(const TarrayE& x, TarrayE& y, std::int32_t n)
         sy += y[static_cast<std::size_t>(i)];
     }
     const double mx = n > 0 ? sx / n : 0.0;
+    // The deviations are scaled by a power of two near their largest, which
+    // changes no digit of the slope but keeps their squares from underflowing
+    // (or overflowing) at the ends of the range.
+    double emax = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        emax = std::max(emax, std::fabs(x[static_cast<std::size_t>(i)] - mx));
+    int scale = 0;
+    if (std::isfinite(emax))
+        std::frexp(emax, &scale);
     double sxx = 0.0, sxy = 0.0;
     for (std::int32_t i = 1; i <= n; ++i) {
-        const double e = x[static_cast<std::size_t>(i)] - mx;
+        const double e = std::ldexp(x[static_cast<std::size_t>(i)] - mx, -scale);
         sxx += e * e;
         sxy += e * y[static_cast<std::size_t>(i)];
     }
     // No line through points that share one x.
     if (sxx == 0.0)
         throw NumericError(kInvalidOperation);
-    const double b = sxy / sxx;
+    const double b = std::ldexp(sxy / sxx, -scale);
     const double a = (sy - sx * b) / n;
     for (std::int32_t i = 1; i <= n; ++i)
         y[static_cast<std::size_t>(i)] -= a + b * x[static_cast<std::size_t>(i)];

@@ -17,6 +17,9 @@ namespace plots::radar {
 
 namespace {
 
+// More rings than a grid of nice ticks ever has.
+constexpr int kMaxRings = 100;
+
 std::string entry(const StringList& list, int i)
 {
     return i >= 1 && static_cast<std::size_t>(i) <= list.size() ? list[static_cast<std::size_t>(i - 1)] : std::string();
@@ -87,10 +90,13 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& opti
         g.grobjects.push_back(std::move(polygon));
     }
     if (options.grid != Grid::None) {
+        // A range whose ticks cannot be found (near the largest double) gets
+        // no grid; a ring count keeps the loop finite where a step no
+        // longer moves a ring at that magnitude.
         const graph::NiceTicks ticks = graph::niceticks(0, b, options.fine ? 9 : 5);
         const double step = ticks.step;
         double d = ticks.first == 0 ? step : ticks.first;
-        while (step > 0 && d < 1.15 * b) {
+        for (int ring = 0; !ticks.degenerate && step > 0 && d < 1.15 * b && ring < kMaxRings; ++ring) {
             if (options.grid == Grid::Radar) {
                 for (int j = 1; j <= K; ++j)
                     graph::addline(g, d * std::cos(angle(j)), d * std::sin(angle(j)), d * std::cos(angle(j + 1)),

@@ -301,8 +301,7 @@ void spreadsheet_setProc(TscriptForm& form, CallContext& call)
     shell::Document* doc = mainDocument();
     if (!doc)
         return;
-    if (setSheetCell(doc->sheet, row, col, text))
-        doc->fixgrid();
+    setSheetCell(doc->sheet, row, col, text);
     form.cellsWritten = true;
 }
 

@@ -46,8 +46,13 @@ bool setSheetCell(shell::Sheet& sheet, std::int64_t row, std::int64_t col, std::
     const int c = static_cast<int>(col) + shell::kNameCol;
     bool grew = false;
     if (r >= sheet.rowCount() || c >= sheet.colCount()) {
-        if (!sheet.resize(std::max(sheet.rowCount(), r + 1), std::max(sheet.colCount(), c + 1)))
+        const int rows = sheet.rowCount();
+        const int cols = sheet.colCount();
+        if (!sheet.resize(std::max(rows, r + 1), std::max(cols, c + 1)))
             throw RuntimeError("Cell outside the sheet");
+        // Only what the sheet gained gets its attributes: a column filled
+        // row by row costs the same per cell at any length.
+        shell::fixgrid(sheet, rows, cols);
         grew = true;
     }
     sheet.setText(c, r, text);

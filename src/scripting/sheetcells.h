@@ -24,8 +24,8 @@ Value sheetColumn(const shell::Sheet& sheet, std::int64_t j);
 
 // Writes text into the cell of script row `row` and column `col`, growing the
 // sheet within its limits; "Cell outside the sheet" for a negative index or
-// one beyond the limits. True when the sheet grew: its new rows and columns
-// still need their attributes.
+// one beyond the limits. True when the sheet grew; its new rows and columns
+// then have their attributes (colour, symbol, row name, column type).
 bool setSheetCell(shell::Sheet& sheet, std::int64_t row, std::int64_t col, std::string_view text);
 
 } // namespace scripting

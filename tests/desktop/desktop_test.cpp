@@ -146,21 +146,27 @@ struct Probe {
     QRect screen;
     std::vector<Window> windows;
 
-    const Window* find(const QString& cls) const
+    // The windows found point into the probe: none is looked up in a
+    // temporary one.
+    const Window* find(const QString& cls) const&& = delete;
+    const Window* withLabel(const QString& part) const&& = delete;
+    std::vector<const Window*> others() const&& = delete;
+
+    const Window* find(const QString& cls) const&
     {
         for (const Window& w : windows)
             if (w.cls == cls)
                 return &w;
         return nullptr;
     }
-    const Window* withLabel(const QString& part) const
+    const Window* withLabel(const QString& part) const&
     {
         for (const Window& w : windows)
             if (w.hasLabel(part))
                 return &w;
         return nullptr;
     }
-    std::vector<const Window*> others() const
+    std::vector<const Window*> others() const&
     {
         std::vector<const Window*> out;
         for (const Window& w : windows)
@@ -708,7 +714,9 @@ bool pressEscape(const Desktop& desktop, const std::function<bool(const Probe&)>
 bool closeUntilEnded(Desktop& desktop)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (const Window* main = desktop.look().find("TmainForm"))
+        // The probe is held while its window is used: find points into it.
+        const Probe p = desktop.look();
+        if (const Window* main = p.find("TmainForm"))
             desktop.close(*main);
         if (desktop.waitForExit(kHangMs / 3))
             return true;
@@ -733,7 +741,8 @@ bool selectAll(const Desktop& desktop, const Window& main, qint64 cells, std::st
     if (giveInput(
             desktop, [&] { desktop.click(at); }, took))
         return true;
-    const Window* w = desktop.probe().find("TmainForm");
+    const Probe p = desktop.probe();
+    const Window* w = p.find("TmainForm");
     why = "Select all selected " + std::to_string(w ? w->selectedCells : 0) + " cells";
     return false;
 }
@@ -907,7 +916,8 @@ TEST_F(DesktopTest, ANoToAWindowsQuestionKeepsTheMainWindow)
     ASSERT_TRUE(holder) << why;
     Desktop& desktop = *holder;
     const auto settled = desktop.waitForX(Settled(desktop.screen()), 10000);
-    const Window mainWindow = *(settled ? *settled : desktop.look()).find("TmainForm");
+    const Probe start = settled ? *settled : desktop.look();
+    const Window mainWindow = *start.find("TmainForm");
     // Measure takes the selected coordinates as its points: eight of them.
     ASSERT_TRUE(selectAll(desktop, mainWindow, kNumericCells, why)) << why;
     ASSERT_TRUE(chooseFromMenu(desktop, mainWindow, {"Geometry", "Measure on image"}, why)) << why;
@@ -921,7 +931,8 @@ TEST_F(DesktopTest, ANoToAWindowsQuestionKeepsTheMainWindow)
     ASSERT_TRUE(giveInput(
         desktop,
         [&] {
-            if (const Window* main = desktop.look().find("TmainForm"))
+            const Probe p = desktop.look();
+            if (const Window* main = p.find("TmainForm"))
                 desktop.close(*main);
         },
         [](const Probe& p) { return p.withLabel("delete all points") != nullptr; }))
@@ -990,7 +1001,7 @@ Shown checkAndCloseWindows(const Desktop& desktop)
     bool closing = false; // the last step told windows to close
     int missed = 0;       // answers or closes that were not taken
     for (int round = 0; round < 20; ++round) {
-        if (desktop.probe().others().empty())
+        if (const Probe p = desktop.probe(); p.others().empty())
             return shown;
         QElapsedTimer sinceFramed;
         Settled settled(desktop.screen());

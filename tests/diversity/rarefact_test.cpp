@@ -5,6 +5,7 @@
 
 #include "bcidata.h"
 
+#include "diversity/counts.h"
 #include "diversity/rarefact.h"
 #include "diversity/samprarefact.h"
 
@@ -150,6 +151,21 @@ TEST(IndividualRarefaction, FirstPointAndTruncatedCounts)
         sum += std::pow(1.0 - std::pow(1.0 - 2.0 / 9.0, k), 2.0);
     const double U = sum - std::pow(2.0 - same, 2.0) / (4.0 + 1.0);
     EXPECT_NEAR(r.sdvopen[2][2], std::sqrt(U), 1e-12);
+}
+
+// A sample of more individuals than the method holds a log factorial for
+// (beyond 32 bits, near the largest 64-bit integer) is refused in the
+// program's words before anything is allocated; one at the limit's scale of
+// an ordinary table is not.
+TEST(IndividualRarefaction, CountsBeyondWhatTheMethodHoldsAreRefused)
+{
+    for (const double huge : {5E9, 9E18, 9.3E18, 1E300}) {
+        const rf::Result r = rf::compute(columns({{huge, 3, 1}, {2, 1, 1}}), {});
+        EXPECT_EQ(r.error, diversity::kTooManyIndividuals) << huge;
+    }
+    // Several counts each within the limit whose sum is beyond it.
+    EXPECT_EQ(rf::compute(columns({{6E7, 6E7, 1}}), {}).error, diversity::kTooManyIndividuals);
+    EXPECT_EQ(rf::compute(columns({{500, 401, 100}}), {}).error, "");
 }
 
 TEST(SampleRarefaction, MaoTauOnDuneEqualsSpecaccumAndTheHandFormulas)

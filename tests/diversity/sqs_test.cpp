@@ -6,6 +6,7 @@
 #include "bcidata.h"
 
 #include "base/platformrandom.h"
+#include "diversity/counts.h"
 #include "diversity/sqs.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,20 @@ TEST(Sqs, PooledBciWithinTwoPercentOfTheRLoop)
     EXPECT_EQ(static_cast<double>(r.samples[0].x.size()), ref[0][1]);
     EXPECT_NEAR(r.samples[0].u, ref[0][2], 1e-12);
     EXPECT_NEAR(r.samples[0].sqs, ref[0][3], 0.02 * ref[0][3]);
+}
+
+// A sample of more individuals than the urn holds is refused in the
+// program's words before the urn is allocated; the samples before it are
+// kept.
+TEST(Sqs, CountsBeyondWhatTheUrnHoldsAreRefused)
+{
+    for (const double huge : {5E9, 9E18, 1E300}) {
+        const sqs::Result r = run({column({5, 3, 1, 1, 2}), column({huge, 3, 1, 1, 2})}, {});
+        EXPECT_EQ(r.error, diversity::kTooManyIndividuals) << huge;
+        ASSERT_EQ(r.samples.size(), 2u);
+        EXPECT_FALSE(std::isnan(r.samples[0].sqs));
+        EXPECT_TRUE(std::isnan(r.samples[1].sqs));
+    }
 }
 
 } // namespace

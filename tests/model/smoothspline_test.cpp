@@ -130,6 +130,31 @@ TEST(SmoothSpline, InterpolatingFitListsEveryRow)
         EXPECT_NEAR(line.coef[3][i], 0.0, 1e-9);
 }
 
+// Values and errors at the ends of the double range: the table of the
+// given points is made without an error, its chi^2 and probability those of
+// scale 1 (the residual is taken in units of its error before squaring) or
+// NA where the fit has no finite value.
+TEST(SmoothSpline, PointsTableAtTheEndsOfTheRange)
+{
+    const auto table = [](double scale) {
+        const ss::Selection s = ss::selection(*columns({{3, 1, 2, 2, 4},
+                                                        {2 * scale, 1 * scale, 3 * scale, 5 * scale, 0},
+                                                        {scale, scale, scale / 2, scale, scale}}));
+        EXPECT_EQ(s.error, "");
+        const ss::Fit f = ss::compute(s.data, 0.0);
+        return ss::pointsTable(s.data, f);
+    };
+    const numlib::TextGrid one = table(1);
+    for (const double scale : {1E-300, 1E160, 1E-160}) {
+        numlib::TextGrid t;
+        ASSERT_NO_THROW(t = table(scale)) << scale;
+        ASSERT_EQ(t.size(), one.size());
+        for (std::size_t r = 1; r < t.size(); ++r)
+            for (const std::size_t c : {6u, 7u})
+                EXPECT_TRUE(t[r][c] == one[r][c] || t[r][c] == "NA") << scale << " " << r << " " << c << " " << t[r][c];
+    }
+}
+
 TEST(SmoothSpline, BootstrapOfRepeatedXSucceedsAndRepeats)
 {
     // Repeated x without bounds: each replicate is merged as the data are.

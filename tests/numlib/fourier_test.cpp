@@ -215,4 +215,25 @@ TEST(Detrend, MatchesLmResidualsAndRejectsEqualX)
     EXPECT_EQ(v, vKept);
 }
 
+// The line through times at the ends of the double range: the residuals are
+// those of the same times at scale 1 (the squares of the time deviations
+// underflow, or overflow, without scaling).
+TEST(Detrend, TimesAtTheEndsOfTheRangeGiveTheResidualsOfScaleOne)
+{
+    const TarrayE t{0, 1, 2, 3, 5, 8};
+    const TarrayE values{0, 1, 5, 2, 3, 4};
+    TarrayE expected = values;
+    detrendlinear(t, expected, 5);
+    for (const double scale : {1E-300, 1E300, 1E150}) {
+        TarrayE x = t;
+        for (double& v : x)
+            v *= scale;
+        TarrayE y = values;
+        detrendlinear(x, y, 5);
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_NEAR(y[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 1e-9)
+                << scale << " " << i;
+    }
+}
+
 } // namespace

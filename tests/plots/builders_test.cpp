@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using graph::otype;
 using namespace plotstest;
@@ -492,6 +493,21 @@ TEST(Radar, ThreeColumnsFourRows)
             EXPECT_EQ(rings, (std::vector<std::string>{"2.5", "5", "7.5", "10"}));
         EXPECT_DOUBLE_EQ(g.xscaleend, 14);
         EXPECT_DOUBLE_EQ(g.yscalestart, -13);
+    }
+}
+
+// A value near the largest double: the chart ends with no endless grid (no
+// ring, or a few), its polygon drawn.
+TEST(Radar, ValuesNearTheLargestDoubleEndWithAFiniteGrid)
+{
+    for (const double top : {1E308, 1.7E308, std::numeric_limits<double>::max()}) {
+        const numlib::Tmyarray a = matrix({{top, 1, 2}, {3, top / 2, 1}});
+        for (const auto grid : {plots::radar::Grid::Radar, plots::radar::Grid::Polar}) {
+            graph::grcontext g = sizedGraph();
+            plots::radar::build(g, a, {.grid = grid});
+            EXPECT_EQ(objectsOf(g, otype::Polygon).size(), 2u) << top;
+            EXPECT_LE(objectsOf(g, otype::TxtCenter).size(), 10u) << top;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "shell/document/sheet.h"
 #include "shell/document/sheetlayout.h"
+#include "shell/document/sheetnames.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,27 @@ TEST(SheetCells, ExtremeIndicesAreRefusedWithoutOverflow)
     EXPECT_EQ(sheet.rowCount(), rows);
     EXPECT_EQ(sheet.colCount(), cols);
     EXPECT_EQ(sheet.text(2 + shell::kNameCol, 4 + shell::kNameRow), "2,5");
+}
+
+// A write beyond the sheet grows it, and what it gained gets its
+// attributes at once (the script's cells are usable in any window).
+TEST(SheetCells, AWriteThatGrowsTheSheetGivesTheNewRowsAndColumnsTheirAttributes)
+{
+    shell::Sheet sheet;
+    shell::layOutEmptySheet(sheet);
+    const int rows = sheet.rowCount();
+    const int cols = sheet.colCount();
+    EXPECT_TRUE(scripting::setSheetCell(sheet, rows + 3, cols + 2, "x"));
+    EXPECT_FALSE(scripting::setSheetCell(sheet, rows + 2, 1, "y"));
+    ASSERT_EQ(sheet.rowCount(), rows + 3 + shell::kNameRow + 1);
+    ASSERT_EQ(sheet.colCount(), cols + 2 + shell::kNameCol + 1);
+    for (int r = rows; r < sheet.rowCount(); ++r) {
+        EXPECT_EQ(sheet.text(shell::kColorCol, r), shell::kDefaultColor) << r;
+        EXPECT_EQ(sheet.text(shell::kSymbolCol, r), shell::kDefaultSymbol) << r;
+        EXPECT_EQ(sheet.text(shell::kNameCol, r), shell::dataRowName(r)) << r;
+    }
+    for (int c = cols; c < sheet.colCount(); ++c)
+        EXPECT_EQ(sheet.text(c, shell::kTypeRow), shell::kTypeDefault) << c;
 }
 
 } // namespace

@@ -181,6 +181,36 @@ TEST(LombPeriodogram, RefusalsBeforeTheTask)
     }
 }
 
+// Times at the ends of the double range are distinct times: the series is
+// accepted and detrended, and the periodogram's frequencies are those of
+// scale 1 scaled back, its powers finite.
+TEST(LombPeriodogram, TimesAtTheEndsOfTheRangeAreAccepted)
+{
+    const auto lombAt = [](double scale) {
+        series::Pairs pairs;
+        pairs.t = {0, 1 * scale, 2 * scale, 3 * scale, 5 * scale, 6 * scale};
+        pairs.x = {0, 1, 3, 2, 5, 1};
+        pairs.n = 5;
+        EXPECT_EQ(spectral::prepare(pairs), "") << scale;
+        return spectral::period(pairs.t, pairs.x, pairs.n, spectral::kOfac, spectral::kHifac);
+    };
+    const spectral::Result one = lombAt(1);
+    for (const double scale : {1E-300, 1E-250}) {
+        const spectral::Result r = lombAt(scale);
+        ASSERT_EQ(r.nout, one.nout);
+        for (int i = 1; i <= r.nout; ++i) {
+            EXPECT_TRUE(std::isfinite(r.py[i])) << scale << " " << i;
+            EXPECT_NEAR(r.px[i] * scale, one.px[i], 1e-9 * one.px[i]) << scale << " " << i;
+        }
+    }
+    // Three times 1E-300 apart, as a sheet may hold them.
+    series::Pairs tiny;
+    tiny.t = {0, 1E-300, 2E-300, 3E-300};
+    tiny.x = {0, 1, 3, 2};
+    tiny.n = 3;
+    EXPECT_EQ(spectral::prepare(tiny), "");
+}
+
 TEST(SeriesSelection, OneColumnCheckCountsEveryCellOfTheColumn)
 {
     numlib::Tcolumns none;

@@ -62,10 +62,10 @@ void layOutEmptySheet(Sheet& sheet)
     sheet.setText(kHeaderCol, kNameRow, "Name");
 }
 
-void fixgrid(Sheet& sheet)
+void fixgrid(Sheet& sheet, int fromRow, int fromCol)
 {
     SheetUpdate update(sheet);
-    for (int r = kFirstDataRow; r < sheet.rowCount(); ++r) {
+    for (int r = std::max(fromRow, kFirstDataRow); r < sheet.rowCount(); ++r) {
         const std::string_view color = sheet.text(kColorCol, r);
         if (color.empty() || !base::tryParseColor(color))
             sheet.setText(kColorCol, r, kDefaultColor);
@@ -75,7 +75,7 @@ void fixgrid(Sheet& sheet)
         if (sheet.text(kNameCol, r).empty())
             sheet.setText(kNameCol, r, dataRowName(r));
     }
-    for (int c = kFirstDataCol; c < sheet.colCount(); ++c)
+    for (int c = std::max(fromCol, kFirstDataCol); c < sheet.colCount(); ++c)
         if (!isColumnType(sheet.text(c, kTypeRow)))
             sheet.setText(c, kTypeRow, kTypeDefault);
 }

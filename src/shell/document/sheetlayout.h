@@ -101,8 +101,10 @@ void layOutEmptySheet(Sheet& sheet);
 
 // Repairs the attribute cells after a file was read: unreadable or empty
 // colours become "Black", unknown symbols "Dot", empty row names the data
-// row number, unknown types "-". One update bracket.
-void fixgrid(Sheet& sheet);
+// row number, unknown types "-". One update bracket. Rows before `fromRow`
+// and types of columns before `fromCol` are taken as repaired already (the
+// sheet grew from that size).
+void fixgrid(Sheet& sheet, int fromRow = kFirstDataRow, int fromCol = kFirstDataCol);
 
 // The largest sheet row and, separately, the largest sheet column holding a
 // non-empty data cell (rows from 3, columns from 4); both 0 when none.

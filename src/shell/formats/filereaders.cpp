@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +137,24 @@ std::int64_t treeNodeBytes(int numchar)
 std::string tooLargeText(const std::string& path)
 {
     return "The file " + path + " is larger than 1 GiB";
+}
+
+std::string cannotOpenText(const std::string& path)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    std::string why;
+    if (ec)
+        why = ec.message();
+    else if (fs::is_directory(st))
+        why = "it is a folder";
+    else if (!fs::is_regular_file(st))
+        why = "it is not a regular file";
+    else if (std::FILE* f = std::fopen(path.c_str(), "rb"))
+        std::fclose(f);
+    else
+        why = std::generic_category().message(errno);
+    return why.empty() ? std::string(kCouldNotOpenText) : std::string(kCouldNotOpenText) + ": " + why;
 }
 
 bool DiskFiles::read(const std::string& path, std::string& bytes, std::string& error) const

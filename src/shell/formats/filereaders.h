@@ -211,6 +211,11 @@ FileLoad readDataFile(const std::string& path, std::string& bytes);
 std::string tooLargeText(const std::string& path);
 
 inline constexpr const char* kCouldNotOpenText = "Could not open file";
+// kCouldNotOpenText with the reason `path` cannot be read, as far as the
+// system tells it: "Could not open file: it is a folder", "...: it is not a
+// regular file" (a pipe, a device), "...: Too many levels of symbolic links",
+// "...: No such file or directory", "...: Permission denied".
+std::string cannotOpenText(const std::string& path);
 
 // --- Opening ------------------------------------------------------------------------------------
 

@@ -575,7 +575,7 @@ ReadResult readorvofileAt(const std::string& path, DocumentDraft& draft)
     std::string bytes;
     switch (readDataFile(path, bytes)) {
     case FileLoad::CannotOpen:
-        return ReadResult::failure(0, kCouldNotOpenText);
+        return ReadResult::failure(0, cannotOpenText(path));
     case FileLoad::TooLarge:
         return ReadResult::failure(0, tooLargeText(path));
     case FileLoad::Ok:

@@ -67,7 +67,7 @@ void TmainForm::openfile(const QString& FileName)
     std::string bytes;
     switch (shell::readDataFile(path, bytes)) {
     case shell::FileLoad::CannotOpen:
-        ui::Dialogs::error(shell::kCouldNotOpenText);
+        ui::Dialogs::error(toQString(shell::cannotOpenText(path)));
         return;
     case shell::FileLoad::TooLarge:
         ui::Dialogs::error(toQString(shell::tooLargeText(path)));

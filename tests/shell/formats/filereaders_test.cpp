@@ -171,6 +171,16 @@ TEST(OpenFile, FilesThatCannotBeReadAreRefusedWithoutBlocking)
     const std::string fifo = dir.file("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(readDataFile(fifo, bytes), FileLoad::CannotOpen);
+    // The message says why.
+    const std::string loop = dir.file("loop");
+    fs::create_symlink(loop, loop);
+    EXPECT_EQ(readDataFile(loop, bytes), FileLoad::CannotOpen);
+    EXPECT_EQ(cannotOpenText(dir.path.string()), "Could not open file: it is a folder");
+    EXPECT_EQ(cannotOpenText(fifo), "Could not open file: it is not a regular file");
+    EXPECT_EQ(cannotOpenText(loop), "Could not open file: Too many levels of symbolic links");
+    EXPECT_EQ(cannotOpenText(dir.file("missing.dat")), "Could not open file: No such file or directory");
+    DocumentDraft opened;
+    EXPECT_EQ(readorvofileAt(dir.path.string(), opened).message, "Could not open file: it is a folder");
     const std::string big = dir.file("big.dat");
     writeFile(big, ":");
     fs::resize_file(big, static_cast<std::uintmax_t>(kMaxFileBytes) + 1); // sparse: no disk used
