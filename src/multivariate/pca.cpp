@@ -801,9 +801,12 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.error = kTotalVarianceZero;
         return r;
     }
+    // Var-covar: the eigenvalues over their mean, so that a spherical cloud
+    // (all eigenvalues equal) has determinant 1 and chi2 0.
+    const double mean = r.total / r.numcomp;
     r.det = 1;
     for (std::int32_t k = 1; k <= p; ++k)
-        r.det *= correlation ? r.d[static_cast<std::size_t>(k)] : r.d[static_cast<std::size_t>(k)] / r.total;
+        r.det *= correlation ? r.d[static_cast<std::size_t>(k)] : r.d[static_cast<std::size_t>(k)] / mean;
 
     // Signs: every loading vector sums to a non-negative value.
     signloadings(r.V, p);

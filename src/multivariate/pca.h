@@ -85,7 +85,7 @@ struct Result {
     TarrayE varx;     // [1..p] variance of each column of the decomposed matrix
     TarrayDD envcorr; // [1..envn][1..numcomp]
     double total = 0; // sum of |d[k]|, k = 1..numcomp
-    double det = 0;
+    double det = 0;   // the eigenvalues' product (var-covar: each over their mean)
     // The KMO measure; NaN where it cannot be computed.
     double kmo = std::numeric_limits<double>::quiet_NaN();
     std::string sphericity; // the report (mini-HTML)

@@ -52,6 +52,26 @@ pca::Options opts(pca::MatrixType m, pca::GroupMode g = pca::GroupMode::Disregar
     return o;
 }
 
+// Ten copies each of (1, 0), (-1, 0), (0, 1), (0, -1): a perfectly spherical cloud.
+pca::Input sphere()
+{
+    pca::Input in;
+    in.M = 40;
+    in.N = 2;
+    in.arr = TarrayDD(41, 3);
+    const double points[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int i = 1; i <= 40; ++i)
+        for (int j = 1; j <= 2; ++j)
+            in.arr[i][j] = points[(i - 1) / 10][j - 1];
+    in.colnames = {"x", "y"};
+    return in;
+}
+
+pca::Input set12x4()
+{
+    return mvtest::inputOf(testutil::readRefTable(testutil::dataPath("multivariate/pca_sphere12x4.csv")), {0, 1, 2, 3});
+}
+
 const pca::MatrixType kCov = pca::MatrixType::VarCovar;
 const pca::MatrixType kCor = pca::MatrixType::Correlation;
 
@@ -149,7 +169,8 @@ TEST(Pca, SummaryPercentagesAndSignRule)
 
 TEST(Pca, SphericityReportsEqualTheWrittenTexts)
 {
-    // The report's template filled by hand with psych's values for iris.
+    // The report's template filled by hand with the R values for iris (psych for
+    // the correlation matrix, the formula of the sphericity test for var-covar).
     const std::string correlation = "<b>Bartletts\u00b4s sphericity test</b><br><br>"
                                     "<b>Determinant:</b><ind x=\"150\">0.0081096<br>"
                                     "<b><i>chi2</i>:</b><ind x=\"150\">706.96<br>"
@@ -161,25 +182,33 @@ TEST(Pca, SphericityReportsEqualTheWrittenTexts)
     const std::string covariance =
         "<b>Bartletts\u00b4s sphericity test</b><br><br>"
         "Warning: Bartlett\u00b4s test on the var-covar matrix is unconventional, see the Orvo manual<br>"
-        "<b>Determinant:</b><ind x=\"150\">4.3739E-6<br>"
-        "<b><i>chi2</i>:</b><ind x=\"150\">1831.4<br>"
+        "<b>Determinant:</b><ind x=\"150\">0.0011197<br>"
+        "<b><i>chi2</i>:</b><ind x=\"150\">1008.4<br>"
         "<b><i>df</i>:</b><ind x=\"150\">9<br>"
-        "<b><i>p</i> (spherical):</b><ind x=\"150\">0<br><br>"
+        "<b><i>p</i> (spherical):</b><ind x=\"150\">2.6035E-211<br><br>"
         "<b>Kaiser-Meyer-Olkin measure</b><br><br>"
         "KMO on the var-covar matrix is not supported<br>";
     EXPECT_EQ(run(mvtest::iris(), opts(kCov)).sphericity, covariance);
 
     const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("multivariate/pca_sphericity_r.csv"));
+    ASSERT_EQ(t.rows.size(), 6u);
     for (const auto& row : t.rows) {
         const int id = static_cast<int>(row[0]);
-        const pca::Result r = run(id <= 2 ? mvtest::iris() : mvtest::usarrests(), opts(id % 2 == 0 ? kCor : kCov));
+        const pca::Input in = id <= 2 ? mvtest::iris() : id <= 4 ? mvtest::usarrests() : id == 5 ? sphere() : set12x4();
+        const bool correlation = id == 2 || id == 4;
+        const pca::Result r = run(in, opts(correlation ? kCor : kCov));
         EXPECT_TRUE(testutil::nearRel(r.det, row[1], 1e-9)) << id;
         // The covariance cases have no KMO (0 in the table).
-        if (id % 2 == 1)
+        if (!correlation)
             EXPECT_TRUE(std::isnan(r.kmo)) << id;
         else
             EXPECT_TRUE(testutil::nearAbs(r.kmo, row[5], 1e-9)) << id;
-        EXPECT_NE(r.sphericity.find("<ind x=\"150\">" + numlib::num(row[2]) + "<br>"), std::string::npos) << id;
+        // The spherical set's chi2 is 0 up to rounding (R: a few 1E-15).
+        const std::string chi2 = id == 5 ? "0" : numlib::num(row[2]);
+        EXPECT_NE(r.sphericity.find("chi2</i>:</b><ind x=\"150\">" + chi2 + "<br>"), std::string::npos) << id;
+        EXPECT_NE(r.sphericity.find("(spherical):</b><ind x=\"150\">" + numlib::num(row[4]) + "<br>"),
+                  std::string::npos)
+            << id;
     }
 }
 

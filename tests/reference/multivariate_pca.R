@@ -18,9 +18,14 @@
 # or of the group means (between, divisor ng - 1); the scores are those of the
 # centred (correlation: standardised) rows on those axes.
 # pca_sphericity_r.csv: case, det, chi2, df, p, kmo (psych::cortest.bartlett
-# and psych::KMO on the correlation matrix; for the covariance cases the
-# determinant of the eigenvalues over their total and the chi-squared of the
-# unconventional test, -(n - (2k + 1 + 2/k)/6) log det, df (k + 2)(k - 1)/2).
+# and psych::KMO on the correlation matrix; for the covariance cases
+# Bartlett's sphericity test by its formula: the determinant of the
+# eigenvalues over their mean, -(n - (2k + 1 + 2/k)/6) log det, df
+# (k + 2)(k - 1)/2). Cases 1 iris covariance, 2 iris correlation,
+# 3 USArrests covariance, 4 USArrests correlation, 5 ten copies each of
+# (1, 0), (-1, 0), (0, 1), (0, -1) covariance (perfectly spherical),
+# 6 the 12 x 4 set of pca_sphere12x4.csv covariance.
+# pca_sphere12x4.csv: 12 rows of 4 normal values, 2 decimals (seed 20260316).
 # pca_brokenstick_r.csv: vegan::bstick(n, 100) for n = 1..6.
 # usarrests.csv: datasets::USArrests; airquality.csv: airquality[, 1:4].
 # pca_rank2_r.csv: a rank-2 30 x 6 matrix (the full values) and a mask of
@@ -90,13 +95,18 @@ sph <- function(case, x, cor) {
   } else {
     e <- eigen(cov(x))$values
     k <- length(e)
-    d <- prod(e / sum(e))
+    d <- prod(e / mean(e))
     chi <- -(n - (2 * k + 1 + 2 / k) / 6) * log(d)
     df <- (k + 2) * (k - 1) / 2
     c(case, d, chi, df, pchisq(chi, df, lower.tail = FALSE), 0)
   }
 }
-s <- rbind(sph(1, iris4, FALSE), sph(2, iris4, TRUE), sph(3, USArrests, FALSE), sph(4, USArrests, TRUE))
+sphere <- matrix(rep(c(1, 0, -1, 0, 0, 1, 0, -1), each = 10), 40, 2)
+set.seed(20260316)
+x12 <- matrix(round(rnorm(48), 2), 12, 4, dimnames = list(NULL, paste0("v", 1:4)))
+write_table("pca_sphere12x4.csv", "round(rnorm(48), 2) as a 12 x 4 matrix (seed 20260316)", x12)
+s <- rbind(sph(1, iris4, FALSE), sph(2, iris4, TRUE), sph(3, USArrests, FALSE), sph(4, USArrests, TRUE),
+           sph(5, sphere, FALSE), sph(6, x12, FALSE))
 colnames(s) <- c("case", "det", "chi2", "df", "p", "kmo")
 write_table("pca_sphericity_r.csv", "psych::cortest.bartlett(cor(x), n), psych::KMO(cor(x))$MSA", s)
 
