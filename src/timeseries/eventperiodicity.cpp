@@ -39,7 +39,11 @@ void simulate(std::int32_t n, double T, std::int32_t shape, const std::function<
               const std::function<double(std::int32_t)>& gamma, double* out)
 {
     if (shape <= 1) {
-        for (std::int32_t j = 0; j < n; ++j)
+        // As in the data, the first and last events mark the span: the
+        // others fall uniformly between them.
+        out[0] = 0.0;
+        out[n - 1] = T;
+        for (std::int32_t j = 1; j < n - 1; ++j)
             out[j] = T * uniform();
         return;
     }

@@ -25,8 +25,9 @@ struct Options {
 // event) at period p over the span T.
 void resultant(const double* x, std::int32_t n, double p, double T, bool wrap, double& R, double& phase);
 
-// One simulated series of n times from 0 to T: n uniforms times T for k = 1,
-// else 0 and cumulative sums of k-order gamma deviates scaled to end at T.
+// One simulated series of n >= 2 times from 0 to T, the first at 0 and the
+// last at T as the data's: for k = 1 the n - 2 between them uniforms times T,
+// else cumulative sums of k-order gamma deviates scaled to end at T.
 void simulate(std::int32_t n, double T, std::int32_t shape, const std::function<double()>& uniform,
               const std::function<double(std::int32_t)>& gamma, double* out);
 

@@ -403,10 +403,9 @@ TEST(PointSpectrum, PeriodsResultantsAndSimulations)
         std::vector<double> sim(static_cast<std::size_t>(m));
         for (int k = 0; k < eventperiodicity::kSimulations; ++k) {
             eventperiodicity::simulate(m, span, shape, uniform, gamma, sim.data());
-            if (shape > 1) {
-                EXPECT_EQ(sim.front(), 0.0);
-                EXPECT_NEAR(sim.back(), span, 1e-12 * span);
-            }
+            // Every series, k = 1 too, has its first and last event at the span's ends.
+            EXPECT_EQ(sim.front(), 0.0);
+            EXPECT_NEAR(sim.back(), span, 1e-12 * span);
             for (int i = 1; i <= eventperiodicity::kPeriods; i += 99) {
                 double R = 0, phase = 0;
                 eventperiodicity::resultant(sim.data(), m, r.period[static_cast<std::size_t>(i)], span, true, R, phase);
@@ -430,6 +429,37 @@ TEST(PointSpectrum, PeriodsResultantsAndSimulations)
     EXPECT_EQ(first.level, second.level);
     EXPECT_EQ(first.R, second.R);
     EXPECT_EQ(eventperiodicity::check(oneBased({3, 3, 3, 3}), 4), "All event times are identical");
+}
+
+// Poisson series measured from their first to their last event against the
+// k = 1 simulations: R at a period dividing the span passes the 95 % level
+// one time in twenty (with every simulated event drawn uniformly, as the
+// data's two end events are not, about one time in twelve).
+TEST(PointSpectrum, PoissonSeriesPassTheLevelOneTimeInTwenty)
+{
+    std::mt19937_64 engine(20260316);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto uniform = [&] { return unit(engine); };
+    const auto gamma = [&](std::int32_t) { return -std::log(1.0 - uniform()); };
+    constexpr std::int32_t n = 10, series = 20000;
+    std::vector<double> x(n), simR(series);
+    for (int s = 0; s < series; ++s) {
+        eventperiodicity::simulate(n, 1.0, 1, uniform, gamma, x.data());
+        double phase = 0;
+        eventperiodicity::resultant(x.data(), n, 0.25, 1.0, false, simR[static_cast<std::size_t>(s)], phase);
+    }
+    std::sort(simR.begin(), simR.end());
+    const double level = simR[static_cast<std::size_t>(0.95 * series) - 1];
+    int above = 0;
+    for (int s = 0; s < series; ++s) {
+        x[0] = 0.0;
+        for (std::int32_t j = 1; j < n; ++j)
+            x[static_cast<std::size_t>(j)] = x[static_cast<std::size_t>(j - 1)] + gamma(1);
+        double R = 0, phase = 0;
+        eventperiodicity::resultant(x.data(), n, x.back() / 4, x.back(), false, R, phase);
+        above += R > level;
+    }
+    EXPECT_NEAR(static_cast<double>(above) / series, 0.05, 0.01);
 }
 
 } // namespace wavelet_test
