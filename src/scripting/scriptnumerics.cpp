@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace scripting {
 
@@ -180,10 +182,37 @@ void arrexpProc(CallContext& call)
 void invProc(CallContext& call)
 {
     const Value& a = call.value(0);
-    if (!isArray(a) || a.dimensions() != 2)
+    if (!isArray(a))
+        return;
+    const char sep = call.separator();
+    // A matrix, or a list of rows such as [[2, 0], [0, 4]], answered in the same form.
+    const bool rows = a.dimensions() == 1 && upperBound(a) >= 1 && isArray(a.element(std::array<std::int64_t, 1>{1}));
+    if (a.dimensions() != 2 && !rows)
         return;
     const std::int64_t n = upperBound(a, 1);
-    TarrayDD m = algebraBlock(a, n, n, call.separator());
+    std::int64_t columns = 0;
+    if (rows) {
+        columns = -1;
+        for (std::int64_t i = 1; i <= n; ++i) {
+            const Value& row = a.element(std::array{i});
+            const std::int64_t length = isArray(row) && row.dimensions() == 1 ? upperBound(row) : -1;
+            if (i > 1 && length != columns)
+                throw RuntimeError(kInvRowsDiffer);
+            columns = length;
+        }
+    } else {
+        columns = upperBound(a, 2);
+    }
+    if (columns != n)
+        throw RuntimeError(std::string(kInvNotSquare) + ": the argument has " + std::to_string(n) + " rows and " +
+                           std::to_string(columns) + " columns");
+    TarrayDD m(n + 1, n + 1);
+    for (std::int64_t i = 1; i <= n; ++i) {
+        for (std::int64_t j = 1; j <= n; ++j)
+            m[i][j] = rows ? realElement(a.element(std::array{i}), j, sep) : realElement(a, i, j, sep);
+        workDone(static_cast<std::size_t>(n));
+    }
+    m = algebraMatrix(m);
     TarrayDD b(n + 1, 2);
     int err = 0;
     // each pivot pass works on the whole matrix
@@ -191,7 +220,18 @@ void invProc(CallContext& call)
     numlib::gaussjordan(m, static_cast<int>(n), b, 1, err, false, [pass] { workDone(pass); });
     if (err != 0)
         return;
-    call.setResult(matrixValue(m, n, n));
+    if (!rows) {
+        call.setResult(matrixValue(m, n, n));
+        return;
+    }
+    std::vector<Value> inverse;
+    TarrayE line(static_cast<std::size_t>(n) + 1, 0.0);
+    for (std::int64_t i = 1; i <= n; ++i) {
+        for (std::int64_t j = 1; j <= n; ++j)
+            line[static_cast<std::size_t>(j)] = m[i][j];
+        inverse.push_back(vectorValue(line, n));
+    }
+    call.setResult(Value::fromList(std::move(inverse)));
 }
 
 void arrmultProc(CallContext& call)

@@ -10,6 +10,11 @@
 
 namespace scripting {
 
+// inv of a matrix that is not square stops the script; the message goes on
+// with the argument's rows and columns.
+inline constexpr const char* kInvNotSquare = "inv needs a square matrix";
+inline constexpr const char* kInvRowsDiffer = "inv needs a square matrix: the rows differ in length";
+
 void meanProc(CallContext& call);
 void medianProc(CallContext& call);
 void skewProc(CallContext& call);

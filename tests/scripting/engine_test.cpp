@@ -210,6 +210,22 @@ public:
     std::int64_t count = 0;
 };
 
+// inv of an array literal: a list of rows answered as rows; a matrix that is
+// not square stops the script and says why.
+TEST(ScriptEngine, InverseOfRowListsAndOfNonSquareMatrices)
+{
+    Host host;
+    host.engine.registerRoutine("inv", 1, ResultKind::Variant, scripting::invProc);
+    host.engine.registerRoutine("array", 2, ResultKind::Variant, scripting::arrayProc);
+    EXPECT_EQ(host.run("b := inv([[2, 0], [0, 4]]); textout(b[1][1]); textout(b[1][2]); textout(b[2][1]); "
+                       "textout(b[2][2]); textout(Length(b))"),
+              "0.5|0|0|0.25|2");
+    EXPECT_EQ(host.run("b := inv([[1, 2, 3], [4, 5, 6]]); textout('went on')"),
+              "error: inv needs a square matrix: the argument has 2 rows and 3 columns @1:6");
+    EXPECT_EQ(host.run("m := array(3, 2); m[1, 1] := 1; b := inv(m); textout('went on')"),
+              "error: inv needs a square matrix: the argument has 3 rows and 2 columns @1:38");
+}
+
 TEST(ScriptEngine, HostRegistersRoutinesConstantsAndClasses)
 {
     Engine engine;

@@ -11,6 +11,7 @@
 #include "numlib/random.h"
 #include "scripting/engine.h"
 #include "generatorholder.h"
+#include "scripting/outputvalues.h"
 #include "scripting/scriptarrays.h"
 #include "scripting/scriptnumerics.h"
 
@@ -388,6 +389,19 @@ TEST(ScriptNumerics, ArraysElementwiseAndMissingValues)
     EXPECT_EQ(call(&scripting::meanProc, {vec({MISSING})}).toReal(), MISSING);
     EXPECT_EQ(call(&scripting::medianProc, {vec({MISSING})}).toReal(), MISSING);
 
+    // inv of a list of rows answers a list of rows.
+    const Value rows = call(&scripting::invProc, {Value::fromList({vec({2, 0}), vec({0, 4})})});
+    ASSERT_EQ(rows.kind(), ValueKind::Array);
+    ASSERT_EQ(rows.dimensions(), 1);
+    ASSERT_EQ(scripting::upperBound(rows), 2);
+    const double inverse[2][2] = {{0.5, 0}, {0, 0.25}};
+    for (std::int64_t i = 1; i <= 2; ++i) {
+        const Value& row = rows.element(std::array{i});
+        ASSERT_EQ(scripting::upperBound(row), 2);
+        for (std::int64_t j = 1; j <= 2; ++j)
+            EXPECT_EQ(at(row, j), inverse[i - 1][j - 1]) << i << "," << j;
+    }
+
     // Routines that set no result, and the errors.
     EXPECT_EQ(call(&scripting::invProc, {vec({1, 2})}).kind(), ValueKind::Unassigned);
     EXPECT_EQ(call(&scripting::arrmultProc, {Value(1), m}).kind(), ValueKind::Unassigned);
@@ -404,7 +418,22 @@ TEST(ScriptNumerics, ArraysElementwiseAndMissingValues)
         {"mean of a real", &scripting::meanProc, {Value(2.0)}, "Variant is not an array"},
         {"row 0", &scripting::rowProc, {m, Value(0)}, "Array index out of bounds"},
         {"arrmult 2x3 by 2x3", &scripting::arrmultProc, {m, m}, "Array index out of bounds"},
-        {"inv with fewer columns", &scripting::invProc, {mat({{1, 2}, {3, 4}, {5, 6}})}, "Array index out of bounds"},
+        {"inv with fewer columns",
+         &scripting::invProc,
+         {mat({{1, 2}, {3, 4}, {5, 6}})},
+         "inv needs a square matrix: the argument has 3 rows and 2 columns"},
+        {"inv with more columns",
+         &scripting::invProc,
+         {m},
+         "inv needs a square matrix: the argument has 2 rows and 3 columns"},
+        {"inv of rows of another length",
+         &scripting::invProc,
+         {Value::fromList({vec({1, 2, 3}), vec({4, 5, 6})})},
+         "inv needs a square matrix: the argument has 2 rows and 3 columns"},
+        {"inv of ragged rows",
+         &scripting::invProc,
+         {Value::fromList({vec({1, 2}), vec({4})})},
+         "inv needs a square matrix: the rows differ in length"},
         {"inv with a missing element",
          &scripting::invProc,
          {mat({{1, MISSING}, {3, 4}})},
