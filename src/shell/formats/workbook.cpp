@@ -51,6 +51,7 @@ namespace {
 struct Digits {
     std::string digits;
     long exponent = 0;
+    bool integer = false; // written without a point or an exponent
 };
 
 // The digits the text states: an optional sign, digits with at most one
@@ -81,6 +82,7 @@ std::optional<Digits> statedDigits(std::string_view text)
     if (whole > 1 && t[first] == '0')
         return std::nullopt;
     long exponent = 0;
+    d.integer = !point && k == t.size();
     if (k < t.size()) {
         if (t[k] != 'e' && t[k] != 'E')
             return std::nullopt;
@@ -130,11 +132,14 @@ std::optional<double> numberCell(std::string_view text, std::string& normalised)
     const auto v = cellValue(text, normalised);
     if (!v || *v == MISSING || !std::isfinite(*v))
         return std::nullopt;
-    // A number cell holds a double: the text's digits must be those of the
-    // double read from it, so that no digit of a long code is lost.
+    // A number cell holds a double. A whole number must keep its digits in
+    // it, so that no digit of a long code is lost; a fraction or an exponent
+    // (numpy's "%.18e", R's 17 digits) is the number the analyses read.
     const auto stated = statedDigits(text);
     if (!stated)
         return std::nullopt;
+    if (!stated->integer)
+        return v;
     if (*v == 0)
         return stated->digits.empty() ? v : std::nullopt;
     const Digits held = shortestDigits(*v);

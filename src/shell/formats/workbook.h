@@ -16,9 +16,11 @@ class Document;
 // first worksheet into the draft from that cell on (a first worksheet
 // without cells is refused; a hidden one is read with a warning, and so are
 // cells holding error values, as empty cells):
-// numbers as texts in the default real-to-text form with the shared
+// numbers as the shortest texts that read back as the cell's double (15
+// significant digits where they do, else 16 or 17) with the shared
 // separator, strings as they are, dates and times as "YYYY-MM-DD",
-// "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS", TRUE and FALSE (cells and formula
+// "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS", durations in elapsed hours
+// ("[h]:mm:ss": 1.25 days as "30:00:00"), TRUE and FALSE (cells and formula
 // results) as 1 and 0.
 ReadResult readexcel(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
@@ -35,11 +37,12 @@ ReadResult refuseZipArchive(std::string_view bytes, DocumentDraft& draft, const 
 
 // The number a data cell is written as: the number the analyses read from
 // it (cellValue: either decimal separator, "1.0", "1.50", ".5", "+5",
-// "1e-05") when the shortest text of that number states the cell's digits;
-// none for codes whose whole part begins with a zero ("007"), digits a
-// number cannot hold, letters the analyses read as nucleotides ("A"),
-// missing values and texts the analyses refuse ("12,000" under "."), which
-// stay strings.
+// "1e-05", "6.250954666046669717e-01"), a whole number only when the
+// shortest text of that number states the cell's digits; none for codes
+// whose whole part begins with a zero ("007"), whole numbers with more
+// digits than a number holds ("9007199254740993"), letters the analyses
+// read as nucleotides ("A"), missing values and texts the analyses refuse
+// ("12,000" under "."), which stay strings.
 std::optional<double> numberCell(std::string_view text, std::string& normalised);
 
 // Writes one worksheet of the sheet from workbookLayout()'s start cell to the

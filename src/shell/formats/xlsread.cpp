@@ -370,12 +370,13 @@ private:
 
 // --- Numbers, dates and times ---------------------------------------------------------------------
 
-enum class Shown { Number, Date, DateTime, Time };
+// Elapsed: a duration in hours ("[h]:mm:ss"), whole days included.
+enum class Shown { Number, Date, DateTime, Time, Elapsed };
 
 // What a number format shows, from its letters outside quotes, brackets and escapes.
 Shown formatKind(std::string_view f)
 {
-    bool date = false, time = false, month = false;
+    bool date = false, time = false, month = false, elapsed = false;
     for (std::size_t k = 0; k < f.size(); ++k) {
         const char c = f[k];
         if (c == ';')
@@ -386,8 +387,12 @@ Shown formatKind(std::string_view f)
         } else if (c == '[') {
             const std::size_t end = f.find(']', k + 1);
             const std::string_view inside = f.substr(k + 1, end == std::string_view::npos ? 0 : end - k - 1);
-            if (!inside.empty() && (inside[0] == 'h' || inside[0] == 'H' || inside[0] == 's' || inside[0] == 'S'))
-                time = true; // elapsed hours or seconds
+            // [h], [mm], [ss]: elapsed hours, minutes or seconds (not a colour such as [Magenta]).
+            const auto lower = [](char ch) { return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch); };
+            elapsed =
+                elapsed ||
+                (!inside.empty() && std::string_view("hms").find(lower(inside[0])) != std::string_view::npos &&
+                 std::all_of(inside.begin(), inside.end(), [&](char ch) { return lower(ch) == lower(inside[0]); }));
             k = end == std::string_view::npos ? f.size() : end;
         } else if (c == '\\' || c == '_' || c == '*') {
             ++k;
@@ -414,6 +419,8 @@ Shown formatKind(std::string_view f)
             }
         }
     }
+    if (elapsed)
+        return Shown::Elapsed;
     if (date && time)
         return Shown::DateTime;
     if (date || (month && !time))
@@ -427,7 +434,9 @@ Shown builtinKind(unsigned id)
         return Shown::Date;
     if (id == 22)
         return Shown::DateTime;
-    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+    if (id == 46) // [h]:mm:ss
+        return Shown::Elapsed;
+    if ((id >= 18 && id <= 21) || id == 45 || id == 47)
         return Shown::Time;
     return Shown::Number;
 }
@@ -458,6 +467,8 @@ std::optional<std::string> dateText(double v, Shown kind, bool from1904)
     if (!std::isfinite(v) || v < 0 || v >= 2958466)
         return std::nullopt;
     long long seconds = std::llround(v * 86400.0);
+    if (kind == Shown::Elapsed)
+        return twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60);
     long long day = seconds / 86400;
     seconds %= 86400;
     std::string text;
@@ -477,6 +488,20 @@ std::optional<std::string> dateText(double v, Shown kind, bool from1904)
         text += ' ';
     }
     return text + twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60);
+}
+
+// The shortest general-form text that reads back as v: 15 significant
+// digits where they do, else 16 or 17, so that no digit of the cell is lost.
+std::string roundTripText(double v)
+{
+    const char sep = base::decimalSeparator();
+    std::string text;
+    for (int precision = 15; precision <= 17; ++precision) {
+        text = base::formatGeneral(v, precision, 0, sep);
+        if (base::tryParseReal(text, sep) == v)
+            break;
+    }
+    return text;
 }
 
 double rkValue(std::uint32_t rk, bool& whole)
@@ -590,7 +615,7 @@ public:
                 add(row, col, std::move(*t));
                 return;
             }
-        add(row, col, whole ? std::to_string(static_cast<long long>(v)) : base::formatDefault(v));
+        add(row, col, whole ? std::to_string(static_cast<long long>(v)) : roundTripText(v));
     }
 
     void add(std::uint16_t row, std::uint16_t col, std::string text, std::uint32_t shared = kOwnText)

@@ -28,10 +28,12 @@ struct Cell {
     std::uint16_t row;
     std::uint16_t col;
     std::uint32_t shared; // index of a shared string, or kOwnText
-    // Numbers in the default real-to-text form with the shared decimal
-    // separator (whole RK numbers as integers); cells with a date or time
-    // format as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS"; strings as they
-    // are; TRUE and FALSE as "1" and "0".
+    // Numbers as the shortest general-form text that reads back as the
+    // cell's double, with the shared decimal separator (whole RK numbers as
+    // integers); cells with a date or time format as "YYYY-MM-DD",
+    // "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS", with an elapsed-hours format
+    // ("[h]:mm:ss") as hours past 24 ("30:00:00"); strings as they are;
+    // TRUE and FALSE as "1" and "0".
     std::string text;
 };
 

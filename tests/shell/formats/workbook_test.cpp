@@ -233,6 +233,81 @@ TEST(Workbook, ImportOfAnIndependentlyWrittenWorkbookAtTheChosenStartCell)
     }
 }
 
+namespace {
+
+// The significant digits a number text states, without sign, point,
+// exponent and the zeros around them ("1234567890123456.0" gives
+// "1234567890123456", "1e+16" gives "1").
+std::string significantDigits(std::string_view text)
+{
+    std::string digits;
+    for (const char ch : text.substr(0, text.find_first_of("eE")))
+        if (ch >= '0' && ch <= '9' && !(digits.empty() && ch == '0'))
+            digits += ch;
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    return digits;
+}
+
+} // namespace
+
+TEST(Workbook, NumbersKeepEveryDigitAndDurationsTheirElapsedHoursBothWays)
+{
+    // Once read with 15 digits, so that saving again changed 1234567890123456
+    // for good, and "[h]:mm:ss" durations lost their days (30:00:00 read as 06:00:00).
+    const std::string path = testutil::dataPath("shell/workbook_digits.xls");
+    const auto textsOf = [](const std::string& bytes) {
+        const xls::Worksheet sheet = xls::readWorksheet(bytes, 0);
+        CellMap cells;
+        for (const xls::Cell& cell : sheet.cells)
+            cells[{cell.row, cell.col}] = sheet.text(cell);
+        return cells;
+    };
+    const CellMap cells = textsOf(testutil::readFile(path));
+    // Opened and saved again, every number cell holds the same double.
+    Document doc;
+    const ImportLayout data{kFirstDataCol, kFirstDataRow};
+    ASSERT_EQ(openWorkbook(doc, path, data).outcome, OpenOutcome::Opened);
+    const ImportLayout saved = workbookLayout();
+    workbookLayout() = data;
+    testutil::TempDir dir("orvo_workbook");
+    ASSERT_EQ(writeExcel(doc, dir.file("again.xls")), 0);
+    workbookLayout() = saved;
+    const CellMap again = textsOf(testutil::readFile(dir.file("again.xls")));
+
+    // xlrd's number (the shortest text of the cell's double), its format and
+    // the text gnumeric shows (tests/reference/workbook_digits.py).
+    int numbers = 0, elapsed = 0;
+    for (const std::string& line : peerLines("shell/workbook_digits_peers.tsv")) {
+        std::stringstream fields(line);
+        std::string r, c, xlrd, format, shown;
+        std::getline(fields, r, '\t');
+        std::getline(fields, c, '\t');
+        std::getline(fields, xlrd, '\t');
+        std::getline(fields, format, '\t');
+        std::getline(fields, shown);
+        if (r == "row")
+            continue;
+        const std::pair<int, int> at{std::stoi(r), std::stoi(c)};
+        ASSERT_TRUE(cells.count(at)) << line;
+        const std::string& text = cells.at(at);
+        if (format == "General") {
+            EXPECT_EQ(base::tryParseReal(text, '.'), std::stod(xlrd)) << line << ": " << text;
+            EXPECT_EQ(significantDigits(text), significantDigits(xlrd)) << line << ": " << text;
+            EXPECT_EQ(again.at(at), text) << line;
+            ++numbers;
+        } else if (format == "[h]:mm:ss") {
+            EXPECT_EQ(text, shown) << line;
+            ++elapsed;
+        } else {
+            // A clock time shows the time of day: gnumeric's text after its date.
+            EXPECT_EQ(text, shown.substr(shown.size() - 8)) << line;
+        }
+    }
+    EXPECT_EQ(numbers, 13);
+    EXPECT_EQ(elapsed, 5);
+}
+
 TEST(Workbook, CancelledSettingsHandTheFileToTheTextImport)
 {
     Document doc;
@@ -397,7 +472,8 @@ TEST(Workbook, ExportBeyondTheFormatsLimitsIsRefused)
 namespace {
 
 // Text in, cell kind out: a data cell is a number cell wherever the analyses
-// read it as a number and the number keeps every digit the text states.
+// read it as a number, unless it is a whole number whose digits the number
+// would not keep.
 struct CellCase {
     const char* text;
     bool number;
@@ -422,6 +498,13 @@ const CellCase kCellCases[] = {
     {"-2", true},
     {"1E100", true},
     {" 7 ", true},
+    // More digits than a double holds after the point: numpy's savetxt
+    // ("%.18e"), R's format(x, digits = 17), a long fraction; a whole number
+    // that a double holds exactly.
+    {"6.250954666046669717e-01", true},
+    {"0.60626829764805734", true},
+    {"0.1000000000000000000001", true},
+    {"1234567890123456", true},
     // Codes with leading zeros, texts the analyses refuse or read otherwise,
     // and digits no number cell holds.
     {"007", false},
@@ -432,7 +515,7 @@ const CellCase kCellCases[] = {
     {"?", false},
     {"x1", false},
     {"12345678901234567890", false},
-    {"0.1000000000000000000001", false},
+    {"9007199254740993", false},
     {"1e400", false},
 };
 
