@@ -588,7 +588,8 @@ ReadResult readorvofileAt(const std::string& path, DocumentDraft& draft)
 
 // --- Writing --------------------------------------------------------------------------------------
 
-void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, const Sheet& sheet)
+void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, const Sheet& sheet,
+                    const std::vector<std::string>* leafLabels)
 {
     if (!node)
         return;
@@ -619,8 +620,12 @@ void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, con
                 // number) has no name cell.
                 const bool inSheet = n->taxon >= 1 && n->taxon < sheet.rowCount() - 2;
                 out += tokenText(inSheet ? sheet.text(kNameCol, dataRowToSheet(n->taxon)) : std::string_view()) + ' ';
-            } else
+            } else if (leafLabels && n->taxon >= 0 && static_cast<std::size_t>(n->taxon) < leafLabels->size() &&
+                       !(*leafLabels)[static_cast<std::size_t>(n->taxon)].empty()) {
+                out += (*leafLabels)[static_cast<std::size_t>(n->taxon)];
+            } else {
                 out += std::to_string(n->taxon);
+            }
             length(n);
             stack.pop_back();
             continue;

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -66,6 +67,9 @@ numlib::nodeP readtreenodeorvo(std::string_view s, int& tpos, numlib::nodeP pare
 // form "(left,right):len" with taxon numbers and ".", the root's length left
 // out when it is 0 (none was read or computed). Lengths with 15 significant
 // digits; a node read without a length (haslength false) is written without one.
-void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, const Sheet& sheet);
+// leafLabels, in the Nexus form: the word written for a leaf of each taxon
+// (indexed by taxon; a taxon beyond it or with an empty word as its number).
+void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, const Sheet& sheet,
+                    const std::vector<std::string>* leafLabels = nullptr);
 
 } // namespace shell

@@ -983,7 +983,9 @@ std::string cellWord(std::string_view cell)
                                                                                     : quoteName(cell);
 }
 
-void collectLeaves(const numlib::nodeT* node, int& maxTaxon)
+// Calls visit(taxon) for each leaf of the subtree, without recursion.
+template <typename Visit>
+void forEachLeaf(const numlib::nodeT* node, Visit visit)
 {
     std::vector<const numlib::nodeT*> stack;
     if (node)
@@ -992,11 +994,21 @@ void collectLeaves(const numlib::nodeT* node, int& maxTaxon)
         const numlib::nodeT* n = stack.back();
         stack.pop_back();
         if (!n->left)
-            maxTaxon = std::max(maxTaxon, n->taxon);
+            visit(n->taxon);
         for (const numlib::nodeT* child : {n->left, n->right})
             if (child)
                 stack.push_back(child);
     }
+}
+
+// A leaf named in a tree: blanks as "_" where that leaves a plain word (a
+// NEXUS reader takes "_" for a blank; a quoted blank some readers drop),
+// else quoted.
+std::string leafWord(std::string_view name)
+{
+    std::string word(name);
+    std::replace(word.begin(), word.end(), ' ', '_');
+    return quoteName(word) == word ? word : quoteName(name);
 }
 
 // The FORMAT command of one-character states: the data type their letters
@@ -1103,7 +1115,7 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest, int* unw
         int maxTaxon = 0;
         for (const numlib::treeT* tree : *forest)
             if (tree)
-                collectLeaves(tree->root, maxTaxon);
+                forEachLeaf(tree->root, [&](int taxon) { maxTaxon = std::max(maxTaxon, taxon); });
         lastRow = std::max(lastRow, std::min(maxTaxon + 2, sheet.rowCount() - 1));
     }
     const int ntax = lastRow >= kFirstDataRow ? lastRow - 2 : 0;
@@ -1191,16 +1203,44 @@ std::string nexusText(const Sheet& sheet, const numlib::Forest* forest, int* unw
         out += "  ;\nend;\n";
     }
     if (forest && !forest->empty()) {
-        out += "begin trees;\n  translate\n";
-        for (int r = kFirstDataRow; r <= lastRow; ++r) {
-            out += "    " + std::to_string(r - 2) + " " + names[static_cast<std::size_t>(r - kFirstDataRow)];
-            out += r < lastRow ? ",\n" : "\n";
+        // Some readers take a TRANSLATE table only when every tree holds each
+        // taxon it lists: trees over one set of taxa get a table of those
+        // taxa, trees over different sets name their leaves.
+        std::vector<bool> leaves;
+        bool sameLeaves = true;
+        for (std::size_t k = 0; k < forest->size(); ++k) {
+            const numlib::treeT* tree = (*forest)[k];
+            std::vector<bool> these(static_cast<std::size_t>(ntax) + 1, false);
+            forEachLeaf(tree ? tree->root : nullptr, [&](int taxon) {
+                if (taxon >= 1 && taxon <= ntax)
+                    these[static_cast<std::size_t>(taxon)] = true;
+            });
+            if (k == 0)
+                leaves = std::move(these);
+            else
+                sameLeaves = sameLeaves && these == leaves;
         }
-        out += "  ;\n";
+        std::vector<std::string> labels(static_cast<std::size_t>(ntax) + 1);
+        out += "begin trees;\n";
+        if (sameLeaves) {
+            std::string table;
+            int k = 0;
+            for (int t = 1; t <= ntax; ++t)
+                if (leaves[static_cast<std::size_t>(t)]) {
+                    labels[static_cast<std::size_t>(t)] = std::to_string(++k);
+                    table +=
+                        (k > 1 ? ",\n    " : "    ") + std::to_string(k) + " " + names[static_cast<std::size_t>(t - 1)];
+                }
+            if (k > 0)
+                out += "  translate\n" + table + "\n  ;\n";
+        } else {
+            for (int t = 1; t <= ntax; ++t)
+                labels[static_cast<std::size_t>(t)] = leafWord(sheet.text(kNameCol, t + 2));
+        }
         int n = 0;
         for (const numlib::treeT* tree : *forest) {
             out += "  tree ORVO_" + std::to_string(++n) + " = [&U] ";
-            writenexusnode(out, tree ? tree->root : nullptr, false, sheet);
+            writenexusnode(out, tree ? tree->root : nullptr, false, sheet, &labels);
             out += ";\n";
         }
         out += "end;\n";

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <tuple>
 
 using namespace shell;
@@ -711,6 +712,48 @@ TEST(NexusFile, NumberedLeavesSavedAreReadByApeAsTheirOwnTaxa)
     EXPECT_EQ(read[0], "4");
     EXPECT_EQ(read[1], "10|2|33|7");
     EXPECT_EQ(read[2], "((10:1,2:1):1,(33:0.5,7:0.25):1);");
+}
+
+TEST(NexusFile, TreesThatLeaveOutTaxaOfTheMatrixAreReadByApeWithTheirOwnLeaves)
+{
+    // Once written with a TRANSLATE table of every taxon, which ape read as
+    // a tree of the wrong leaves (or stopped on). One tree without a
+    // matrix row's taxon gets a table of its own leaves; trees over
+    // different taxa name their leaves.
+    const std::string matrix = "#NEXUS\nbegin data; dimensions ntax=4 nchar=2; format symbols=\"01\";\n"
+                               "matrix A 01 'B b' 10 C 11 D 00;\nend;\n";
+    const struct {
+        const char* file;
+        const char* trees;
+    } cases[] = {
+        {"nexus_tree_without_a_row.nex", "begin trees; tree t = ((A:1,'B b':1):1,C:0.5); end;"},
+        {"nexus_trees_of_other_taxa.nex",
+         "begin trees; tree t = ((A:1,'B b':1):1,C:0.5); tree u = ((D:2,E:1):1,'B b':0.25); end;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Draft d;
+        ASSERT_EQ(readNexus(d, matrix + c.trees).status, ReadStatus::Success);
+        const std::string bytes = base::encodeUtf8ForFile(nexus::nexusText(d.sheet, &d.draft.trees));
+        if (std::getenv("ORVO_UPDATE_GOLDEN"))
+            std::ofstream(testutil::dataPath(std::string("exchange/") + c.file), std::ios::binary) << bytes;
+        EXPECT_EQ(bytes, exchangetest::fixture(c.file));
+        // Read back by this program, the trees hang on the same rows.
+        Draft again;
+        ASSERT_EQ(readNexus(again, bytes).status, ReadStatus::Success);
+        ASSERT_EQ(again.draft.trees.size(), d.draft.trees.size());
+        for (std::size_t k = 0; k < d.draft.trees.size(); ++k) {
+            std::string first, second;
+            writenexusnode(first, d.draft.trees[k]->root, true, d.sheet);
+            writenexusnode(second, again.draft.trees[k]->root, true, again.sheet);
+            EXPECT_EQ(second, first);
+        }
+    }
+    // ape's reading (tests/reference/nexus_leaves.R): per tree its tips and write.tree.
+    EXPECT_EQ(exchangetest::fixtureLines("nexus_partial_trees_ape.csv"),
+              (std::vector<std::string>{"nexus_tree_without_a_row.nex,1,3,A|B b|C,((A:1,B_b:1):1,C:0.5);",
+                                        "nexus_trees_of_other_taxa.nex,1,3,A|B_b|C,((A:1,B_b:1):1,C:0.5);",
+                                        "nexus_trees_of_other_taxa.nex,2,3,D|E|B_b,((D:2,E:1):1,B_b:0.25);"}));
 }
 
 TEST(NexusFile, TaxonNamesMatchWithoutRegardToLetterCaseAndKeepTheirTaxlabelsForm)
