@@ -74,14 +74,20 @@ ReadResult readTps(std::string_view text, Sheet& sheet)
     std::string firstName;
     if (up != "IMAGE" && up != "ID" && !isBlockStart(up))
         return exchange::notApplicable();
+    // Before the first LM only keyword lines: a word of another kind makes
+    // the text no TPS file (a table whose first column is named "id"), and
+    // the text import takes it without a word of TPS.
     while (!isBlockStart(up)) {
         if (up.empty() && c.eof())
             return exchange::notApplicable("No LM tags found in TPS file");
         if (up == "ID") {
             firstName = exchange::upperAscii(TpsToken(c));
             idFirst = true;
+            skipLine(c);
         } else if (up == "IMAGE" || up == "COMMENT") {
             skipLine(c);
+        } else {
+            return exchange::notApplicable();
         }
         up = exchange::upperAscii(TpsToken(c));
     }

@@ -77,6 +77,11 @@ TEST(TpsFile, RefusalsAndFailures)
     const Case cases[] = {
         {"SCALE=1\n", ReadStatus::NotApplicable, "", 0},
         {"IMAGE=x.jpg\nID=a\n", ReadStatus::NotApplicable, "No LM tags found in TPS file", 0},
+        // Tables whose first column is named "id" are no TPS files: they say nothing of TPS.
+        {"id\tx\ty\nr1\t1\t2\nr2\t3\t4\n", ReadStatus::NotApplicable, "", 0},
+        {"ID x\n1 2\n", ReadStatus::NotApplicable, "", 0},
+        // A name of two words before the first LM is still TPS.
+        {"ID=spec 1\nLM=1\n1 2\n", ReadStatus::Success, "", 0},
         {"LM=1\n1 2\nCURVES=1\nPOINTS=1\n1 2\n", ReadStatus::NotApplicable,
          "No support for combination of landmarks/curves/outlines in one specimen", 0},
         {"LM=0\nCURVES=2\nPOINTS=1\n1 2\n", ReadStatus::NotApplicable,
