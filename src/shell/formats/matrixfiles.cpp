@@ -10,6 +10,7 @@
 #include "shell/document/sheetnames.h"
 
 #include <algorithm>
+#include <set>
 #include <limits>
 
 namespace shell::matrixfiles {
@@ -423,14 +424,22 @@ ReadResult readFasta(std::string_view text, Sheet& sheet)
     std::int64_t widest = 0;
     int n = 0;
     std::vector<std::string> unnamed;
+    std::set<std::string_view> named; // the names the file gives
+    for (std::size_t k = i; k < lines.size(); ++k)
+        if (!lines[k].text.empty() && lines[k].text[0] == '>')
+            named.insert(exchange::trimControls(lines[k].text.substr(1)));
     while (i < lines.size()) {
         const Line& header = lines[i++];
         const int row = n + 3;
         exchange::growRows(sheet, row + 1, header.offset);
         std::string name(exchange::trimControls(header.text.substr(1)));
         if (name.empty()) {
-            // No name: one that no label of a file is taken for.
-            name = "(unnamed " + std::to_string(n + 1) + ")";
+            // No name: one word (readers take a name's first word for its
+            // id) that reads as no number and that the file gives no other record.
+            const std::string word = "unnamed_" + std::to_string(n + 1);
+            name = word;
+            for (int k = 2; named.count(name) > 0; ++k)
+                name = word + "_" + std::to_string(k);
             unnamed.push_back(name);
         }
         const std::string_view attrs[] = {kDefaultColor, kDefaultSymbol, name};

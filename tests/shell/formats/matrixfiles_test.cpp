@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using namespace shell;
 using exchangetest::Draft;
@@ -212,13 +214,30 @@ TEST(MatrixFiles, FastaSequenceTooLongForTheSheetIsRefusedAtTheLineThatPassesThe
 
 TEST(MatrixFiles, FastaRecordsWithoutANameAreNamedSoThatNoLabelIsTakenForThem)
 {
-    // Once they took their row numbers, which read as labels 1 and 3.
+    // Once they took their row numbers, which read as labels 1 and 3, and
+    // then "(unnamed 3)", whose first word readers take for the name.
     Draft d;
-    ASSERT_EQ(matrixfiles::readfastafile(">\nACGT\n>b\nAC\n> \t\nGG\n", d.draft, d.context).status,
+    ASSERT_EQ(
+        matrixfiles::readfastafile(">\nACGT\n>b\nAC\n> \t\nGG\n>unnamed_4\nTT\n>\nCC\n", d.draft, d.context).status,
+        ReadStatus::Success);
+    EXPECT_EQ(d.row(3, 3, 5) + ";" + d.row(4, 3, 5) + ";" + d.row(5, 3, 5) + ";" + d.row(7, 3, 5),
+              "unnamed_1,A,C;b,A,C;unnamed_3,G,G;unnamed_5,C,C");
+    EXPECT_EQ(d.sink.texts(), std::vector<std::string>{"3 sequences have no name (\">\" alone): they were named "
+                                                       "unnamed_1, unnamed_3, unnamed_5"});
+    // A name the file gives another record is not taken.
+    Draft other;
+    ASSERT_EQ(matrixfiles::readfastafile(">\nAC\n>unnamed_1\nGG\n", other.draft, other.context).status,
               ReadStatus::Success);
-    EXPECT_EQ(d.row(3, 3, 5) + ";" + d.row(4, 3, 5) + ";" + d.row(5, 3, 5), "(unnamed 1),A,C;b,A,C;(unnamed 3),G,G");
-    EXPECT_EQ(d.sink.texts(), std::vector<std::string>{"2 sequences have no name (\">\" alone): they were named "
-                                                       "(unnamed 1), (unnamed 3)"});
+    EXPECT_EQ(other.name(3) + ";" + other.name(4), "unnamed_1_2;unnamed_1");
+
+    // Saved again, Biopython reads each record's id as the whole name
+    // (tests/reference/fasta_unnamed.py).
+    const std::string bytes = base::encodeUtf8ForFile(matrixfiles::fastaText(d.sheet));
+    if (std::getenv("ORVO_UPDATE_GOLDEN"))
+        std::ofstream(testutil::dataPath("exchange/fasta_unnamed_saved.fasta"), std::ios::binary) << bytes;
+    EXPECT_EQ(bytes, exchangetest::fixture("fasta_unnamed_saved.fasta"));
+    EXPECT_EQ(exchangetest::fixtureLines("fasta_unnamed_biopython.csv"),
+              (std::vector<std::string>{"unnamed_1,ACGT", "b,AC", "unnamed_3,GG", "unnamed_4,TT", "unnamed_5,CC"}));
 }
 
 TEST(MatrixFiles, FastaPastTheSheetsCellsIsRefusedForItsCells)
