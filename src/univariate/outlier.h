@@ -18,7 +18,7 @@ namespace univariate::outlier {
 inline constexpr const char* kAtLeastThree = "At least 3 values must be given";
 inline constexpr const char* kAllEqual = "All values are equal";
 inline constexpr const char* kDixonTooLarge = "Sample size too large for Dixon test (n>30)<br>";
-inline constexpr const char* kMultipleLabel = "The 20% most extreme values are shown. R>Rcrit (p<0.05) marked in pink.";
+inline constexpr const char* kMultipleLabel = "The 20% most extreme values are shown. R>Rcrit (p<0.05) shaded beige.";
 inline constexpr std::uint32_t kSignificantColour = 0xFFFAEBD7u;
 inline constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 

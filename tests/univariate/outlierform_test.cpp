@@ -51,7 +51,8 @@ TEST_F(OutlierForm, MorleyWithEmptyCells)
     EXPECT_EQ(std::string(form->Grid1->cellText(4, 1)), "No");
     EXPECT_EQ(std::string(form->Grid1->cellText(0, 2)), "run2");
     EXPECT_EQ(form->Grid1->cellColor(2, 1), QColor(Qt::white));
-    EXPECT_EQ(form->Label1->text(), univariate::outlier::kMultipleLabel);
+    // The note names the shade the significant rows get.
+    EXPECT_EQ(form->Label1->text(), "The 20% most extreme values are shown. R>Rcrit (p<0.05) shaded beige.");
 
     // Copy takes the report from either tab.
     QClipboard* clipboard = QGuiApplication::clipboard();
