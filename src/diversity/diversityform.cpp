@@ -204,7 +204,7 @@ TdiversityForm::TdiversityForm(QWidget* owner) : graph::PlotWindow(owner)
     plot.add(new QLabel("Index", plot.page));
     indexCombo = plot.add(ui::comboBox("indexCombo",
                                        {"Taxa S", "Individuals", "Dominance D", "Simpson 1-D", "Shannon H", "Evenness",
-                                        "Brillouin", "Menhinick", "Margalef", "Equitabiliy", "Fisher's alpha",
+                                        "Brillouin", "Menhinick", "Margalef", "Equitability", "Fisher's alpha",
                                         "Berger-Parker", "Chao-1", "iChao-1", "ACE", "Squares"},
                                        plot.page));
     indexCombo->setMaxVisibleItems(16);

@@ -78,7 +78,7 @@ TEST_F(DiversityWindow, GridByIntervalType)
     EXPECT_EQ(form->windowTitle(), "Alpha diversity indices");
     EXPECT_EQ(form->helpPage(), "diversity.html");
     EXPECT_EQ(control<QComboBox>(form, "indexCombo")->currentText(), "Dominance D");
-    EXPECT_EQ(control<QComboBox>(form, "indexCombo")->itemText(9), "Equitabiliy");
+    EXPECT_EQ(control<QComboBox>(form, "indexCombo")->itemText(9), "Equitability");
     const auto* grid = control<ui::ResultGrid>(form, "divGrid");
     EXPECT_EQ(grid->colCount(), 2);
     EXPECT_EQ(grid->rowCount(), 17);
