@@ -39,20 +39,6 @@ constexpr double kLeg16Weight[8] = {0.027152459411754094851780572456, 0.06225352
                                     0.149595988816576732081501730547, 0.169156519395002538189312079030,
                                     0.182603415044923588866763667969, 0.189450610455068496285396723208};
 
-// The rational approximation that normquantile applies twice.
-double normRational(double p)
-{
-    const double q = std::min(p, 1.0 - p);
-    if (!(q > 0.0) || q * q == 0.0)
-        throw NumericError(kInvalidOperation);
-    const double s = std::sqrt(std::log(1.0 / (q * q)));
-    double z = s - (2.515517 + 0.802853 * s + 0.010328 * s * s) /
-                       (1.0 + 1.432788 * s + 0.189269 * s * s + 0.001308 * s * s * s);
-    if (p <= 0.5)
-        z = -z;
-    return z;
-}
-
 // Phi(y) as the quadrature of the range takes it, from erfcomp.
 inline double phiErfc(double y)
 {
@@ -88,8 +74,44 @@ double normcdfpoly(double x)
 
 double normquantile(double p)
 {
-    const double first = normRational(p);
-    return finiteresult(normRational(2.0 * p - normcdfpoly(first)));
+    // Algorithm AS 241 (Wichura 1988), PPND16: rational approximations of
+    // degree 7 in q^2 near the centre and in r = sqrt(-ln(min(p, 1 - p)))
+    // in the tails, highest order first.
+    static constexpr double kA[8] = {2.5090809287301226727e+3, 3.3430575583588128105e+4, 6.7265770927008700853e+4,
+                                     4.5921953931549871457e+4, 1.3731693765509461125e+4, 1.9715909503065514427e+3,
+                                     1.3314166789178437745e+2, 3.3871328727963666080e0};
+    static constexpr double kB[8] = {
+        5.2264952788528545610e+3, 2.8729085735721942674e+4, 3.9307895800092710610e+4, 2.1213794301586595867e+4,
+        5.3941960214247511077e+3, 6.8718700749205790830e+2, 4.2313330701600911252e+1, 1.0};
+    static constexpr double kC[8] = {7.74545014278341407640e-4, 2.27238449892691845833e-2, 2.41780725177450611770e-1,
+                                     1.27045825245236838258e0,  3.64784832476320460504e0,  5.76949722146069140550e0,
+                                     4.63033784615654529590e0,  1.42343711074968357734e0};
+    static constexpr double kD[8] = {
+        1.05075007164441684324e-9, 5.47593808499534494600e-4, 1.51986665636164571966e-2, 1.48103976427480074590e-1,
+        6.89767334985100004550e-1, 1.67638483018380384940e0,  2.05319162663775882187e0,  1.0};
+    static constexpr double kE[8] = {2.01033439929228813265e-7, 2.71155556874348757815e-5, 1.24266094738807843860e-3,
+                                     2.65321895265761230930e-2, 2.96560571828504891230e-1, 1.78482653991729133580e0,
+                                     5.46378491116411436990e0,  6.65790464350110377720e0};
+    static constexpr double kF[8] = {
+        2.04426310338993978564e-15, 1.42151175831644588870e-7, 1.84631831751005468180e-5, 7.86869131145613259100e-4,
+        1.48753612908506148525e-2,  1.36929880922735805310e-1, 5.99832206555887937690e-1, 1.0};
+    if (!(p > 0.0 && p < 1.0))
+        throw NumericError(kInvalidOperation);
+    const double q = p - 0.5;
+    if (std::fabs(q) <= 0.425) {
+        const double r = 0.180625 - q * q;
+        return q * polyeval(r, kA, 7) / polyeval(r, kB, 7);
+    }
+    double r = std::sqrt(-std::log(q < 0.0 ? p : 1.0 - p));
+    double z;
+    if (r <= 5.0) {
+        r -= 1.6;
+        z = polyeval(r, kC, 7) / polyeval(r, kD, 7);
+    } else {
+        r -= 5.0;
+        z = polyeval(r, kE, 7) / polyeval(r, kF, 7);
+    }
+    return q < 0.0 ? -z : z;
 }
 
 double normquantile_bs(double p)

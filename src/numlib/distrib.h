@@ -18,9 +18,9 @@ double normplotpos(std::int32_t i, std::int32_t n);
 // Phi(x) by a five-term polynomial (absolute error about 7.5e-8).
 double normcdfpoly(double x);
 
-// Phi^-1(p) by a rational approximation, corrected once by shifting p by the
-// error normcdfpoly shows at the first estimate (about 1e-4). p outside (0, 1)
-// throws NumericError ("Invalid floating point operation").
+// Phi^-1(p) by algorithm AS 241 (Wichura 1988), to about 1e-16 of itself;
+// exactly 0 at p = 0.5. p outside (0, 1) throws NumericError ("Invalid
+// floating point operation").
 double normquantile(double p);
 
 // Phi^-1(p) by algorithm AS 111 (about 1e-6 in the centre); 0 for p <= 0 or p >= 1.

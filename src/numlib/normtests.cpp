@@ -314,8 +314,10 @@ void jarquebera(const TarrayE& x, std::int32_t n, std::int32_t replicates, doubl
     jb = jbstatistic(x.data(), n);
     p = gammaq(1.0, jb / 2.0);
 
+    // Within rounding: every sample of two values has JB = 1/3.
     normalSamplesP(
-        std::max(replicates, 0), n, [n, jb](double* v) { return jbstatistic(v, n) >= jb; }, pmc, progress);
+        std::max(replicates, 0), n, [n, jb](double* v) { return jbstatistic(v, n) >= extremebound(jb, 0.0); }, pmc,
+        progress);
 }
 
 void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double& a2, double& p, double& pmc,
@@ -355,6 +357,39 @@ void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double
     normalSamplesP(replicates, n, hit, pmc, progress);
 }
 
+double lillieforsp(double d, std::int32_t n)
+{
+    // Dallal and Wilkinson (1986) in the upper tail; for n > 100 their
+    // rescaling of D to n = 100.
+    double m = n;
+    double dm = d;
+    if (n > 100) {
+        dm = d * std::pow(n / 100.0, 0.49);
+        m = 100.0;
+    }
+    const double tail = std::exp(-7.01256 * dm * dm * (m + 2.78019) + 2.99587 * dm * std::sqrt(m + 2.78019) - 0.122119 +
+                                 0.974598 / std::sqrt(m) + 1.67997 / m);
+    if (tail <= 0.1)
+        return tail;
+
+    // Above, the polynomial in the transformed distance A.
+    const double b = 1.3074818507879 + n;
+    const double A = (std::sqrt(b * b - 0.35447135397384 * (0.37872256037043 - 1.0 / (d * d))) - b) / 0.17723567698692;
+    const double A2 = A * A;
+    const double p = -0.37782822932809 + 1.67819837908004 * A - 3.02959249450445 * A2 + 2.80015798142101 * A2 * A -
+                     1.39874347510845 * A2 * A2 + 0.40466213484419 * realpower(A, 5) -
+                     0.06353440854207 * realpower(A, 6) + 0.00287462087623 * realpower(A, 7) +
+                     0.0006965001311 * realpower(A, 8) - 0.00011872227037 * realpower(A, 9) +
+                     0.00000575586834 * realpower(A, 10);
+    // The two differ by a few per cent at 0.1: from 0.1 to 0.15 (of the tail
+    // formula) the logarithm of p passes from the one to the other, so that p
+    // neither jumps nor rises with D.
+    const double w = std::log(tail / 0.1) / std::log(1.5);
+    if (w >= 1.0 || p <= 0.0)
+        return std::clamp(p, 0.0, 1.0);
+    return std::min(1.0, std::exp((1.0 - w) * std::log(tail) + w * std::log(p)));
+}
+
 void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, double& p, double& pmc,
                 const base::ProgressCallback& progress)
 {
@@ -365,17 +400,7 @@ void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, 
     }
     d = lillieforsdistance(work.data(), n);
 
-    const double b = 1.3074818507879 + n;
-    const double A = (std::sqrt(b * b - 0.35447135397384 * (0.37872256037043 - 1.0 / (d * d))) - b) / 0.17723567698692;
-    const double A2 = A * A;
-    p = -0.37782822932809 + 1.67819837908004 * A - 3.02959249450445 * A2 + 2.80015798142101 * A2 * A -
-        1.39874347510845 * A2 * A2 + 0.40466213484419 * realpower(A, 5) - 0.06353440854207 * realpower(A, 6) +
-        0.00287462087623 * realpower(A, 7) + 0.0006965001311 * realpower(A, 8) - 0.00011872227037 * realpower(A, 9) +
-        0.00000575586834 * realpower(A, 10);
-    if (p < 0.0)
-        p = 0.0001;
-    else if (p > 1.0)
-        p = 1.0;
+    p = lillieforsp(d, n);
 
     if (replicates <= 0) {
         pmc = 1.0;

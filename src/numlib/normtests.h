@@ -46,10 +46,16 @@ void jarquebera(const TarrayE& x, std::int32_t n, std::int32_t replicates, doubl
 void andersondarling(TarrayE& x, std::int32_t n, std::int32_t replicates, double& a2, double& p, double& pmc,
                      const base::ProgressCallback& progress = {});
 
+// The p of the Lilliefors distance d for a sample of n: the approximation of
+// Dallal and Wilkinson (1986) where it gives 0.1 or less (D rescaled to n = 100
+// for larger samples), the polynomial in the transformed distance where that
+// gives 0.15 or more (clamped to 0 .. 1), and between them a geometric blend
+// of the two that passes from one to the other.
+double lillieforsp(double d, std::int32_t n);
+
 // Lilliefors D (Kolmogorov-Smirnov distance to the normal with estimated mean
-// and deviation) of x[1..n] (sorted in place), its p from the polynomial
-// approximation (clamped to 0.0001 .. 1), and the Monte Carlo p (1 when
-// replicates <= 1).
+// and deviation) of x[1..n] (sorted in place), its p by lillieforsp, and the
+// Monte Carlo p (1 when replicates <= 1).
 void lilliefors(TarrayE& x, std::int32_t n, std::int32_t replicates, double& d, double& p, double& pmc,
                 const base::ProgressCallback& progress = {});
 

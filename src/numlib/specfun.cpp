@@ -195,20 +195,57 @@ double incbeta(double a, double b, double x)
     return finiteresult(1.0 - bt * cf / b);
 }
 
+// Horner sum of c[0] + c[1] x + ... + c[N - 1] x^(N - 1).
+template <std::size_t N>
+double horner(const double (&c)[N], double x)
+{
+    double s = 0.0;
+    for (std::size_t i = N; i-- > 0;)
+        s = s * x + c[i];
+    return s;
+}
+
 double erfcomp(double x)
 {
-    const double z = std::fabs(x);
-    const double t = 1.0 / (1.0 + 0.5 * z);
-    const double r =
-        t * std::exp(
-                -z * z - 1.26551223 +
-                t * (1.00002368 +
-                     t * (0.37409196 +
-                          t * (0.09678418 +
-                               t * (-0.18628806 +
-                                    t * (0.27886807 + t * (-1.13520398 +
-                                                           t * (1.48851587 + t * (-0.82215223 + t * 0.17087277)))))))));
-    return finiteresult(x >= 0.0 ? r : 2.0 - r);
+    // Rational Chebyshev approximations of Cody (1969), lowest order first:
+    // erf(x) = x P(x^2) / Q(x^2) up to 0.5, erfc(x) = e^(-x^2) P(x) / Q(x) up
+    // to 4, and e^(-x^2) / x (1 / sqrt(pi) + P(1/x^2) / (x^2 Q(1/x^2))) beyond.
+    static constexpr double kP1[5] = {3.20937758913846947e03, 3.77485237685302021e02, 1.13864154151050156e02,
+                                      3.16112374387056560e00, 1.85777706184603153e-1};
+    static constexpr double kQ1[5] = {2.84423683343917062e03, 1.28261652607737228e03, 2.44024637934444173e02,
+                                      2.36012909523441209e01, 1.0};
+    static constexpr double kP2[9] = {1.23033935479799725e03, 2.05107837782607147e03, 1.71204761263407058e03,
+                                      8.81952221241769090e02, 2.98635138197400131e02, 6.61191906371416295e01,
+                                      8.88314979438837594e00, 5.64188496988670089e-1, 2.15311535474403846e-8};
+    static constexpr double kQ2[9] = {1.23033935480374942e03, 3.43936767414372164e03, 4.36261909014324716e03,
+                                      3.29079923573345963e03, 1.62138957456669019e03, 5.37181101862009858e02,
+                                      1.17693950891312499e02, 1.57449261107098347e01, 1.0};
+    static constexpr double kP3[6] = {-6.58749161529837803e-4, -1.60837851487422766e-2, -1.25781726111229246e-1,
+                                      -3.60344899949804439e-1, -3.05326634961232344e-1, -1.63153871373020978e-2};
+    static constexpr double kQ3[6] = {2.33520497626869185e-3, 6.05183413124413191e-2, 5.27905102951428412e-1,
+                                      1.87295284992346725e00, 2.56852019228982242e00, 1.0};
+    static constexpr double kRsqrtPi = 0.56418958354775628695;
+    if (std::isnan(x))
+        throw NumericError(kInvalidOperation);
+    const double y = std::fabs(x);
+    if (y > 27.0) // erfc underflows from about 26.6 on
+        return x > 0.0 ? 0.0 : 2.0;
+    if (y <= 0.5) {
+        const double z = y * y;
+        return 1.0 - x * horner(kP1, z) / horner(kQ1, z);
+    }
+    double r;
+    if (y <= 4.0) {
+        r = horner(kP2, y) / horner(kQ2, y);
+    } else {
+        const double z = 1.0 / (y * y);
+        r = (kRsqrtPi + z * horner(kP3, z) / horner(kQ3, z)) / y;
+    }
+    // e^(-y^2) as e^(-s^2) e^(-(y - s)(y + s)) with s = y rounded down to a
+    // sixteenth, so that squaring y loses no digits of the exponent.
+    const double s = std::trunc(16.0 * y) / 16.0;
+    r *= std::exp(-s * s) * std::exp(-(y - s) * (y + s));
+    return x >= 0.0 ? r : 2.0 - r;
 }
 
 double lnbesseli0(double x)

@@ -48,7 +48,8 @@ double betacontfrac(double a, double b, double x);
 // Regularised incomplete beta I_x(a, b): 0 for x <= 0, 1 for x >= 1.
 double incbeta(double a, double b, double x);
 
-// erfc(x) by a Chebyshev-fitted approximation (fractional error below 1.2e-7).
+// erfc(x) by the rational approximations of Cody (1969), to about 1e-15 of
+// itself (relative error); a NaN throws NumericError.
 double erfcomp(double x);
 
 // ln I0(x) by polynomial approximations; large |x| does not overflow.

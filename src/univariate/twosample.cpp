@@ -947,6 +947,26 @@ std::int64_t adpermutations(const AdPool& pool, const TarrayE& vec1, const Tarra
     return count;
 }
 
+namespace {
+
+// p of the standardised two-sample statistic Z from 0.326 on: ln p as the
+// least-squares quadratic through the critical values that Scholz and
+// Stephens (1987) publish for two samples (Z 0.325, 1.226, 1.961, 2.718, 3.752
+// at p 0.25, 0.1, 0.05, 0.025, 0.01). Beyond the last of them ln p goes on
+// along the quadratic's tangent, so that p falls exponentially, as the limiting
+// distribution's tail does, and stays positive.
+double adUpperTail(double Z)
+{
+    constexpr double c0 = -1.0551791031, c1 = -1.0402423612, c2 = 0.0252954074;
+    constexpr double last = 3.752;
+    const auto lnp = [](double z) { return c0 + (c1 + c2 * z) * z; };
+    if (Z <= last)
+        return std::exp(lnp(Z));
+    return std::exp(lnp(last) + (c1 + 2.0 * c2 * last) * (Z - last));
+}
+
+} // namespace
+
 AdResult adtest(const Twosample& s, const base::ProgressCallback& progress)
 {
     const std::int32_t N1 = s.N1, N2 = s.N2, N = N1 + N2;
@@ -989,15 +1009,15 @@ AdResult adtest(const Twosample& s, const base::ProgressCallback& progress)
     r.standardized = var > 0.0;
     if (r.standardized) {
         const double Z = r.Z = (A2 - 1.0) / std::sqrt(var);
-        double P = 0.0;
-        if (Z >= 5.0)
-            P = 1.0;
-        else if (Z >= 0.326)
-            P = 0.99638 * (1.0 - 0.3461 * std::exp(-1.0332 * Z));
-        else if (Z >= -1.1)
-            P = -0.200171 * std::pow(Z, 5) + 0.0132095 * std::pow(Z, 4) + 0.220207 * Z * Z * Z - 0.2269 * Z * Z +
-                0.380208 * Z + 0.642981;
-        r.p = 1.0 - P;
+        if (Z >= 0.326) {
+            r.p = adUpperTail(Z);
+        } else {
+            double P = 0.0;
+            if (Z >= -1.1)
+                P = -0.200171 * std::pow(Z, 5) + 0.0132095 * std::pow(Z, 4) + 0.220207 * Z * Z * Z - 0.2269 * Z * Z +
+                    0.380208 * Z + 0.642981;
+            r.p = 1.0 - P;
+        }
     }
     r.permuted = N < 4000;
     if (r.permuted) {

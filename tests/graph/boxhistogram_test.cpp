@@ -281,6 +281,28 @@ TEST(Histogram, BinningRuleLeavesOutValuesOutsideTheRange)
         EXPECT_EQ(histogrambin(c.v, 10, 0, 10), c.bin) << c.v;
 }
 
+// Values on decimal inner edges go to the upper bin, as the bins' rule says
+// (4 (0.3 - 0.1) / 0.4 rounds to just below 2 and once put 0.3 in bin 2).
+TEST(Histogram, ValuesOnDecimalEdgesCountInTheUpperBin)
+{
+    EXPECT_EQ(histogrambin(0.1, 4, 0.1, 0.5), 1);
+    EXPECT_EQ(histogrambin(0.3, 4, 0.1, 0.5), 3);
+    EXPECT_EQ(histogrambin(0.5, 4, 0.1, 0.5), 4);
+    EXPECT_EQ(histogrambin(0.29999999, 4, 0.1, 0.5), 2);
+
+    // faithful$eruptions in 40 bins from 1.5 to 5.5: R's counts, with nine
+    // values on edges that went one bin low.
+    const TarrayE x = column("graph/faithful_r.csv");
+    const auto ref = testutil::readRefTable(testutil::dataPath("graph/faithful_hist40_r.csv"));
+    std::vector<double> counts(40, 0.0);
+    for (std::size_t i = 1; i < x.size(); ++i)
+        if (const std::int32_t bin = histogrambin(x[i], 40, 1.5, 5.5); bin > 0)
+            ++counts[static_cast<std::size_t>(bin - 1)];
+    ASSERT_EQ(ref.rows.size(), 40u);
+    for (std::size_t j = 0; j < 40; ++j)
+        EXPECT_EQ(counts[j], ref.rows[j][1]) << "bin " << j + 1;
+}
+
 TEST(Histogram, FaithfulCountsBarsAndCurvesMatchRAndSciPy)
 {
     const TarrayE x = column("graph/faithful_r.csv");

@@ -25,23 +25,41 @@ using testutil::WorstRow;
 TEST(NormalQuantiles, MatchRInTheirRanges)
 {
     const auto t = readRefTable(dataPath("numlib/qnorm.csv"));
-    WorstRow oe("normquantile_oe", 2e-8), bs("normquantile_bs", 1e-6), poly("normquantile", 1e-4);
+    WorstRow oe("normquantile_oe", 2e-8), bs("normquantile_bs", 1e-6), poly("normquantile", 1e-14);
     WorstRow bisect("normquantile_bisect", 1e-14);
     for (const auto& row : t.rows) {
         const double p = cell(t, row, "p"), z = cell(t, row, "z");
         double zoe = NAN;
         normquantile_oe(p, zoe);
         oe.addAbs(rowName({p}), zoe, z);
-        if (p >= 1e-4 && p <= 1 - 1e-4) {
+        if (p >= 1e-4 && p <= 1 - 1e-4)
             bs.addAbs(rowName({p}), normquantile_bs(p), z);
-            poly.addAbs(rowName({p}), normquantile(p), z);
-        }
+        poly.addRel(rowName({p}), normquantile(p), z);
         bisect.addRel(rowName({p}), normquantile_bisect(p), z);
     }
     EXPECT_TRUE(oe.check());
     EXPECT_TRUE(bs.check());
     EXPECT_TRUE(poly.check());
     EXPECT_TRUE(bisect.check());
+}
+
+// normquantile to double precision over the whole range of doubles (it was
+// good to about 1e-5), and exactly 0 at the middle of an odd sample's
+// plotting positions.
+TEST(NormalQuantiles, NormquantileMatchesRToDoublePrecision)
+{
+    const auto t = readRefTable(dataPath("numlib/qnorm_double.csv"));
+    WorstRow rows("normquantile", 2e-15);
+    for (const auto& row : t.rows) {
+        const double p = cell(t, row, "p"), z = cell(t, row, "z");
+        if (z == 0.0)
+            EXPECT_EQ(normquantile(p), 0.0);
+        else
+            rows.addRel(rowName({p}), normquantile(p), z);
+    }
+    EXPECT_TRUE(rows.check());
+    for (const std::int32_t n : {3, 5, 71, 1001})
+        EXPECT_EQ(normquantile(normplotpos((n + 1) / 2, n)), 0.0) << n;
 }
 
 // Down to the smallest normal double and up to 1 - 1e-16; the bisection

@@ -59,7 +59,12 @@ TEST(NormalityTests, MatchRAndItsPackages)
     WorstRow swW("Shapiro-Wilk W", 1e-7), swP("Shapiro-Wilk p", 1e-6), swP3("Shapiro-Wilk p, n = 3", 5e-6);
     WorstRow adA("Anderson-Darling A2", 1e-6), adP("Anderson-Darling p", 1e-6);
     // The polynomial p is steep in D: D's last digits (normtail against pnorm) move it by about 1e-6.
-    WorstRow liD("Lilliefors D", 1e-7), liP("Lilliefors polynomial p", 1e-5);
+    // Below 0.1 the p is Dallal and Wilkinson's, as lillie.test's.
+    WorstRow liD("Lilliefors D", 1e-7), liP("Lilliefors polynomial p", 1e-5), liDW("Lilliefors tail p", 1e-5);
+    std::map<int, double> nortestP;
+    const auto li = readRefTable(dataPath("numlib/lilliefors_nortest.csv"));
+    for (const auto& row : li.rows)
+        nortestP[static_cast<int>(cell(li, row, "set"))] = cell(li, row, "p");
     WorstRow jbS("Jarque-Bera JB", 1e-8), jbP("Jarque-Bera p", 1e-6);
     for (const auto& row : r.rows) {
         const int set = static_cast<int>(cell(r, row, "set"));
@@ -99,10 +104,14 @@ TEST(NormalityTests, MatchRAndItsPackages)
             double d;
             lilliefors(y, n, 0, d, p, pmc);
             liD.addAbs(name, d, cell(r, row, "lillie_d"));
-            liP.addRel(name, p, cell(r, row, "lillie_poly_p"));
+            // Beyond 1e-20 D's last digits (normtail against pnorm) move p by 1e-5 and more.
+            if (nortestP.at(set) <= 0.1 && nortestP.at(set) > 1e-20)
+                liDW.addRel(name, p, nortestP.at(set));
+            else if (nortestP.at(set) > 0.15)
+                liP.addRel(name, p, cell(r, row, "lillie_poly_p"));
         }
     }
-    for (auto* t : {&swW, &swP, &swP3, &adA, &adP, &liD, &liP, &jbS, &jbP})
+    for (auto* t : {&swW, &swP, &swP3, &adA, &adP, &liD, &liP, &liDW, &jbS, &jbP})
         EXPECT_TRUE(t->check());
 
     // The published figures for iris$Sepal.Length and faithful$eruptions.
@@ -195,6 +204,48 @@ TEST(ShapiroWilk, POfAGivenWAndCensoring)
     double ws = 0, ps;
     shapirowilk(inits, s, ns, 1600, ns / 2, as, ws, ps);
     EXPECT_LT(ps, 1e-6);
+}
+
+// The Lilliefors p keeps within a factor 1.5 of a large simulation down to p
+// 0.0005 from 6 values on (and at 5 values down to p 0.002); the polynomial
+// alone went negative there and was shown as 0.0001.
+TEST(NormalityTests, LillieforsPHoldsInTheTail)
+{
+    const auto t = readRefTable(dataPath("numlib/lilliefors_tail.csv"));
+    WorstRow ratio("Lilliefors p / simulated p, log", std::log(1.5));
+    for (const auto& row : t.rows) {
+        const int n = static_cast<int>(cell(t, row, "n"));
+        const double d = cell(t, row, "d"), sim = cell(t, row, "p");
+        if (n < 5 || (n == 5 && sim < 0.002))
+            continue;
+        const double p = lillieforsp(d, n);
+        ratio.add("n " + std::to_string(n) + ", d " + std::to_string(d), p, sim, std::fabs(std::log(p / sim)));
+    }
+    EXPECT_TRUE(ratio.check());
+
+    // iris$Sepal.Width: lillie.test's p, where 0.0001 was shown.
+    const auto li = readRefTable(dataPath("numlib/lilliefors_nortest.csv"));
+    for (const auto& row : li.rows)
+        if (cell(li, row, "set") == 0)
+            EXPECT_TRUE(nearRel(lillieforsp(cell(li, row, "d"), 150), cell(li, row, "p"), 1e-9));
+    // Falling with D at every size, also where the two approximations meet.
+    for (const int n : {5, 6, 10, 20, 50, 100, 101, 150, 1000, 5000})
+        for (double d = 0.005; d < 0.6; d += 0.0005)
+            EXPECT_LE(lillieforsp(d + 0.0005, n), lillieforsp(d, n)) << n << " " << d;
+}
+
+// Every sample of two values has JB = 1/3, so all replicates reach the
+// observed one and the Monte Carlo p is 1 (rounding once let it read 0.89).
+TEST(NormalityTests, JarqueBeraOfTwoValuesHasMonteCarloP1)
+{
+    setrandomseed(-5);
+    resetnormalspare(0);
+    for (const TarrayE x : {TarrayE{0, 1.3, 2.9}, TarrayE{0, -4, 1e6}}) {
+        double jb, p, pmc;
+        jarquebera(x, 2, 999, jb, p, pmc);
+        EXPECT_TRUE(nearRel(jb, 1.0 / 3.0, 1e-12));
+        EXPECT_EQ(pmc, 1.0);
+    }
 }
 
 TEST(NormalityTests, MonteCarloPValues)

@@ -92,16 +92,40 @@ TEST(SpecialFunctions, IncompleteBetaMatchesScipy)
     }
 }
 
+// The normal p values built on erfc hold to double precision in both tails,
+// and a z of 0 gives a two-sided p of exactly 1 (it once gave 1.00000003).
+TEST(SpecialFunctions, ErfcGivesRsNormalTailsToDoublePrecision)
+{
+    const auto t = readRefTable(dataPath("numlib/pnorm_double.csv"));
+    // Far out the rounding of z / sqrt(2) itself moves erfc by about z^2 1e-16.
+    WorstRow two("two-sided p", 2e-14), far("two-sided p, |z| > 8", 3e-13), lower("lower tail", 2e-14);
+    for (const auto& row : t.rows) {
+        const double z = cell(t, row, "z");
+        const double p2 = cell(t, row, "two_sided"), pl = cell(t, row, "lower");
+        const double twoSided = erfcomp(std::fabs(z) / std::sqrt(2.0));
+        EXPECT_LE(twoSided, 1.0) << z;
+        if (p2 > 1e-300)
+            (std::fabs(z) > 8 ? far : two).addRel(rowName({z}), twoSided, p2);
+        if (pl > 1e-300)
+            lower.addRel(rowName({z}), 0.5 * erfcomp(-z / std::sqrt(2.0)), pl);
+    }
+    EXPECT_TRUE(two.check());
+    EXPECT_TRUE(far.check());
+    EXPECT_TRUE(lower.check());
+    EXPECT_EQ(erfcomp(0.0), 1.0);
+    EXPECT_EQ(erfcomp(30.0), 0.0);
+    EXPECT_EQ(erfcomp(-30.0), 2.0);
+}
+
 TEST(SpecialFunctions, ErfcBesselAndFresnelMatchScipy)
 {
     const auto e = readRefTable(dataPath("numlib/erfc.csv"));
-    WorstRow erfcRows("erfcomp", 1.5e-7);
+    WorstRow erfcRows("erfcomp", 1e-14);
     for (const auto& row : e.rows) {
         const double x = cell(e, row, "x");
         erfcRows.addRel(rowName({x}), erfcomp(x), cell(e, row, "erfc"));
     }
     EXPECT_TRUE(erfcRows.check());
-    EXPECT_NEAR(erfcomp(0.0), 1.0, 1.5e-7);
     for (const double x : {0.2, 1.0, 2.7})
         EXPECT_DOUBLE_EQ(erfcomp(-x), 2.0 - erfcomp(x));
 

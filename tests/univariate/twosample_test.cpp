@@ -201,6 +201,43 @@ TEST(TwosampleReports, SleepAndToothGrowthAgreeWithR)
     }
 }
 
+// The approximate p of the Anderson-Darling test keeps near SciPy's over the
+// range where SciPy neither caps nor floors it, and stays positive beyond:
+// from Z 5 on it was 0 (set 1, Z 5.0153: SciPy 0.0034).
+TEST(TwosampleTests, AndersonDarlingPFollowsSciPyIntoTheTail)
+{
+    const auto data = testutil::readRefTable(testutil::dataPath("univariate/twosample_ad_data.csv"));
+    const auto ref = testutil::readRefTable(testutil::dataPath("univariate/twosample_ad_scipy.csv"));
+    testutil::WorstRow z("Z", 1e-9), p("|ln(p / SciPy's p)|", 0.07);
+    for (const auto& row : ref.rows) {
+        std::vector<double> a, b;
+        for (const auto& d : data.rows)
+            if (d[0] == row[0])
+                (d[1] == 1.0 ? a : b).push_back(d[2]);
+        const ts::AdResult ad = ts::adtest(samples(a, b));
+        ASSERT_TRUE(ad.standardized);
+        const std::string name = "set " + fmt(row[0]);
+        z.addRel(name, ad.Z, row[1]);
+        p.add(name, ad.p, row[2], std::fabs(std::log(ad.p / row[2])));
+    }
+    EXPECT_TRUE(z.check());
+    EXPECT_TRUE(p.check());
+
+    // Far apart: a small p, but not 0, and smaller still for larger samples.
+    std::vector<double> a, b;
+    double last = 1.0;
+    for (int n = 1; n <= 30; ++n) {
+        a.push_back(n);
+        b.push_back(100 + n);
+        if (n < 4)
+            continue;
+        const ts::AdResult ad = ts::adtest(samples(a, b));
+        EXPECT_GT(ad.p, 0.0) << n;
+        EXPECT_LT(ad.p, last) << n;
+        last = ad.p;
+    }
+}
+
 TEST(TwosampleReports, ReportFiguresForSleepAndToothGrowth)
 {
     seed();

@@ -152,8 +152,10 @@ std::int32_t histogrambin(double v, std::int32_t bins, double start, double end)
     if (range == 0 || bins < 1 || !(v >= start && v <= end))
         return 0;
     // Compared as a real, so a far-away value never overflows the index; the
-    // end itself (or a value rounded up to it) counts in the last bin.
-    const double k = std::min(std::floor(bins * (v - start) / range), bins - 1.0);
+    // end itself (or a value rounded up to it) counts in the last bin. A value
+    // within 1e-7 bin widths below an inner edge is on it (decimal edges: 4
+    // (0.3 - 0.1) / 0.4 comes out as 1.9999999999999998) and goes up.
+    const double k = std::min(std::floor(bins * (v - start) / range + 1e-7), bins - 1.0);
     return k >= 0 ? static_cast<std::int32_t>(k) + 1 : 0;
 }
 
