@@ -523,13 +523,18 @@ TEST(NormalPlot, FaithfulWaitingMatchesSciPyProbplot)
     const auto ref = testutil::readRefTable(testutil::dataPath("plots/faithful_waiting_probplot_scipy.csv"));
     const plots::normprob::Scores s = plots::normprob::scores(*columns.columnlist[0]);
     ASSERT_EQ(static_cast<std::size_t>(s.n), ref.rows.size());
-    testutil::WorstRow osm("probplot osm", 1e-4);
+    testutil::WorstRow osm("probplot osm", 1e-13);
     for (std::size_t i = 1; i <= ref.rows.size(); ++i) {
         osm.addAbs(std::to_string(i), s.x[i], ref.rows[i - 1][1]);
         EXPECT_EQ(s.y[i], ref.rows[i - 1][2]);
         EXPECT_EQ(out.grid[i][0], base::formatGeneral(s.x[i], 6));
     }
     EXPECT_TRUE(osm.check());
+    // An odd sample's middle value scores exactly 0 (it once read -1.09357E-9).
+    const numlib::Tcolumns odd = columnsOf({{"odd", {3.1, 0.4, 2.2, 9.5, 1.7}}});
+    const plots::normprob::Output oddOut = plots::normprob::build(g, odd, false);
+    EXPECT_EQ(plots::normprob::scores(*odd.columnlist[0]).x[3], 0.0);
+    EXPECT_EQ(oddOut.grid[3][0], "0");
     EXPECT_EQ(plots::normprob::report(out), "<b>Correlation coefficient</b><br><br>waiting<ind x=\"80\">" +
                                                 base::formatGeneral(ref.rows[0][3], 4) + "<br>");
     EXPECT_EQ(out.grid[0], (std::vector<std::string>{"NOSM", "waiting"}));
