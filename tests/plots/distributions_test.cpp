@@ -532,7 +532,8 @@ TEST(NormalPlot, FaithfulWaitingMatchesSciPyProbplot)
     EXPECT_TRUE(osm.check());
     // An odd sample's middle value scores exactly 0 (it once read -1.09357E-9).
     const numlib::Tcolumns odd = columnsOf({{"odd", {3.1, 0.4, 2.2, 9.5, 1.7}}});
-    const plots::normprob::Output oddOut = plots::normprob::build(g, odd, false);
+    graph::grcontext gOdd = sizedGraph();
+    const plots::normprob::Output oddOut = plots::normprob::build(gOdd, odd, false);
     EXPECT_EQ(plots::normprob::scores(*odd.columnlist[0]).x[3], 0.0);
     EXPECT_EQ(oddOut.grid[3][0], "0");
     EXPECT_EQ(plots::normprob::report(out), "<b>Correlation coefficient</b><br><br>waiting<ind x=\"80\">" +
