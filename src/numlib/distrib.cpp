@@ -39,6 +39,20 @@ constexpr double kLeg16Weight[8] = {0.027152459411754094851780572456, 0.06225352
                                     0.149595988816576732081501730547, 0.169156519395002538189312079030,
                                     0.182603415044923588866763667969, 0.189450610455068496285396723208};
 
+// The rational approximation that normquantile_shifted applies twice.
+double normRational(double p)
+{
+    const double q = std::min(p, 1.0 - p);
+    if (!(q > 0.0) || q * q == 0.0)
+        throw NumericError(kInvalidOperation);
+    const double s = std::sqrt(std::log(1.0 / (q * q)));
+    double z = s - (2.515517 + 0.802853 * s + 0.010328 * s * s) /
+                       (1.0 + 1.432788 * s + 0.189269 * s * s + 0.001308 * s * s * s);
+    if (p <= 0.5)
+        z = -z;
+    return z;
+}
+
 // Phi(y) as the quadrature of the range takes it, from erfcomp.
 inline double phiErfc(double y)
 {
@@ -112,6 +126,12 @@ double normquantile(double p)
         z = polyeval(r, kE, 7) / polyeval(r, kF, 7);
     }
     return q < 0.0 ? -z : z;
+}
+
+double normquantile_shifted(double p)
+{
+    const double first = normRational(p);
+    return finiteresult(normRational(2.0 * p - normcdfpoly(first)));
 }
 
 double normquantile_bs(double p)

@@ -23,6 +23,12 @@ double normcdfpoly(double x);
 // floating point operation").
 double normquantile(double p);
 
+// Phi^-1(p) by a rational approximation, corrected once by shifting p by the
+// error normcdfpoly shows at the first estimate (about 1e-4): the inverse that
+// the scaling of stratigraphic events defines for itself. p outside (0, 1)
+// throws NumericError ("Invalid floating point operation").
+double normquantile_shifted(double p);
+
 // Phi^-1(p) by algorithm AS 111 (about 1e-6 in the centre); 0 for p <= 0 or p >= 1.
 double normquantile_bs(double p);
 

@@ -28,7 +28,7 @@ double weight(double& J, double C, bool adjust, double G)
     if (adjust) {
         n = C / G;
         K = (n - 0.5) / n;
-        J = numlib::normquantile(K);
+        J = numlib::normquantile_shifted(K);
     } else {
         K = ZTOF(J);
         n = C / (1 - K);
@@ -64,7 +64,7 @@ void compute_z(ScaleState& sc, double AAA)
                 sc.z[i][j] = -AAA;
                 sc.z[j][i] = e * l;
             } else {
-                sc.z[i][j] = numlib::normquantile(f / l);
+                sc.z[i][j] = numlib::normquantile_shifted(f / l);
             }
         }
 }

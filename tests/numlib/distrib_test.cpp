@@ -26,14 +26,16 @@ TEST(NormalQuantiles, MatchRInTheirRanges)
 {
     const auto t = readRefTable(dataPath("numlib/qnorm.csv"));
     WorstRow oe("normquantile_oe", 2e-8), bs("normquantile_bs", 1e-6), poly("normquantile", 1e-14);
-    WorstRow bisect("normquantile_bisect", 1e-14);
+    WorstRow bisect("normquantile_bisect", 1e-14), shifted("normquantile_shifted", 1e-4);
     for (const auto& row : t.rows) {
         const double p = cell(t, row, "p"), z = cell(t, row, "z");
         double zoe = NAN;
         normquantile_oe(p, zoe);
         oe.addAbs(rowName({p}), zoe, z);
-        if (p >= 1e-4 && p <= 1 - 1e-4)
+        if (p >= 1e-4 && p <= 1 - 1e-4) {
             bs.addAbs(rowName({p}), normquantile_bs(p), z);
+            shifted.addAbs(rowName({p}), normquantile_shifted(p), z);
+        }
         poly.addRel(rowName({p}), normquantile(p), z);
         bisect.addRel(rowName({p}), normquantile_bisect(p), z);
     }
@@ -41,6 +43,7 @@ TEST(NormalQuantiles, MatchRInTheirRanges)
     EXPECT_TRUE(bs.check());
     EXPECT_TRUE(poly.check());
     EXPECT_TRUE(bisect.check());
+    EXPECT_TRUE(shifted.check());
 }
 
 // normquantile to double precision over the whole range of doubles (it was

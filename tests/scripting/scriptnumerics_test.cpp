@@ -261,7 +261,8 @@ TEST(ScriptNumerics, LinfitAgainstR)
 TEST(ScriptNumerics, DistributionFunctions)
 {
     const auto ref = testutil::readRefTable(dataFile("scriptdist_r.csv"));
-    testutil::WorstRow quantile("invnorm", 1.5e-8), cdf("cumulnorm", 1.2e-7), chi("invchi2 tail", 1e-3),
+    // cumulnorm to double precision; at z = 16 the rounding of x / (sd sqrt 2) alone moves it by 2e-14.
+    testutil::WorstRow quantile("invnorm", 1.5e-8), cdf("cumulnorm", 1e-13), chi("invchi2 tail", 1e-3),
         chiLarge("invchi2 df > 30", 1e-3), chiTails("invchi2 df > 30, p 0.001 and 0.99", 2e-3);
     for (const auto& r : ref.rows) {
         const int kind = static_cast<int>(r[0]);
@@ -297,8 +298,10 @@ TEST(ScriptNumerics, DistributionFunctions)
     EXPECT_EQ(call(&scripting::invnormProc, {Value(0.0)}).toReal(), -2147483647.0);
     EXPECT_EQ(call(&scripting::invnormProc, {Value(1.0)}).toReal(), MISSING);
     EXPECT_EQ(call(&scripting::invnormProc, {Value(-0.5)}).toReal(), MISSING);
-    EXPECT_TRUE(testutil::nearAbs(call(&scripting::cumulnormProc, {Value(0), Value(3.0)}).toReal(), 0.500000015, 5e-9));
-    EXPECT_TRUE(testutil::nearAbs(call(&scripting::cumulnormProc, {Value(1), Value(1)}).toReal(), 0.84134474, 5e-9));
+    // pnorm(0) and pnorm(1) to the last digit (0 once gave 0.500000015).
+    EXPECT_EQ(call(&scripting::cumulnormProc, {Value(0), Value(3.0)}).toReal(), 0.5);
+    EXPECT_TRUE(
+        testutil::nearRel(call(&scripting::cumulnormProc, {Value(1), Value(1)}).toReal(), 0.84134474606854293, 1e-15));
     EXPECT_EQ(call(&scripting::cumulnormProc, {Value(1), Value(0)}).toReal(), MISSING);
     EXPECT_LE(call(&scripting::cumulnormProc, {Value(40), Value(1)}).toReal(), 1.0);
     EXPECT_EQ(call(&scripting::invchi2Proc, {Value(0.0), Value(3)}).toReal(), MISSING);
