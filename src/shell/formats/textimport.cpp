@@ -195,6 +195,99 @@ void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
     }
 }
 
+namespace {
+
+// The fields semicolons outside double quotes make of each of the first
+// kSurveyRecords lines that are not blank, when that is one number of at
+// least two (the first line may have one less); else 0.
+std::size_t evenSemicolonFields(std::span<const std::string_view> lines)
+{
+    std::size_t first = 0, common = 0, seen = 0;
+    for (const std::string_view line : lines) {
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        if (++seen > kSurveyRecords)
+            break;
+        std::size_t fields = 1;
+        bool quoted = false;
+        for (const char ch : line) {
+            quoted = quoted != (ch == '"');
+            fields += !quoted && ch == ';';
+        }
+        if (seen == 1)
+            first = fields;
+        else if (seen == 2)
+            common = fields;
+        else if (fields != common)
+            return 0;
+    }
+    if (seen == 1)
+        return first >= 2 ? first : 0;
+    return common >= 2 && (first == common || first + 1 == common) ? common : 0;
+}
+
+} // namespace
+
+FieldCounts countFields(std::span<const std::string_view> lines, FieldSeparator separator,
+                        const base::ProgressCallback& progress)
+{
+    FieldCounts counts;
+    std::vector<std::string_view> fields;
+    RecordReader records(lines, separator);
+    records.limitFields(kMaxColCount);
+    const char sep = separator == FieldSeparator::Comma ? ',' : '\t';
+    std::size_t n = 0, firstLine = 0, firstFields = 0, secondLine = 0;
+    while (records.next(fields)) {
+        if ((++n & 4095) == 0)
+            base::step(progress, static_cast<std::int64_t>(records.recordEndLine()),
+                       static_cast<std::int64_t>(lines.size()));
+        // "a,b," holds an empty third field.
+        const std::string_view last = lines[records.recordEndLine() - 1];
+        const std::size_t count =
+            fields.size() + (separator != FieldSeparator::Whitespace && !last.empty() && last.back() == sep ? 1 : 0);
+        if (n == 1) {
+            firstLine = records.recordLine();
+            firstFields = counts.common = count;
+        } else if (n == 2) {
+            secondLine = records.recordLine();
+            counts.common = count;
+            if (firstFields != count && firstFields + 1 != count) {
+                counts.line = firstLine;
+                counts.fields = firstFields;
+                counts.otherLine = secondLine;
+                counts.otherFields = count;
+                return counts;
+            }
+        } else if (count != counts.common) {
+            counts.line = records.recordLine();
+            counts.fields = count;
+            counts.otherLine = secondLine;
+            counts.otherFields = counts.common;
+            return counts;
+        }
+    }
+    return counts;
+}
+
+std::string unequalFieldsText(const FieldCounts& counts, FieldSeparator separator, std::size_t semicolonFields)
+{
+    const std::string separatorName = kSeparators[static_cast<std::size_t>(separator)];
+    const auto fieldCount = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " field" : " fields"); };
+    std::string text;
+    if (counts.line > 0)
+        text = "Line " + std::to_string(counts.line) + " has " + fieldCount(counts.fields) + " with the separator " +
+               separatorName + ", where line " + std::to_string(counts.otherLine) + " has " +
+               std::to_string(counts.otherFields) +
+               ": the lines do not agree on their number of fields, so their cells would not stand in columns.";
+    if (semicolonFields > 0 && (counts.line > 0 || semicolonFields > counts.common))
+        text += std::string(text.empty() ? "" : "\n") + "Semicolons split every line into " +
+                fieldCount(semicolonFields) +
+                (semicolonFields > counts.common ? ", more than the separator " + separatorName + " does," : ",") +
+                " but the import does not take the semicolon as a separator: replace the semicolons by tabs, "
+                "or save the table with tabs between its fields, and open the file again.";
+    return text;
+}
+
 SeparatorSurvey surveySeparators(std::span<const std::string_view> lines)
 {
     SeparatorSurvey survey;
@@ -234,6 +327,7 @@ SeparatorSurvey surveySeparators(std::span<const std::string_view> lines)
         else
             guess.agree = guess.agree && seen > 0 && common >= 2 && (first == common || first + 1 == common);
     }
+    survey.semicolonFields = evenSemicolonFields(lines);
     constexpr std::array<FieldSeparator, 3> kOrder = {FieldSeparator::Tab, FieldSeparator::Comma,
                                                       FieldSeparator::Whitespace};
     const auto guessOf = [&](FieldSeparator separator) { return guesses[static_cast<std::size_t>(separator)]; };
@@ -251,41 +345,61 @@ SeparatorSurvey surveySeparators(std::span<const std::string_view> lines)
     return survey;
 }
 
-bool importLines(std::string_view text, std::vector<std::string_view>& lines, std::string& message,
-                 std::size_t maxLines)
+namespace {
+
+// Calls take(line) for each line of the text as base::lineViews splits it
+// (at CR LF, LF or CR; a final line end adds no line) until take returns
+// false; returns whether every line was taken.
+template <typename Take>
+bool forEachLine(std::string_view text, Take take)
 {
-    lines.clear();
-    message.clear();
-    std::size_t limit = maxLines;
-    bool quoted = false; // a double quote met so far
     std::size_t start = 0;
-    const auto add = [&](std::string_view line) {
-        if (lines.size() >= limit) {
-            if (!quoted)
-                quoted = text.substr(0, start).find('"') != std::string_view::npos;
-            if (quoted && limit == maxLines) {
-                limit = 2 * maxLines;
-            } else {
-                message = "The file has too many lines for the sheet: line " + std::to_string(lines.size() + 1) +
-                          " passes " + std::to_string(limit) + " lines (the sheet holds at most " +
-                          std::to_string(kMaxDataRows) + " data rows); nothing was imported";
-                return false;
-            }
-        }
-        lines.push_back(line);
-        return true;
-    };
     for (std::size_t k = 0; k < text.size(); ++k) {
         if (text[k] == '\r' || text[k] == '\n') {
-            if (!add(text.substr(start, k - start)))
+            if (!take(text.substr(start, k - start), start))
                 return false;
             if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')
                 ++k;
             start = k + 1;
         }
     }
-    if (start < text.size() && !add(text.substr(start)))
+    return start >= text.size() || take(text.substr(start), start);
+}
+
+} // namespace
+
+bool importLines(std::string_view text, std::vector<std::string_view>& lines, std::string& message,
+                 std::size_t maxLines)
+{
+    lines.clear();
+    message.clear();
+    // Counted first, so that the lines are held once at their final size
+    // (growing by doubling would hold up to three times their memory), and a
+    // file past the limit is refused before any is held.
+    std::size_t limit = maxLines;
+    std::size_t count = 0;
+    const bool fits = forEachLine(text, [&](std::string_view, std::size_t start) {
+        if (count >= limit) {
+            // A double quote before this line may join lines into one record.
+            if (limit == maxLines && text.substr(0, start).find('"') != std::string_view::npos) {
+                limit = 2 * maxLines;
+            } else {
+                message = "The file has too many lines for the sheet: line " + std::to_string(count + 1) + " passes " +
+                          std::to_string(limit) + " lines (the sheet holds at most " + std::to_string(kMaxDataRows) +
+                          " data rows); nothing was imported";
+                return false;
+            }
+        }
+        ++count;
+        return true;
+    });
+    if (!fits)
         return false;
+    lines.reserve(count);
+    forEachLine(text, [&](std::string_view line, std::size_t) {
+        lines.push_back(line);
+        return true;
+    });
     return true;
 }
 

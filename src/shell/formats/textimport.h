@@ -39,9 +39,34 @@ struct SeparatorSurvey {
     // By separator (in kSeparators' order): no record holds two fields (and
     // some record is not blank).
     std::array<bool, 3> singleField{};
+    // The number of fields, at least two, that semicolons (outside double
+    // quotes) make of each of those lines that is not blank (the first may
+    // have one less); 0 when they make none such.
+    std::size_t semicolonFields = 0;
 };
 inline constexpr std::size_t kSurveyRecords = 1000;
 SeparatorSurvey surveySeparators(std::span<const std::string_view> lines);
+
+// The numbers of fields of a file's records under a separator: the common
+// number (the second record's, the first's when it is the only one) and the
+// first record whose number differs from it (the first record may have one
+// field less, names over row names), with the record it was compared with.
+// With Tab or Comma a final separator counts as one more (empty) field.
+struct FieldCounts {
+    std::size_t common = 0;
+    std::size_t line = 0; // from 1, where the record starts; 0: every record agrees
+    std::size_t fields = 0;
+    std::size_t otherLine = 0;
+    std::size_t otherFields = 0;
+};
+FieldCounts countFields(std::span<const std::string_view> lines, FieldSeparator separator,
+                        const base::ProgressCallback& progress = {});
+// What the import window says before importing with that separator: that
+// the records disagree on their number of fields, and, where semicolons
+// split the lines evenly (semicolonFields, SeparatorSurvey) and the records
+// disagree or hold fewer fields than that, that the semicolon is no
+// separator of the import. Empty when there is nothing to say.
+std::string unequalFieldsText(const FieldCounts& counts, FieldSeparator separator, std::size_t semicolonFields);
 
 // Splits a line. TAB or comma: every character starts a field and a field
 // runs to the next separator, so two separators give an empty field and a
@@ -84,8 +109,9 @@ public:
     // Stops splitting a record once it has maxFields + 1 fields (the rest of
     // the record is then skipped).
     void limitFields(std::size_t maxFields) { m_maxFields = maxFields; }
-    // The line (from 1) where the last record read starts.
+    // The line (from 1) where the last record read starts, and where it ends.
     std::size_t recordLine() const { return m_recordLine; }
+    std::size_t recordEndLine() const { return m_next; }
     // With the Comma separator, the first line (from 1) holding a quote that
     // no later line closes; 0 while none was met.
     std::size_t unclosedQuoteLine() const { return m_unclosedLine; }

@@ -92,10 +92,26 @@ void TimportfileForm::okButtonClick()
 {
     const TextImportChoices chosen = choices();
     const auto separator = static_cast<std::size_t>(chosen.separator);
-    // Taken with a separator the lines do not hold, each line would be one cell.
-    if (m_survey.singleField[separator] &&
-        !ui::Dialogs::confirm(QString("Every line of the file is a single field with the separator ") +
-                              shell::kSeparators[separator] + ".\nImport it anyway?"))
+    // Taken with a separator the lines do not hold, each line would be one
+    // cell; where the lines split into unequal numbers of fields, the cells
+    // would not stand in their columns.
+    std::string question;
+    if (m_survey.singleField[separator]) {
+        question = std::string("Every line of the file is a single field with the separator ") +
+                   shell::kSeparators[separator] + ".";
+        shell::FieldCounts single;
+        single.common = 1;
+        const std::string semicolons = shell::unequalFieldsText(single, chosen.separator, m_survey.semicolonFields);
+        question += semicolons.empty() ? "" : "\n" + semicolons;
+    } else {
+        shell::FieldCounts counts;
+        if (!ui::runWithProgress(this, "Import text file", [&](const base::ProgressCallback& progress) {
+                counts = shell::countFields(slist, chosen.separator, progress);
+            }))
+            return;
+        question = shell::unequalFieldsText(counts, chosen.separator, m_survey.semicolonFields);
+    }
+    if (!question.empty() && !ui::Dialogs::confirm(QString::fromStdString(question + "\nImport it anyway?")))
         return;
     if (m_import && m_import(slist, chosen))
         close();

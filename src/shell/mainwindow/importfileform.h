@@ -46,7 +46,8 @@ public:
     // Splits the file's bytes into lines (decoded by byte-order mark, UTF-8
     // or Windows-1252), checks the separator they agree on and shows the
     // window; Import hands them to `import`, after a question when every line
-    // is a single field with the separator chosen.
+    // is a single field with the separator chosen or the lines split into
+    // unequal numbers of fields (naming the semicolon where it splits them evenly).
     void execute(const QString& fileName, std::string bytes, Importer import);
     // The choices the controls show.
     TextImportChoices choices() const;

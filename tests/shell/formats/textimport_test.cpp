@@ -1,11 +1,15 @@
 #include "base/textcodec.h"
 #include "shell/document/document.h"
+#include "shell/document/selection.h"
 #include "shell/document/sheetlayout.h"
 #include "shell/formats/textimport.h"
 #include "common/tempfiles.h"
 #include "common/tolerance.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 using namespace shell;
 
@@ -416,10 +420,15 @@ TEST(TextImport, LinesAreRefusedOnceTheyPassWhatASheetHolds)
         std::vector<std::string_view> lines;
         std::string message;
         EXPECT_EQ(importLines(c.text, lines, message, 5), c.ok) << c.what;
+        // The lines are held once at their size, and a refused file holds
+        // none (they once grew by doubling, so that a file of many short
+        // lines took about 2.4 times its size before its refusal).
         if (c.ok) {
             EXPECT_EQ(lines.size(), c.lines) << c.what;
+            EXPECT_EQ(lines.capacity(), c.lines) << c.what;
             EXPECT_EQ(lines, base::lineViews(c.text)) << c.what;
         } else {
+            EXPECT_EQ(lines.capacity(), 0u) << c.what;
             EXPECT_EQ(message, "The file has too many lines for the sheet: line " + std::to_string(c.lines) +
                                    " passes " + std::to_string(c.lines - 1) +
                                    " lines (the sheet holds at most 10000000 data rows); nothing was imported")
@@ -458,4 +467,143 @@ TEST(TextImport, TheSurveyFindsTheSeparatorTheLinesAgreeOn)
         EXPECT_EQ(survey.likely, c.likely);
         EXPECT_EQ(survey.singleField, c.single);
     }
+}
+
+namespace {
+
+// A peer's reading of a file (tests/reference): its shape and its rows.
+struct PeerTable {
+    std::size_t rows = 0, cols = 0;
+    std::vector<std::vector<std::string>> cells; // the names, then the rows
+};
+std::map<std::string, PeerTable> peerTables(const std::string& name)
+{
+    std::map<std::string, PeerTable> out;
+    PeerTable* table = nullptr;
+    for (const std::string& line : base::splitLines(testutil::readFile(testutil::dataPath(name)))) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        std::size_t p = 0;
+        for (std::size_t tab; (tab = line.find('\t', p)) != std::string::npos; p = tab + 1)
+            fields.push_back(line.substr(p, tab - p));
+        fields.push_back(line.substr(p));
+        if (!table || table->cells.size() > table->rows) {
+            table = &out[fields[0]];
+            table->rows = std::stoul(fields[1]);
+            table->cols = std::stoul(fields[2]);
+        } else {
+            table->cells.push_back(std::move(fields));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// A semicolon-separated table with decimal commas, as spreadsheets save CSV
+// where the comma is the decimal separator, once opened with Comma chosen and
+// without a word as one column of names and cells such as "r1;1" and "5;5".
+TEST(TextImport, LinesThatDisagreeOnTheirFieldsAndSemicolonTablesAreSaidBeforeTheImport)
+{
+    const std::string text = base::decodeText(testutil::readFile(testutil::dataPath("shell/semicolon_excel.csv")));
+    const std::vector<std::string_view> lines = base::lineViews(text);
+    const SeparatorSurvey survey = surveySeparators(lines);
+    // pandas (sep=';', decimal=',') and R's read.csv2 read 4 rows of 4 columns.
+    const auto peers = peerTables("shell/semicolon_excel_peers.tsv");
+    ASSERT_EQ(peers.size(), 2u);
+    for (const auto& [reader, table] : peers) {
+        SCOPED_TRACE(reader);
+        EXPECT_EQ(survey.semicolonFields, table.cols);
+        EXPECT_EQ(table.rows, 4u);
+        EXPECT_EQ(table.cells.size(), table.rows + 1);
+    }
+    // Every separator of the import has something to say: Comma and
+    // Whitespace split the lines unevenly or into fewer fields.
+    EXPECT_EQ(survey.likely, FieldSeparator::Comma);
+    EXPECT_EQ(
+        unequalFieldsText(countFields(lines, FieldSeparator::Comma), FieldSeparator::Comma, survey.semicolonFields),
+        "Semicolons split every line into 4 fields, more than the separator Comma does, but the import does "
+        "not take the semicolon as a separator: replace the semicolons by tabs, or save the table with tabs "
+        "between its fields, and open the file again.");
+    EXPECT_EQ(unequalFieldsText(countFields(lines, FieldSeparator::Whitespace), FieldSeparator::Whitespace,
+                                survey.semicolonFields),
+              "Line 3 has 2 fields with the separator Whitespace, where line 2 has 1: the lines do not agree on "
+              "their number of fields, so their cells would not stand in columns.\nSemicolons split every line into "
+              "4 fields, more than the separator Whitespace does, but the import does not take the semicolon as a "
+              "separator: replace the semicolons by tabs, or save the table with tabs between its fields, and open "
+              "the file again.");
+    EXPECT_TRUE(survey.singleField[static_cast<std::size_t>(FieldSeparator::Tab)]);
+
+    // As the message advises, with tabs in place of the semicolons the table
+    // imports as the peers read it.
+    std::string tabbed = text;
+    std::replace(tabbed.begin(), tabbed.end(), ';', '\t');
+    const std::vector<std::string_view> tabLines = base::lineViews(tabbed);
+    EXPECT_EQ(unequalFieldsText(countFields(tabLines, FieldSeparator::Tab), FieldSeparator::Tab,
+                                surveySeparators(tabLines).semicolonFields),
+              "");
+    Document doc;
+    std::string message;
+    ASSERT_TRUE(importText(doc, tabLines, importLayout(0, 1), FieldSeparator::Tab, message));
+    std::string normalised;
+    for (const auto& [reader, table] : peers)
+        for (std::size_t r = 0; r < table.cells.size(); ++r)
+            for (std::size_t c = 0; c < table.cols; ++c) {
+                const std::string& peer = table.cells[r][c];
+                const std::string_view cell =
+                    doc.sheet.text(kFirstDataCol + static_cast<int>(c), kNameRow + static_cast<int>(r));
+                if (r > 0 && (c == 1 || c == 2))
+                    EXPECT_EQ(cellValue(cell, normalised), std::stod(peer)) << reader << " " << r << " " << c;
+                else
+                    EXPECT_EQ(cell, peer) << reader << " " << r << " " << c;
+            }
+}
+
+// Lines whose fields agree say nothing; a final separator is an empty field.
+TEST(TextImport, FieldCountsAgreeAsTheImportLinesThemUp)
+{
+    using enum FieldSeparator;
+    const struct {
+        const char* what;
+        const char* text;
+        FieldSeparator separator;
+        std::size_t line, fields, otherLine, otherFields; // the disagreement, line 0 for none
+    } cases[] = {
+        {"equal", "x,y\n1,2\n3,4\n", Comma, 0, 0, 0, 0},
+        {"a names record one field short", "a\tb\nr1\t1\t2\nr2\t3\t4\n", Tab, 0, 0, 0, 0},
+        {"an empty last field", "x,y,z\n1,2,\n3,,\n", Comma, 0, 0, 0, 0},
+        {"blank lines hold no record", "x y\n\n1 2\n  \n3 4\n", Whitespace, 0, 0, 0, 0},
+        {"a quoted separator", "x,y\n\"a,b\",2\n\"c\nd\",3\n", Comma, 0, 0, 0, 0},
+        {"a names record two fields short", "a\nr1,1,2\n", Comma, 1, 1, 2, 3},
+        {"a later record", "x,y\n1,2\n3,4\n5\n", Comma, 4, 1, 2, 2},
+        {"after a record over two lines", "x,y\n\"c\nd\",3\n1,2,3\n", Comma, 4, 3, 2, 2},
+        {"a blank inside a cell of an aligned table", "x   y\n1   a b\n", Whitespace, 0, 0, 0, 0},
+        {"... and a further row", "x   y\n1   a b\n2   c\n", Whitespace, 3, 2, 2, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string_view> lines = base::lineViews(c.text);
+        const FieldCounts counts = countFields(lines, c.separator);
+        EXPECT_EQ(counts.line, c.line);
+        EXPECT_EQ(counts.fields, c.fields);
+        EXPECT_EQ(counts.otherLine, c.otherLine);
+        EXPECT_EQ(counts.otherFields, c.otherFields);
+        EXPECT_EQ(unequalFieldsText(counts, c.separator, 0).empty(), c.line == 0);
+    }
+}
+
+// The program's own Text export, aligned with blanks, read back with the
+// Whitespace separator preselected: a name or cell holding a blank takes
+// two fields and the cells after it would shift, so the import says so.
+TEST(TextImport, TheTextExportReadBackWithBlanksInACellIsSaidBeforeTheImport)
+{
+    const std::string text = base::decodeText(testutil::readFile(testutil::dataPath("shell/export_text.txt")));
+    const std::vector<std::string_view> lines = base::lineViews(text);
+    const SeparatorSurvey survey = surveySeparators(lines);
+    EXPECT_EQ(survey.likely, FieldSeparator::Whitespace);
+    EXPECT_EQ(unequalFieldsText(countFields(lines, FieldSeparator::Whitespace), FieldSeparator::Whitespace,
+                                survey.semicolonFields),
+              "Line 1 has 3 fields with the separator Whitespace, where line 2 has 5: the lines do not agree on "
+              "their number of fields, so their cells would not stand in columns.");
 }

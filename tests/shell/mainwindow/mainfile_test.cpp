@@ -278,6 +278,41 @@ TEST_F(Files, TheImportPreselectsTheSeparatorOfTheLinesAndAsksWhenEachLineIsOneF
     EXPECT_EQ(dialogs.texts(ui::DialogKind::Confirmation).size(), 1);
 }
 
+// A table separated by semicolons with decimal commas splits at its commas
+// into lines of unequal fields: Import says so and names the semicolon, and
+// No leaves the sheet as it was.
+TEST_F(Files, ImportAsksWhenTheLinesSplitIntoUnequalFieldsAndNamesTheSemicolon)
+{
+    TmainForm form;
+    const std::string path = dir.file("excel.csv");
+    writeFile(path, "\xEF\xBB\xBFname;x;y\r\nr1;1,5;2,25\r\nr2;3;4,5\r\nr3;0,5;6\r\n");
+    form.openfile(QString::fromStdString(path));
+    TimportfileForm* window = importWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->commaRadio->isChecked());
+    const shell::Document& doc = form.document();
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    window->okButton->click();
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Confirmation).value(0).toStdString(),
+              "Line 1 has 1 field with the separator Comma, where line 2 has 3: the lines do not agree on their "
+              "number of fields, so their cells would not stand in columns.\nSemicolons split every line into 3 "
+              "fields, but the import does not take the semicolon as a separator: replace the semicolons by tabs, "
+              "or save the table with tabs between its fields, and open the file again.\nImport it anyway?");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(importWindow(), window);
+    EXPECT_EQ(doc.sheet.text(4, 3), "");
+    // With Tab each line is one field: the question says so, and names the semicolon too.
+    window->tabRadio->setChecked(true);
+    dialogs.expect(ui::DialogKind::Confirmation, true);
+    window->okButton->click();
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Confirmation).value(1).toStdString(),
+              "Every line of the file is a single field with the separator Tab.\nSemicolons split every line into 3 "
+              "fields, more than the separator Tab does, but the import does not take the semicolon as a separator: "
+              "replace the semicolons by tabs, or save the table with tabs between its fields, and open the file "
+              "again.\nImport it anyway?");
+    EXPECT_EQ(doc.sheet.text(shell::kNameCol, 3), "r1;1,5;2,25");
+}
+
 TEST_F(Files, SaveAsWritesTheChosenTypeAndOnlyTheNativeFileCountsAsSaved)
 {
     TmainForm form;
