@@ -44,6 +44,15 @@ TimportfileForm* importWindow()
 class Files : public ::testing::Test {
 protected:
     void SetUp() override { shell::registerFileCommands(); }
+    // Opens a new file of that text, which no reader takes: the import window it waits in.
+    TimportfileForm* openInImportWindow(TmainForm& form, const std::string& name, const std::string& text)
+    {
+        const std::string path = dir.file(name);
+        writeFile(path, text);
+        form.openfile(QString::fromStdString(path));
+        return importWindow();
+    }
+
     const testutil::RegistryScope registered; // the file commands go with the test
     testutil::TempDir dir{"orvo_mainfile"};
     testutil::ScriptedDialogs dialogs;
@@ -251,10 +260,7 @@ TEST_F(Files, TheImportWindowHandsItsLinesAndChoicesToItsCaller)
 TEST_F(Files, TheImportPreselectsTheSeparatorOfTheLinesAndAsksWhenEachLineIsOneField)
 {
     TmainForm form;
-    const std::string path = dir.file("counts.csv");
-    writeFile(path, "site,a,b\ns1,1,4\ns2,3,5\n");
-    form.openfile(QString::fromStdString(path));
-    TimportfileForm* window = importWindow();
+    TimportfileForm* window = openInImportWindow(form, "counts.csv", "site,a,b\ns1,1,4\ns2,3,5\n");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->commaRadio->isChecked());
     const shell::Document& doc = form.document();
@@ -284,10 +290,8 @@ TEST_F(Files, TheImportPreselectsTheSeparatorOfTheLinesAndAsksWhenEachLineIsOneF
 TEST_F(Files, ImportAsksWhenTheLinesSplitIntoUnequalFieldsAndNamesTheSemicolon)
 {
     TmainForm form;
-    const std::string path = dir.file("excel.csv");
-    writeFile(path, "\xEF\xBB\xBFname;x;y\r\nr1;1,5;2,25\r\nr2;3;4,5\r\nr3;0,5;6\r\n");
-    form.openfile(QString::fromStdString(path));
-    TimportfileForm* window = importWindow();
+    TimportfileForm* window =
+        openInImportWindow(form, "excel.csv", "\xEF\xBB\xBFname;x;y\r\nr1;1,5;2,25\r\nr2;3;4,5\r\nr3;0,5;6\r\n");
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->commaRadio->isChecked());
     const shell::Document& doc = form.document();
