@@ -93,7 +93,7 @@ TEST_F(Files, MissingAndMalformedFilesChangeNothing)
     doc.sheet.setText(4, 3, "mine");
     dialogs.expect(ui::DialogKind::Error);
     form.openfile(QString::fromStdString(dir.file("missing.dat")));
-    EXPECT_EQ(dialogs.texts(ui::DialogKind::Error).value(0), "Could not open file");
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Error).value(0), "Could not open file: No such file or directory");
 
     const std::string bad = dir.file("bad.dat");
     writeFile(bad, ":\t\n\t\t\tv\t\n<colwidths 80 wide >\n");
