@@ -131,16 +131,25 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
 
-    r.sumabs = 0;
+    double largest = 0;
     for (std::int32_t k = 1; k <= M; ++k)
+        largest = std::max(largest, std::fabs(r.d[k]));
+    r.sumabs = 0;
+    for (std::int32_t k = 1; k <= M; ++k) {
+        if (std::fabs(r.d[k]) <= kZeroEigenvalue * largest)
+            r.d[k] = 0;
         r.sumabs += std::fabs(r.d[k]);
+        if (r.d[k] != 0)
+            r.tableAxes.push_back(k);
+    }
     if (r.sumabs == 0) {
         r.error = kAllZero;
         return r;
     }
-    r.K = std::min(M, in.N);
+    r.K = static_cast<std::int32_t>(r.tableAxes.size());
+    const std::int32_t axes = std::min(M, in.N);
     r.listed = 0;
-    while (r.listed < r.K && r.d[r.listed + 1] >= kAxisThreshold)
+    while (r.listed < axes && r.d[r.listed + 1] >= kAxisThreshold)
         ++r.listed;
     return r;
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace multivariate::pco {
 
@@ -28,6 +29,9 @@ inline constexpr std::int32_t kJacobiLimit = 500;
 inline constexpr double kAxisThreshold = 1e-30;
 // Scaled scores of axes whose eigenvalue is below this are 0.
 inline constexpr double kScoreThreshold = 1e-6;
+// An eigenvalue within this fraction of the largest absolute one is rounding's
+// zero (the centring's, or a Euclidean set's beyond its rank): it is set to 0.
+inline constexpr double kZeroEigenvalue = 1e-10;
 
 // Gower double-centring of a[1..n][1..n] in place: every element less its
 // row mean and its column mean plus the grand mean, the means taken before
@@ -68,12 +72,15 @@ Input inputOf(const numlib::Tmyarray& record, void* owner);
 struct Result {
     std::string error; // empty when the figures hold; else the refusal or the failing routine's message
     std::int32_t M = 0;
-    std::int32_t K = 0;      // rows of the eigenvalue table, min(M, N)
-    std::int32_t listed = 0; // leading axes with eigenvalue >= kAxisThreshold (at most K)
+    // The eigenvalue table: every axis k whose eigenvalue is not 0, positive
+    // and negative, in descending order of d[k]; K of them.
+    std::vector<std::int32_t> tableAxes;
+    std::int32_t K = 0;
+    std::int32_t listed = 0; // leading axes with eigenvalue >= kAxisThreshold, at most min(M, N)
     TarrayDD carr;           // [1..M][1..M] the distances
-    TarrayE d;               // [1..M] eigenvalues, descending
+    TarrayE d;               // [1..M] eigenvalues, descending; rounding's zeros are 0
     TarrayDD v;              // [1..M][1..M] eigenvectors, column k for d[k]
-    double sumabs = 0;       // sum of |d[k]|, k = 1..M
+    double sumabs = 0;       // sum of |d[k]|, k = 1..M: percentages of it add up to 100 in absolute value
 };
 
 // The index's distances, B, its centring and eigenanalysis. A failing

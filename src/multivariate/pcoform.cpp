@@ -126,10 +126,11 @@ void TpcoForm::fillsummary()
     summaryGrid->setCell(0, 0, "Axis");
     summaryGrid->setCell(1, 0, "Eigenvalue");
     summaryGrid->setCell(2, 0, "Percent");
-    for (int k = 1; k <= r.K; ++k) {
-        summaryGrid->setCell(0, k, std::to_string(k));
-        summaryGrid->setCell(1, k, numlib::num(r.d[static_cast<std::size_t>(k)], 5));
-        summaryGrid->setCell(2, k, numlib::num(100 * r.d[static_cast<std::size_t>(k)] / r.sumabs, 5));
+    for (int row = 1; row <= r.K; ++row) {
+        const std::int32_t k = r.tableAxes[static_cast<std::size_t>(row - 1)];
+        summaryGrid->setCell(0, row, std::to_string(k));
+        summaryGrid->setCell(1, row, numlib::num(r.d[static_cast<std::size_t>(k)], 5));
+        summaryGrid->setCell(2, row, numlib::num(100 * r.d[static_cast<std::size_t>(k)] / r.sumabs, 5));
     }
     summaryGrid->endUpdate();
 }

@@ -18,6 +18,7 @@
 #include "numlib/indexdist.h"
 #include "numlib/mixeddist.h"
 #include "numlib/random.h"
+#include "numlib/reportwriter.h"
 #include "numlib/windowtext.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -83,6 +84,38 @@ TEST_F(OrdinationWindow, PcoaOnIrisShowsTableListsAndScores)
     form->TabControl1()->setCurrentIndex(2);
     form->copyButtonClick();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), scores->toText());
+}
+
+// Bray-Curtis on 6 rows of 2 columns: the summary lists every eigenvalue that
+// is not zero, the negative ones too (no longer only min(M, N) = 2 axes), and
+// the percentages' absolute values add up to 100.
+TEST_F(OrdinationWindow, PcoaSummaryListsNegativeEigenvalues)
+{
+    for (int k = 0; k < 2; ++k)
+        column(k + 1, "c" + std::to_string(k), {1.0 + k, 2.0, 3.0 * k + 1, 4.0, 5.0 - k, 6.0});
+    select(1, 2, 6);
+    auto* form = chooseIdle<TpcoForm>();
+    ASSERT_TRUE(form);
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kBrayCurtis);
+    control<QPushButton>(form, "recomputeButton")->click();
+    ASSERT_TRUE(idle(form));
+    const auto& r = form->result();
+    const auto* grid = control<ui::ResultGrid>(form, "summaryGrid");
+    ASSERT_GT(r.K, 2);
+    ASSERT_EQ(grid->rowCount(), r.K + 1);
+    double percent = 0;
+    bool negative = false;
+    for (int row = 1; row <= r.K; ++row) {
+        const std::int32_t k = r.tableAxes[static_cast<std::size_t>(row - 1)];
+        EXPECT_EQ(grid->cellText(0, row), std::to_string(k));
+        EXPECT_EQ(grid->cellText(1, row), numlib::num(r.d[k], 5));
+        EXPECT_NE(r.d[k], 0.0);
+        negative = negative || r.d[k] < 0;
+        percent += std::fabs(std::stod(grid->cellText(2, row)));
+    }
+    EXPECT_TRUE(negative);
+    EXPECT_NEAR(percent, 100, 0.01);
+    EXPECT_EQ(grid->toText().find("E-1"), std::string::npos);
 }
 
 TEST_F(OrdinationWindow, RefusalsAndTheNarrowUserMatrix)

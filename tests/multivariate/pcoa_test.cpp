@@ -51,21 +51,33 @@ TEST(Pcoa, EurodistAsUserDistanceMatchesCmdscale)
     o.index = numlib::kUserDistance;
     const auto r = pco::compute(in, o);
     ASSERT_TRUE(r.error.empty()) << r.error;
-    EXPECT_EQ(r.K, 21);
     int negative = 0;
     for (int k = 1; k <= 21; ++k) {
         EXPECT_NEAR(r.d[k], ref(1, 1, k), 1e-8 * std::fabs(ref(1, 1, 1))) << k;
         negative += r.d[k] < -1e-6;
     }
     EXPECT_EQ(negative, 9);
-    // Percentages of the sum of absolute eigenvalues, as the table shows them.
+    // The table lists cmdscale's eig but for the 12th, the centring's zero
+    // (R: a rounding's 1E-9 or so), which is 0 here: 11 positive and 9
+    // negative eigenvalues.
+    EXPECT_EQ(r.d[12], 0.0);
+    std::vector<std::int32_t> axes;
+    for (int k = 1; k <= 21; ++k)
+        if (k != 12)
+            axes.push_back(k);
+    EXPECT_EQ(r.tableAxes, axes);
+    EXPECT_EQ(r.K, 20);
+    // Percentages of the sum of absolute eigenvalues, as the table shows them;
+    // their absolute values add up to 100.
     EXPECT_EQ(numlib::num(100 * r.d[1] / r.sumabs), "46.909");
     EXPECT_EQ(numlib::num(100 * r.d[4] / r.sumabs), "2.686");
     EXPECT_LT(100 * r.d[21] / r.sumabs, 0);
-    // The 9 negative axes are never offered; the 12th eigenvalue is the
-    // centring's zero, which rounding leaves above 1e-30.
-    EXPECT_EQ(r.listed, 12);
-    EXPECT_LT(r.d[12], 1e-6);
+    double percent = 0;
+    for (const std::int32_t k : r.tableAxes)
+        percent += std::fabs(100 * r.d[k] / r.sumabs);
+    EXPECT_NEAR(percent, 100, 1e-12);
+    // The 9 negative axes and the zero one are never offered.
+    EXPECT_EQ(r.listed, 11);
     for (int k = 1; k <= 4; ++k)
         expectAxisUpToSign(
             "axis " + std::to_string(k), 21, [&](int i) { return pco::coordinate(r, i, k, true); },
@@ -84,9 +96,14 @@ TEST(Pcoa, DuneBrayCurtisForEachExponent)
         o.exponent = exponents[c];
         const auto r = pco::compute(in, o);
         ASSERT_TRUE(r.error.empty()) << r.error;
-        EXPECT_EQ(r.K, 20);
-        for (int k = 1; k <= 20; ++k)
+        // All 20 eigenvalues of R's eigen() but the centring's zero, which is 0 here.
+        EXPECT_EQ(r.K, 19);
+        int zeros = 0;
+        for (int k = 1; k <= 20; ++k) {
             EXPECT_NEAR(r.d[k], ref(2 + c, 1, k), 1e-10 * ref(2 + c, 1, 1)) << k;
+            zeros += r.d[k] == 0.0;
+        }
+        EXPECT_EQ(zeros, 1);
         if (exponents[c] == 2) {
             EXPECT_EQ(numlib::num(100 * r.d[1] / r.sumabs), "35.106");
             EXPECT_EQ(numlib::num(100 * r.d[4] / r.sumabs), "7.8188");
@@ -113,9 +130,11 @@ TEST(Pcoa, FewerColumnsThanRowsListsOnlyNAxesAndScoresFollowThresholds)
     const auto r = pco::compute(pcoInput(x, 6, 2), {});
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_EQ(r.K, 2);
+    EXPECT_EQ(r.tableAxes, (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(r.listed, 2);
-    // The third eigenvalue is zero within rounding: its scaled score is 0.
-    EXPECT_LT(std::fabs(r.d[3]), 1e-6);
+    // The other eigenvalues are zero within rounding, so 0; the scaled score is 0.
+    for (int k = 3; k <= 6; ++k)
+        EXPECT_EQ(r.d[k], 0.0) << k;
     for (int i = 1; i <= 6; ++i) {
         EXPECT_EQ(pco::score(r, i, 3, true), 0.0);
         EXPECT_EQ(pco::score(r, i, 3, false), r.v[i][3]);
