@@ -246,16 +246,16 @@ Oneway oneway(const Input& input, const Options& options, const base::ProgressCa
             r.error = kOneValue;
             return r;
         }
-        var[i] = numlib::varvec(x);
         // Equal values whose mean does not round back to them leave a tiny variance.
-        if (var[i] == 0.0 || allEqual(x)) {
-            r.error = kNoVariance;
-            return r;
-        }
+        const bool constant = allEqual(x);
+        var[i] = constant ? 0.0 : numlib::varvec(x);
+        if (var[i] == 0.0 && r.welchNA.empty())
+            r.welchNA = "sample " + input.names[static_cast<std::size_t>(i) - 1] +
+                        " has all values equal, and the test weights each sample by n / variance";
         r.n[i] = ni;
-        r.means[i] = numlib::meanvec(x);
+        r.means[i] = constant ? x[1] : numlib::meanvec(x);
         median[i] = numlib::medianvec(x);
-        w[i] = ni / var[i];
+        w[i] = var[i] > 0.0 ? ni / var[i] : 0.0;
         for (int t = 1; t <= ni; ++t) {
             grand += x[t];
             devMeans += std::abs(x[t] - r.means[i]);
@@ -299,8 +299,13 @@ Oneway oneway(const Input& input, const Options& options, const base::ProgressCa
         W += w[i];
         weighted += w[i] * r.means[i];
     }
-    const double Mw = weighted / W;
+    const double Mw = r.welchNA.empty() ? weighted / W : 0.0;
 
+    // One constant sample leaves the F test defined; all of them do not.
+    if (r.ssw == 0.0) {
+        r.error = kNoVariance;
+        return r;
+    }
     const double dfb = k - 1.0, dfw = static_cast<double>(N - k);
     r.msb = r.ssb / dfb;
     r.msw = r.ssw / dfw;
@@ -328,16 +333,18 @@ Oneway oneway(const Input& input, const Options& options, const base::ProgressCa
     if (!r.leveneMedianNA)
         r.leveneMedianP = posthoc::fprob((leveneMedB / dfb) / (leveneMedW / dfw), dfb, dfw);
 
-    double A = 0.0, L = 0.0;
-    for (int i = 1; i <= k; ++i) {
-        A += w[i] * (r.means[i] - Mw) * (r.means[i] - Mw);
-        L += (1.0 - w[i] / W) * (1.0 - w[i] / W) / (r.n[i] - 1.0);
+    if (r.welchNA.empty()) {
+        double A = 0.0, L = 0.0;
+        for (int i = 1; i <= k; ++i) {
+            A += w[i] * (r.means[i] - Mw) * (r.means[i] - Mw);
+            L += (1.0 - w[i] / W) * (1.0 - w[i] / W) / (r.n[i] - 1.0);
+        }
+        A /= dfb;
+        const double kk = static_cast<double>(k) * k;
+        r.welchF = A / (1.0 + 2.0 * (k - 2.0) * L / (kk - 1.0));
+        r.welchDf = (kk - 1.0) / (3.0 * L);
+        r.welchP = posthoc::fprob(r.welchF, dfb, r.welchDf);
     }
-    A /= dfb;
-    const double kk = static_cast<double>(k) * k;
-    r.welchF = A / (1.0 + 2.0 * (k - 2.0) * L / (kk - 1.0));
-    r.welchDf = (kk - 1.0) / (3.0 * L);
-    r.welchP = posthoc::fprob(r.welchF, dfb, r.welchDf);
 
     r.lnB = lnbayes(r.n, r.means, r.ssw, r.ssb, base::progressShare(progress, 0.8, 1.0));
 
@@ -548,8 +555,10 @@ std::string report(const Oneway& r)
          ind(450) + leveneP(r.leveneMeanNA, r.leveneMeanP) + "<br>";
     s += "<b>Levene\u00B4s test, from medians" + ind(350) + "<i>p</i> (same):</b>" + ind(450) +
          leveneP(r.leveneMedianNA, r.leveneMedianP) + "<br><br>";
-    s += "<b>Welch <i>F</i> test in the case of unequal variances:</b> <i>F</i>=" + num(r.welchF, 4) +
-         ", df=" + num(r.welchDf, 4) + ", <i>p</i>=" + num(r.welchP, 4) + "<br><br>";
+    s += "<b>Welch <i>F</i> test in the case of unequal variances:</b> ";
+    s += r.welchNA.empty() ? "<i>F</i>=" + num(r.welchF, 4) + ", df=" + num(r.welchDf, 4) +
+                                 ", <i>p</i>=" + num(r.welchP, 4) + "<br><br>"
+                           : "not computed: " + r.welchNA + "<br><br>";
     s += "<b>Bayes factor:</b> " + numlib::formatfromlog(r.lnB, 4) + " (" + bayesphrase(r.lnB) + ")<br>";
     return s;
 }

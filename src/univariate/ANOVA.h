@@ -22,7 +22,7 @@ namespace univariate::anova {
 
 inline constexpr const char* kTwoSamples = "Need at least two columns or groups for ANOVA";
 inline constexpr const char* kOneValue = "More than one value must be given in each sample";
-inline constexpr const char* kNoVariance = "Sample contains all equal values (no variance)";
+inline constexpr const char* kNoVariance = "Every sample contains all equal values (no variance within samples)";
 inline constexpr const char* kFailed = "ANOVA failed";
 
 // The samples of a run.
@@ -59,6 +59,7 @@ struct Oneway {
     double leveneMeanP = 1.0, leveneMedianP = 1.0;
     bool leveneMeanNA = false, leveneMedianNA = false; // within part 0: no p
     double welchF = 0.0, welchDf = 0.0, welchP = 1.0;
+    std::string welchNA;            // why Welch's test was not computed (a sample without variance); empty when it was
     double lnB = 0.0;               // ln of the Bayes factor for unequal means
     std::vector<double> means;      // [1..k]
     std::vector<int> n;             // [1..k]

@@ -406,11 +406,51 @@ TEST(Anova, UnusableSamples)
     EXPECT_EQ(an::anovaReport(one), "ANOVA failed");
     EXPECT_EQ(one.kruskal.k, 2);
     EXPECT_NE(an::report(one.kruskal).find("<b><i>p</i> (same):</b>"), std::string::npos);
+    // One constant sample leaves the ANOVA; every sample constant stops it.
     // Seven values 0.7: their variance is not exactly 0, but they are all equal.
-    const an::Input sevens = inputOf({{1, 2, 3}, {0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}});
-    EXPECT_EQ(an::oneway(sevens, quick()).error, an::kNoVariance);
-    EXPECT_EQ(an::oneway(inputOf({{1, 2, 3}, {5, 5}}), quick()).error, an::kNoVariance);
+    const an::Oneway sevens = an::oneway(inputOf({{1, 2, 3}, {0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}}), quick());
+    EXPECT_TRUE(sevens.error.empty());
+    EXPECT_EQ(sevens.ssw, 2.0);
+    EXPECT_NE(sevens.welchNA.find("sample g2 has all values equal"), std::string::npos);
+    EXPECT_EQ(an::oneway(inputOf({{5, 5}, {0.7, 0.7, 0.7}}), quick()).error, an::kNoVariance);
     EXPECT_EQ(an::oneway(inputOf({{1, 2, 3}, {}}), quick()).error, an::kOneValue);
+}
+
+// x1 = 1, 1, 1; x2 = 2, 3, 4; x3 = 7, 8, 9.5 against R's anova(lm()),
+// TukeyHSD and the Bonferroni limits: F 47.645, p 0.000208. Welch's test alone
+// is not computed, and the report says why.
+TEST(Anova, OneConstantSampleAgreesWithR)
+{
+    const auto t = testutil::readRefTable(testutil::dataPath("univariate/anova_constant_r.csv"));
+    const an::Result res = an::compute(inputOf({{1, 1, 1}, {2, 3, 4}, {7, 8, 9.5}}), quick());
+    const an::Oneway& r = res.oneway;
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    const pw::Cells effects = an::effectcells(r);
+    int figures = 0, pairs = 0;
+    for (const auto& row : t.rows) {
+        const int i = static_cast<int>(row[1]), j = static_cast<int>(row[2]);
+        SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
+        if (row[0] == 1.0) {
+            const double ours[] = {r.ssb,           r.ssw,          r.F,          r.p, r.omega2, r.leveneMeanP,
+                                   r.leveneMedianP, res.kruskal.Hc, res.kruskal.p};
+            EXPECT_TRUE(nearRel(ours[i - 1], row[3], i == 4 || i >= 6 ? 1e-6 : 1e-10)) << ours[i - 1];
+            ++figures;
+        } else {
+            EXPECT_TRUE(nearAbs(r.copenhaverP[i][j], row[3], 1e-6));
+            EXPECT_TRUE(nearAbs(r.lundP[i][j], row[3], 1e-6));
+            EXPECT_EQ(effects[i][j].text, numlib::num(row[4], 4) + "; " + numlib::num(row[5], 4));
+            ++pairs;
+        }
+    }
+    EXPECT_EQ(figures, 9);
+    EXPECT_EQ(pairs, 3);
+    EXPECT_EQ(numlib::num(r.F, 5), "47.645");
+    const std::string report = an::report(r);
+    EXPECT_NE(report.find("unequal variances:</b> not computed: sample g1 has all values equal, and the test weights "
+                          "each sample by n / variance<br>"),
+              std::string::npos);
+    EXPECT_EQ(report.find("NAN"), std::string::npos);
+    EXPECT_EQ(res.residuals.values.size(), 10u);
 }
 
 TEST(Anova, ReportEdgeCases)

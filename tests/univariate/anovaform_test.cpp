@@ -186,13 +186,13 @@ TEST_F(AnovaWindow, UnusableSamplesFailTheAnovaOnly)
     const QImage plot = f->PaintBox1->renderImage();
     column(6, "one", std::vector<std::string>{"5.1"});
     column(7, "sevens", std::vector<std::string>{"0.7", "0.7", "0.7", "0.7", "0.7", "0.7", "0.7"});
-    column(8, "more", std::vector<std::string>{"1", "2", "3"});
+    column(8, "fives", std::vector<std::string>{"5", "5", "5"});
     const struct {
         int first;
         const char* message;
         const char* names[2];
     } cases[] = {{5, "More than one value must be given in each sample", {"trt2", "one"}},
-                 {7, "Sample contains all equal values (no variance)", {"sevens", "more"}}};
+                 {7, "Every sample contains all equal values (no variance within samples)", {"sevens", "fives"}}};
     for (const auto& c : cases) {
         testutil::ScriptedDialogs script;
         select(c.first, 2, 10);
@@ -226,6 +226,31 @@ TEST_F(AnovaWindow, UnusableSamplesFailTheAnovaOnly)
         EXPECT_NE(f->kruskal_HTMLText->text(), "Computing ...");
         EXPECT_EQ(f->Grid2->rowCount(), 3);
     }
+}
+
+// One constant sample: the ANOVA, Tukey, the effects and the residuals as
+// R's anova(lm()) gives them (F 47.645, p 0.000208); Welch's line on the
+// ANOVA tab says why it has no figures.
+TEST_F(AnovaWindow, OneConstantSampleIsAnalysedButWelch)
+{
+    column(1, "x1", std::vector<std::string>{"1", "1", "1"});
+    column(2, "x2", std::vector<std::string>{"2", "3", "4"});
+    column(3, "x3", std::vector<std::string>{"7", "8", "9.5"});
+    testutil::ScriptedDialogs script;
+    select(1, 3, 3);
+    TANOVAForm* f = open<TANOVAForm>();
+    ASSERT_TRUE(idle(f));
+    EXPECT_TRUE(script.texts(DialogKind::Error).isEmpty());
+    EXPECT_TRUE(f->anovaOK());
+    const std::string report = text(f->anova_HTMLText);
+    EXPECT_NE(report.find("47.65"), std::string::npos);
+    EXPECT_NE(report.find("<ind x=\"450\">0.000207"), std::string::npos);
+    EXPECT_NE(report.find("Welch <i>F</i> test in the case of unequal variances:</b> not computed: sample x1 has all "
+                          "values equal, and the test weights each sample by n / variance"),
+              std::string::npos);
+    for (ui::ResultGrid* g : {f->Grid1, f->Grid4})
+        EXPECT_NE(cell(g, 2, 1), "");
+    EXPECT_NE(f->WLabel->text(), "N/A");
 }
 
 TEST_F(AnovaWindow, ResidualControls)
