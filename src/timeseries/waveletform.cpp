@@ -260,9 +260,7 @@ void TwaveletForm::fillGrid()
     const bool linear = linearCheck->isChecked();
     const std::int32_t J = r->nscale, N = r->n;
     const int b = r->power ? 2 : 1;
-    const double a = std::log2(r->scale[1] * dt);
-    const double e = std::log2(r->scale[static_cast<std::size_t>(J)] * dt);
-    Grid1->setCellSource(N + b, J + 1, [r, dt, linear, J, b, a, e](int c, int row) -> std::string {
+    Grid1->setCellSource(N + b, J + 1, [r, dt, linear, J, b](int c, int row) -> std::string {
         if (row == 0) {
             if (c == 0)
                 return linear ? "Scale" : "log2 scale";
@@ -270,9 +268,10 @@ void TwaveletForm::fillGrid()
                 return "p=0.05 level";
             return base::formatDefault((c - b + 1) * dt);
         }
+        // Row s holds scale s.
         if (c == 0) {
-            const double label = a + (row - 1) * (e - a) / J;
-            return base::formatGeneral(linear ? std::pow(2.0, label) : label, 6);
+            const double scale = r->scale[static_cast<std::size_t>(row)] * dt;
+            return base::formatGeneral(linear ? scale : std::log2(scale), 6);
         }
         if (c == 1 && b == 2)
             return base::formatGeneral(r->signif[static_cast<std::size_t>(row)], 6);

@@ -119,6 +119,37 @@ TEST_F(WaveletWindows, WaveletRefusalsRecomputeAndDisplay)
     EXPECT_NE(grid->cellText(1, 0), "p=0.05 level");
 }
 
+// Row s of the Numbers tab holds scale s = 2 2^((s - 1) / 16) samples and is
+// labelled with it, as the scalogram's axis: on lh (48 values, 57 scales) the
+// rows read 1, 1.0625, 1.125 ... 4.5 (not 1, 1.0614, 1.1228 ...).
+TEST_F(WaveletWindows, WaveletNumbersRowsCarryTheirScales)
+{
+    const std::vector<double> lh = tstest::rTestSeries(2);
+    ASSERT_EQ(lh.size(), 48u);
+    column(1, "lh", lh);
+    select(1, 1, 48);
+    auto* form = choose<TwaveletForm>(timeseries::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    const auto* r = form->result();
+    ASSERT_EQ(r->nscale, 57);
+    const auto* grid = control<ui::ResultGrid>(form, "Grid1");
+    ASSERT_EQ(grid->rowCount(), 58);
+    for (const bool linear : {false, true}) {
+        control<QCheckBox>(form, "linearCheck")->setChecked(linear);
+        ASSERT_TRUE(idle(form));
+        for (int s = 1; s <= 57; ++s) {
+            const double log2scale = 1.0 + (s - 1) / 16.0;
+            EXPECT_EQ(grid->cellText(0, s), base::formatGeneral(linear ? std::pow(2.0, log2scale) : log2scale, 6)) << s;
+        }
+    }
+    EXPECT_EQ(grid->cellText(0, 2), "2.08855");
+    EXPECT_EQ(grid->cellText(0, 57), "22.6274");
+    control<QCheckBox>(form, "linearCheck")->setChecked(false);
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(grid->cellText(0, 2), "1.0625");
+    EXPECT_EQ(grid->cellText(0, 3), "1.125");
+}
+
 TEST_F(WaveletWindows, WaveletCopyOfTheNumbersTab)
 {
     std::vector<double> values(1000);
