@@ -12,6 +12,7 @@
 #include "univariate/posthoc.h"
 #include "univariate/twosample.h"
 #include "numlib/teststat.h"
+#include "numlib/windowtext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,8 +251,11 @@ Oneway oneway(const Input& input, const Options& options, const base::ProgressCa
         const bool constant = allEqual(x);
         var[i] = constant ? 0.0 : numlib::varvec(x);
         if (var[i] == 0.0 && r.welchNA.empty())
-            r.welchNA = "sample " + input.names[static_cast<std::size_t>(i) - 1] +
-                        " has all values equal, and the test weights each sample by n / variance";
+            r.welchNA =
+                "sample " +
+                (static_cast<std::size_t>(i) <= input.names.size() ? input.names[static_cast<std::size_t>(i) - 1]
+                                                                   : std::to_string(i)) +
+                " has all values equal, and the test weights each sample by n / variance";
         r.n[i] = ni;
         r.means[i] = constant ? x[1] : numlib::meanvec(x);
         median[i] = numlib::medianvec(x);
@@ -558,7 +562,7 @@ std::string report(const Oneway& r)
     s += "<b>Welch <i>F</i> test in the case of unequal variances:</b> ";
     s += r.welchNA.empty() ? "<i>F</i>=" + num(r.welchF, 4) + ", df=" + num(r.welchDf, 4) +
                                  ", <i>p</i>=" + num(r.welchP, 4) + "<br><br>"
-                           : "not computed: " + r.welchNA + "<br><br>";
+                           : "not computed: " + numlib::reporttext(r.welchNA) + "<br><br>";
     s += "<b>Bayes factor:</b> " + numlib::formatfromlog(r.lnB, 4) + " (" + bayesphrase(r.lnB) + ")<br>";
     return s;
 }
