@@ -153,6 +153,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.e = pointCount(in, progress);
     const std::int32_t e = r.e;
     r.Nang = options.closed ? e : e - 2;
+    r.closed = options.closed;
     const std::int32_t Nang = r.Nang;
     r.arrr = TarrayDD(M + 1, Nang + 1);
     TarrayDD resampled(e + 1, 3);
@@ -209,10 +210,13 @@ void deformation(const Result& res, std::int32_t c, double s, bool eigenscale, T
     const std::int32_t Nang = res.Nang;
     const double d = res.d[at(c)];
     const double f = eigenscale ? (d > 0 ? std::sqrt(d) : 0.0) : 1.0;
-    x.assign(at(Nang) + 2, 0.0);
-    y.assign(at(Nang) + 2, 0.0);
+    // A closed outline's last step returns to the origin; an open curve turns
+    // at every angle and ends where its last step leads.
+    const std::int32_t points = res.closed ? Nang : Nang + 2;
+    x.assign(at(points) + 1 + (res.closed ? 1 : 0), 0.0);
+    y.assign(x.size(), 0.0);
     double theta = 0, px = 0, py = 0;
-    for (std::int32_t k = 1; k < Nang; ++k) {
+    for (std::int32_t k = 1; k < points; ++k) {
         if (k > 1)
             theta += intoPi(s * f * res.V[k - 1][c] + res.meanang[at(k - 1)]);
         px += std::cos(theta);
@@ -220,9 +224,6 @@ void deformation(const Result& res, std::int32_t c, double s, bool eigenscale, T
         x[at(k + 1)] = px;
         y[at(k + 1)] = py;
     }
-    // P_1 .. P_Nang, then back to the origin.
-    x[at(Nang) + 1] = 0;
-    y[at(Nang) + 1] = 0;
 }
 
 TarrayDD distances(const Result& res)

@@ -57,6 +57,7 @@ struct Result {
     std::int32_t M = 0;
     std::int32_t e = 0;       // interpolated points
     std::int32_t Nang = 0;    // angles per outline: e - 2, or e when closed
+    bool closed = false;      // the outlines were taken as closed
     TarrayDD arrr;            // [1..M][1..Nang] centred angles
     TarrayE meanang;          // [1..Nang] mean angles
     TarrayE d;                // [1..Nang] eigenvalues, descending
@@ -74,8 +75,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 double score(const Result& res, std::int32_t r, std::int32_t c, bool eigenscale);
 
 // The outline at score s along component c (its vector times sqrt(d[c])
-// with `eigenscale`): Nang unit steps from the origin turning by the angles,
-// then back to the origin; x, y [1..Nang + 1].
+// with `eigenscale`), unit steps from the origin turning by the angles.
+// Closed: Nang - 1 steps, then back to the origin; x, y [1..Nang + 1].
+// Open: Nang + 1 steps, turning by every angle; x, y [1..Nang + 2].
 void deformation(const Result& res, std::int32_t c, double s, bool eigenscale, TarrayE& x, TarrayE& y);
 
 // The spanning tree's distances: Euclidean between the centred angle rows.

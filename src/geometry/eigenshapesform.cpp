@@ -94,7 +94,10 @@ void TeigenshapesForm::columnsPlot2()
             TarrayE x, y;
             es::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
                             m_views.deform.eigenvalCheck->isChecked(), x, y);
-            geometry::outlines::addshape(g, x, y, m_result.Nang + 1);
+            if (m_result.closed)
+                geometry::outlines::addshape(g, x, y, m_result.Nang + 1);
+            else
+                geometry::outlines::addcurve(g, x, y);
         });
 }
 

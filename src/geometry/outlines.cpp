@@ -1,6 +1,7 @@
 #include "geometry/outlines.h"
 
 #include "base/messages.h"
+#include "graph/core/builders.h"
 #include "graph/core/scaling.h"
 #include "numlib/ellipfourier.h"
 
@@ -113,6 +114,13 @@ void addoutline(graph::grcontext& g, const TarrayE& a, const TarrayE& b, const T
 void addshape(graph::grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n)
 {
     g.grobjects.push_back(outlinePolygon(x, y, n));
+    graph::autoscale(g, true, true);
+    equalranges(g);
+}
+
+void addcurve(graph::grcontext& g, const TarrayE& x, const TarrayE& y)
+{
+    graph::addpolyline(g, x, y, 0, kOpaqueBlue, graph::DashStyle::Solid, false);
     graph::autoscale(g, true, true);
     equalranges(g);
 }

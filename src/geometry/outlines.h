@@ -74,6 +74,10 @@ void equalranges(graph::grcontext& g);
 // autoscaled and their ranges made equal.
 void addshape(graph::grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n);
 
+// An open curve through every point of x, y [1..n] (opaque blue, solid, not
+// filled), then both axes autoscaled and their ranges made equal.
+void addcurve(graph::grcontext& g, const TarrayE& x, const TarrayE& y);
+
 // The outline of harmonics 1..H (a, b, c, d from index 1) with the constants
 // A0, C0 at `points` equal phase steps as one outline Polygon, then both axes
 // autoscaled and their ranges made equal.

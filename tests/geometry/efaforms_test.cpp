@@ -401,8 +401,10 @@ TEST_F(EfaWindows, EigenshapesRefusalsResultsAndBusyState)
     EXPECT_EQ(f->graph3()->xscaleend, n);
     // Score 0 draws the mean shape whatever the component.
     control<QDoubleSpinBox>(f, "scoreSpin")->setValue(0);
+    // The outlines taken as open: an open curve turning at every angle.
     const auto mean = f->graph2()->grobjects[0].pointlistx;
-    EXPECT_EQ(mean.size(), static_cast<std::size_t>(r.Nang) + 1);
+    EXPECT_EQ(f->graph2()->grobjects[0].otyp, graph::otype::Polyline);
+    EXPECT_EQ(mean.size(), static_cast<std::size_t>(r.Nang) + 2);
     control<QComboBox>(f, "shapeCombo")->setCurrentIndex(5);
     EXPECT_EQ(f->graph2()->grobjects[0].pointlistx, mean);
     // The score table keeps the scaling it was filled with.
@@ -434,6 +436,14 @@ TEST_F(EfaWindows, EigenshapesRefusalsResultsAndBusyState)
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(f->result().numcomp, 3);
     EXPECT_EQ(summary->rowCount(), 4);
+
+    // Closed outlines: a polygon of Nang points and the origin.
+    control<QCheckBox>(f, "closedCheck")->setChecked(true);
+    control<QPushButton>(f, "recomputeButton")->click();
+    ASSERT_TRUE(idle(f));
+    EXPECT_EQ(f->result().Nang, f->result().e);
+    EXPECT_EQ(f->graph2()->grobjects[0].otyp, graph::otype::Polygon);
+    EXPECT_EQ(f->graph2()->grobjects[0].pointlistx.size(), static_cast<std::size_t>(f->result().Nang) + 1);
 }
 
 } // namespace efaforms_test

@@ -252,4 +252,43 @@ TEST(Eigenshapes, RoutinesAndDeformation)
     EXPECT_NE(x2, x);
 }
 
+TEST(Eigenshapes, OpenOutlinesDeformIntoOpenCurves)
+{
+    // Five half-ellipse arches from (-1, 0) over the top to (1, 0), of
+    // heights near 1: the mean shape is an open arch.
+    std::vector<std::vector<double>> arches;
+    const int n = 24;
+    for (int i = 0; i < 5; ++i) {
+        std::vector<double> v;
+        const double h = 1 + 0.02 * (i - 2);
+        for (int k = 0; k < n; ++k) {
+            const double t = std::numbers::pi * (1 - double(k) / (n - 1));
+            v.push_back(std::cos(t));
+            v.push_back(h * std::sin(t));
+        }
+        arches.push_back(v);
+    }
+    const es::Result r = es::compute(inputOf(arches), {});
+    ASSERT_EQ(r.error, "");
+    ASSERT_FALSE(r.closed);
+    ASSERT_EQ(r.Nang, r.e - 2);
+    TarrayE x, y;
+    es::deformation(r, 1, 0, false, x, y);
+    // e points: e - 1 unit steps with a turn at every one of the Nang angles.
+    ASSERT_EQ(x.size(), static_cast<std::size_t>(r.e) + 1);
+    TarrayDD pts(r.e + 1, 3), ang(2, r.Nang + 1);
+    for (int k = 1; k <= r.e; ++k) {
+        pts[k][1] = x[static_cast<std::size_t>(k)];
+        pts[k][2] = y[static_cast<std::size_t>(k)];
+    }
+    EXPECT_NEAR(es::outlinelength(pts, r.e), r.e - 1, 1e-12);
+    es::computephi(pts, ang, r.e, 1, r.Nang);
+    for (int k = 1; k <= r.Nang; ++k)
+        EXPECT_NEAR(ang[1][k], r.meanang[static_cast<std::size_t>(k)], 1e-12) << "angle " << k;
+    // The chord over the length is the arches' (2 / pi for a half circle),
+    // not 0 as for a curve closed back to its start.
+    const double chord = std::hypot(x[static_cast<std::size_t>(r.e)], y[static_cast<std::size_t>(r.e)]);
+    EXPECT_NEAR(chord / (r.e - 1), 2 / std::numbers::pi, 0.01);
+}
+
 } // namespace eigenshapes_test
