@@ -634,6 +634,65 @@ TEST(Axes, GoldenCrowdedNumbersAreThinned)
     EXPECT_EQ(std::distance(std::sregex_iterator(all.begin(), all.end(), number), std::sregex_iterator()), marks);
 }
 
+// The colour scale's numbers stand whole on the canvas, in the bitmap, the
+// SVG and the PDF alike: the right margin widens to the widest of them and
+// the plot area gives way.
+TEST(Axes, ColourScaleNumbersStayWholeOnTheCanvas)
+{
+    struct Case {
+        const char* name;
+        double lo, hi;
+        std::vector<std::string> numbers; // from the bottom
+        int margin;
+    } const cases[] = {
+        {"short numbers", 0, 7, {"0", "2.33", "4.67", "7"}, kRightMargin},
+        {"a tiny minimum", 8.765e-15, 1, {"8.76E-15", "0.333", "0.667", "1"}, 18 + 48 + 4},
+        {"tiny everywhere", 6.717e-32, 2e-31, {"6.72E-32", "1.11E-31", "1.56E-31", "2E-31"}, 18 + 48 + 4},
+        {"large and negative", -123456, 5e6, {"-1.23E5", "1.58E6", "3.29E6", "5E6"}, 18 + 42 + 4},
+    };
+    for (const Case& k : cases) {
+        const int W = 400;
+        grcontext g = ranged(0, 1, 0, 1, W);
+        g.colorscale = true;
+        g.colorscalemin = k.lo;
+        g.colorscalemax = k.hi;
+        std::vector<DrawnText> texts;
+        g.drawntexts = &texts;
+        RecordingCanvas c(W, 300);
+        ASSERT_EQ(drawgraph(g, c), DrawStatus::Complete) << k.name;
+        g.drawntexts = nullptr;
+        EXPECT_EQ(g.rightMargin, k.margin) << k.name;
+        EXPECT_EQ(g.width, W - g.leftMargin - k.margin) << k.name;
+        const std::string svg = drawsvg(g, c);
+        const std::string pdf = drawpdf(g, c);
+        for (const std::string& number : k.numbers) {
+            const auto t =
+                std::find_if(texts.begin(), texts.end(), [&](const DrawnText& d) { return d.text == number; });
+            ASSERT_NE(t, texts.end()) << k.name << ": " << number;
+            EXPECT_GT(t->left, W - g.rightMargin) << k.name << ": " << number;
+            EXPECT_LE(t->right, W) << k.name << ": " << number;
+            // The documents place the text where the bitmap does.
+            const std::string escaped = std::regex_replace(number, std::regex("\\."), "\\.");
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(svg, m, std::regex("<text x=\"([-0-9.E]+)\"[^>]*>" + escaped + "</text>")))
+                << k.name << ": " << number;
+            EXPECT_DOUBLE_EQ(std::stod(m[1]), t->left) << k.name << ": " << number;
+            ASSERT_TRUE(std::regex_search(pdf, m, std::regex("Tf ([-0-9.]+) [-0-9.]+ Td \\(" + escaped + "\\)Tj")))
+                << k.name << ": " << number;
+            EXPECT_NEAR(std::stod(m[1]), t->left, 1e-3) << k.name << ": " << number;
+        }
+    }
+    // No colour scale: the plain margin again.
+    grcontext g = ranged(0, 1, 0, 1);
+    g.colorscale = true;
+    g.colorscalemin = 8.765e-15;
+    RecordingCanvas c(400, 300);
+    drawgraph(g, c);
+    g.colorscale = false;
+    drawgraph(g, c);
+    EXPECT_EQ(g.rightMargin, kRightMargin);
+}
+
 // The left margin grows to the widest y number (or category label) and the
 // y title beside it, and only then; the numbers end 7 pixels left of the axis
 // and clear the title's box and the picture's edge; no axis text meets

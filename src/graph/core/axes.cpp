@@ -281,8 +281,9 @@ void ternarylabels(grcontext& g, Canvas& c)
     {
         const std::string& t = g.ternarylabel3;
         const double tw = c.textWidth(t), th = c.textHeight(t);
-        axistext(g, c, {W - 60, H - B, W - 60 + tw, H - B + th}, TextAlign::Leading, TextAlign::Leading, t,
-                 svgtextelement(g, W - 60, H - B + 3, black, "", xmlescape(t)), W - 60, B - 3);
+        axistext(g, c, {W - g.rightMargin, H - B, W - g.rightMargin + tw, H - B + th}, TextAlign::Leading,
+                 TextAlign::Leading, t, svgtextelement(g, W - g.rightMargin, H - B + 3, black, "", xmlescape(t)),
+                 W - g.rightMargin, B - 3);
     }
 }
 
@@ -439,7 +440,7 @@ int neededLeftMargin(const grcontext& g, Canvas& c)
     const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext;
     const double start = title.empty() ? kYLabelGap : kYTitleLeft + c.textHeight(title) + kYLabelGap;
     const double need = std::ceil(start + reach);
-    const int most = std::max(kLeftMargin, c.width() - kRightMargin - kMinPlotWidth);
+    const int most = std::max(kLeftMargin, c.width() - g.rightMargin - kMinPlotWidth);
     if (!(need > kLeftMargin))
         return kLeftMargin;
     return need < most ? static_cast<int>(need) : most;
@@ -474,12 +475,12 @@ void drawgrid(grcontext& g, Canvas& c)
         for (std::int64_t j = jfrom; j <= jto; ++j) {
             const double y = H - g.scaley * (static_cast<double>(j) * power - g.yscalestart) - B;
             const double L = g.leftMargin;
-            c.drawLine({L, y}, {W - 60, y}, 1);
+            c.drawLine({L, y}, {W - g.rightMargin, y}, 1);
             if (s != nullptr)
-                s->writeln(gridsvg(L, y, W - 60, y));
+                s->writeln(gridsvg(L, y, W - g.rightMargin, y));
             if (p != nullptr) {
                 std::string piece = "[5] 0 d 0.75 w 0.5 0.5 0.5 RG ";
-                pdftokens(piece, L, H - y, "m", W - 60, H - y, "l", "S");
+                pdftokens(piece, L, H - y, "m", W - g.rightMargin, H - y, "l", "S");
                 p->add(piece);
             }
         }
@@ -506,9 +507,9 @@ void drawsecondscale(grcontext& g, Canvas& c)
     if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi))
         return;
     if (top)
-        axisline(g, c, g.leftMargin, kTopMargin, W - kRightMargin, kTopMargin);
+        axisline(g, c, g.leftMargin, kTopMargin, W - g.rightMargin, kTopMargin);
     else
-        axisline(g, c, W - kRightMargin, kTopMargin, W - kRightMargin, H - g.bottomMargin);
+        axisline(g, c, W - g.rightMargin, kTopMargin, W - g.rightMargin, H - g.bottomMargin);
     const int minor = top ? g.mintick : g.mintick2;
     const NiceTicks t = niceticks(lo, hi, minor);
     foreachtick(t, minor, [&](double v) {
@@ -525,7 +526,7 @@ void drawsecondscale(grcontext& g, Canvas& c)
                      px - tw / 2, H - kTopMargin + 9);
         } else {
             const double py = H - g.scaley * (v / f - g.yscalestart) - g.bottomMargin;
-            const double x = W - kRightMargin;
+            const double x = W - g.rightMargin;
             axisline(g, c, x, py, x + 5, py);
             axistext(g, c, {x + 7, py - th / 2, x + 7 + tw, py + th / 2}, TextAlign::Leading, TextAlign::Center, text,
                      svgtextelement(g, x + 8, py + 4, kStartBlack, "", text), x + 7, H - py - 4);
@@ -599,9 +600,9 @@ void drawaxes(grcontext& g, Canvas& c)
     // Axis lines.
     if (g.centerAx) {
         c.drawLine({x0, 70}, {x0, H - B}, 1);
-        c.drawLine({L, y0}, {W - 60, y0}, 1);
+        c.drawLine({L, y0}, {W - g.rightMargin, y0}, 1);
         if (SvgWriter* s = svgout(g)) {
-            for (const RectF& l : {RectF{x0, 70, x0, H - B}, RectF{L, y0, W - 60, y0}}) {
+            for (const RectF& l : {RectF{x0, 70, x0, H - B}, RectF{L, y0, W - g.rightMargin, y0}}) {
                 std::string e = svglinestart(l.left, l.top, l.right, l.bottom);
                 e += " stroke-width=\"1\" stroke=\"black\"/>";
                 s->writeln(e);
@@ -609,14 +610,14 @@ void drawaxes(grcontext& g, Canvas& c)
         }
         if (PdfWriter* p = pdfout(g)) {
             std::string piece = "0 0 0 RG 1 w ";
-            pdftokens(piece, x0, H - 70, "m", x0, B, "l", L, H - y0, "m", W - 60, H - y0, "l", "S");
+            pdftokens(piece, x0, H - 70, "m", x0, B, "l", L, H - y0, "m", W - g.rightMargin, H - y0, "l", "S");
             p->add(piece);
         }
     } else if (!g.frame) {
         if (!g.novertaxis)
             axisline(g, c, L, 70, L, H - B);
         if (!g.nohorizaxis)
-            axisline(g, c, L, H - B, W - 60, H - B);
+            axisline(g, c, L, H - B, W - g.rightMargin, H - B);
     }
 
     // x category labels.

@@ -265,12 +265,14 @@ DrawStatus drawon(grcontext& g, Canvas& c, TextLogCanvas* log)
     // category labels from its height. A new width can widen a range of an
     // equal-aspect graph, and so its numbers: a few rounds settle it.
     for (int round = 0; round < 3; ++round) {
+        const int right = neededRightMargin(g, c);
         const int left = neededLeftMargin(g, c);
         const int bottom = neededBottomMargin(g, c);
-        if (left == g.leftMargin && bottom == g.bottomMargin)
+        if (left == g.leftMargin && bottom == g.bottomMargin && right == g.rightMargin)
             break;
         g.leftMargin = left;
         g.bottomMargin = bottom;
+        g.rightMargin = right;
         setscale(g);
     }
 
@@ -280,7 +282,7 @@ DrawStatus drawon(grcontext& g, Canvas& c, TextLogCanvas* log)
         pdfbegin(g, W, H, matrices);
 
     const RectF plot{static_cast<double>(g.leftMargin), static_cast<double>(kTopMargin),
-                     static_cast<double>(W - kRightMargin), static_cast<double>(H - g.bottomMargin)};
+                     static_cast<double>(W - g.rightMargin), static_cast<double>(H - g.bottomMargin)};
     RectF clip{0, 0, static_cast<double>(W), static_cast<double>(H)};
     if (g.frame) {
         c.setStroke(kBlack, 1, DashStyle::Solid);
@@ -672,7 +674,7 @@ void placelabels(grcontext& g, Canvas& c)
     // Labels stay inside the plot area, where the drawer shows them, clear of
     // the axes and their numbers outside it.
     const RectF area{static_cast<double>(g.leftMargin), static_cast<double>(kTopMargin),
-                     static_cast<double>(W - kRightMargin), static_cast<double>(H - g.bottomMargin)};
+                     static_cast<double>(W - g.rightMargin), static_cast<double>(H - g.bottomMargin)};
     // Inside the ranges the anchor lies in the plot area; the bound only
     // keeps a scale left stale by the caller from giving absurd pixels.
     constexpr double kFar = 1e6;

@@ -105,8 +105,10 @@ inline constexpr std::uint32_t kDefaultFrameColor = 0xFFADD8E6u;
 
 // Plot-area margins in pixels: the plot area runs from (60, 70) to (W - 60, H - 70).
 // The left margin grows beyond kLeftMargin when the y tick labels and title need
-// more room (grcontext::leftMargin), the bottom margin beyond kBottomMargin when
-// rotated x category labels or a large font do (grcontext::bottomMargin).
+// more room (grcontext::leftMargin), the right margin beyond kRightMargin when
+// the colour scale's numbers do (grcontext::rightMargin), the bottom margin
+// beyond kBottomMargin when rotated x category labels or a large font do
+// (grcontext::bottomMargin).
 inline constexpr int kLeftMargin = 60;
 inline constexpr int kTopMargin = 70;
 inline constexpr int kRightMargin = 60;
@@ -250,6 +252,9 @@ struct grcontext {
     // Left margin of the plot area in pixels: kLeftMargin, or the room the y
     // tick labels and the y title need (set by drawgraph, used by setscale).
     int leftMargin = kLeftMargin;
+    // Right margin of the plot area in pixels: kRightMargin, or the room the
+    // colour scale's numbers need (set by drawgraph, used by setscale).
+    int rightMargin = kRightMargin;
     // When set, each drawing appends the texts it draws (for checking the
     // layout). Not owned; not copied by copygraph.
     std::vector<DrawnText>* drawntexts = nullptr;

@@ -1,13 +1,48 @@
 #include "graph/core/legend.h"
 
 #include "base/format.h"
+#include "graph/core/axes.h"
 #include "graph/core/colormaps.h"
 #include "graph/core/output.h"
 #include "graph/core/texts.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace graph {
+
+namespace {
+
+// Bar and numbers of the colour scale from the plot area's right edge.
+constexpr double kBarLeft = 5, kBarRight = 15, kScaleTextLeft = 18, kScaleTextPad = 4;
+
+// The four numbers of the colour scale, from the bottom.
+std::array<std::string, 4> colorscaletexts(const grcontext& g)
+{
+    const double lo = g.colorscalemin, hi = g.colorscalemax;
+    const double values[4] = {lo, (2 * lo + hi) / 3, (lo + 2 * hi) / 3, hi};
+    std::array<std::string, 4> texts;
+    for (int k = 0; k < 4; ++k)
+        texts[static_cast<std::size_t>(k)] = base::formatGeneral(values[k], 3, 0, '.');
+    return texts;
+}
+
+} // namespace
+
+int neededRightMargin(const grcontext& g, Canvas& c)
+{
+    if (!g.colorscale)
+        return kRightMargin;
+    double widest = 0;
+    for (const std::string& text : colorscaletexts(g))
+        widest = std::max(widest, c.textWidth(text));
+    const double need = std::ceil(kScaleTextLeft + widest + kScaleTextPad);
+    const int most = std::max(kRightMargin, c.width() - g.leftMargin - kMinPlotWidth);
+    if (!(need > kRightMargin))
+        return kRightMargin;
+    return need < most ? static_cast<int>(need) : most;
+}
 
 void drawcolorscale(grcontext& g, Canvas& c)
 {
@@ -17,19 +52,21 @@ void drawcolorscale(grcontext& g, Canvas& c)
     const double L = (H - 140) / 3;
     const double bottom = (L + H) / 2;
     const double lo = g.colorscalemin, hi = g.colorscalemax;
+    const double edge = W - g.rightMargin;
+    const double tx = edge + kScaleTextLeft, bx0 = edge + kBarLeft, bx1 = edge + kBarRight;
     const std::string fill = "fill=\"" + svgrgb(kBlack) + "\" ";
-    const double values[4] = {lo, (2 * lo + hi) / 3, (lo + 2 * hi) / 3, hi};
+    const std::array<std::string, 4> texts = colorscaletexts(g);
     double th = 0;
     for (int k = 0; k < 4; ++k) {
-        const std::string text = base::formatGeneral(values[k], 3, 0, '.');
+        const std::string& text = texts[static_cast<std::size_t>(k)];
         if (k == 0)
             th = c.textHeight(text);
         const double tw = c.textWidth(text);
         const double y = bottom - k * L / 3;
-        c.fillText({W - 42, y - th / 2, W - 42 + tw, y + th / 2}, text, TextAlign::Leading, TextAlign::Center, 1);
+        c.fillText({tx, y - th / 2, tx + tw, y + th / 2}, text, TextAlign::Leading, TextAlign::Center, 1);
         if (SvgWriter* s = svgout(g))
-            s->writeln(svgtextelement(g, W - 42, y + 3, fill, " text-anchor=\"leading\"", text));
-        pdfputtext(g, text, W - 42, H - y - 3, kBlack, g.fontsize);
+            s->writeln(svgtextelement(g, tx, y + 3, fill, " text-anchor=\"leading\"", text));
+        pdfputtext(g, text, tx, H - y - 3, kBlack, g.fontsize);
     }
     SvgWriter* s = svgout(g);
     PdfWriter* p = pdfout(g);
@@ -38,15 +75,15 @@ void drawcolorscale(grcontext& g, Canvas& c)
         const std::uint32_t colour = colormap(g, lo + (hi - lo) * (i - 1) / L);
         const double y = bottom - i;
         c.setStrokeColor(colour);
-        c.drawLine({W - 55, y}, {W - 45, y}, 1);
+        c.drawLine({bx0, y}, {bx1, y}, 1);
         if (s != nullptr) {
-            std::string e = svglinestart(W - 55, y, W - 45, y);
+            std::string e = svglinestart(bx0, y, bx1, y);
             e += " stroke-width=\"2.2\" stroke=\"" + svgrgb(colour) + "\"/>";
             s->writeln(e);
         }
         if (p != nullptr) {
             std::string piece = pdfrgb(colour) + " RG 2.0 w ";
-            pdftokens(piece, W - 55, H - y, "m", W - 45, H - y, "l", "S");
+            pdftokens(piece, bx0, H - y, "m", bx1, H - y, "l", "S");
             p->add(piece);
         }
     }

@@ -127,7 +127,7 @@ bool matrixgeometry(const grcontext& g, const grobject& o, int W, int H, MatrixG
     if (!(Rv > L) || !(Bv > T))
         return false;
     const double left = g.leftMargin + dL, top = kTopMargin + dT;
-    const double right = W - kRightMargin - dR, bottom = H - g.bottomMargin - dB;
+    const double right = W - g.rightMargin - dR, bottom = H - g.bottomMargin - dB;
     if (!(right > left) || !(bottom > top))
         return false;
     m.L = L;
@@ -247,7 +247,7 @@ void paintmatrix(grcontext& g, int index, Canvas& c)
     c.composeMatrix(picture, composition);
 
     const int number = imagenumber(g, index);
-    const double width = W - g.leftMargin - kRightMargin - m.dL - m.dR;
+    const double width = W - g.leftMargin - g.rightMargin - m.dL - m.dR;
     const double height = H - kTopMargin - g.bottomMargin - m.dT - m.dB;
     if (SvgWriter* s = svgout(g)) {
         ArgbPicture part(m.pw, m.ph);

@@ -505,7 +505,7 @@ namespace {
 std::string plotRectNumbers(const grcontext& g, int W, int H)
 {
     return std::to_string(g.leftMargin) + " " + std::to_string(g.bottomMargin) + " " +
-           std::to_string(W - g.leftMargin - kRightMargin) + " " + std::to_string(H - kTopMargin - g.bottomMargin);
+           std::to_string(W - g.leftMargin - g.rightMargin) + " " + std::to_string(H - kTopMargin - g.bottomMargin);
 }
 
 } // namespace
@@ -522,7 +522,7 @@ void svgbegin(grcontext& g, int W, int H)
     s->writeln("<defs>");
     s->writeln("  <clipPath id=\"cliprect\">");
     s->writeln("    <rect x=\"" + std::to_string(g.leftMargin) + "\" y=\"" + std::to_string(kTopMargin) +
-               "\" width=\"" + std::to_string(W - g.leftMargin - kRightMargin) + "\" height=\"" +
+               "\" width=\"" + std::to_string(W - g.leftMargin - g.rightMargin) + "\" height=\"" +
                std::to_string(H - kTopMargin - g.bottomMargin) + "\" />");
     s->writeln("  </clipPath>");
     s->writeln("</defs>");
@@ -533,7 +533,7 @@ void svgframe(grcontext& g, int W, int H)
     SvgWriter* s = svgout(g);
     if (s == nullptr)
         return;
-    s->writeln("<rect width=\"" + std::to_string(W - g.leftMargin - kRightMargin) + "\" height=\"" +
+    s->writeln("<rect width=\"" + std::to_string(W - g.leftMargin - g.rightMargin) + "\" height=\"" +
                std::to_string(H - kTopMargin - g.bottomMargin) + "\" x=\"" + std::to_string(g.leftMargin) + "\" y=\"" +
                std::to_string(kTopMargin) + "\" stroke=\"black\" fill=\"" +
                (g.blue ? svgrgb(g.framecol) : std::string("none")) + "\"/>");

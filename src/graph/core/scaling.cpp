@@ -11,7 +11,7 @@ namespace graph {
 
 void setscale(grcontext& g)
 {
-    g.width = g.bitmapwidth - (g.leftMargin + kRightMargin);
+    g.width = g.bitmapwidth - (g.leftMargin + g.rightMargin);
     g.height = g.bitmapheight - (kTopMargin + g.bottomMargin);
     if (g.width <= 0)
         g.width = 1;

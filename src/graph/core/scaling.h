@@ -2,8 +2,9 @@
 // World-to-pixel mapping of a graph, automatic ranges, range tests and clipping.
 //
 // A bitmap of W x H pixels has its plot area from (60, 70) to (W - 60, H - 70),
-// from leftMargin when the y tick labels need more room and to H - bottomMargin
-// when rotated x category labels do.
+// from leftMargin when the y tick labels need more room, to W - rightMargin
+// when the colour scale's numbers do and to H - bottomMargin when rotated x
+// category labels do.
 // On a log axis the ranges hold log10 values and every drawer replaces a world
 // coordinate c by logfloor(c) before any test or conversion.
 
@@ -11,7 +12,7 @@
 
 namespace graph {
 
-// Sets the plot-area size (W - 60 - leftMargin by H - 70 - bottomMargin, each at least 1) and the pixels
+// Sets the plot-area size (W - rightMargin - leftMargin by H - 70 - bottomMargin, each at least 1) and the pixels
 // per unit of each axis; an axis whose two ends are equal keeps its scale. Then
 // calls the context's scale hook.
 void setscale(grcontext& g);

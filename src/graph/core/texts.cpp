@@ -111,10 +111,11 @@ void paintcategory(grcontext& g, int index, Canvas& c, bool top)
     const double i = o.x1, n = o.x2;
     double x, y;
     if (top) {
-        x = i * (c.width() - g.leftMargin - 60.0) / (n + 1) + g.leftMargin - 2 - (h / 2) * std::sin(th);
+        x = i * (c.width() - g.leftMargin - static_cast<double>(g.rightMargin)) / (n + 1) + g.leftMargin - 2 -
+            (h / 2) * std::sin(th);
         y = 64 - h * std::cos(th) / 2;
     } else {
-        x = c.width() - 60 + h * std::cos(th) / 2;
+        x = c.width() - g.rightMargin + h * std::cos(th) / 2;
         y = i * (c.height() - 140.0) / (n + 1) + 62 + (h / 2) * std::sin(th);
     }
     if (!std::isfinite(x) || !std::isfinite(y))
