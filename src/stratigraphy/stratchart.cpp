@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace stratigraphy::stratchart {
 
@@ -557,6 +558,40 @@ void Renderer::valueRange(Panel& panel, bool resetscale) const
     take(panel.xendText, panel.xend, hi);
 }
 
+void Renderer::valueTicks(double startx, double w, double xstart, double xend, double vmin, double vstep, double vmax,
+                          int decimals)
+{
+    const double H = m_chart.chartheight;
+    const double axisY = H - m_chart.botmargin;
+    // Each panel's labels keep to its width shifted half the gap between
+    // panels to the left, so neighbours' end labels never meet; a label that
+    // would run into the one before it is left out (its tick stays).
+    constexpr double kGap = 4;
+    const double bandLeft = startx - 10, bandRight = startx + w - 10;
+    const double tolerance = 1e-9 * vstep;
+    double lastRight = -std::numeric_limits<double>::infinity();
+    for (int k = 0; k <= kMaxValueTicks; ++k) {
+        double o = vmin + k * vstep;
+        if (o > vmax + tolerance)
+            break;
+        if (o < xstart - tolerance || o > xend + tolerance)
+            continue;
+        if (std::fabs(o) < tolerance)
+            o = 0;
+        const double p = startx + (o - xstart) * (w - 20) / (xend - xstart);
+        frameline(p, axisY, p, axisY + 5);
+        const std::string label = base::formatFixedSignificant(o, 7, decimals, '.');
+        const double tw = m_canvas.textWidth(label);
+        const double th = m_canvas.textHeight(label);
+        const double left = std::max(bandLeft, std::min(p - tw / 2, bandRight - tw));
+        if (left < lastRight + kGap)
+            continue;
+        lastRight = left + tw;
+        frametext(label, {left, axisY + 7, left + tw, axisY + 7 + th}, graph::TextAlign::Center,
+                  graph::TextAlign::Leading, left + tw / 2, axisY + 14, "middle", left, m_chart.botmargin - 14);
+    }
+}
+
 bool Renderer::redrawgraph(int g, double startx, bool resetscale)
 {
     Chart& c = m_chart;
@@ -629,21 +664,8 @@ bool Renderer::redrawgraph(int g, double startx, bool resetscale)
         int fault = 0;
         int decimals = 0;
         SCALE(panel.xstart, panel.xend, 5, vmin, vstep, vmax, fault, decimals);
-        if (fault == 0 && vstep > 0) {
-            int count = 0;
-            for (double o = vmin; o < vmax && count <= 7; o += vstep, ++count) {
-                if (o < panel.xstart || o > panel.xend)
-                    continue;
-                const double p = startx + (o - panel.xstart) * (w - 20) / (panel.xend - panel.xstart);
-                frameline(p, H - c.botmargin, p, H - c.botmargin + 5);
-                const std::string label = base::formatFixedSignificant(o, 7, decimals, '.');
-                const double tw = m_canvas.textWidth(label);
-                const double th = m_canvas.textHeight(label);
-                frametext(label, {p - tw / 2, H - c.botmargin + 7, p + tw / 2, H - c.botmargin + 7 + th},
-                          graph::TextAlign::Center, graph::TextAlign::Leading, p, H - c.botmargin + 14, "middle",
-                          p - tw / 2, c.botmargin - 14);
-            }
-        }
+        if (fault == 0 && vstep > 0)
+            valueTicks(startx, w, panel.xstart, panel.xend, vmin, vstep, vmax, decimals);
     }
 
     // The level array in ascending order with the row each level came from.

@@ -216,6 +216,12 @@ private:
     void beginDocument();
     void endDocument();
     void valueRange(Panel& panel, bool resetscale) const;
+    // The value axis's ticks vmin, vmin + vstep, ... up to vmax that lie in
+    // xstart..xend, the end included, each labelled where its label has room.
+    void valueTicks(double startx, double w, double xstart, double xend, double vmin, double vstep, double vmax,
+                    int decimals);
+    // Ticks of a value axis at most (a bound, should a step be lost in its values).
+    static constexpr int kMaxValueTicks = 12;
 
     Chart& m_chart;
     const numlib::Tcolumns* m_columns;

@@ -185,6 +185,46 @@ TEST_F(ChartFrame, FrameOnTheCanvasForHeightsAndDepths)
     }
 }
 
+TEST_F(ChartFrame, ValueLabelsKeepApartAndTheEndIsLabelled)
+{
+    // Ticks 0, 7.5, ... 30 every 20 pixels under labels 24 pixels wide: every
+    // tick is drawn, the labels that would run into the one before are left
+    // out, and the end value is labelled inside the panel.
+    chart.graphs[0].xendText = "30";
+    chart.graphs.push_back(chart.graphs[0]);
+    chart.chartwidth = chart.widthOfPanels();
+    RecordingCanvas canvas(chart.chartwidth, 200);
+    graph::SvgWriter svg;
+    Renderer(chart, &columns, canvas, {&svg, nullptr}).redrawchart(false);
+    static const std::regex text("fillText ([-0-9.]+) 167 ([-0-9.]+) 180 \"([^\"]*)\"");
+    for (const double startx : {50.0, 150.0}) {
+        SCOPED_TRACE(startx);
+        std::vector<std::string> labels;
+        double lastRight = -1e9;
+        for (const std::string& t : canvas.matching("fillText")) {
+            std::smatch m;
+            if (!std::regex_search(t, m, text) || std::stod(m[1]) < startx - 10 || std::stod(m[1]) >= startx + 90)
+                continue;
+            const double left = std::stod(m[1]), right = std::stod(m[2]);
+            EXPECT_GE(left, lastRight + 4) << m[3];
+            EXPECT_LE(right, startx + 90) << m[3];
+            lastRight = right;
+            labels.push_back(m[3]);
+        }
+        EXPECT_EQ(labels, (std::vector<std::string>{"0.0", "15.0", "30.0"}));
+        for (const double p : {0.0, 20.0, 40.0, 60.0, 80.0})
+            EXPECT_EQ(canvas.count("drawLine " + base::formatGeneral(startx + p, 15) + " 160 " +
+                                   base::formatGeneral(startx + p, 15) + " 165 "),
+                      1);
+    }
+    // The SVG places the labels where the bitmap does: "30.0" ends 10 pixels
+    // before the next panel, its middle 2 pixels left of its tick.
+    EXPECT_NE(svg.text().find("<text x=\"128\" y=\"174\" font-size=\"9\" text-anchor=\"middle\" fill=\"black\" "
+                              "font-family=\"Arial\">30.0</text>"),
+              std::string::npos)
+        << svg.text();
+}
+
 TEST_F(ChartFrame, ResetTakesTheRangeFromTheData)
 {
     RecordingCanvas canvas(160, 200);
