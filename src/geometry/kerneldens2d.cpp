@@ -42,6 +42,17 @@ std::optional<double> readradius(const std::string& text)
     return r;
 }
 
+void openRegion(Input& in)
+{
+    if (in.arrM < 1)
+        return;
+    for (std::int32_t j = 2; j <= in.arrM; ++j)
+        if (in.arrx[j] != in.arrx[1] || in.arry[j] != in.arry[1])
+            return;
+    const double h = 3 * in.radius;
+    in.region = {in.arrx[1] - h, in.arrx[1] + h, in.arry[1] - h, in.arry[1] + h};
+}
+
 bool kerneldens(TarrayDD& grd, std::int32_t M, std::int32_t N, const Input& in, const base::ProgressCallback& progress)
 {
     grd = TarrayDD(M + 1, N + 1);

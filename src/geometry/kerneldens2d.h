@@ -38,6 +38,11 @@ struct Input {
     Kernel kernel = Kernel::gaussian;
 };
 
+// Points that all coincide span no square: the region becomes the square of
+// side 6 radius centred on them, where a Gaussian kernel keeps all but a
+// fraction of its weight and the others all of it. Other points keep theirs.
+void openRegion(Input& in);
+
 // grd[1..M][1..N] (sized here): node (k, i) at x = minx + (i - 1) (maxx - minx) / (N - 1),
 // y = miny + (M - k) (maxy - miny) / (M - 1), the kernel sum over pi r^2.
 // Rows are spread over threads in blocks of 20 (identical values);

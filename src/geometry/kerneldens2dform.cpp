@@ -133,6 +133,7 @@ bool Tkerneldens2dForm::computeButtonClick()
             Job job{m_input, rowNumberBox->value(), columnNumberBox->value()};
             job.in.radius = *radius;
             job.in.kernel = static_cast<kd::Kernel>(functionCombo->currentIndex());
+            kd::openRegion(job.in);
             return job;
         }),
         [](const Job& job, const base::ProgressCallback& progress) {

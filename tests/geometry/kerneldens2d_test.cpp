@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace kerneldens2d_test {
 
 namespace kd = geometry::kerneldens2d;
@@ -54,6 +57,48 @@ TEST(KernelDensity, SquareRegionAndRadius)
     for (const char* text : {"abc", "-1", "0", ""})
         EXPECT_FALSE(kd::readradius(text).has_value()) << text;
     EXPECT_EQ(kd::readradius("2.5"), 2.5);
+}
+
+// Points that all coincide: the map opens to 6 radii around them, the
+// peak at its centre; points that differ keep their square.
+TEST(KernelDensity, CoincidingPointsOpenTheRegion)
+{
+    kd::Input in;
+    in.arrx = {0, 2, 2, 2};
+    in.arry = {0, 5, 5, 5};
+    in.arrM = 3;
+    kd::boundgridding(in.arrx, in.arry, in.arrM, in.region.minx, in.region.maxx, in.region.miny, in.region.maxy);
+    EXPECT_EQ(in.region.maxx, in.region.minx);
+    in.radius = 0.5;
+    kd::openRegion(in);
+    EXPECT_DOUBLE_EQ(in.region.minx, 0.5);
+    EXPECT_DOUBLE_EQ(in.region.maxx, 3.5);
+    EXPECT_DOUBLE_EQ(in.region.miny, 3.5);
+    EXPECT_DOUBLE_EQ(in.region.maxy, 6.5);
+    TarrayDD grd;
+    ASSERT_TRUE(kd::kerneldens(grd, 11, 11, in));
+    // Three Gaussians on the node (2, 5): 3 / (pi r^2); at the corners 3 r
+    // away in x and y, exp(-9) of it.
+    EXPECT_NEAR(grd[6][6], 3 / (std::numbers::pi * 0.25), 1e-12);
+    EXPECT_NEAR(grd[1][1], 3 * std::exp(-9.0) / (std::numbers::pi * 0.25), 1e-15);
+    graph::grcontext g;
+    kd::Look look;
+    look.groups.assign(4, 1);
+    look.colours.assign(4, 0xFF000000);
+    numlib::convexhull(in.arrx, in.arry, look.hullx, look.hully);
+    kd::columnsPlot(g, grd, in, look, {});
+    EXPECT_LT(g.xscalestart, g.xscaleend);
+    EXPECT_LT(g.yscalestart, g.yscaleend);
+    EXPECT_LT(g.colorscalemin, g.colorscalemax);
+    // A second radius opens its own square; points that differ keep theirs.
+    in.radius = 2;
+    kd::openRegion(in);
+    EXPECT_DOUBLE_EQ(in.region.maxx - in.region.minx, 12);
+    in.arrx[3] = 2.5;
+    const kd::Region before = in.region;
+    kd::openRegion(in);
+    EXPECT_EQ(in.region.minx, before.minx);
+    EXPECT_EQ(in.region.maxy, before.maxy);
 }
 
 // The image and contours reach half a node spacing beyond the region, so each

@@ -98,6 +98,23 @@ TEST_F(KernelWindow, ComputeRadiusAndRedraws)
     ASSERT_TRUE(f->computeButtonClick());
     ASSERT_TRUE(idle(f));
     EXPECT_EQ(f->input().arrM, 5);
+
+    // Points that all coincide: no radius proposed; with one typed the map
+    // opens around them and draws.
+    column(6, "x3", std::vector<double>{3, 3, 3});
+    column(7, "y3", std::vector<double>{4, 4, 4});
+    select(6, 2, 3);
+    f->execute();
+    EXPECT_EQ(f->radiusEdit->text(), "0");
+    f->radiusEdit->setText("1");
+    ASSERT_TRUE(f->computeButtonClick());
+    ASSERT_TRUE(idle(f));
+    const graph::grcontext& g = *f->graph();
+    EXPECT_EQ(g.xscalestart, 0);
+    EXPECT_EQ(g.xscaleend, 6);
+    EXPECT_EQ(g.yscalestart, 1);
+    EXPECT_EQ(g.yscaleend, 7);
+    EXPECT_LT(g.colorscalemin, g.colorscalemax);
 }
 
 } // namespace kerneldens2dform_test
