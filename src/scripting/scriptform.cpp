@@ -16,11 +16,13 @@
 #include "scripting/parser.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -29,6 +31,7 @@
 #include <array>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace scripting {
 
@@ -415,6 +418,7 @@ bool TscriptForm::loadScript(const QString& path)
     for (std::size_t i = 0; i < lines.size(); ++i)
         joined += (i ? "\n" : "") + lines[i];
     Memo1->setPlainText(QString::fromStdString(joined));
+    Memo1->document()->setModified(false);
     return true;
 }
 
@@ -426,6 +430,7 @@ bool TscriptForm::saveScript(const QString& path)
         ui::Dialogs::error("Could not write " + path + ": " + QString::fromStdString(failure->reason));
         return false;
     }
+    Memo1->document()->setModified(false);
     return true;
 }
 
@@ -466,6 +471,15 @@ void TscriptForm::closeSpeedButtonClick()
     close();
 }
 
+void TscriptForm::closeEvent(QCloseEvent* event)
+{
+    if (Memo1->document()->isModified() && !ui::Dialogs::confirm(kUnsavedScriptQuestion)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void TscriptForm::helpSpeedButtonClick()
 {
     auto* help = new ui::ThelpForm(this);
@@ -476,29 +490,36 @@ void TscriptForm::placeOutput(TscriptoutputForm& out) const
 {
     // An output window over the editor goes where it hides the least of it:
     // beside it to the right, else to the left, else below or above, each
-    // moved inside the screen; covering the buttons (the Stop) counts before
-    // covering the rest. One that covers nothing of the editor stays.
+    // moved inside the screen. Where every place covers some of the editor,
+    // the places against the screen's edges and corners are weighed too:
+    // covering the buttons (the Stop) counts first, then covering the text,
+    // then the rest of the editor. One that covers nothing of the editor stays.
     const QRect editor = frameGeometry();
     if (!isVisible() || !out.frameGeometry().intersects(editor))
         return;
     const QRect buttons(Panel1->mapToGlobal(QPoint(0, 0)), Panel1->size());
+    const QRect text(Memo1->mapToGlobal(QPoint(0, 0)), Memo1->size());
     const QRect area = ui::availableArea(this);
     const QSize size = out.frameGeometry().size();
-    const QRect places[] = {
+    std::vector<QRect> places = {
         QRect(QPoint(editor.right() + 1, editor.top()), size),
         QRect(QPoint(editor.left() - size.width(), editor.top()), size),
         QRect(QPoint(editor.left(), editor.bottom() + 1), size),
         QRect(QPoint(editor.left(), editor.top() - size.height()), size),
     };
+    for (const int x : {area.left(), editor.left() - size.width(), editor.right() + 1, area.right() + 1 - size.width()})
+        for (const int y :
+             {area.top(), editor.top() - size.height(), editor.bottom() + 1, area.bottom() + 1 - size.height()})
+            places.emplace_back(QPoint(x, y), size);
     const auto covered = [](const QRect& a, const QRect& b) {
         const QRect common = a.intersected(b);
         return common.isEmpty() ? qint64{0} : qint64{common.width()} * common.height();
     };
-    std::optional<std::pair<qint64, qint64>> least;
+    std::optional<std::array<qint64, 3>> least;
     QPoint best;
     for (const QRect& place : places) {
         const QRect fitted = ui::fitInside(place, area);
-        const std::pair cost{covered(fitted, buttons), covered(fitted, editor)};
+        const std::array cost{covered(fitted, buttons), covered(fitted, text), covered(fitted, editor)};
         if (!least || cost < *least) {
             least = cost;
             best = fitted.topLeft();

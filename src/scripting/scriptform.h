@@ -33,6 +33,8 @@ class TscriptForm : public QWidget {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Scripting", "script.html", {586, 440}};
+    static constexpr const char* kUnsavedScriptQuestion =
+        "The script has unsaved changes. Do you really want to close the editor?";
     explicit TscriptForm(QWidget* parent = nullptr);
     ~TscriptForm() override;
 
@@ -97,6 +99,10 @@ public:
     // Loads and saves script files by the text-file rule (false with the message shown).
     bool loadScript(const QString& path);
     bool saveScript(const QString& path);
+
+protected:
+    // A script changed since it was opened or saved is asked about first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void registerAll();

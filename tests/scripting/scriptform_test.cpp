@@ -133,6 +133,41 @@ TEST_F(ScriptRun, CloseKeepsTheText)
     EXPECT_EQ(form->Memo1->toPlainText(), "textout(1);   ");
 }
 
+// A script changed since it was opened or saved is asked about when the
+// editor closes; No keeps it open, Yes closes it with the text kept.
+TEST_F(ScriptRun, ClosingAnUnsavedScriptAsks)
+{
+    testutil::TempDir dir("unsavedscript");
+    form->execute();
+    form->Memo1->setPlainText("textout(1);");
+    form->Memo1->moveCursor(QTextCursor::End);
+    form->Memo1->insertPlainText("\ntextout(2);");
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    form->closeSpeedButtonClick();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Confirmation).last(), TscriptForm::kUnsavedScriptQuestion);
+    // The window's own close button asks the same.
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    dialogs.expect(ui::DialogKind::Confirmation, true);
+    form->closeSpeedButtonClick();
+    EXPECT_FALSE(form->isVisible());
+    form->execute();
+    EXPECT_EQ(form->Memo1->toPlainText(), "textout(1);\ntextout(2);");
+    // Saved, or just opened: no question.
+    dialogs.expect(ui::DialogKind::SaveFile, true, QString::fromStdString(dir.file("u.pas")));
+    form->saveSpeedButtonClick();
+    form->closeSpeedButtonClick();
+    EXPECT_FALSE(form->isVisible());
+    form->execute();
+    form->Memo1->insertPlainText("x");
+    ASSERT_TRUE(form->loadScript(QString::fromStdString(dir.file("u.pas"))));
+    form->closeSpeedButtonClick();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Confirmation).size(), 3);
+}
+
 TEST_F(ScriptRun, StopEndsALoopAndDropsOtherInput)
 {
     form->execute();
@@ -963,6 +998,33 @@ TEST_F(ScriptRun, OutputCoveringAnyOfTheEditorMovesWhereItCoversLeast)
             EXPECT_FALSE(placed.intersects(editor)) << placed.x() << "," << placed.y();
         }
     }
+}
+
+// On a 1024 x 768 screen no place beside the editor is free: the output
+// goes where it covers least of the script's text and buttons, not over the
+// whole text as the places lined up with the editor would put it.
+TEST_F(ScriptRun, OnASmallScreenTheOutputCoversLittleOfTheText)
+{
+    struct Restore {
+        ~Restore() { ui::setAvailableArea(QRect()); }
+    } restore;
+    const QRect area(0, 0, 1024, 768);
+    ui::setAvailableArea(area);
+    form->execute();
+    form->move(420, 40);
+    out->hide();
+    out->move(430, 60);
+    EXPECT_TRUE(run("").isEmpty());
+    const QRect text(form->Memo1->mapToGlobal(QPoint(0, 0)), form->Memo1->size());
+    const QRect buttons(form->Panel1->mapToGlobal(QPoint(0, 0)), form->Panel1->size());
+    const QRect placed = out->frameGeometry();
+    EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y();
+    const auto covered = [&](const QRect& r) {
+        const QRect common = placed.intersected(r);
+        return common.isEmpty() ? 0.0 : double(common.width()) * common.height() / (double(r.width()) * r.height());
+    };
+    EXPECT_LT(covered(text), 0.5) << placed.x() << "," << placed.y();
+    EXPECT_LT(covered(buttons), 0.1) << placed.x() << "," << placed.y();
 }
 
 // The script window's Help opens the script language's page.
