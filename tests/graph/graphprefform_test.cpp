@@ -13,6 +13,7 @@
 #include "graph/render/pictures.h"
 #include "graphwindows_test.h"
 #include "samplegraph.h"
+#include "ui/screenarea.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -386,6 +387,35 @@ TEST_F(PrefFixture, LogYRecomputesYAndRoundsOnlyX)
     EXPECT_DOUBLE_EQ(g.yscaleend, std::log10(700.0));
     EXPECT_EQ(g.xscalestart, 0);
     EXPECT_EQ(g.xscaleend, 10);
+}
+
+// The settings open beside their plot's window, inside the screen, not at
+// the screen's corner: to its right where there is room, else at the
+// screen's right edge.
+TEST(GraphPrefPlace, OpensBesideItsPlot)
+{
+    struct Restore {
+        ~Restore() { ui::setAvailableArea(QRect()); }
+    } restore;
+    for (const int left : {100, 900}) {
+        SCOPED_TRACE(left);
+        const QRect area(0, 0, 1400, 900);
+        ui::setAvailableArea(area);
+        PlotWindow w{300, 200};
+        w.owner->move(left, 150);
+        QApplication::processEvents();
+        opengraphsettings(*w.grc);
+        QApplication::processEvents();
+        const QRect plot = w.owner->frameGeometry();
+        const QRect prefs = w.pref()->frameGeometry();
+        EXPECT_TRUE(area.contains(prefs)) << prefs.x() << "," << prefs.y();
+        EXPECT_GE(prefs.top(), plot.top());
+        if (left == 100) {
+            EXPECT_GT(prefs.left(), plot.right());
+        } else {
+            EXPECT_EQ(prefs.right(), area.right());
+        }
+    }
 }
 
 TEST_F(PrefFixture, WidthAndHeightResizeTheOwnerSoTheGraphGetsThatSize)

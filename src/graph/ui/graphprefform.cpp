@@ -8,6 +8,7 @@
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/plotbox.h"
 #include "ui/controls.h"
+#include "ui/screenarea.h"
 #include "ui/dialogs.h"
 
 #include <QCheckBox>
@@ -98,6 +99,8 @@ void registerGraphWindows()
     setPrefFormFactory([](GraphHandle& g, QWidget* owner) -> QWidget* {
         auto* form = new TgraphprefForm(owner);
         form->mygrc = &g;
+        // Opens beside its plot's window, inside the screen, like every window.
+        ui::keepOnScreen(form);
         QPointer<TgraphprefForm> guard(form);
         g.scalehook = [guard](grcontext& gc) {
             if (guard)
