@@ -129,16 +129,16 @@ std::string report(const Result& r)
 {
     auto f = [](double x) { return base::formatGeneral(x, 5); };
     std::string s;
-    s += "<b>Number of points:</b><ind x=\"130\">" + std::to_string(r.N) + "<br>";
-    s += "<b>Area:</b><ind x=\"130\">" + f(r.A) + "<br>";
-    s += "<b>Mean density:</b><ind x=\"130\">" + f(r.N / r.A) + "<br><br>";
+    s += "<b>Number of points:</b><ind x=\"150\">" + std::to_string(r.N) + "<br>";
+    s += "<b>Area:</b><ind x=\"150\">" + f(r.A) + "<br>";
+    s += "<b>Mean density:</b><ind x=\"150\">" + f(r.N / r.A) + "<br><br>";
     s += "<b>Nearest neighbours analysis with ";
     s += r.edge == Edge::none ? "no" : r.edge == Edge::wrapAround ? "wrap-around" : "Donnelly\u00B4s";
     s += " edge correction</b><br>";
-    s += "<b>Mean distance:</b><ind x=\"130\">" + f(r.dmean) + "<br>";
-    s += "<b>Expected distance:</b><ind x=\"130\">" + f(r.delta) + "<br>";
-    s += "<b><i>R</i> :</b><ind x=\"130\">" + f(r.R) + "<br>";
-    s += "<b><i>Z</i> :</b><ind x=\"130\">" + f(r.Z) + "<ind x=\"260\"><b><i>p</i> (random):</b><ind x=\"390\">" +
+    s += "<b>Mean distance:</b><ind x=\"150\">" + f(r.dmean) + "<br>";
+    s += "<b>Expected distance:</b><ind x=\"150\">" + f(r.delta) + "<br>";
+    s += "<b><i>R</i> :</b><ind x=\"150\">" + f(r.R) + "<br>";
+    s += "<b><i>Z</i> :</b><ind x=\"150\">" + f(r.Z) + "<ind x=\"260\"><b><i>p</i> (random):</b><ind x=\"390\">" +
          f(r.p) + "<br><br>";
     if (r.p < 0.05)
         s += r.R < 1 ? "There is statistically significant clustering<br>"

@@ -165,16 +165,16 @@ std::string report(const Result& r)
 {
     const Manova& m = r.manova;
     numlib::ReportWriter w;
-    w.text("<b>Overall statistics</b><br><b><i>R</i><sup>2</sup>:</b>").tab(100).num(r.R2, 4).br();
-    w.text("<b>MSE:</b>").tab(100).num(r.MSE, 4).text("<br><br>");
+    w.text("<b>Overall statistics</b><br><b><i>R</i><sup>2</sup>:</b>").tab(120).num(r.R2, 4).br();
+    w.text("<b>MSE:</b>").tab(120).num(r.MSE, 4).text("<br><br>");
     w.text("<b>MANOVA</b><br>");
     if (m.reached) {
-        w.text("<b>Wilks\u00b4 lambda:</b>").tab(100).num(m.lambda, 4).br();
+        w.text("<b>Wilks\u00b4 lambda:</b>").tab(120).num(m.lambda, 4).br();
         if (m.ok) {
-            w.text("<b><i>F</i>:</b>").tab(100).num(m.F, 4).br();
-            w.text("<b>df1:</b>").tab(100).text(std::to_string(m.df1)).br();
-            w.text("<b>df2:</b>").tab(100).text(std::to_string(m.df2)).br();
-            w.text("<b><i>p</i>(regr):</b>").tab(100).num(m.p, 4).br();
+            w.text("<b><i>F</i>:</b>").tab(120).num(m.F, 4).br();
+            w.text("<b>df1:</b>").tab(120).text(std::to_string(m.df1)).br();
+            w.text("<b>df2:</b>").tab(120).text(std::to_string(m.df2)).br();
+            w.text("<b><i>p</i>(regr):</b>").tab(120).num(m.p, 4).br();
         } else {
             w.text("<b>FAILED</b>");
         }

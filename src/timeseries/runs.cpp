@@ -89,13 +89,18 @@ std::string report(const Result& r)
 {
     const auto g = [](double v) { return base::formatGeneral(v, 5, 2); };
     std::string s;
-    s += "<b><i>N</i><sub>1</sub>:</b><ind x=\"100\">" + std::to_string(r.counts.n1) + "<br>";
-    s += "<b><i>N</i><sub>2</sub>:</b><ind x=\"100\">" + std::to_string(r.counts.n2) + "<br>";
-    s += "<b>Runs:</b><ind x=\"100\">" + std::to_string(r.counts.runs) + "<br>";
-    s += "<b>Expected runs:</b><ind x=\"100\">" + g(r.counts.expected) + "<br>";
-    s += "<b><i>Z</i></b><ind x=\"100\">" + (r.defined ? g(r.z) : std::string("Undefined")) + "<br>";
-    s += "<b><i>p</i>(random):</b><ind x=\"100\">" + (r.defined ? g(r.p) : std::string("Undefined")) + "<br>";
-    s += "<b>Monte Carlo <i>p</i>:</b><ind x=\"100\">" + g(r.monteCarloP) + "<br>";
+    s += "<b><i>N</i><sub>1</sub>:</b><ind x=\"130\">" + std::to_string(r.counts.n1) + "<br>";
+    s += "<b><i>N</i><sub>2</sub>:</b><ind x=\"130\">" + std::to_string(r.counts.n2) + "<br>";
+    s += "<b>Runs:</b><ind x=\"130\">" + std::to_string(r.counts.runs) + "<br>";
+    s += "<b>Expected runs:</b><ind x=\"130\">" + g(r.counts.expected) + "<br>";
+    s += "<b><i>Z</i></b><ind x=\"130\">" + (r.defined ? g(r.z) : std::string("Undefined")) + "<br>";
+    s += "<b><i>p</i>(random):</b><ind x=\"130\">" + (r.defined ? g(r.p) : std::string("Undefined")) + "<br>";
+    s += "<b>Monte Carlo <i>p</i>:</b><ind x=\"130\">" + g(r.monteCarloP) + "<br>";
+    // One class only: say so, rather than leave "Undefined" unexplained.
+    if (r.counts.n1 == 0 || r.counts.n2 == 0)
+        s += std::string("<br>") + (r.counts.n1 == 0 ? "Every value is above 0" : "No value is above 0") +
+             ", so all fall in one class and form one run: the test needs values in both classes. Binary data are "
+             "0 and 1; for other data choose runs about the mean or runs up and down.<br>";
     return s;
 }
 

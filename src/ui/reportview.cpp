@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QFontMetricsF>
 #include <QTextLayout>
 
 #include <vector>
@@ -320,10 +321,12 @@ qreal xBefore(const QTextDocument& doc, const QTextBlock& block, const QList<QTe
     return line.isValid() ? line.cursorToX(pos) : 0.0;
 }
 
-// A tab whose line has already passed its stop becomes one blank, so the
-// text continues right after it instead of at the next default stop.
+// A tab whose line has already passed its stop, or would leave less than a
+// blank before it, becomes one blank: the text continues right after it,
+// never at the next default stop nor touching what stands before it.
 void Builder::fixTabs()
 {
+    const qreal blank = QFontMetricsF(m_doc.defaultFont()).horizontalAdvance(QLatin1Char(' '));
     for (int number : m_blocksWithTabs) {
         const QTextBlock block = m_doc.findBlockByNumber(number);
         QList<QTextOption::Tab> tabs = block.blockFormat().tabPositions();
@@ -331,7 +334,7 @@ void Builder::fixTabs()
         int tabIndex = 0;
         for (int pos = static_cast<int>(text.indexOf('\t')); pos >= 0 && tabIndex < tabs.size();
              pos = static_cast<int>(text.indexOf('\t', pos + 1))) {
-            if (xBefore(m_doc, block, tabs, pos) < tabs[tabIndex].position) {
+            if (xBefore(m_doc, block, tabs, pos) + blank <= tabs[tabIndex].position) {
                 ++tabIndex;
                 continue;
             }

@@ -104,17 +104,17 @@ TEST_F(CircWindows, TwoSampleAndCorrelationReports)
     // Written from the report's lines with the values of R's circular package.
     const std::string golden =
         "<i><b>two1</b></i><ind x=\"200\"><i><b>two2</b></i><br><br>"
-        "<b><i>N</i>:</b><ind x=\"100\">25<ind x=\"200\"><b><i>N</i> :</b><ind x=\"310\">31<br>"
-        "<b>Mean:</b><ind x=\"100\">57.487<ind x=\"200\"><b>Mean:</b><ind x=\"310\">101.52<br>"
-        "<b>Rayleigh\u00B4s <i>R</i>:</b><ind x=\"100\">17.501<ind x=\"200\"><b>Rayleigh\u00B4s <i>R</i> :</b><ind "
+        "<b><i>N</i>:</b><ind x=\"115\">25<ind x=\"200\"><b><i>N</i> :</b><ind x=\"310\">31<br>"
+        "<b>Mean:</b><ind x=\"115\">57.487<ind x=\"200\"><b>Mean:</b><ind x=\"310\">101.52<br>"
+        "<b>Rayleigh\u00B4s <i>R</i>:</b><ind x=\"115\">17.501<ind x=\"200\"><b>Rayleigh\u00B4s <i>R</i> :</b><ind "
         "x=\"310\">23.343<br><br>"
         "<b>Watson-Williams test for equal means</b><br>"
-        "<b>Overall <i>kappa</i> :</b><ind x=\"100\">2.2095<br>"
-        "<b>Overall <i>R</i> :</b><ind x=\"100\">37.929<br>"
-        "<b><i>U</i> :</b><ind x=\"100\">12.148<ind x=\"200\"><b><i>p</i> (same mean):</b><ind "
+        "<b>Overall <i>kappa</i> :</b><ind x=\"115\">2.2095<br>"
+        "<b>Overall <i>R</i> :</b><ind x=\"115\">37.929<br>"
+        "<b><i>U</i> :</b><ind x=\"115\">12.148<ind x=\"200\"><b><i>p</i> (same mean):</b><ind "
         "x=\"310\">0.00098375<br><br>"
         "<b>Mardia-Watson-Wheeler test for equal distributions</b><br>"
-        "<b><i>W</i> :</b><ind x=\"100\">10.317<ind x=\"200\"><b><i>p</i> (same):</b><ind x=\"310\">0.0057516<br>";
+        "<b><i>W</i> :</b><ind x=\"115\">10.317<ind x=\"200\"><b><i>p</i> (same):</b><ind x=\"310\">0.0057516<br>";
     EXPECT_EQ(text(two->circtwo_HTMLText), golden);
     two->copyButtonClick();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), numlib::htmltotext(golden));

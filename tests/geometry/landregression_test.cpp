@@ -112,7 +112,7 @@ TEST_F(LandmarkRegression, RawVertebraeOnLogSizeEqualR)
     EXPECT_TRUE(nearRel(m.p, ref(1, 2, 5, 0), 1e-6));
     EXPECT_TRUE(nearRel(r.reg.R2, ref(1, 2, 6, 0), 1e-9));
     EXPECT_TRUE(nearRel(r.reg.MSE, ref(1, 2, 7, 0), 1e-9));
-    EXPECT_NE(model::linmultivar::report(r.reg).find("<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.002313<br>"),
+    EXPECT_NE(model::linmultivar::report(r.reg).find("<b>Wilks\u00b4 lambda:</b><ind x=\"120\">0.002313<br>"),
               std::string::npos)
         << model::linmultivar::report(r.reg);
     // The reference shape is the prediction at the midrange.

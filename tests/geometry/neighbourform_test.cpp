@@ -43,7 +43,7 @@ TEST_F(NeighbourWindow, ZeroAreaRecomputeAndBins)
     select(1, 2, 8);
     f->execute();
     const std::string report = f->HTMLText1->text().toStdString();
-    EXPECT_EQ(report.rfind("<b>Number of points:</b><ind x=\"130\">8<br>", 0), 0u) << report;
+    EXPECT_EQ(report.rfind("<b>Number of points:</b><ind x=\"150\">8<br>", 0), 0u) << report;
     EXPECT_NE(report.find("with wrap-around edge correction"), std::string::npos) << report;
     EXPECT_EQ(f->Grid1->rowCount(), 9);
     EXPECT_EQ(f->Grid1->cellText(0, 0), "Direction");
@@ -68,7 +68,7 @@ TEST_F(NeighbourWindow, ZeroAreaRecomputeAndBins)
     EXPECT_EQ(f->HTMLText1->text(), shown);
     f->areaCombo->setCurrentIndex(1);
     EXPECT_FALSE(f->isStale());
-    EXPECT_EQ(f->HTMLText1->text().toStdString().rfind("<b>Number of points:</b><ind x=\"130\">8<br>", 0), 0u);
+    EXPECT_EQ(f->HTMLText1->text().toStdString().rfind("<b>Number of points:</b><ind x=\"150\">8<br>", 0), 0u);
 }
 
 } // namespace neighbourform_test

@@ -103,8 +103,16 @@ TEST(RunsTest, CasesAndRReference)
     const runs::Result one = runs::compute(cases[2].values, runs::Preprocessing::None);
     EXPECT_EQ(one.monteCarloP, 1.0);
     const std::string text = runs::report(one);
-    EXPECT_NE(text.find("<b><i>Z</i></b><ind x=\"100\">Undefined<br>"), std::string::npos);
-    EXPECT_NE(text.find("<b><i>p</i>(random):</b><ind x=\"100\">Undefined<br>"), std::string::npos);
+    EXPECT_NE(text.find("<b><i>Z</i></b><ind x=\"130\">Undefined<br>"), std::string::npos);
+    EXPECT_NE(text.find("<b><i>p</i>(random):</b><ind x=\"130\">Undefined<br>"), std::string::npos);
+    // ... and the report says why: every value above 0 (values that are not
+    // 0/1 tested as binary) or none.
+    const std::string why = ", so all fall in one class and form one run: the test needs values in both classes.";
+    EXPECT_NE(text.find(std::string(one.counts.n1 == 0 ? "Every value is above 0" : "No value is above 0") + why),
+              std::string::npos)
+        << text;
+    const std::string positive = runs::report(runs::compute(std::vector<double>(12, 5.0), runs::Preprocessing::None));
+    EXPECT_NE(positive.find("Every value is above 0" + why), std::string::npos) << positive;
 
     const Keyed& r = rSeries();
     const std::vector<double>& nile = r.values.at("x").at(1);
@@ -113,9 +121,10 @@ TEST(RunsTest, CasesAndRReference)
     EXPECT_EQ(rn.counts.n2, 43);
     EXPECT_EQ(rn.counts.runs, 30);
     EXPECT_EQ(runs::report(rn).substr(0, runs::report(rn).find("<b>Monte")),
-              "<b><i>N</i><sub>1</sub>:</b><ind x=\"100\">57<br><b><i>N</i><sub>2</sub>:</b><ind x=\"100\">43<br>"
-              "<b>Runs:</b><ind x=\"100\">30<br><b>Expected runs:</b><ind x=\"100\">50.02<br>"
-              "<b><i>Z</i></b><ind x=\"100\">-4.1057<br><b><i>p</i>(random):</b><ind x=\"100\">4.0315E-05<br>");
+              "<b><i>N</i><sub>1</sub>:</b><ind x=\"130\">57<br><b><i>N</i><sub>2</sub>:</b><ind x=\"130\">43<br>"
+              "<b>Runs:</b><ind x=\"130\">30<br><b>Expected runs:</b><ind x=\"130\">50.02<br>"
+              "<b><i>Z</i></b><ind x=\"130\">-4.1057<br><b><i>p</i>(random):</b><ind x=\"130\">4.0315E-05<br>");
+    EXPECT_EQ(runs::report(rn).find("one class"), std::string::npos);
     struct RCase {
         int c;
         runs::Preprocessing how;

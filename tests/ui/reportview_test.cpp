@@ -2,12 +2,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -66,6 +69,29 @@ TEST(ReportView, ALinePastItsStopContinuesAfterOneBlank)
     narrow->resize(60, 40);
     narrow->setText(view.text());
     EXPECT_EQ(narrow->document()->firstBlock().text(), text);
+}
+
+// A stop that the text before it nearly reaches leaves a blank between
+// them, not a gap of a pixel or two ("p:0.0001").
+TEST(ReportView, AStopTooCloseToItsTextLeavesABlank)
+{
+    QTextDocument probe;
+    ui::fillReportDocument(probe, "<b>Monte Carlo <i>p</i>:</b>");
+    const QTextBlock line = probe.firstBlock();
+    QTextLayout layout(line.text(), probe.defaultFont());
+    layout.setFormats(line.textFormats());
+    layout.beginLayout();
+    const qreal label = layout.createLine().naturalTextWidth();
+    layout.endLayout();
+    const qreal blank = QFontMetricsF(probe.defaultFont()).horizontalAdvance(' ');
+    for (const int stop : {static_cast<int>(std::ceil(label)) + 1, static_cast<int>(std::ceil(label + blank)) + 1}) {
+        SCOPED_TRACE(stop);
+        QTextDocument doc;
+        ui::fillReportDocument(doc, "<b>Monte Carlo <i>p</i>:</b><ind x=\"" + QString::number(stop) + "\">0.0001");
+        const QString text = doc.firstBlock().text();
+        const int value = static_cast<int>(text.indexOf("0.0001"));
+        EXPECT_GE(xOf(doc, 0, value) - label, blank - 0.5) << text.toStdString();
+    }
 }
 
 TEST(ReportView, TagsRenderAsSpecified)
