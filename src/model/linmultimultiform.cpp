@@ -4,11 +4,15 @@
 #include "ui/dialogs.h"
 #include "ui/readcount.h"
 #include "ui/resultgrid.h"
+#include "ui/screenarea.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -72,5 +76,19 @@ void TlinmultimultiForm::execute()
                 Grid1->setCellAlignment(0, row, Qt::AlignCenter);
             }
             Grid1->endUpdate();
+            widenToColumns();
         });
+}
+
+void TlinmultimultiForm::widenToColumns()
+{
+    int columns = 2 * Grid1->frameWidth() + Grid1->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < Grid1->colCount(); ++c)
+        columns += Grid1->colWidth(c);
+    layout()->activate();
+    const int chrome = width() - Grid1->width();
+    const int most = ui::availableArea(this).width() - (frameGeometry().width() - width());
+    const int wanted = std::min(columns + chrome, most);
+    if (wanted > width())
+        resize(wanted, height());
 }

@@ -23,4 +23,8 @@ public:
     QLabel* df2Label = nullptr;
     QLabel* pregLabel = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
+
+private:
+    // Widens the window, within the screen, to show every column of Grid1.
+    void widenToColumns();
 };

@@ -11,6 +11,7 @@
 #include "model/registration.h"
 #include "ui/resultgrid.h"
 
+#include <QApplication>
 #include <QLabel>
 
 namespace linmultimultiform_test {
@@ -68,6 +69,11 @@ TEST_F(LinmultimultiWindow, MtcarsWithTwoDependentColumns)
          at = text.find("Tests on dependent variables", at + 1))
         ++count;
     EXPECT_EQ(count, 1u);
+    // The window opens wide enough for every column, the last (p, R^2) too.
+    QApplication::processEvents();
+    const int last = f->Grid1->model()->columnCount() - 1;
+    const int right = f->Grid1->columnViewportPosition(last) + f->Grid1->columnWidth(last);
+    EXPECT_LE(right, f->Grid1->viewport()->width()) << f->width();
 }
 
 TEST_F(LinmultimultiWindow, AFailedFitKeepsTheOneBeforeMarkedAsSuch)
