@@ -64,7 +64,7 @@ TEST(CircTwo, Properties)
     EXPECT_FALSE(flat.Fdefined);
     const std::string text = ct::report(flat);
     EXPECT_NE(
-        text.find("<b><i>U</i> :</b><ind x=\"100\">NA<ind x=\"200\"><b><i>p</i> (same mean):</b><ind x=\"310\">NA"),
+        text.find("<b><i>U</i> :</b><ind x=\"115\">NA<ind x=\"200\"><b><i>p</i> (same mean):</b><ind x=\"310\">NA"),
         std::string::npos);
     EXPECT_EQ(ct::compute({TarrayE{0, 1}, b, "", ""}, {}).error, base::kMoreThanOneValue);
 }
