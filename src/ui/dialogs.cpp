@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -32,6 +33,9 @@ QWidget* dialogParent()
 
 // A headless run has nobody to answer a dialog: without a script it would
 // block forever, so it stops with the dialog's text instead.
+// The input dialog's margin on either side of its text box, about.
+constexpr int kInputDialogMargin = 12;
+
 void refuseHeadless(const DialogRecord& record)
 {
     const QString platform = QGuiApplication::platformName();
@@ -186,8 +190,15 @@ std::optional<QString> Dialogs::inputText(const QString& caption, const QString&
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
-    // Wide enough for the whole caption beside the title bar's icon and buttons.
-    dialog.setMinimumWidth(QFontMetrics(dialog.font()).horizontalAdvance(caption) + 160);
+    // Wide enough for the whole caption, bold in most title bars, beside the
+    // title bar's icon and buttons. The dialog takes its smallest size from
+    // its layout, so the width goes on the text box.
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const int wide = QFontMetrics(bold).horizontalAdvance(caption) + 160;
+    dialog.setMinimumWidth(wide);
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMinimumWidth(wide - 2 * kInputDialogMargin);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
