@@ -7,6 +7,7 @@
 #include "ui/screenarea.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QScrollBar>
@@ -82,10 +83,10 @@ void TlinmultimultiForm::execute()
 
 void TlinmultimultiForm::widenToColumns()
 {
-    int columns = 2 * Grid1->frameWidth() + Grid1->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < Grid1->colCount(); ++c)
-        columns += Grid1->colWidth(c);
     layout()->activate();
+    const int columns = Grid1->horizontalHeader()->length() +
+                        (Grid1->verticalHeader()->isVisible() ? Grid1->verticalHeader()->width() : 0) +
+                        2 * Grid1->frameWidth() + Grid1->verticalScrollBar()->sizeHint().width();
     const int chrome = width() - Grid1->width();
     const int most = ui::availableArea(this).width() - (frameGeometry().width() - width());
     const int wanted = std::min(columns + chrome, most);

@@ -120,7 +120,7 @@ TEST_F(LandRegressionWindows, RegressionOnLogSize)
     EXPECT_EQ(f->windowTitle(), "Landmarks linear regression");
     const QString report = control<ui::ReportView>(f, "stat_HTMLText")->text();
     EXPECT_TRUE(report.contains("<b>Wilks\u00b4 lambda:</b><ind x=\"120\">0.002313<br>")) << report.toStdString();
-    EXPECT_TRUE(report.contains("<b>df1:</b><ind x=\"100\">12<br>"));
+    EXPECT_TRUE(report.contains("<b>df1:</b><ind x=\"120\">12<br>"));
     EXPECT_EQ(control<QComboBox>(f, "varCombo")->count(), 12);
     EXPECT_EQ(control<QLabel>(f, "indvarLabel")->text(), "size");
 

@@ -46,7 +46,7 @@ TEST_F(LinmultivarWindow, IrisFromTheMenu)
     EXPECT_TRUE(f->isVisible());
     EXPECT_NE(text(f->stat_HTMLText).find("<b>Wilks\u00b4 lambda:</b><ind x=\"120\">0.1414<br>"), std::string::npos)
         << text(f->stat_HTMLText);
-    EXPECT_NE(text(f->stat_HTMLText).find("<b>df2:</b><ind x=\"100\">146<br>"), std::string::npos);
+    EXPECT_NE(text(f->stat_HTMLText).find("<b>df2:</b><ind x=\"120\">146<br>"), std::string::npos);
     ASSERT_EQ(f->varCombo->count(), 3);
     EXPECT_EQ(f->slopeLabel->text(), "-0.061885");
     f->varCombo->setCurrentIndex(1);

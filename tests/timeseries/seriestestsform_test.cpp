@@ -70,8 +70,8 @@ TEST_F(SeriesTestWindows, RunsTestOnNileSwitchesAndRefuses)
     EXPECT_EQ(form->series(), loaded);
     ASSERT_TRUE(idle(form));
     const std::string mean = withoutMonteCarlo(form->HTMLText1->text());
-    EXPECT_NE(mean.find("<b>Expected runs:</b><ind x=\"100\">50.02<br>"), std::string::npos) << mean;
-    EXPECT_NE(mean.find("<b><i>Z</i></b><ind x=\"100\">-4.1057<br>"), std::string::npos);
+    EXPECT_NE(mean.find("<b>Expected runs:</b><ind x=\"130\">50.02<br>"), std::string::npos) << mean;
+    EXPECT_NE(mean.find("<b><i>Z</i></b><ind x=\"130\">-4.1057<br>"), std::string::npos);
 
     control<QRadioButton>(form, "diffRadio")->setChecked(true);
     ASSERT_TRUE(idle(form));
