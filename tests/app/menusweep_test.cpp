@@ -21,6 +21,11 @@
 // cell: where the rerun is refused with an error, every text the window shows
 // stays as it was (beside the note of a failed run).
 //
+// A fifth sweep runs every window on sheets of extreme but valid values (scaled
+// to 1E-300 and 1E300, multiples of the smallest subnormal, mixed magnitudes,
+// huge integers; a few rows); a watchdog ends the test, naming the item, when
+// one item never returns.
+//
 // ORVO_SWEEP_ONLY=<component> limits the sweep to one menu item,
 // ORVO_SWEEP_SKIP=<component>,<component> leaves items out;
 // ORVO_SWEEP_VERBOSE=1 prints each step, the dialogs it raised and long
@@ -67,13 +72,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace menusweep_test {
@@ -269,7 +278,126 @@ const SheetCase kSheets[] = {
      }},
 };
 
+// Sheets of valid numbers at the ends of the double range, a few rows each:
+// every window must end its run (a result, a refusal or a failed run's note),
+// never the program, and never loop.
+std::string scientific(double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6E", v);
+    return text;
+}
+
+// The numeric sheet's values of `rows` rows and `columns` columns, each
+// given by `value(k, i, v)` from the value v of the numeric sheet.
+template <typename Value>
+void fillExtreme(shell::Document& doc, int rows, int columns, Value value)
+{
+    for (int k = 1; k <= columns; ++k) {
+        std::vector<std::string> cells;
+        for (int i = 0; i < rows; ++i)
+            cells.push_back(value(k, i, 1.0 + k * 0.7 + ((i * (k + 3) * 7) % 23) * 0.31 + i * 0.05 * k));
+        put(doc, k, "E" + std::to_string(k), cells);
+    }
+    select(doc, columns, rows);
+}
+
+const SheetCase kExtremeSheets[] = {
+    {"values scaled to 1E-300",
+     [](shell::Document& doc) { fillExtreme(doc, 6, 4, [](int, int, double v) { return scientific(v * 1E-300); }); }},
+    {"values scaled to 1E300",
+     [](shell::Document& doc) { fillExtreme(doc, 6, 4, [](int, int, double v) { return scientific(v * 1E300); }); }},
+    // Three rows near the square root of the largest double.
+    {"three rows near 1E154",
+     [](shell::Document& doc) { fillExtreme(doc, 3, 4, [](int, int, double v) { return scientific(v * 1E154); }); }},
+    // Multiples of the smallest subnormal double.
+    {"multiples of 5E-324",
+     [](shell::Document& doc) {
+         fillExtreme(doc, 6, 4, [](int k, int i, double) { return std::to_string(1 + (i * 3 + k * 5) % 7) + "E-323"; });
+     }},
+    {"mixed magnitudes",
+     [](shell::Document& doc) {
+         static const char* const kValues[] = {"1E-300", "1.7E308", "12.5", "-1E300",
+                                               "5E-324", "1E154",   "-3",   "2E-150"};
+         fillExtreme(doc, 6, 4, [](int k, int i, double) { return kValues[(i + 3 * k) % 8]; });
+     }},
+    // Whole numbers beyond 32 bits, beyond the exact doubles and near the
+    // largest 64-bit integer, as counts.
+    {"huge integers",
+     [](shell::Document& doc) {
+         static const char* const kValues[] = {"9E18",       "5000000000", "9007199254740993",   "2147483648",
+                                               "4294967296", "1E15",       "9223372036854775807"};
+         fillExtreme(doc, 6, 4, [](int k, int i, double) { return kValues[(i * 2 + k) % 7]; });
+     }},
+};
+
 // --- The sweep ----------------------------------------------------------------------------------
+
+// The item the sweep is at and since when, for a watchdog that ends a sweep
+// whose window never returns to the event loop (a loop on the GUI thread
+// that settle() cannot see).
+class ItemClock {
+public:
+    static void started(const std::string& where)
+    {
+        const std::lock_guard lock(mutex());
+        current() = where;
+        since() = std::chrono::steady_clock::now();
+    }
+    // Ends the program with the item's name when one item runs longer than
+    // `limit`; stops with the object.
+    class Watchdog {
+    public:
+        explicit Watchdog(std::chrono::milliseconds limit)
+            : m_thread([this, limit] {
+                  std::unique_lock lock(m_stopMutex);
+                  while (!m_stop.wait_for(lock, std::chrono::seconds(1), [this] { return m_stopped; })) {
+                      const std::lock_guard item(mutex());
+                      if (!current().empty() && std::chrono::steady_clock::now() - since() > limit) {
+                          std::fprintf(stderr, "%s did not finish within %lld s\n", current().c_str(),
+                                       static_cast<long long>(limit.count() / 1000));
+                          std::fflush(stderr);
+                          std::abort();
+                      }
+                  }
+              })
+        {
+        }
+        ~Watchdog()
+        {
+            {
+                const std::lock_guard lock(m_stopMutex);
+                m_stopped = true;
+            }
+            m_stop.notify_all();
+            m_thread.join();
+            started({});
+        }
+
+    private:
+        std::mutex m_stopMutex;
+        std::condition_variable m_stop;
+        bool m_stopped = false;
+        std::thread m_thread;
+    };
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::string& current()
+    {
+        static std::string where;
+        return where;
+    }
+    static std::chrono::steady_clock::time_point& since()
+    {
+        static std::chrono::steady_clock::time_point t;
+        return t;
+    }
+};
 
 std::vector<std::string> cellTexts(const shell::Sheet& sheet)
 {
@@ -410,6 +538,7 @@ public:
             const std::string where = std::string(row->component) + " on " + sheet.name;
             if (verbose())
                 std::fprintf(stderr, "sweep: %s\n", where.c_str());
+            ItemClock::started(where);
             std::string fault = runOne(*row, sheet);
             if (!fault.empty())
                 faults.push_back(where + ": " + fault);
@@ -760,6 +889,21 @@ TEST_P(MenuSweep, EveryWindowItemOpensComputesAndCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MenuSweep, ::testing::Range(0, static_cast<int>(std::size(kSheets))));
+
+// Every window on sheets of extreme but valid values: no item ends the
+// program (the test would not finish) or runs without end (the watchdog ends
+// it, naming the item, once an item outlasts the busy limit by a minute).
+class MenuSweepExtreme : public ::testing::TestWithParam<int> {};
+
+TEST_P(MenuSweepExtreme, EveryWindowEndsItsRunOnExtremeValues)
+{
+    const ItemClock::Watchdog watchdog(std::chrono::milliseconds(busyLimitMs() + 60000));
+    Sweep sweep;
+    for (const std::string& fault : sweep.run(kExtremeSheets[GetParam()]))
+        ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, MenuSweepExtreme, ::testing::Range(0, static_cast<int>(std::size(kExtremeSheets))));
 
 // A user who closes each window at once, while its task may still run.
 TEST(MenuSweepClosing, EveryWindowClosesWhileComputing)
