@@ -46,7 +46,7 @@ Result indices(const TarrayE& values)
         r.Q += values[i] * values[i];
     }
     r.defined = r.N > 1;
-    r.permuted = std::trunc(r.N) > 1;
+    r.permuted = std::trunc(r.N) > 1 && r.N <= kMaxPermuted;
     if (!r.defined)
         return r;
     const double n = r.n, N = r.N;
@@ -88,6 +88,7 @@ bool permutation(Result& r, std::int32_t replicates, const base::ProgressCallbac
     std::vector<std::int64_t> counts(static_cast<std::size_t>(r.n));
     numlib::PlatformStream stream;
     std::int32_t count = 0;
+    std::int64_t drawn = 0; // since the last poll
     for (std::int32_t rep = 1; rep <= replicates; ++rep) {
         std::fill(counts.begin(), counts.end(), 0);
         for (std::int64_t k = 0; k < total; ++k)
@@ -98,8 +99,12 @@ bool permutation(Result& r, std::int32_t replicates, const base::ProgressCallbac
         // Ties count: a replicate as far from 1 as the observed index is as extreme.
         if (numlib::atleast(std::abs(morisita(r.n, Nr, Q) - 1), std::abs(r.Id - 1)))
             ++count;
-        if (rep % 100 == 0 && !base::reportProgress(progress, rep, replicates))
-            return false;
+        drawn += total;
+        if (rep % 100 == 0 || drawn >= 1000000) {
+            drawn = 0;
+            if (!base::reportProgress(progress, rep, replicates))
+                return false;
+        }
     }
     r.ppermut = numlib::montecarlop(count, replicates);
     return true;
@@ -117,7 +122,8 @@ std::string report(const Result& r)
     line("<b>Morisita index:</b>", value(r.Id, r.defined), "<br>");
     line("<b><i>F</i>:</b>", value(r.F, r.defined), "<br>");
     line("<b><i>p</i> (random):</b>", value(r.prandom, r.defined), "<br>");
-    line("<b><i>p</i> (permut):</b>", value(r.ppermut, r.defined && r.permuted), "<br><br>");
+    line("<b><i>p</i> (permut):</b>",
+         value(r.ppermut, r.defined && r.permuted) + (r.N > kMaxPermuted ? kTooManyToPermute : ""), "<br><br>");
     line("<b>Uniform index:</b>", value(r.Mu, r.defined), "<br>");
     line("<b>Clumped index:</b>", value(r.Mc, r.defined), "<br>");
     line("<b>Standardized Morisita:</b>", value(r.Ip, r.defined), "<br>");

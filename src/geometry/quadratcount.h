@@ -13,12 +13,16 @@ namespace geometry::quadratcount {
 
 inline constexpr const char* kAtLeastThree = "At least 3 values required";
 inline constexpr std::int32_t kReplicates = 9999;
+// The most individuals the permutation test spreads: each replicate draws
+// once per individual, so a larger total would take hours.
+inline constexpr double kMaxPermuted = 1e6;
+inline constexpr const char* kTooManyToPermute = " (no permutation test beyond 1,000,000 individuals)";
 
 struct Result {
     std::int32_t n = 0;    // present values (quadrats)
     double N = 0, Q = 0;   // sum and sum of squares
     bool defined = false;  // N > 1: the indices exist
-    bool permuted = false; // the integer part of N is above 1: the permutation test exists
+    bool permuted = false; // the integer part of N is above 1 and at most kMaxPermuted: the permutation test exists
     double Id = 0, F = 0, prandom = 0, ppermut = 0, Mu = 0, Mc = 0, Ip = 0;
     std::string error; // a refusal of the counts
 };
@@ -32,7 +36,8 @@ Result indices(const TarrayE& values);
 
 // Adds the permutation test: `replicates` replicates, each spreading the
 // integer part of N over the n quadrats by draws of the platform generator;
-// progress every 100 replicates, false cancels (false returned).
+// progress every 100 replicates or million draws, false cancels (false
+// returned).
 bool permutation(Result& r, std::int32_t replicates = kReplicates, const base::ProgressCallback& progress = {});
 
 // Id of n counts with sum N and sum of squares Q.

@@ -134,6 +134,11 @@ void select(shell::Document& doc, int columns, int rows, int firstCol = 1)
                               shell::kFirstDataCol + firstCol + columns - 2, shell::kFirstDataRow + rows - 1);
 }
 
+double numericValue(int k, int i)
+{
+    return 1.0 + k * 0.7 + ((i * (k + 3) * 7) % 23) * 0.31 + i * 0.05 * k;
+}
+
 // Values of column k (1..5) of the numeric sheet, row i (0..29): varied,
 // positive, with a few missing cells ("?" and blank).
 std::string numeric(int k, int i)
@@ -142,8 +147,7 @@ std::string numeric(int k, int i)
         return "?";
     if (k == 5 && i == 9)
         return "";
-    const double v = 1.0 + k * 0.7 + ((i * (k + 3) * 7) % 23) * 0.31 + i * 0.05 * k;
-    return std::to_string(v);
+    return std::to_string(numericValue(k, i));
 }
 
 void fillNumeric(shell::Document& doc, int rows, int columns)
@@ -157,8 +161,8 @@ void fillNumeric(shell::Document& doc, int rows, int columns)
 }
 
 struct SheetCase {
-    const char* name;
-    void (*fill)(shell::Document&);
+    std::string name;
+    std::function<void(shell::Document&)> fill;
 };
 
 const SheetCase kSheets[] = {
@@ -288,48 +292,52 @@ std::string scientific(double v)
     return text;
 }
 
-// The numeric sheet's values of `rows` rows and `columns` columns, each
-// given by `value(k, i, v)` from the value v of the numeric sheet.
-template <typename Value>
-void fillExtreme(shell::Document& doc, int rows, int columns, Value value)
-{
-    for (int k = 1; k <= columns; ++k) {
-        std::vector<std::string> cells;
-        for (int i = 0; i < rows; ++i)
-            cells.push_back(value(k, i, 1.0 + k * 0.7 + ((i * (k + 3) * 7) % 23) * 0.31 + i * 0.05 * k));
-        put(doc, k, "E" + std::to_string(k), cells);
-    }
-    select(doc, columns, rows);
-}
+// A sheet of four columns of extreme values: its name, its rows and the
+// text of column k, row i, given the numeric sheet's value v there.
+struct ExtremeSheet {
+    const char* name;
+    int rows;
+    std::string (*value)(int k, int i, double v);
+};
 
-const SheetCase kExtremeSheets[] = {
-    {"values scaled to 1E-300",
-     [](shell::Document& doc) { fillExtreme(doc, 6, 4, [](int, int, double v) { return scientific(v * 1E-300); }); }},
-    {"values scaled to 1E300",
-     [](shell::Document& doc) { fillExtreme(doc, 6, 4, [](int, int, double v) { return scientific(v * 1E300); }); }},
+const ExtremeSheet kExtremeSheets[] = {
+    {"values scaled to 1E-300", 6, [](int, int, double v) { return scientific(v * 1E-300); }},
+    {"values scaled to 1E300", 6, [](int, int, double v) { return scientific(v * 1E300); }},
     // Three rows near the square root of the largest double.
-    {"three rows near 1E154",
-     [](shell::Document& doc) { fillExtreme(doc, 3, 4, [](int, int, double v) { return scientific(v * 1E154); }); }},
+    {"three rows near 1E154", 3, [](int, int, double v) { return scientific(v * 1E154); }},
     // Multiples of the smallest subnormal double.
-    {"multiples of 5E-324",
-     [](shell::Document& doc) {
-         fillExtreme(doc, 6, 4, [](int k, int i, double) { return std::to_string(1 + (i * 3 + k * 5) % 7) + "E-323"; });
-     }},
-    {"mixed magnitudes",
-     [](shell::Document& doc) {
+    {"multiples of 5E-324", 6, [](int k, int i, double) { return std::to_string(1 + (i * 3 + k * 5) % 7) + "E-323"; }},
+    {"mixed magnitudes", 6,
+     [](int k, int i, double) -> std::string {
          static const char* const kValues[] = {"1E-300", "1.7E308", "12.5", "-1E300",
                                                "5E-324", "1E154",   "-3",   "2E-150"};
-         fillExtreme(doc, 6, 4, [](int k, int i, double) { return kValues[(i + 3 * k) % 8]; });
+         return kValues[(i + 3 * k) % 8];
      }},
     // Whole numbers beyond 32 bits, beyond the exact doubles and near the
     // largest 64-bit integer, as counts.
-    {"huge integers",
-     [](shell::Document& doc) {
+    {"huge integers", 6,
+     [](int k, int i, double) -> std::string {
          static const char* const kValues[] = {"9E18",       "5000000000", "9007199254740993",   "2147483648",
                                                "4294967296", "1E15",       "9223372036854775807"};
-         fillExtreme(doc, 6, 4, [](int k, int i, double) { return kValues[(i * 2 + k) % 7]; });
+         return kValues[(i * 2 + k) % 7];
      }},
 };
+
+// The extreme sheet with its first `columns` columns selected: most windows
+// take a fixed number of columns.
+SheetCase extremeCase(const ExtremeSheet& extreme, int columns)
+{
+    return {std::string(extreme.name) + ", " + std::to_string(columns) + " selected",
+            [&extreme, columns](shell::Document& doc) {
+                for (int k = 1; k <= 4; ++k) {
+                    std::vector<std::string> cells;
+                    for (int i = 0; i < extreme.rows; ++i)
+                        cells.push_back(extreme.value(k, i, numericValue(k, i)));
+                    put(doc, k, "E" + std::to_string(k), cells);
+                }
+                select(doc, columns, extreme.rows);
+            }};
+}
 
 // --- The sweep ----------------------------------------------------------------------------------
 
@@ -899,8 +907,9 @@ TEST_P(MenuSweepExtreme, EveryWindowEndsItsRunOnExtremeValues)
 {
     const ItemClock::Watchdog watchdog(std::chrono::milliseconds(busyLimitMs() + 60000));
     Sweep sweep;
-    for (const std::string& fault : sweep.run(kExtremeSheets[GetParam()]))
-        ADD_FAILURE() << fault;
+    for (int columns = 1; columns <= 4; ++columns)
+        for (const std::string& fault : sweep.run(extremeCase(kExtremeSheets[GetParam()], columns)))
+            ADD_FAILURE() << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, MenuSweepExtreme, ::testing::Range(0, static_cast<int>(std::size(kExtremeSheets))));

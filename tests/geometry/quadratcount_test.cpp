@@ -124,4 +124,28 @@ TEST(QuadratCounts, PermutationCountsReplicatesAsFarFromOneAsTheObservedIndex)
     EXPECT_NEAR(r.ppermut, 1.0 / 3.0, 0.02);
 }
 
+TEST(QuadratCounts, HugeTotalsGetNoPermutationTestAndLongReplicatesPoll)
+{
+    // Beyond a million individuals: the indices, and p (permut) NA with the
+    // reason instead of replicates that each draw once per individual.
+    qc::Result r = qc::indices({0, 9e18, 5e9, 2147483648.0, 1e15});
+    ASSERT_FALSE(r.permuted);
+    ASSERT_TRUE(qc::permutation(r));
+    EXPECT_TRUE(std::isfinite(r.Id));
+    const std::string text = qc::report(r);
+    EXPECT_NE(text.find("(permut):</b><ind x=\"150\">NA (no permutation test beyond 1,000,000 individuals)<br>"),
+              std::string::npos)
+        << text;
+    // A million individuals: progress is asked after each replicate, so a
+    // cancel ends the test long before the hundredth.
+    r = qc::indices({0, 250000, 250000, 250000, 250000});
+    ASSERT_TRUE(r.permuted);
+    int polls = 0;
+    EXPECT_FALSE(qc::permutation(r, 99, [&polls](std::int64_t, std::int64_t) {
+        ++polls;
+        return false;
+    }));
+    EXPECT_EQ(polls, 1);
+}
+
 } // namespace quadratcount_test
