@@ -5,15 +5,18 @@
 // the evaluator (a summing loop, filling and summing a 1,000 x 1,000 array,
 // a million calls of a script function), each beside the same program in
 // Python, timed inside Python. Then a column of the sheet filled cell by
-// cell, top-down and bottom-up.
+// cell, top-down and bottom-up, and the output window's table written cell
+// by cell.
 #include "scripting/engine.h"
 #include "scripting/scriptarrays.h"
 #include "scripting/scriptnumerics.h"
+#include "scripting/scriptoutputform.h"
 #include "scripting/parser.h"
 #include "scripting/sheetcells.h"
 #include "shell/document/sheet.h"
 #include "shell/document/sheetlayout.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -292,6 +295,37 @@ void BM_FillColumnBottomUp(benchmark::State& state)
 }
 BENCHMARK(BM_FillColumnBottomUp)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The output window's tableout writing a column of 1,000 rows over and over,
+// each cell a text of the argument's length (words and blanks): a call costs
+// about the same for one character and for a kilobyte.
+void BM_TableOut(benchmark::State& state)
+{
+    TscriptoutputForm form;
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0)))
+        text += "word" + std::to_string(text.size() % 97) + ' ';
+    text.resize(static_cast<std::size_t>(state.range(0)));
+    int row = 0;
+    for (auto _ : state) {
+        form.tableout(row, 0, text);
+        row = (row + 1) % 1000;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TableOut)->Arg(1)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+// The output window needs an application; it runs offscreen unless told otherwise.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -580,9 +580,13 @@ void TscriptoutputForm::tableout(int row, int col, const std::string& s)
     } else {
         Grid1->viewport()->update();
     }
-    // The column widens to the text, measured on its first characters.
-    const QString shown = QString::fromUtf8(s.data(), static_cast<qsizetype>(std::min<std::size_t>(s.size(), 256)));
-    const int width = Grid1->fontMetrics().horizontalAdvance(shown) + 12;
+    // The column widens to the text, measured on its first characters (cut
+    // before a character's continuation bytes) by summed advances: a text
+    // laid out whole cost tens of microseconds a call.
+    std::size_t head = std::min<std::size_t>(s.size(), 256);
+    while (head > 0 && head < s.size() && (static_cast<unsigned char>(s[head]) & 0xC0) == 0x80)
+        --head;
+    const int width = Grid1->cellTextWidth(std::string_view(s).substr(0, head)) + 12;
     if (width > Grid1->colWidth(col))
         Grid1->setColWidth(col, width);
 }

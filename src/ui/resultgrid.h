@@ -89,6 +89,9 @@ public:
     // Widens each column whose text would be cut (padding included); never
     // narrows. Done after every change, so that no text is cut.
     void widenToText(int padding = 12);
+    // The drawn width of a text in the cells' font, measured as widenToText
+    // measures: cheap for ASCII, a text with other characters laid out.
+    int cellTextWidth(std::string_view text) { return textWidth(text, false); }
     // Height of every row but row 0, and of row 0 unless setRow0Height set it.
     void setDefaultRowHeight(int height);
     void setRow0Height(int height);

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QLayout>
 #include <QLineEdit>
@@ -358,6 +359,17 @@ TEST_F(ScriptRun, TextoutAndTable)
     EXPECT_EQ(out->Grid1->cellText(6, 4), "far");
     EXPECT_EQ(out->Grid1->cellText(0, 0), "top left");
     EXPECT_EQ(run("tableout(-1, 0, 'x');", true), QStringList{"Index out of bounds; Line 1"});
+    // A column widens to its text's first 256 characters and never narrows;
+    // a text cut there keeps whole characters.
+    const QString words = QString("table cells and words ").repeated(60).left(1024);
+    const QString accented = "a" + QString(QChar(0xE9)).repeated(300);
+    EXPECT_TRUE(
+        run("tableout(0, 1, '" + words + "'); tableout(1, 1, 'a'); tableout(0, 2, '" + accented + "');").isEmpty());
+    const QFontMetrics metrics(out->Grid1->font());
+    const double laidOut = metrics.horizontalAdvance(words.left(256)) + 12;
+    EXPECT_NEAR(out->Grid1->colWidth(1), laidOut, 0.03 * laidOut);
+    const double accentedOut = metrics.horizontalAdvance(accented.left(128)) + 12;
+    EXPECT_NEAR(out->Grid1->colWidth(2), accentedOut, 0.03 * accentedOut);
     EXPECT_TRUE(run("tablesize(0, 0);").isEmpty());
     EXPECT_EQ(out->Grid1->rowCount(), 0);
     EXPECT_EQ(out->Grid1->colCount(), 0);
