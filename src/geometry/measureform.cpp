@@ -210,8 +210,8 @@ void TmeasureForm::execute()
 bool TmeasureForm::openImage(const QString& file)
 {
     QImage image;
-    if (!ui::loadImageFile(file, image)) {
-        ui::Dialogs::error("Could not open file");
+    if (const QString refusal = ui::openImageFile(file, image); !refusal.isEmpty()) {
+        ui::Dialogs::error(refusal);
         return false;
     }
     hasimage = true;

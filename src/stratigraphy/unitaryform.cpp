@@ -4,6 +4,7 @@
 #include "base/safefile.h"
 #include "base/textcodec.h"
 #include "graph/ui/imageplotbox.h"
+#include "shell/formats/filereaders.h"
 #include "stratigraphy/secsim.h"
 #include "graph/ui/graphprefform.h"
 #include "stratigraphy/uacontdetailform.h"
@@ -380,7 +381,7 @@ void TunitaryForm::loadTable(ui::ResultGrid* grid, int columns)
         return;
     std::string text;
     if (!base::readTextFile(path->toStdString(), text)) {
-        ui::Dialogs::error("Could not open file");
+        ui::Dialogs::error(qs(shell::cannotOpenText(path->toStdString())));
         return;
     }
     const auto lines = uatables::readTableText(text, columns);

@@ -121,10 +121,18 @@ TEST_F(MeasureWindow, RefusedFilesAndClosing)
                                       1,    0x86, 0xA0, 0,   1,    0x86, 0xA0, 8,    2, 0, 0, 0,  0,   0,   0,   0};
         out.write(reinterpret_cast<const char*>(head), sizeof head);
     }
-    for (const std::string& file : {text, huge}) {
+    // Each refusal says why, as File > Open does.
+    const struct {
+        std::string file;
+        std::string said;
+    } refused[] = {{text, "Could not open file: it is not a picture that can be read ("},
+                   {huge, "Could not open file: it is not a picture that can be read ("},
+                   {dir.path.string(), "Could not open file: it is a folder"},
+                   {dir.file("missing.png"), "Could not open file: No such file or directory"}};
+    for (const auto& [file, said] : refused) {
         script.expect(DialogKind::Error);
         EXPECT_FALSE(f->openImage(QString::fromStdString(file)));
-        EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), "Could not open file");
+        EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString().substr(0, said.size()), said) << file;
         EXPECT_EQ(f->viewer()->image().width(), 400);
     }
     // Four points: the question, No keeps the window; three close without asking.

@@ -262,7 +262,7 @@ TEST_F(UnitaryWindow, TheTablesSaveAndLoadTheirFiles)
     script.expect(DialogKind::OpenFile, true, QString::fromStdString(dir.file("missing.txt")));
     script.expect(DialogKind::Error);
     form->hardsuperpos_loadButtonClick();
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Could not open file");
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Could not open file: No such file or directory");
     EXPECT_EQ(hard->cellText(0, 1), "Globigerina bulloides");
 
     // The marker table: three fields; a row with only a marker name is not saved.

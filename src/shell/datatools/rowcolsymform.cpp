@@ -324,14 +324,15 @@ void TrowcolsymForm::openimage(const QString& fname, int num)
     // The image names are saved with the document, so a changed one is a change to save.
     const std::string before = main->document().symbitmapnames[k];
     QImage img;
-    if (loadImageFile(fname, img)) {
+    const QString refusal = ui::openImageFile(fname, img);
+    if (refusal.isEmpty()) {
         main->setSymbolImage(num, img);
         main->document().symbitmapnames[k] = fname.toStdString();
     } else {
         // The slot is emptied, so that the sheet shows what the file will store.
         main->setSymbolImage(num, QImage());
         main->document().symbitmapnames[k].clear();
-        ui::Dialogs::error(shell::kCouldNotOpenText);
+        ui::Dialogs::error(refusal);
     }
     if (main->document().symbitmapnames[k] != before)
         main->document().dirtyflag = true;

@@ -287,7 +287,8 @@ TEST_F(DataToolWindowsOnSheet, ImageSymbols)
         EXPECT_TRUE(doc().symbitmapnames[3].empty());
         EXPECT_TRUE(w->imageButtons[3]->icon().isNull());
     }
-    EXPECT_EQ(dialogs->texts(DialogKind::Error), QStringList(2, "Could not open file"));
+    EXPECT_EQ(dialogs->texts(DialogKind::Error),
+              QStringList({"Could not open file: No such file or directory", "Could not open file: it is a folder"}));
 }
 
 TEST_F(DataToolWindowsOnSheet, CounterCountsAndWritesBackOnlyChanges)
