@@ -716,6 +716,14 @@ bool closeUntilEnded(Desktop& desktop)
     for (int attempt = 0; attempt < 3; ++attempt) {
         // The probe is held while its window is used: find points into it.
         const Probe p = desktop.look();
+        // A question asked on closing (an unsaved script) is confirmed.
+        for (const Window* w : p.others())
+            if (w->cls == "QMessageBox")
+                for (const QString& text : {QStringLiteral("Yes"), QStringLiteral("OK")})
+                    if (const Button* b = w->button(text)) {
+                        desktop.click(w->onScreen(b->rect.center()), 0);
+                        break;
+                    }
         if (const Window* main = p.find("TmainForm"))
             desktop.close(*main);
         if (desktop.waitForExit(kHangMs / 3))
