@@ -92,14 +92,6 @@ struct Unwrapped<std::optional<T>> {
     using type = T;
     static constexpr bool optional = true;
 };
-template <typename Show, typename Result, typename Input>
-void showResult(Show& show, Result&& result, Input&& input)
-{
-    if constexpr (std::is_invocable_v<Show&, Result&&, Input&&>)
-        show(std::forward<Result>(result), std::forward<Input>(input));
-    else
-        show(std::forward<Result>(result));
-}
 } // namespace detail
 
 // A page whose content (a plot or a grid) fills it left of a column of the
@@ -214,6 +206,37 @@ inline constexpr struct Held {
 inline constexpr struct AsIs {
 } asIs;
 
+// A show with more to say when a run fails: the kit does what it does for
+// every failed run (the error shown once; a window this run opened hidden
+// again, else what it shows marked as the run before's), then
+// failed(result[, input]) adds the window's own word (a page saying why).
+template <typename Show, typename Failed>
+struct OnFailure {
+    Show show;
+    Failed failed;
+};
+template <typename Show, typename Failed>
+OnFailure<Show, Failed> onFailure(Show show, Failed failed)
+{
+    return {std::move(show), std::move(failed)};
+}
+
+// A computation made for each run from the window's options as they are
+// when the run starts: make() on the GUI thread gives compute(input[,
+// progress]). A run through it on new input (a selection, a given value,
+// the boxes) that succeeds is adopted: AnalysisForm::rerun() runs it again,
+// the same make and show, on that input. Its show gets the input as a const
+// reference.
+template <typename Make>
+struct Fresh {
+    Make make;
+};
+template <typename Make>
+Fresh<Make> fresh(Make make)
+{
+    return {std::move(make)};
+}
+
 namespace detail {
 template <typename T>
 inline constexpr bool isSelection = false;
@@ -252,6 +275,72 @@ struct NoShow {
     template <typename... A>
     void operator()(A&&...) const
     {
+    }
+};
+template <typename T>
+inline constexpr bool isOnFailure = false;
+template <typename S, typename F>
+inline constexpr bool isOnFailure<OnFailure<S, F>> = true;
+template <typename T>
+inline constexpr bool isFresh = false;
+template <typename M>
+inline constexpr bool isFresh<Fresh<M>> = true;
+// show(result, input) or show(result), whichever it takes.
+template <typename F, typename Result, typename Input>
+void callWith(F& f, Result&& result, Input&& input)
+{
+    if constexpr (std::is_invocable_v<F&, Result&&, Input&&>)
+        f(std::forward<Result>(result), std::forward<Input>(input));
+    else
+        f(std::forward<Result>(result));
+}
+template <typename Show, typename Result, typename Input>
+void showResult(Show& show, Result&& result, Input&& input)
+{
+    if constexpr (isOnFailure<Show>)
+        callWith(show.show, std::forward<Result>(result), std::forward<Input>(input));
+    else
+        callWith(show, std::forward<Result>(result), std::forward<Input>(input));
+}
+// The window's own word on a failed result, where its show has one.
+template <typename Show, typename Result, typename Input>
+void showFailure(Show& show, Result&& result, Input&& input)
+{
+    if constexpr (isOnFailure<Show>)
+        callWith(show.failed, std::forward<Result>(result), std::forward<Input>(input));
+}
+// A computation on an adopted input, held shared so that a rerun needs no
+// copy of it.
+template <typename Compute>
+struct OnShared {
+    Compute compute;
+    template <typename Input, typename... A>
+    auto operator()(const std::shared_ptr<const Input>& input, const A&... rest) const
+        -> decltype(compute(*input, rest...))
+    {
+        return compute(*input, rest...);
+    }
+};
+// The show of such a run: show(result, *input), and on success the run is
+// remembered for a rerun.
+template <typename Show, typename Adopt>
+struct AdoptingShow {
+    Show show;
+    Adopt adopt;
+    template <typename Result, typename Input>
+    void operator()(Result&& result, const std::shared_ptr<const Input>& input)
+    {
+        showResult(show, std::forward<Result>(result), *input);
+        adopt(input);
+    }
+};
+template <typename Show, typename Adopt>
+struct AdoptingFailure {
+    Show show;
+    template <typename Result, typename Input>
+    void operator()(Result&& result, const std::shared_ptr<const Input>& input)
+    {
+        showFailure(show, std::forward<Result>(result), *input);
     }
 };
 } // namespace detail
@@ -326,6 +415,12 @@ public:
     //    keeps what it shows (a window this run opened is hidden again),
     //    marked as the run before's (markStale), unless options.partial:
     //    then show gets every result, error and all, and tells it itself.
+    //    A show wrapped in ui::onFailure(show, failed) has failed(result[,
+    //    input]) called after that rule, to add the window's own word;
+    //  - a computation wrapped in ui::fresh(make) is made by make() when
+    //    the run starts, reading the window's options then; the run that
+    //    succeeds on new input is adopted, and rerun() repeats it on that
+    //    input (a recompute, a changed option);
     //    Work on the GUI thread shows the window after show, except on
     //    ui::held. A successful run removes the mark before show.
     // False when nothing started (or, on the GUI thread, when it refused or
@@ -336,7 +431,15 @@ public:
     {
         if (processing())
             return false;
-        if constexpr (detail::isSelection<Source>) {
+        if constexpr (detail::isFresh<Compute>) {
+            static_assert(!std::is_same_v<Source, Held>, "a fresh computation runs on new input; rerun() repeats it");
+            auto input = inputFrom(source, options);
+            if (!input)
+                return false;
+            using Input = std::decay_t<decltype(*input)>;
+            return runAdopting(std::make_shared<const Input>(std::move(*input)), std::move(compute.make),
+                               std::move(show), options);
+        } else if constexpr (detail::isSelection<Source>) {
             auto input = refusingThrow([&] { return select(std::move(source.fetch), std::move(source.check)); });
             return input && runOn(std::move(*input), compute, show, options);
         } else if constexpr (detail::isGiven<Source>) {
@@ -361,6 +464,18 @@ public:
     {
         return run(std::move(source), std::move(compute), detail::NoShow{}, options);
     }
+
+    // Runs the window's adopted run (see ui::fresh) again on its input, with
+    // the options as they are now. False when no run was adopted yet or
+    // nothing started; a window that is busy starts nothing.
+    bool rerun()
+    {
+        // A copy: the run it starts may adopt anew, replacing m_rerun.
+        const std::function<bool()> again = m_rerun;
+        return again && again();
+    }
+    // Whether a run was adopted that rerun() can repeat.
+    bool hasAdopted() const { return static_cast<bool>(m_rerun); }
 
     // A handler that does nothing while a run is busy: option changes and
     // redraws must not read what the running task is still writing.
@@ -508,6 +623,7 @@ private:
             if constexpr (requires { result->error; }) {
                 if (!options.partial && refused(result->error)) {
                     markFailed(result->error);
+                    shown([&] { detail::showFailure(show, std::move(*result), std::move(input)); });
                     return false;
                 }
             }
@@ -552,13 +668,64 @@ private:
                         clearStaleAfterRun();
                     shown([&] { detail::showResult(show, std::move(result), *shared); },
                           opened && !std::is_same_v<Input, Held>);
-                } else if (opened && !std::is_same_v<Input, Held>) {
-                    hide();
-                } else if constexpr (requires { result.error; }) {
-                    markFailed(result.error);
+                } else {
+                    if (opened && !std::is_same_v<Input, Held>) {
+                        hide();
+                    } else if constexpr (requires { result.error; }) {
+                        markFailed(result.error);
+                    }
+                    shown([&] { detail::showFailure(show, std::move(result), *shared); });
                 }
             },
             options);
+    }
+
+    // The input a source gives, empty when it refused (see run).
+    template <typename Source>
+    auto inputFrom(Source& source, RunOptions& options)
+    {
+        if constexpr (detail::isSelection<Source>) {
+            auto got = refusingThrow([&] { return select(std::move(source.fetch), std::move(source.check)); });
+            if constexpr (detail::Unwrapped<decltype(got)>::optional) {
+                return got;
+            } else {
+                std::optional<decltype(got)> pointer;
+                if (got)
+                    pointer.emplace(std::move(got));
+                return pointer;
+            }
+        } else if constexpr (detail::isGiven<Source>) {
+            return std::optional<std::decay_t<decltype(source.value)>>(std::move(source.value));
+        } else {
+            static_assert(detail::isAsked<Source>, "a run's source is selection, given or asked");
+            return refusingThrow([&] {
+                if constexpr (std::is_invocable_v<decltype(source.prepare)&, RunOptions&>)
+                    return source.prepare(options);
+                else
+                    return source.prepare();
+            });
+        }
+    }
+
+    // A fresh run on `input`: the compute made now, and on success the run
+    // kept for rerun().
+    template <typename Input, typename Make, typename Show>
+    bool runAdopting(std::shared_ptr<const Input> input, Make make, Show show, RunOptions options)
+    {
+        auto adopt = [this, make, show, options](const std::shared_ptr<const Input>& adopted) {
+            m_rerun = [this, adopted, make, show, options] {
+                return !processing() && runAdopting(adopted, make, show, options);
+            };
+        };
+        detail::OnShared<decltype(make())> compute{make()};
+        using Adopting = detail::AdoptingShow<Show, decltype(adopt)>;
+        if constexpr (detail::isOnFailure<Show>) {
+            auto both = onFailure(Adopting{show, adopt}, detail::AdoptingFailure<Show, decltype(adopt)>{show});
+            return runOn(std::move(input), compute, both, options);
+        } else {
+            Adopting adopting{show, adopt};
+            return runOn(std::move(input), compute, adopting, options);
+        }
     }
 
     // markStale where the window shows results; a window that shows none
@@ -679,6 +846,8 @@ private:
     bool m_staleByHeld = false; // the mark came from a run on ui::held
     bool m_runHeld = false;     // the current (or last) run is on ui::held
     bool m_showsResults = true;
+    // The adopted run of a fresh computation, repeated by rerun().
+    std::function<bool()> m_rerun;
 };
 
 } // namespace ui

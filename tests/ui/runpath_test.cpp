@@ -558,6 +558,123 @@ TEST(RunPath, APartialResultReachesTheWindowWithItsError)
     EXPECT_EQ(errors.size(), 2u);
 }
 
+// A window with more to say on a failure gets its word after the kit's rule:
+// the error once, the window opened by the run hidden again or what it shows
+// marked as the run before's; its show sees successes only.
+TEST(RunPath, AFailureHookSpeaksAfterTheKitsRule)
+{
+    for (const bool onGuiThread : {false, true}) {
+        SCOPED_TRACE(onGuiThread ? "GUI thread" : "task");
+        testutil::ScriptedDialogs script;
+        RunWindow w;
+        std::vector<std::string> failures;
+        std::vector<int> shownValues;
+        auto runOn = [&](int value) {
+            auto show = [&](runpath::Result r, const runpath::Input& in) {
+                shownValues.push_back(r.value);
+                w.report->setText(QString::number(r.value) + " from " + QString::number(in.value));
+            };
+            auto failed = [&](const runpath::Result& r, const runpath::Input& in) {
+                failures.push_back(r.error + " at " + std::to_string(in.value));
+            };
+            auto source = ui::given(runpath::Input{value, {}});
+            auto result = [](int v) {
+                return v == 13 ? runpath::Result{7, "Singular matrix"} : runpath::Result{v, {}};
+            };
+            if (onGuiThread)
+                return w.form->run(
+                    source, [&](const runpath::Input& in) { return result(in.value); }, ui::onFailure(show, failed));
+            return w.form->run(
+                source, [&](const runpath::Input& in, const base::ProgressCallback&) { return result(in.value); },
+                ui::onFailure(show, failed));
+        };
+        // A first run that fails leaves no window open, and the hook still speaks.
+        script.expect(DialogKind::Error);
+        runOn(13);
+        ASSERT_TRUE(w.finished());
+        EXPECT_FALSE(w.form->isVisible());
+        EXPECT_EQ(failures, std::vector<std::string>{"Singular matrix at 13"});
+
+        ASSERT_TRUE(runOn(2));
+        ASSERT_TRUE(w.finished());
+        EXPECT_EQ(w.report->text(), "2 from 2");
+        script.expect(DialogKind::Error);
+        runOn(13);
+        ASSERT_TRUE(w.finished());
+        EXPECT_TRUE(w.form->isVisible());
+        EXPECT_TRUE(w.form->isStale());
+        EXPECT_EQ(w.report->text(), "2 from 2");
+        EXPECT_EQ(shownValues, std::vector<int>{2});
+        EXPECT_EQ(failures.size(), 2u);
+        EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Singular matrix", "Singular matrix"}));
+    }
+}
+
+// A fresh computation is made from the options at each run; the run that
+// succeeded on new input is adopted, and rerun() repeats it on that input
+// with the options as they are then. A refused or failed run on new input
+// leaves the adopted one in place.
+TEST(RunPath, RerunRepeatsTheAdoptedRunWithTheOptionsOfNow)
+{
+    for (const bool onGuiThread : {false, true}) {
+        SCOPED_TRACE(onGuiThread ? "GUI thread" : "task");
+        testutil::ScriptedDialogs script;
+        RunWindow w;
+        int factor = 2;
+        int makes = 0;
+        auto make = [&] {
+            ++makes;
+            const int f = factor;
+            return [f](const runpath::Input& in) {
+                return in.value == 13 ? runpath::Result{0, "Singular matrix"} : runpath::Result{in.value * f, {}};
+            };
+        };
+        auto makeTask = [&] {
+            auto once = make();
+            return [once](const runpath::Input& in, const base::ProgressCallback&) { return once(in); };
+        };
+        auto show = [&](runpath::Result r, const runpath::Input& in) {
+            w.report->setText(QString::number(r.value) + " from " + QString::number(in.value));
+        };
+        auto execute = [&](int selection) {
+            auto source = ui::selection(
+                [selection] { return std::make_unique<int>(selection); },
+                [](std::unique_ptr<int>& fetched) {
+                    return *fetched < 0 ? runpath::Input{0, "No data selected"} : runpath::Input{*fetched, {}};
+                });
+            const bool started = onGuiThread ? w.form->run(source, ui::fresh(make), show)
+                                             : w.form->run(source, ui::fresh(makeTask), show);
+            return w.finished() && started;
+        };
+        EXPECT_FALSE(w.form->rerun());
+        EXPECT_FALSE(w.form->hasAdopted());
+        ASSERT_TRUE(execute(3));
+        EXPECT_EQ(w.report->text(), "6 from 3");
+        factor = 5;
+        ASSERT_TRUE(w.form->rerun());
+        ASSERT_TRUE(w.finished());
+        EXPECT_EQ(w.report->text(), "15 from 3");
+
+        script.expect(DialogKind::Error);
+        EXPECT_FALSE(execute(-1));
+        script.expect(DialogKind::Error);
+        execute(13);
+        EXPECT_TRUE(w.form->isStale());
+        factor = 7;
+        ASSERT_TRUE(w.form->rerun());
+        ASSERT_TRUE(w.finished());
+        EXPECT_EQ(w.report->text(), "21 from 3");
+        EXPECT_FALSE(w.form->isStale());
+        // Made once for each run that reached its computation.
+        EXPECT_EQ(makes, 4);
+
+        // Not while another run is busy.
+        ASSERT_TRUE(w.startHeld());
+        EXPECT_FALSE(w.form->rerun());
+        ASSERT_TRUE(w.release());
+    }
+}
+
 // Short work on what the window holds: it runs at once, not while a run is
 // busy, and a failure's text is shown once with the window as it was.
 TEST(RunPath, WorkOnTheGuiThreadWaitsForARunAndReportsAFailure)
