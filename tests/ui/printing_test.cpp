@@ -81,6 +81,26 @@ TEST(ReadCount, AcceptsWholeNumbersInRangeOnly)
               "Invalid value for shift: enter a whole number from -5 to -1");
 }
 
+// A declared range refuses in the box and in a computation's own check with
+// the same words.
+TEST(ReadCount, ADeclaredRangeRefusesAlikeInTheBoxAndTheComputation)
+{
+    testutil::ScriptedDialogs script;
+    for (const long long n : {-1LL, 0LL, 1LL, 1000000LL, 1000001LL}) {
+        const std::string refusal = base::kPermutations.refusal(n);
+        if (!refusal.empty())
+            script.expect(ui::DialogKind::Error);
+        QLineEdit edit(QString::number(n));
+        const std::optional<int> read = ui::readCount(&edit, base::kPermutations);
+        EXPECT_EQ(read.has_value(), refusal.empty()) << n;
+        if (!refusal.empty())
+            EXPECT_EQ(script.texts(ui::DialogKind::Error).last().toStdString(), refusal);
+    }
+    EXPECT_EQ(base::kPermutations.refusal(0),
+              "Invalid value for Permutation N: enter a whole number from 1 to 1000000");
+    EXPECT_EQ(base::kPermutationsOrNone.refusal(0), "");
+}
+
 // The refusal names the range the box takes; a bound at the type's limit is left unsaid.
 TEST(ReadCount, TheRefusalSaysWhatIsAccepted)
 {
