@@ -29,7 +29,8 @@ std::string groupname(const numlib::Tmyarray& record, int g)
 
 } // namespace
 
-TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestKit(owner, "R values")
+TanosimForm::TanosimForm(QWidget* owner)
+    : multivariate::PermTestKit(owner, "R values", multivariate::distperm::kPermutationRange)
 {
     describe(description);
 
@@ -54,8 +55,9 @@ std::string TanosimForm::refusal(const numlib::Tmyarray& record) const
 
 bool TanosimForm::runOn(const RecordSource& source)
 {
-    return runPermTest<anosim::Input>(
-        source, [](int permutations) { return anosim::Options{permutations}; }, &anosim::compute,
+    return runPermTest(
+        source, &multivariate::permTestInputOf<anosim::Input>,
+        [](int permutations) { return anosim::Options{permutations}; }, &anosim::compute,
         [this](anosim::Result result, std::shared_ptr<numlib::Tmyarray> record) {
             showResult(std::move(result), std::move(record));
         });
@@ -63,10 +65,6 @@ bool TanosimForm::runOn(const RecordSource& source)
 
 void TanosimForm::showResult(anosim::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty()) {
-        showFailure(result.error);
-        return;
-    }
     m_result = std::move(result);
     showReport(anosim::report(m_result), &m_result.pairwise, std::move(record));
     columnsPlot();

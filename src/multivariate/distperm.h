@@ -10,6 +10,7 @@
 // lease.
 
 #include "base/arrays.h"
+#include "base/countrange.h"
 #include "base/progress.h"
 #include "numlib/distances.h"
 #include "numlib/pairwise.h"
@@ -37,6 +38,8 @@ inline constexpr std::int64_t kReportEvery = 1000;
 struct PermutationOptions {
     std::int32_t permutations = 9999;
 };
+// The range of N ("Permutation N").
+inline constexpr base::CountRange kPermutationRange = base::kPermutations;
 
 // The selection and the index that turns its rows into distances.
 struct Data {

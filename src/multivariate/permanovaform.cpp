@@ -9,7 +9,8 @@
 
 namespace permanova = multivariate::permanova;
 
-TpermanovaForm::TpermanovaForm(QWidget* owner) : multivariate::PermTestKit(owner, "F values")
+TpermanovaForm::TpermanovaForm(QWidget* owner)
+    : multivariate::PermTestKit(owner, "F values", multivariate::distperm::kPermutationRange)
 {
     describe(description);
 
@@ -26,25 +27,23 @@ std::string TpermanovaForm::refusal(const numlib::Tmyarray& record) const
 
 bool TpermanovaForm::runOn(const RecordSource& source)
 {
-    return runPermTest<permanova::Input>(
-        source,
+    return runPermTest(
+        source, &multivariate::permTestInputOf<permanova::Input>,
         [this](int permutations) {
             return permanova::Options{permutations, repmeasCheck->isChecked()};
         },
         &permanova::compute,
         [this](permanova::Result result, std::shared_ptr<numlib::Tmyarray> record) {
             showResult(std::move(result), std::move(record));
+        },
+        [this](const permanova::Result& result) {
+            if (result.uncheckRepeated)
+                repmeasCheck->setChecked(false);
         });
 }
 
 void TpermanovaForm::showResult(permanova::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty()) {
-        if (result.uncheckRepeated)
-            repmeasCheck->setChecked(false);
-        showFailure(result.error);
-        return;
-    }
     m_result = std::move(result);
     showReport(permanova::report(m_result), &m_result.pairwise, std::move(record));
 }

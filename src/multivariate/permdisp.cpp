@@ -127,6 +127,8 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 {
     Result r;
     r.error = check(in);
+    if (r.error.empty())
+        r.error = kPermutationRange.refusal(options.permutations);
     if (!r.error.empty())
         return r;
     const std::int32_t M = in.M;

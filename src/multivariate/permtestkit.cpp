@@ -2,7 +2,6 @@
 
 #include "numlib/distances.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -17,7 +16,8 @@
 
 namespace multivariate {
 
-PermTestKit::PermTestKit(QWidget* owner, const QString& statisticItem) : ui::AnalysisForm(owner)
+PermTestKit::PermTestKit(QWidget* owner, const QString& statisticItem, const base::CountRange& permutations)
+    : graph::PlotWindow(owner), m_permutations(permutations)
 {
     m_pages = addPermTestPages(*this, statisticItem);
     connect(m_pages.recomputeButton, &QPushButton::clicked, this, &PermTestKit::compute);
@@ -35,41 +35,39 @@ void PermTestKit::compute()
         runOn({m_record});
 }
 
-std::optional<int> PermTestKit::readPermutations() const
+std::optional<numlib::MixedChoices> PermTestKit::mixedChoices(int index, const StringList& datatypes)
 {
-    return ui::readCount(m_pages.NEdit, 1, 1000000, "Permutation N");
-}
-
-std::optional<numlib::MixedChoices> PermTestKit::mixedChoices(const distperm::Data& data)
-{
-    if (data.index != numlib::kMixed)
+    if (index != numlib::kMixed)
         return std::nullopt;
-    return numlib::askmixedchoices(data.datatypes, this);
-}
-
-void PermTestKit::showFailure(const std::string& error)
-{
-    if (m_record)
-        markStale(error);
-    else
-        hide();
+    return numlib::askmixedchoices(datatypes, this);
 }
 
 void PermTestKit::showReport(const std::string& report, const distperm::Pairwise* pairwise,
                              std::shared_ptr<numlib::Tmyarray> record)
 {
-    m_record = std::move(record);
     m_pairwise = pairwise;
-    m_pages.HTMLText1->setText(QString::fromStdString(report));
+    m_tabled = true;
+    showReportOnly(report, std::move(record));
     m_pages.pairwiseCombo->setEnabled(true);
     fillStringGrid();
 }
 
+void PermTestKit::showReportOnly(const std::string& report, std::shared_ptr<numlib::Tmyarray> record)
+{
+    m_record = std::move(record);
+    m_pages.HTMLText1->setText(QString::fromStdString(report));
+}
+
+numlib::pairwise::Cells PermTestKit::pairCells(int mode) const
+{
+    return permTestCells(*m_pairwise, mode);
+}
+
 void PermTestKit::fillStringGrid()
 {
-    if (!m_record || !m_pairwise)
+    if (!m_record || !m_tabled)
         return;
-    fillPairGrid(m_pages.pairGrid, permTestCells(*m_pairwise, m_pages.pairwiseCombo->currentIndex()), m_pairwise->k,
+    fillPairGrid(m_pages.pairGrid, pairCells(m_pages.pairwiseCombo->currentIndex()), m_record->numgroups1,
                  m_record->group1names);
 }
 

@@ -3,11 +3,14 @@
 // PermTestKit, the input a test takes from a selection record, and its
 // computation as the window's task.
 
-#include "base/messages.h"
+#include "base/countrange.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/distancejob.h"
+#include "multivariate/indexcombo.h"
 #include "multivariate/permtestpages.h"
 #include "numlib/mixeddist.h"
 #include "ui/analysisform.h"
+#include "ui/readcount.h"
 
 #include <memory>
 #include <optional>
@@ -29,23 +32,25 @@ Input permTestProbe(const numlib::Tmyarray& record)
     return in;
 }
 
-// The test's input: the probe with the values under the index of corrCombo.
+// A test's input as the input maker `inputOf(record, index, owner)` of
+// runPermTest gives it for the distance index `index`.
 template <typename Input>
-Input permTestInput(const numlib::Tmyarray& record, const QComboBox* corrCombo, void* owner)
+Input permTestInputOf(const numlib::Tmyarray& record, int index, void* owner)
 {
     Input in = permTestProbe<Input>(record);
-    in.data = permTestData(record, corrCombo, owner);
+    in.data = permTestData(record, index, owner);
     return in;
 }
 
-// The frame of the one-way distance-based tests: the two pages, execute
-// (fetch, the test's own checks, the count read, then the test's task),
-// compute (the count read, then the task on the selection of the result
-// shown) and the pairwise table of the result shown.
-class PermTestKit : public ui::AnalysisForm {
+// The frame of the one-way distance-based tests: the two pages and a plot
+// page where a test draws one, execute (fetch, the test's own checks, the
+// count read in its declared range, then the test's task), compute (the
+// same on the selection of the result shown) and the pairwise table of the
+// result shown.
+class PermTestKit : public graph::PlotWindow {
     Q_OBJECT
 public:
-    PermTestKit(QWidget* owner, const QString& statisticItem);
+    PermTestKit(QWidget* owner, const QString& statisticItem, const base::CountRange& permutations);
 
     // Fetches and checks the selection, reads the count and computes; either
     // refusal leaves the window as it was.
@@ -66,36 +71,38 @@ protected:
     // it did not start.
     virtual bool runOn(const RecordSource& source) = 0;
     // The test's run: the selection (refused by refusal(record)) or the one
-    // held, then the count (either refusal, shown once, stops it);
-    // compute(input, options(count), progress) as the window's task (its
-    // error shown); show(result, record) on the GUI thread, an error result
-    // too: a test's window handles it, and adopts the record with a result
-    // it shows.
-    template <typename Input, typename MakeOptions, typename Compute, typename Show>
-    bool runPermTest(const RecordSource& source, MakeOptions options, Compute compute, Show show)
+    // held, then the count (either refusal, shown once, stops it); the input
+    // inputOf(record, index, owner) and options(count), then compute(input,
+    // options, progress) as the window's task; show(result, record) on the
+    // GUI thread with a result that succeeded, which the window adopts with
+    // its record. A failed result is the kit's (its error shown once);
+    // `failed(result)` adds the window's own word.
+    template <typename InputOf, typename MakeOptions, typename Compute, typename Show,
+              typename Failed = ui::detail::NoShow>
+    bool runPermTest(const RecordSource& source, InputOf inputOf, MakeOptions options, Compute compute, Show show,
+                     Failed failed = {})
     {
+        using Input = std::invoke_result_t<InputOf&, const numlib::Tmyarray&, int, void*>;
         using Options = std::invoke_result_t<MakeOptions&, int>;
         using Job = DistanceJob<Input, Options>;
         // The count, the input and the "Mixed" choices, read on the GUI thread.
-        auto jobOf = [this, &options](std::shared_ptr<numlib::Tmyarray> record) -> std::optional<Job> {
-            const std::optional<int> count = readPermutations();
+        auto jobOf = [this, &inputOf, &options](std::shared_ptr<numlib::Tmyarray> record) -> std::optional<Job> {
+            const std::optional<int> count = ui::readCount(m_pages.NEdit, m_permutations);
             if (!count)
                 return std::nullopt;
-            Job job{record, permTestInput<Input>(*record, m_pages.corrCombo, this), options(*count), {}, {}};
-            job.mixed = mixedChoices(job.input.data);
+            const int index = distanceIndex(m_pages.corrCombo);
+            Job job{record, inputOf(*record, index, this), options(*count), {}, {}};
+            job.mixed = mixedChoices(index, record->datatypes);
             return job;
         };
         auto task = [compute](const Job& job, const base::ProgressCallback& progress) {
             const numlib::MixedChoiceScope choices(job.mixed);
-            auto r = compute(job.input, job.options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+            return compute(job.input, job.options, progress);
         };
-        auto shown = [show = std::move(show)](auto result, const Job& job) mutable {
-            show(std::move(result), job.record);
-        };
-        const ui::RunOptions how{.random = true, .progress = true, .partial = true};
+        auto shown = ui::onFailure(
+            [show = std::move(show)](auto result, const Job& job) mutable { show(std::move(result), job.record); },
+            [failed = std::move(failed)](const auto& result) mutable { failed(result); });
+        const ui::RunOptions how{.random = true, .progress = true};
         if (source.held)
             return run(ui::asked([&] { return jobOf(source.held); }), task, shown, how);
         return run(ui::selection(ui::fetch::array,
@@ -110,23 +117,25 @@ protected:
                                  }),
                    task, shown, how);
     }
-    // A failed run: the first hides the window it opened; a later one keeps
-    // the results before it, marked stale with `error`.
-    void showFailure(const std::string& error);
-    // Shows a result: the report, then the table of `pairwise` (kept by the window).
+    // Shows a result: the report, then the pairwise table (pairCells; by
+    // default the cells of `pairwise`, kept by the window).
     void showReport(const std::string& report, const distperm::Pairwise* pairwise,
                     std::shared_ptr<numlib::Tmyarray> record);
+    // A result without pairwise tests: the report alone.
+    void showReportOnly(const std::string& report, std::shared_ptr<numlib::Tmyarray> record);
+    // The pairwise table's cells in pairwiseCombo's mode `mode`.
+    virtual numlib::pairwise::Cells pairCells(int mode) const;
 
     PermTestPages m_pages;
     std::shared_ptr<numlib::Tmyarray> m_record; // the selection of the result shown
 
 private:
-    // "Permutation N"; empty after its refusal.
-    std::optional<int> readPermutations() const;
-    // Under "Mixed" the choices for the columns of `data`, asked now.
-    std::optional<numlib::MixedChoices> mixedChoices(const distperm::Data& data);
+    // Under "Mixed" the choices for columns of `datatypes`, asked now.
+    std::optional<numlib::MixedChoices> mixedChoices(int index, const StringList& datatypes);
 
+    base::CountRange m_permutations;
     const distperm::Pairwise* m_pairwise = nullptr;
+    bool m_tabled = false; // a pairwise table is shown
 };
 
 } // namespace multivariate

@@ -42,13 +42,13 @@ PermTestPages addPermTestPages(ui::AnalysisForm& form, const QString& statisticI
     return p;
 }
 
-distperm::Data permTestData(const numlib::Tmyarray& record, const QComboBox* corrCombo, void* owner)
+distperm::Data permTestData(const numlib::Tmyarray& record, int index, void* owner)
 {
     distperm::Data d;
     d.arr = record.arr;
     d.n = record.numrows;
     d.ncols = record.numcolumns;
-    d.index = distanceIndex(corrCombo);
+    d.index = index;
     d.datatypes = record.datatypes;
     d.owner = owner;
     return d;

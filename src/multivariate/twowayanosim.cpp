@@ -76,6 +76,8 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 {
     Result r;
     r.error = check(in);
+    if (r.error.empty())
+        r.error = distperm::kPermutationRange.refusal(options.permutations);
     if (!r.error.empty())
         return r;
     const std::int32_t N = options.permutations;

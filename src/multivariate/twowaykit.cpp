@@ -1,5 +1,6 @@
 #include "multivariate/twowaykit.h"
 
+#include "multivariate/indexcombo.h"
 #include "multivariate/permtestpages.h"
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
@@ -60,7 +61,7 @@ TwoWayTestKit::TwoWayTestKit(QWidget* owner, const ui::Description& description,
 void TwoWayTestKit::execute()
 {
     computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-        std::string error = m_test.refusal(*fetched, permTestData(*fetched, corrCombo, this));
+        std::string error = m_test.refusal(*fetched, permTestData(*fetched, distanceIndex(corrCombo), this));
         if (!error.empty()) {
             Job refused;
             refused.error = std::move(error);
@@ -81,7 +82,7 @@ std::optional<TwoWayTestKit::Job> TwoWayTestKit::jobOf(std::shared_ptr<const num
     const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
     if (!count)
         return std::nullopt;
-    distperm::Data data = permTestData(*record, corrCombo, this);
+    distperm::Data data = permTestData(*record, distanceIndex(corrCombo), this);
     // "Mixed" asks here, on the GUI thread; the task uses the answer.
     std::optional<numlib::MixedChoices> mixed;
     if (data.index == numlib::kMixed)

@@ -183,6 +183,21 @@ TEST(DistancePermutation, MachineryCases)
     EXPECT_FALSE(dp::atleast(1 - 1e-6, 1));
 }
 
+// The count is checked by the computation in the window's words: 0 and
+// more than a million are refused before anything is computed.
+TEST(DistancePermutation, CountsOutsideTheirRangeAreRefused)
+{
+    const an::Input in = fromRows<an::Input>({{0}, {1}, {10}, {11}}, {0, 1, 1, 2, 2}, 2);
+    const pm::Input p = fromRows<pm::Input>({{0}, {1}, {10}, {11}}, {0, 1, 1, 2, 2}, 2);
+    const std::string refusal = "Invalid value for Permutation N: enter a whole number from 1 to 1000000";
+    for (const int n : {0, -1, 1000001}) {
+        EXPECT_EQ(an::compute(in, {n}).error, refusal) << n;
+        EXPECT_EQ(pm::compute(p, {n, false}).error, refusal) << n;
+    }
+    EXPECT_TRUE(an::compute(in, {1}).error.empty());
+    EXPECT_TRUE(pm::compute(p, {1, false}).error.empty());
+}
+
 TEST(DistancePermutation, RepeatedMeasuresSums)
 {
     const auto t = mvtest::table("repmeas.csv");

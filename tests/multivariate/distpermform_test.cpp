@@ -317,7 +317,7 @@ TEST_F(PermutationWindow, RefusedCountAfterTheSelectionLeavesTheWindow)
         {[this] { return executeWithCount<TanosimForm>("x"); }, oneWay},
         {[this] { return executeWithCount<TpermanovaForm>("x"); }, oneWay},
         {[this] { return executeWithCount<TpermdispForm>("x"); },
-         "Invalid value for Permutation N: enter a whole number of at least 0"},
+         "Invalid value for Permutation N: enter a whole number from 0 to 1000000"},
     };
     for (const auto& w : windows) {
         testutil::ScriptedDialogs script;
