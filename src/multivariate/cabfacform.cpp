@@ -256,15 +256,7 @@ void TcabfacForm::crossvalidate()
             r.error = multivariate::calibration::spreadError(p.env, r.values, p.m);
         return r;
     };
-    // The failure of this step takes only the reconstruction away: the
-    // factors above it stay current.
-    const auto show = [this](Recon r) {
-        if (!r.error.empty()) {
-            m_recon.assign(uz(m_prepared->m) + 1, std::numeric_limits<double>::quiet_NaN());
-            clearReconstruction();
-            ui::showError(r.error);
-            return;
-        }
+    const auto shown = [this](Recon r) {
         m_recon = std::move(r.values);
         columnsPlot3();
         // Said once per run, not at every redraw.
@@ -272,11 +264,19 @@ void TcabfacForm::crossvalidate()
         if (missing.count > 0)
             ui::Dialogs::show(base::MessageKind::Warning, QString::fromStdString(missing.text));
     };
+    // The failure of this step takes only the reconstruction away: the
+    // factors above it stay current.
+    const auto show = ui::onFailure(shown, [this](const Recon&) {
+        m_recon.assign(uz(m_prepared->m) + 1, std::numeric_limits<double>::quiet_NaN());
+        clearReconstruction();
+        clearStale();
+    });
     const auto cv = static_cast<cabfac::CrossValidation>(crossvalCombo->currentIndex());
     if (cv == cabfac::CrossValidation::None) {
-        run(ui::given(std::pair{m_prepared, m_model}),
-            [reconOf](const auto& fitted) { return reconOf(*fitted.first, *fitted.second, fitted.second->yhat); }, show,
-            {.partial = true});
+        run(
+            ui::given(std::pair{m_prepared, m_model}),
+            [reconOf](const auto& fitted) { return reconOf(*fitted.first, *fitted.second, fitted.second->yhat); },
+            show);
         return;
     }
     run(ui::given(std::pair{m_prepared, m_model}),
@@ -284,7 +284,7 @@ void TcabfacForm::crossvalidate()
             return reconOf(*fitted.first, *fitted.second,
                            cabfac::crossvalidate(*fitted.first, *fitted.second, cv, progress));
         },
-        show, {.random = cabfac::drawsRandom(cv), .progress = true, .partial = true});
+        show, {.random = cabfac::drawsRandom(cv), .progress = true});
 }
 
 void TcabfacForm::fillsummary()

@@ -11,6 +11,7 @@
 // are 1-based; the missing value is MISSING.
 
 #include "base/arrays.h"
+#include "base/countrange.h"
 #include "base/messages.h"
 #include "base/progress.h"
 #include "multivariate/constrained.h"
@@ -31,7 +32,8 @@ inline constexpr const char* kZeroScoreSd = "Zero standard deviation in site sco
 inline constexpr const char* kNoValidData = "No valid data in column ";                      // + column title
 inline constexpr const char* kNegative = base::kNegativeNotSupported;
 inline constexpr const char* kIllegalPermutations = "Illegal permutation N value";
-inline constexpr std::int32_t kMaxPermutations = 99999;
+// The range of R ("Permutation N"), refused as kIllegalPermutations.
+inline constexpr base::CountRange kPermutationRange{2, 99999, "Permutation N"};
 
 // How the selection splits (M explanatory columns, P responses, N ordinary
 // rows and Nmyst mystery rows, or the refusal) with the axes shown.

@@ -85,7 +85,7 @@ void TccaForm::permutation()
         ui::asked([this]() -> std::optional<Job> {
             bool ok = false;
             const int R = permEdit->text().trimmed().toInt(&ok);
-            if (!ok || R < 2 || R > cca::kMaxPermutations) {
+            if (!ok || !cca::kPermutationRange.contains(R)) {
                 ui::Dialogs::error(cca::kIllegalPermutations);
                 return std::nullopt;
             }

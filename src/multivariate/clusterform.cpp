@@ -211,20 +211,21 @@ void TclusterForm::computeFrom(Source source)
     // The graph exists before the first run, so that "Graph settings" (a
     // compute control) is enabled again when the run ends.
     ensureGraph();
-    // Every result, error and all: a tree whose bootstrap or column tree
-    // failed is shown with the message the task gave.
-    run(
-        std::move(source),
+    run(std::move(source),
         [](const Job& job, const base::ProgressCallback& progress) {
             numlib::MixedChoiceScope choices(job.mixed);
             base::platformRandom().setSeed(5);
-            cl::Result r = cl::compute(job.input, job.options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+            return cl::compute(job.input, job.options, progress);
         },
-        [this](cl::Result result, const Job& job) { showTree(std::move(result), job); },
-        {.random = true, .progress = true, .partial = true});
+        ui::onFailure([this](cl::Result result, const Job& job) { showTree(std::move(result), job); },
+                      // A tree whose bootstrap stopped is shown after the message.
+                      [this](cl::Result result, const Job& job) {
+                          if (result.bootStopped && result.rows.root >= 0) {
+                              showTree(std::move(result), job);
+                              QWidget::show();
+                          }
+                      }),
+        {.random = true, .progress = true});
 }
 
 void TclusterForm::ensureGraph()
@@ -247,21 +248,11 @@ void TclusterForm::ensureGraph()
 
 void TclusterForm::showTree(cl::Result result, const Job& job)
 {
-    if (result.rows.root < 0 || (job.options.twoway && result.cols.root < 0)) {
-        // No tree, or a two-way run without its column tree: the window
-        // keeps the selection and the tree of the run before (a window that
-        // never showed one goes again).
-        if (!m_everShown)
-            hide();
-        else
-            markStale(result.error);
-        return;
-    }
+    // A tree shown after a stopped bootstrap is the window's results again.
     clearStale();
     m_data = job.record;
     m_result = std::move(result);
     m_options = job.options;
-    m_everShown = true;
     // A new tree is shown whole; a failed run keeps the zoom of the tree kept.
     setZoom(1);
     algoComboChange();

@@ -87,5 +87,4 @@ private:
     double m_maxqlabelwidth = 0;
     double m_maxrlabelwidth = 0;
     double m_zoom = 1;
-    bool m_everShown = false;
 };

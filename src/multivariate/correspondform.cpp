@@ -109,28 +109,19 @@ void TcorrespondForm::execute()
                           c.record = std::move(fetched);
                           return c;
                       }),
-        [](const Checked& c, const base::ProgressCallback& progress) {
-            ca::Result r = ca::compute(c.input, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
-        },
-        [this](ca::Result result, const Checked& c) { showResult(std::move(result), c.record); }, {.partial = true});
+        [](const Checked& c, const base::ProgressCallback& progress) { return ca::compute(c.input, progress); },
+        ui::onFailure([this](ca::Result result, const Checked& c) { showResult(std::move(result), c.record); },
+                      // Zero inertia leaves a window without results open.
+                      [this](const ca::Result& result) {
+                          if (!computed && result.error == ca::kInertiaZero)
+                              QWidget::show();
+                      }));
     if (shownForRefusal && !computed)
         hide();
 }
 
 void TcorrespondForm::showResult(ca::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty()) {
-        // A decomposition that did not converge hides a window without results;
-        // one with results keeps them, marked as the run before's.
-        if (computed)
-            markStale(result.error);
-        else if (result.error != ca::kInertiaZero)
-            hide();
-        return;
-    }
     m_record = std::move(record);
     m_result = std::move(result);
     computed = true;

@@ -141,6 +141,9 @@ bool blockdistances(const Block& block, bool thirdList, std::int32_t M, const St
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
+    r.error = kPermutationRange.refusal(options.permutations);
+    if (!r.error.empty())
+        return r;
     const std::int32_t M = in.M, N = options.permutations;
     const std::size_t nb = in.blocks.size();
     std::vector<TarrayDD> carr(nb);

@@ -9,6 +9,7 @@
 // holds its lease.
 
 #include "base/arrays.h"
+#include "base/countrange.h"
 #include "base/progress.h"
 
 #include <array>
@@ -57,8 +58,10 @@ struct Input {
 };
 
 struct Options {
-    std::int32_t permutations = 9999; // N, at least 1
+    std::int32_t permutations = 9999; // N
 };
+// The range of N ("Permutation N").
+inline constexpr base::CountRange kPermutationRange = base::kPermutations;
 
 struct Result {
     std::string error; // empty: the figures hold

@@ -98,7 +98,7 @@ void TmantelForm::compute()
     };
     run(
         ui::asked([this](ui::RunOptions& options) -> std::optional<Job> {
-            const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
+            const auto count = ui::readCount(NEdit, mantel::kPermutationRange);
             if (!count)
                 return std::nullopt;
             Job job{m_input, mantel::Options{*count}};

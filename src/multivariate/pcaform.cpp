@@ -196,7 +196,7 @@ std::optional<TpcaForm::Job> TpcaForm::jobOf(std::shared_ptr<numlib::Tmyarray> r
     options.envn = counts->envn;
     options.bootn = counts->bootn;
     pca::Input input = multivariate::pca::inputOf(*record);
-    return Job{std::move(record), std::move(input), options, !isVisible(), {}};
+    return Job{std::move(record), std::move(input), options, {}};
 }
 
 template <typename Source>
@@ -207,35 +207,22 @@ void TpcaForm::computeFrom(Source source)
     bool parsed = false;
     const qlonglong requested = bootEdit->text().trimmed().toLongLong(&parsed);
     const bool boot = parsed && requested > 0;
-    // Partial: the window takes every result, as a failed run still writes
-    // the sphericity page.
-    run(
-        std::move(source),
+    run(std::move(source),
         [](const Job& job, const base::ProgressCallback& progress) {
-            pca::Result r = pca::compute(job.input, job.options, progress);
-            if (!r.error.empty())
-                base::showError(r.error);
-            return r;
+            return pca::compute(job.input, job.options, progress);
         },
-        [this](pca::Result result, const Job& job) {
-            showResult(std::move(result), job.record, job.options.bootn, job.opened);
-        },
-        {.random = boot, .progress = boot, .partial = true});
+        ui::onFailure([this](pca::Result result,
+                             const Job& job) { showResult(std::move(result), job.record, job.options.bootn); },
+                      // A failed run in a window with results says so on its sphericity page.
+                      [this](const pca::Result&) {
+                          if (isVisible())
+                              sphericityHTMLText->setText(pca::kSphericityFailed);
+                      }),
+        {.random = boot, .progress = boot});
 }
 
-void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot, bool opened)
+void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
 {
-    if (!result.error.empty()) {
-        // A failed first run hides the window it opened; a later one keeps
-        // the results before it, marked as such.
-        if (opened) {
-            hide();
-        } else {
-            sphericityHTMLText->setText(pca::kSphericityFailed);
-            markStale(result.error);
-        }
-        return;
-    }
     m_record = std::move(record);
     m_result = std::move(result);
     const numlib::Tmyarray& rec = *m_record;

@@ -63,7 +63,6 @@ private:
         std::shared_ptr<numlib::Tmyarray> record;
         multivariate::pca::Input input;
         multivariate::pca::Options options;
-        bool opened = false; // the run opens the window
         std::string error;
     };
     // The job of `record` with the options and counts read now; empty after
@@ -73,8 +72,7 @@ private:
     // window's with the results.
     template <typename Source>
     void computeFrom(Source source);
-    void showResult(multivariate::pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot,
-                    bool opened);
+    void showResult(multivariate::pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
     void fillsummary(int requestedBoot);
     void fillscoretable();
     void filloadtable();

@@ -63,6 +63,9 @@ void PLScovar(const TarrayDD& arr, TarrayDD& R12, std::int32_t M, std::int32_t N
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result res;
+    res.error = kPermutationRange.refusal(options.permutations);
+    if (!res.error.empty())
+        return res;
     const std::int32_t M = in.M, N = in.N, p1 = in.p1, p2 = N - p1;
     res.M = M;
     res.N = N;

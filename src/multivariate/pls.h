@@ -7,6 +7,7 @@
 // generator), and the scores and loadings. All arrays are 1-based.
 
 #include "base/arrays.h"
+#include "base/countrange.h"
 #include "base/messages.h"
 #include "base/progress.h"
 
@@ -18,15 +19,16 @@ namespace multivariate::pls {
 inline constexpr const char* kTooSmall = "At least 4 rows and 2+2 columns required";
 inline constexpr const char* kZeroVariance = "Zero variance in column";
 inline constexpr const char* kMissing = base::kMissingNotSupported;
-inline constexpr std::int32_t kMaxPermutations = 1000000;
 
 // The split check of M rows, N columns and p1 columns in block 1; "" when it passes.
 std::string check(std::int32_t M, std::int32_t N, std::int32_t p1);
 
 struct Options {
     bool correlation = false;       // "Correlation": the columns standardised; else "Variance-covariance"
-    std::int32_t permutations = 99; // "Permutation N:", 0 .. kMaxPermutations; 0 runs no test
+    std::int32_t permutations = 99; // "Permutation N:"; 0 runs no test
 };
+// The range of the permutation count.
+inline constexpr base::CountRange kPermutationRange = base::kPermutationsOrNone;
 
 struct Input {
     TarrayDD arr; // [1..M][1..N] the selection

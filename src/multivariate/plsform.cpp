@@ -124,8 +124,7 @@ void TplsForm::compute(const std::function<std::optional<Blocks>()>& blocks)
             const std::optional<Blocks> split = blocks();
             if (!split)
                 return std::nullopt;
-            const std::optional<int> permutations =
-                ui::readCount(permutEdit, 0, pls::kMaxPermutations, "Permutation N");
+            const std::optional<int> permutations = ui::readCount(permutEdit, pls::kPermutationRange);
             if (!permutations)
                 return std::nullopt;
             const numlib::Tmyarray& rec = *split->record;

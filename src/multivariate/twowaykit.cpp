@@ -79,7 +79,7 @@ void TwoWayTestKit::compute()
 
 std::optional<TwoWayTestKit::Job> TwoWayTestKit::jobOf(std::shared_ptr<const numlib::Tmyarray> record)
 {
-    const auto count = ui::readCount(NEdit, 1, 1000000, "Permutation N");
+    const auto count = ui::readCount(NEdit, distperm::kPermutationRange);
     if (!count)
         return std::nullopt;
     distperm::Data data = permTestData(*record, distanceIndex(corrCombo), this);
