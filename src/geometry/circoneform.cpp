@@ -37,13 +37,11 @@ struct TaskResult {
     std::string report;
 };
 
-// What a run reads when it starts: later executes cannot change it.
-struct RunInput {
-    co::Options options;
-    TarrayE values;
-    TarrayCol colours;
+// The column a run works on: its values with each position's row colour.
+struct Column {
+    TarrayE values;    // [1..nall]
+    TarrayCol colours; // [1..nall]
     std::string name;
-    std::shared_ptr<const numlib::Tcolumns> columns;
 };
 } // namespace
 
@@ -99,7 +97,7 @@ TcirconeForm::TcirconeForm(QWidget* owner) : graph::PlotWindow(owner)
     // A recompute that cannot start leaves the box as the shown result has it.
     for (QCheckBox* box : {orientCheck, geoCheck})
         connect(box, &QCheckBox::toggled, this, [this, box](bool checked) {
-            if (m_columns && !recompute()) {
+            if (hasAdopted() && !recompute()) {
                 const QSignalBlocker blocker(box);
                 box->setChecked(!checked);
             }
@@ -117,21 +115,43 @@ void TcirconeForm::resizeEvent(QResizeEvent* event)
 void TcirconeForm::execute()
 {
     // While busy the probe is skipped: it would report this window's own run.
-    recomputeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<RunInput> {
-        if (ui::refused(geometry::selectcolumns::columnsRefusal(*fetched, 1, kSelectOneColumn)) ||
-            !ui::generatorsFree())
-            return std::nullopt;
-        const numlib::Tcolumn& column = *fetched->columnlist[0];
-        // The selection's row colours by position in the column's span.
-        TarrayCol colours(column.nall + 1, 0xff000000);
-        const int offset = column.firstrow - fetched->firstrow;
-        for (int i = 1; i <= column.nall; ++i) {
-            const int row = offset + i;
-            if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))
-                colours[i] = fetched->rowcolors[row];
-        }
-        return RunInput{options(), column.vec, std::move(colours), column.name, std::move(fetched)};
-    }));
+    run(ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& fetched) -> std::optional<Column> {
+                          if (ui::refused(geometry::selectcolumns::columnsRefusal(fetched, 1, kSelectOneColumn)) ||
+                              !ui::generatorsFree())
+                              return std::nullopt;
+                          const numlib::Tcolumn& column = *fetched.columnlist[0];
+                          // The selection's row colours by position in the column's span.
+                          TarrayCol colours(column.nall + 1, 0xff000000);
+                          const int offset = column.firstrow - fetched.firstrow;
+                          for (int i = 1; i <= column.nall; ++i) {
+                              const int row = offset + i;
+                              if (row >= 1 && row < static_cast<int>(fetched.rowcolors.size()))
+                                  colours[i] = fetched.rowcolors[row];
+                          }
+                          return Column{column.vec, std::move(colours), column.name};
+                      }),
+        ui::fresh([this] {
+            return [o = options()](const Column& in, const base::ProgressCallback& progress) {
+                numlib::Tcolumn column;
+                column.nall = static_cast<int>(in.values.size()) - 1;
+                column.vec = in.values;
+                TarrayI rows;
+                const TarrayE present = numlib::presentvalues(column, &rows);
+                TaskResult out;
+                out.result = co::compute(present, rows, o, progress);
+                out.report = co::report(out.result);
+                return out;
+            };
+        }),
+        [this](TaskResult out, const Column& in) {
+            HTMLText1->setText(out.report);
+            m_result = std::move(out.result);
+            m_resultColours = in.colours;
+            m_resultName = in.name;
+            columnsPlot();
+        },
+        {.random = true, .progress = true});
 }
 
 co::Options TcirconeForm::options() const
@@ -141,43 +161,7 @@ co::Options TcirconeForm::options() const
 
 bool TcirconeForm::recompute()
 {
-    if (!m_columns)
-        return false;
-    return recomputeFrom(ui::asked([this]() -> std::optional<RunInput> {
-        if (!ui::generatorsFree())
-            return std::nullopt;
-        return RunInput{options(), m_values, m_colours, m_name, m_columns};
-    }));
-}
-
-template <typename Source>
-bool TcirconeForm::recomputeFrom(Source source)
-{
-    return run(
-        std::move(source),
-        [](const RunInput& in, const base::ProgressCallback& progress) {
-            numlib::Tcolumn column;
-            column.nall = static_cast<int>(in.values.size()) - 1;
-            column.vec = in.values;
-            TarrayI rows;
-            const TarrayE present = numlib::presentvalues(column, &rows);
-            TaskResult out;
-            out.result = co::compute(present, rows, in.options, progress);
-            out.report = co::report(out.result);
-            return out;
-        },
-        [this](TaskResult out, const RunInput& in) {
-            m_columns = in.columns;
-            m_values = in.values;
-            m_colours = in.colours;
-            m_name = in.name;
-            HTMLText1->setText(out.report);
-            m_result = std::move(out.result);
-            m_resultColours = in.colours;
-            m_resultName = in.name;
-            columnsPlot();
-        },
-        {.random = true, .progress = true});
+    return hasAdopted() && ui::generatorsFree() && rerun();
 }
 
 cr::Options TcirconeForm::plotOptions()

@@ -20,7 +20,8 @@ public:
     ~TcirconeForm() override;
 
     void execute();
-    // Starts the statistics task on the stored column; false when it did not start.
+    // Starts the statistics task again on the column of the last completed
+    // run with the options of now; false when it did not start.
     bool recompute();
     // Draws the plot from the last completed result.
     void columnsPlot();
@@ -48,15 +49,6 @@ private:
     geometry::circrose::Options plotOptions();
     // The options of a run, from the check boxes.
     geometry::circone::Options options() const;
-    // Runs the statistics on what `source` gives; the column becomes the
-    // window's with the result.
-    template <typename Source>
-    bool recomputeFrom(Source source);
-
-    std::shared_ptr<const numlib::Tcolumns> m_columns;
-    TarrayE m_values;    // the column's values as fetched, [1..nall]
-    TarrayCol m_colours; // each position's row colour, [1..nall]
-    std::string m_name;
     // The last completed result with the colours and name of its column.
     std::optional<geometry::circone::Result> m_result;
     int m_bins = 10; // the last valid "Plot bins"

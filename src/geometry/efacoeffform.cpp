@@ -36,10 +36,7 @@ TefacoeffForm::TefacoeffForm(QWidget* owner) : graph::PlotWindow(owner)
     const ui::SidePage coeffs = geometry::shapepcaviews::addGridSidePage(*this, "Coefficients", "coeffGrid", coeffGrid);
     coeffs.page->setObjectName("TabItemCoeff");
     rotCheck = coeffs.add(ui::checkBox("Invariant to rotation+start", "rotCheck", coeffs.page));
-    connect(rotCheck, &QCheckBox::toggled, this, [this] {
-        if (arr)
-            computeFrom(ui::given(Outlines{arr, {}}));
-    });
+    connect(rotCheck, &QCheckBox::toggled, this, [this] { rerun(); });
 
     std::tie(shapeCombo, modesSpin) =
         geometry::shapepcaviews::addShapesPage(*this, grc, "modesSpin", kHarmonics, [this] { drawshape(); });
@@ -51,34 +48,31 @@ TefacoeffForm::~TefacoeffForm() = default;
 
 void TefacoeffForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-        std::string error = ol::check(fetched->arr, fetched->numrows, fetched->numcolumns, {});
-        return Outlines{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), std::move(error)};
-    }));
-}
-
-template <typename Source>
-void TefacoeffForm::computeFrom(Source source)
-{
-    const bool rotinv = rotCheck->isChecked();
-    run(
-        std::move(source),
-        [rotinv](const Outlines& o) {
-            // The failing outline's message is the run's, shown once.
-            Coefficients c;
-            std::string error = base::firstError(
-                [&] {
-                    c.table = ol::computetable(o.arr->arr, o.arr->numrows, o.arr->numcolumns / 2, kHarmonics, rotinv);
-                },
-                base::FirstError::kept);
-            // With the ten points or more the check asks for, an outline
-            // fails only on two equal consecutive points.
-            if (c.table.failed)
-                c.error = error.empty() ? std::string(numlib::kConsecutivePointsIdentical) : std::move(error);
-            else if (!error.empty())
-                base::showError(error);
-            return c;
-        },
+    run(ui::selection(
+            ui::fetch::array,
+            [](numlib::TmyarrayP& fetched) {
+                std::string error = ol::check(fetched->arr, fetched->numrows, fetched->numcolumns, {});
+                return Outlines{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), std::move(error)};
+            }),
+        ui::fresh([this] {
+            return [rotinv = rotCheck->isChecked()](const Outlines& o) {
+                // The failing outline's message is the run's, shown once.
+                Coefficients c;
+                std::string error = base::firstError(
+                    [&] {
+                        c.table =
+                            ol::computetable(o.arr->arr, o.arr->numrows, o.arr->numcolumns / 2, kHarmonics, rotinv);
+                    },
+                    base::FirstError::kept);
+                // With the ten points or more the check asks for, an outline
+                // fails only on two equal consecutive points.
+                if (c.table.failed)
+                    c.error = error.empty() ? std::string(numlib::kConsecutivePointsIdentical) : std::move(error);
+                else if (!error.empty())
+                    base::showError(error);
+                return c;
+            };
+        }),
         [this](const Coefficients& c, const Outlines& o) {
             const bool fresh = o.arr != arr;
             arr = o.arr;

@@ -40,10 +40,6 @@ private:
         geometry::outlines::Table table;
         std::string error;
     };
-    // Computes every outline of the record `source` gives on the GUI thread;
-    // the record becomes the window's with the table.
-    template <typename Source>
-    void computeFrom(Source source);
     void fillTable(const geometry::outlines::Table& table, const numlib::Tmyarray& record);
 
     std::shared_ptr<const numlib::Tmyarray> arr;

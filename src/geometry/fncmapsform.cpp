@@ -159,13 +159,9 @@ void TfncmapsForm::replot()
 
 void TfncmapsForm::execute()
 {
-    if (processing())
-        return;
     // The map opens without a selection too: an empty or failed fetch, or
     // rows without coordinates (their text shown), is no refusal of the
     // window, the map then shows no points.
-    show();
-    TrackBar1->setValue(2);
     if (!run(ui::selection(ui::fetch::array, ui::keeping(&fm::checkcoordinates)), ui::asIs,
              [this](ui::Kept<numlib::TmyarrayP> kept) { open(Selected(std::move(kept.record))); }))
         open(nullptr);
@@ -173,6 +169,8 @@ void TfncmapsForm::execute()
 
 void TfncmapsForm::open(Selected fetched)
 {
+    show();
+    TrackBar1->setValue(2);
     arr = std::move(fetched);
     m_havedata = arr != nullptr;
     // The view fits the data: the map's size is known once the layout has run.

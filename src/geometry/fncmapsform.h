@@ -46,7 +46,7 @@ public:
 
 private:
     using Selected = std::shared_ptr<const numlib::Tmyarray>;
-    // Takes the selection (null: none) and fits the view to it.
+    // Shows the window with the selection (null: none) and fits the view to it.
     void open(Selected fetched);
     Selected arr;
     bool m_havedata = false;

@@ -61,75 +61,66 @@ ThangleForm::ThangleForm(QWidget* owner) : graph::PlotWindow(owner)
 
 void ThangleForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [](const numlib::Tmyarray& a) {
-        if (a.numcolumns < 8)
-            return Selected{nullptr, kTooFewColumns};
-        auto outlines = std::make_shared<Outlines>();
-        outlines->rownames = a.rownames;
-        for (int i = 1; i <= a.numrows; ++i) {
-            std::vector<double> row;
-            for (int j = 1; j <= a.numcolumns; ++j)
-                if (numlib::present(a.arr[i][j]))
-                    row.push_back(a.arr[i][j]);
-            const std::string name =
-                static_cast<std::size_t>(i) <= a.rownames.size() ? a.rownames[static_cast<std::size_t>(i - 1)] : "";
-            const char* refusal = row.size() < 8                ? kTooFewRow
-                                  : row.size() % 2 != 0         ? kOddRow
-                                  : hg::distinctPoints(row) < 3 ? kTooFewDistinct
-                                                                : nullptr;
-            if (refusal)
-                return Selected{nullptr, refusal + name};
-            outlines->rows.push_back(std::move(row));
-        }
-        return Selected{std::move(outlines), {}};
-    }));
-}
-
-void ThangleForm::compute()
-{
-    if (m_outlines)
-        computeFrom(ui::given(Selected{m_outlines, {}}));
-}
-
-template <typename Source>
-void ThangleForm::computeFrom(Source source)
-{
     static constexpr int kPasses[] = {0, 1, 5, 10, 20, 30};
-    const int passes = kPasses[std::clamp(smoothCombo->currentIndex(), 0, 5)];
-    const int start = startCombo->currentIndex();
-    // "2nd" to "4th harmonic" normalise on harmonics 2 to 4; the "Match all" items on none.
-    const int index = start >= 1 && start <= 3 ? start + 1 : 0;
-    run(
-        std::move(source),
-        [passes, start, index](const Selected& selected, const base::ProgressCallback& progress) {
-            const Outlines& outlines = *selected.outlines;
-            const hg::Quadrature q = hg::quadrature();
-            hg::Flags flags;
-            const auto M = static_cast<std::int32_t>(outlines.rows.size());
-            auto tables = std::make_shared<Tables>();
-            tables->re = TarrayDD(M + 1, hg::NCOEFF - 1);
-            tables->im = TarrayDD(M + 1, hg::NCOEFF - 1);
-            for (std::int32_t i = 1; i <= M; ++i) {
-                base::step(progress, i - 1, 2 * M);
-                const std::string name = static_cast<std::size_t>(i) <= outlines.rownames.size()
-                                             ? outlines.rownames[static_cast<std::size_t>(i - 1)]
-                                             : std::string();
-                const hg::Coefficients c =
-                    hg::coefficients(outlines.rows[static_cast<std::size_t>(i - 1)], name, passes, index, q, flags);
-                for (std::int32_t k = 1; k <= hg::NCOEFF - 2; ++k) {
-                    tables->re[i][k] = c.re[static_cast<std::size_t>(k)];
-                    tables->im[i][k] = c.im[static_cast<std::size_t>(k)];
+    run(ui::selection(ui::fetch::array,
+                      [](const numlib::Tmyarray& a) {
+                          if (a.numcolumns < 8)
+                              return Selected{nullptr, kTooFewColumns};
+                          auto outlines = std::make_shared<Outlines>();
+                          outlines->rownames = a.rownames;
+                          for (int i = 1; i <= a.numrows; ++i) {
+                              std::vector<double> row;
+                              for (int j = 1; j <= a.numcolumns; ++j)
+                                  if (numlib::present(a.arr[i][j]))
+                                      row.push_back(a.arr[i][j]);
+                              const std::string name = static_cast<std::size_t>(i) <= a.rownames.size()
+                                                           ? a.rownames[static_cast<std::size_t>(i - 1)]
+                                                           : "";
+                              const char* refusal = row.size() < 8                ? kTooFewRow
+                                                    : row.size() % 2 != 0         ? kOddRow
+                                                    : hg::distinctPoints(row) < 3 ? kTooFewDistinct
+                                                                                  : nullptr;
+                              if (refusal)
+                                  return Selected{nullptr, refusal + name};
+                              outlines->rows.push_back(std::move(row));
+                          }
+                          return Selected{std::move(outlines), {}};
+                      }),
+        ui::fresh([this] {
+            const int passes = kPasses[std::clamp(smoothCombo->currentIndex(), 0, 5)];
+            const int start = startCombo->currentIndex();
+            // "2nd" to "4th harmonic" normalise on harmonics 2 to 4; the "Match all" items on none.
+            const int index = start >= 1 && start <= 3 ? start + 1 : 0;
+            return [passes, start, index](const Selected& selected, const base::ProgressCallback& progress) {
+                const Outlines& outlines = *selected.outlines;
+                const hg::Quadrature q = hg::quadrature();
+                hg::Flags flags;
+                const auto M = static_cast<std::int32_t>(outlines.rows.size());
+                auto tables = std::make_shared<Tables>();
+                tables->re = TarrayDD(M + 1, hg::NCOEFF - 1);
+                tables->im = TarrayDD(M + 1, hg::NCOEFF - 1);
+                for (std::int32_t i = 1; i <= M; ++i) {
+                    base::step(progress, i - 1, 2 * M);
+                    const std::string name = static_cast<std::size_t>(i) <= outlines.rownames.size()
+                                                 ? outlines.rownames[static_cast<std::size_t>(i - 1)]
+                                                 : std::string();
+                    const hg::Coefficients c =
+                        hg::coefficients(outlines.rows[static_cast<std::size_t>(i - 1)], name, passes, index, q, flags);
+                    for (std::int32_t k = 1; k <= hg::NCOEFF - 2; ++k) {
+                        tables->re[i][k] = c.re[static_cast<std::size_t>(k)];
+                        tables->im[i][k] = c.im[static_cast<std::size_t>(k)];
+                    }
                 }
-            }
-            const base::ProgressCallback matching = [&progress, M](std::int64_t done, std::int64_t total) {
-                return progress ? progress(M + done * M / std::max<std::int64_t>(total, 1), 2 * M) : true;
+                const base::ProgressCallback matching = [&progress, M](std::int64_t done, std::int64_t total) {
+                    return progress ? progress(M + done * M / std::max<std::int64_t>(total, 1), 2 * M) : true;
+                };
+                if (start == 4)
+                    geometry::hanglematch::HMATCH(hg::NFFT, hg::NCOEFF, M, tables->re, tables->im, matching);
+                if (start == 5)
+                    geometry::hanglematch::HTREE(hg::NFFT, hg::NCOEFF, M, tables->re, tables->im, matching);
+                return std::shared_ptr<const Tables>(std::move(tables));
             };
-            if (start == 4)
-                geometry::hanglematch::HMATCH(hg::NFFT, hg::NCOEFF, M, tables->re, tables->im, matching);
-            if (start == 5)
-                geometry::hanglematch::HTREE(hg::NFFT, hg::NCOEFF, M, tables->re, tables->im, matching);
-            return std::shared_ptr<const Tables>(std::move(tables));
-        },
+        }),
         [this](std::shared_ptr<const Tables> tables, const Selected& selected) {
             if (selected.outlines != m_outlines) {
                 // A new selection: the shape graph is made anew at its next drawing.
@@ -142,6 +133,11 @@ void ThangleForm::computeFrom(Source source)
             drawshape();
         },
         {.progress = true});
+}
+
+void ThangleForm::compute()
+{
+    rerun();
 }
 
 void ThangleForm::fillGrid()

@@ -21,8 +21,8 @@ public:
     // window's with their coefficients, a refused selection changes nothing
     // (a new window stays hidden).
     void execute();
-    // The computation of every row of the outlines held in a task, then the
-    // grid and the shape.
+    // The computation of every row of the last outlines computed, with the
+    // options of now, in a task; then the grid and the shape.
     void compute();
     // The selected row rebuilt from the chosen number of harmonics.
     void drawshape();
@@ -54,9 +54,6 @@ private:
         std::shared_ptr<const Outlines> outlines;
         std::string error;
     };
-    template <typename Source>
-    void computeFrom(Source source);
-
     std::shared_ptr<const Outlines> m_outlines; // the outlines the tables belong to
     std::shared_ptr<const Tables> m_tables;
 };

@@ -39,41 +39,23 @@ TneighbourForm::TneighbourForm(QWidget* owner) : geometry::PlotColumnKit(owner, 
     connect(binsSpin, &QSpinBox::valueChanged, this, &TneighbourForm::columnsPlot);
 }
 
-void TneighbourForm::execute()
+auto TneighbourForm::analysis()
 {
-    computeFrom(ui::selection(ui::fetch::columns, [](numlib::TcolumnsP& fetched) {
-        geometry::selectcolumns::TakenPairs taken = geometry::selectcolumns::takePairs(fetched);
-        return Points{std::move(taken.columns), std::move(taken.pairs.vec1), std::move(taken.pairs.vec2), taken.pairs.N,
-                      std::move(taken.error)};
-    }));
+    return ui::fresh([this] {
+        const auto area = static_cast<nb::AreaMode>(areaCombo->currentIndex());
+        const auto edge = static_cast<nb::Edge>(edgeCombo->currentIndex());
+        return [area, edge](const Points& p) { return nb::compute(p.x, p.y, p.n, area, edge); };
+    });
 }
 
-void TneighbourForm::compute()
+auto TneighbourForm::shows()
 {
-    if (m_points.columns)
-        computeFrom(ui::given(m_points));
-}
-
-template <typename Source>
-void TneighbourForm::computeFrom(Source source)
-{
-    const auto area = static_cast<nb::AreaMode>(areaCombo->currentIndex());
-    const auto edge = static_cast<nb::Edge>(edgeCombo->currentIndex());
     // "Zero area" depends on the area chosen: a window that shows no result
-    // yet keeps the points, so that another area can be chosen for them; one
-    // that shows a result keeps it, marked as the run before's.
-    run(
-        std::move(source), [area, edge](const Points& p) { return nb::compute(p.x, p.y, p.n, area, edge); },
-        [this](nb::Result r, Points points) {
-            if (!r.error.empty()) {
-                ui::showError(r.error);
-                if (m_result)
-                    markStale(r.error);
-                else
-                    m_points = std::move(points);
-                return;
-            }
-            m_points = std::move(points);
+    // yet opens with the points kept, so that another area can be chosen for
+    // them.
+    return ui::onFailure(
+        [this](nb::Result r) {
+            m_unresolved.reset();
             m_result = std::move(r);
             HTMLText1->setText(nb::report(*m_result));
             Grid1->setCells(nb::table(*m_result));
@@ -83,7 +65,31 @@ void TneighbourForm::computeFrom(Source source)
             else
                 columnsPlot();
         },
-        {.partial = true});
+        [this](const nb::Result&, const Points& points) {
+            if (m_result)
+                return;
+            m_unresolved = points;
+            show();
+        });
+}
+
+void TneighbourForm::execute()
+{
+    run(ui::selection(ui::fetch::columns,
+                      [](numlib::TcolumnsP& fetched) {
+                          geometry::selectcolumns::TakenPairs taken = geometry::selectcolumns::takePairs(fetched);
+                          return Points{std::move(taken.columns), std::move(taken.pairs.vec1),
+                                        std::move(taken.pairs.vec2), taken.pairs.N, std::move(taken.error)};
+                      }),
+        analysis(), shows());
+}
+
+void TneighbourForm::compute()
+{
+    if (!hasAdopted() && m_unresolved)
+        run(ui::given(*m_unresolved), analysis(), shows());
+    else
+        rerun();
 }
 
 void TneighbourForm::columnsPlot()

@@ -36,10 +36,13 @@ private:
         std::int32_t n = 0;
         std::string error;
     };
-    // Analyses the points `source` gives; they become the window's with the result.
-    template <typename Source>
-    void computeFrom(Source source);
+    // The analysis with the options as they are when a run starts, and its
+    // show; compute() repeats the last run that succeeded, or analyses the
+    // points of a first run that failed.
+    auto analysis();
+    auto shows();
 
-    Points m_points;
+    // The points of a first run that failed for the area chosen.
+    std::optional<Points> m_unresolved;
     std::optional<geometry::neighbour::Result> m_result;
 };

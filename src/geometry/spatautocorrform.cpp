@@ -32,7 +32,7 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
 
     addNumbersPage();
 
-    connect(Edit1, &QLineEdit::textChanged, this, &TspatautocorrForm::edited);
+    connect(Edit1, &QLineEdit::textChanged, this, &TspatautocorrForm::calcBins);
     connect(critCheck, &QCheckBox::toggled, this, &TspatautocorrForm::columnsPlot);
     connect(moranRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -46,46 +46,29 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
 
 void TspatautocorrForm::execute()
 {
-    const std::optional<std::int32_t> bins = base::tryParseInteger(Edit1->text().trimmed().toStdString());
-    computeFrom(ui::selection(ui::fetch::arrayAcceptingEmpty,
-                              [](const numlib::Tmyarray& a) {
-                                  if (a.numcolumns != 3)
-                                      return Points{nullptr, sa::kThreeColumns};
-                                  return Points{std::make_shared<const sa::Data>(sa::prepare(a)), {}};
-                              }),
-                bins.value_or(1));
-}
-
-void TspatautocorrForm::edited()
-{
-    // A text that is no whole number leaves the classes as they were.
-    if (!base::tryParseInteger(Edit1->text().trimmed().toStdString()))
-        return;
-    calcbins();
-}
-
-void TspatautocorrForm::calcbins()
-{
-    if (!m_data)
-        return;
-    const std::optional<std::int32_t> bins = base::tryParseInteger(Edit1->text().trimmed().toStdString());
-    if (!bins && m_classes)
-        return;
-    computeFrom(ui::given(Points{m_data, {}}), bins.value_or(1));
-}
-
-template <typename Source>
-void TspatautocorrForm::computeFrom(Source source, std::int32_t bins)
-{
-    run(
-        std::move(source), [bins](const Points& p) { return sa::calcbins(*p.data, bins); },
-        [this](sa::Classes classes, const Points& p) {
-            m_data = p.data;
+    run(ui::selection(ui::fetch::arrayAcceptingEmpty,
+                      [](const numlib::Tmyarray& a) {
+                          if (a.numcolumns != 3)
+                              return Points{nullptr, sa::kThreeColumns};
+                          return Points{std::make_shared<const sa::Data>(sa::prepare(a)), {}};
+                      }),
+        ui::fresh([this] {
+            const std::int32_t bins = base::tryParseInteger(Edit1->text().trimmed().toStdString()).value_or(1);
+            return [bins](const Points& p) { return sa::calcbins(*p.data, bins); };
+        }),
+        [this](sa::Classes classes) {
             m_classes = std::move(classes);
             ++m_computations;
             columnsPlot();
             fillGrid();
         });
+}
+
+void TspatautocorrForm::calcBins()
+{
+    // A text that is no whole number leaves the classes as they were.
+    if (base::tryParseInteger(Edit1->text().trimmed().toStdString()))
+        rerun();
 }
 
 void TspatautocorrForm::columnsPlot()

@@ -20,8 +20,9 @@ public:
     // Fetches and prepares the points and computes the classes; the points
     // become the window's with them, a refused selection keeps what it shows.
     void execute();
-    // The classes of the points held for the class count in Edit1.
-    void calcbins();
+    // The classes of the last points classified for the class count in
+    // Edit1; a text that is no whole number leaves them as they were.
+    void calcBins();
     void columnsPlot();
     void fillGrid();
 
@@ -40,12 +41,6 @@ private:
         std::shared_ptr<const geometry::spatautocorr::Data> data;
         std::string error;
     };
-    // The classes of what `source` gives for `bins` classes on the GUI thread.
-    template <typename Source>
-    void computeFrom(Source source, std::int32_t bins);
-    void edited();
-
-    std::shared_ptr<const geometry::spatautocorr::Data> m_data;
     std::optional<geometry::spatautocorr::Classes> m_classes;
     int m_computations = 0;
 };
