@@ -86,12 +86,12 @@ void TefacacForm::showResult(ec::Result result, std::shared_ptr<numlib::Tmyarray
                                                 m_views.deform.shapeCombo, cacComponentName);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
     drawPlots();
-    fillscoretable();
-    filloadtable();
+    fillScoreTable();
+    fillLoadTable();
     m_showing = false;
 }
 
-void TefacacForm::fillscoretable()
+void TefacacForm::fillScoreTable()
 {
     const ec::Result& r = m_result;
     views::fillScoreTable(
@@ -99,7 +99,7 @@ void TefacacForm::fillscoretable()
         [&r](int s, int c, bool scaled) { return cac::score(r.dec, s, c, scaled); }, cacComponentName);
 }
 
-void TefacacForm::filloadtable()
+void TefacacForm::fillLoadTable()
 {
     const ec::Result& r = m_result;
     multivariate::pcatables::fillComponentTable(

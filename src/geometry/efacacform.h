@@ -31,8 +31,8 @@ private:
     // "Compute": a failure leaves every view as it was.
     void compute(const RecordSource& record) override;
     void showResult(geometry::efacac::Result result, std::shared_ptr<numlib::Tmyarray> record);
-    void fillscoretable();
-    void filloadtable();
+    void fillScoreTable();
+    void fillLoadTable();
     // The plots draw nothing while a computation runs, except from show() as it ends.
     bool drawable() const { return m_shown && (!processing() || m_showing); }
 

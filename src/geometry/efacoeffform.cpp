@@ -39,7 +39,7 @@ TefacoeffForm::TefacoeffForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(rotCheck, &QCheckBox::toggled, this, [this] { rerun(); });
 
     std::tie(shapeCombo, modesSpin) =
-        geometry::shapepcaviews::addShapesPage(*this, grc, "modesSpin", kHarmonics, [this] { drawshape(); });
+        geometry::shapepcaviews::addShapesPage(*this, grc, "modesSpin", kHarmonics, [this] { drawShape(); });
     grc.page()->setObjectName("TabItemShapes");
     TabControl1()->setCurrentIndex(0);
 }
@@ -81,7 +81,7 @@ void TefacoeffForm::execute()
             fillTable(c.table, *arr);
             if (fresh)
                 geometry::shapepcaviews::listNames(shapeCombo, arr->rownames);
-            drawshape();
+            drawShape();
         });
 }
 
@@ -111,12 +111,12 @@ void TefacoeffForm::fillTable(const ol::Table& table, const numlib::Tmyarray& re
     coeffGrid->endUpdate();
 }
 
-void TefacoeffForm::drawshape()
+void TefacoeffForm::drawShape()
 {
     if (!arr || shapeCombo->currentIndex() < 0)
         return;
     if (grc.beginDrawing()) {
-        grc->plotcallback = [this] { drawshape(); };
+        grc->plotcallback = [this] { drawShape(); };
         grc->axes = false;
         grc->filledpoly = true;
     }

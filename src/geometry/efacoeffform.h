@@ -22,7 +22,7 @@ public:
     // window as it was (a new one hidden).
     void execute();
     // Rebuilds the chosen outline from the table's texts.
-    void drawshape();
+    void drawShape();
 
     ui::ResultGrid* coeffGrid = nullptr;
     QCheckBox* rotCheck = nullptr;

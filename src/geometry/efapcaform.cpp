@@ -84,11 +84,11 @@ void TefapcaForm::showResult(ep::Result result, std::shared_ptr<numlib::Tmyarray
     views::listOutlineComponents(m_views, m_result.listed);
     drawPlots();
     fillScores(m_result, *m_record, &ep::score);
-    filloadtable();
+    fillLoadTable();
     QWidget::show();
 }
 
-void TefapcaForm::filloadtable()
+void TefapcaForm::fillLoadTable()
 {
     const ep::Result& r = m_result;
     multivariate::pcatables::fillComponentTable(m_views.Grid2, r.KM, r.numcomp, ep::coefficientNames(r.H),

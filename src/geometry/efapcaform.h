@@ -29,7 +29,7 @@ public:
 private:
     void compute(const RecordSource& record) override;
     void showResult(geometry::efapca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
-    void filloadtable();
+    void fillLoadTable();
 
     QSpinBox* modesSpin = nullptr;
     QCheckBox* rotCheck = nullptr;

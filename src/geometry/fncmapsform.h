@@ -40,7 +40,7 @@ public:
     QSlider* bubbleComboTrackBar = nullptr;
     QCheckBox* tilesCheck = nullptr;
 
-    bool havedata() const { return m_havedata; }
+    bool haveData() const { return m_havedata; }
     const geometry::fncmaps::MapState& mapState() const { return m_state; }
     geometry::fncmaps::Options readOptions() const;
 

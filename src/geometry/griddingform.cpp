@@ -166,7 +166,7 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
         if (!m_result)
             return;
         columnsPlot();
-        fillnumbers();
+        fillNumbers();
     };
     connect(convexCheck, &QCheckBox::toggled, this, redrawAndRefill);
     for (QRadioButton* radio : {valuesRadio, stdRadio})
@@ -319,8 +319,8 @@ bool TgriddingForm::compute()
             m_look.names = p.names;
             numlib::convexhull(p.arrx, p.arry, m_look.hullx, m_look.hully);
             columnsPlot();
-            fillnumbers();
-            fillcrossval();
+            fillNumbers();
+            fillCrossval();
         },
         {.progress = true});
 }
@@ -355,7 +355,7 @@ void TgriddingForm::drawMap()
     ++m_plots;
 }
 
-void TgriddingForm::fillnumbers()
+void TgriddingForm::fillNumbers()
 {
     if (!m_result)
         return;
@@ -368,7 +368,7 @@ void TgriddingForm::fillnumbers()
                                });
 }
 
-void TgriddingForm::fillcrossval()
+void TgriddingForm::fillCrossval()
 {
     if (!m_result)
         return;

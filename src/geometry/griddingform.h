@@ -27,8 +27,8 @@ public:
     // The Plot tab, the Numbers and the Cross validation tables from the last
     // delivered grid.
     void columnsPlot();
-    void fillnumbers();
-    void fillcrossval();
+    void fillNumbers();
+    void fillCrossval();
     // The Semivariogram tab: the model from the combo box, the classes, the
     // plot and SSerror.
     void semiColumnsPlot();

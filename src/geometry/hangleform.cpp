@@ -55,7 +55,7 @@ ThangleForm::ThangleForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(startCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
     connect(smoothCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
 
-    std::tie(shapeCombo, modeSpin) = views::addShapesPage(*this, grc, "modeSpin", 23, [this] { drawshape(); });
+    std::tie(shapeCombo, modeSpin) = views::addShapesPage(*this, grc, "modeSpin", 23, [this] { drawShape(); });
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -130,7 +130,7 @@ void ThangleForm::execute()
             }
             m_tables = std::move(tables);
             fillGrid();
-            drawshape();
+            drawShape();
         },
         {.progress = true});
 }
@@ -164,7 +164,7 @@ void ThangleForm::fillGrid()
     coeffGrid->setCells(cells);
 }
 
-void ThangleForm::drawshape()
+void ThangleForm::drawShape()
 {
     if (!m_tables || shapeCombo->currentIndex() < 0 ||
         shapeCombo->currentIndex() >= static_cast<int>(m_outlines->rows.size()))
@@ -181,7 +181,7 @@ void ThangleForm::drawshape()
         ui::showError(shape.error);
         return; // the page keeps its picture
     }
-    if (grc.beginDrawing([this] { drawshape(); })) {
+    if (grc.beginDrawing([this] { drawShape(); })) {
         grc->axes = false;
         grc->filledpoly = true;
     }

@@ -25,7 +25,7 @@ public:
     // options of now, in a task; then the grid and the shape.
     void compute();
     // The selected row rebuilt from the chosen number of harmonics.
-    void drawshape();
+    void drawShape();
 
     bool computed() const { return m_tables != nullptr; }
 

@@ -146,7 +146,7 @@ bool Tkerneldens2dForm::computeButtonClick()
             m_grid = std::move(map.grid);
             m_computed = true;
             draw();
-            filltable();
+            fillTable();
         },
         {.progress = true});
 }
@@ -176,7 +176,7 @@ void Tkerneldens2dForm::draw()
     graph::drawgraph(*grc);
 }
 
-void Tkerneldens2dForm::filltable()
+void Tkerneldens2dForm::fillTable()
 {
     const int M = static_cast<int>(m_grid.length()) - 1;
     const int N = static_cast<int>(m_grid.rowlength()) - 1;

@@ -20,7 +20,7 @@ public:
     // Redraws; the option boxes and the graph settings call it only while no
     // run computes.
     void columnsPlot();
-    void filltable();
+    void fillTable();
 
     QComboBox* functionCombo = nullptr;
     QSpinBox* rowNumberBox = nullptr;

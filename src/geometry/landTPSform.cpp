@@ -123,7 +123,7 @@ void TlandTPSForm::adopt(tps::ShapeFit fit)
         m_frame = *fit.frame;
     columnsPlot();
     columnsPlot2();
-    warpscores();
+    warpScores();
 }
 
 tps::DrawOptions TlandTPSForm::drawOptions(const views::GridControls& c) const
@@ -198,7 +198,7 @@ void TlandTPSForm::columnsPlot2()
     graph::drawgraph(*grc2);
 }
 
-void TlandTPSForm::warpscores()
+void TlandTPSForm::warpScores()
 {
     if (!m_arr)
         return;

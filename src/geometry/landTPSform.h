@@ -23,7 +23,7 @@ public:
     void execute();
     void columnsPlot();
     void columnsPlot2();
-    void warpscores();
+    void warpScores();
 
     graph::GraphHandle* graph2() const { return grc2.get(); }
     // The spline from the From shape to the To shape (none after a failed solve).

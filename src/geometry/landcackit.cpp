@@ -130,13 +130,13 @@ void geometry::LandmarkCacKit::showResult(cac::Result result, std::shared_ptr<nu
         columnsPlot2();
     }
     columnsPlot3();
-    fillscoretable();
-    filloadtable();
+    fillScoreTable();
+    fillLoadTable();
     m_showing = false;
     QWidget::show();
 }
 
-void geometry::LandmarkCacKit::fillscoretable()
+void geometry::LandmarkCacKit::fillScoreTable()
 {
     const cac::Result& r = m_result;
     views::fillScoreTable(
@@ -144,7 +144,7 @@ void geometry::LandmarkCacKit::fillscoretable()
         [&r](int i, int c, bool scaled) { return cac::score(r.dec, i, c, scaled); }, cacComponentName);
 }
 
-void geometry::LandmarkCacKit::filloadtable()
+void geometry::LandmarkCacKit::fillLoadTable()
 {
     const cac::Result& r = m_result;
     const StringList names(m_record->colnames.begin() + 1, m_record->colnames.end());

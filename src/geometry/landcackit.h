@@ -43,8 +43,8 @@ private:
     template <typename Source>
     void computeFrom(Source source);
     void showResult(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
-    void fillscoretable();
-    void filloadtable();
+    void fillScoreTable();
+    void fillLoadTable();
     TarrayE loadings(int c, bool eigenscale) const override;
     std::vector<geometry::landview3d::Vec3> targets3d() const override;
     // The plots draw nothing while a computation runs, except when it ends.

@@ -92,7 +92,7 @@ Tlandlink3dForm::Tlandlink3dForm(QWidget* owner) : ui::ToolWindow(owner)
     describe(description);
     closeButton()->setText("Update and close");
     m_addButton = addActionButton("Add line/polygon", "addButton", ActionSide::Left);
-    connect(m_addButton, &QPushButton::clicked, this, &Tlandlink3dForm::addpanel);
+    connect(m_addButton, &QPushButton::clicked, this, &Tlandlink3dForm::addPanel);
 
     ScrollBox1 = ui::named(new QScrollArea(this), "ScrollBox1");
     m_content = new QWidget;
@@ -118,14 +118,14 @@ void Tlandlink3dForm::execute(int dims)
     d = dims;
     L = geometry::landlink3d::landmarkCount(fetched->numcolumns, d);
     for (const auto& link : ui::mainForm()->landmarkpolygons()) {
-        addpanel();
+        addPanel();
         for (int number : link)
             cpanels.back()->addLandmark(number);
     }
     show();
 }
 
-void Tlandlink3dForm::addpanel()
+void Tlandlink3dForm::addPanel()
 {
     ++N;
     auto* panel = new geometry::Tcpanel(m_content, L);

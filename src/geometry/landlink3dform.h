@@ -52,7 +52,7 @@ public:
     // stored links as panels; a refused selection leaves the window as it was.
     void execute(int dims);
     // Appends one empty panel.
-    void addpanel();
+    void addPanel();
 
     const std::vector<geometry::Tcpanel*>& panels() const { return cpanels; }
     QPushButton* addButton() const { return m_addButton; }

@@ -41,7 +41,7 @@ geometry::LandmarkRegressionKit::LandmarkRegressionKit(QWidget* owner, const ui:
 
     stat_HTMLText = addReportPage("Statistics", "stat_HTMLText");
     std::tie(Grid1, gridCombo) = regviews::addNumbersPage(this);
-    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
+    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillTable(); });
 
     if (threeD) {
         m_view3d = Landview3dPage::addTo(this, Landview3dPage::Kind::Value, whenIdle([this] {
@@ -125,7 +125,7 @@ void geometry::LandmarkRegressionKit::showResult(std::unique_ptr<Shown> shown)
     } else {
         columnsPlot2();
     }
-    filltable();
+    fillTable();
 }
 
 void geometry::LandmarkRegressionKit::columnsPlot()
@@ -184,7 +184,7 @@ void geometry::LandmarkRegressionKit::columnsPlot2()
     graph::drawgraph(*grc2);
 }
 
-void geometry::LandmarkRegressionKit::filltable()
+void geometry::LandmarkRegressionKit::fillTable()
 {
     if (!m_shown)
         return;

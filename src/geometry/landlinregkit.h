@@ -32,7 +32,7 @@ public:
     void execute();
     void columnsPlot();
     void columnsPlot2();
-    void filltable();
+    void fillTable();
 
     bool computed() const { return m_shown != nullptr; }
     const geometry::landlinreg::Result* result() const { return m_shown ? &m_shown->result : nullptr; }

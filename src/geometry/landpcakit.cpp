@@ -51,7 +51,7 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, const ui::Description& 
                                       {&grc1, &grc2, &grc3});
     // In three dimensions the Scores table follows the scaling at the next computation.
     if (!threeD)
-        connect(m_views.scatter.scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
+        connect(m_views.scatter.scaleCheck, &QCheckBox::toggled, this, [this] { fillScoreTable(); });
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -142,8 +142,8 @@ void geometry::LandmarkPcaKit::showResult(lp::Result result, std::shared_ptr<num
         columnsPlot2();
     }
     columnsPlot3();
-    fillscoretable();
-    filloadtable();
+    fillScoreTable();
+    fillLoadTable();
     QWidget::show();
 }
 
@@ -160,7 +160,7 @@ void geometry::LandmarkPcaKit::fillComponentLists()
                                                 m_views.compoCombo);
 }
 
-void geometry::LandmarkPcaKit::fillscoretable()
+void geometry::LandmarkPcaKit::fillScoreTable()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
@@ -169,7 +169,7 @@ void geometry::LandmarkPcaKit::fillscoretable()
                           [&r](int i, int k, bool scaled) { return lp::score(r, i, k, scaled); });
 }
 
-void geometry::LandmarkPcaKit::filloadtable()
+void geometry::LandmarkPcaKit::fillLoadTable()
 {
     if (!m_record || m_result.numcomp == 0)
         return;

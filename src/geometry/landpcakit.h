@@ -52,8 +52,8 @@ private:
     void showResult(geometry::landpca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
     void fillSummary(int requestedBoot);
     void fillComponentLists();
-    void fillscoretable();
-    void filloadtable();
+    void fillScoreTable();
+    void fillLoadTable();
 
     QComboBox* groupsCombo = nullptr;
     QComboBox* missingCombo = nullptr;

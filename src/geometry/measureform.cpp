@@ -183,17 +183,17 @@ TmeasureForm::TmeasureForm(QWidget* owner) : ui::ToolWindow(owner)
     connect(clearpointButton, &QPushButton::clicked, this, [this] {
         m_points.selected = selectedRow();
         m_points.removeSelected();
-        updategrid();
+        updateGrid();
     });
     connect(insertpointButton, &QPushButton::clicked, this, [this] {
         m_points.selected = selectedRow();
         m_points.insertSelected();
-        updategrid();
+        updateGrid();
         selectRow(m_points.selected);
     });
     connect(clearButton, &QPushButton::clicked, this, [this] {
         m_points.clear();
-        updategrid();
+        updateGrid();
     });
 }
 
@@ -202,7 +202,7 @@ void TmeasureForm::execute()
     numlib::TmyarrayP fetched;
     if (ui::mainForm() && ui::mainForm()->getarray(fetched, false) && fetched && fetched->numcolumns >= 2)
         m_points.take(fetched->arr, fetched->numrows, fetched->numcolumns);
-    updategrid();
+    updateGrid();
     selectRow(m_points.count() + 1);
     show();
 }
@@ -238,7 +238,7 @@ void TmeasureForm::selectRow(int row)
         Grid1->clearSelection();
 }
 
-void TmeasureForm::updategrid()
+void TmeasureForm::updateGrid()
 {
     Grid1->setCells(m_points.table());
     if (m_points.count() == 0)
@@ -258,7 +258,7 @@ void TmeasureForm::click(double xcan, double ycan)
         m_points.selected = selectedRow();
     if (!m_points.click(bx, by, v.W, v.H, linesCheck->isChecked()))
         return;
-    updategrid();
+    updateGrid();
     if (!wasMoving)
         selectRow(m_points.selected);
 }

@@ -58,7 +58,7 @@ public:
     // Loads a picture; false ("Could not open file" shown) keeps the old one.
     bool openImage(const QString& file);
     void zoom(double factor);
-    void updategrid();
+    void updateGrid();
 
     geometry::measure::Points& points() { return m_points; }
     geometry::ImageCanvas* viewer() const { return ImageViewer1; }

@@ -109,7 +109,7 @@ void geometry::PairHistogramKit::columnsPlot()
     graph::drawgraph(*grc);
 }
 
-void geometry::PairHistogramKit::filltable()
+void geometry::PairHistogramKit::fillTable()
 {
     if (!m_result)
         return;

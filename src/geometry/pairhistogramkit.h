@@ -19,7 +19,7 @@ public:
     void execute();
     bool compute() override;
     void columnsPlot() override;
-    void filltable() override;
+    void fillTable() override;
 
     QLineEdit* binsEdit = nullptr;
     QCheckBox* confCheck = nullptr;

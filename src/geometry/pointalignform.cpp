@@ -97,7 +97,7 @@ bool TpointalignForm::alignFrom(Source source)
             m_columns = std::move(job.columns);
             m_points = std::move(job.points);
             m_result = std::move(r);
-            filltable();
+            fillTable();
             columnsPlot();
         });
 }
@@ -107,7 +107,7 @@ void TpointalignForm::computeButtonClick()
     compute();
 }
 
-void TpointalignForm::filltable()
+void TpointalignForm::fillTable()
 {
     if (!m_result)
         return;

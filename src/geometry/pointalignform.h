@@ -24,7 +24,7 @@ public:
     bool compute();
     void computeButtonClick();
     void columnsPlot();
-    void filltable();
+    void fillTable();
 
     QLineEdit* radiusEdit = nullptr;
     QLineEdit* alphaEdit = nullptr;

@@ -30,7 +30,7 @@ public:
     // Starts a run; false when it did not start.
     virtual bool compute() = 0;
     virtual void columnsPlot() = 0;
-    virtual void filltable() = 0;
+    virtual void fillTable() = 0;
 
     QPushButton* computeButton = nullptr;
 
@@ -101,7 +101,7 @@ protected:
                 m_result = std::move(r);
                 shown();
                 columnsPlot();
-                filltable();
+                fillTable();
             },
             {.random = true, .progress = true});
     }

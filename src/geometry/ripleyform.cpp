@@ -96,7 +96,7 @@ void TripleyForm::columnsPlot()
     graph::drawgraph(*grc);
 }
 
-void TripleyForm::filltable()
+void TripleyForm::fillTable()
 {
     if (!m_result)
         return;

@@ -17,7 +17,7 @@ public:
     void execute();
     bool compute() override;
     void columnsPlot() override;
-    void filltable() override;
+    void fillTable() override;
 
     QComboBox* plotCombo = nullptr;
     QComboBox* curveCombo = nullptr;

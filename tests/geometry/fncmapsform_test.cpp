@@ -81,7 +81,7 @@ TEST_F(MapWindow, ControlsAndAnEmptyMapWhenTheFetchFailsOrOneColumnIsSelected)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Open Street Map");
     EXPECT_TRUE(f->isVisible());
-    EXPECT_FALSE(f->havedata());
+    EXPECT_FALSE(f->haveData());
     EXPECT_TRUE(f->Maps1->markers().empty());
     ASSERT_EQ(script.texts(DialogKind::Error).size(), 1);
     EXPECT_EQ(script.texts(DialogKind::Error).front().toStdString(),
@@ -101,7 +101,7 @@ TEST_F(MapWindow, ControlsAndAnEmptyMapWhenTheFetchFailsOrOneColumnIsSelected)
 
     select(1, 2, 5);
     f->execute();
-    EXPECT_TRUE(f->havedata());
+    EXPECT_TRUE(f->haveData());
     EXPECT_EQ(f->Maps1->markers().size(), 5u);
 
     // A failed fetch: the fetch's message only, every overlay removed.
@@ -110,7 +110,7 @@ TEST_F(MapWindow, ControlsAndAnEmptyMapWhenTheFetchFailsOrOneColumnIsSelected)
     f->execute();
     EXPECT_EQ(script.texts(DialogKind::Error).size(), 2);
     EXPECT_TRUE(f->isVisible());
-    EXPECT_FALSE(f->havedata());
+    EXPECT_FALSE(f->haveData());
     EXPECT_TRUE(f->Maps1->markers().empty());
 }
 
@@ -187,7 +187,7 @@ TEST_F(MapWindow, ComputeFitsTheViewToEveryRow)
         const int rows = static_cast<int>(c.lat.size());
         select(1, 2, rows);
         auto* f = open<TfncmapsForm>();
-        ASSERT_TRUE(f->havedata());
+        ASSERT_TRUE(f->haveData());
         const geometry::MapCanvas* map = f->Maps1;
         EXPECT_EQ(map->zoomLevel(), f->TrackBar1->value());
         EXPECT_GE(map->zoomLevel(), c.minZoom);
@@ -237,12 +237,12 @@ TEST_F(MapWindow, RefusesCoordinatesOutsideTheWorld)
             script.expect(DialogKind::Error);
         auto* f = open<TfncmapsForm>();
         if (c.message.empty()) {
-            EXPECT_TRUE(f->havedata());
+            EXPECT_TRUE(f->haveData());
             EXPECT_EQ(f->Maps1->markers().size(), 2u);
         } else {
             ASSERT_EQ(script.texts(DialogKind::Error).size(), errors + 1);
             EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(), c.message);
-            EXPECT_FALSE(f->havedata());
+            EXPECT_FALSE(f->haveData());
             EXPECT_TRUE(f->Maps1->markers().empty());
         }
         f->close();

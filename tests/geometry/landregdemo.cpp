@@ -195,7 +195,7 @@ int main(int argc, char** argv)
         const QString file = folder + "/measure-picture.png";
         picture.save(file);
         auto* measure = ui::showform<TmeasureForm>(main);
-        measure->updategrid();
+        measure->updateGrid();
         measure->show();
         measure->move(40, 40);
         measure->openImage(file);
