@@ -65,30 +65,31 @@ void TefacacForm::execute()
         });
 }
 
-void TefacacForm::compute(const RecordSource& record)
+void TefacacForm::recompute()
 {
+    if (!m_record)
+        return;
     ec::Options options;
     options.H = modesSpin->value();
     options.rotinv = rotCheck->isChecked();
-    runOnRecord(record, &multivariate::pca::inputOf, options, &ec::compute, &TefacacForm::showResult,
-                {.progress = true});
-}
-
-void TefacacForm::showResult(ec::Result result, std::shared_ptr<numlib::Tmyarray> record)
-{
-    if (!result.error.empty())
-        return;
-    m_result = std::move(result);
-    m_shown = std::move(record);
-    m_showing = true;
-    const ec::Result& r = m_result;
-    multivariate::pcatables::fillComponentLists(r.listed, m_views.scatter.pc1Combo, m_views.scatter.pc2Combo,
-                                                m_views.deform.shapeCombo, cacComponentName);
-    multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {}, "RSC");
-    drawPlots();
-    fillScoreTable();
-    fillLoadTable();
-    m_showing = false;
+    run(
+        ui::given(Outlines{m_record, multivariate::pca::inputOf(*m_record), {}}),
+        [options](const Outlines& o, const base::ProgressCallback& progress) {
+            return ec::compute(o.input, options, progress);
+        },
+        [this](ec::Result result, const Outlines& o) {
+            m_result = std::move(result);
+            m_shown = o.record;
+            const ec::Result& r = m_result;
+            multivariate::pcatables::fillComponentLists(r.listed, m_views.scatter.pc1Combo, m_views.scatter.pc2Combo,
+                                                        m_views.deform.shapeCombo, cacComponentName);
+            multivariate::pcatables::fillSummary(summaryGrid, r.numcomp - 1, r.dec.d, r.total, true, false, {}, {},
+                                                 "RSC");
+            drawPlots();
+            fillScoreTable();
+            fillLoadTable();
+        },
+        {.progress = true});
 }
 
 void TefacacForm::fillScoreTable()
@@ -109,31 +110,29 @@ void TefacacForm::fillLoadTable()
 
 void TefacacForm::columnsPlot1()
 {
-    if (!drawable() || !scoresListed())
+    if (!m_shown || !scoresListed())
         return;
     const cac::Decomposition& dec = m_result.dec;
-    const auto [o, x, y] = views::beginScores(
-        m_views.scatter, grc1, [this] { columnsPlot1(); }, dec.M,
-        [&dec](int s, int c, bool scaled) { return cac::score(dec, s, c, scaled); });
-    lpl::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
-    grc1->xlabeltext = cacAxisTitle(o.cx);
-    grc1->ylabeltext = cacAxisTitle(o.cy);
-    graph::drawgraph(*grc1);
+    const auto [o, x, y] =
+        views::beginScores(m_views.scatter, grc, whenIdle([this] { columnsPlot1(); }), dec.M,
+                           [&dec](int s, int c, bool scaled) { return cac::score(dec, s, c, scaled); });
+    lpl::columnsPlot1(*grc, x, y, multivariate::pcoplots::rowsOf(*m_shown), {}, {}, {}, o);
+    grc->xlabeltext = cacAxisTitle(o.cx);
+    grc->ylabeltext = cacAxisTitle(o.cy);
+    graph::drawgraph(*grc);
 }
 
 void TefacacForm::columnsPlot2()
 {
-    if (!drawable() || m_views.deform.shapeCombo->count() == 0)
+    if (!m_shown || m_views.deform.shapeCombo->count() == 0)
         return;
-    views::drawFourierDeform(
-        grc2, [this] { columnsPlot2(); }, m_views.deform, m_result, &ec::deformation);
+    views::drawFourierDeform(grc2, whenIdle([this] { columnsPlot2(); }), m_views.deform, m_result, &ec::deformation);
 }
 
 void TefacacForm::columnsPlot3()
 {
-    if (!drawable())
+    if (!m_shown)
         return;
-    views::drawScree(
-        grc3, [this] { columnsPlot3(); }, m_result.dec.d, m_result.numcomp - 1, m_result.total,
-        m_views.brstickCheck->isChecked());
+    views::drawScree(grc3, whenIdle([this] { columnsPlot3(); }), m_result.dec.d, m_result.numcomp - 1, m_result.total,
+                     m_views.brstickCheck->isChecked());
 }

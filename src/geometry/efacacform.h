@@ -19,6 +19,8 @@ public:
     // Fetches and checks the selection and shows the window; a refusal
     // leaves an open window as it was (a new one hidden).
     void execute();
+    // "Compute" on the selection kept: a failure leaves every view as it was.
+    void recompute() override;
 
     void columnsPlot1();
     void columnsPlot2();
@@ -28,13 +30,8 @@ public:
     bool computed() const { return m_shown != nullptr; }
 
 private:
-    // "Compute": a failure leaves every view as it was.
-    void compute(const RecordSource& record) override;
-    void showResult(geometry::efacac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillScoreTable();
     void fillLoadTable();
-    // The plots draw nothing while a computation runs, except from show() as it ends.
-    bool drawable() const { return m_shown && (!processing() || m_showing); }
 
     QSpinBox* modesSpin = nullptr;
     QCheckBox* rotCheck = nullptr;
@@ -42,5 +39,4 @@ private:
 
     std::shared_ptr<numlib::Tmyarray> m_shown; // the selection of the results shown
     geometry::efacac::Result m_result;
-    bool m_showing = false;
 };

@@ -49,38 +49,57 @@ TefapcaForm::TefapcaForm(QWidget* owner) : OutlineComponentsKit(owner, descripti
 
 void TefapcaForm::execute()
 {
-    compute({});
+    run(
+        ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+                          Outlines o = outlines(fetched);
+                          if (ui::refused(o.error))
+                              return std::nullopt;
+                          return job(std::move(o.record), std::move(o.input));
+                      }),
+        &computeJob, [this](ep::Result result, const Job& j) { showResult(std::move(result), j); },
+        bootstrapRun(bootNumber));
 }
 
-void TefapcaForm::compute(const RecordSource& record)
+void TefapcaForm::recompute()
 {
-    runBootstrapped(
-        record, &multivariate::pca::inputOf, bootNumber, ep::kMaxBootstrap,
-        [this](int bootn, const numlib::Tmyarray& record) {
-            ep::Options options;
-            options.H = modesSpin->value();
-            options.rotinv = rotCheck->isChecked();
-            options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-            options.bootn = bootn;
-            // The groups box follows the selection once its count is accepted.
-            groupsCombo->setEnabled(record.numgroups1 > 1);
-            return options;
-        },
-        &ep::compute,
-        [this](ep::Result result, auto shown, int requested) {
-            showResult(std::move(result), std::move(shown), requested);
-        });
-}
-
-void TefapcaForm::showResult(ep::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
-{
-    if (!result.error.empty())
+    if (!m_record)
         return;
-    m_record = std::move(record);
+    run(
+        ui::asked([this] { return job(m_record, multivariate::pca::inputOf(*m_record)); }), &computeJob,
+        [this](ep::Result result, const Job& j) { showResult(std::move(result), j); }, bootstrapRun(bootNumber));
+}
+
+std::optional<TefapcaForm::Job> TefapcaForm::job(std::shared_ptr<numlib::Tmyarray> record,
+                                                 multivariate::pca::Input input) const
+{
+    const std::optional<int> rounds = ui::readCount(bootNumber, 0, ep::kMaxBootstrap, "Bootstrap N");
+    if (!rounds)
+        return std::nullopt;
+    ep::Options options;
+    options.H = modesSpin->value();
+    options.rotinv = rotCheck->isChecked();
+    options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+    options.bootn = *rounds;
+    return Job{std::move(record), std::move(input), options};
+}
+
+ep::Result TefapcaForm::computeJob(const Job& j, const base::ProgressCallback& progress)
+{
+    return ep::compute(j.input, j.options, progress);
+}
+
+void TefapcaForm::showResult(ep::Result result, const Job& j)
+{
+    if (result.bootRefused)
+        bootNumber->setText("0");
+    m_record = j.record;
+    groupsCombo->setEnabled(m_record->numgroups1 > 1);
     m_result = std::move(result);
     m_distmat.reset();
-    multivariate::pcatables::fillSummary(summaryGrid, m_result.numcomp, m_result.d, m_result.total, requestedBoot != 0,
-                                         m_result.bootDone, m_result.booteiglo, m_result.booteighi);
+    multivariate::pcatables::fillSummary(summaryGrid, m_result.numcomp, m_result.d, m_result.total,
+                                         j.options.bootn != 0, m_result.bootDone, m_result.booteiglo,
+                                         m_result.booteighi);
     views::listOutlineComponents(m_views, m_result.listed);
     drawPlots();
     fillScores(m_result, *m_record, &ep::score);
@@ -106,8 +125,7 @@ void TefapcaForm::columnsPlot2()
 {
     if (!m_record || m_views.deform.shapeCombo->count() == 0)
         return;
-    views::drawFourierDeform(
-        grc2, [this] { columnsPlot2(); }, m_views.deform, m_result, &ep::deformation);
+    views::drawFourierDeform(grc2, whenIdle([this] { columnsPlot2(); }), m_views.deform, m_result, &ep::deformation);
 }
 
 void TefapcaForm::columnsPlot3()
@@ -116,7 +134,6 @@ void TefapcaForm::columnsPlot3()
         return;
     const ep::Result& r = m_result;
     const bool bars = r.bootDone;
-    views::drawScree(
-        grc3, [this] { columnsPlot3(); }, r.d, r.numcomp, r.total, m_views.brstickCheck->isChecked(),
-        bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
+    views::drawScree(grc3, whenIdle([this] { columnsPlot3(); }), r.d, r.numcomp, r.total,
+                     m_views.brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

@@ -19,6 +19,8 @@ public:
     // Fetches and checks the selection, then computes; a refusal or a failed
     // computation leaves the window as it was (a new one hidden).
     void execute();
+    // "Compute" again on the record of the results shown.
+    void recompute() override;
 
     void columnsPlot1();
     void columnsPlot2();
@@ -27,8 +29,12 @@ public:
     const geometry::efapca::Result& result() const { return m_result; }
 
 private:
-    void compute(const RecordSource& record) override;
-    void showResult(geometry::efapca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
+    using Job = Bootstrapped<geometry::efapca::Options>;
+    // The bootstrap count read from its box (nothing after its refusal,
+    // shown once), then the options for `record`.
+    std::optional<Job> job(std::shared_ptr<numlib::Tmyarray> record, multivariate::pca::Input input) const;
+    static geometry::efapca::Result computeJob(const Job& j, const base::ProgressCallback& progress);
+    void showResult(geometry::efapca::Result result, const Job& j);
     void fillLoadTable();
 
     QSpinBox* modesSpin = nullptr;

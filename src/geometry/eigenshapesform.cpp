@@ -44,68 +44,64 @@ TeigenshapesForm::TeigenshapesForm(QWidget* owner) : OutlineComponentsKit(owner,
 
 void TeigenshapesForm::execute()
 {
-    compute({});
+    run(ui::selection(ui::fetch::array, &outlines), ui::fresh([this] {
+            es::Options options;
+            options.closed = closedCheck->isChecked();
+            options.groups = static_cast<es::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+            return [options](const Outlines& o, const base::ProgressCallback& progress) {
+                return es::compute(o.input, options, progress);
+            };
+        }),
+        [this](es::Result result, const Outlines& o) { showResult(std::move(result), o.record); }, {.progress = true});
 }
 
-void TeigenshapesForm::compute(const RecordSource& record)
+void TeigenshapesForm::recompute()
 {
-    es::Options options;
-    options.closed = closedCheck->isChecked();
-    options.groups = static_cast<es::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    runOnRecord(record, &multivariate::pca::inputOf, options, &es::compute, &TeigenshapesForm::showResult,
-                {.progress = true});
+    rerun();
 }
 
 void TeigenshapesForm::showResult(es::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (!result.error.empty())
-        return;
     // The record becomes the window's with its result.
-    m_record = record;
+    m_record = std::move(record);
     groupsCombo->setEnabled(m_record->numgroups1 > 1);
     m_result = std::move(result);
-    m_shown = std::move(record);
     m_distmat.reset();
-    m_showing = true;
     const es::Result& r = m_result;
     views::listOutlineComponents(m_views, r.listed);
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, false, false, {}, {});
     drawPlots();
-    fillScores(r, *m_shown, &es::score);
+    fillScores(r, *m_record, &es::score);
     pointsLabel->setText(QString::number(r.e));
-    m_showing = false;
     QWidget::show();
 }
 
 void TeigenshapesForm::columnsPlot1()
 {
-    if (!drawable() || !scoresListed())
+    if (!m_record || !scoresListed())
         return;
-    drawScores(m_result, *m_shown, &es::score, &es::distances);
+    drawScores(m_result, *m_record, &es::score, &es::distances);
 }
 
 void TeigenshapesForm::columnsPlot2()
 {
-    if (!drawable() || m_views.deform.shapeCombo->count() == 0)
+    if (!m_record || m_views.deform.shapeCombo->count() == 0)
         return;
-    views::drawOutlineDeform(
-        grc2, [this] { columnsPlot2(); },
-        [this](graph::GraphHandle& g) {
-            TarrayE x, y;
-            es::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
-                            m_views.deform.eigenvalCheck->isChecked(), x, y);
-            if (m_result.closed)
-                geometry::outlines::addshape(g, x, y, m_result.Nang + 1);
-            else
-                geometry::outlines::addcurve(g, x, y);
-        });
+    views::drawOutlineDeform(grc2, whenIdle([this] { columnsPlot2(); }), [this](graph::GraphHandle& g) {
+        TarrayE x, y;
+        es::deformation(m_result, m_views.deform.shapeCombo->currentIndex() + 1, m_views.deform.scoreSpin->value(),
+                        m_views.deform.eigenvalCheck->isChecked(), x, y);
+        if (m_result.closed)
+            geometry::outlines::addshape(g, x, y, m_result.Nang + 1);
+        else
+            geometry::outlines::addcurve(g, x, y);
+    });
 }
 
 void TeigenshapesForm::columnsPlot3()
 {
-    if (!drawable())
+    if (!m_record)
         return;
-    views::drawScree(
-        grc3, [this] { columnsPlot3(); }, m_result.d, m_result.numcomp, m_result.total,
-        m_views.brstickCheck->isChecked());
+    views::drawScree(grc3, whenIdle([this] { columnsPlot3(); }), m_result.d, m_result.numcomp, m_result.total,
+                     m_views.brstickCheck->isChecked());
 }

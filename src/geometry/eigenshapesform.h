@@ -19,6 +19,8 @@ public:
     // Fetches and checks the selection and computes; a refusal or a failed
     // computation leaves the window as it was (a new one hidden).
     void execute();
+    // "Compute" again on the record of the results shown.
+    void recompute() override;
 
     void columnsPlot1();
     void columnsPlot2();
@@ -27,16 +29,11 @@ public:
     const geometry::eigenshapes::Result& result() const { return m_result; }
 
 private:
-    void compute(const RecordSource& record) override;
     void showResult(geometry::eigenshapes::Result result, std::shared_ptr<numlib::Tmyarray> record);
-    // The plots draw nothing while a computation runs, except from show() as it ends.
-    bool drawable() const { return m_shown && (!processing() || m_showing); }
 
     QCheckBox* closedCheck = nullptr;
     QComboBox* groupsCombo = nullptr;
     QLabel* pointsLabel = nullptr;
 
-    std::shared_ptr<numlib::Tmyarray> m_shown; // the selection of the results shown
     geometry::eigenshapes::Result m_result;
-    bool m_showing = false;
 };

@@ -60,51 +60,41 @@ geometry::LandmarkCacKit::LandmarkCacKit(QWidget* owner, const ui::Description& 
     R2Label = summary.add(ui::named(new QLabel("-", summary.page), "R2Label"));
     registerResultWidgets({R2Label});
 
-    m_views = views::addLandmarkViews(*this,
-                                      {.bitmap = threeD ? views::kBitmap : views::kCacBitmap,
-                                       .scatterCaption = threeD ? "Scatter plot" : "Scatter",
-                                       .scatter = {.grouplabels = true},
-                                       .threeD = threeD},
-                                      {[this] { columnsPlot1(); }, [this] { columnsPlot2(); },
-                                       [this] { columnsPlot3(); }, whenIdle([this] { update3d(); })},
-                                      {&grc1, &grc2, &grc3});
+    addViews({.bitmap = threeD ? views::kBitmap : views::kCacBitmap,
+              .scatterCaption = threeD ? "Scatter plot" : "Scatter",
+              .scatter = {.grouplabels = true}});
     TabControl1()->setCurrentIndex(0);
 }
 
 void geometry::LandmarkCacKit::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
-        Prepared p;
-        p.input = inputOf(*fetched, m_threeD ? 3 : 2);
-        p.error = cac::check(p.input);
-        p.record = std::move(fetched);
-        return p;
-    }));
+    const bool started =
+        run(ui::selection(ui::fetch::array,
+                          [this](numlib::TmyarrayP& fetched) {
+                              Prepared p;
+                              p.input = inputOf(*fetched, m_threeD ? 3 : 2);
+                              p.error = cac::check(p.input);
+                              p.record = std::move(fetched);
+                              return p;
+                          }),
+            ui::fresh([this] {
+                cac::Options options;
+                options.logsizes = logCheck->isChecked();
+                return [options](const Prepared& p, const base::ProgressCallback& progress) {
+                    return cac::compute(p.input, options, progress);
+                };
+            }),
+            [this](cac::Result result, const Prepared& p) { showResult(std::move(result), p.record); });
+    hideIndicator(started);
 }
 
-void geometry::LandmarkCacKit::compute(const RecordSource& record)
+void geometry::LandmarkCacKit::recompute()
 {
-    computeFrom(ui::asked([this, record]() -> std::optional<Prepared> {
-        std::shared_ptr<numlib::Tmyarray> r = record();
-        if (!r)
-            return std::nullopt;
-        cac::Input input = inputOf(*r, m_threeD ? 3 : 2);
-        return Prepared{std::move(r), std::move(input), {}};
-    }));
+    hideIndicator(rerun());
 }
 
-template <typename Source>
-void geometry::LandmarkCacKit::computeFrom(Source source)
+void geometry::LandmarkCacKit::hideIndicator(bool started)
 {
-    cac::Options options;
-    options.logsizes = logCheck->isChecked();
-    // The task works on its own copy of the selection.
-    const bool started = run(
-        std::move(source),
-        [options](const Prepared& p, const base::ProgressCallback& progress) {
-            return cac::compute(p.input, options, progress);
-        },
-        [this](cac::Result result, const Prepared& p) { showResult(std::move(result), p.record); });
     // The three-dimensional window shows no busy indicator.
     if (started && m_threeD)
         AniIndicator1()->hide();
@@ -155,16 +145,16 @@ void geometry::LandmarkCacKit::fillLoadTable()
 
 void geometry::LandmarkCacKit::columnsPlot1()
 {
-    if (!m_record || !drawable() || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
+    if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const cac::Decomposition& dec = m_result.dec;
-    const auto [o, x, y] = views::beginScores(
-        m_views.scatter, grc1, [this] { columnsPlot1(); }, dec.M,
-        [&dec](int i, int c, bool scaled) { return cac::score(dec, i, c, scaled); });
-    lpl::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, m_record->colnames, o);
-    grc1->xlabeltext = cacAxisTitle(o.cx);
-    grc1->ylabeltext = cacAxisTitle(o.cy);
-    graph::drawgraph(*grc1);
+    const auto [o, x, y] =
+        views::beginScores(m_views.scatter, grc, whenIdle([this] { columnsPlot1(); }), dec.M,
+                           [&dec](int i, int c, bool scaled) { return cac::score(dec, i, c, scaled); });
+    lpl::columnsPlot1(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record), {}, {}, m_record->colnames, o);
+    grc->xlabeltext = cacAxisTitle(o.cx);
+    grc->ylabeltext = cacAxisTitle(o.cy);
+    graph::drawgraph(*grc);
 }
 
 TarrayE geometry::LandmarkCacKit::loadings(int c, bool eigenscale) const
@@ -187,16 +177,15 @@ void geometry::LandmarkCacKit::columnsPlot2()
         update3d();
         return;
     }
-    if (!m_record || !drawable() || m_views.compoCombo->count() == 0)
+    if (!m_record || m_views.compoCombo->count() == 0)
         return;
-    drawDeformation(m_result.dec.meanshape, m_result.dec.N, -1, [this] { columnsPlot2(); });
+    drawDeformation(m_result.dec.meanshape, m_result.dec.N, -1, whenIdle([this] { columnsPlot2(); }));
 }
 
 void geometry::LandmarkCacKit::columnsPlot3()
 {
-    if (!m_record || !drawable())
+    if (!m_record)
         return;
-    views::drawScree(
-        grc3, [this] { columnsPlot3(); }, m_result.dec.d, m_result.numcomp - 1, m_result.total,
-        m_views.brstickCheck->isChecked());
+    views::drawScree(grc3, whenIdle([this] { columnsPlot3(); }), m_result.dec.d, m_result.numcomp - 1, m_result.total,
+                     m_views.brstickCheck->isChecked());
 }

@@ -22,10 +22,12 @@ public:
     // failed computation leaves the window, its record and what it shows as
     // they were (a new window stays hidden).
     void execute();
+    // Recompute on the record of the results shown.
+    void recompute() override;
 
-    void columnsPlot1();
-    void columnsPlot2();
-    void columnsPlot3();
+    void columnsPlot1() override;
+    void columnsPlot2() override;
+    void columnsPlot3() override;
 
     const geometry::landcac::Result& result() const { return m_result; }
 
@@ -37,18 +39,12 @@ private:
         geometry::landcac::Input input;
         std::string error;
     };
-    void compute(const RecordSource& record) override;
-    // The computation on what `source` gives; the record becomes the
-    // window's with the result.
-    template <typename Source>
-    void computeFrom(Source source);
+    void hideIndicator(bool started);
     void showResult(geometry::landcac::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillScoreTable();
     void fillLoadTable();
     TarrayE loadings(int c, bool eigenscale) const override;
     std::vector<geometry::landview3d::Vec3> targets3d() const override;
-    // The plots draw nothing while a computation runs, except when it ends.
-    bool drawable() const { return !processing() || m_showing; }
 
     QCheckBox* logCheck = nullptr;
     QLabel* R2Label = nullptr;

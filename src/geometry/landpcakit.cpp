@@ -45,10 +45,7 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, const ui::Description& 
         summary, "Bootstrap N:", ui::countBox(threeD ? "bootEdit" : "bootNumber", "0", summary.page));
     addComputeButton(summary, "Recompute");
 
-    m_views = views::addLandmarkViews(*this, {.scatter = {.grouplabels = true, .biplot = true}, .threeD = threeD},
-                                      {[this] { columnsPlot1(); }, [this] { columnsPlot2(); },
-                                       [this] { columnsPlot3(); }, whenIdle([this] { update3d(); })},
-                                      {&grc1, &grc2, &grc3});
+    addViews({.scatter = {.grouplabels = true, .biplot = true}});
     // In three dimensions the Scores table follows the scaling at the next computation.
     if (!threeD)
         connect(m_views.scatter.scaleCheck, &QCheckBox::toggled, this, [this] { fillScoreTable(); });
@@ -57,76 +54,65 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, const ui::Description& 
 
 void geometry::LandmarkPcaKit::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Prepared> {
-        const numlib::Tmyarray& a = *fetched;
-        Prepared refused;
-        if (a.numrows < 2 || a.numcolumns < (m_threeD ? 3 : 2))
-            refused.error = m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall;
-        else if (a.numcolumns > lp::kMaxColumns)
-            refused.error = lp::kTooManyColumns;
-        if (!refused.error.empty())
-            return refused;
-        return prepare(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-    }));
+    run(
+        ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+                          const numlib::Tmyarray& a = *fetched;
+                          if (a.numrows < 2 || a.numcolumns < (m_threeD ? 3 : 2)) {
+                              ui::refused(m_threeD ? "At least 2 rows and 3 columns required" : lp::kTooSmall);
+                              return std::nullopt;
+                          }
+                          if (a.numcolumns > lp::kMaxColumns) {
+                              ui::refused(lp::kTooManyColumns);
+                              return std::nullopt;
+                          }
+                          return job(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+                      }),
+        &computeJob, [this](lp::Result result, const Job& j) { showResult(std::move(result), j); },
+        bootstrapRun(bootNumber));
 }
 
-void geometry::LandmarkPcaKit::compute(const RecordSource& record)
+void geometry::LandmarkPcaKit::recompute()
 {
-    computeFrom(ui::asked([this, record]() -> std::optional<Prepared> {
-        std::shared_ptr<numlib::Tmyarray> r = record();
-        if (!r)
-            return std::nullopt;
-        return prepare(std::move(r));
-    }));
+    if (!m_record)
+        return;
+    run(
+        ui::asked([this] { return job(m_record); }), &computeJob,
+        [this](lp::Result result, const Job& j) { showResult(std::move(result), j); }, bootstrapRun(bootNumber));
 }
 
-std::optional<geometry::LandmarkPcaKit::Prepared> geometry::LandmarkPcaKit::prepare(
+std::optional<geometry::LandmarkPcaKit::Job> geometry::LandmarkPcaKit::job(
     std::shared_ptr<numlib::Tmyarray> record) const
 {
     const std::optional<int> rounds = ui::readCount(bootNumber, 0, lp::kMaxBootstrap, "Bootstrap N");
     if (!rounds)
         return std::nullopt;
-    Prepared p;
-    p.input = multivariate::pca::inputOf(*record);
-    p.options.groups = static_cast<lp::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    p.options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
-    p.options.bootn = *rounds;
-    p.record = std::move(record);
-    return p;
+    Job j;
+    j.input = multivariate::pca::inputOf(*record);
+    j.options.groups = static_cast<lp::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+    j.options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
+    j.options.bootn = *rounds;
+    j.record = std::move(record);
+    return j;
 }
 
-template <typename Source>
-void geometry::LandmarkPcaKit::computeFrom(Source source)
+lp::Result geometry::LandmarkPcaKit::computeJob(const Job& j, const base::ProgressCallback& progress)
 {
-    // A bootstrap draws from the generators and shows its progress; a count
-    // the box refuses starts nothing.
-    bool whole = false;
-    const bool boot = bootNumber->text().trimmed().toInt(&whole) > 0 && whole;
-    // The task works on its own copy of the selection.
-    run(
-        std::move(source),
-        [](const Prepared& p, const base::ProgressCallback& progress) {
-            return lp::compute(p.input, p.options, progress);
-        },
-        [this](lp::Result result, const Prepared& p) {
-            if (result.bootRefused)
-                bootNumber->setText("0");
-            showResult(std::move(result), p.record, p.options.bootn);
-        },
-        ui::RunOptions{.random = boot, .progress = boot});
+    return lp::compute(j.input, j.options, progress);
 }
 
-void geometry::LandmarkPcaKit::showResult(lp::Result result, std::shared_ptr<numlib::Tmyarray> record,
-                                          int requestedBoot)
+void geometry::LandmarkPcaKit::showResult(lp::Result result, const Job& j)
 {
-    m_record = std::move(record);
+    if (result.bootRefused)
+        bootNumber->setText("0");
+    m_record = j.record;
     m_result = std::move(result);
     m_distmat.reset();
     m_frame = {};
     first = true;
     missingCombo->setEnabled(m_result.nmiss > 0);
     groupsCombo->setEnabled(m_record->numgroups1 > 1);
-    fillSummary(requestedBoot);
+    fillSummary(j.options.bootn);
     m_showing = true;
     fillComponentLists();
     m_showing = false;
@@ -183,9 +169,8 @@ void geometry::LandmarkPcaKit::columnsPlot1()
     if (!m_record || m_views.scatter.pc1Combo->count() == 0 || m_views.scatter.pc2Combo->count() == 0)
         return;
     const lp::Result& r = m_result;
-    auto [o, x, y] = views::beginScores(
-        m_views.scatter, grc1, [this] { columnsPlot1(); }, r.M,
-        [&r](int i, int c, bool scaled) { return lp::score(r, i, c, scaled); });
+    auto [o, x, y] = views::beginScores(m_views.scatter, grc, whenIdle([this] { columnsPlot1(); }), r.M,
+                                        [&r](int i, int c, bool scaled) { return lp::score(r, i, c, scaled); });
     const int c1 = o.cx, c2 = o.cy;
     const bool scaled = m_views.scatter.scaleCheck->isChecked();
     auto factor = [&r, scaled](int c) {
@@ -206,8 +191,8 @@ void geometry::LandmarkPcaKit::columnsPlot1()
             return std::nullopt;
         return d;
     });
-    lpl::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(*m_record), bx, by, m_record->colnames, o);
-    graph::drawgraph(*grc1);
+    lpl::columnsPlot1(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record), bx, by, m_record->colnames, o);
+    graph::drawgraph(*grc);
 }
 
 TarrayE geometry::LandmarkPcaKit::loadings(int c, bool eigenscale) const
@@ -234,7 +219,7 @@ void geometry::LandmarkPcaKit::columnsPlot2()
     }
     if (!m_record || m_views.compoCombo->count() == 0)
         return;
-    drawDeformation(m_result.meanshape, m_result.N, 3, [this] { columnsPlot2(); });
+    drawDeformation(m_result.meanshape, m_result.N, 3, whenIdle([this] { columnsPlot2(); }));
 }
 
 void geometry::LandmarkPcaKit::columnsPlot3()
@@ -243,7 +228,6 @@ void geometry::LandmarkPcaKit::columnsPlot3()
         return;
     const lp::Result& r = m_result;
     const bool bars = r.bootn > 0 && r.bootDone;
-    views::drawScree(
-        grc3, [this] { columnsPlot3(); }, r.d, r.numcomp, r.total, m_views.brstickCheck->isChecked(),
-        bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
+    views::drawScree(grc3, whenIdle([this] { columnsPlot3(); }), r.d, r.numcomp, r.total,
+                     m_views.brstickCheck->isChecked(), bars ? &r.booteiglo : nullptr, bars ? &r.booteighi : nullptr);
 }

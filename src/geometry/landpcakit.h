@@ -23,33 +23,24 @@ public:
     // computation leaves the window, its record and what it shows as they were
     // (a new window stays hidden).
     void execute();
+    // Recompute on the record of the results shown.
+    void recompute() override;
 
-    void columnsPlot1();
-    void columnsPlot2();
-    void columnsPlot3();
+    void columnsPlot1() override;
+    void columnsPlot2() override;
+    void columnsPlot3() override;
 
     const geometry::landpca::Result& result() const { return m_result; }
 
 private:
-    // What a run works on: the record with its input and options, and the
-    // selection's refusal.
-    struct Prepared {
-        std::shared_ptr<numlib::Tmyarray> record;
-        geometry::landpca::Input input;
-        geometry::landpca::Options options;
-        std::string error;
-    };
-    void compute(const RecordSource& record) override;
+    using Job = Bootstrapped<geometry::landpca::Options>;
     // The bootstrap count read from its box (nothing after its refusal,
     // shown once), then the input and the options for `record`.
-    std::optional<Prepared> prepare(std::shared_ptr<numlib::Tmyarray> record) const;
-    // The computation on what `source` gives; the record becomes the
-    // window's with the result.
-    template <typename Source>
-    void computeFrom(Source source);
+    std::optional<Job> job(std::shared_ptr<numlib::Tmyarray> record) const;
+    static geometry::landpca::Result computeJob(const Job& j, const base::ProgressCallback& progress);
     TarrayE loadings(int c, bool eigenscale) const override;
     std::vector<geometry::landview3d::Vec3> targets3d() const override;
-    void showResult(geometry::landpca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
+    void showResult(geometry::landpca::Result result, const Job& j);
     void fillSummary(int requestedBoot);
     void fillComponentLists();
     void fillScoreTable();

@@ -4,21 +4,16 @@
 #include "geometry/shapepcaviews.h"
 #include "multivariate/pcoplots.h"
 #include "ui/controls.h"
+#include "ui/tasks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 
-geometry::ShapePcaKit::ShapePcaKit(QWidget* owner, const ui::Description& description) : ui::AnalysisForm(owner)
+geometry::ShapePcaKit::ShapePcaKit(QWidget* owner, const ui::Description& description) : graph::PlotWindow(owner)
 {
     describe(description);
-}
-
-void geometry::ShapePcaKit::recompute()
-{
-    if (m_record)
-        compute(heldRecord());
 }
 
 ui::SidePage geometry::ShapePcaKit::addSummaryPage()
@@ -31,6 +26,13 @@ void geometry::ShapePcaKit::addComputeButton(const ui::SidePage& summary, const 
     recomputeButton = summary.add(ui::pushButton(caption, "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &ShapePcaKit::recompute);
+}
+
+void geometry::ShapePcaKit::takeViews(const shapepcaviews::ComponentViews& views)
+{
+    PaintBox1 = views.PaintBox1;
+    graphsetButton = views.scatter.graphsetButton;
+    Grid1 = views.Grid1;
 }
 
 void geometry::ShapePcaKit::treeDistances(geometry::landplots::ScatterOptions& o,
@@ -47,20 +49,43 @@ void geometry::ShapePcaKit::drawOutlineScores(std::function<void()> replot, cons
                                               const std::function<std::optional<TarrayDD>()>& distances,
                                               const numlib::Tmyarray& shown)
 {
-    auto [o, x, y] = shapepcaviews::beginScores(scatter, grc1, std::move(replot), M, score);
+    auto [o, x, y] = shapepcaviews::beginScores(scatter, grc, std::move(replot), M, score);
     treeDistances(o, distances);
-    landplots::columnsPlot1(*grc1, x, y, multivariate::pcoplots::rowsOf(shown), {}, {}, {}, o);
-    graph::drawgraph(*grc1);
+    landplots::columnsPlot1(*grc, x, y, multivariate::pcoplots::rowsOf(shown), {}, {}, {}, o);
+    graph::drawgraph(*grc);
 }
 
-std::string geometry::ShapePcaKit::outlinesRefusal(const numlib::Tmyarray& a)
+geometry::ShapePcaKit::Outlines geometry::ShapePcaKit::outlines(numlib::TmyarrayP& fetched)
 {
-    return geometry::shapepcaviews::outlinesRefusal(a);
+    Outlines o;
+    o.error = shapepcaviews::outlinesRefusal(*fetched);
+    if (o.error.empty())
+        o.input = multivariate::pca::inputOf(*fetched);
+    o.record = std::move(fetched);
+    return o;
+}
+
+ui::RunOptions geometry::ShapePcaKit::bootstrapRun(const QLineEdit* box)
+{
+    bool whole = false;
+    const bool boot = box->text().trimmed().toInt(&whole) > 0 && whole;
+    return {.random = boot, .progress = boot};
 }
 
 geometry::LandmarkComponentsKit::LandmarkComponentsKit(QWidget* owner, const ui::Description& description, bool threeD)
     : ShapePcaKit(owner, description), m_threeD(threeD)
 {
+}
+
+void geometry::LandmarkComponentsKit::addViews(shapepcaviews::LandmarkViewsLayout layout)
+{
+    layout.threeD = m_threeD;
+    m_views =
+        shapepcaviews::addLandmarkViews(*this, layout,
+                                        {whenIdle([this] { columnsPlot1(); }), whenIdle([this] { columnsPlot2(); }),
+                                         whenIdle([this] { columnsPlot3(); }), whenIdle([this] { update3d(); })},
+                                        {&grc, &grc2, &grc3});
+    takeViews(m_views);
 }
 
 std::vector<geometry::landview3d::Vec3> geometry::LandmarkComponentsKit::displaced3d(int c) const

@@ -1,16 +1,16 @@
 #pragma once
 // The frame the shape principal components windows share (elliptic Fourier
 // PCA and CAC, eigenshapes, landmark PCA and CAC): the Summary page with the
-// eigenvalue table beside the window's options and its compute button, the
-// three plot pages, and the selection the next computation works on; and the
-// frame the landmark windows among them add on top.
+// eigenvalue table beside the window's options and its compute button, and
+// the three plot pages (the scores on the window's own plot page); and the
+// frames the outline and the landmark windows among them add on top.
 
 #include "geometry/landplots.h"
 #include "geometry/landview3d.h"
 #include "geometry/shapepcaviews.h"
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
+#include "multivariate/pca.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 #include "ui/readcount.h"
 
 #include <QComboBox>
@@ -20,19 +20,19 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace geometry {
 
-class ShapePcaKit : public ui::AnalysisForm {
+class ShapePcaKit : public graph::PlotWindow {
     Q_OBJECT
 public:
-    // The computation on the record held, with the options read now.
-    void recompute();
+    // The compute button's run: the computation on the record it works on
+    // (see m_record), with the options read now.
+    virtual void recompute() = 0;
 
-    graph::GraphHandle* graph1() const { return grc1.get(); }
+    graph::GraphHandle* graph1() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
@@ -44,18 +44,32 @@ protected:
     // recomputeButton, `caption`, at the foot of the Summary column: a compute
     // control that runs recompute.
     void addComputeButton(const ui::SidePage& summary, const QString& caption);
-    // Where a computation's record comes from: the record held, or, from an
-    // empty source, the selection (fetched by the run and refused by the
-    // outlines' check).
-    using RecordSource = std::function<std::shared_ptr<numlib::Tmyarray>()>;
-    // The record held as a source.
-    RecordSource heldRecord() const
-    {
-        return [this] { return m_record; };
-    }
-    // Starts the computation on the record `record` gives (the selection when
-    // it is empty), with the options read then.
-    virtual void compute(const RecordSource& record) = 0;
+
+    // A selection of outlines as a computation takes it: the record and its
+    // matrix, with the outlines' refusal.
+    struct Outlines {
+        std::shared_ptr<numlib::Tmyarray> record;
+        multivariate::pca::Input input;
+        std::string error;
+    };
+    static Outlines outlines(numlib::TmyarrayP& fetched);
+    // A record with its matrix and the options read for it, as a run with a
+    // bootstrap takes it.
+    template <typename Options>
+    struct Bootstrapped {
+        std::shared_ptr<numlib::Tmyarray> record;
+        multivariate::pca::Input input;
+        Options options;
+    };
+    // The options of a run with the bootstrap rounds of `box`: random, and
+    // with progress, only when there is a bootstrap. Read quietly: the count
+    // itself is read, and refused with its message, when the record is there.
+    static ui::RunOptions bootstrapRun(const QLineEdit* box);
+
+    // The views' score plot box, its settings button and the Scores grid as
+    // the plot window's PaintBox1, graphsetButton and Grid1.
+    void takeViews(const shapepcaviews::ComponentViews& views);
+
     // The score plot's spanning tree, where `o` draws one: the distances
     // between the rows, built by `distances` once per result into m_distmat
     // (which a new result empties); none when they could not be built.
@@ -68,118 +82,14 @@ protected:
                            const std::function<double(std::int32_t, std::int32_t, bool)>& score,
                            const std::function<std::optional<TarrayDD>()>& distances, const numlib::Tmyarray& shown);
 
-    // What a computation's task takes: the record, its input and the options.
-    template <typename Input, typename Options>
-    struct Job {
-        std::shared_ptr<numlib::Tmyarray> record;
-        Input input;
-        Options options;
-    };
-    // A computation's run: the record from `record` (nothing after a
-    // refusal), compute(inputOf(record), options, progress) as the window's
-    // task, then show(result, record) on the GUI thread. False when it did
-    // not start.
-    template <typename Input, typename Options, typename Result, typename InputOf, typename Show>
-    bool runOnRecord(const RecordSource& record, InputOf inputOf, const Options& options,
-                     Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show,
-                     ui::RunOptions runOptions = {})
-    {
-        return runJob(
-            record,
-            [&](std::shared_ptr<numlib::Tmyarray> r) -> std::optional<Job<Input, Options>> {
-                Input input = inputOf(*r);
-                return Job<Input, Options>{std::move(r), std::move(input), options};
-            },
-            compute,
-            [show = std::move(show)](Result result, const Job<Input, Options>& job) mutable {
-                show(std::move(result), job.record);
-            },
-            runOptions);
-    }
-    // The same with the window's own showResult(result, record).
-    template <typename Input, typename Options, typename Result, typename InputOf, typename Window>
-    bool runOnRecord(const RecordSource& record, InputOf inputOf, const Options& options,
-                     Result (*compute)(const Input&, const Options&, const base::ProgressCallback&),
-                     void (Window::*show)(Result, std::shared_ptr<numlib::Tmyarray>), ui::RunOptions runOptions = {})
-    {
-        return runOnRecord(
-            record, std::move(inputOf), options, compute,
-            [window = static_cast<Window*>(this), show](Result result, std::shared_ptr<numlib::Tmyarray> shown) {
-                (window->*show)(std::move(result), std::move(shown));
-            },
-            runOptions);
-    }
-    // runOnRecord for a computation with a bootstrap: after the record, its
-    // rounds are read from `bootBox` (0 to maxBoot, "Bootstrap N"; a refusal
-    // shown once and nothing run), then options(rounds, record) gives the
-    // options; random, and with progress, only when there is a bootstrap. A
-    // refused bootstrap sets `bootBox` back to 0, then show(result, record,
-    // the rounds asked for).
-    template <typename Input, typename Result, typename InputOf, typename OptionsOf, typename Show,
-              typename Options = std::invoke_result_t<OptionsOf&, int, const numlib::Tmyarray&>>
-    bool runBootstrapped(const RecordSource& record, InputOf inputOf, QLineEdit* bootBox, int maxBoot,
-                         OptionsOf options,
-                         Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show)
-    {
-        // Read quietly for the run's options: the count itself is read, and
-        // refused with its message, when the record is there.
-        bool whole = false;
-        const bool boot = bootBox->text().trimmed().toInt(&whole) > 0 && whole;
-        return runJob(
-            record,
-            [&](std::shared_ptr<numlib::Tmyarray> r) -> std::optional<Job<Input, Options>> {
-                const std::optional<int> rounds = ui::readCount(bootBox, 0, maxBoot, "Bootstrap N");
-                if (!rounds)
-                    return std::nullopt;
-                Input input = inputOf(*r);
-                Options o = options(*rounds, *r);
-                return Job<Input, Options>{std::move(r), std::move(input), std::move(o)};
-            },
-            compute,
-            [show = std::move(show), bootBox](Result result, const Job<Input, Options>& job) mutable {
-                if (result.bootRefused)
-                    bootBox->setText("0");
-                show(std::move(result), job.record, job.options.bootn);
-            },
-            {.random = boot, .progress = boot});
-    }
-
     QPushButton* recomputeButton = nullptr;
     ui::ResultGrid* summaryGrid = nullptr;
+    // The record the compute button works on: the results' own, or a
+    // selection kept for the first Compute.
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::optional<TarrayDD> m_distmat;
-    graph::PlotPage grc1, grc2, grc3;
-
-private:
-    // make(record) gives the job (nothing: refused); compute runs on it as
-    // the window's task, then show(result, job). The record is the held one
-    // `record` gives, or the selection.
-    template <typename MakeJob, typename Input, typename Options, typename Result, typename Show>
-    bool runJob(const RecordSource& record, MakeJob make,
-                Result (*compute)(const Input&, const Options&, const base::ProgressCallback&), Show show,
-                ui::RunOptions options)
-    {
-        using J = Job<Input, Options>;
-        const auto task = [compute](const J& job, const base::ProgressCallback& progress) {
-            return compute(job.input, job.options, progress);
-        };
-        if (record)
-            return run(ui::asked([&]() -> std::optional<J> {
-                           std::shared_ptr<numlib::Tmyarray> r = record();
-                           if (!r)
-                               return std::nullopt;
-                           return make(std::move(r));
-                       }),
-                       task, std::move(show), options);
-        const auto check = [&](numlib::TmyarrayP& fetched) -> std::optional<J> {
-            if (ui::refused(outlinesRefusal(*fetched)))
-                return std::nullopt;
-            return make(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-        };
-        return run(ui::selection(ui::fetch::array, check), task, std::move(show), options);
-    }
-    // The refusal of a selection of outlines (empty: accepted).
-    static std::string outlinesRefusal(const numlib::Tmyarray& a);
+    // The deformation and scree pages beside the window's plot page (the scores).
+    graph::PlotPage grc2, grc3;
 };
 
 // The outline components windows (elliptic Fourier principal components
@@ -192,13 +102,17 @@ class OutlineComponentsKit : public ShapePcaKit {
 protected:
     using ShapePcaKit::ShapePcaKit;
 
-    // The views laid out by `layout`, each plot page redrawing its own plot.
+    // The views laid out by `layout`, each plot page redrawing its own plot
+    // (not while a computation runs).
     void addViews(const shapepcaviews::OutlineViewsLayout& layout)
     {
         Window* w = self();
-        m_views = shapepcaviews::addOutlineViews(
-            *this, layout, {[w] { w->columnsPlot1(); }, [w] { w->columnsPlot2(); }, [w] { w->columnsPlot3(); }},
-            {&grc1, &grc2, &grc3});
+        m_views =
+            shapepcaviews::addOutlineViews(*this, layout,
+                                           {whenIdle([w] { w->columnsPlot1(); }), whenIdle([w] { w->columnsPlot2(); }),
+                                            whenIdle([w] { w->columnsPlot3(); })},
+                                           {&grc, &grc2, &grc3});
+        takeViews(m_views);
     }
     // Draws the three plots.
     void drawPlots()
@@ -225,7 +139,7 @@ protected:
                     TarrayDD (*distances)(const Result&))
     {
         drawOutlineScores(
-            [w = self()] { w->columnsPlot1(); }, m_views.scatter, result.M,
+            whenIdle([w = self()] { w->columnsPlot1(); }), m_views.scatter, result.M,
             [&result, score](std::int32_t r, std::int32_t c, bool scaled) { return score(result, r, c, scaled); },
             [&result, distances] { return distances(result); }, shown);
     }
@@ -251,8 +165,18 @@ public:
     // The three-dimensional window's view (null in two dimensions).
     geometry::Landview3dPage* view3d() const { return m_views.view3d; }
 
+    // The score plot, the deformation (in three dimensions the view) and the scree plot.
+    virtual void columnsPlot1() = 0;
+    virtual void columnsPlot2() = 0;
+    virtual void columnsPlot3() = 0;
+
 protected:
     LandmarkComponentsKit(QWidget* owner, const ui::Description& description, bool threeD);
+
+    // The views laid out by `layout` (its threeD the window's), each plot
+    // page redrawing its own plot and the view following its controls (not
+    // while a computation runs).
+    void addViews(shapepcaviews::LandmarkViewsLayout layout);
 
     // The loadings of component c over the coordinates (1-based), scaled by
     // its eigenvalue when `eigenscale`.
