@@ -68,7 +68,9 @@ auto TneighbourForm::shows()
         [this](const nb::Result&, const Points& points) {
             if (m_result)
                 return;
+            // Nothing shown yet: a later failure has no results to mark.
             m_unresolved = points;
+            showsNoResults();
             show();
         });
 }

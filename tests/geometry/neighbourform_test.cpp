@@ -71,4 +71,24 @@ TEST_F(NeighbourWindow, ZeroAreaRecomputeAndBins)
     EXPECT_EQ(f->HTMLText1->text().toStdString().rfind("<b>Number of points:</b><ind x=\"150\">8<br>", 0), 0u);
 }
 
+// A window that opened on points without area shows no results: another
+// failing choice says so again and marks nothing as the run before's.
+TEST_F(NeighbourWindow, ZeroAreaAgainMarksNothing)
+{
+    column(1, "x", std::vector<double>{0, 1, 2, 5, 7, 3, 9, 4});
+    column(2, "y", std::vector<double>{0, 1, 2, 5, 7, 3, 9, 4});
+    select(1, 2, 8);
+    script.expect(DialogKind::Error);
+    auto* f = choose<TneighbourForm>(geometry::registerWindows);
+    script.expect(DialogKind::Error);
+    f->edgeCombo->setCurrentIndex(2);
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Zero area", "Zero area"}));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->isStale());
+    EXPECT_FALSE(f->result().has_value());
+    f->areaCombo->setCurrentIndex(1);
+    ASSERT_TRUE(f->result().has_value());
+    EXPECT_NE(f->HTMLText1->text().indexOf("Donnelly\u00B4s"), -1);
+}
+
 } // namespace neighbourform_test
