@@ -145,7 +145,7 @@ void TinsolationForm::computeButtonClick()
         showComputing();
         return Input{m_data, *o};
     };
-    const bool started = run(
+    run(
         ui::asked(read),
         [](const Input& in, const base::ProgressCallback& progress) {
             return ins::computeSeries(in.data, in.options, progress);
@@ -163,8 +163,6 @@ void TinsolationForm::computeButtonClick()
             statusLabel->setText("Done");
         },
         ui::RunOptions{.progress = true});
-    if (!started && !processing())
-        statusLabel->setText("Done");
 }
 
 std::optional<ins::SeriesOptions> TinsolationForm::readOptions()

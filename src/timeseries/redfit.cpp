@@ -448,7 +448,6 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
     const std::optional<double> tau = gettau(input.t, input.x, np, options.n50, flags);
     if (!tau) {
         r.error = kGettauFailed;
-        base::showError(r.error);
         return r;
     }
     r.tau = *tau;

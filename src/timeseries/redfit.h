@@ -128,8 +128,8 @@ struct Options {
 
 struct Result {
     // Empty: the figures hold. Otherwise the refusal (which the window shows
-    // before computing) or the failure that stopped the run (its message
-    // already went to the message sink); tau holds when the run got past it.
+    // before computing) or the failure that stopped the run; tau holds when
+    // the run got past it.
     std::string error;
     bool mctest = false;
     int iwin = 0;
@@ -157,7 +157,7 @@ std::string check(const Input& input, const Options& options);
 using SurrogateSource = std::function<void(std::int32_t r, TarrayE& red)>;
 
 // One computation. Estimator messages go to the message sink; a failed
-// persistence estimate shows kGettauFailed and sets it as the error. Progress
+// persistence estimate sets kGettauFailed as the error. Progress
 // every 100 runs; a cancel request throws base::Cancelled.
 Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress = {},
                const SurrogateSource& surrogates = {});

@@ -146,28 +146,17 @@ void TredfitForm::compute()
             return std::nullopt;
         return options;
     };
-    // A chi-square failure still shows its new tau, so the result's error is
-    // the window's to handle: the result comes back whole.
     run(
         ui::asked(read),
         [input = m_input](const redfit::Options& options, const base::ProgressCallback& progress) {
             return redfit::compute(*input, options, progress);
         },
         [this](redfit::Result result) { showResult(std::move(result)); },
-        ui::RunOptions{.random = true, .progress = true, .partial = true});
+        ui::RunOptions{.random = true, .progress = true});
 }
 
 void TredfitForm::showResult(redfit::Result result)
 {
-    if (!result.error.empty()) {
-        // A chi-square failure leaves the earlier results but the new tau;
-        // what is left of them is marked as the run before's.
-        if (result.tau > 0)
-            tauLabel->setText(general(result.tau, 5));
-        if (m_result)
-            markStale(result.error);
-        return;
-    }
     m_result = std::make_shared<const redfit::Result>(std::move(result));
     const redfit::Result& r = *m_result;
     tauLabel->setText(general(r.tau, 5));

@@ -1,6 +1,8 @@
 #include "univariate/combineErrorsform.h"
 
 #include "base/format.h"
+#include "base/messages.h"
+#include "graph/core/boxhistogram.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
 #include "numlib/reportwriter.h"
@@ -80,7 +82,7 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : graph::PlotWindow(owner
 
 TcombineErrorsForm::~TcombineErrorsForm() = default;
 
-std::optional<combineerrors::Options> TcombineErrorsForm::readOptions() const
+combineerrors::Options TcombineErrorsForm::readOptions() const
 {
     combineerrors::Options options = m_options;
     options.flip = flipCheck->isChecked();
@@ -89,19 +91,23 @@ std::optional<combineerrors::Options> TcombineErrorsForm::readOptions() const
 
 void TcombineErrorsForm::execute()
 {
-    auto options = readOptions();
-    if (!options)
-        return;
     // A new selection starts from Scott's bin count and the values' extremes.
-    options->bins = 0;
-    options->start = MISSING;
-    options->end = MISSING;
+    combineerrors::Options options = readOptions();
+    options.bins = 0;
+    options.start = MISSING;
+    options.end = MISSING;
     run(
         ui::selection(ui::fetch::array, &combineerrors::makeInput),
-        [&](const combineerrors::Input& input) { return combineerrors::compute(input, *options); },
-        [&](combineerrors::Result result, combineerrors::Input input) {
+        [options](const combineerrors::Input& input) {
+            combineerrors::Result result = combineerrors::compute(input, options);
+            // Values without spread have no histogram: a new selection says so once.
+            if (result.error.empty() && result.start == result.end)
+                base::showError(graph::kNoSpread);
+            return result;
+        },
+        [this, options](combineerrors::Result result, combineerrors::Input input) {
             m_input = std::move(input);
-            run(ui::held, [&] { showResult(std::move(result), *options, true); });
+            showResult(std::move(result), options);
         });
 }
 
@@ -109,13 +115,11 @@ void TcombineErrorsForm::columnsPlot()
 {
     if (m_result.n == 0) // nothing computed yet
         return;
-    const auto options = readOptions();
-    if (!options)
-        return;
-    run(ui::held, [this, &options] { showResult(combineerrors::compute(m_input, *options), *options, false); });
+    const combineerrors::Options options = readOptions();
+    run(ui::held, [this, &options] { showResult(combineerrors::compute(m_input, options), options); });
 }
 
-void TcombineErrorsForm::showResult(combineerrors::Result result, const combineerrors::Options& options, bool announce)
+void TcombineErrorsForm::showResult(combineerrors::Result result, const combineerrors::Options& options)
 {
     m_result = std::move(result);
     m_options.bins = m_result.bins;
@@ -128,7 +132,7 @@ void TcombineErrorsForm::showResult(combineerrors::Result result, const combinee
         grc->xlabels = false;
         grc->doublescale = true;
     }
-    combineerrors::buildplot(*grc, m_result, options, announce);
+    combineerrors::buildplot(*grc, m_result, options, false);
     meanLabel->setText(QString::fromStdString(numlib::num(m_result.mean)));
     stdLabel->setText(QString::fromStdString(numlib::num(m_result.se)));
     graph::setscale(*grc);

@@ -6,8 +6,6 @@
 #include "graph/ui/plotwindow.h"
 #include "univariate/combineErrors.h"
 
-#include <optional>
-
 class TcombineErrorsForm : public graph::PlotWindow {
     Q_OBJECT
 public:
@@ -26,10 +24,9 @@ public:
     const univariate::combineerrors::Result& result() const { return m_result; }
 
 private:
-    std::optional<univariate::combineerrors::Options> readOptions() const;
+    univariate::combineerrors::Options readOptions() const;
     // Keeps the result's bins and edges and shows it, the plot as `options` say.
-    void showResult(univariate::combineerrors::Result result, const univariate::combineerrors::Options& options,
-                    bool announce);
+    void showResult(univariate::combineerrors::Result result, const univariate::combineerrors::Options& options);
 
     QCheckBox* flipCheck = nullptr;
     QSpinBox* binsSpin = nullptr;

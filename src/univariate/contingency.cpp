@@ -238,6 +238,9 @@ Result computeTests(const Input& input, const Options& options, const base::Prog
         t.error = kTwoColumnsRequired;
         return t;
     }
+    t.error = kPermutationRange.refusal(options.permutations);
+    if (!t.error.empty())
+        return t;
     t.expectedMode = options.expected;
     t.rows = rows;
     t.cols = cols;

@@ -5,6 +5,7 @@
 // Tests tab.
 
 #include "base/arrays.h"
+#include "base/countrange.h"
 #include "base/messages.h"
 #include "base/progress.h"
 
@@ -62,8 +63,10 @@ struct Table {
 // What the window's controls say.
 struct Options {
     bool expected = false;            // "Sample vs. expected": column 1 observed, column 2 expected counts
-    std::int64_t permutations = 9999; // "Permutation N": Monte Carlo replicates, read by the window
+    std::int64_t permutations = 9999; // "Permutation N": Monte Carlo replicates, in kPermutationRange
 };
+// Monte Carlo replicates; 0 runs no replicate (its p is 1).
+inline constexpr base::CountRange kPermutationRange = base::kPermutationsOrNone;
 
 // The table: the values as selected and their counts truncated toward zero.
 struct Input {
@@ -83,7 +86,9 @@ InputCheck makeInput(const TarrayDD& values, int rows, int cols);
 
 // The chi-squared analysis and Monte Carlo test of the Tests tab.
 struct Result {
-    std::string error; // kTwoColumnsRequired in sample mode without two columns; nothing else valid then
+    // kTwoColumnsRequired in sample mode without two columns, or the
+    // permutation count's refusal; nothing else valid then
+    std::string error;
     bool expectedMode = false;
     int rows = 0;
     int cols = 0;

@@ -15,8 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <limits>
-
 namespace ct = univariate::contingency;
 
 namespace {
@@ -77,7 +75,7 @@ TcontingencyForm::TcontingencyForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 std::optional<ct::Options> TcontingencyForm::readOptions()
 {
-    const auto permutations = ui::readCount(permEdit, 0, std::numeric_limits<int>::max(), "Permutation N");
+    const auto permutations = ui::readCount(permEdit, ct::kPermutationRange);
     if (!permutations)
         return std::nullopt;
     return ct::Options{.expected = expectedCheck->isChecked(), .permutations = *permutations};
@@ -91,22 +89,20 @@ void TcontingencyForm::showTests(const ct::Result& tests)
 
 void TcontingencyForm::execute()
 {
-    // The count boxes, then the selection: each refusal leaves the window and
-    // the earlier table as they were. An accepted table becomes the window's
-    // with its report. Nothing is read while a run computes.
-    if (processing())
-        return;
-    const auto options = readOptions();
-    if (!options)
-        return;
+    // The selection, then the count boxes: each refusal leaves the window
+    // and the earlier table as they were. An accepted table becomes the
+    // window's with its report.
     run(
         ui::selection(ui::fetch::array,
-                      [options = *options](numlib::TmyarrayP& fetched) {
+                      [this](numlib::TmyarrayP& fetched) -> std::optional<Table> {
+                          const auto options = readOptions();
+                          if (!options)
+                              return std::nullopt;
                           ct::InputCheck made = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
-                          if (made.error.empty() && options.expected && made.input.cols != 2)
+                          if (made.error.empty() && options->expected && made.input.cols != 2)
                               made.error = ct::kTwoColumnsRequired;
                           return Table{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)),
-                                       std::make_shared<const ct::Input>(std::move(made.input)), options,
+                                       std::make_shared<const ct::Input>(std::move(made.input)), *options,
                                        std::move(made.error)};
                       }),
         [](const Table& in, const base::ProgressCallback& progress) {
@@ -144,16 +140,14 @@ bool TcontingencyForm::columnsPlot()
             return std::nullopt;
         return TestsInput{m_data, *options};
     };
-    // A failed exact test still shows its report ("Not available"), so the
-    // result's error is the window's to show: the result comes back whole.
     return run(
         ui::asked(prepare),
         [](const TestsInput& in, const base::ProgressCallback& progress) {
-            return std::make_shared<const ct::Result>(ct::computeTests(*in.data, in.options, progress));
+            return ct::computeTests(*in.data, in.options, progress);
         },
-        [this](std::shared_ptr<const ct::Result> tests, const TestsInput& in) {
+        [this](const ct::Result& tests, const TestsInput& in) {
             m_expectedShown = in.options.expected;
-            showTests(*tests);
+            showTests(tests);
             fillTable();
         },
         {.random = true});

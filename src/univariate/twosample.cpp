@@ -380,6 +380,11 @@ TtestResult ttests(const Twosample& s, const Options& options, const base::Progr
 {
     const std::int32_t N1 = s.N1, N2 = s.N2, B = options.bootN;
     TtestResult r;
+    r.error = kBootstrapRange.refusal(B);
+    if (r.error.empty())
+        r.error = kPermutationRange.refusal(options.permN);
+    if (!r.error.empty())
+        return r;
     r.sides = sidesOf(s);
     const double m1 = r.mean1 = numlib::meanvec(s.vec1);
     const double m2 = r.mean2 = numlib::meanvec(s.vec2);
@@ -495,6 +500,9 @@ FtestResult Ftests(const Twosample& s, const Options& options, const base::Progr
 {
     const std::int32_t N1 = s.N1, N2 = s.N2;
     FtestResult r;
+    r.error = kPermutationRange.refusal(options.FpermN);
+    if (!r.error.empty())
+        return r;
     r.sides = sidesOf(s);
     r.var1 = numlib::varvec(s.vec1);
     r.var2 = numlib::varvec(s.vec2);
@@ -748,9 +756,12 @@ MannNormal mannwhitnormal(double u, std::int32_t n1, std::int32_t n2, double tie
 
 MannResult manntests(const Twosample& s, const Options& options, const base::ProgressCallback& progress)
 {
+    MannResult r;
+    r.error = kPermutationRange.refusal(options.mannpermN);
+    if (!r.error.empty())
+        return r;
     MannWhitney mw;
     mw.mannwhit(s.vec1, s.vec2, s.N1, s.N2, options.mannpermN, progress);
-    MannResult r;
     r.permP = mw.permsig;
     r.exact = mw.exact;
     r.exactP = mw.exactsig;
@@ -862,6 +873,9 @@ void kstwoperm(std::int32_t N1, std::int32_t N2, std::int32_t NUMPERM, const Tar
 KsResult kstests(Twosample& s, const Options& options, const base::ProgressCallback& progress)
 {
     KsResult r;
+    r.error = kPermutationRange.refusal(options.kspermN);
+    if (!r.error.empty())
+        return r;
     r.sides = sidesOf(s);
     numlib::kstwosample(s.N1, s.N2, s.vec1, s.vec2, r.D, r.p);
     kstwoperm(s.N1, s.N2, options.kspermN, s.vec1, s.vec2, r.D, r.permP, progress);
@@ -1129,6 +1143,9 @@ CvarResult cvartests(const Twosample& s, const Options& options, const base::Pro
 {
     const std::int32_t N1 = s.N1, N2 = s.N2, N = N1 + N2;
     CvarResult r;
+    r.error = kBootstrapRange.refusal(options.CVbootN);
+    if (!r.error.empty())
+        return r;
     r.sides = sidesOf(s);
     const auto positive = [](const TarrayE& v, std::int32_t n) {
         return std::all_of(v.begin() + 1, v.begin() + 1 + n, [](double x) { return x > 0.0; });

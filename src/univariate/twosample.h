@@ -12,6 +12,7 @@
 // report to a progress callback and stop with base::Cancelled when it asks to.
 
 #include "base/arrays.h"
+#include "base/countrange.h"
 #include "base/progress.h"
 #include "numlib/records.h"
 #include "numlib/teststat.h"
@@ -29,15 +30,18 @@ struct Twosample {
     int valid1 = 0, valid2 = 0;  // the columns' valid counts, printed as N
 };
 
-// The counts of the window's count boxes.
+// The counts of the window's count boxes: bootstrap replicates in
+// kBootstrapRange, permutations in kPermutationRange.
 struct Options {
-    std::int32_t bootN = 9999;     // t test bootstrap replicates, 1 .. 1,000,000
-    std::int32_t permN = 9999;     // t test Monte Carlo permutations, >= 0
+    std::int32_t bootN = 9999;     // t test bootstrap replicates
+    std::int32_t permN = 9999;     // t test Monte Carlo permutations
     std::int32_t FpermN = 9999;    // F test permutations
     std::int32_t mannpermN = 9999; // Mann-Whitney permutations
     std::int32_t kspermN = 999;    // Kolmogorov-Smirnov permutations
-    std::int32_t CVbootN = 999;    // coefficient of variation bootstrap replicates, 1 .. 1,000,000
+    std::int32_t CVbootN = 999;    // coefficient of variation bootstrap replicates
 };
+inline constexpr base::CountRange kBootstrapRange{1, 1000000, "Bootstrap N"};
+inline constexpr base::CountRange kPermutationRange = base::kPermutations;
 
 // Samples above this total size get no exact permutation test.
 inline constexpr std::int32_t kMaxExactTotal = 26;
@@ -71,6 +75,7 @@ struct Interval {
 
 // The permutation p of a test: Monte Carlo always, exact for small samples.
 struct PermutationP {
+    std::string error;   // a count outside its range, refused; nothing else set
     double permP = 1.0;  // Monte Carlo permutation p
     bool exact = false;  // at most kMaxExactTotal values: exactP was computed
     double exactP = 1.0; // exact permutation p
@@ -113,6 +118,7 @@ struct MoodResult {
 };
 
 struct KsResult {
+    std::string error; // the permutation count outside its range, refused; nothing else set
     Sides sides;
     double D = 0.0, p = 1.0;
     double permP = 1.0; // Monte Carlo permutation p
@@ -135,6 +141,7 @@ struct EppsResult {
 };
 
 struct CvarResult {
+    std::string error; // the bootstrap count outside its range, refused; nothing else set
     Sides sides;
     int nonPositive = 0;                    // 1 or 2: that sample has a value <= 0 and nothing below is set
     double cv1 = 0.0, cv2 = 0.0;            // 100 sd / mean

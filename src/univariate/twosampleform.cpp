@@ -10,7 +10,6 @@
 #include <QPushButton>
 
 #include <array>
-#include <climits>
 
 namespace ts = univariate::twosample;
 using Tab = TtwosampleForm::Tab;
@@ -19,25 +18,39 @@ namespace {
 
 constexpr std::array<Tab, 7> kTaskTabs = {Tab::t, Tab::F, Tab::mann, Tab::ks, Tab::ad, Tab::es, Tab::cvar};
 
+// The report of a test's result; a refused count is told and gives none.
+template <typename Result>
+std::optional<std::string> reportOf(const Result& r)
+{
+    if constexpr (requires { r.error; }) {
+        if (!r.error.empty()) {
+            base::showError(r.error);
+            return std::nullopt;
+        }
+    }
+    return ts::report(r);
+}
+
 // One tab's report. The KS report leaves `s` sorted, and the reports after
 // it draw from the sorted samples.
-std::string tabReport(Tab tab, ts::Twosample& s, const ts::Options& o, const base::ProgressCallback& progress)
+std::optional<std::string> tabReport(Tab tab, ts::Twosample& s, const ts::Options& o,
+                                     const base::ProgressCallback& progress)
 {
     switch (tab) {
     case Tab::t:
-        return ts::report(ts::ttests(s, o, progress));
+        return reportOf(ts::ttests(s, o, progress));
     case Tab::F:
-        return ts::report(ts::Ftests(s, o, progress));
+        return reportOf(ts::Ftests(s, o, progress));
     case Tab::mann:
-        return ts::report(ts::manntests(s, o, progress));
+        return reportOf(ts::manntests(s, o, progress));
     case Tab::ks:
-        return ts::report(ts::kstests(s, o, progress));
+        return reportOf(ts::kstests(s, o, progress));
     case Tab::ad:
-        return ts::report(ts::adtest(s, progress));
+        return reportOf(ts::adtest(s, progress));
     case Tab::es:
-        return ts::report(ts::eppstest(s));
+        return reportOf(ts::eppstest(s));
     case Tab::cvar:
-        return ts::report(ts::cvartests(s, o, progress));
+        return reportOf(ts::cvartests(s, o, progress));
     }
     return {};
 }
@@ -93,7 +106,7 @@ TaskResult allReports(ts::Twosample& s, const ts::Options& o, const base::Progre
 {
     const auto share = shares(progress, s, o);
     TaskResult out;
-    out.mood = reported([&] { return ts::report(ts::moodtests(s)); });
+    out.mood = reported([&] { return reportOf(ts::moodtests(s)); });
     for (std::size_t k = 0; k < kTaskTabs.size(); ++k) {
         out.texts[k] = reported([&] { return tabReport(kTaskTabs[k], s, o, share[k]); });
         if (kTaskTabs[k] == Tab::ks && out.texts[k])
@@ -158,7 +171,7 @@ std::optional<ts::Options> TtwosampleForm::readOptions(std::optional<Tab> only) 
         QLineEdit* edit;
         std::int32_t ts::Options::*field;
         Tab tab;
-        bool bootstrap; // 1 .. 1,000,000 replicates, else any number of permutations
+        bool bootstrap; // bootstrap replicates, else permutations
     } boxes[] = {
         {bootEdit, &ts::Options::bootN, Tab::t, true},
         {permEdit, &ts::Options::permN, Tab::t, false},
@@ -171,8 +184,7 @@ std::optional<ts::Options> TtwosampleForm::readOptions(std::optional<Tab> only) 
     for (const auto& box : boxes) {
         if (only && box.tab != *only)
             continue;
-        const auto n = box.bootstrap ? ui::readCount(box.edit, 1, 1'000'000, "Bootstrap N")
-                                     : ui::readCount(box.edit, 0, INT_MAX, "Permutation N");
+        const auto n = ui::readCount(box.edit, box.bootstrap ? ts::kBootstrapRange : ts::kPermutationRange);
         if (!n)
             return std::nullopt;
         options.*box.field = *n;

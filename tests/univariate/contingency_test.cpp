@@ -93,6 +93,20 @@ TEST(Cntab1, EmptyRowsDoNotCountAndUndefinedValuesAreNaN)
     EXPECT_TRUE(std::isnan(chisq) && std::isnan(p) && std::isnan(v) && std::isnan(c));
 }
 
+// A script's count outside the window's range is refused by the computation
+// in the window's words; 0 runs no replicate.
+TEST(ContingencyTests, PermutationCountIsCheckedByTheComputation)
+{
+    const TarrayII t = counts(2, 2, {3, 1, 1, 3});
+    for (const std::int64_t n : {std::int64_t{-1}, std::int64_t{1000001}}) {
+        const ct::Result tests = ct::computeTests(table(t, 2, 2), {.expected = false, .permutations = n});
+        EXPECT_EQ(tests.error, "Invalid value for Permutation N: enter a whole number from 0 to 1000000") << n;
+    }
+    const ct::Result none = ct::computeTests(table(t, 2, 2), {.expected = false, .permutations = 0});
+    EXPECT_TRUE(none.error.empty());
+    EXPECT_EQ(none.montecarlop, 1.0);
+}
+
 TEST(ContingencyReport, TwoByTwoReportPiecesExactly)
 {
     const TarrayII t = counts(2, 2, {3, 1, 1, 3});

@@ -317,12 +317,12 @@ TEST_F(ContingencyWindow, PermutationCountIsCheckedWhenARunStarts)
     counts(2, 2, {5, 2, 1, 6});
     testutil::ScriptedDialogs script;
     TcontingencyForm* f = form();
-    for (const char* text : {"", "abc", "-1", "1.5", "2147483648"}) {
+    for (const char* text : {"", "abc", "-1", "1.5", "1000001"}) {
         testutil::control<QLineEdit>(f, "permEdit")->setText(text);
         script.expect(DialogKind::Error);
         f->execute();
         EXPECT_EQ(script.texts(DialogKind::Error).last(),
-                  "Invalid value for Permutation N: enter a whole number of at least 0")
+                  "Invalid value for Permutation N: enter a whole number from 0 to 1000000")
             << text;
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(f->arr(), nullptr);

@@ -357,7 +357,7 @@ TEST(TwosampleReports, WorkedExamples)
     EXPECT_EQ(fieldAfter(F, "Exact permutation:", 1), "0.1");
     // Equal variances: F = 1 with sample 2's degrees of freedom in the
     // numerator (qf(0.975, 4, 2) = 39.248, not qf(0.975, 2, 4) = 10.649).
-    const std::string F1 = written::Ftests(samples({1, 2, 3}, {0, 0, 1, 2, 2}), 0);
+    const std::string F1 = written::Ftests(samples({1, 2, 3}, {0, 0, 1, 2, 2}), 1);
     EXPECT_EQ(fieldAfter(F1, "F :"), "1");
     EXPECT_EQ(fieldAfter(F1, "Critical F value (p=0.05):"), "39.248");
 }
@@ -419,6 +419,23 @@ TEST(TwosampleReports, ZeroVarianceAndEqualValues)
     EXPECT_EQ(fieldAfter(mood, "Chi2:", 2), "1");
 }
 
+// Counts outside the window's ranges are refused by the tests themselves, in
+// the window's words, before anything is drawn.
+TEST(TwosampleReports, CountsOutsideTheirRangesAreRefused)
+{
+    const Twosample s = samples({1, 2, 4, 7}, {3, 5, 8, 9, 12});
+    const std::string permutations = "Invalid value for Permutation N: enter a whole number from 1 to 1000000";
+    const std::string bootstrap = "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000";
+    EXPECT_EQ(ts::ttests(s, {.bootN = 0}).error, bootstrap);
+    EXPECT_EQ(ts::ttests(s, {.permN = 0}).error, permutations);
+    EXPECT_EQ(ts::Ftests(s, {.FpermN = 1000001}).error, permutations);
+    EXPECT_EQ(ts::manntests(s, {.mannpermN = -1}).error, permutations);
+    Twosample sorted = s;
+    EXPECT_EQ(ts::kstests(sorted, {.kspermN = 0}).error, permutations);
+    EXPECT_EQ(ts::cvartests(s, {.CVbootN = 1000001}).error, bootstrap);
+    EXPECT_TRUE(ts::ttests(s, {.bootN = 1, .permN = 1000000}).error.empty());
+}
+
 TEST(TwosampleReports, SmallBootstrapCountsUseReplicatesOnly)
 {
     // With B = 1 both limits come from the one replicate (rank 0 would read
@@ -426,7 +443,7 @@ TEST(TwosampleReports, SmallBootstrapCountsUseReplicatesOnly)
     for (std::int32_t B : {1, 10, 38}) {
         seed();
         const Twosample s = samples({1, 2, 4, 7}, {3, 5, 8, 9, 12});
-        const std::string t = written::ttests(s, B, 0);
+        const std::string t = written::ttests(s, B, 1);
         const std::string interval = fieldAfter(t, "95% conf. interval (bootstrap):");
         const auto blank = interval.find(' ');
         ASSERT_NE(blank, std::string::npos);
@@ -580,7 +597,7 @@ TEST(TwosampleBayesFactor, LargeSamplesWithAClearDifference)
     ASSERT_EQ(std::pow(1.0 + rt * rt / 9998.0, -(9998.0 + 1.0) / 2.0), 0.0);
 
     seed();
-    const std::string t = written::ttests(samples(x, y), 1, 0);
+    const std::string t = written::ttests(samples(x, y), 1, 1);
     EXPECT_EQ(fieldAfter(t, "t :"), fmt(std::fabs(rt)));
     const std::string written = fieldAfter(t, "Bayes factor:");
     EXPECT_NE(written.find('E'), std::string::npos) << written;

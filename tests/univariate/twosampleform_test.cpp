@@ -58,8 +58,24 @@ protected:
     static std::string text(ui::ReportView* view) { return view->text().toStdString(); }
     static QLineEdit* box(TtwosampleForm* f, const char* name) { return testutil::control<QLineEdit>(f, name); }
     static QPushButton* button(TtwosampleForm* f, const char* name) { return testutil::control<QPushButton>(f, name); }
-    // Counts that keep the task busy until it is cancelled.
-    static void endless(TtwosampleForm* f) { box(f, "permEdit")->setText("2000000000"); }
+    // Two samples of 1000 values in columns 6 and 7, selected.
+    void bigSamples()
+    {
+        std::vector<double> a(1000), b(1000);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            a[i] = static_cast<double>(i % 17);
+            b[i] = static_cast<double>(i % 13) + 0.5;
+        }
+        column(6, "a", a);
+        column(7, "b", b);
+        select(6, 2, 1000);
+    }
+    // Counts that, on bigSamples, keep the task busy until it is cancelled.
+    static void endless(TtwosampleForm* f)
+    {
+        for (const char* name : {"bootEdit", "permEdit", "F_permEdit", "mann_permEdit", "ks_permEdit", "CV_bootEdit"})
+            box(f, name)->setText("1000000");
+    }
 };
 
 TEST_F(TwosampleWindow, SleepSplitByItsGroupColumnFillsEveryTab)
@@ -148,7 +164,7 @@ TEST_F(TwosampleWindow, SelectionChecksKeepTheWindowAsItWas)
 
 TEST_F(TwosampleWindow, WhileTheTaskRunsNothingElseStartsAndTheFirstRunShowsComputing)
 {
-    sleepInSheet();
+    bigSamples();
     TtwosampleForm* f = ui::showform<TtwosampleForm>(owner.get());
     endless(f);
     f->execute();
@@ -185,9 +201,7 @@ TEST_F(TwosampleWindow, ACancelledRunOfANewSelectionKeepsTheSamplesAndEveryRepor
     ASSERT_TRUE(idle(f));
     const auto before = texts(f);
     const numlib::Tcolumns* kept = f->columns();
-    column(4, "p", std::vector<std::string>{"1", "2", "3", "4", "9"});
-    column(5, "q", std::vector<std::string>{"3", "4", "5", "8", "1"});
-    select(4, 2, 5);
+    bigSamples();
     endless(f);
     f->execute();
     ASSERT_TRUE(f->processing());
@@ -236,15 +250,15 @@ TEST_F(TwosampleWindow, BadCountsGiveTheirBoxAndNoTask)
         const char* message;
     } cases[] = {
         {box(f, "permEdit"), button(f, "computeButton"), "",
-         "Invalid value for Permutation N: enter a whole number of at least 0"},
+         "Invalid value for Permutation N: enter a whole number from 1 to 1000000"},
         {box(f, "bootEdit"), button(f, "computeButton"), "0",
          "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000"},
-        {box(f, "F_permEdit"), button(f, "F_computeButton"), "-1",
-         "Invalid value for Permutation N: enter a whole number of at least 0"},
+        {box(f, "F_permEdit"), button(f, "F_computeButton"), "0",
+         "Invalid value for Permutation N: enter a whole number from 1 to 1000000"},
         {box(f, "mann_permEdit"), button(f, "mann_computeButton"), "12.5",
-         "Invalid value for Permutation N: enter a whole number of at least 0"},
-        {box(f, "ks_permEdit"), button(f, "ks_computeButton"), "2147483648",
-         "Invalid value for Permutation N: enter a whole number of at least 0"},
+         "Invalid value for Permutation N: enter a whole number from 1 to 1000000"},
+        {box(f, "ks_permEdit"), button(f, "ks_computeButton"), "1000001",
+         "Invalid value for Permutation N: enter a whole number from 1 to 1000000"},
         {box(f, "CV_bootEdit"), button(f, "cvar_computeButton"), "1000001",
          "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000"},
     };
@@ -323,7 +337,10 @@ TEST_F(TwosampleWindow, RunsRepeatWhileTheGuiThreadIsRefusedTheGenerators)
 
     // A run that only Cancel ends holds the generators for as long as the
     // test needs, however busy the machine.
-    const QString permutations = box(f, "permEdit")->text();
+    std::vector<std::pair<QLineEdit*, QString>> counts;
+    for (const char* name : {"bootEdit", "permEdit", "F_permEdit", "mann_permEdit", "ks_permEdit", "CV_bootEdit"})
+        counts.emplace_back(box(f, name), box(f, name)->text());
+    bigSamples();
     endless(f);
     testutil::ScriptedDialogs script;
     script.expect(DialogKind::Information);
@@ -340,7 +357,9 @@ TEST_F(TwosampleWindow, RunsRepeatWhileTheGuiThreadIsRefusedTheGenerators)
     EXPECT_EQ(texts(f), first);
 
     // The same run again from the same seed gives the same reports.
-    box(f, "permEdit")->setText(permutations);
+    for (const auto& [edit, text] : counts)
+        edit->setText(text);
+    sleepInSheet();
     seed();
     f->execute();
     ASSERT_TRUE(idle(f));
@@ -349,7 +368,7 @@ TEST_F(TwosampleWindow, RunsRepeatWhileTheGuiThreadIsRefusedTheGenerators)
 
 TEST_F(TwosampleWindow, QuittingDuringTheTaskNeitherCrashesNorHangs)
 {
-    sleepInSheet();
+    bigSamples();
     TtwosampleForm* f = ui::showform<TtwosampleForm>(owner.get());
     endless(f);
     f->execute();
