@@ -36,31 +36,20 @@ TautoassocForm::TautoassocForm(QWidget* owner)
 
 void TautoassocForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        auto data = std::make_shared<aa::Data>();
-        std::string error = aa::check(c, *data);
-        return Sequence{std::move(data), std::move(error)};
-    }));
-}
-
-void TautoassocForm::compute()
-{
-    if (m_data)
-        computeFrom(ui::given(Sequence{m_data, {}}));
-}
-
-template <typename Source>
-void TautoassocForm::computeFrom(Source source)
-{
-    const bool norep = norepCheck->isChecked();
-    run(
-        std::move(source),
-        [norep](const Sequence& s, const base::ProgressCallback& progress) {
-            return aa::compute(*s.data, norep && s.data->n <= aa::kMaxExact, progress);
-        },
+    run(ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& c) {
+                          auto data = std::make_shared<aa::Data>();
+                          std::string error = aa::check(c, *data);
+                          return Sequence{std::move(data), std::move(error)};
+                      }),
+        ui::fresh([this] {
+            const bool norep = norepCheck->isChecked();
+            return [norep](const Sequence& s, const base::ProgressCallback& progress) {
+                return aa::compute(*s.data, norep && s.data->n <= aa::kMaxExact, progress);
+            };
+        }),
         [this](aa::Result result, const Sequence& s) {
-            m_data = s.data;
-            allowExact();
+            allowExact(s.data->n);
             m_result = std::move(result);
             ++m_deliveries;
             expLabel->setText(QString::fromStdString(aa::expectedtext(m_result->d)));
@@ -69,9 +58,14 @@ void TautoassocForm::computeFrom(Source source)
         });
 }
 
-void TautoassocForm::allowExact()
+void TautoassocForm::compute()
 {
-    const bool exact = !m_data || m_data->n <= aa::kMaxExact;
+    rerun();
+}
+
+void TautoassocForm::allowExact(std::int32_t n)
+{
+    const bool exact = n <= aa::kMaxExact;
     if (!exact) {
         const QSignalBlocker block(norepCheck);
         norepCheck->setChecked(false);

@@ -21,7 +21,7 @@ public:
     // Fetches and checks the selection and computes; the sequence becomes the
     // window's with its results, a refused selection keeps what it shows.
     void execute();
-    // Starts the task for the p values of the sequence held.
+    // The p values of the sequence held again, with "No repetitions" as it is now.
     void compute();
     void columnsPlot() override;
     void fillTable() override;
@@ -39,12 +39,9 @@ private:
         std::shared_ptr<const timeseries::autoassoc::Data> data;
         std::string error;
     };
-    template <typename Source>
-    void computeFrom(Source source);
-    // "No repetitions" as the sequence held allows (exact only up to kMaxExact values).
-    void allowExact();
+    // "No repetitions" as a sequence of `n` values allows (exact only up to kMaxExact values).
+    void allowExact(std::int32_t n);
 
-    std::shared_ptr<const timeseries::autoassoc::Data> m_data;
     std::optional<timeseries::autoassoc::Result> m_result;
     int m_deliveries = 0;
 };

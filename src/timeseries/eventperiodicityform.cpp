@@ -51,51 +51,47 @@ TpointspectrumForm::~TpointspectrumForm() = default;
 
 void TpointspectrumForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        TarrayE times(1, 0.0);
-        const auto refused = [](std::string error) { return Times{nullptr, std::move(error)}; };
-        if (c.numcolumns < 1 || c.columnlist.empty())
-            return refused(base::kNoDataSelected);
-        if (c.numcolumns > 1)
-            return refused("One column of event times must be selected");
-        if (std::string text = numlib::textcolumnrefusal(c); !text.empty())
-            return refused(std::move(text));
-        const numlib::Tcolumn& column = *c.columnlist[0];
-        for (std::int32_t i = 1; i <= column.nall; ++i)
-            if (column.vec[static_cast<std::size_t>(i)] != MISSING)
-                times.push_back(column.vec[static_cast<std::size_t>(i)]);
-        std::sort(times.begin() + 1, times.end());
-        const auto n = static_cast<std::int32_t>(times.size()) - 1;
-        std::string error = n < 4 ? "At least 4 event times required" : eventperiodicity::check(times, n);
-        return Times{std::make_shared<const TarrayE>(std::move(times)), std::move(error)};
-    }));
-}
-
-void TpointspectrumForm::compute()
-{
-    if (m_times)
-        computeFrom(ui::given(Times{m_times, {}}));
-}
-
-template <typename Source>
-void TpointspectrumForm::computeFrom(Source source)
-{
-    eventperiodicity::Options options;
-    options.shape = gamma3Radio->isChecked() ? 3 : gamma2Radio->isChecked() ? 2 : 1;
-    options.wrap = wrapCheck->isChecked();
     run(
-        std::move(source),
-        [options](const Times& t, const base::ProgressCallback& progress) {
-            return eventperiodicity::compute(*t.times, static_cast<std::int32_t>(t.times->size()) - 1, options,
-                                             progress);
-        },
-        [this](eventperiodicity::Result result, const Times& t) {
-            m_times = t.times;
+        ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& c) {
+                          TarrayE times(1, 0.0);
+                          const auto refused = [](std::string error) { return Times{nullptr, std::move(error)}; };
+                          if (c.numcolumns < 1 || c.columnlist.empty())
+                              return refused(base::kNoDataSelected);
+                          if (c.numcolumns > 1)
+                              return refused("One column of event times must be selected");
+                          if (std::string text = numlib::textcolumnrefusal(c); !text.empty())
+                              return refused(std::move(text));
+                          const numlib::Tcolumn& column = *c.columnlist[0];
+                          for (std::int32_t i = 1; i <= column.nall; ++i)
+                              if (column.vec[static_cast<std::size_t>(i)] != MISSING)
+                                  times.push_back(column.vec[static_cast<std::size_t>(i)]);
+                          std::sort(times.begin() + 1, times.end());
+                          const auto n = static_cast<std::int32_t>(times.size()) - 1;
+                          std::string error =
+                              n < 4 ? "At least 4 event times required" : eventperiodicity::check(times, n);
+                          return Times{std::make_shared<const TarrayE>(std::move(times)), std::move(error)};
+                      }),
+        ui::fresh([this] {
+            eventperiodicity::Options options;
+            options.shape = gamma3Radio->isChecked() ? 3 : gamma2Radio->isChecked() ? 2 : 1;
+            options.wrap = wrapCheck->isChecked();
+            return [options](const Times& t, const base::ProgressCallback& progress) {
+                return eventperiodicity::compute(*t.times, static_cast<std::int32_t>(t.times->size()) - 1, options,
+                                                 progress);
+            };
+        }),
+        [this](eventperiodicity::Result result) {
             m_result = std::make_shared<const eventperiodicity::Result>(std::move(result));
             columnsPlot();
             fillTable();
         },
         ui::RunOptions{.random = true, .progress = true});
+}
+
+void TpointspectrumForm::compute()
+{
+    rerun();
 }
 
 void TpointspectrumForm::columnsPlot()

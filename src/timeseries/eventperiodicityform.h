@@ -20,7 +20,8 @@ public:
     // become the window's with the result, a refused selection keeps what it
     // shows.
     void execute();
-    // One run on the times held with the current options; nothing while one runs.
+    // The run on the times held again, with the current options; nothing
+    // while one runs.
     void compute();
     void columnsPlot();
     void fillTable();
@@ -33,8 +34,6 @@ private:
         std::shared_ptr<const TarrayE> times;
         std::string error;
     };
-    template <typename Source>
-    void computeFrom(Source source);
 
     QRadioButton* gamma1Radio = nullptr;
     QRadioButton* gamma2Radio = nullptr;
@@ -43,6 +42,5 @@ private:
     QCheckBox* sigCheck = nullptr;
     QCheckBox* phaseCheck = nullptr;
 
-    std::shared_ptr<const TarrayE> m_times;
     std::shared_ptr<const timeseries::eventperiodicity::Result> m_result;
 };

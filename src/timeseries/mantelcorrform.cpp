@@ -62,41 +62,33 @@ graph::GraphHandle* TmantelcorrForm::graph(int which) const
 
 void TmantelcorrForm::execute()
 {
-    // The fetch refuses a selection smaller than 2 x 2; the rest is taken as it is.
-    computeFrom(ui::selection(ui::fetch::arrayTwoByTwo, [](numlib::Tmyarray& arr) {
-        auto data = std::make_shared<Data>();
-        data->values = std::move(arr.arr);
-        data->M = arr.numrows;
-        data->N = arr.numcolumns;
-        return std::shared_ptr<const Data>(std::move(data));
-    }));
-}
-
-void TmantelcorrForm::compute()
-{
-    if (m_data)
-        computeFrom(ui::given(m_data));
-}
-
-template <typename Source>
-void TmantelcorrForm::computeFrom(Source source)
-{
-    const std::int32_t index = corrCombo->currentIndex();
+    // The fetch refuses a selection smaller than 2 x 2; the rest is taken as
+    // it is. Another index reruns on the data held; as any index may be
+    // Raup-Crick's, every run holds the random generators.
     run(
-        std::move(source),
-        [index](const std::shared_ptr<const Data>& d, const base::ProgressCallback& progress) {
-            // A failed index routine's first error is the run's, shown once by the window.
-            mc::Result r;
-            std::string error = base::firstError([&] { r = mc::compute(d->values, d->M, d->N, index, progress); },
-                                                 base::FirstError::kept);
-            if (r.failed)
-                return Run{nullptr, error.empty() ? std::string(numlib::kDistanceFailed) : std::move(error)};
-            if (!error.empty())
-                base::showError(error);
-            return Run{std::make_shared<const mc::Result>(std::move(r)), {}};
-        },
-        [this](Run out, const std::shared_ptr<const Data>& data) {
-            m_data = data;
+        ui::selection(ui::fetch::arrayTwoByTwo,
+                      [](numlib::Tmyarray& arr) {
+                          auto data = std::make_shared<Data>();
+                          data->values = std::move(arr.arr);
+                          data->M = arr.numrows;
+                          data->N = arr.numcolumns;
+                          return std::shared_ptr<const Data>(std::move(data));
+                      }),
+        ui::fresh([this] {
+            const std::int32_t index = corrCombo->currentIndex();
+            return [index](const std::shared_ptr<const Data>& d, const base::ProgressCallback& progress) {
+                // A failed index routine's first error is the run's, shown once by the window.
+                mc::Result r;
+                std::string error = base::firstError([&] { r = mc::compute(d->values, d->M, d->N, index, progress); },
+                                                     base::FirstError::kept);
+                if (r.failed)
+                    return Run{nullptr, error.empty() ? std::string(numlib::kDistanceFailed) : std::move(error)};
+                if (!error.empty())
+                    base::showError(error);
+                return Run{std::make_shared<const mc::Result>(std::move(r)), {}};
+            };
+        }),
+        [this](Run out) {
             m_result = std::move(out.result);
             ++m_deliveries;
             redrawCorr();
@@ -105,7 +97,12 @@ void TmantelcorrForm::computeFrom(Source source)
             cf::fillGrid(*Grid2, mc::specfilltable(*m_result));
             redrawArch();
         },
-        ui::RunOptions{.random = index == mc::kRaupCrickIndex});
+        ui::RunOptions{.random = true});
+}
+
+void TmantelcorrForm::compute()
+{
+    rerun();
 }
 
 void TmantelcorrForm::redrawCorr()

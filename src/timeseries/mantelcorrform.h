@@ -22,7 +22,7 @@ public:
     // Fetches the selection and computes; the data become the window's with
     // the results.
     void execute();
-    // Starts the task on the data held.
+    // The task on the data held again, with the index chosen now.
     void compute();
     void redrawCorr();
     void redrawSpec();
@@ -52,11 +52,8 @@ private:
         std::shared_ptr<const timeseries::mantelcorr::Result> result;
         std::string error;
     };
-    template <typename Source>
-    void computeFrom(Source source);
 
     graph::PlotPage grc2, grc3;
-    std::shared_ptr<const Data> m_data;
     std::shared_ptr<const timeseries::mantelcorr::Result> m_result;
     int m_deliveries = 0;
 };

@@ -51,28 +51,19 @@ TmarkovForm::TmarkovForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmarkovForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        std::string error = numlib::textcolumnrefusal(c);
-        if (!error.empty())
-            return Sequence{nullptr, std::move(error)};
-        auto chain = std::make_shared<markov::Chain>();
-        error = markov::build(c, *chain);
-        return Sequence{std::move(chain), std::move(error)};
-    }));
-}
-
-void TmarkovForm::compute()
-{
-    if (m_chain)
-        computeFrom(ui::given(Sequence{m_chain, {}}));
-}
-
-template <typename Source>
-void TmarkovForm::computeFrom(Source source)
-{
-    run(
-        std::move(source),
-        [embedded = embedCheck->isChecked()](const Sequence& s) { return markov::compute(*s.chain, embedded); },
+    run(ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& c) {
+                          std::string error = numlib::textcolumnrefusal(c);
+                          if (!error.empty())
+                              return Sequence{nullptr, std::move(error)};
+                          auto chain = std::make_shared<markov::Chain>();
+                          error = markov::build(c, *chain);
+                          return Sequence{std::move(chain), std::move(error)};
+                      }),
+        ui::fresh([this] {
+            return
+                [embedded = embedCheck->isChecked()](const Sequence& s) { return markov::compute(*s.chain, embedded); };
+        }),
         [this](markov::Test test, const Sequence& s) {
             m_chain = s.chain;
             m_test = std::make_shared<const markov::Test>(std::move(test));
@@ -81,6 +72,11 @@ void TmarkovForm::computeFrom(Source source)
                                              : QString("NA"));
             fillGrid();
         });
+}
+
+void TmarkovForm::compute()
+{
+    rerun();
 }
 
 void TmarkovForm::fillGrid()

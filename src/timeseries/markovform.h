@@ -32,8 +32,6 @@ private:
         std::shared_ptr<const timeseries::markov::Chain> chain;
         std::string error;
     };
-    template <typename Source>
-    void computeFrom(Source source);
 
     QComboBox* matrixCombo = nullptr;
     QCheckBox* embedCheck = nullptr;

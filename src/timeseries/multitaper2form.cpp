@@ -91,29 +91,48 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : Frame(owner, description, Q
 
 Tmultitaper2Form::~Tmultitaper2Form() = default;
 
+namespace {
+
+// The spectrum with the options read when a run starts.
+auto spectrum(const multitaper2::Options& options)
+{
+    return [options](const auto& series, const base::ProgressCallback& progress) {
+        return multitaper2::compute(*series.values, options, progress);
+    };
+}
+
+} // namespace
+
 void Tmultitaper2Form::execute()
 {
-    computeFrom(ui::selection(ui::fetch::columns, [this](const numlib::Tcolumns& c) {
-        timeseries::series::Values v = timeseries::series::oneColumnValues(c, 2, base::kMoreThanOneValue);
-        if (v.error.empty())
-            v.error = multitaper2::check(v.values, taper3Radio->isChecked() ? 3 : 5);
-        if (!v.error.empty())
-            return Series{nullptr, {}, std::move(v.error)};
-        return Series{std::make_shared<const std::vector<double>>(std::move(v.values)), readOptions(), {}};
-    }));
+    run(
+        ui::selection(ui::fetch::columns,
+                      [this](const numlib::Tcolumns& c) {
+                          timeseries::series::Values v =
+                              timeseries::series::oneColumnValues(c, 2, base::kMoreThanOneValue);
+                          if (v.error.empty())
+                              v.error = multitaper2::check(v.values, taper3Radio->isChecked() ? 3 : 5);
+                          if (!v.error.empty())
+                              return Series{nullptr, std::move(v.error)};
+                          return Series{std::make_shared<const std::vector<double>>(std::move(v.values)), {}};
+                      }),
+        ui::fresh([this] { return spectrum(readOptions()); }),
+        [this](multitaper2::Result result, const Series& series) { showResult(std::move(result), series); },
+        ui::RunOptions{.progress = true});
 }
 
 void Tmultitaper2Form::compute()
 {
-    if (!m_values)
-        return;
-    // The series' check for these tapers refuses.
-    computeFrom(ui::asked([this]() -> std::optional<Series> {
-        Series series{m_values, readOptions(), {}};
-        if (ui::refused(multitaper2::check(*series.values, series.options.tapers)))
-            return std::nullopt;
-        return series;
-    }));
+    // The values held, refused by their check for the tapers chosen now.
+    run(
+        ui::asked([this]() -> std::optional<Series> {
+            if (!m_values || ui::refused(multitaper2::check(*m_values, taper3Radio->isChecked() ? 3 : 5)))
+                return std::nullopt;
+            return Series{m_values, {}};
+        }),
+        ui::fresh([this] { return spectrum(readOptions()); }),
+        [this](multitaper2::Result result, const Series& series) { showResult(std::move(result), series); },
+        ui::RunOptions{.progress = true});
 }
 
 multitaper2::Options Tmultitaper2Form::readOptions() const
@@ -131,23 +150,9 @@ multitaper2::Options Tmultitaper2Form::readOptions() const
     return options;
 }
 
-template <typename Source>
-void Tmultitaper2Form::computeFrom(Source source)
+void Tmultitaper2Form::showResult(multitaper2::Result result, const Series& series)
 {
-    run(
-        std::move(source),
-        [](const Series& series, const base::ProgressCallback& progress) {
-            return multitaper2::compute(*series.values, series.options, progress);
-        },
-        [this](multitaper2::Result result, const Series& series) {
-            m_values = series.values;
-            showResult(std::move(result));
-        },
-        ui::RunOptions{.progress = true});
-}
-
-void Tmultitaper2Form::showResult(multitaper2::Result result)
-{
+    m_values = series.values;
     m_result = std::make_shared<const multitaper2::Result>(std::move(result));
     columnsPlot();
     fillTable();

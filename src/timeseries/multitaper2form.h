@@ -32,18 +32,15 @@ public:
     const timeseries::multitaper2::Result* result() const { return m_result.get(); }
 
 private:
-    // The values a run works on (from index 0) and its options, with the
-    // selection's refusal.
+    // The values a run works on (from index 0), with the selection's refusal.
     struct Series {
         std::shared_ptr<const std::vector<double>> values;
-        timeseries::multitaper2::Options options;
         std::string error;
     };
     // The options in the boxes; a bad interval is told and 1 used.
     timeseries::multitaper2::Options readOptions() const;
-    template <typename Source>
-    void computeFrom(Source source);
-    void showResult(timeseries::multitaper2::Result result);
+    // The values and the result of a run become the window's.
+    void showResult(timeseries::multitaper2::Result result, const Series& series);
 
     QRadioButton* taper3Radio = nullptr;
     QRadioButton* taper5Radio = nullptr;
@@ -58,6 +55,7 @@ private:
     QCheckBox* c95Check = nullptr;
     QCheckBox* c99Check = nullptr;
 
-    std::shared_ptr<const std::vector<double>> m_values; // from index 0
+    // From index 0; Compute checks them against the tapers chosen.
+    std::shared_ptr<const std::vector<double>> m_values;
     std::shared_ptr<const timeseries::multitaper2::Result> m_result;
 };

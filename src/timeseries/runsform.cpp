@@ -38,34 +38,32 @@ TrunsForm::TrunsForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TrunsForm::execute()
 {
-    // The series becomes the window's with its first report.
-    computeFrom(ui::selection(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        timeseries::series::Values v =
-            timeseries::series::oneColumnValues(c, runs::kMinValues, "At least 10 values required");
-        return Series{std::make_shared<const std::vector<double>>(std::move(v.values)), std::move(v.error)};
-    }));
-}
-
-void TrunsForm::compute()
-{
-    if (m_values)
-        computeFrom(ui::given(Series{m_values, {}}));
-}
-
-template <typename Source>
-void TrunsForm::computeFrom(Source source)
-{
-    const runs::Preprocessing how = meanRadio->isChecked()   ? runs::Preprocessing::Mean
-                                    : diffRadio->isChecked() ? runs::Preprocessing::Differences
-                                                             : runs::Preprocessing::None;
+    // The series becomes the window's with its first report; another
+    // preprocessing reruns the test on it.
     run(
-        std::move(source),
-        [how](const Series& series, const base::ProgressCallback& progress) {
-            return runs::compute(*series.values, how, progress);
-        },
+        ui::selection(
+            ui::fetch::columns,
+            [](const numlib::Tcolumns& c) {
+                timeseries::series::Values v =
+                    timeseries::series::oneColumnValues(c, runs::kMinValues, "At least 10 values required");
+                return Series{std::make_shared<const std::vector<double>>(std::move(v.values)), std::move(v.error)};
+            }),
+        ui::fresh([this] {
+            const runs::Preprocessing how = meanRadio->isChecked()   ? runs::Preprocessing::Mean
+                                            : diffRadio->isChecked() ? runs::Preprocessing::Differences
+                                                                     : runs::Preprocessing::None;
+            return [how](const Series& series, const base::ProgressCallback& progress) {
+                return runs::compute(*series.values, how, progress);
+            };
+        }),
         [this](const runs::Result& result, const Series& series) {
             m_values = series.values;
             HTMLText1->setText(runs::report(result));
         },
         ui::RunOptions{.random = true, .progress = true});
+}
+
+void TrunsForm::compute()
+{
+    rerun();
 }

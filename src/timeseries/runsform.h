@@ -18,7 +18,7 @@ public:
     // Fetches and checks the selection, shows the window and computes; a
     // refused selection keeps the series and report shown before.
     void execute();
-    // The test of the loaded series with the chosen preprocessing.
+    // The test of the loaded series again, with the chosen preprocessing.
     void compute();
 
     // The loaded values, from index 0.
@@ -35,10 +35,5 @@ private:
         std::shared_ptr<const std::vector<double>> values;
         std::string error;
     };
-    // Runs the test on the series `source` gives; it becomes the window's
-    // with the report.
-    template <typename Source>
-    void computeFrom(Source source);
-
     std::shared_ptr<const std::vector<double>> m_values;
 };

@@ -74,35 +74,40 @@ TsmoothForm::~TsmoothForm() = default;
 void TsmoothForm::execute()
 {
     const smooth::Options options = readOptions();
-    computeFrom(ui::selection(ui::fetch::columns, [options](const numlib::Tcolumns& c) {
-        Column read;
-        read.error = timeseries::series::checkOneColumn(c, 3);
-        if (!read.error.empty())
-            return read;
-        const numlib::Tcolumn& column = *c.columnlist[0];
-        read.n = column.nall;
-        auto vec = std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + read.n + 1);
-        double lo = 0.0, hi = 0.0;
-        bool any = false;
-        for (std::int32_t i = 1; i <= read.n; ++i) {
-            const double x = (*vec)[static_cast<std::size_t>(i)];
-            if (x == MISSING)
-                continue;
-            lo = any ? std::min(lo, x) : x;
-            hi = any ? std::max(hi, x) : x;
-            any = true;
-        }
-        read.vec = std::move(vec);
-        read.proposed = true;
-        // A short column still allows the smallest window.
-        read.maxPoints = std::max(3, read.n <= 1000 ? read.n / 2 : 500);
-        read.lambdaText = base::formatGeneral((hi - lo) / 10.0, 3);
-        read.options = options;
-        read.options.points = 3;
-        read.options.alpha = 0.5;
-        read.options.lambda = base::tryParseReal(read.lambdaText).value_or(0.0);
-        return read;
-    }));
+    run(
+        ui::selection(ui::fetch::columns,
+                      [options](const numlib::Tcolumns& c) {
+                          Column read;
+                          read.error = timeseries::series::checkOneColumn(c, 3);
+                          if (!read.error.empty())
+                              return read;
+                          const numlib::Tcolumn& column = *c.columnlist[0];
+                          read.n = column.nall;
+                          auto vec =
+                              std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + read.n + 1);
+                          double lo = 0.0, hi = 0.0;
+                          bool any = false;
+                          for (std::int32_t i = 1; i <= read.n; ++i) {
+                              const double x = (*vec)[static_cast<std::size_t>(i)];
+                              if (x == MISSING)
+                                  continue;
+                              lo = any ? std::min(lo, x) : x;
+                              hi = any ? std::max(hi, x) : x;
+                              any = true;
+                          }
+                          read.vec = std::move(vec);
+                          read.proposed = true;
+                          // A short column still allows the smallest window.
+                          read.maxPoints = std::max(3, read.n <= 1000 ? read.n / 2 : 500);
+                          read.lambdaText = base::formatGeneral((hi - lo) / 10.0, 3);
+                          read.options = options;
+                          read.options.points = 3;
+                          read.options.alpha = 0.5;
+                          read.options.lambda = base::tryParseReal(read.lambdaText).value_or(0.0);
+                          return read;
+                      }),
+        &TsmoothForm::filtered, [this](smooth::Result result, const Column& c) { showResult(std::move(result), c); },
+        ui::RunOptions{.progress = true});
 }
 
 smooth::Options TsmoothForm::readOptions() const
@@ -147,34 +152,34 @@ void TsmoothForm::lambdaEditChange()
 void TsmoothForm::compute()
 {
     enableControls();
-    if (m_vec)
-        computeFrom(ui::given(Column{m_vec, m_n, readOptions(), false, 3, {}, {}}));
+    if (!m_vec)
+        return;
+    run(
+        ui::given(Column{m_vec, m_n, readOptions(), false, 3, {}, {}}), &TsmoothForm::filtered,
+        [this](smooth::Result result, const Column& c) { showResult(std::move(result), c); },
+        ui::RunOptions{.progress = true});
 }
 
-template <typename Source>
-void TsmoothForm::computeFrom(Source source)
+smooth::Result TsmoothForm::filtered(const Column& c, const base::ProgressCallback& progress)
 {
-    run(
-        std::move(source),
-        [](const Column& c, const base::ProgressCallback& progress) {
-            return smooth::compute(*c.vec, c.n, c.options, progress);
-        },
-        [this](smooth::Result result, const Column& c) {
-            if (c.proposed) {
-                const QSignalBlocker b1(avnSpin), b2(alphaSpin), b3(lambdaEdit);
-                avnSpin->setMaximum(c.maxPoints);
-                avnSpin->setValue(c.options.points);
-                alphaSpin->setValue(c.options.alpha);
-                lambdaEdit->setText(QString::fromStdString(c.lambdaText));
-                m_lambda = c.options.lambda;
-            }
-            m_n = c.n;
-            m_vec = c.vec;
-            m_vecout = std::make_shared<const TarrayE>(std::move(result.vecout));
-            columnsPlot();
-            fillGrid();
-        },
-        ui::RunOptions{.progress = true});
+    return smooth::compute(*c.vec, c.n, c.options, progress);
+}
+
+void TsmoothForm::showResult(smooth::Result result, const Column& c)
+{
+    if (c.proposed) {
+        const QSignalBlocker b1(avnSpin), b2(alphaSpin), b3(lambdaEdit);
+        avnSpin->setMaximum(c.maxPoints);
+        avnSpin->setValue(c.options.points);
+        alphaSpin->setValue(c.options.alpha);
+        lambdaEdit->setText(QString::fromStdString(c.lambdaText));
+        m_lambda = c.options.lambda;
+    }
+    m_n = c.n;
+    m_vec = c.vec;
+    m_vecout = std::make_shared<const TarrayE>(std::move(result.vecout));
+    columnsPlot();
+    fillGrid();
 }
 
 void TsmoothForm::columnsPlot()

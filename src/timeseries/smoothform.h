@@ -41,8 +41,10 @@ private:
     };
     // The options in the boxes.
     timeseries::smooth::Options readOptions() const;
-    template <typename Source>
-    void computeFrom(Source source);
+    // The chosen filter on a column, with its options.
+    static timeseries::smooth::Result filtered(const Column& c, const base::ProgressCallback& progress);
+    // The column, its proposals and its smoothed values become the window's.
+    void showResult(timeseries::smooth::Result result, const Column& c);
     void lambdaEditChange();
     void enableControls();
 

@@ -48,37 +48,58 @@ namespace {
 constexpr const char* kWindowTooLarge = "Window size must be <= N";
 } // namespace
 
+namespace {
+
+// The spectrogram of a series with the window and size it carries.
+stft::Result spectrogram(const auto& series, const base::ProgressCallback& progress)
+{
+    return stft::compute(*series.vec, series.n, series.window, series.winsize, progress);
+}
+
+} // namespace
+
 void TstftForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::columns, [this](const numlib::Tcolumns& c) {
-        Series series;
-        series.error = timeseries::series::checkOneColumn(c);
-        if (!series.error.empty())
-            return series;
-        TarrayE vec;
-        series.error = stft::prepare(*c.columnlist[0], vec);
-        if (!series.error.empty())
-            return series;
-        series.n = static_cast<std::int32_t>(vec.size()) - 1;
-        series.vec = std::make_shared<const TarrayE>(std::move(vec));
-        chooseWindow(series);
-        return series;
-    }));
+    run(
+        ui::selection(ui::fetch::columns,
+                      [this](const numlib::Tcolumns& c) {
+                          Series series;
+                          series.error = timeseries::series::checkOneColumn(c);
+                          if (!series.error.empty())
+                              return series;
+                          TarrayE vec;
+                          series.error = stft::prepare(*c.columnlist[0], vec);
+                          if (!series.error.empty())
+                              return series;
+                          series.n = static_cast<std::int32_t>(vec.size()) - 1;
+                          series.vec = std::make_shared<const TarrayE>(std::move(vec));
+                          chooseWindow(series);
+                          return series;
+                      }),
+        [](const Series& series, const base::ProgressCallback& progress) { return spectrogram(series, progress); },
+        [this](stft::Result result, const Series& series) { showResult(std::move(result), series); },
+        ui::RunOptions{.progress = true});
 }
 
 void TstftForm::compute()
 {
+    // The series held with the window and size chosen now, refused when the
+    // size does not fit it.
     if (!m_vec)
         return;
-    computeFrom(ui::asked([this]() -> std::optional<Series> {
-        Series series;
-        series.vec = m_vec;
-        series.n = m_n;
-        chooseWindow(series);
-        if (ui::refused(series.error))
-            return std::nullopt;
-        return series;
-    }));
+    run(
+        ui::asked([this]() -> std::optional<Series> {
+            Series series;
+            series.vec = m_vec;
+            series.n = m_n;
+            chooseWindow(series);
+            if (ui::refused(series.error))
+                return std::nullopt;
+            return series;
+        }),
+        [](const Series& series, const base::ProgressCallback& progress) { return spectrogram(series, progress); },
+        [this](stft::Result result, const Series& series) { showResult(std::move(result), series); },
+        ui::RunOptions{.progress = true});
 }
 
 void TstftForm::chooseWindow(Series& series) const
@@ -100,23 +121,14 @@ void TstftForm::chooseWindow(Series& series) const
     series.error = stft::check(series.n, series.winsize);
 }
 
-template <typename Source>
-void TstftForm::computeFrom(Source source)
+void TstftForm::showResult(stft::Result result, const Series& series)
 {
-    run(
-        std::move(source),
-        [](const Series& series, const base::ProgressCallback& progress) {
-            return stft::compute(*series.vec, series.n, series.window, series.winsize, progress);
-        },
-        [this](stft::Result result, const Series& series) {
-            m_vec = series.vec;
-            m_n = series.n;
-            m_winsize = series.winsize;
-            m_result = std::make_shared<const stft::Result>(std::move(result));
-            columnsPlot();
-            fillGrid();
-        },
-        ui::RunOptions{.progress = true});
+    m_vec = series.vec;
+    m_n = series.n;
+    m_winsize = series.winsize;
+    m_result = std::make_shared<const stft::Result>(std::move(result));
+    columnsPlot();
+    fillGrid();
 }
 
 void TstftForm::columnsPlot()

@@ -41,8 +41,8 @@ private:
     // The window and the size chosen for `series`: a size longer than the
     // series is told and the size held kept; then the size's own check.
     void chooseWindow(Series& series) const;
-    template <typename Source>
-    void computeFrom(Source source);
+    // The series and its spectrogram become the window's.
+    void showResult(timeseries::stft::Result result, const Series& series);
 
     QComboBox* winCombo = nullptr;
     QComboBox* winsizeCombo = nullptr;

@@ -83,84 +83,93 @@ TwaveletForm::~TwaveletForm() = default;
 
 void TwaveletForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::columns, [](const numlib::Tcolumns& c) {
-        Series series;
-        series.error = timeseries::series::checkOneColumn(c, wavelet::kMinValues);
-        if (series.error.empty())
-            series.error = wavelet::check(c.columnlist[0]->nall);
-        if (!series.error.empty())
-            return series;
-        const numlib::Tcolumn& column = *c.columnlist[0];
-        const std::int32_t n = column.nall;
-        auto vec = std::make_shared<TarrayE>(column.vec.begin(), column.vec.begin() + n + 1);
-        numlib::fillmissingseries(*vec);
-        TarrayE positions(static_cast<std::size_t>(n) + 1, 0.0);
-        for (std::int32_t i = 1; i <= n; ++i)
-            positions[static_cast<std::size_t>(i)] = i;
-        numlib::detrendlinear(positions, *vec, n);
-        series.vec = std::move(vec);
-        series.n = n;
-        return series;
-    }));
+    // A new series with lag 0 and interval 1.
+    run(
+        ui::selection(ui::fetch::columns,
+                      [](const numlib::Tcolumns& c) {
+                          Series series;
+                          series.error = timeseries::series::checkOneColumn(c, wavelet::kMinValues);
+                          if (series.error.empty())
+                              series.error = wavelet::check(c.columnlist[0]->nall);
+                          if (!series.error.empty())
+                              return series;
+                          const numlib::Tcolumn& column = *c.columnlist[0];
+                          const std::int32_t n = column.nall;
+                          auto vec = std::make_shared<TarrayE>(column.vec.begin(), column.vec.begin() + n + 1);
+                          numlib::fillmissingseries(*vec);
+                          TarrayE positions(static_cast<std::size_t>(n) + 1, 0.0);
+                          for (std::int32_t i = 1; i <= n; ++i)
+                              positions[static_cast<std::size_t>(i)] = i;
+                          numlib::detrendlinear(positions, *vec, n);
+                          series.vec = std::move(vec);
+                          series.n = n;
+                          return series;
+                      }),
+        ui::fresh([this] { return transform(); }),
+        [this](wavelet::Result result, const Series& series) { showResult(std::move(result), series); },
+        ui::RunOptions{.progress = true});
 }
 
 void TwaveletForm::computeButtonClick()
 {
+    // The series held with the lag and interval typed.
     if (!m_vec)
         return;
-    computeFrom(ui::asked([this]() -> std::optional<Series> {
-        const std::optional<double> lag = base::tryParseReal(lagEdit->text().toStdString());
-        if (!lag) {
-            ui::Dialogs::error("Invalid numerical value for lag");
-            return std::nullopt;
-        }
-        if (!(*lag >= 0.0 && *lag < 1.0)) {
-            ui::Dialogs::error("Lag must be between 0 and 1");
-            return std::nullopt;
-        }
-        const std::optional<double> interval = base::tryParseReal(intervalEdit->text().toStdString());
-        if (!interval) {
-            ui::Dialogs::error("Invalid numerical value for sample interval");
-            return std::nullopt;
-        }
-        if (!(*interval > 0.0)) {
-            ui::Dialogs::error("Sample interval must be positive");
-            return std::nullopt;
-        }
-        return Series{m_vec, m_n, *lag, *interval, {}};
-    }));
+    run(
+        ui::asked([this]() -> std::optional<Series> {
+            const std::optional<double> lag = base::tryParseReal(lagEdit->text().toStdString());
+            if (!lag) {
+                ui::Dialogs::error("Invalid numerical value for lag");
+                return std::nullopt;
+            }
+            if (!(*lag >= 0.0 && *lag < 1.0)) {
+                ui::Dialogs::error("Lag must be between 0 and 1");
+                return std::nullopt;
+            }
+            const std::optional<double> interval = base::tryParseReal(intervalEdit->text().toStdString());
+            if (!interval) {
+                ui::Dialogs::error("Invalid numerical value for sample interval");
+                return std::nullopt;
+            }
+            if (!(*interval > 0.0)) {
+                ui::Dialogs::error("Sample interval must be positive");
+                return std::nullopt;
+            }
+            return Series{m_vec, m_n, *lag, *interval, {}};
+        }),
+        ui::fresh([this] { return transform(); }),
+        [this](wavelet::Result result, const Series& series) { showResult(std::move(result), series); },
+        ui::RunOptions{.progress = true});
 }
 
 void TwaveletForm::compute()
 {
-    if (m_vec)
-        computeFrom(ui::given(Series{m_vec, m_n, m_lag, m_interval, {}}));
+    rerun();
 }
 
-template <typename Source>
-void TwaveletForm::computeFrom(Source source)
+std::function<wavelet::Result(const TwaveletForm::Series&, const base::ProgressCallback&)> TwaveletForm::transform()
+    const
 {
     wavelet::Options options;
     options.basis = basisCombo->currentIndex();
     options.power = powerCheck->isChecked();
-    run(
-        std::move(source),
-        [options](const Series& series, const base::ProgressCallback& progress) {
-            wavelet::Options o = options;
-            o.lag = series.lag;
-            return wavelet::compute(*series.vec, series.n, o, progress);
-        },
-        [this](wavelet::Result result, const Series& series) {
-            m_vec = series.vec;
-            m_n = series.n;
-            m_lag = series.lag;
-            m_interval = series.interval;
-            m_result = std::make_shared<const wavelet::Result>(std::move(result));
-            columnsPlot();
-            columnsPlot2();
-            fillGrid();
-        },
-        ui::RunOptions{.progress = true});
+    return [options](const Series& series, const base::ProgressCallback& progress) {
+        wavelet::Options o = options;
+        o.lag = series.lag;
+        return wavelet::compute(*series.vec, series.n, o, progress);
+    };
+}
+
+void TwaveletForm::showResult(wavelet::Result result, const Series& series)
+{
+    m_vec = series.vec;
+    m_n = series.n;
+    m_lag = series.lag;
+    m_interval = series.interval;
+    m_result = std::make_shared<const wavelet::Result>(std::move(result));
+    columnsPlot();
+    columnsPlot2();
+    fillGrid();
 }
 
 void TwaveletForm::columnsPlot()

@@ -5,6 +5,7 @@
 #include "timeseries/plotframekit.h"
 #include "timeseries/wavelet.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,8 +22,8 @@ public:
     void execute();
     // Recompute: the lag and interval edits, then the transform with them.
     void computeButtonClick();
-    // One transform of the series held with the current options; nothing
-    // while one runs.
+    // The transform of the series held again, with the current options;
+    // nothing while one runs.
     void compute();
     void columnsPlot();
     void columnsPlot2();
@@ -43,8 +44,10 @@ private:
         double interval = 1.0;
         std::string error;
     };
-    template <typename Source>
-    void computeFrom(Source source);
+    // The transform with the basis and power chosen now.
+    std::function<timeseries::wavelet::Result(const Series&, const base::ProgressCallback&)> transform() const;
+    // The series and its transform become the window's.
+    void showResult(timeseries::wavelet::Result result, const Series& series);
 
     QComboBox* basisCombo = nullptr;
     QCheckBox* powerCheck = nullptr;

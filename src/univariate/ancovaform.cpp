@@ -40,39 +40,34 @@ TancovaForm::~TancovaForm() = default;
 
 void TancovaForm::execute()
 {
-    if (computeFrom(ui::selection(ui::fetch::columns, ac::ancovasamples)))
+    // The groups become the window's with the report and plot; a failure
+    // leaves report, plot and table as they were.
+    const bool shown = run(ui::selection(ui::fetch::columns, ac::ancovasamples), ui::fresh([this] {
+                               return [this](const ac::Selection& in) {
+                                   ac::Result result = ac::compute(in.input);
+                                   ++m_computations;
+                                   return result;
+                               };
+                           }),
+                           [this](ac::Result result, const ac::Selection& in) {
+                               m_input = in.input;
+                               m_result = std::move(result);
+                               ancova_HTMLText->setText(ac::report(*m_result));
+                               if (grc.beginDrawing()) {
+                                   grc->plotcallback = [this] { columnsPlot(); };
+                               }
+                               ac::addgroups(*grc, *m_input, *m_result, labelsCheck->isChecked());
+                               graph::autoscale(*grc, true, true);
+                               graph::setscale(*grc);
+                               graph::drawgraph(*grc);
+                           });
+    if (shown)
         fillTable();
 }
 
 bool TancovaForm::columnsPlot()
 {
-    return m_input && computeFrom(ui::given(ac::Selection{*m_input, {}}));
-}
-
-// Computes on the groups `source` gives; they become the window's with the
-// report and plot, and a failure leaves report, plot and table as they were.
-template <typename Source>
-bool TancovaForm::computeFrom(Source source)
-{
-    return run(
-        std::move(source),
-        [this](const ac::Selection& in) {
-            ac::Result result = ac::compute(in.input);
-            ++m_computations;
-            return result;
-        },
-        [this](ac::Result result, ac::Selection in) {
-            m_input = std::move(in.input);
-            m_result = std::move(result);
-            ancova_HTMLText->setText(ac::report(*m_result));
-            if (grc.beginDrawing()) {
-                grc->plotcallback = [this] { columnsPlot(); };
-            }
-            ac::addgroups(*grc, *m_input, *m_result, labelsCheck->isChecked());
-            graph::autoscale(*grc, true, true);
-            graph::setscale(*grc);
-            graph::drawgraph(*grc);
-        });
+    return rerun();
 }
 
 void TancovaForm::fillTable()

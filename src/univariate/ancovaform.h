@@ -27,9 +27,6 @@ public:
     QCheckBox* labelsCheck = nullptr;
 
 private:
-    template <typename Source>
-    bool computeFrom(Source source);
-
     std::optional<univariate::ancova::Input> m_input;
     std::optional<univariate::ancova::Result> m_result;
     int m_computations = 0;

@@ -141,52 +141,24 @@ corr::TableFormat TcorrelationForm::tableFormat() const
 
 void TcorrelationForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-        if (fetched->numrows < 3 || fetched->numcolumns < 2)
-            return Matrix{nullptr, nullptr, corr::kTooFewRowsColumns};
-        auto input =
-            std::make_shared<const corr::Input>(corr::Input{fetched->arr, fetched->numrows, fetched->numcolumns});
-        return Matrix{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), std::move(input), {}};
-    }));
-}
-
-void TcorrelationForm::layoutGrid()
-{
-    corrGrid->beginUpdate();
-    corrGrid->clearCells();
-    corrGrid->setSize(N + 1, N + 1);
-    for (int i = 1; i <= N; ++i) {
-        const std::string& name = arr->colnames[static_cast<std::size_t>(i - 1)];
-        corrGrid->setCell(0, i, name);
-        corrGrid->setCell(i, 0, name);
-        corrGrid->setCell(i, i, "");
-    }
-    corrGrid->endUpdate();
-}
-
-std::optional<corr::Options> TcorrelationForm::readOptions() const
-{
-    return corr::Options{.statistic = statistic(), .permutations = permutRadio->isChecked()};
-}
-
-void TcorrelationForm::recalc()
-{
-    if (m_input)
-        computeFrom(ui::given(Matrix{arr, m_input, {}}));
-}
-
-template <typename Source>
-void TcorrelationForm::computeFrom(Source source)
-{
-    const auto options = readOptions();
-    if (!options)
-        return;
-    // A failed computation leaves the selection, the table and the plot as they were.
-    run(
-        std::move(source),
-        [options = *options](const Matrix& m, const base::ProgressCallback& progress) {
-            return corr::compute(*m.input, options, progress);
-        },
+    // A failed computation leaves the selection, the table and the plot as
+    // they were. A statistic or the permutation table chosen later reruns on
+    // the matrix held; as that may permute, every run holds the random
+    // generators.
+    run(ui::selection(
+            ui::fetch::array,
+            [](numlib::TmyarrayP& fetched) {
+                if (fetched->numrows < 3 || fetched->numcolumns < 2)
+                    return Matrix{nullptr, nullptr, corr::kTooFewRowsColumns};
+                auto input = std::make_shared<const corr::Input>(
+                    corr::Input{fetched->arr, fetched->numrows, fetched->numcolumns});
+                return Matrix{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), std::move(input), {}};
+            }),
+        ui::fresh([this] {
+            return [options = readOptions()](const Matrix& m, const base::ProgressCallback& progress) {
+                return corr::compute(*m.input, options, progress);
+            };
+        }),
         [this](corr::Result result, const Matrix& m) {
             if (m.input != m_input) {
                 // A new selection: its names in the grid, and Bonferroni only
@@ -206,7 +178,31 @@ void TcorrelationForm::computeFrom(Source source)
             fillTable();
             columnsPlot();
         },
-        {.random = options->permutations, .progress = true});
+        {.random = true, .progress = true});
+}
+
+void TcorrelationForm::layoutGrid()
+{
+    corrGrid->beginUpdate();
+    corrGrid->clearCells();
+    corrGrid->setSize(N + 1, N + 1);
+    for (int i = 1; i <= N; ++i) {
+        const std::string& name = arr->colnames[static_cast<std::size_t>(i - 1)];
+        corrGrid->setCell(0, i, name);
+        corrGrid->setCell(i, 0, name);
+        corrGrid->setCell(i, i, "");
+    }
+    corrGrid->endUpdate();
+}
+
+corr::Options TcorrelationForm::readOptions() const
+{
+    return corr::Options{.statistic = statistic(), .permutations = permutRadio->isChecked()};
+}
+
+void TcorrelationForm::recalc()
+{
+    rerun();
 }
 
 void TcorrelationForm::tableFormatChanged()

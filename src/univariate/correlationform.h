@@ -62,16 +62,13 @@ public:
 
 private:
     // The statistic controls as options.
-    std::optional<univariate::correlation::Options> readOptions() const;
+    univariate::correlation::Options readOptions() const;
     // The matrix a run works on, with the selection's refusal.
     struct Matrix {
         std::shared_ptr<const numlib::Tmyarray> arr;
         std::shared_ptr<const univariate::correlation::Input> input;
         std::string error;
     };
-    // Computes on the matrix `source` gives.
-    template <typename Source>
-    void computeFrom(Source source);
     void layoutGrid();
     void tableFormatChanged();
     univariate::correlation::PlotOptions plotOptions() const;

@@ -53,36 +53,24 @@ TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : univariate::TwoWayMeansForm
     bottomLayout()->insertWidget(0, anovaCombo);
 
     for (QComboBox* box : {anovaCombo, posthocCombo})
-        connect(box, &QComboBox::currentIndexChanged, this, [this] {
-            if (m_input)
-                twoAnova();
-        });
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { twoAnova(); });
 }
 
 void TtwowayANOVAForm::execute()
 {
-    const bool shown = computeFrom(ui::selection(ui::fetch::array, [](const numlib::Tmyarray& arr) {
-        tw::Selection selection = tw::twowaysamples(arr);
-        return Data{std::make_shared<const tw::Input>(std::move(selection.input)), std::move(selection.error)};
-    }));
-    if (shown)
-        columnsPlot();
-}
-
-bool TtwowayANOVAForm::twoAnova()
-{
-    return m_input && computeFrom(ui::given(Data{m_input, {}}));
-}
-
-// Computes on the data `source` gives into a fresh result; only a successful
-// run replaces the data, report, grid and means held.
-template <typename Source>
-bool TtwowayANOVAForm::computeFrom(Source source)
-{
-    const tw::Options options{static_cast<tw::Model>(anovaCombo->currentIndex()),
-                              static_cast<tw::PostHoc>(posthocCombo->currentIndex())};
-    return run(
-        std::move(source), [&options](const Data& in) { return tw::compute(*in.input, options); },
+    // Only a successful run replaces the data, report, grid and means held.
+    const bool shown = run(
+        ui::selection(
+            ui::fetch::array,
+            [](const numlib::Tmyarray& arr) {
+                tw::Selection selection = tw::twowaysamples(arr);
+                return Data{std::make_shared<const tw::Input>(std::move(selection.input)), std::move(selection.error)};
+            }),
+        ui::fresh([this] {
+            const tw::Options options{static_cast<tw::Model>(anovaCombo->currentIndex()),
+                                      static_cast<tw::PostHoc>(posthocCombo->currentIndex())};
+            return [options](const Data& in) { return tw::compute(*in.input, options); };
+        }),
         [this](tw::Result result, const Data& in) {
             m_input = in.input;
             m_result = std::move(result);
@@ -92,4 +80,11 @@ bool TtwowayANOVAForm::computeFrom(Source source)
                 writePostHoc(Grid2, m_result->posthoc);
             m_plot->setMeans(m_result->means);
         });
+    if (shown)
+        columnsPlot();
+}
+
+bool TtwowayANOVAForm::twoAnova()
+{
+    return rerun();
 }

@@ -35,9 +35,6 @@ private:
         std::shared_ptr<const univariate::twowayanova::Input> input;
         std::string error;
     };
-    template <typename Source>
-    bool computeFrom(Source source);
-
     std::shared_ptr<const univariate::twowayanova::Input> m_input;
     std::optional<univariate::twowayanova::Result> m_result;
 };
