@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,6 +134,23 @@ inline RefTable readRefTable(const std::string& path)
         t.rows.push_back(std::move(row));
     }
     return t;
+}
+
+// A long table's rows gathered by its "set" column, each set an Item that
+// starts as `first` (a 1-based array starts with its unused slot) and takes
+// `add(item, table, row)` for each of its rows, in file order.
+template <typename Item, typename Add>
+std::map<int, Item> readBySet(const std::string& path, Add add, const Item& first = Item{})
+{
+    std::map<int, Item> sets;
+    const RefTable t = readRefTable(path);
+    const int set = t.col("set");
+    EXPECT_GE(set, 0) << path << " has no set column";
+    if (set < 0)
+        return sets;
+    for (const auto& row : t.rows)
+        add(sets.try_emplace(static_cast<int>(row[set]), first).first->second, t, row);
+    return sets;
 }
 
 // The cells of a table's data rows, for tables with text columns: lines

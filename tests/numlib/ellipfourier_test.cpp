@@ -29,14 +29,11 @@ struct Outline {
 
 std::map<int, Outline> readOutlines()
 {
-    std::map<int, Outline> sets;
-    const auto t = readRefTable(dataPath("numlib/efa_outlines.csv"));
-    for (const auto& row : t.rows) {
-        Outline& o = sets[static_cast<int>(cell(t, row, "set"))];
-        o.x.push_back(cell(t, row, "x"));
-        o.y.push_back(cell(t, row, "y"));
-    }
-    return sets;
+    return testutil::readBySet<Outline>(dataPath("numlib/efa_outlines.csv"),
+                                        [](Outline& o, const auto& t, const auto& row) {
+                                            o.x.push_back(cell(t, row, "x"));
+                                            o.y.push_back(cell(t, row, "y"));
+                                        });
 }
 
 // The coefficients of an outline as the outline windows compute them.

@@ -27,18 +27,14 @@ struct Series {
 
 std::map<int, Series> readSeries()
 {
-    std::map<int, Series> sets;
-    const auto t = readRefTable(dataPath("numlib/fourier_r.csv"));
-    for (const auto& row : t.rows) {
-        Series& s = sets[static_cast<int>(cell(t, row, "set"))];
+    return testutil::readBySet<Series>(dataPath("numlib/fourier_r.csv"), [](Series& s, const auto& t, const auto& row) {
         s.re.push_back(cell(t, row, "re"));
         s.im.push_back(cell(t, row, "im"));
         s.fre.push_back(cell(t, row, "fft_re"));
         s.fim.push_back(cell(t, row, "fft_im"));
         s.bre.push_back(cell(t, row, "inv_re"));
         s.bim.push_back(cell(t, row, "inv_im"));
-    }
-    return sets;
+    });
 }
 
 // Interleaved copy of the input, starting at offset (0 or 1).

@@ -27,14 +27,11 @@ struct Points {
 std::map<int, Points> readSets()
 {
     std::map<int, Points> sets;
-    for (const char* file : {"numlib/levenberg_data_r.csv", "numlib/levenberg_data_synthetic.csv"}) {
-        const auto t = readRefTable(dataPath(file));
-        for (const auto& row : t.rows) {
-            Points& p = sets[static_cast<int>(row[0])];
-            p.x.push_back(row[1]);
-            p.y.push_back(row[2]);
-        }
-    }
+    for (const char* file : {"numlib/levenberg_data_r.csv", "numlib/levenberg_data_synthetic.csv"})
+        sets.merge(testutil::readBySet<Points>(dataPath(file), [](Points& p, const auto& t, const auto& row) {
+            p.x.push_back(cell(t, row, "x"));
+            p.y.push_back(cell(t, row, "y"));
+        }));
     return sets;
 }
 

@@ -54,11 +54,10 @@ Spectrum spectrum(const TarrayE& data, const Tapers& t, int kind, int klen)
 
 std::map<int, std::vector<double>> readSeries()
 {
-    std::map<int, std::vector<double>> sets;
-    const auto t = readRefTable(dataPath("numlib/multitaper_series_r.csv"));
-    for (const auto& row : t.rows)
-        sets[static_cast<int>(row[0])].push_back(row[1]);
-    return sets;
+    return testutil::readBySet<std::vector<double>>(dataPath("numlib/multitaper_series_r.csv"),
+                                                    [](std::vector<double>& s, const auto& t, const auto& row) {
+                                                        s.push_back(row[static_cast<std::size_t>(t.col("x"))]);
+                                                    });
 }
 
 TEST(Multitaper, TapersMatchScipyDpss)

@@ -25,15 +25,9 @@ using testutil::WorstRow;
 
 std::map<int, TarrayE> readSamples()
 {
-    std::map<int, TarrayE> sets;
-    const auto t = readRefTable(dataPath("numlib/normtests_samples.csv"));
-    for (const auto& row : t.rows) {
-        TarrayE& v = sets[static_cast<int>(cell(t, row, "set"))];
-        if (v.empty())
-            v.push_back(0.0);
-        v.push_back(cell(t, row, "value"));
-    }
-    return sets;
+    return testutil::readBySet<TarrayE>(
+        dataPath("numlib/normtests_samples.csv"),
+        [](TarrayE& v, const auto& t, const auto& row) { v.push_back(cell(t, row, "value")); }, TarrayE{0.0});
 }
 
 int count(const TarrayE& v)

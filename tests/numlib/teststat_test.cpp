@@ -33,26 +33,20 @@ struct Pair {
 
 std::map<int, Pair> readPairs()
 {
-    std::map<int, Pair> sets;
-    const auto t = readRefTable(dataPath("numlib/teststat_pairs.csv"));
-    for (const auto& row : t.rows) {
-        Pair& p = sets[static_cast<int>(cell(t, row, "set"))];
-        p.x.push_back(cell(t, row, "x"));
-        p.y.push_back(cell(t, row, "y"));
-    }
-    return sets;
+    return testutil::readBySet<Pair>(dataPath("numlib/teststat_pairs.csv"),
+                                     [](Pair& p, const auto& t, const auto& row) {
+                                         p.x.push_back(cell(t, row, "x"));
+                                         p.y.push_back(cell(t, row, "y"));
+                                     });
 }
 
 // The two samples of each two-sample set: group 1 in x, group 2 in y.
 std::map<int, Pair> readTwoSample()
 {
-    std::map<int, Pair> sets;
-    const auto t = readRefTable(dataPath("numlib/teststat_twosample.csv"));
-    for (const auto& row : t.rows) {
-        Pair& p = sets[static_cast<int>(cell(t, row, "set"))];
-        (cell(t, row, "group") == 1 ? p.x : p.y).push_back(cell(t, row, "value"));
-    }
-    return sets;
+    return testutil::readBySet<Pair>(dataPath("numlib/teststat_twosample.csv"),
+                                     [](Pair& p, const auto& t, const auto& row) {
+                                         (cell(t, row, "group") == 1 ? p.x : p.y).push_back(cell(t, row, "value"));
+                                     });
 }
 
 std::string expectNumericError(const std::function<void()>& f)
