@@ -1,5 +1,6 @@
 #include "diversity/divcompareform.h"
 
+#include "base/messages.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
@@ -23,7 +24,7 @@ TdivcompareForm::TdivcompareForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TdivcompareForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
+    const auto samples = [](numlib::TmyarrayP& fetched) {
         std::string error = dp::check(fetched->arr, fetched->numrows, fetched->numcolumns);
         if (!error.empty())
             return Samples{nullptr, nullptr, std::move(error)};
@@ -36,38 +37,32 @@ void TdivcompareForm::execute()
             input->x2[static_cast<std::size_t>(i)] = fetched->arr[i][2];
         }
         return Samples{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), std::move(input), {}};
-    }));
+    };
+    // The observed statistics, then the random tables unless a total was 0.
+    // A failed permutation is told and the statistics are still shown.
+    const auto test = [this] {
+        const dp::Options options{.unbiased = unbiasCheck->isChecked()};
+        return [options](const Samples& s, const base::ProgressCallback& progress) {
+            Tested t{dp::observe(*s.input, options)};
+            if (!t.result.stopped)
+                dp::permute(*s.input, t.result, progress);
+            if (!t.result.error.empty())
+                base::showError(t.result.error);
+            return t;
+        };
+    };
+    run(ui::selection(ui::fetch::array, samples), ui::fresh(test),
+        [this](Tested t, const Samples& s) {
+            arr = s.arr;
+            m_result = std::move(t.result);
+            fillGrid();
+        },
+        {.random = true, .progress = true});
 }
 
 void TdivcompareForm::compute()
 {
-    if (m_input)
-        computeFrom(ui::given(Samples{arr, m_input, {}}));
-}
-
-template <typename Source>
-void TdivcompareForm::computeFrom(Source source)
-{
-    // The observed statistics, then the random tables unless a total was 0. A
-    // failed permutation still shows the statistics, with its message.
-    const dp::Options options{.unbiased = unbiasCheck->isChecked()};
-    run(
-        std::move(source),
-        [options](const Samples& s, const base::ProgressCallback& progress) {
-            dp::Result r = dp::observe(*s.input, options);
-            if (!r.stopped)
-                dp::permute(*s.input, r, progress);
-            return r;
-        },
-        [this](dp::Result r, const Samples& s) {
-            arr = s.arr;
-            m_input = s.input;
-            m_result = std::move(r);
-            if (!m_result.error.empty())
-                ui::showError(m_result.error);
-            fillGrid();
-        },
-        {.random = true, .progress = true, .partial = true});
+    rerun();
 }
 
 void TdivcompareForm::fillGrid()

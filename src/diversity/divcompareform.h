@@ -18,7 +18,7 @@ public:
 
     // Fetches and checks the selection, shows the window and computes.
     void execute();
-    // The observed statistics and the random tables of the samples held, as a task.
+    // The observed statistics and the random tables of the samples shown, as a task.
     void compute();
 
     const diversity::divperm::Result& result() const { return m_result; }
@@ -33,12 +33,13 @@ private:
         std::shared_ptr<const diversity::divperm::Input> input;
         std::string error;
     };
-    // Tests the samples `source` gives; they become the window's with the result.
-    template <typename Source>
-    void computeFrom(Source source);
+    // A run's result: a failed permutation (the result's error) is told by
+    // the computation and leaves the statistics to show, so the run succeeds.
+    struct Tested {
+        diversity::divperm::Result result;
+    };
     void fillGrid();
 
-    std::shared_ptr<const numlib::Tmyarray> arr; // the selection of the last accepted execute
-    std::shared_ptr<const diversity::divperm::Input> m_input;
+    std::shared_ptr<const numlib::Tmyarray> arr; // the selection of the last accepted run
     diversity::divperm::Result m_result;
 };

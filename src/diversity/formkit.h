@@ -1,8 +1,8 @@
 #pragma once
 // The frame of the diversity windows built round one plot: the described
 // window with its "Plot" tab; for those that draw one result of the whole
-// selection in a plot and a grid, its run path; and the guard of their
-// redraws.
+// selection in a plot and a grid, the source, computation and adoption of
+// their run; and the guard of their redraws.
 
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
@@ -30,42 +30,40 @@ protected:
     ui::SidePage plot;
 };
 
-// A plot frame that keeps the selection of its last accepted execute and
-// the result it shows.
+// A plot frame that keeps the selection of its last accepted run and the
+// result it shows.
 template <typename Result>
-class ResultWindow : public PlotFrame {
+class ResultFrame : public PlotFrame {
 public:
     bool computed() const { return m_computed; }
     const Result& result() const { return m_result; }
 
 protected:
     using PlotFrame::PlotFrame;
+    using Kept = ui::Kept<numlib::TmyarrayP>;
 
-    // The execute of a window that computes its result on the GUI thread:
-    // nothing while it computes; `check` refuses a selection (empty: no
-    // check), and so does an error text in the result of compute(arr, rows,
-    // columns). Accepted, the selection and the result replace the window's,
-    // `computed` is set and `shown()` draws them before the window is shown;
-    // refused or failed, the window keeps what it shows.
-    template <typename Compute, typename Shown>
-    bool executeOnArray(const ArrayCheck& check, Compute compute, Shown shown)
+    // The selection as a run's source: the array, kept for the window, which
+    // `refusal(array)`'s text refuses.
+    template <typename Refusal = ui::NoRefusal>
+    static auto selectedArray(Refusal refusal = {})
     {
-        return this->run(
-            ui::selection(ui::fetch::array, ui::keeping([&check](const numlib::Tmyarray& a) {
-                              return check ? check(a) : std::string();
-                          })),
-            [&compute](const ui::Kept<numlib::TmyarrayP>& k) {
-                return compute(k.record->arr, k.record->numrows, k.record->numcolumns);
-            },
-            [&](Result r, ui::Kept<numlib::TmyarrayP>&& k) {
-                arr = std::move(k.record);
-                m_result = std::move(r);
-                m_computed = true;
-                shown();
-            });
+        return ui::selection(ui::fetch::array, ui::keeping(std::move(refusal)));
+    }
+    // compute(arr, rows, columns) as the computation of a run on it.
+    template <typename Compute>
+    static auto onArray(Compute compute)
+    {
+        return [compute](const Kept& k) { return compute(k.record->arr, k.record->numrows, k.record->numcolumns); };
+    }
+    // A successful run's selection and result become the window's.
+    void adopt(Result r, Kept&& k)
+    {
+        arr = std::move(k.record);
+        m_result = std::move(r);
+        m_computed = true;
     }
 
-    numlib::TmyarrayP arr; // the selection of the last accepted execute
+    numlib::TmyarrayP arr; // the selection of the last accepted run
     Result m_result;
     bool m_computed = false;
 };

@@ -45,7 +45,7 @@ std::string rarefactCell(double x)
 
 } // namespace
 
-TrarefactForm::TrarefactForm(QWidget* owner) : ResultWindow(owner, description)
+TrarefactForm::TrarefactForm(QWidget* owner) : ResultFrame(owner, description)
 {
     plot.add(new QLabel("Sample", plot.page));
     sampleCombo = plot.add(ui::comboBox("sampleCombo", {"All"}, plot.page));
@@ -107,7 +107,7 @@ void TrarefactForm::indexChanged()
 
 void TrarefactForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [](const numlib::Tmyarray& a) {
+    const auto samples = [](const numlib::Tmyarray& a) {
         if (a.numrows < 3)
             return Samples{nullptr, {}, rf::kThreeRows};
         auto input = std::make_shared<rf::Input>();
@@ -115,24 +115,14 @@ void TrarefactForm::execute()
         input->rows = a.numrows;
         input->M = a.numcolumns;
         return Samples{std::move(input), a.colnames, {}};
-    }));
-}
-
-void TrarefactForm::compute()
-{
-    if (m_input)
-        computeFrom(ui::given(Samples{m_input, m_names, {}}));
-}
-
-template <typename Source>
-void TrarefactForm::computeFrom(Source source)
-{
-    const rf::Options options{.stepByOne = CheckBox1->isChecked()};
-    run(
-        std::move(source),
-        [options](const Samples& s, const base::ProgressCallback& progress) {
+    };
+    const auto curves = [this] {
+        const rf::Options options{.stepByOne = CheckBox1->isChecked()};
+        return [options](const Samples& s, const base::ProgressCallback& progress) {
             return rf::compute(*s.input, options, progress);
-        },
+        };
+    };
+    run(ui::selection(ui::fetch::array, samples), ui::fresh(curves),
         [this](rf::Result result, const Samples& s) {
             if (s.input != m_input) {
                 // A new selection: its samples in the list.
@@ -159,6 +149,11 @@ void TrarefactForm::computeFrom(Source source)
             fillGrid();
         },
         {.progress = true});
+}
+
+void TrarefactForm::compute()
+{
+    rerun();
 }
 
 double TrarefactForm::value(std::int32_t k, std::int32_t i) const

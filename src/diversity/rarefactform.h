@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-class TrarefactForm : public diversity::formkit::ResultWindow<diversity::rarefaction::Result> {
+class TrarefactForm : public diversity::formkit::ResultFrame<diversity::rarefaction::Result> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Individual rarefaction", "rarefaction.html", {620, 470}};
@@ -20,7 +20,7 @@ public:
     // Fetches and checks the selection and computes; the selection and its
     // sample list come with the curves.
     void execute();
-    // Recomputes every curve from the selection held.
+    // Recomputes every curve from the selection the curves shown came from.
     void compute();
     // Also the graph's re-plot routine.
     void columnsPlot();
@@ -46,11 +46,7 @@ private:
         StringList names;
         std::string error;
     };
-    // Computes the curves of what `source` gives; a new selection becomes the
-    // window's with its curves.
-    template <typename Source>
-    void computeFrom(Source source);
-
+    // The samples of the curves shown: a run on others is a new selection.
     std::shared_ptr<const diversity::rarefaction::Input> m_input;
     StringList m_names; // the sample names of the result
 };

@@ -34,7 +34,7 @@ std::string tauCell(double x)
 
 } // namespace
 
-TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ResultWindow(owner, description)
+TsamprarefactForm::TsamprarefactForm(QWidget* owner) : ResultFrame(owner, description)
 {
     confCheck = plot.add(ui::checkBox("95% confidence", "confCheck", plot.page, true));
     extraCheck = plot.add(ui::checkBox("Extrapolate", "extraCheck", plot.page));
@@ -56,38 +56,42 @@ void TsamprarefactForm::execute()
     const auto check = [](const numlib::Tmyarray& a) {
         return std::string(a.numrows < 2 || a.numcolumns < 2 ? mt::kTooSmall : "");
     };
-    executeOnArray(check, mt::compute, [this] {
-        columnsPlot();
+    run(selectedArray(check), onArray(mt::compute), [this](mt::Result r, Kept&& k) {
+        adopt(std::move(r), std::move(k));
+        draw();
         fillGrid();
     });
 }
 
 void TsamprarefactForm::columnsPlot()
 {
-    diversity::formkit::whenReady(*this, m_computed, [this] {
-        grc.plot("Samples", "");
-        const bool conf = confCheck->isChecked();
-        grc->ylabeltext = conf ? "Taxa (95% confidence)" : "Taxa";
-        graph::setscale(*grc);
-        const std::int32_t H = m_result.H;
-        const std::int32_t last = extraCheck->isChecked() ? 4 * H : H;
-        TarrayE x(static_cast<std::size_t>(last) + 1, 0.0), y = x, lo = x, hi = x;
-        for (std::int32_t h = 1; h <= last; ++h) {
-            const auto k = static_cast<std::size_t>(h);
-            x[k] = h;
-            y[k] = m_result.tau[k];
-            if (h <= H) {
-                lo[k] = m_result.tau[k] - 1.96 * m_result.sigma[k];
-                hi[k] = m_result.tau[k] + 1.96 * m_result.sigma[k];
-            }
+    diversity::formkit::whenReady(*this, m_computed, [this] { draw(); });
+}
+
+void TsamprarefactForm::draw()
+{
+    grc.plot("Samples", "");
+    const bool conf = confCheck->isChecked();
+    grc->ylabeltext = conf ? "Taxa (95% confidence)" : "Taxa";
+    graph::setscale(*grc);
+    const std::int32_t H = m_result.H;
+    const std::int32_t last = extraCheck->isChecked() ? 4 * H : H;
+    TarrayE x(static_cast<std::size_t>(last) + 1, 0.0), y = x, lo = x, hi = x;
+    for (std::int32_t h = 1; h <= last; ++h) {
+        const auto k = static_cast<std::size_t>(h);
+        x[k] = h;
+        y[k] = m_result.tau[k];
+        if (h <= H) {
+            lo[k] = m_result.tau[k] - 1.96 * m_result.sigma[k];
+            hi[k] = m_result.tau[k] + 1.96 * m_result.sigma[k];
         }
-        graph::addpolyline(*grc, x, y, 2, kTauRed, graph::DashStyle::Solid, false);
-        if (!extraCheck->isChecked() && conf) {
-            graph::addpolyline(*grc, x, lo, 2, kTauBlue, graph::DashStyle::Solid, false);
-            graph::addpolyline(*grc, x, hi, 2, kTauBlue, graph::DashStyle::Solid, false);
-        }
-        drawScaled(false, true);
-    });
+    }
+    graph::addpolyline(*grc, x, y, 2, kTauRed, graph::DashStyle::Solid, false);
+    if (!extraCheck->isChecked() && conf) {
+        graph::addpolyline(*grc, x, lo, 2, kTauBlue, graph::DashStyle::Solid, false);
+        graph::addpolyline(*grc, x, hi, 2, kTauBlue, graph::DashStyle::Solid, false);
+    }
+    drawScaled(false, true);
 }
 
 void TsamprarefactForm::fillGrid()

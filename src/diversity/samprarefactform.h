@@ -6,7 +6,7 @@
 #include "diversity/samprarefact.h"
 #include "numlib/records.h"
 
-class TsamprarefactForm : public diversity::formkit::ResultWindow<diversity::maotau::Result> {
+class TsamprarefactForm : public diversity::formkit::ResultFrame<diversity::maotau::Result> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Sample rarefaction", "samprarefact.html", {600, 460}};
@@ -20,4 +20,7 @@ public:
     QCheckBox* confCheck = nullptr;
     QCheckBox* extraCheck = nullptr;
     QComboBox* gridCombo = nullptr;
+
+private:
+    void draw();
 };

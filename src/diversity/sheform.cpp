@@ -16,7 +16,7 @@
 
 namespace she = diversity::she;
 
-TsheForm::TsheForm(QWidget* owner) : ResultWindow(owner, description)
+TsheForm::TsheForm(QWidget* owner) : ResultFrame(owner, description)
 {
     lognCheck = plot.add(ui::checkBox("Log n", "lognCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
@@ -34,36 +34,40 @@ TsheForm::~TsheForm() = default;
 
 void TsheForm::execute()
 {
-    executeOnArray({}, she::compute, [this] {
-        columnsPlot();
+    run(selectedArray(), onArray(she::compute), [this](she::Result r, Kept&& k) {
+        adopt(std::move(r), std::move(k));
+        draw();
         fillGrid();
     });
 }
 
 void TsheForm::columnsPlot()
 {
-    diversity::formkit::whenReady(*this, m_computed, [this] {
-        graph::GraphHandle& g = grc.plot();
-        g.legend = true;
-        const bool flip = flipCheck->isChecked();
-        const bool logn = lognCheck->isChecked();
-        g.ylabeltext = flip ? (logn ? "ln N" : "N") : "Diversity";
-        g.xlabeltext = flip ? "Diversity" : (logn ? "ln N" : "N");
-        g.legendstringlist = {"ln S", "ln E", "H"};
-        g.legendcolors = {0, 0xFF000000u, 0xFF0000FFu, 0xFFFF0000u};
-        graph::setscale(g);
-        const TarrayE& x = logn ? m_result.lnnvec : m_result.nvec;
-        const std::pair<const TarrayE*, std::uint32_t> curves[] = {
-            {&m_result.lnsvec, 0xFF000000u}, {&m_result.hvec, 0xFFFF0000u}, {&m_result.lnevec, 0xFF0000FFu}};
-        for (const auto& [y, colour] : curves) {
-            graph::addpolyline(g, x, *y, 2, colour, graph::DashStyle::Solid, flip);
-            graph::adddots(g, x, *y, colour, flip);
-        }
-        graph::autoscale(g, flip, !flip);
-        graph::openFlatRanges(g); // samples of one size: the points on an opened axis
-        graph::drawgraph(g);
-        PaintBox1->update();
-    });
+    diversity::formkit::whenReady(*this, m_computed, [this] { draw(); });
+}
+
+void TsheForm::draw()
+{
+    graph::GraphHandle& g = grc.plot();
+    g.legend = true;
+    const bool flip = flipCheck->isChecked();
+    const bool logn = lognCheck->isChecked();
+    g.ylabeltext = flip ? (logn ? "ln N" : "N") : "Diversity";
+    g.xlabeltext = flip ? "Diversity" : (logn ? "ln N" : "N");
+    g.legendstringlist = {"ln S", "ln E", "H"};
+    g.legendcolors = {0, 0xFF000000u, 0xFF0000FFu, 0xFFFF0000u};
+    graph::setscale(g);
+    const TarrayE& x = logn ? m_result.lnnvec : m_result.nvec;
+    const std::pair<const TarrayE*, std::uint32_t> curves[] = {
+        {&m_result.lnsvec, 0xFF000000u}, {&m_result.hvec, 0xFFFF0000u}, {&m_result.lnevec, 0xFF0000FFu}};
+    for (const auto& [y, colour] : curves) {
+        graph::addpolyline(g, x, *y, 2, colour, graph::DashStyle::Solid, flip);
+        graph::adddots(g, x, *y, colour, flip);
+    }
+    graph::autoscale(g, flip, !flip);
+    graph::openFlatRanges(g); // samples of one size: the points on an opened axis
+    graph::drawgraph(g);
+    PaintBox1->update();
 }
 
 void TsheForm::fillGrid()

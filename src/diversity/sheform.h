@@ -6,7 +6,7 @@
 #include "diversity/she.h"
 #include "numlib/records.h"
 
-class TsheForm : public diversity::formkit::ResultWindow<diversity::she::Result> {
+class TsheForm : public diversity::formkit::ResultFrame<diversity::she::Result> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"SHE analysis", "she.html", {600, 460}};
@@ -19,4 +19,7 @@ public:
 
     QCheckBox* lognCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
+
+private:
+    void draw();
 };

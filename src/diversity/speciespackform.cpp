@@ -22,7 +22,7 @@
 
 namespace sp = diversity::speciespack;
 
-TspeciespackForm::TspeciespackForm(QWidget* owner) : ResultWindow(owner, description)
+TspeciespackForm::TspeciespackForm(QWidget* owner) : ResultFrame(owner, description)
 {
     PaintBox1->resizeBitmap(QSize(381, 346));
     plot.add(new QLabel("Show taxa", plot.page));
@@ -42,7 +42,8 @@ void TspeciespackForm::execute()
     const auto check = [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns - 1 < 1 ? sp::kTwoColumns : "");
     };
-    executeOnArray(check, sp::compute, [this] {
+    run(selectedArray(check), onArray(sp::compute), [this](sp::Result r, Kept&& k) {
+        adopt(std::move(r), std::move(k));
         {
             const QSignalBlocker block(taxaCombo);
             taxaCombo->clear();
@@ -51,7 +52,7 @@ void TspeciespackForm::execute()
                 taxaCombo->addItem(QString::fromStdString(arr->colnames[j]));
             taxaCombo->setCurrentIndex(0);
         }
-        columnsPlot();
+        draw();
         fillTable();
     });
 }

@@ -7,7 +7,7 @@
 #include "diversity/speciespack.h"
 #include "numlib/records.h"
 
-class TspeciespackForm : public diversity::formkit::ResultWindow<diversity::speciespack::Result> {
+class TspeciespackForm : public diversity::formkit::ResultFrame<diversity::speciespack::Result> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Species packing (Gaussian)", "speciespack.html", {620, 470}};

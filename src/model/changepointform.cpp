@@ -65,7 +65,7 @@ TchangepointForm::TchangepointForm(QWidget* owner) : graph::PlotWindow(owner)
             if (!on)
                 return;
             columnsPlot();
-            filltable();
+            fillTable();
         });
     connect(flipCheck, &QCheckBox::toggled, this, &TchangepointForm::columnsPlot);
     connect(varComboBox, &QComboBox::currentIndexChanged, this, &TchangepointForm::columnsPlot);
@@ -118,7 +118,7 @@ bool TchangepointForm::compute()
             m_computed = data == arr;
             nLabel->setText(QString::fromStdString(base::formatGeneral(m_result->avchp, 3)));
             columnsPlot();
-            filltable();
+            fillTable();
         },
         {.random = true, .progress = true});
 }
@@ -180,7 +180,7 @@ void TchangepointForm::columnsPlot()
     ++m_plots;
 }
 
-void TchangepointForm::filltable()
+void TchangepointForm::fillTable()
 {
     if (!m_computed || !m_result)
         return;

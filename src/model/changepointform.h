@@ -21,7 +21,7 @@ public:
     // Reads the edits and starts the sampler; false when refused.
     bool compute();
     void columnsPlot();
-    void filltable();
+    void fillTable();
 
     QLineEdit* chpmaxEdit = nullptr;
     QLineEdit* NsimEdit = nullptr;

@@ -1,5 +1,6 @@
 #include "model/linmodform.h"
 
+#include "base/messages.h"
 #include "graph/core/grcontext.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
@@ -141,9 +142,9 @@ TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
         connect(c, &QCheckBox::toggled, this, [this] { compute(); });
     for (QCheckBox* c : {confidenceCheck, forecastCheck, bootconfCheck, labelsCheck})
         connect(c, &QCheckBox::toggled, this, whenIdle([this] { columnsPlot(); }));
-    connect(pairCombo, &QComboBox::currentIndexChanged, this, [this] { fillstats(); });
-    connect(pairComboANOVA, &QComboBox::currentIndexChanged, this, [this] { fillanova(); });
-    connect(pairCombo2, &QComboBox::currentIndexChanged, this, [this] { fillresidualstats(); });
+    connect(pairCombo, &QComboBox::currentIndexChanged, this, [this] { fillStats(); });
+    connect(pairComboANOVA, &QComboBox::currentIndexChanged, this, [this] { fillAnova(); });
+    connect(pairCombo2, &QComboBox::currentIndexChanged, this, [this] { fillResidualStats(); });
     connect(pairCombo3, &QComboBox::currentIndexChanged, this, [this] { columnsPlot2(); });
     connect(res_scatRadio, &QRadioButton::toggled, this, [this] { columnsPlot2(); });
     for (QCheckBox* c : {normalCheck, kernelCheck, labelsCheck2})
@@ -167,11 +168,10 @@ void TlinmodForm::execute()
     runFit(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) {
         lm::Selection selection = lm::linmodpairs(std::move(fetched));
         if (!selection.error.empty())
-            return Job{{}, {}, false, std::move(selection.error)};
+            return Job{{}, {}, std::move(selection.error)};
         return Job{Fitted{std::shared_ptr<const numlib::Tcolumns>(std::move(selection.columns)),
                           std::make_shared<const lm::Input>(std::move(selection.input))},
                    chosenOptions(),
-                   !isVisible(),
                    {}};
     }));
 }
@@ -179,9 +179,7 @@ void TlinmodForm::execute()
 void TlinmodForm::compute()
 {
     if (m_input)
-        runFit(ui::asked([this] {
-            return std::optional(Job{Fitted{m_columns, m_input}, chosenOptions(), false, {}});
-        }));
+        runFit(ui::asked([this] { return std::optional(Job{Fitted{m_columns, m_input}, chosenOptions(), {}}); }));
 }
 
 lm::Options TlinmodForm::chosenOptions()
@@ -208,29 +206,36 @@ lm::Options TlinmodForm::chosenOptions()
 template <typename Source>
 void TlinmodForm::runFit(Source source)
 {
-    // A run none of whose pairs could be fitted (each told by its message)
-    // failed: the window keeps what it shows, marked as the run before's,
-    // or a window it opened is hidden again.
+    // A run none of whose pairs could be fitted failed: the last of the
+    // messages its pairs told is its error, which the kit tells after the
+    // others.
     struct Fit {
         lm::Result result;
-        bool failed = false;
+        std::string error;
     };
     run(
         std::move(source),
         [](const Job& job, const base::ProgressCallback& progress) {
-            Fit fit{lm::compute(*job.data.input, job.options, progress)};
-            fit.failed = std::none_of(fit.result.pairs.begin(), fit.result.pairs.end(),
-                                      [](const lm::PairResult& p) { return p.fitted; });
+            base::RecordingSink told;
+            Fit fit;
+            {
+                const base::ScopedMessageSink scope(told);
+                fit.result = lm::compute(*job.data.input, job.options, progress);
+            }
+            auto& messages = told.messages;
+            const bool failed = std::none_of(fit.result.pairs.begin(), fit.result.pairs.end(),
+                                             [](const lm::PairResult& p) { return p.fitted; });
+            if (failed && !messages.empty() && messages.back().first == base::MessageKind::Error) {
+                fit.error = std::move(messages.back().second);
+                messages.pop_back();
+            } else if (failed) {
+                fit.error = lm::kRegressionError;
+            }
+            for (const auto& [kind, text] : messages)
+                base::showMessage(kind, text);
             return fit;
         },
         [this](Fit fit, const Job& job) {
-            if (fit.failed) {
-                if (job.opened)
-                    hide();
-                else
-                    markStale({});
-                return;
-            }
             if (job.data.input != m_input)
                 adopt(job.data);
             deliver(std::move(fit.result), job.options);
@@ -279,27 +284,27 @@ void TlinmodForm::deliver(lm::Result r, const lm::Options& options)
         slopeLabel->clear();
         intLabel->clear();
     }
-    fillstats();
-    fillanova();
-    fillresidualstats();
+    fillStats();
+    fillAnova();
+    fillResidualStats();
     columnsPlot();
     columnsPlot2();
     compare_HTMLText->setText(lm::comparetext(res, m_shown));
 }
 
-void TlinmodForm::fillstats()
+void TlinmodForm::fillStats()
 {
     if (m_result && pairCombo->currentIndex() >= 0)
         stat_HTMLText->setText(lm::fillstats(*m_input, m_shown, *m_result, pairCombo->currentIndex()));
 }
 
-void TlinmodForm::fillanova()
+void TlinmodForm::fillAnova()
 {
     if (m_result && pairComboANOVA->currentIndex() >= 0)
         anova_HTMLText->setText(lm::fillanova(*m_input, m_shown, *m_result, pairComboANOVA->currentIndex()));
 }
 
-void TlinmodForm::fillresidualstats()
+void TlinmodForm::fillResidualStats()
 {
     if (m_result && pairCombo2->currentIndex() >= 0)
         res_HTMLText->setText(lm::fillresidualstats(*m_result, pairCombo2->currentIndex()));

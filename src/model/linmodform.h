@@ -25,9 +25,9 @@ public:
     void execute();
     // Refits every pair with the current method and options (a worker task).
     void compute();
-    void fillstats();
-    void fillanova();
-    void fillresidualstats();
+    void fillStats();
+    void fillAnova();
+    void fillResidualStats();
     void columnsPlot();
     void columnsPlot2();
 
@@ -75,12 +75,10 @@ private:
     // The options of a run, read on the GUI thread before it starts: the
     // bands a method does not have are unchecked and disabled.
     model::linmod::Options chosenOptions();
-    // A fit's input: the pairs, the options, whether the run opened the
-    // window, the selection's refusal.
+    // A fit's input: the pairs, the options, the selection's refusal.
     struct Job {
         Fitted data;
         model::linmod::Options options;
-        bool opened = false;
         std::string error;
     };
     // One run: fits the pairs `source` gives (nothing when it refuses) with

@@ -47,7 +47,7 @@ TlinmultivarForm::TlinmultivarForm(QWidget* owner) : graph::PlotWindow(owner)
 
     connect(varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
-    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
+    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { fillTable(); });
 }
 
 TlinmultivarForm::~TlinmultivarForm() = default;
@@ -75,7 +75,7 @@ void TlinmultivarForm::execute()
             views::fillVariates(m_page, *m_shown->orgarr);
             stat_HTMLText->setText(mv::report(m_shown->result));
             columnsPlot();
-            filltable();
+            fillTable();
         });
 }
 
@@ -92,7 +92,7 @@ void TlinmultivarForm::columnsPlot()
     graph::drawgraph(*grc);
 }
 
-void TlinmultivarForm::filltable()
+void TlinmultivarForm::fillTable()
 {
     if (!m_shown)
         return;

@@ -20,7 +20,7 @@ public:
 
     void execute();
     void columnsPlot();
-    void filltable();
+    void fillTable();
     QComboBox* varCombo = nullptr;
     QCheckBox* labelsCheck = nullptr;
     QLabel *slopeLabel = nullptr, *intLabel = nullptr, *erraLabel = nullptr, *errbLabel = nullptr, *rLabel = nullptr,

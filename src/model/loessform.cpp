@@ -73,9 +73,8 @@ void TloessForm::computeFrom(Source source, double f)
         deliver(in.data, std::move(r));
     };
     if (!o.bootstrap) {
-        // Without the bootstrap every result is shown as it is.
-        run(std::move(source), [o](const Input& in) { return lo::compute(in.data->points, o); }, adopt,
-            {.partial = true});
+        run(
+            std::move(source), [o](const Input& in) { return lo::compute(in.data->points, o); }, adopt);
         return;
     }
     run(std::move(source),

@@ -60,16 +60,16 @@ TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     Grid1 = addResidualPage();
     TabControl1()->setCurrentIndex(0);
     describe(description);
-    enablepartials();
+    enablePartials();
 
     for (QWidget* w : std::initializer_list<QWidget*>{Button1, phaseCombo, periodCheck, nCombo})
         registerComputeControl(w);
     connect(Button1, &QPushButton::clicked, this, [this] { compute(); });
     connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
-    connect(nCombo, &QComboBox::currentIndexChanged, this, [this] { enablepartials(); });
+    connect(nCombo, &QComboBox::currentIndexChanged, this, [this] { enablePartials(); });
 }
 
-void TsinusoidalForm::enablepartials()
+void TsinusoidalForm::enablePartials()
 {
     for (int k = 2; k <= sn::kMaxPartials; ++k) {
         const auto i = static_cast<std::size_t>(k);
@@ -110,32 +110,25 @@ bool TsinusoidalForm::compute()
 template <typename Source>
 bool TsinusoidalForm::fitFrom(Source source, const sn::Options& o, std::optional<sn::Periods> pers)
 {
-    // A failed search shows its own text even beside another error, so the
-    // result's error is the window's to show. The progress bar shows while
-    // the periods are searched.
+    // A failed search trial is told once, as a failed fit would be; the fit
+    // is still shown. The progress bar shows while the periods are searched.
     const auto fit = [o, pers](const FitInput& in, const base::ProgressCallback& progress) {
         const sn::Data data{*in.pairs};
-        return sn::compute(data, o, pers ? *pers : sn::startPeriods(data.range()), progress);
+        sn::Result r = sn::compute(data, o, pers ? *pers : sn::startPeriods(data.range()), progress);
+        if (r.searchFailed && r.error.empty())
+            base::showError(sn::kSvdFailed);
+        return r;
     };
     return run(std::move(source), fit,
                [this, fresh = !pers](sn::Result r, const FitInput& in) { deliver(in, fresh, std::move(r)); },
-               {.progress = o.fitPeriods, .partial = true});
+               {.progress = o.fitPeriods});
 }
 
 void TsinusoidalForm::deliver(const FitInput& in, bool fresh, sn::Result r)
 {
-    if (r.searchFailed || r.error == sn::kSvdFailed)
-        ui::Dialogs::error(sn::kSvdFailed);
-    if (!r.error.empty()) {
-        if (r.error != sn::kSvdFailed)
-            ui::showError(r.error);
-        if (m_shown)
-            markStale(r.error);
-        return;
-    }
     adopt(in);
     if (fresh) {
-        enablepartials();
+        enablePartials();
         const sn::Periods start = sn::startPeriods(in.pairs->maxx - in.pairs->minx);
         for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
             edits[k]->setText(QString::fromStdString(base::formatGeneral(start[k], 4)));

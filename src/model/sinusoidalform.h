@@ -25,7 +25,7 @@ public:
     bool compute();
     void columnsPlot() override;
     // Shows the rows of the partials in use.
-    void enablepartials();
+    void enablePartials();
 
     const model::sinusoidal::Result* result() const { return m_shown ? &m_shown->result : nullptr; }
 

@@ -31,6 +31,14 @@ void setFontSize(QWidget* w, int points)
     w->setFont(f);
 }
 
+// The window's width as laid out for `n` panels; the height holds two rows of
+// panels beside the log.
+QSize windowSize(int n)
+{
+    const int height = std::min(shell::counterAreaHeight(n), 2 * shell::kCounterPitchY + 4) + 40 + 12;
+    return {shell::counterWindowWidth(n), std::max(height, 220)};
+}
+
 } // namespace
 
 Tcpanel::Tcpanel(QWidget* parent) : QFrame(parent)
@@ -139,8 +147,9 @@ void TcounterForm::execute()
     N = m_setup.N;
     totalcount = 0;
 
-    // The title is the caption the setup gives the counter.
-    ui::describe(*this, {m_setup.caption.c_str(), ""});
+    // The title is the caption the setup gives the counter, the size the
+    // panels' (windowSize).
+    ui::describe(*this, {m_setup.caption.c_str(), "", windowSize(N)});
     Rectangle1->setFixedSize(shell::counterAreaWidth(N), shell::counterAreaHeight(N));
     for (int k = 1; k <= N; ++k) {
         auto* p = new Tcpanel(Rectangle1);
@@ -152,55 +161,50 @@ void TcounterForm::execute()
         p->count = m_setup.counts[static_cast<std::size_t>(k - 1)];
         totalcount += p->count;
         p->edit->setText(QString::number(p->count));
-        connect(p->plusbutton, &QPushButton::clicked, this, [this, p] { plusbuttonclick(p); });
-        connect(p->minusbutton, &QPushButton::clicked, this, [this, p] { minusbuttonclick(p); });
+        connect(p->plusbutton, &QPushButton::clicked, this, [this, p] { plusButtonClick(p); });
+        connect(p->minusbutton, &QPushButton::clicked, this, [this, p] { minusButtonClick(p); });
         p->show();
         cpanels.push_back(p);
     }
     Edit1->setText(QString::number(totalcount));
-    updateprogress();
-    changefonts();
-    // The window's width as laid out for the panels; the height holds two rows
-    // of panels beside the log.
-    const int width = shell::counterWindowWidth(N);
-    const int height = std::min(shell::counterAreaHeight(N), 2 * shell::kCounterPitchY + 4) + 40 + 12;
-    resize(width, std::max(height, 220));
+    updateProgress();
+    changeFonts();
     show();
     activateWindow();
     setFocus();
 }
 
-void TcounterForm::plusbuttonclick(Tcpanel* p)
+void TcounterForm::plusButtonClick(Tcpanel* p)
 {
     ++p->count;
     p->edit->setText(QString::number(p->count));
     ++totalcount;
-    updateprogress();
+    updateProgress();
     Memo1->appendPlainText(p->namelabel->text());
     if (shell::counterBeeps(beepCheck->isChecked(), beep10Check->isChecked(), totalcount))
         base::beep(shell::counterBeepFrequency(p->index), shell::kCounterBeepMs);
     Edit1->setText(QString::number(totalcount));
 }
 
-void TcounterForm::minusbuttonclick(Tcpanel* p)
+void TcounterForm::minusButtonClick(Tcpanel* p)
 {
     if (p->count == 0)
         return;
     --p->count;
     p->edit->setText(QString::number(p->count));
     --totalcount;
-    updateprogress();
+    updateProgress();
     Memo1->appendPlainText(p->namelabel->text() + " -");
     Edit1->setText(QString::number(totalcount));
 }
 
-void TcounterForm::updateprogress()
+void TcounterForm::updateProgress()
 {
     for (std::size_t k = 1; k < cpanels.size(); ++k)
         cpanels[k]->progressbar->setValue(shell::counterProgress(cpanels[k]->count, totalcount));
 }
 
-void TcounterForm::changefonts()
+void TcounterForm::changeFonts()
 {
     for (std::size_t k = 1; k < cpanels.size(); ++k) {
         setFontSize(cpanels[k]->namelabel, 14);
@@ -214,7 +218,7 @@ void TcounterForm::FormKeyDown(char32_t keyChar)
 {
     const int k = shell::counterForKey(keyChar, N);
     if (k >= 1 && k < static_cast<int>(cpanels.size()))
-        plusbuttonclick(cpanels[static_cast<std::size_t>(k)]);
+        plusButtonClick(cpanels[static_cast<std::size_t>(k)]);
 }
 
 void TcounterForm::keyPressEvent(QKeyEvent* event)

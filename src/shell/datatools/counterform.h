@@ -33,10 +33,10 @@ public:
 
     // Checks the main grid's selection, builds the counters, shows the window.
     void execute();
-    void plusbuttonclick(Tcpanel* panel);
-    void minusbuttonclick(Tcpanel* panel);
-    void updateprogress();
-    void changefonts();
+    void plusButtonClick(Tcpanel* panel);
+    void minusButtonClick(Tcpanel* panel);
+    void updateProgress();
+    void changeFonts();
     // A typed character: counts on its counter when that exists.
     void FormKeyDown(char32_t keyChar);
 

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <string>
 
 using namespace shell::landmarktool;
@@ -82,47 +83,50 @@ void TprocrustesForm::computeButtonClick()
         std::vector<shell::CellText> cells;
     };
     // The task reads a copy that nothing else touches; the window writes
-    // the cells, or shows the fit's error, itself.
+    // the cells itself. A sheet changed meanwhile is taken again instead;
+    // else the window closes after the fit, as each fit reads afresh.
+    const auto finish = [this](const std::function<void()>& write) {
+        if (m_revision.changed()) {
+            QMetaObject::invokeMethod(this, &TprocrustesForm::execute, Qt::QueuedConnection);
+            return;
+        }
+        write();
+        m_revision.note();
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    };
     run(
         ui::given(numlib::Tmyarray(*arr)),
         [options](const numlib::Tmyarray& input, const base::ProgressCallback&) {
             const shell::ProcrustesFit fit = shell::procrustesFit(input, options);
             return Output{fit.error, shell::procrustesCells(input, fit, options.addSize)};
         },
-        [this, options](Output out) {
-            if (m_revision.changed()) {
-                QMetaObject::invokeMethod(this, &TprocrustesForm::execute, Qt::QueuedConnection);
-                return;
+        ui::onFailure(
+            [this, options, finish](Output out) { finish([&] { writeCells(std::move(out.cells), options.addSize); }); },
+            [finish](const Output&) { finish([] {}); }));
+}
+
+void TprocrustesForm::writeCells(std::vector<shell::CellText> cells, bool addSize)
+{
+    shell::Document& doc = document();
+    bool written = true;
+    {
+        const shell::SheetUpdate update(doc.sheet);
+        if (addSize) {
+            written = doc.insertColumns(4, 1);
+            if (written) {
+                doc.sheet.setText(4, 1, "-");
+                doc.sheet.setText(4, 2, "Size");
             }
-            if (!out.error.empty()) {
-                ui::showError(out.error);
-            } else {
-                shell::Document& doc = document();
-                bool written = true;
-                {
-                    const shell::SheetUpdate update(doc.sheet);
-                    if (options.addSize) {
-                        written = doc.insertColumns(4, 1);
-                        if (written) {
-                            doc.sheet.setText(4, 1, "-");
-                            doc.sheet.setText(4, 2, "Size");
-                        }
-                    }
-                    if (written)
-                        shell::writeCellTexts(doc.sheet, std::move(out.cells));
-                }
-                if (written) {
-                    doc.dirtyflag = true;
-                    doc.undosave(true);
-                } else {
-                    ui::Dialogs::error("Too many columns");
-                }
-            }
-            m_revision.note();
-            // The fit changed nothing it could use again: each fit reads afresh.
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        },
-        {.partial = true});
+        }
+        if (written)
+            shell::writeCellTexts(doc.sheet, std::move(cells));
+    }
+    if (written) {
+        doc.dirtyflag = true;
+        doc.undosave(true);
+    } else {
+        ui::Dialogs::error("Too many columns");
+    }
 }
 
 // --- Bookstein --------------------------------------------------------------------------------

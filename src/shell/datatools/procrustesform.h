@@ -5,9 +5,11 @@
 
 #include "numlib/records.h"
 #include "shell/datatools/datatoolkit.h"
+#include "shell/document/celltexts.h"
 #include "ui/analysisform.h"
 
 #include <cstdint>
+#include <vector>
 
 class TprocrustesForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -33,6 +35,9 @@ public:
     QPushButton* computeButton = nullptr; // "OK"
 
 private:
+    // The fit's cells into the sheet (a size column first with `addSize`).
+    void writeCells(std::vector<shell::CellText> cells, bool addSize);
+
     numlib::TmyarrayP arr;
     SheetRevision m_revision;
 };

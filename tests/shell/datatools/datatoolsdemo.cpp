@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         auto* w = ui::showform<TcounterForm>(main);
         w->move(40, 300);
         for (int k = 0; k < 9; ++k)
-            w->plusbuttonclick(w->cpanels[static_cast<std::size_t>(1 + (k * 5) % 12)]);
+            w->plusButtonClick(w->cpanels[static_cast<std::size_t>(1 + (k * 5) % 12)]);
     }
     QTimer::singleShot(7000, &app, [] { QApplication::exit(0); });
     return app.exec();
