@@ -27,41 +27,40 @@ TglimForm::TglimForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 345)
     TabControl1()->setCurrentIndex(0);
     describe(description);
 
-    connect(distribCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
-    connect(linkCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
+    // Binomial is fitted with the logit link; the window's own change of the
+    // link starts no computation.
+    const auto refit = [this] {
+        if (distribCombo->currentIndex() == gl::Binomial && linkCombo->currentIndex() != gl::Logit) {
+            const QSignalBlocker block(linkCombo);
+            linkCombo->setCurrentIndex(gl::Logit);
+        }
+        compute();
+    };
+    connect(distribCombo, &QComboBox::currentIndexChanged, this, refit);
+    connect(linkCombo, &QComboBox::currentIndexChanged, this, refit);
 }
 
 void TglimForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::columns, [](numlib::TcolumnsP& fetched) {
+    const auto pairs = [](numlib::TcolumnsP& fetched) {
         gl::Selection s = gl::glimpairs(std::move(fetched));
         return Input{std::make_shared<const model::curvefit::Columns>(std::move(s.plot)),
                      std::make_shared<const gl::Data>(std::move(s.data)), std::move(s.error)};
-    }));
+    };
+    const auto fit = [this] {
+        const std::int32_t family = distribCombo->currentIndex(), link = linkCombo->currentIndex();
+        return [family, link](const Input& in) { return gl::fit(*in.data, family, link); };
+    };
+    run(ui::selection(ui::fetch::columns, pairs), ui::fresh(fit), [this](gl::Fit f, const Input& in) {
+        stats_HTMLText->setText(gl::report(f));
+        m_shown = std::make_unique<Shown>(Shown{in.plot, in.data, std::move(f)});
+        columnsPlot();
+    });
 }
 
 bool TglimForm::compute()
 {
-    return m_shown && computeFrom(ui::given(Input{m_shown->plot, m_shown->data, {}}));
-}
-
-template <typename Source>
-bool TglimForm::computeFrom(Source source)
-{
-    // Binomial is fitted with the logit link; the window's own change of the
-    // link starts no computation.
-    if (distribCombo->currentIndex() == gl::Binomial && linkCombo->currentIndex() != gl::Logit) {
-        const QSignalBlocker block(linkCombo);
-        linkCombo->setCurrentIndex(gl::Logit);
-    }
-    const std::int32_t family = distribCombo->currentIndex(), link = linkCombo->currentIndex();
-    return run(
-        std::move(source), [family, link](const Input& in) { return gl::fit(*in.data, family, link); },
-        [this](gl::Fit f, const Input& in) {
-            stats_HTMLText->setText(gl::report(f));
-            m_shown = std::make_unique<Shown>(Shown{in.plot, in.data, std::move(f)});
-            columnsPlot();
-        });
+    return rerun();
 }
 
 void TglimForm::columnsPlot()

@@ -18,8 +18,9 @@ public:
     explicit TglimForm(QWidget* owner);
 
     void execute();
-    // Fits with the chosen family and link (Binomial always with Logit);
-    // false when the data were refused or the fit failed.
+    // Fits the pairs of the fit shown with the chosen family and link
+    // (Binomial always with Logit); false without a fit shown or when the
+    // fit failed.
     bool compute();
     void columnsPlot() override;
 
@@ -38,15 +39,11 @@ private:
         model::glim::Fit fit;
     };
 
-    // What a fit runs on: the selection's pairs, or those of the fit shown.
+    // What a fit runs on: the selection's pairs.
     struct Input {
         std::shared_ptr<const model::curvefit::Columns> plot;
         std::shared_ptr<const model::glim::Data> data;
         std::string error;
     };
-    // Fits the pairs `source` gives; they become the window's with the fit.
-    template <typename Source>
-    bool computeFrom(Source source);
-
     std::unique_ptr<Shown> m_shown;
 };

@@ -117,11 +117,7 @@ void TPGLSForm::execute()
 
 void TPGLSForm::treeSpinChange()
 {
-    m_haslambda = false;
-    {
-        const QSignalBlocker b1(lambdaoneRadio), b2(lambdazeroRadio), b3(lambdaoptimRadio);
-        lambdaoneRadio->setChecked(true);
-    }
+    // Another tree is fitted with lambda 1 (its show checks the radio).
     compute();
 }
 
@@ -140,8 +136,8 @@ void TPGLSForm::compute()
 {
     if (!arr || !m_rows || !m_doc || m_doc->treeCount() == 0)
         return;
-    // The tree and lambda chosen; the profiles are computed again only for
-    // another tree.
+    // The tree and lambda chosen; the profiles are computed again, and the
+    // fit takes lambda 1, only for another tree.
     fitFrom(ui::asked([this]() -> std::optional<Job> {
         Job job;
         job.arr = arr;
@@ -150,7 +146,7 @@ void TPGLSForm::compute()
             static_cast<std::size_t>(std::clamp(treeSpin->value(), 1, static_cast<int>(m_doc->treeCount())) - 1);
         if (!covarianceOn(job, k) || ui::refused(job.error))
             return std::nullopt;
-        if (m_haslambda && m_profiles) {
+        if (job.tree == m_shownTree && m_profiles) {
             job.profiles = m_profiles;
             job.used = lambdazeroRadio->isChecked()    ? 0.0
                        : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3]
@@ -185,9 +181,12 @@ void TPGLSForm::fitFrom(Source source)
             return done;
         },
         [this](Done done, const Job& job) {
-            if (job.arr != arr) {
-                const QSignalBlocker b1(lambdaoneRadio), b2(lambdazeroRadio), b3(lambdaoptimRadio), b4(treeSpin);
+            if (job.arr != arr || job.tree != m_shownTree) {
+                const QSignalBlocker b1(lambdaoneRadio), b2(lambdazeroRadio), b3(lambdaoptimRadio);
                 lambdaoneRadio->setChecked(true);
+            }
+            if (job.arr != arr) {
+                const QSignalBlocker block(treeSpin);
                 treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
                 treeSpin->setValue(1);
             }
@@ -196,7 +195,6 @@ void TPGLSForm::fitFrom(Source source)
             m_rows = job.rows;
             m_shownTree = job.tree;
             m_profiles = std::move(done.profiles);
-            m_haslambda = true;
             m_fit = std::move(done.fit);
             m_used = job.used;
             m_hasFit = true;
@@ -308,13 +306,16 @@ void TPGLSForm::treesChanged()
         treeSpin->setEnabled(false);
         return;
     }
-    // A compute control: it stays disabled while a run is busy.
-    treeSpin->setEnabled(!processing());
     {
         const QSignalBlocker block(treeSpin);
         treeSpin->setRange(1, n);
     }
-    // the shown tree still in its place: nothing to recompute
-    if ((*m_doc->mainForest)[static_cast<std::size_t>(treeSpin->value() - 1)] != m_shownTree)
-        treeSpinChange();
+    // Not while a run is busy: the spin box, a compute control, gets its
+    // state back when the run ends, and a run could not start.
+    whenIdle([this] {
+        treeSpin->setEnabled(true);
+        // the shown tree still in its place: nothing to recompute
+        if ((*m_doc->mainForest)[static_cast<std::size_t>(treeSpin->value() - 1)] != m_shownTree)
+            treeSpinChange();
+    })();
 }

@@ -24,14 +24,14 @@ public:
     ~TPGLSForm() override;
 
     void execute();
-    // Covariance, fit and, while no profiles exist, the profiles; then the
+    // Covariance, fit and, for another tree than the one shown, the profiles; then the
     // report and both plots.
     void compute();
     void treeSpinChange();
     void columnsPlot();
     void lambdaplot();
 
-    bool haslambda() const { return m_haslambda; }
+    bool haslambda() const { return m_profiles != nullptr; }
     const model::pgls::Profiles* profiles() const { return m_profiles.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::ImagePlotBox* PaintBox2 = nullptr;
@@ -80,7 +80,6 @@ private:
     model::pgls::Fit m_fit;
     double m_used = 1;
     bool m_hasFit = false;
-    bool m_haslambda = false;
     graph::PlotPage grc2;
     const numlib::treeT* m_shownTree = nullptr; // the tree of the last computation
 };

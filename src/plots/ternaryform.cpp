@@ -1,5 +1,6 @@
 #include "plots/ternaryform.h"
 
+#include "base/messages.h"
 #include "plots/sizetrackbar.h"
 #include "ui/controls.h"
 #include "ui/refusals.h"
@@ -69,6 +70,11 @@ bool TternaryForm::mapWanted() const
 void TternaryForm::solveWhenNeeded()
 {
     using Data = std::shared_ptr<const numlib::Tmyarray>;
+    // A failed solve is told once and kept too, so that it is not solved
+    // again: the plot goes without the map. The run itself succeeds.
+    struct Solved {
+        ternary::GridMap map;
+    };
     run(
         ui::asked([this]() -> std::optional<Data> {
             if (!mapWanted() || map)
@@ -78,19 +84,21 @@ void TternaryForm::solveWhenNeeded()
             solveData = std::make_shared<const numlib::Tmyarray>(*held);
             return solveData;
         }),
-        [](const Data& d, const base::ProgressCallback& progress) { return ternary::trigrid(*d, progress); },
-        [this](ternary::GridMap result, const Data& data) {
+        [](const Data& d, const base::ProgressCallback& progress) {
+            Solved solved{ternary::trigrid(*d, progress)};
+            if (!solved.map.error.empty())
+                base::showError(solved.map.error);
+            return solved;
+        },
+        [this](Solved solved, const Data& data) {
             // A later run has replaced the data: this solution is not its own.
             if (solveData != data)
                 return;
-            // A failed solve is kept too (the plot goes without the map) and told once.
-            ui::refused(result.error);
-            map = std::make_unique<ternary::GridMap>(std::move(result));
+            map = std::make_unique<ternary::GridMap>(std::move(solved.map));
             // Drawn once the busy state has ended.
             QMetaObject::invokeMethod(
                 this, [this] { columnsPlot(); }, Qt::QueuedConnection);
-        },
-        {.partial = true});
+        });
 }
 
 void TternaryForm::newGraphSettings(graph::GraphHandle& graph)
