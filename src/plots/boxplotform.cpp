@@ -13,12 +13,12 @@ namespace boxplot = plots::boxplot;
 TboxplotForm::TboxplotForm(QWidget* owner)
     : RecordFrame(owner, description, {.optionWidth = 200, .bitmap = QSize(404, 375)})
 {
-    addOption(new QLabel("Plot type"));
-    typeComboBox = addOption(ui::comboBox(
+    side.add(new QLabel("Plot type"));
+    typeComboBox = side.add(ui::comboBox(
         "typeComboBox",
         {"Bar chart", "Box plot", "Mean and whisker", "Jitter plot", "Box and jitter", "Violin plot", "Violin and box"},
         nullptr));
-    GroupBox1 = addOption(ui::groupBox("Whisker type", "GroupBox1", nullptr));
+    GroupBox1 = side.add(ui::groupBox("Whisker type", "GroupBox1", nullptr));
     auto* types = new QVBoxLayout(GroupBox1);
     stderrCheck = ui::added(types, ui::checkBox("Standard error", "stderrCheck", GroupBox1, true));
     stdevCheck = ui::added(types, ui::checkBox("Standard devi.", "stdevCheck", GroupBox1));
@@ -31,9 +31,9 @@ TboxplotForm::TboxplotForm(QWidget* owner)
     quartileChoice = addRadios("Quartile method", "quartileGroup",
                                {{"Rounding", "roundingButton"}, {"Interpolation", "interpolButton"}}, 1,
                                plots::RadioRebuild::EveryToggle);
-    jitterLabel = addOption(ui::named(new QLabel("Jitter: 0%"), "jitterLabel"));
+    jitterLabel = side.add(ui::named(new QLabel("Jitter: 0%"), "jitterLabel"));
     jitterTrack = addSlider("jitterTrack", 0, 100, 0);
-    widthLabel = addOption(ui::named(new QLabel("Width: 100%"), "widthLabel"));
+    widthLabel = side.add(ui::named(new QLabel("Width: 100%"), "widthLabel"));
     widthTrack = addSlider("widthTrack", 1, 200, 100);
     flipCheck = addCheck("Flip axes", "flipCheck");
     xposCheck = addCheck("First row is x pos", "xposCheck");

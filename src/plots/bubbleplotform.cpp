@@ -16,8 +16,8 @@ TbubbleplotForm::TbubbleplotForm(QWidget* owner)
                            {"Min. span tree", "mstCheck", &O::mst},
                            {"Flip axes", "flipCheck", &O::flip},
                            {"Color map", "colorCheck", &O::colorMap}});
-    addOption(new QLabel("Bubble size"));
-    bubbleComboTrackBar = addOption(new plots::SizeTrackBar("bubbleComboTrackBar", 0, 100, 0));
+    side.add(new QLabel("Bubble size"));
+    bubbleComboTrackBar = side.add(new plots::SizeTrackBar("bubbleComboTrackBar", 0, 100, 0));
     checks.add(addCheck("Subtract minimum", "subtractCheck"), &O::subtract);
     connect(bubbleComboTrackBar, &plots::SizeTrackBar::valueChanged, this, [this] { columnsPlot(); });
 }

@@ -13,8 +13,8 @@ namespace graphform = plots::graphform;
 TgraphForm::TgraphForm(QWidget* owner)
     : RecordFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
-    addOption(new QLabel("Plot style"));
-    typeComboBox = addOption(
+    side.add(new QLabel("Plot style"));
+    typeComboBox = side.add(
         ui::comboBox("typeComboBox", {"Line", "Points", "Line+points", "Barchart", "Steps", "Stems"}, nullptr));
     using O = graphform::Options;
     checks = addChecks<O>({{"Silhouette", "silhouetteCheck", &O::silhouette},

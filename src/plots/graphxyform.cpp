@@ -10,7 +10,7 @@ namespace graphxy = plots::graphxy;
 TgraphxyForm::TgraphxyForm(QWidget* owner)
     : RecordFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
-    addOption(new QLabel("Plot style"));
+    side.add(new QLabel("Plot style"));
     using O = graphxy::Options;
     checks = addChecks<O>({{"Points", "pointsCheck", &O::points, true},
                            {"Line", "lineCheck", &O::line},

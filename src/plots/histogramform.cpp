@@ -23,12 +23,12 @@ ThistogramForm::ThistogramForm(QWidget* owner)
     : RecordFrame(owner, description,
                   {.optionWidth = 148, .bitmap = QSize(392, 360), .settingsOnOptions = true, .plotTab = "Histogram"})
 {
-    addOption(new QLabel("Bins:"));
-    binsSpin = addOption(ui::spinBox("binsSpin", 1, histogram::kMaxBins, 1, nullptr));
-    addOption(new QLabel("Start:"));
-    startEdit = addOption(ui::lineEdit("startEdit", nullptr));
-    addOption(new QLabel("End:"));
-    endEdit = addOption(ui::lineEdit("endEdit", nullptr));
+    side.add(new QLabel("Bins:"));
+    binsSpin = side.add(ui::spinBox("binsSpin", 1, histogram::kMaxBins, 1, nullptr));
+    side.add(new QLabel("Start:"));
+    startEdit = side.add(ui::lineEdit("startEdit", nullptr));
+    side.add(new QLabel("End:"));
+    endEdit = side.add(ui::lineEdit("endEdit", nullptr));
     using O = histogram::Options;
     checks = addChecks<O>({{"95% confidence", "confidenceCheck", &O::confidence},
                            {"Fit normal", "normalCheck", &O::normal},

@@ -11,7 +11,7 @@ namespace mosaic = plots::mosaic;
 TmosaicForm::TmosaicForm(QWidget* owner)
     : RecordFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(404, 375)})
 {
-    Label1 = addOption(ui::named(new QLabel("Spacing: 2"), "Label1"));
+    Label1 = side.add(ui::named(new QLabel("Spacing: 2"), "Label1"));
     spacingTrack = addSlider("spacingTrack", 0, 5, 2);
     annotationChoice =
         addRadios("Annotation", "GroupBox1",

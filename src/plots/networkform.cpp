@@ -20,21 +20,21 @@ namespace network = plots::network;
 TnetworkForm::TnetworkForm(QWidget* owner)
     : RecordFrame(owner, description, {.optionWidth = 216, .bitmap = QSize(430, 450)})
 {
-    addOption(new QLabel("Similarity index"));
-    corrCombo = addOption(ui::comboBox("corrCombo", numlib::kDistanceNames, nullptr));
+    side.add(new QLabel("Similarity index"));
+    corrCombo = side.add(ui::comboBox("corrCombo", numlib::kDistanceNames, nullptr));
     corrCombo->setMaxVisibleItems(24);
-    addOption(new QLabel("Algorithm"));
-    algoCombo = addOption(ui::comboBox("algoCombo", {"Circular", "Fruchterman-Reingold"}, nullptr));
-    addOption(new QLabel("Edge cutoff (%):"));
-    cutoffEdit = addOption(ui::lineEdit("cutoffEdit", nullptr, "50"));
-    redrawButton = addOption(ui::pushButton("Redraw", "redrawButton", nullptr));
+    side.add(new QLabel("Algorithm"));
+    algoCombo = side.add(ui::comboBox("algoCombo", {"Circular", "Fruchterman-Reingold"}, nullptr));
+    side.add(new QLabel("Edge cutoff (%):"));
+    cutoffEdit = side.add(ui::lineEdit("cutoffEdit", nullptr, "50"));
+    redrawButton = side.add(ui::pushButton("Redraw", "redrawButton", nullptr));
     using O = network::Options;
     checks = addChecks<O>({{"Row labels", "labelsCheck", &O::labels},
                            {"Scale nodes by no. edges", "scalenodesCheck", &O::scaleNodes, true},
                            {"Scale edges by similarity", "edgelengthCheck", &O::scaleEdges, true}});
-    addOption(new QLabel("Node size (%)"));
+    side.add(new QLabel("Node size (%)"));
     TrackBar1 = addSlider("TrackBar1", 1, 200, 100);
-    Label4 = addOption(ui::named(new QLabel("100"), "Label4"));
+    Label4 = side.add(ui::named(new QLabel("100"), "Label4"));
 
     connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { recomputeAndPlot(corrCombo, corrIndex); });
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this] { recomputeAndPlot(algoCombo, algoIndex); });

@@ -12,7 +12,7 @@ TnormprobForm::TnormprobForm(QWidget* owner)
                   {.optionWidth = 148, .bitmap = QSize(392, 360), .settingsOnOptions = false, .plotTab = "Graph"})
 {
     plotPage()->setObjectName("TabItemPlot");
-    HTMLText1 = addOption(new ui::ReportView(nullptr));
+    HTMLText1 = side.add(new ui::ReportView(nullptr));
     HTMLText1->setObjectName("HTMLText1");
     HTMLText1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 

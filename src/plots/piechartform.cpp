@@ -16,8 +16,8 @@ TpiechartForm::TpiechartForm(QWidget* owner)
     checks = addChecks<O>({{"Row labels", "rowlabelsCheck", &O::labels},
                            {"Doughnut", "doughCheck", &O::doughnut},
                            {"Explode all", "explodeCheck", &O::explodeAll}});
-    addOption(new QLabel("Explode one"));
-    explodeCombo = addOption(ui::comboBox("explodeCombo", {"None"}, nullptr));
+    side.add(new QLabel("Explode one"));
+    explodeCombo = side.add(ui::comboBox("explodeCombo", {"None"}, nullptr));
     checks.add(addCheck("Legend", "legendCheck", true), &O::legend);
     connect(explodeCombo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
 }

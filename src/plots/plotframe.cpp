@@ -60,18 +60,22 @@ PlotFrame::PlotFrame(QWidget* owner, const ui::Description& description, const P
     plotArea = new PlotArea(body, [this] { placePlotBox(); });
     addPlot({.bitmap = layout.bitmap, .minimum = QSize(), .parent = plotArea});
     row->addWidget(plotArea, 1);
-    Panel2 = ui::named(new QWidget(body), "Panel2");
-    Panel2->setFixedWidth(layout.optionWidth);
-    panelLayout = new QVBoxLayout(Panel2);
-    panelLayout->setContentsMargins(4, 4, 4, 4);
-    panelLayout->addStretch(1);
-    row->addWidget(Panel2);
+    side.page = ui::named(new QWidget(body), "Panel2");
+    side.page->setFixedWidth(layout.optionWidth);
+    side.column = new QVBoxLayout(side.page);
+    side.column->setContentsMargins(4, 4, 4, 4);
+    row->addWidget(side.page);
     setPageSource(layout.plotTab.isEmpty() ? client() : body, PaintBox1, PaintBox1);
 
+    // The column's last item stays below the options side.add puts before
+    // it: the stretch that keeps them at the top, or the settings button,
+    // the column then kept at the top by its alignment.
     if (layout.settingsOnOptions) {
-        settingsOnPanel = addOption(grc.addSettingsButton(Panel2));
-        graphsetButton = settingsOnPanel;
+        side.column->setAlignment(Qt::AlignTop);
+        graphsetButton = grc.addSettingsButton(side.page);
+        side.column->addWidget(graphsetButton);
     } else {
+        side.column->addStretch(1);
         addSettingsButton("Graph settings", "graphsetButton");
     }
     describe(description);
@@ -79,25 +83,16 @@ PlotFrame::PlotFrame(QWidget* owner, const ui::Description& description, const P
 
 PlotFrame::~PlotFrame() = default;
 
-void PlotFrame::addToPanel(QWidget* widget)
-{
-    panelLayout->removeWidget(widget);
-    widget->setParent(Panel2);
-    // Options go above a graph settings button on the panel, which stays at the foot.
-    panelLayout->insertWidget(settingsOnPanel ? panelLayout->indexOf(settingsOnPanel) : panelLayout->count() - 1,
-                              widget);
-}
-
 QCheckBox* PlotFrame::addCheck(const QString& caption, const QString& name, bool checked)
 {
-    QCheckBox* box = addOption(ui::checkBox(caption, name, nullptr, checked));
+    QCheckBox* box = side.add(ui::checkBox(caption, name, side.page, checked));
     rebuildOn(box);
     return box;
 }
 
 QSlider* PlotFrame::addSlider(const QString& name, int lo, int hi, int value)
 {
-    auto* slider = addOption(ui::named(new QSlider(Qt::Horizontal), name));
+    auto* slider = side.add(ui::named(new QSlider(Qt::Horizontal, side.page), name));
     slider->setRange(lo, hi);
     slider->setValue(value);
     return slider;
@@ -107,7 +102,7 @@ RadioChoice PlotFrame::addRadios(const QString& caption, const QString& name,
                                  std::initializer_list<RadioOption> buttons, int checked, RadioRebuild rebuild)
 {
     RadioChoice choice;
-    choice.group = addOption(ui::groupBox(caption, name, nullptr));
+    choice.group = side.add(ui::groupBox(caption, name, side.page));
     auto* column = new QVBoxLayout(choice.group);
     for (const RadioOption& button : buttons) {
         const bool on = static_cast<int>(choice.buttons.size()) == checked;

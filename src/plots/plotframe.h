@@ -1,7 +1,8 @@
 #pragma once
 // The frame of the 2-D plot windows: a plot box left of an option column
-// (Panel2), the bottom panel (Panel1) with Close, Copy, Print and Graph
-// settings, and the one graph the window rebuilds from the data it holds.
+// (Panel2, the page's ui::SidePage column `side`), the bottom panel (Panel1)
+// with Close, Copy, Print and Graph settings, and the one graph the window
+// rebuilds from the data it holds.
 //
 // A window's execute runs on the selection (plotSelection): only an accepted
 // record becomes the data held, then the old graph is dropped and the new
@@ -87,7 +88,7 @@ enum class RadioRebuild {
 struct PlotFrameLayout {
     int optionWidth;                // width of Panel2
     QSize bitmap;                   // the bitmap made at creation
-    bool settingsOnOptions = false; // "Graph settings" at the foot of Panel2, below the options
+    bool settingsOnOptions = false; // "Graph settings" in Panel2, below the options
     QString plotTab = {};           // caption of the tab page TabItem1 holding plot and options; empty: no tabs
 };
 
@@ -100,7 +101,7 @@ public:
     // Rebuilds the graph from the data held and draws it (nothing without data).
     void columnsPlot();
 
-    QWidget* optionPanel() const { return Panel2; }
+    QWidget* optionPanel() const { return side.page; }
     // The widget holding plot box and option panel: the client, or the tab page TabItem1.
     QWidget* plotPage() const { return body; }
 
@@ -123,17 +124,15 @@ protected:
     void skipDrawing() { m_skipDrawing = true; }
     // A successful run: drops the old graph unless `keepGraph`, then plots and shows.
     void acceptRun(bool keepGraph = false);
-    // Adds an option control at the foot of Panel2 and returns it.
+    // side.add(widget), for windows outside this folder.
     template <typename W>
     W* addOption(W* widget)
     {
-        addToPanel(widget);
-        return widget;
+        return side.add(widget);
     }
-    void addToPanel(QWidget* widget);
-    // A check box at the foot of Panel2 that rebuilds on every change.
+    // A check box in the option column that rebuilds on every change.
     QCheckBox* addCheck(const QString& caption, const QString& name, bool checked = false);
-    // The check boxes of `rows` at the foot of Panel2, each rebuilding on every change.
+    // The check boxes of `rows` in the option column, each rebuilding on every change.
     template <typename Options>
     CheckOptions<Options> addChecks(std::initializer_list<CheckOption<Options>> rows)
     {
@@ -142,9 +141,9 @@ protected:
             set.add(addCheck(row.caption, row.name, row.checked), row.field);
         return set;
     }
-    // A horizontal slider from `lo` to `hi` at `value`, at the foot of Panel2.
+    // A horizontal slider from `lo` to `hi` at `value`, in the option column.
     QSlider* addSlider(const QString& name, int lo, int hi, int value);
-    // A group box named `name` at the foot of Panel2 holding a column of
+    // A group box named `name` in the option column holding a column of
     // radio buttons, button `checked` selected.
     RadioChoice addRadios(const QString& caption, const QString& name, std::initializer_list<RadioOption> buttons,
                           int checked, RadioRebuild rebuild = RadioRebuild::WhenSelected);
@@ -174,12 +173,14 @@ protected:
     // Sets the paint box's size from the window's (and its height rule).
     void placePlotBox();
 
+    // The option column right of the plot box: Panel2, a fixed width, the
+    // options from the top (side.add), "Graph settings" below them where the
+    // layout puts it there.
+    ui::SidePage side;
+
 private:
     QWidget* body = nullptr;
     QWidget* plotArea = nullptr;
-    QWidget* Panel2 = nullptr;
-    QVBoxLayout* panelLayout = nullptr;
-    QPushButton* settingsOnPanel = nullptr;
     bool m_skipDrawing = false;
 };
 

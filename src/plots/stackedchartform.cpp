@@ -13,8 +13,8 @@ namespace stackedchart = plots::stackedchart;
 TstackedchartForm::TstackedchartForm(QWidget* owner)
     : RecordFrame(owner, description, {.optionWidth = 174, .bitmap = QSize(392, 360)})
 {
-    addOption(new QLabel("Graph style"));
-    typeComboBox = addOption(ui::comboBox("typeComboBox", {"Stacked bar", "Stacked area"}, nullptr));
+    side.add(new QLabel("Graph style"));
+    typeComboBox = side.add(ui::comboBox("typeComboBox", {"Stacked bar", "Stacked area"}, nullptr));
     using O = stackedchart::Options;
     checks = addChecks<O>({{"Flip axes", "flipCheck", &O::flip},
                            {"Percentages", "percCheck", &O::percent},

@@ -25,8 +25,8 @@ TternaryForm::TternaryForm(QWidget* owner)
                            {"Density map", "densityCheck", &O::density}});
     fourthChoice =
         addRadios("Fourth column as", "GroupBox1", {{"Bubbles", "bubblesRadio"}, {"Gridded map", "mapRadio"}}, 0);
-    Label1 = addOption(ui::named(new QLabel("Bubble size"), "Label1"));
-    bubbleComboTrackBar = addOption(new plots::SizeTrackBar("bubbleComboTrackBar", 0, 100, 0));
+    Label1 = side.add(ui::named(new QLabel("Bubble size"), "Label1"));
+    bubbleComboTrackBar = side.add(new plots::SizeTrackBar("bubbleComboTrackBar", 0, 100, 0));
     subtractCheck = addCheck("Subtract minimum", "subtractCheck");
     checks.add(subtractCheck, &O::subtract);
     connect(bubbleComboTrackBar, &plots::SizeTrackBar::valueChanged, this, [this] { columnsPlot(); });
