@@ -59,6 +59,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.M = M;
     r.H = H;
     r.KM = KM;
+    r.error = kBootstrapRange.refusal(options.bootn);
+    if (!r.error.empty())
+        return r;
     outlines::FourierTable t = outlines::fouriertable(in.arr, M, npic, H, options.rotinv, [&](std::int32_t s) {
         if (s % 100 == 0)
             base::step(progress, 0, 0);

@@ -7,6 +7,7 @@
 // Matrices and vectors are 1-based.
 
 #include "base/arrays.h"
+#include "base/countrange.h"
 #include "base/progress.h"
 #include "multivariate/pca.h"
 
@@ -22,6 +23,8 @@ using multivariate::pca::kTotalVarianceZero;
 using multivariate::pca::kZeroVariance;
 
 inline constexpr std::int32_t kMaxBootstrap = 100000;
+// The bootstrap replicates a run takes, 0 for none.
+inline constexpr base::CountRange kBootstrapRange{0, kMaxBootstrap, "Bootstrap N"};
 
 using GroupMode = multivariate::pca::GroupMode;
 // The selection (outline coordinates, names, first group column).

@@ -73,7 +73,7 @@ void TefapcaForm::recompute()
 std::optional<TefapcaForm::Job> TefapcaForm::job(std::shared_ptr<numlib::Tmyarray> record,
                                                  multivariate::pca::Input input) const
 {
-    const std::optional<int> rounds = ui::readCount(bootNumber, 0, ep::kMaxBootstrap, "Bootstrap N");
+    const std::optional<int> rounds = ui::readCount(bootNumber, ep::kBootstrapRange);
     if (!rounds)
         return std::nullopt;
     ep::Options options;

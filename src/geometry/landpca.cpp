@@ -145,6 +145,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const std::int32_t M = in.M, N = in.N;
     r.M = M;
     r.N = N;
+    r.error = kBootstrapRange.refusal(options.bootn);
+    if (!r.error.empty())
+        return r;
     if (M < 2 || N < 2) {
         r.error = kTooSmall;
         return r;

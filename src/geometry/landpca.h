@@ -9,6 +9,7 @@
 // Matrices and vectors are 1-based; the missing value is MISSING.
 
 #include "base/arrays.h"
+#include "base/countrange.h"
 #include "base/progress.h"
 #include "multivariate/pca.h"
 
@@ -28,6 +29,8 @@ using multivariate::pca::kTotalVarianceZero;
 
 using multivariate::pca::kMaxColumns;
 inline constexpr std::int32_t kMaxBootstrap = 100000;
+// The bootstrap replicates a run takes, 0 for none.
+inline constexpr base::CountRange kBootstrapRange{0, kMaxBootstrap, "Bootstrap N"};
 
 using GroupMode = multivariate::pca::GroupMode;
 enum class MissingMode { Mean = 0, Iterative = 1, Pairwise = 2 };

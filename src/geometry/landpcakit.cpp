@@ -84,7 +84,7 @@ void geometry::LandmarkPcaKit::recompute()
 std::optional<geometry::LandmarkPcaKit::Job> geometry::LandmarkPcaKit::job(
     std::shared_ptr<numlib::Tmyarray> record) const
 {
-    const std::optional<int> rounds = ui::readCount(bootNumber, 0, lp::kMaxBootstrap, "Bootstrap N");
+    const std::optional<int> rounds = ui::readCount(bootNumber, lp::kBootstrapRange);
     if (!rounds)
         return std::nullopt;
     Job j;

@@ -156,6 +156,11 @@ TEST(EfaPca, FailuresAndSmallCases)
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Consecutive points identical - can not compute"});
     // Between-group: one component fewer than the groups.
     EXPECT_EQ(ep::compute(in, {.H = 10, .groups = ep::GroupMode::Between}).numcomp, 3);
+    // A bootstrap count outside 0 .. 100000, refused in the window's words.
+    for (const std::int32_t bootn : {-1, 100001})
+        EXPECT_EQ(ep::compute(in, {.H = 10, .bootn = bootn}).error,
+                  "Invalid value for Bootstrap N: enter a whole number from 0 to 100000")
+            << bootn;
 }
 
 } // namespace efapca_test

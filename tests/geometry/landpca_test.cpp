@@ -175,6 +175,11 @@ TEST(LandmarkPca, RefusalsAndGroupWithoutValues)
         tiny.arr[i][2] = 2;
     }
     EXPECT_EQ(lp::compute(tiny, {}).error, lp::kTotalVarianceZero);
+    // A bootstrap count outside 0 .. 100000, refused in the window's words.
+    for (const std::int32_t bootn : {-1, 100001})
+        EXPECT_EQ(lp::compute(in, {.bootn = bootn}).error,
+                  "Invalid value for Bootstrap N: enter a whole number from 0 to 100000")
+            << bootn;
     EXPECT_TRUE(sink.messages.empty());
 }
 
