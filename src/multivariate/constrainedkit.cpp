@@ -2,7 +2,6 @@
 
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/mainservices.h"
 #include "ui/readcount.h"
 
 #include <QCheckBox>
@@ -16,11 +15,8 @@
 
 namespace multivariate::constrainedkit {
 
-std::optional<Fetched> fetchAndAsk(const Question& question)
+std::optional<Fetched> ask(const Question& question, numlib::TmyarrayP& fetched)
 {
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm() || !ui::mainForm()->getarray(fetched, false))
-        return std::nullopt;
     const std::optional<QString> answer = ui::Dialogs::inputText(question.caption, question.prompt, QString());
     if (!answer || answer->isEmpty())
         return std::nullopt;

@@ -33,16 +33,18 @@ struct Question {
     QString name;
 };
 
-// The selection and the count typed in the input dialog; nothing when the
-// fetch failed, after Cancel or an empty answer (silently), or for a text that
-// is not a whole number ("Invalid value for <name>: enter a whole number").
+// The selection and the count typed in the input dialog; nothing after
+// Cancel or an empty answer (silently), or for a text that is not a whole
+// number ("Invalid value for <name>: enter a whole number").
 struct Fetched {
     std::shared_ptr<numlib::Tmyarray> record;
     int M = 0;
 };
-std::optional<Fetched> fetchAndAsk(const Question& question);
+// The question asked of the fetched selection, the check of a run on
+// ui::selection(ui::fetch::array, ...).
+std::optional<Fetched> ask(const Question& question, numlib::TmyarrayP& fetched);
 
-// A window's execute on the kit's run path: fetch and ask, split (its
+// A window's execute on the kit's run path: the selection, ask, split (its
 // refusal shown, nothing else happens), show the window and compute(input,
 // default options, progress) as a task; form->show(result, record) runs with
 // a result without error.
@@ -55,8 +57,11 @@ void execute(Form* form, const Question& question, Split split, Compute compute,
         std::string error;
     };
     form->run(
-        ui::selection([&question] { return fetchAndAsk(question); },
-                      [&split](std::optional<Fetched>& fetched) {
+        ui::selection(ui::fetch::array,
+                      [&question, &split](numlib::TmyarrayP& selected) -> std::optional<Checked> {
+                          const std::optional<Fetched> fetched = ask(question, selected);
+                          if (!fetched)
+                              return std::nullopt;
                           const numlib::Tmyarray& rec = *fetched->record;
                           Checked c;
                           c.input.layout = split(rec.arr, rec.numrows, rec.numcolumns, fetched->M);

@@ -14,7 +14,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/readcount.h"
-#include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -94,56 +93,59 @@ TplsForm::~TplsForm() = default;
 
 void TplsForm::execute()
 {
-    compute([]() -> std::optional<Blocks> {
-        std::optional<cform::Fetched> fetched =
-            cform::fetchAndAsk({"Partial Least Squares", "Variables in first block:", "Variables in first block"});
-        if (!fetched)
-            return std::nullopt;
-        const numlib::Tmyarray& rec = *fetched->record;
-        if (ui::refused(pls::check(rec.numrows, rec.numcolumns, fetched->M)))
-            return std::nullopt;
-        return Blocks{std::move(fetched->record), fetched->M};
-    });
+    const cform::Question question{"Partial Least Squares", "Variables in first block:", "Variables in first block"};
+    run(
+        ui::selection(ui::fetch::array,
+                      [this, &question](numlib::TmyarrayP& selected) -> std::optional<Job> {
+                          std::optional<cform::Fetched> fetched = cform::ask(question, selected);
+                          if (!fetched)
+                              return std::nullopt;
+                          const numlib::Tmyarray& rec = *fetched->record;
+                          if (std::string error = pls::check(rec.numrows, rec.numcolumns, fetched->M); !error.empty()) {
+                              Job refused;
+                              refused.error = std::move(error);
+                              return refused;
+                          }
+                          return jobOf({std::move(fetched->record), fetched->M});
+                      }),
+        [](const Job& job, const base::ProgressCallback& progress) {
+            return pls::compute(job.input, job.options, progress);
+        },
+        [this](pls::Result result, const Job& job) { showResult(std::move(result), job.record); },
+        {.random = true, .progress = true});
 }
 
 void TplsForm::recompute()
 {
-    if (m_record && m_result)
-        compute([this] { return std::optional<Blocks>(Blocks{m_record, m_result->p1}); });
-}
-
-void TplsForm::compute(const std::function<std::optional<Blocks>()>& blocks)
-{
-    struct Job {
-        std::shared_ptr<numlib::Tmyarray> record;
-        pls::Input input;
-        pls::Options options;
-    };
+    if (!m_record || !m_result)
+        return;
     run(
-        ui::asked([this, &blocks](ui::RunOptions& runOptions) -> std::optional<Job> {
-            const std::optional<Blocks> split = blocks();
-            if (!split)
-                return std::nullopt;
-            const std::optional<int> permutations = ui::readCount(permutEdit, pls::kPermutationRange);
-            if (!permutations)
-                return std::nullopt;
-            const numlib::Tmyarray& rec = *split->record;
-            Job job;
-            job.record = split->record;
-            job.options.correlation = matrixCombo->currentIndex() == 1;
-            job.options.permutations = *permutations;
-            job.input.arr = rec.arr;
-            job.input.M = rec.numrows;
-            job.input.N = rec.numcolumns;
-            job.input.p1 = split->p1;
-            runOptions.random = *permutations > 0;
-            runOptions.progress = true;
+        ui::asked([this](ui::RunOptions& runOptions) {
+            std::optional<Job> job = jobOf({m_record, m_result->p1});
+            runOptions.random = job && job->options.permutations > 0;
             return job;
         }),
         [](const Job& job, const base::ProgressCallback& progress) {
             return pls::compute(job.input, job.options, progress);
         },
-        [this](pls::Result result, const Job& job) { showResult(std::move(result), job.record); });
+        [this](pls::Result result, const Job& job) { showResult(std::move(result), job.record); }, {.progress = true});
+}
+
+std::optional<TplsForm::Job> TplsForm::jobOf(const Blocks& blocks) const
+{
+    const std::optional<int> permutations = ui::readCount(permutEdit, pls::kPermutationRange);
+    if (!permutations)
+        return std::nullopt;
+    const numlib::Tmyarray& rec = *blocks.record;
+    Job job;
+    job.record = blocks.record;
+    job.options.correlation = matrixCombo->currentIndex() == 1;
+    job.options.permutations = *permutations;
+    job.input.arr = rec.arr;
+    job.input.M = rec.numrows;
+    job.input.N = rec.numcolumns;
+    job.input.p1 = blocks.p1;
+    return job;
 }
 
 void TplsForm::showResult(pls::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -45,9 +45,17 @@ private:
         std::shared_ptr<numlib::Tmyarray> record;
         int p1 = 0;
     };
-    // Computes on the blocks `blocks` gives (nothing when it refused), with
-    // the options read after it.
-    void compute(const std::function<std::optional<Blocks>()>& blocks);
+    // A run's blocks with the computation's input and options; `error`
+    // refuses the selection.
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
+        multivariate::pls::Input input;
+        multivariate::pls::Options options;
+        std::string error;
+    };
+    // The job of `blocks` with the options read now; empty after a refused
+    // count (its text shown).
+    std::optional<Job> jobOf(const Blocks& blocks) const;
     void showResult(multivariate::pls::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillsummary();
 
