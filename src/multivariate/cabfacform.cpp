@@ -94,7 +94,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : graph::PlotWindow(owner)
     crossvalCombo =
         recon.add(ui::comboBox("crossvalCombo", {"None", "Leave one out", "10-fold", "5-fold", "2-fold"}, recon.page));
     registerComputeControl(crossvalCombo);
-    connect(crossvalCombo, &QComboBox::currentIndexChanged, this, whenIdle([this] { crossvalidate(); }));
+    connect(crossvalCombo, &QComboBox::currentIndexChanged, this, whenIdle([this] { crossValidate(); }));
     m_reconChecks = std::make_unique<multivariate::PlotChecks>(
         recon,
         std::vector<multivariate::PlotChecks::Box>{{"95% ellipses", "reconellipseCheck"},
@@ -152,7 +152,7 @@ void TcabfacForm::execute()
         },
         [this](Analysis a, Job&& j) { showAnalysis(std::move(a), std::move(j.record)); });
     if (shown)
-        crossvalidate();
+        crossValidate();
 }
 
 int TcabfacForm::factorsFor(const cabfac::Prepared& p)
@@ -199,7 +199,7 @@ void TcabfacForm::compute()
         },
         [this](std::shared_ptr<const cabfac::Model> model) { showModel(std::move(model)); });
     if (shown)
-        crossvalidate();
+        crossValidate();
 }
 
 void TcabfacForm::showModel(std::shared_ptr<const cabfac::Model> model)
@@ -207,7 +207,7 @@ void TcabfacForm::showModel(std::shared_ptr<const cabfac::Model> model)
     m_model = std::move(model);
     const cabfac::Prepared& p = *m_prepared;
     const cabfac::Model& m = *m_model;
-    fillsummary();
+    fillSummary();
     {
         const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
         for (QComboBox* combo : {pc1Combo, pc2Combo, compoCombo})
@@ -221,13 +221,13 @@ void TcabfacForm::showModel(std::shared_ptr<const cabfac::Model> model)
     }
     columnsPlot1();
     columnsPlot2();
-    fillfactors();
-    fillscores();
+    fillFactors();
+    fillScores();
     if (!p.hasenv) {
         saveButton->setEnabled(false);
         return;
     }
-    fillenv();
+    fillEnv();
     saveButton->setEnabled(m.error.empty());
     if (!m.error.empty()) {
         // Nothing of the failed fit is shown or saved.
@@ -237,7 +237,7 @@ void TcabfacForm::showModel(std::shared_ptr<const cabfac::Model> model)
     }
 }
 
-void TcabfacForm::crossvalidate()
+void TcabfacForm::crossValidate()
 {
     if (!m_prepared || !m_model || !m_prepared->hasenv || !m_model->error.empty())
         return;
@@ -287,7 +287,7 @@ void TcabfacForm::crossvalidate()
         show, {.random = cabfac::drawsRandom(cv), .progress = true});
 }
 
-void TcabfacForm::fillsummary()
+void TcabfacForm::fillSummary()
 {
     const cabfac::Prepared& p = *m_prepared;
     summaryGrid->beginUpdate();
@@ -414,7 +414,7 @@ void TcabfacForm::clearReconstruction()
     }
 }
 
-void TcabfacForm::fillfactors()
+void TcabfacForm::fillFactors()
 {
     const cabfac::Model& m = *m_model;
     const int rows = m_prepared->m;
@@ -431,7 +431,7 @@ void TcabfacForm::fillfactors()
     factorsGrid->endUpdate();
 }
 
-void TcabfacForm::fillscores()
+void TcabfacForm::fillScores()
 {
     const cabfac::Model& m = *m_model;
     const cabfac::Prepared& p = *m_prepared;
@@ -449,7 +449,7 @@ void TcabfacForm::fillscores()
     scoresGrid->endUpdate();
 }
 
-void TcabfacForm::fillenv()
+void TcabfacForm::fillEnv()
 {
     const cabfac::Prepared& p = *m_prepared;
     const cabfac::Model& m = *m_model;

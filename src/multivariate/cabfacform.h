@@ -31,7 +31,7 @@ public:
     // The rotation and transfer function for the factors in factorsSpin.
     void compute();
     // The cross-validated values for crossvalCombo's choice, then the plot.
-    void crossvalidate();
+    void crossValidate();
     void columnsPlot1();
     void columnsPlot2();
     void columnsPlot3();
@@ -62,10 +62,10 @@ private:
     void showModel(std::shared_ptr<const multivariate::cabfac::Model> model);
     // R2 and RMSE "NA" and an empty reconstruction plot.
     void clearReconstruction();
-    void fillsummary();
-    void fillfactors();
-    void fillscores();
-    void fillenv();
+    void fillSummary();
+    void fillFactors();
+    void fillScores();
+    void fillEnv();
 
     QSpinBox* factorsSpin = nullptr;
     QPushButton* saveButton = nullptr;

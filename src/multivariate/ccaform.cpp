@@ -68,7 +68,7 @@ void TccaForm::showResult(cca::Result result, std::shared_ptr<numlib::Tmyarray> 
     traceLabel->setText("-");
     tracepLabel->setText("-");
     cform::fillAxisCombos(pc1Combo, pc2Combo, m_result->numaxes);
-    scatplot();
+    scatPlot();
     fillGrid1();
     fillGrid2();
 }
@@ -102,7 +102,7 @@ void TccaForm::permutation()
         {.random = true, .progress = true});
 }
 
-void TccaForm::scatplot()
+void TccaForm::scatPlot()
 {
     if (!m_result || !beginTriplot())
         return;

@@ -24,7 +24,7 @@ public:
     void permutation();
 
     // The triplot; also the graph's re-plot routine.
-    void scatplot() override;
+    void scatPlot() override;
     void fillGrid1() override;
     void fillGrid2();
     void fillGrid3();

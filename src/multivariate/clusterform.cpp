@@ -97,7 +97,7 @@ TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(recomputeButton, &QPushButton::clicked, this, whenIdle([this] {
                 if (!m_data)
                     return;
-                dendroplot();
+                dendroPlot();
             }));
     connect(flipCheck, &QCheckBox::toggled, this, whenIdle([this] { flipCheckChange(); }));
     connect(plusButton, &QPushButton::clicked, this, whenIdle([this] {
@@ -137,7 +137,7 @@ void TclusterForm::groupRadioChange()
     collapseCheck->setEnabled(groupRadio->isChecked() && !processing());
 }
 
-void TclusterForm::dendroplot()
+void TclusterForm::dendroPlot()
 {
     if (m_data)
         computeFrom(ui::asked([this] { return jobOf(m_data); }));
@@ -234,9 +234,9 @@ void TclusterForm::ensureGraph()
         return;
     grc.beginDrawing([this] {
         if (m_options.twoway)
-            plotpagetwoway();
+            plotPageTwoWay();
         else
-            plotpage();
+            plotPage();
     });
     grc->frame = false;
     grc->axes = true;
@@ -265,7 +265,7 @@ void TclusterForm::showTree(cl::Result result, const Job& job)
         // Rotation is for a one-way tree, Save matrix for a two-way one.
         flipCheck->setEnabled(true);
         savematButton->setEnabled(false);
-        plotpage();
+        plotPage();
     } else {
         cophLabel1->setVisible(false);
         cophLabel2->setVisible(false);
@@ -276,17 +276,17 @@ void TclusterForm::showTree(cl::Result result, const Job& job)
         flipCheck->setEnabled(false);
         savematButton->setEnabled(true);
         if (m_result.cols.root >= 0)
-            plotpagetwoway();
+            plotPageTwoWay();
     }
     graph::drawgraph(*grc);
     formResize();
     if (m_options.twoway && m_result.cols.root >= 0) {
-        plotpagetwoway();
+        plotPageTwoWay();
         graph::drawgraph(*grc);
     }
 }
 
-void TclusterForm::plotpage()
+void TclusterForm::plotPage()
 {
     if (!grc || m_result.rows.root < 0)
         return;
@@ -301,7 +301,7 @@ void TclusterForm::plotpage()
     m_qpermut = cl::plotpage(*grc, m_result.rows, look);
 }
 
-void TclusterForm::plotpagetwoway()
+void TclusterForm::plotPageTwoWay()
 {
     if (!grc || m_result.rows.root < 0 || m_result.cols.root < 0)
         return;
@@ -360,7 +360,7 @@ void TclusterForm::flipCheckChange()
     if (m_options.twoway || !grc)
         return;
     grc->vertfontrotation = flipCheck->isChecked() ? 0 : 90;
-    plotpage();
+    plotPage();
     formResize();
 }
 

@@ -26,7 +26,7 @@ public:
     // as it was.
     void execute();
     // One run with the current options on the selection held.
-    void dendroplot();
+    void dendroPlot();
 
     const multivariate::cluster::Result& result() const { return m_result; }
     const std::vector<std::int32_t>& qpermut() const { return m_qpermut; }
@@ -52,8 +52,8 @@ private:
     // The tree of a run with its selection and options; a run without a
     // tree leaves the one shown, marked as the run before's.
     void showTree(multivariate::cluster::Result result, const Job& job);
-    void plotpage();
-    void plotpagetwoway();
+    void plotPage();
+    void plotPageTwoWay();
     void formResize();
     void algoComboChange();
     void groupRadioChange();

@@ -67,7 +67,7 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : graph::PlotWindow(owner)
     invertCheck = relay.add(ui::checkBox("Invert relay axis", "invertCheck", relay.page));
     logCheck = relay.add(ui::checkBox("Log relay", "logCheck", relay.page));
     for (QCheckBox* box : {invertCheck, logCheck})
-        connect(box, &QCheckBox::toggled, this, [this] { relayplot(); });
+        connect(box, &QCheckBox::toggled, this, [this] { relayPlot(); });
     grc2.addSettingsButton("graphsetButton2");
 
     TabControl1()->setCurrentIndex(1);
@@ -125,14 +125,14 @@ void TcorrespondForm::showResult(ca::Result result, std::shared_ptr<numlib::Tmya
     m_record = std::move(record);
     m_result = std::move(result);
     computed = true;
-    fillsummary();
+    fillSummary();
     multivariate::fillAxisLists(pc1Combo, pc2Combo, m_result.listed, "Axis ");
     columnsPlot();
-    relayplot();
+    relayPlot();
     fillGrid();
 }
 
-void TcorrespondForm::fillsummary()
+void TcorrespondForm::fillSummary()
 {
     const ca::Result& r = m_result;
     summaryGrid->beginUpdate();
@@ -209,11 +209,11 @@ void TcorrespondForm::columnsPlot()
     graph::drawgraph(*grc);
 }
 
-void TcorrespondForm::relayplot()
+void TcorrespondForm::relayPlot()
 {
     if (!computed || !m_record)
         return;
-    if (grc2.beginDrawing([this] { relayplot(); })) {
+    if (grc2.beginDrawing([this] { relayPlot(); })) {
         grc2->frame = false;
         grc2->axes = true;
         grc2->scrollbox = true;

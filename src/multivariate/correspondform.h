@@ -25,20 +25,20 @@ public:
     // failed computation leaves an earlier analysis as it was.
     void execute();
     void columnsPlot();
-    void relayplot();
+    void relayPlot();
     void fillGrid();
     // Sizes the relay bitmap to its scroll box, wider when there are many columns.
     void FormResize();
 
     const multivariate::correspond::Result& result() const { return m_result; }
-    graph::GraphHandle* relaygraph() const { return grc2.get(); }
+    graph::GraphHandle* relayGraph() const { return grc2.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showResult(multivariate::correspond::Result result, std::shared_ptr<numlib::Tmyarray> record);
-    void fillsummary();
+    void fillSummary();
     multivariate::correspond::Scaling scaling() const;
 
     ui::ResultGrid* summaryGrid = nullptr;

@@ -102,7 +102,7 @@ TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
     m_scaleCheck = m_checks->box("scaleCheck");
     triplotCheck = m_checks->box("triplotCheck");
     triplotCheck->setEnabled(false);
-    connect(m_scaleCheck, &QCheckBox::toggled, this, [this] { fillscoretable(); });
+    connect(m_scaleCheck, &QCheckBox::toggled, this, [this] { fillScoreTable(); });
     addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot1(); });
@@ -240,12 +240,12 @@ void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> 
     }
     if (m_result.bootRefused)
         bootEdit->setText("0");
-    fillsummary(requestedBoot);
-    fillcomponentlists();
+    fillSummary(requestedBoot);
+    fillComponentLists();
     columnsPlot1();
     columnsPlot2(true);
     columnsPlot3();
-    fillscoretable();
+    fillScoreTable();
     sphericityHTMLText->setText(m_result.sphericity);
     const bool build3d = m_result.numcomp > 2 && m_result.M < 1000 && m_result.p < 1000;
     m_view3d->columnsPlot3d(m_result, *m_record, m_scaleCheck->isChecked(), build3d);
@@ -254,19 +254,19 @@ void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> 
     QWidget::show();
 }
 
-void TpcaForm::fillsummary(int requestedBoot)
+void TpcaForm::fillSummary(int requestedBoot)
 {
     const pca::Result& r = m_result;
     multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, requestedBoot != 0, r.bootDone,
                                          r.booteiglo, r.booteighi);
 }
 
-void TpcaForm::fillcomponentlists()
+void TpcaForm::fillComponentLists()
 {
     multivariate::pcatables::fillComponentLists(m_result.listed, pc1Combo, pc2Combo, compoCombo);
 }
 
-void TpcaForm::fillscoretable()
+void TpcaForm::fillScoreTable()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
@@ -278,7 +278,7 @@ void TpcaForm::fillscoretable()
     });
 }
 
-void TpcaForm::filloadtable()
+void TpcaForm::fillLoadTable()
 {
     if (!m_record || m_result.numcomp == 0)
         return;
@@ -348,7 +348,7 @@ void TpcaForm::columnsPlot2(bool loadtable)
     graph::setscale(*grc2);
     graph::drawgraph(*grc2);
     if (loadtable)
-        filloadtable();
+        fillLoadTable();
 }
 
 void TpcaForm::columnsPlot3()

@@ -73,10 +73,10 @@ private:
     template <typename Source>
     void computeFrom(Source source);
     void showResult(multivariate::pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
-    void fillsummary(int requestedBoot);
-    void fillscoretable();
-    void filloadtable();
-    void fillcomponentlists();
+    void fillSummary(int requestedBoot);
+    void fillScoreTable();
+    void fillLoadTable();
+    void fillComponentLists();
     void replot2() { columnsPlot2(false); }
 
     QComboBox* matrixCombo = nullptr;

@@ -54,7 +54,7 @@ TpcoForm::TpcoForm(QWidget* owner) : graph::PlotWindow(owner)
     m_checks = std::make_unique<multivariate::PlotChecks>(
         scatter, multivariate::PlotChecks::scatterBoxes({{"Eigenvalue scale", "scaleCheck"}}),
         [this] { columnsPlot(); });
-    connect(m_checks->box("scaleCheck"), &QCheckBox::toggled, this, [this] { fillscores(); });
+    connect(m_checks->box("scaleCheck"), &QCheckBox::toggled, this, [this] { fillScores(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     addSettingsButton();
@@ -111,13 +111,13 @@ void TpcoForm::showResult(pco::Result result, std::shared_ptr<numlib::Tmyarray> 
 {
     m_record = std::move(record);
     m_result = std::move(result);
-    fillsummary();
-    fillaxislists();
+    fillSummary();
+    fillAxisLists();
     columnsPlot();
-    fillscores();
+    fillScores();
 }
 
-void TpcoForm::fillsummary()
+void TpcoForm::fillSummary()
 {
     const pco::Result& r = m_result;
     summaryGrid->beginUpdate();
@@ -135,7 +135,7 @@ void TpcoForm::fillsummary()
     summaryGrid->endUpdate();
 }
 
-void TpcoForm::fillaxislists()
+void TpcoForm::fillAxisLists()
 {
     multivariate::fillAxisLists(pc1Combo, pc2Combo, m_result.listed, "Coord ");
 }
@@ -169,7 +169,7 @@ void TpcoForm::columnsPlot()
     graph::drawgraph(*grc);
 }
 
-void TpcoForm::fillscores()
+void TpcoForm::fillScores()
 {
     if (!m_record)
         return;

@@ -29,7 +29,7 @@ public:
     void recompute();
     // The scatter plot from the result held and the plot options.
     void columnsPlot();
-    void fillscores();
+    void fillScores();
 
     const multivariate::pco::Result& result() const { return m_result; }
 
@@ -43,8 +43,8 @@ private:
     template <typename Source>
     void computeFrom(Source source);
     void showResult(multivariate::pco::Result result, std::shared_ptr<numlib::Tmyarray> record);
-    void fillsummary();
-    void fillaxislists();
+    void fillSummary();
+    void fillAxisLists();
 
     QComboBox* corrCombo = nullptr;
     QComboBox* exponentCombo = nullptr;

@@ -153,7 +153,7 @@ void TplsForm::showResult(pls::Result result, std::shared_ptr<numlib::Tmyarray> 
     m_record = std::move(record);
     m_result = std::make_shared<const pls::Result>(std::move(result));
     m_distmat.clear();
-    fillsummary();
+    fillSummary();
     {
         const QSignalBlocker b1(xaxisCombo), b2(yaxisCombo), b3(axisCombo);
         for (QComboBox* combo : {xaxisCombo, yaxisCombo, axisCombo})
@@ -168,12 +168,12 @@ void TplsForm::showResult(pls::Result result, std::shared_ptr<numlib::Tmyarray> 
     }
     columnsPlot();
     columnsPlot2();
-    fillscores();
-    filloadings();
+    fillScores();
+    fillLoadings();
     QWidget::show();
 }
 
-void TplsForm::fillsummary()
+void TplsForm::fillSummary()
 {
     const pls::Result& r = *m_result;
     const bool test = r.permutations >= 1;
@@ -263,7 +263,7 @@ void TplsForm::columnsPlot2()
     graph::drawgraph(*grc2);
 }
 
-void TplsForm::fillscores()
+void TplsForm::fillScores()
 {
     const pls::Result& r = *m_result;
     Grid1->beginUpdate();
@@ -283,7 +283,7 @@ void TplsForm::fillscores()
     Grid1->endUpdate();
 }
 
-void TplsForm::filloadings()
+void TplsForm::fillLoadings()
 {
     const pls::Result& r = *m_result;
     Grid2->beginUpdate();

@@ -33,8 +33,8 @@ public:
     // The scatter and loadings plots; each is also its graph's re-plot routine.
     void columnsPlot();
     void columnsPlot2();
-    void fillscores();
-    void filloadings();
+    void fillScores();
+    void fillLoadings();
 
     const multivariate::pls::Result* result() const { return m_result.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
@@ -57,7 +57,7 @@ private:
     // count (its text shown).
     std::optional<Job> jobOf(const Blocks& blocks) const;
     void showResult(multivariate::pls::Result result, std::shared_ptr<numlib::Tmyarray> record);
-    void fillsummary();
+    void fillSummary();
 
     QComboBox* matrixCombo = nullptr;
     QLineEdit* permutEdit = nullptr;

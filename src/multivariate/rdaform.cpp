@@ -68,12 +68,12 @@ void TrdaForm::showResult(rda::Result result, std::shared_ptr<numlib::Tmyarray> 
         colSpin->setMaximum(std::max(colSpin->maximum(), amp));
         colSpin->setValue(amp);
     }
-    scatplot();
+    scatPlot();
     fillGrid1();
     fillGrid2();
 }
 
-void TrdaForm::scatplot()
+void TrdaForm::scatPlot()
 {
     if (!m_result || !beginTriplot())
         return;

@@ -22,7 +22,7 @@ public:
     void execute();
 
     // The triplot; also the graph's re-plot routine.
-    void scatplot() override;
+    void scatPlot() override;
     void fillGrid1() override;
     void fillGrid2();
 

@@ -25,11 +25,11 @@ TriplotForm::TriplotForm(QWidget* owner, const ui::Description& description, QSi
     m_scatter = scatter.page;
     pc1Combo = scatter.pc1;
     pc2Combo = scatter.pc2;
-    m_checks = std::make_unique<PlotChecks>(scatter.page, boxes, [this] { scatplot(); });
+    m_checks = std::make_unique<PlotChecks>(scatter.page, boxes, [this] { scatPlot(); });
     cform::tick(*m_checks, ticked);
     connect(m_checks->box("scalingCheck"), &QCheckBox::toggled, this, [this] { fillGrid1(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatplot(); });
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatPlot(); });
 }
 
 TriplotForm::~TriplotForm() = default;
@@ -38,7 +38,7 @@ QDoubleSpinBox* TriplotForm::addAmpSpin(const QString& caption, const QString& n
 {
     m_scatter.add(new QLabel(caption, m_scatter.page));
     QDoubleSpinBox* spin = m_scatter.add(cform::ampSpin(name, 0.5, hi, m_scatter.page));
-    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
+    connect(spin, &QDoubleSpinBox::valueChanged, this, [this] { scatPlot(); });
     return spin;
 }
 
@@ -55,7 +55,7 @@ bool TriplotForm::beginTriplot()
 {
     if (!m_record || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return false;
-    cform::prepareGraph(grc, [this] { scatplot(); });
+    cform::prepareGraph(grc, [this] { scatPlot(); });
     return true;
 }
 

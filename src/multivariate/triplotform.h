@@ -23,7 +23,7 @@ public:
     ~TriplotForm() override;
 
     // The triplot; also the graph's re-plot routine.
-    virtual void scatplot() = 0;
+    virtual void scatPlot() = 0;
     // The score table; refilled when "Scaling Type 2" changes.
     virtual void fillGrid1() = 0;
 

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
                   }},
                  {4, "relaybitmap", [ca, folder = demo.folder] {
                       // The whole relay bitmap, beyond what the scroll box shows.
-                      ca->relaygraph()->bitmap->save(folder + "/ca-relay-full.png");
+                      ca->relayGraph()->bitmap->save(folder + "/ca-relay-full.png");
                   }}};
     } else if (demo.which == "dca") {
         main->menuBar()->findChild<QAction*>("MenuItemDetrend")->trigger();

@@ -109,7 +109,7 @@ TEST_F(CorrespondenceWindow, CaOnDuneShowsSummaryScoresScatterAndRelay)
     EXPECT_EQ(control<QCheckBox>(form, "convexCheck")->text(), "Convex hulls (rows)");
     EXPECT_EQ(control<QCheckBox>(form, "ellipseCheck")->text(), "95% ellipses (rows)");
     ASSERT_NE(form->graph(), nullptr);
-    ASSERT_NE(form->relaygraph(), nullptr);
+    ASSERT_NE(form->relayGraph(), nullptr);
     const auto* relayBox = control<graph::ImagePlotBox>(form, "PaintBox2");
     EXPECT_EQ(relayBox->width(), 50 * 30 + 100);
     EXPECT_EQ(relayBox->image().width(), 50 * 30 + 100);
@@ -120,7 +120,7 @@ TEST_F(CorrespondenceWindow, CaOnDuneShowsSummaryScoresScatterAndRelay)
     const std::size_t objects = form->graph()->grobjects.size();
     const double firstX = form->graph()->grobjects[0].x1;
     std::vector<double> relayBefore;
-    for (const auto& o : form->relaygraph()->grobjects)
+    for (const auto& o : form->relayGraph()->grobjects)
         relayBefore.push_back(o.y1);
     control<QComboBox>(form, "scaleCombo")->setCurrentIndex(1);
     EXPECT_NE(gridText(form, "Grid1"), rowsBefore);
@@ -128,11 +128,11 @@ TEST_F(CorrespondenceWindow, CaOnDuneShowsSummaryScoresScatterAndRelay)
     EXPECT_EQ(form->graph()->grobjects.size(), objects);
     EXPECT_NE(form->graph()->grobjects[0].x1, firstX);
     std::vector<double> relayAfter;
-    for (const auto& o : form->relaygraph()->grobjects)
+    for (const auto& o : form->relayGraph()->grobjects)
         relayAfter.push_back(o.y1);
     EXPECT_EQ(relayAfter, relayBefore);
     control<QCheckBox>(form, "logCheck")->setChecked(true);
-    EXPECT_EQ(form->relaygraph()->ylabeltext, "Log relay");
+    EXPECT_EQ(form->relayGraph()->ylabeltext, "Log relay");
 
     // Copy by tab: the summary, then the row scores as text.
     form->TabControl1()->setCurrentIndex(0);
