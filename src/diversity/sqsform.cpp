@@ -1,6 +1,7 @@
 #include "diversity/sqsform.h"
 
 #include "base/format.h"
+#include "base/messages.h"
 #include "diversity/diversity.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
@@ -90,19 +91,21 @@ std::optional<TsqsForm::Prepared> TsqsForm::prepare(std::shared_ptr<const numlib
 template <typename Source>
 void TsqsForm::computeFrom(Source source)
 {
-    // A run that fails part way shows the columns it reached, then its message.
+    // A sample that ends the computation is told, and the columns reached
+    // before it are still shown: the run succeeds with them.
     run(
         std::move(source),
         [](const Prepared& p, const base::ProgressCallback& progress) {
-            return sqs::compute(p.values, p.counts, p.options, progress);
+            Reached reached{sqs::compute(p.values, p.counts, p.options, progress)};
+            if (!reached.result.error.empty())
+                base::showError(reached.result.error);
+            return reached;
         },
-        [this](const sqs::Result& r, const Prepared& p) {
+        [this](const Reached& reached, const Prepared& p) {
             columns = p.columns;
-            fillGrid(r);
-            if (!r.error.empty())
-                ui::showError(r.error);
+            fillGrid(reached.result);
         },
-        {.random = true, .progress = true, .partial = true});
+        {.random = true, .progress = true});
 }
 
 void TsqsForm::fillGrid(const sqs::Result& r)

@@ -37,6 +37,12 @@ private:
         std::vector<TarrayE> values;
         std::vector<std::int32_t> counts;
     };
+    // A run's result: the message that ended the computation at a sample (the
+    // result's error) is told by the computation, and the samples before it
+    // are shown.
+    struct Reached {
+        diversity::sqs::Result result;
+    };
     // The run of `of` with the settings; nothing after a setting's refusal.
     std::optional<Prepared> prepare(std::shared_ptr<const numlib::Tcolumns> of) const;
     // Computes what `source` gives; its columns become the window's with the grid.

@@ -51,32 +51,30 @@ TlogspiralForm::~TlogspiralForm() = default;
 
 void TlogspiralForm::execute()
 {
-    fitFrom(ui::selection(ui::fetch::array, [](const numlib::Tmyarray& a) {
+    const auto points = [](const numlib::Tmyarray& a) {
         ls::Read read = ls::readpoints(a);
         return Input{std::move(read.points), std::move(read.error)};
-    }));
+    };
+    const auto fit = [this] {
+        const ls::Spiral type = logRadioButton->isChecked() ? ls::Spiral::logarithmic : ls::Spiral::archimedean;
+        return [type](const Input& in) {
+            ls::Fit f = ls::compute(in.points, type);
+            if (!f.converged)
+                base::showWarning(ls::kNotConverged);
+            return f;
+        };
+    };
+    run(ui::selection(ui::fetch::array, points), ui::fresh(fit), [this](ls::Fit f, const Input& in) {
+        m_points = in.points;
+        m_fit = std::move(f);
+        columnsPlot();
+        setLabels();
+    });
 }
 
 void TlogspiralForm::compute()
 {
-    if (computed())
-        fitFrom(ui::given(Input{m_points, {}}));
-}
-
-template <typename Source>
-void TlogspiralForm::fitFrom(Source source)
-{
-    const ls::Spiral type = logRadioButton->isChecked() ? ls::Spiral::logarithmic : ls::Spiral::archimedean;
-    run(
-        std::move(source), [type](const Input& in) { return ls::compute(in.points, type); },
-        [this](ls::Fit fit, Input in) {
-            m_points = std::move(in.points);
-            m_fit = std::move(fit);
-            if (!m_fit->converged)
-                base::showWarning(ls::kNotConverged);
-            columnsPlot();
-            setlabels();
-        });
+    rerun();
 }
 
 void TlogspiralForm::columnsPlot()
@@ -94,7 +92,7 @@ void TlogspiralForm::columnsPlot()
     graph::drawgraph(*grc);
 }
 
-void TlogspiralForm::setlabels()
+void TlogspiralForm::setLabels()
 {
     if (!m_fit)
         return;

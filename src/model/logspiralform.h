@@ -18,10 +18,10 @@ public:
     ~TlogspiralForm() override;
 
     void execute();
-    // Fits the points held with the checked type and shows the fit.
+    // Fits the points of the fit shown with the checked type and shows the fit.
     void compute();
     void columnsPlot();
-    void setlabels();
+    void setLabels();
 
     QRadioButton* logRadioButton = nullptr;
     QRadioButton* archimedesRadioButton = nullptr;
@@ -34,15 +34,12 @@ public:
     bool computed() const { return m_fit.has_value(); }
 
 private:
-    // What a fit runs on: the selection's points, or those held.
+    // What a fit runs on: the selection's points.
     struct Input {
         model::logspiral::Points points;
         std::string error;
     };
-    // Fits the points `source` gives; they become the window's with the fit.
-    template <typename Source>
-    void fitFrom(Source source);
 
-    model::logspiral::Points m_points;
+    model::logspiral::Points m_points; // the points of the fit shown, for redraws
     std::optional<model::logspiral::Fit> m_fit;
 };
