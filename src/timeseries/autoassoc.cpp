@@ -157,12 +157,12 @@ Result compute(const Data& data, bool norep, const base::ProgressCallback& progr
     return r;
 }
 
-std::string expectedtext(double d)
+std::string expectedText(double d)
 {
     return base::formatGeneral(d, 4);
 }
 
-std::vector<StringList> filltable(const Result& r)
+std::vector<StringList> fillTable(const Result& r)
 {
     std::vector<StringList> rows;
     rows.push_back({"Lag", "Association", "p(no assoc.)"});
@@ -173,9 +173,9 @@ std::vector<StringList> filltable(const Result& r)
 
 void columnsPlot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues)
 {
-    correlogram::drawseries(g, r.cvec, 0, 0xFF000000u, style, 1, 1, 0xFF0000FFu);
+    correlogram::drawSeries(g, r.cvec, 0, 0xFF000000u, style, 1, 1, 0xFF0000FFu);
     if (pvalues)
-        correlogram::addseriesruns(g, r.pvec, 0, 0xFFFF0000u, graph::DashStyle::Solid);
+        correlogram::addSeriesRuns(g, r.pvec, 0, 0xFFFF0000u, graph::DashStyle::Solid);
 }
 
 } // namespace timeseries::autoassoc

@@ -52,9 +52,9 @@ struct Result {
 Result compute(const Data& data, bool norep, const base::ProgressCallback& progress = {});
 
 // "Expected:" as shown: d with 4 significant digits.
-std::string expectedtext(double d);
+std::string expectedText(double d);
 // Row 0 "Lag", "Association", "p(no assoc.)"; 5 digits, "NA" where undefined.
-std::vector<StringList> filltable(const Result& r);
+std::vector<StringList> fillTable(const Result& r);
 // The association (black line, blue bars or black dots), with `pvalues` the
 // p values as a red line.
 void columnsPlot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues);

@@ -52,7 +52,7 @@ void TautoassocForm::execute()
             allowExact(s.data->n);
             m_result = std::move(result);
             ++m_deliveries;
-            expLabel->setText(QString::fromStdString(aa::expectedtext(m_result->d)));
+            expLabel->setText(QString::fromStdString(aa::expectedText(m_result->d)));
             columnsPlot();
             fillTable();
         });
@@ -86,5 +86,5 @@ void TautoassocForm::columnsPlot()
 void TautoassocForm::fillTable()
 {
     if (m_result)
-        timeseries::correlogramkit::fillGrid(*Grid1, aa::filltable(*m_result));
+        timeseries::correlogramkit::fillGrid(*Grid1, aa::fillTable(*m_result));
 }

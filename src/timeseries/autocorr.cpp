@@ -75,7 +75,7 @@ Result compute(const numlib::Tcolumns& columns)
     return res;
 }
 
-std::vector<StringList> filltable(const Result& r)
+std::vector<StringList> fillTable(const Result& r)
 {
     const auto cols = static_cast<std::size_t>(2 * r.numcolumns + 1);
     std::vector<StringList> rows(static_cast<std::size_t>(r.cmax + 1), StringList(cols));
@@ -117,7 +117,7 @@ void columnsPlot(graph::grcontext& g, const Result& r, correlogram::PlotStyle st
             up[static_cast<std::size_t>(p)] = r.confvec2[p][i];
             down[static_cast<std::size_t>(p)] = -r.confvec2[p][i];
         }
-        correlogram::drawseries(g, s, 0, colour, style, i, r.numcolumns, colour);
+        correlogram::drawSeries(g, s, 0, colour, style, i, r.numcolumns, colour);
         if (band) {
             graph::addseriesline(g, up, 0, 0xFF008000u, graph::DashStyle::Dash, false);
             graph::addseriesline(g, down, 0, 0xFF008000u, graph::DashStyle::Dash, false);

@@ -39,7 +39,7 @@ Result compute(const numlib::Tcolumns& columns);
 // Row 0 "Lag", then "Correlation" and "Confidence" per column; rows 1..cmax
 // the lag and the values (5 digits, "NA" where undefined, empty below a
 // shorter column's last lag).
-std::vector<StringList> filltable(const Result& r);
+std::vector<StringList> fillTable(const Result& r);
 
 // The plot: one series per column in its colour from the graph's discrete
 // scheme, a legend for more than one column, and with `band` the dashed green

@@ -44,5 +44,5 @@ void TautocorrForm::fillTable()
 {
     if (!m_result)
         return;
-    timeseries::correlogramkit::fillGrid(*Grid1, ac::filltable(*m_result));
+    timeseries::correlogramkit::fillGrid(*Grid1, ac::fillTable(*m_result));
 }

@@ -6,7 +6,7 @@
 
 namespace timeseries::correlogram {
 
-void addseriesruns(graph::grcontext& g, const TarrayE& values, double start, std::uint32_t colour,
+void addSeriesRuns(graph::grcontext& g, const TarrayE& values, double start, std::uint32_t colour,
                    graph::DashStyle dash)
 {
     const auto n = static_cast<std::int32_t>(values.size()) - 1;
@@ -29,12 +29,12 @@ void addseriesruns(graph::grcontext& g, const TarrayE& values, double start, std
     }
 }
 
-void drawseries(graph::grcontext& g, const TarrayE& values, double start, std::uint32_t colour, PlotStyle style,
+void drawSeries(graph::grcontext& g, const TarrayE& values, double start, std::uint32_t colour, PlotStyle style,
                 std::int32_t slot, std::int32_t slots, std::uint32_t barColour)
 {
     switch (style) {
     case PlotStyle::Line:
-        addseriesruns(g, values, start, colour, graph::DashStyle::Solid);
+        addSeriesRuns(g, values, start, colour, graph::DashStyle::Solid);
         break;
     case PlotStyle::Bars:
         graph::addbars(g, values, start, slot, slots, TarrayCol(values.size(), barColour), false);

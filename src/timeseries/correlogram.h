@@ -18,10 +18,10 @@ inline constexpr std::array<const char*, 3> kPlotStyles = {"Line", "Bars", "Poin
 // values[1..n] at x = start + i - 1: "Line" joins consecutive present values
 // (a missing value breaks the line), "Bars" draws bar slot `slot` of `slots`
 // in `barColour`, "Points" one dot per present value.
-void drawseries(graph::grcontext& g, const TarrayE& values, double start, std::uint32_t colour, PlotStyle style,
+void drawSeries(graph::grcontext& g, const TarrayE& values, double start, std::uint32_t colour, PlotStyle style,
                 std::int32_t slot, std::int32_t slots, std::uint32_t barColour);
 // The runs of present values of values[1..n] as lines in `colour` and `dash`.
-void addseriesruns(graph::grcontext& g, const TarrayE& values, double start, std::uint32_t colour,
+void addSeriesRuns(graph::grcontext& g, const TarrayE& values, double start, std::uint32_t colour,
                    graph::DashStyle dash);
 // General format with 5 significant digits; "NA" for the missing value.
 std::string cell(double v);

@@ -135,7 +135,7 @@ Result compute(const numlib::Tcolumns& columns)
     return res;
 }
 
-std::vector<StringList> filltable(const Result& r)
+std::vector<StringList> fillTable(const Result& r)
 {
     std::vector<StringList> rows;
     rows.push_back({"Lag", "Correlation", "p"});
@@ -148,9 +148,9 @@ std::vector<StringList> filltable(const Result& r)
 void columnsPlot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues)
 {
     const std::uint32_t colour = style == correlogram::PlotStyle::Points ? 0xFF000000u : 0xFF0000FFu;
-    correlogram::drawseries(g, r.cvec, -r.cn, colour, style, 1, 1, 0xFF0000FFu);
+    correlogram::drawSeries(g, r.cvec, -r.cn, colour, style, 1, 1, 0xFF0000FFu);
     if (pvalues)
-        correlogram::addseriesruns(g, r.p, -r.cn, 0xFFFF0000u, graph::DashStyle::Solid);
+        correlogram::addSeriesRuns(g, r.p, -r.cn, 0xFFFF0000u, graph::DashStyle::Solid);
 }
 
 } // namespace timeseries::crosscorr

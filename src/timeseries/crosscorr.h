@@ -34,7 +34,7 @@ struct Result {
 Result compute(const numlib::Tcolumns& columns);
 
 // Row 0 "Lag", "Correlation", "p"; row k the lag k - cn - 1 and the values.
-std::vector<StringList> filltable(const Result& r);
+std::vector<StringList> fillTable(const Result& r);
 
 void columnsPlot(graph::grcontext& g, const Result& r, correlogram::PlotStyle style, bool pvalues);
 

@@ -52,5 +52,5 @@ void TcrosscorrForm::columnsPlot()
 void TcrosscorrForm::fillTable()
 {
     if (m_result)
-        timeseries::correlogramkit::fillGrid(*Grid1, xc::filltable(*m_result));
+        timeseries::correlogramkit::fillGrid(*Grid1, xc::fillTable(*m_result));
 }

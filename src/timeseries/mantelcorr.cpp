@@ -122,7 +122,7 @@ Result compute(const TarrayDD& data, std::int32_t M, std::int32_t N, std::int32_
     return r;
 }
 
-std::vector<StringList> filltable(const Result& r)
+std::vector<StringList> fillTable(const Result& r)
 {
     std::vector<StringList> rows;
     rows.push_back({"Lag", "Similarity"});
@@ -131,7 +131,7 @@ std::vector<StringList> filltable(const Result& r)
     return rows;
 }
 
-std::vector<StringList> specfilltable(const Result& r)
+std::vector<StringList> specFillTable(const Result& r)
 {
     std::vector<StringList> rows;
     rows.push_back({"Frequency", "Power"});
@@ -140,17 +140,17 @@ std::vector<StringList> specfilltable(const Result& r)
     return rows;
 }
 
-void redrawcorr(graph::grcontext& g, const Result& r, correlogram::PlotStyle style)
+void redrawCorr(graph::grcontext& g, const Result& r, correlogram::PlotStyle style)
 {
-    correlogram::drawseries(g, r.r, 0, 0xFF0000FFu, style, 1, 1, 0xFF0000FFu);
+    correlogram::drawSeries(g, r.r, 0, 0xFF0000FFu, style, 1, 1, 0xFF0000FFu);
 }
 
-void redrawspec(graph::grcontext& g, const Result& r)
+void redrawSpec(graph::grcontext& g, const Result& r)
 {
     graph::addseriesline(g, r.specy, 0, 0xFF0000FFu, graph::DashStyle::Solid, false);
 }
 
-void redrawarch(graph::grcontext& g, const Result& r)
+void redrawArch(graph::grcontext& g, const Result& r)
 {
     TarrayDD picture;
     setlength(picture, r.M + 1, r.M + 1);

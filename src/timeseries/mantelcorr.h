@@ -47,12 +47,12 @@ void computespec(Result& r);
 void computearch(Result& r, const base::ProgressCallback& progress = {});
 
 // Row 0 "Lag", "Similarity"; then k and r[k + 1].
-std::vector<StringList> filltable(const Result& r);
+std::vector<StringList> fillTable(const Result& r);
 // Row 0 "Frequency", "Power"; then f and specy[f + 1].
-std::vector<StringList> specfilltable(const Result& r);
-void redrawcorr(graph::grcontext& g, const Result& r, correlogram::PlotStyle style);
-void redrawspec(graph::grcontext& g, const Result& r);
+std::vector<StringList> specFillTable(const Result& r);
+void redrawCorr(graph::grcontext& g, const Result& r, correlogram::PlotStyle style);
+void redrawSpec(graph::grcontext& g, const Result& r);
 // The matrix picture with its colour scale and fixed ranges x 0..M, y -M..0.
-void redrawarch(graph::grcontext& g, const Result& r);
+void redrawArch(graph::grcontext& g, const Result& r);
 
 } // namespace timeseries::mantelcorr

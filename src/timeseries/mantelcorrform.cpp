@@ -92,9 +92,9 @@ void TmantelcorrForm::execute()
             m_result = std::move(out.result);
             ++m_deliveries;
             redrawCorr();
-            cf::fillGrid(*Grid1, mc::filltable(*m_result));
+            cf::fillGrid(*Grid1, mc::fillTable(*m_result));
             redrawSpec();
-            cf::fillGrid(*Grid2, mc::specfilltable(*m_result));
+            cf::fillGrid(*Grid2, mc::specFillTable(*m_result));
             redrawArch();
         },
         ui::RunOptions{.random = true});
@@ -110,7 +110,7 @@ void TmantelcorrForm::redrawCorr()
     if (!m_result)
         return;
     cf::lagPlot(grc, "Mean similarity");
-    mc::redrawcorr(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()));
+    mc::redrawCorr(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()));
     graph::autoscale(*grc, false, true);
     graph::drawgraph(*grc);
 }
@@ -120,7 +120,7 @@ void TmantelcorrForm::redrawSpec()
     if (!m_result)
         return;
     graph::setscale(grc2.plot("Frequency", "Power"));
-    mc::redrawspec(*grc2, *m_result);
+    mc::redrawSpec(*grc2, *m_result);
     graph::autoscale(*grc2, false, true);
     graph::drawgraph(*grc2);
 }
@@ -135,6 +135,6 @@ void TmantelcorrForm::redrawArch()
         grc3->xlabeltext = "Position";
         grc3->ylabeltext = "Distance";
     }
-    mc::redrawarch(*grc3, *m_result);
+    mc::redrawArch(*grc3, *m_result);
     grc3.draw();
 }

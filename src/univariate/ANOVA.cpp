@@ -156,7 +156,7 @@ private:
 
 } // namespace
 
-Selection anovasamples(numlib::TcolumnsP fetched)
+Selection anovaSamples(numlib::TcolumnsP fetched)
 {
     Selection out;
     if (!fetched || fetched->columnlist.empty()) {

@@ -42,7 +42,7 @@ struct Selection {
 // One data column is split by its first group column (one sample per label,
 // in order of first appearance); two or more data columns are the samples
 // themselves. At least two samples must result.
-Selection anovasamples(numlib::TcolumnsP fetched);
+Selection anovaSamples(numlib::TcolumnsP fetched);
 
 struct Options {
     std::int32_t permutations = 99999; // relabellings of the permutation test

@@ -114,7 +114,7 @@ void TANOVAForm::execute()
     run(
         ui::selection(ui::fetch::columns,
                       [](numlib::TcolumnsP& fetched) {
-                          an::Selection s = an::anovasamples(std::move(fetched));
+                          an::Selection s = an::anovaSamples(std::move(fetched));
                           return Samples{std::make_shared<const an::Input>(std::move(s.input)), std::move(s.error)};
                       }),
         [](const Samples& s, const base::ProgressCallback& progress) {

@@ -10,7 +10,7 @@
 
 namespace univariate::ancova {
 
-Selection ancovasamples(const numlib::Tcolumns& columns)
+Selection ancovaSamples(const numlib::Tcolumns& columns)
 {
     Selection sel;
     const auto m = static_cast<int>(columns.columnlist.size());

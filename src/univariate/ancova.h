@@ -37,7 +37,7 @@ struct Selection {
     std::string error;
 };
 // The column pairs of the selection, checked for shape.
-Selection ancovasamples(const numlib::Tcolumns& columns);
+Selection ancovaSamples(const numlib::Tcolumns& columns);
 
 using FTest = twowayanova::FTest;
 

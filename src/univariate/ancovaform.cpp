@@ -42,7 +42,7 @@ void TancovaForm::execute()
 {
     // The groups become the window's with the report and plot; a failure
     // leaves report, plot and table as they were.
-    const bool shown = run(ui::selection(ui::fetch::columns, ac::ancovasamples), ui::fresh([this] {
+    const bool shown = run(ui::selection(ui::fetch::columns, ac::ancovaSamples), ui::fresh([this] {
                                return [this](const ac::Selection& in) {
                                    ac::Result result = ac::compute(in.input);
                                    ++m_computations;

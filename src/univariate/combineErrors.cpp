@@ -96,13 +96,13 @@ Result compute(const Input& input, const Options& options)
     r.start = options.start == MISSING ? *std::min_element(r.vec1.begin() + 1, r.vec1.end()) : options.start;
     r.end = options.end == MISSING ? *std::max_element(r.vec1.begin() + 1, r.vec1.end()) : options.end;
     if (r.end > r.start)
-        r.area = countedvalues(r.vec1, r.n, r.bins, r.start, r.end) * ((r.end - r.start) / r.bins);
+        r.area = countedValues(r.vec1, r.n, r.bins, r.start, r.end) * ((r.end - r.start) / r.bins);
     if (r.area > 0.0)
         errorcurve(r);
     return r;
 }
 
-int countedvalues(const TarrayE& values, int n, int bins, double start, double end)
+int countedValues(const TarrayE& values, int n, int bins, double start, double end)
 {
     if (!(end > start) || bins < 1)
         return 0;
@@ -119,7 +119,7 @@ bool edgefits(Edge edge, double value, const Result& shown)
     return edge == Edge::Start ? value < shown.end : value > shown.start;
 }
 
-void buildplot(graph::grcontext& g, const Result& result, const Options& options, bool announce)
+void buildPlot(graph::grcontext& g, const Result& result, const Options& options, bool announce)
 {
     const bool flip = options.flip;
     // Titles as for the upright plot: a flipped graph draws each on the

@@ -55,7 +55,7 @@ Result compute(const Input& input, const Options& options = {});
 // The number of values counted into `bins` bins from start to end as the
 // histogram counts them (values outside start..end in none); 0 when end is
 // not above start.
-int countedvalues(const TarrayE& values, int n, int bins, double start, double end);
+int countedValues(const TarrayE& values, int n, int bins, double start, double end);
 
 // Whether a typed edge can replace the start (a value below the shown end)
 // or the end (a value above the shown start) of the shown result.
@@ -66,6 +66,6 @@ bool edgefits(Edge edge, double value, const Result& shown);
 // doublescalefact, the ranges with the count axis from 0. Without spread
 // there are no bars and no curve, and the histogram's message is given only
 // when `announce` is set.
-void buildplot(graph::grcontext& g, const Result& result, const Options& options, bool announce);
+void buildPlot(graph::grcontext& g, const Result& result, const Options& options, bool announce);
 
 } // namespace univariate::combineerrors

@@ -132,7 +132,7 @@ void TcombineErrorsForm::showResult(combineerrors::Result result, const combinee
         grc->xlabels = false;
         grc->doublescale = true;
     }
-    combineerrors::buildplot(*grc, m_result, options, false);
+    combineerrors::buildPlot(*grc, m_result, options, false);
     meanLabel->setText(QString::fromStdString(numlib::num(m_result.mean)));
     stdLabel->setText(QString::fromStdString(numlib::num(m_result.se)));
     graph::setscale(*grc);

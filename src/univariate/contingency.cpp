@@ -322,7 +322,7 @@ std::string report(const Result& t, const FisherResult& fisher)
     return s;
 }
 
-ResidualTable residualtable(const Input& input, bool expectedMode, ResidualItem item)
+ResidualTable residualTable(const Input& input, bool expectedMode, ResidualItem item)
 {
     const TarrayDD& arr = input.values;
     const TarrayII& arrI = input.counts;

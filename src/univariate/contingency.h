@@ -139,6 +139,6 @@ struct ResidualTable {
     std::vector<std::string> cells;
     std::vector<bool> marked;
 };
-ResidualTable residualtable(const Input& input, bool expectedMode, ResidualItem item);
+ResidualTable residualTable(const Input& input, bool expectedMode, ResidualItem item);
 
 } // namespace univariate::contingency

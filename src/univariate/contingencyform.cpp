@@ -158,7 +158,7 @@ void TcontingencyForm::fillTable()
     if (!m_data || !m_arr)
         return;
     const int item = std::max(0, residCombo->currentIndex());
-    const ct::ResidualTable t = ct::residualtable(*m_data, m_expectedShown, static_cast<ct::ResidualItem>(item));
+    const ct::ResidualTable t = ct::residualTable(*m_data, m_expectedShown, static_cast<ct::ResidualItem>(item));
     const int rows = m_data->rows;
     const int cols = m_data->cols;
     const auto name = [](const StringList& names, int k) {

@@ -966,7 +966,7 @@ numlib::TextGrid table(const Result& m, const StringList& names, TableFormat for
 
 // ---------------------------------------------------------------- plot
 
-void buildplot(graph::grcontext& g, const Result& m, const StringList& names, const PlotOptions& o)
+void buildPlot(graph::grcontext& g, const Result& m, const StringList& names, const PlotOptions& o)
 {
     using graph::kBlack;
     const int N = m.N;

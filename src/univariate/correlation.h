@@ -105,7 +105,7 @@ struct PlotOptions {
 // Builds the correlation plot into `g` (new or cleared by the caller): the
 // column names above and left, the colour scale -1..1, one cell per pair and
 // the ranges 0..N. The caller then runs setscale and drawgraph.
-void buildplot(graph::grcontext& g, const Result& m, const StringList& names, const PlotOptions& options);
+void buildPlot(graph::grcontext& g, const Result& m, const StringList& names, const PlotOptions& options);
 
 // --- The statistics of one pair (1-based vectors x[1..n], y[1..n]) ---
 

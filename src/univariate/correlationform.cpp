@@ -271,7 +271,7 @@ void TcorrelationForm::columnsPlot()
         grc->colorscheme = 4;
         m_fontsize = grc->fontsize;
     }
-    corr::buildplot(*grc, m_result, arr->colnames, plotOptions());
+    corr::buildPlot(*grc, m_result, arr->colnames, plotOptions());
     fitFont();
     graph::setscale(*grc);
     graph::drawgraph(*grc);

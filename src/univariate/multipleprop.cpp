@@ -84,7 +84,7 @@ Result compute(const Input& input, const Options& /*options*/)
     return r;
 }
 
-void buildplot(graph::grcontext& g, const Result& result, const Options& options)
+void buildPlot(graph::grcontext& g, const Result& result, const Options& options)
 {
     const bool flip = options.flip;
     g.flipaxes = flip;

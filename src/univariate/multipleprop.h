@@ -53,6 +53,6 @@ double successes(double percent, std::int64_t n);
 
 // Fills the emptied graph and sets its category labels, axis title and
 // ranges (the category axis 0 .. M + 1); the caller draws.
-void buildplot(graph::grcontext& g, const Result& result, const Options& options);
+void buildPlot(graph::grcontext& g, const Result& result, const Options& options);
 
 } // namespace univariate::multipleprop

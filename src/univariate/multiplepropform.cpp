@@ -67,7 +67,7 @@ void TmultiplepropForm::columnsPlot()
     if (grc.beginDrawing()) {
         grc->axes = true;
     }
-    multipleprop::buildplot(*grc, m_result, readOptions());
+    multipleprop::buildPlot(*grc, m_result, readOptions());
     graph::setscale(*grc);
     graph::drawgraph(*grc);
 }

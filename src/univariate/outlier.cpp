@@ -208,7 +208,7 @@ std::string report(const Result& r)
     return std::move(w).str();
 }
 
-numlib::TextGrid esdgrid(const Result& r)
+numlib::TextGrid esdGrid(const Result& r)
 {
     numlib::TextGrid cells{{"Row", "Value", "R", "Rcrit", "Outlier"}};
     for (const EsdRow& row : r.esd)

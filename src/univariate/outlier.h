@@ -104,6 +104,6 @@ Result compute(const Sample& input);
 std::string report(const Result& result);
 
 // The grid of the second tab: the header row, then esdcells of each step.
-numlib::TextGrid esdgrid(const Result& result);
+numlib::TextGrid esdGrid(const Result& result);
 
 } // namespace univariate::outlier

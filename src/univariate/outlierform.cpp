@@ -55,7 +55,7 @@ void ToutlierForm::execute()
 
 void ToutlierForm::fillMultiple(const univariate::outlier::Result& result)
 {
-    const numlib::TextGrid cells = univariate::outlier::esdgrid(result);
+    const numlib::TextGrid cells = univariate::outlier::esdGrid(result);
     Grid1->beginUpdate();
     Grid1->setCells(cells);
     for (std::size_t r = 1; r < cells.size(); ++r) {

@@ -274,7 +274,7 @@ std::string report(const Result& result)
     return std::move(w).str();
 }
 
-void buildplot(graph::grcontext& g, const Result& result, const Options& options)
+void buildPlot(graph::grcontext& g, const Result& result, const Options& options)
 {
     const std::vector<Group>& groups = result.groups;
     const int count = static_cast<int>(groups.size());

@@ -93,6 +93,6 @@ Tests comparegroups(const Group& g1, const Group& g2);
 // colours of the graph's discrete scheme, one step curve per group and, with
 // censormarks, a vertical mark of +-0.02 on the curve at each censored time.
 // The caller scales and draws.
-void buildplot(graph::grcontext& g, const Result& result, const Options& options);
+void buildPlot(graph::grcontext& g, const Result& result, const Options& options);
 
 } // namespace univariate::survival

@@ -82,7 +82,7 @@ void TsurvivalForm::columnsPlot()
         grc->discretecolorscheme = 1;
         grc->plotcallback = [this] { columnsPlot(); };
     }
-    survival::buildplot(*grc, m_result, readOptions());
+    survival::buildPlot(*grc, m_result, readOptions());
     graph::setscale(*grc);
     graph::autoscale(*grc, true, false);
     graph::drawgraph(*grc);

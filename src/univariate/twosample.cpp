@@ -111,7 +111,7 @@ double binomial(std::int32_t n, std::int32_t k)
 
 // --- Samples --------------------------------------------------------------------------------
 
-Selection twosamplesamples(numlib::TcolumnsP fetched)
+Selection twosampleSamples(numlib::TcolumnsP fetched)
 {
     Selection out;
     if (!fetched || fetched->numcolumns < 1 || fetched->columnlist.empty()) {

@@ -61,7 +61,7 @@ struct Selection {
 // One data column is split by its first group column (one column per label);
 // two or more data columns give themselves. Exactly two columns of at least
 // three valid values each must result.
-Selection twosamplesamples(numlib::TcolumnsP fetched);
+Selection twosampleSamples(numlib::TcolumnsP fetched);
 
 // What heads every report: the names and valid counts of the two samples.
 struct Sides {

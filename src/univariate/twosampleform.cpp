@@ -197,7 +197,7 @@ void TtwosampleForm::execute()
     // The selection's refusal comes before the count boxes'. The samples
     // become the window's, kept for Recompute, with the reports of their run.
     runTabs(std::nullopt, ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<Input> {
-                ts::Selection selection = ts::twosamplesamples(std::move(fetched));
+                ts::Selection selection = ts::twosampleSamples(std::move(fetched));
                 if (ui::refused(selection.error))
                     return std::nullopt;
                 auto options = readOptions();

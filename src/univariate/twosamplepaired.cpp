@@ -34,7 +34,7 @@ const char* const kBrownStart = "<b><font color=\"claBrown\">";
 
 } // namespace
 
-Selection pairedsamples(const numlib::Tcolumns* fetched)
+Selection pairedSamples(const numlib::Tcolumns* fetched)
 {
     if (!fetched || fetched->numcolumns != 2 || fetched->columnlist.size() != 2)
         return {.pairs = {}, .error = base::kTwoColumns};

@@ -38,7 +38,7 @@ struct Selection {
 // The pairs of a selection of exactly two columns of equal cell counts
 // (pairs formed by position, a pair with a missing value left out), at least
 // two of them, with at least one non-zero difference.
-Selection pairedsamples(const numlib::Tcolumns* fetched);
+Selection pairedSamples(const numlib::Tcolumns* fetched);
 
 struct TtestResult {
     double mean1 = 0.0, mean2 = 0.0, median1 = 0.0, median2 = 0.0;

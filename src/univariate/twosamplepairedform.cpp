@@ -18,7 +18,7 @@ void TtwosamplepairedForm::execute()
     run(
         ui::selection(ui::fetch::columns,
                       [](numlib::TcolumnsP& fetched) {
-                          tp::Selection selection = tp::pairedsamples(fetched.get());
+                          tp::Selection selection = tp::pairedSamples(fetched.get());
                           return Checked{std::shared_ptr<const numlib::Tcolumns>(std::move(fetched)),
                                          std::move(selection.pairs), std::move(selection.error)};
                       }),

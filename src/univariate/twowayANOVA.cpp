@@ -14,7 +14,7 @@ namespace univariate::twowayanova {
 
 namespace pw = numlib::pairwise;
 
-Selection twowaysamples(const numlib::Tmyarray& arr)
+Selection twowaySamples(const numlib::Tmyarray& arr)
 {
     Selection s;
     if (arr.numrows < 4 || arr.numcolumns != 1 || arr.numgroups != 2) {
@@ -325,7 +325,7 @@ Result compute(const Input& in, const Options& options)
     res.aN = aN;
     res.bN = bN;
     if (!isNested)
-        res.posthoc = posthocgrid(res, options.posthoc);
+        res.posthoc = postHocGrid(res, options.posthoc);
     return res;
 }
 
@@ -386,7 +386,7 @@ std::string report(const Result& r, const Input& in)
     return std::move(w).str();
 }
 
-PostHocGrid posthocgrid(const Result& r, PostHoc mode)
+PostHocGrid postHocGrid(const Result& r, PostHoc mode)
 {
     PostHocGrid g;
     g.shown = true;

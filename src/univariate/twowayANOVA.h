@@ -39,7 +39,7 @@ struct Selection {
     Input input;
     std::string error;
 };
-Selection twowaysamples(const numlib::Tmyarray& arr);
+Selection twowaySamples(const numlib::Tmyarray& arr);
 
 struct Options {
     Model model = Model::Fixed;          // the model of the ANOVA table
@@ -95,7 +95,7 @@ void tableline(numlib::ReportWriter& w, double ss, int df, double ms, const FTes
 std::string report(const Result& r, const Input& input);
 
 // The post hoc grid from the cell statistics of a crossed-model result.
-PostHocGrid posthocgrid(const Result& r, PostHoc mode);
+PostHocGrid postHocGrid(const Result& r, PostHoc mode);
 // The number of means of the interactions test for an r x c design.
 int kprime(int r, int c);
 

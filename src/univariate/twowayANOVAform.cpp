@@ -63,7 +63,7 @@ void TtwowayANOVAForm::execute()
         ui::selection(
             ui::fetch::array,
             [](const numlib::Tmyarray& arr) {
-                tw::Selection selection = tw::twowaysamples(arr);
+                tw::Selection selection = tw::twowaySamples(arr);
                 return Data{std::make_shared<const tw::Input>(std::move(selection.input)), std::move(selection.error)};
             }),
         ui::fresh([this] {

@@ -6,7 +6,7 @@
 
 namespace univariate::twowayrepmeas {
 
-Selection repmeassamples(const numlib::Tmyarray& arr)
+Selection repmeasSamples(const numlib::Tmyarray& arr)
 {
     Selection sel;
     if (arr.numrows < 4 || arr.numcolumns != 1 || arr.numgroups != 3) {

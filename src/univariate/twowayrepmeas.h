@@ -33,7 +33,7 @@ struct Selection {
     std::string error; // the first failed check's message
 };
 // The layout, unknown-label and missing-value checks.
-Selection repmeassamples(const numlib::Tmyarray& arr);
+Selection repmeasSamples(const numlib::Tmyarray& arr);
 
 using FTest = twowayanova::FTest;
 

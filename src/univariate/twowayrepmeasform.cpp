@@ -19,7 +19,7 @@ TtwowayrepmeasForm::TtwowayrepmeasForm(QWidget* owner) : univariate::TwoWayMeans
 void TtwowayrepmeasForm::execute()
 {
     run(
-        ui::selection(ui::fetch::array, rm::repmeassamples),
+        ui::selection(ui::fetch::array, rm::repmeasSamples),
         [](const rm::Selection& s) { return rm::compute(s.input); },
         [this](rm::Result result, rm::Selection&& s) {
             m_input = std::move(s.input);

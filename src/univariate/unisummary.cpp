@@ -363,7 +363,7 @@ void bootstrapreplicates(const TarrayE& x, std::int32_t B, FamilyArrays& reps, B
     }
 }
 
-void jackknifevalues(const TarrayE& x, FamilyArrays& jack, BootProgress* progress)
+void jackknifeValues(const TarrayE& x, FamilyArrays& jack, BootProgress* progress)
 {
     const std::int32_t n = countOf(x);
     for (auto& r : jack)
@@ -554,7 +554,7 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
             if (options.bootstrap) {
                 const bool bca = options.type == BootType::BCa && col.n >= 2;
                 if (bca)
-                    jackknifevalues(values, jack, &ticker);
+                    jackknifeValues(values, jack, &ticker);
                 bootstrapreplicates(values, B, reps, &ticker);
                 bootbounds(col, options.type, B, reps, bca ? &jack : nullptr);
             }

@@ -145,7 +145,7 @@ void bootstrapreplicates(const TarrayE& x, std::int32_t B, FamilyArrays& reps, B
 
 // The ten statistics of the n leave-one-out samples of the ascending x[1..n]
 // (n >= 2), at jack[f][j]. Throws base::Cancelled when asked to stop.
-void jackknifevalues(const TarrayE& x, FamilyArrays& jack, BootProgress* progress = nullptr);
+void jackknifeValues(const TarrayE& x, FamilyArrays& jack, BootProgress* progress = nullptr);
 
 // Sorts the replicate arrays and sets the bounds of `col` (whose values and
 // n are already set) by `type`; `jack` is used by BCa with n >= 2.

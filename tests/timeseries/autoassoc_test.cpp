@@ -61,8 +61,8 @@ TEST(Autoassociation, ChiSquareAgainstR)
     }
     // 1 1 2 2 1 1 2 2: "0.4286" and the associations 1, 4/7, 0, 2/5.
     const aa::Result r = aa::compute(sequence(seqs.at(1)), false);
-    EXPECT_EQ(aa::expectedtext(r.d), "0.4286");
-    const std::vector<StringList> table = aa::filltable(r);
+    EXPECT_EQ(aa::expectedText(r.d), "0.4286");
+    const std::vector<StringList> table = aa::fillTable(r);
     ASSERT_EQ(table.size(), 5u);
     EXPECT_EQ(table[0], (StringList{"Lag", "Association", "p(no assoc.)"}));
     EXPECT_EQ(table[2][1], "0.57143");
@@ -100,7 +100,7 @@ TEST(Autoassociation, ExactEnumerationAgainstPython)
     // No rearrangement without repetitions: "NA".
     const aa::Result none = aa::compute(sequence({0, 1, 1, 1, 1, 2}), true);
     EXPECT_EQ(none.totperm, 0);
-    EXPECT_EQ(aa::filltable(none)[1][2], "NA");
+    EXPECT_EQ(aa::fillTable(none)[1][2], "NA");
 }
 
 TEST(Autoassociation, RefusalsAndUndefinedValues)
@@ -120,11 +120,11 @@ TEST(Autoassociation, RefusalsAndUndefinedValues)
     // All states different: d = 0 and every p "NA".
     const aa::Result distinct = aa::compute(sequence({0, 4, 1, 3, 2, 5, 6}), false);
     EXPECT_EQ(distinct.d, 0);
-    EXPECT_EQ(aa::filltable(distinct)[2][2], "NA");
+    EXPECT_EQ(aa::fillTable(distinct)[2][2], "NA");
     // A lag without valid pairs: "NA" for both, by the chi-square test and by the enumeration.
     for (const bool norep : {false, true}) {
         const aa::Result gaps = aa::compute(sequence({0, 1, MISSING, 2, MISSING, 1, MISSING, 2, MISSING}), norep);
-        EXPECT_EQ(aa::filltable(gaps)[2], (StringList{"1", "NA", "NA"})) << norep;
+        EXPECT_EQ(aa::fillTable(gaps)[2], (StringList{"1", "NA", "NA"})) << norep;
     }
     // Values standing alone between such lags are drawn as dots by the line style.
     const aa::Result gaps = aa::compute(sequence({0, 1, MISSING, 2, MISSING, 1, MISSING, 2, MISSING}), false);

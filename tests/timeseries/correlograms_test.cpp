@@ -71,7 +71,7 @@ TEST(Autocorrelation, AgainstRWithAndWithoutGaps)
         }
     }
     const Reference lh = readReference("correlograms_lh.csv");
-    EXPECT_EQ(ac::filltable(ac::compute(selection({{"lh", lh.series.at(0)}})))[2][1], "0.58073");
+    EXPECT_EQ(ac::fillTable(ac::compute(selection({{"lh", lh.series.at(0)}})))[2][1], "0.58073");
 }
 
 TEST(Autocorrelation, LagsBandsTableAndRefusal)
@@ -90,7 +90,7 @@ TEST(Autocorrelation, LagsBandsTableAndRefusal)
         twenty[i] = std::cos(i * 0.3) + 0.01 * i;
     }
     r = ac::compute(selection({{"ten", ten}, {"twenty", twenty}}));
-    const std::vector<StringList> table = ac::filltable(r);
+    const std::vector<StringList> table = ac::fillTable(r);
     ASSERT_EQ(table.size(), 11u);
     ASSERT_EQ(table[0], (StringList{"Lag", "Correlation", "Confidence", "Correlation", "Confidence"}));
     EXPECT_EQ(table[10][0], "9");
@@ -114,7 +114,7 @@ TEST(Autocorrelation, LagsBandsTableAndRefusal)
     r = ac::compute(selection({{"gappy", gappy}}));
     ASSERT_TRUE(r.error.empty());
     EXPECT_EQ(r.cvec2[4][1], MISSING); // lag 3: the leading part holds the 1 alone
-    EXPECT_EQ(ac::filltable(r)[4][1], "NA");
+    EXPECT_EQ(ac::fillTable(r)[4][1], "NA");
 
     for (const TarrayE& bad : {TarrayE{0, 2, 2, 2, 2}, TarrayE{0, 4, MISSING, MISSING}}) {
         r = ac::compute(selection({{"ten", ten}, {"bad", bad}}));
@@ -136,9 +136,9 @@ TEST(CrossCorrelation, MdeathsAndFdeathsAgainstCorTest)
         EXPECT_TRUE(testutil::nearRel(r.cvec[at], row[2], 1e-10));
         EXPECT_TRUE(testutil::nearRel(r.p[at], row[3], 1e-10)) << r.p[at] << " " << row[3];
     }
-    const std::vector<StringList> table = xc::filltable(r);
+    const std::vector<StringList> table = xc::fillTable(r);
     ASSERT_EQ(table.size(), 74u);
-    EXPECT_EQ(table[37], (StringList{"0", "0.97624", xc::filltable(r)[37][2]}));
+    EXPECT_EQ(table[37], (StringList{"0", "0.97624", xc::fillTable(r)[37][2]}));
     EXPECT_EQ(table[38][1], "0.74735");
     EXPECT_EQ(table[36][1], "0.76497");
 }
@@ -202,7 +202,7 @@ TEST(CrossCorrelation, EdgeCases)
     TarrayE other = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     xc::Result r = xc::compute(selection({{"flat", flat}, {"other", other}}));
     EXPECT_EQ(r.cvec[static_cast<std::size_t>(-3 + r.cn + 1)], MISSING); // pairs t = 1..5 of flat
-    EXPECT_EQ(xc::filltable(r)[static_cast<std::size_t>(-3 + r.cn + 1)][1], "NA");
+    EXPECT_EQ(xc::fillTable(r)[static_cast<std::size_t>(-3 + r.cn + 1)][1], "NA");
 
     // A gap inside a column keeps the values after it.
     TarrayE gap = {0, 1, 4, MISSING, 2, 8, 5, 7, 3};

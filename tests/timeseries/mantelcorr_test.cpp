@@ -86,7 +86,7 @@ TEST(MantelCorrelogram, MatrixCorrelogramSpectrumAndScalogram)
         }
     EXPECT_EQ(filled, 45);
 
-    const std::vector<StringList> table = mc::filltable(r), spec = mc::specfilltable(r);
+    const std::vector<StringList> table = mc::fillTable(r), spec = mc::specFillTable(r);
     EXPECT_EQ(table.size(), 7u);
     EXPECT_EQ(table[0], (StringList{"Lag", "Similarity"}));
     EXPECT_EQ(table[1][1], "0");
@@ -99,7 +99,7 @@ TEST(MantelCorrelogram, MatrixCorrelogramSpectrumAndScalogram)
     two[1][1] = 1, two[1][2] = 2, two[2][1] = 4, two[2][2] = 0;
     const mc::Result r2 = mc::compute(two, 2, 2, 0);
     EXPECT_EQ(r2.K, 2);
-    EXPECT_EQ(mc::specfilltable(r2).size(), 2u);
+    EXPECT_EQ(mc::specFillTable(r2).size(), 2u);
     EXPECT_NEAR(r2.specy[1], 0, 1e-15);
 }
 

@@ -118,11 +118,11 @@ TEST(CombineErrors, OwnBinCountMatchesTheHistogram)
             graph::grcontext g;
             double start = c.start, end = c.end;
             graph::addhistogram(g, values, 0, 1, 0, c.bins, start, end, false, false, horizontal, false, false);
-            EXPECT_EQ(countedvalues(values, static_cast<int>(values.size()) - 1, c.bins, c.start, c.end),
+            EXPECT_EQ(countedValues(values, static_cast<int>(values.size()) - 1, c.bins, c.start, c.end),
                       barcounts(g, horizontal));
         }
     }
-    EXPECT_EQ(countedvalues(values, 11, 10, 10, 20), 5);
+    EXPECT_EQ(countedValues(values, 11, 10, 10, 20), 5);
 }
 
 TEST(CombineErrors, CurveAreaAndScale)
@@ -130,7 +130,7 @@ TEST(CombineErrors, CurveAreaAndScale)
     const std::vector<double> x{10, 11, 11.5, 12, 14, 15}, s{0.3, 0.2, 0.4, 0.3, 0.5, 0.2};
     const Result d = computed(x, s, {.bins = 5});
     graph::grcontext g;
-    buildplot(g, d, {}, true);
+    buildPlot(g, d, {}, true);
     EXPECT_EQ(d.start, 10);
     EXPECT_EQ(d.end, 15);
     const double area = d.area;
@@ -155,13 +155,13 @@ TEST(CombineErrors, CurveAreaAndScale)
     // A start above some values: they leave the area but still shape the curve.
     graph::cleargraph(g);
     const Result d2 = computed(x, s, {.bins = 3, .start = 12, .end = 15});
-    buildplot(g, d2, {}, true);
+    buildPlot(g, d2, {}, true);
     EXPECT_DOUBLE_EQ(d2.area, 3 * 1.0); // 10, 11 and 11.5 are out
     EXPECT_GT(curve(g)->pointlisty.front(), 0.0);
 
     // Flipped: the bars lie along y, the frequencies on x from 0.
     graph::cleargraph(g);
-    buildplot(g, d, {.flip = true}, true);
+    buildPlot(g, d, {.flip = true}, true);
     EXPECT_EQ(g.xscalestart, 0);
     // A flipped graph: "Frequency" and the density scale go with the count
     // axis, now horizontal (the titles are kept as for the upright plot).
@@ -178,14 +178,14 @@ TEST(CombineErrors, NoSpread)
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
     graph::grcontext g;
-    buildplot(g, d, {}, true);
+    buildPlot(g, d, {}, true);
     EXPECT_EQ(d.area, 0.0);
     EXPECT_TRUE(d.curvex.empty());
     EXPECT_TRUE(g.grobjects.empty());
     EXPECT_EQ(g.doublescalefact, 0.0);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"No spread in data"});
     // Redrawn (flip, bins): no second message.
-    buildplot(g, computed({3, 3, 3}, {1, 2, 1}, {.flip = true, .bins = 3}), {.flip = true}, false);
+    buildPlot(g, computed({3, 3, 3}, {1, 2, 1}, {.flip = true, .bins = 3}), {.flip = true}, false);
     EXPECT_EQ(sink.texts().size(), 1u);
     EXPECT_TRUE(std::isfinite(d.mean));
 }

@@ -161,7 +161,7 @@ TEST(Residuals, MtcarsItemsEqualChisqTest)
                                                                      {ResidualItem::Bonferroni, "bonferroni"},
                                                                      {ResidualItem::Expected, "expected"}};
     for (const auto& [item, column] : items) {
-        const auto residuals = ct::residualtable({v, t, 3, 3}, false, item);
+        const auto residuals = ct::residualTable({v, t, 3, 3}, false, item);
         for (const auto& row : ref.rows) {
             const int i = static_cast<int>(row[0]), j = static_cast<int>(row[1]);
             const double expected = row[static_cast<std::size_t>(ref.col(column))];
@@ -180,11 +180,11 @@ TEST(Residuals, UndefinedCellsAreNAAndSampleModeHasTwoColumns)
 {
     // An empty row: E = 0 there, so its standardized and adjusted residuals and p are NA.
     const TarrayII t = counts(3, 2, {3, 1, 0, 0, 1, 3});
-    const auto std = ct::residualtable(table(t, 3, 2), false, ResidualItem::Standardized);
+    const auto std = ct::residualTable(table(t, 3, 2), false, ResidualItem::Standardized);
     EXPECT_EQ(std.cells[2], "NA");
     EXPECT_EQ(std.cells[3], "NA");
     EXPECT_NE(std.cells[0], "NA");
-    const auto p = ct::residualtable(table(t, 3, 2), false, ResidualItem::PValues);
+    const auto p = ct::residualTable(table(t, 3, 2), false, ResidualItem::PValues);
     EXPECT_EQ(p.cells[2], "NA");
     EXPECT_FALSE(p.marked[2]);
 
@@ -195,15 +195,15 @@ TEST(Residuals, UndefinedCellsAreNAAndSampleModeHasTwoColumns)
     se[2][2] = 0;
     se[3][1] = 9.5;
     se[3][2] = 4;
-    const auto raw = ct::residualtable(sample(se, 3), true, ResidualItem::Raw);
+    const auto raw = ct::residualTable(sample(se, 3), true, ResidualItem::Raw);
     EXPECT_EQ(raw.cells, (std::vector<std::string>{"2", "0", "0", "0", "5.5", "0"}));
-    const auto st = ct::residualtable(sample(se, 3), true, ResidualItem::Standardized);
+    const auto st = ct::residualTable(sample(se, 3), true, ResidualItem::Standardized);
     EXPECT_EQ(st.cells, (std::vector<std::string>{"0.63246", "0", "NA", "0", "2.75", "0"}));
-    const auto other = ct::residualtable(sample(se, 3), true, ResidualItem::Expected);
+    const auto other = ct::residualTable(sample(se, 3), true, ResidualItem::Expected);
     EXPECT_EQ(other.cells[0], "N/A");
     EXPECT_EQ(other.cells[1], "N/A");
     // Another shape in sample mode: no values at all.
-    const auto three = ct::residualtable(sample(se, 1, 3), true, ResidualItem::Raw);
+    const auto three = ct::residualTable(sample(se, 1, 3), true, ResidualItem::Raw);
     EXPECT_EQ(three.cells, (std::vector<std::string>{"", "", ""}));
 }
 

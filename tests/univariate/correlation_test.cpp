@@ -680,7 +680,7 @@ TEST(Correlation, PlotCells)
     PlotOptions o;
     o.ellipses = true;
     o.numbers = true;
-    buildplot(g, m, names, o);
+    buildPlot(g, m, names, o);
     EXPECT_EQ(count(g, graph::otype::Toplabel), 3);
     EXPECT_EQ(g.ylabelstringlist, names);
     EXPECT_EQ(g.xscaleend, 3.0);
@@ -718,7 +718,7 @@ TEST(Correlation, PlotCells)
         }
     graph::grcontext grey;
     grey.colorscheme = 1;
-    buildplot(grey, m, names, o);
+    buildPlot(grey, m, names, o);
     for (const auto& ob : grey.grobjects) {
         if (ob.otyp == graph::otype::TxtCenter && ob.text != "1.00") {
             const double v = std::stod(ob.text);
@@ -732,7 +732,7 @@ TEST(Correlation, PlotCells)
     o = {};
     o.significance = Significance::Boxed;
     o.lower = false;
-    buildplot(g, m, names, o);
+    buildPlot(g, m, names, o);
     EXPECT_EQ(count(g, graph::otype::Colcircle), 6);
     // Diagonal (3) and (1, 2); Sepal.Width with Sepal.Length has p = 0.15.
     EXPECT_EQ(count(g, graph::otype::Rec), 4);
@@ -741,13 +741,13 @@ TEST(Correlation, PlotCells)
     o.significance = Significance::Blank;
     o.diagonal = false;
     o.lower = true;
-    buildplot(g, m, names, o);
+    buildPlot(g, m, names, o);
     // Off the diagonal only the pair (1, 2) in both triangles is significant.
     EXPECT_EQ(count(g, graph::otype::Colcircle), 2);
 
     graph::cleargraph(g);
     o.significance = Significance::Crossed;
-    buildplot(g, m, names, o);
+    buildPlot(g, m, names, o);
     EXPECT_EQ(count(g, graph::otype::Line), 8); // four crosses
 }
 

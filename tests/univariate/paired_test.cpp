@@ -50,7 +50,7 @@ numlib::TcolumnsP columns(const std::vector<double>& a, const std::vector<double
 Paired pairs(const std::vector<double>& a, const std::vector<double>& b)
 {
     const auto rec = columns(a, b);
-    tp::Selection selection = tp::pairedsamples(rec.get());
+    tp::Selection selection = tp::pairedSamples(rec.get());
     EXPECT_EQ(selection.error, "");
     return std::move(selection.pairs);
 }
@@ -211,7 +211,7 @@ TEST(PairedTests, SelectionChecks)
     };
     for (const auto& c : cases) {
         const auto rec = columns(c.a, c.b);
-        const tp::Selection selection = tp::pairedsamples(rec.get());
+        const tp::Selection selection = tp::pairedSamples(rec.get());
         const Paired& s = selection.pairs;
         if (c.message) {
             EXPECT_EQ(selection.error, c.message);
@@ -227,7 +227,7 @@ TEST(PairedTests, SelectionChecks)
     auto three = columns({1, 2}, {3, 4});
     three->columnlist.push_back(std::make_unique<numlib::Tcolumn>());
     three->numcolumns = 3;
-    EXPECT_EQ(tp::pairedsamples(three.get()).error, base::kTwoColumns);
+    EXPECT_EQ(tp::pairedSamples(three.get()).error, base::kTwoColumns);
 }
 
 TEST(PairedTests, FastLoopsEqualThePlainLoops)

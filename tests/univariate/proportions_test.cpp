@@ -107,7 +107,7 @@ TEST(MultipleProp, MissingCellsGiveQuestionMarksAndNoBar)
     EXPECT_EQ(cells[4][3], "1");
 
     graph::grcontext g;
-    multipleprop::buildplot(g, d, {});
+    multipleprop::buildPlot(g, d, {});
     int dots = 0, bars = 0;
     for (const auto& o : g.grobjects) {
         dots += o.otyp == graph::otype::Dot;
@@ -130,7 +130,7 @@ TEST(MultipleProp, FlipAndConnectingLine)
     const multipleprop::Result d = intervals({{50, 10}, {20, 10}, {0, 20}});
     ASSERT_EQ(d.error, "");
     graph::grcontext g;
-    multipleprop::buildplot(g, d, {.confidence = true, .line = true, .flip = true});
+    multipleprop::buildPlot(g, d, {.confidence = true, .line = true, .flip = true});
     EXPECT_TRUE(g.flipaxes);
     EXPECT_EQ(g.yscalestart, 0);
     EXPECT_EQ(g.yscaleend, 4);

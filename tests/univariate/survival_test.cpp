@@ -253,7 +253,7 @@ TEST(Survival, StepCurvesAndCensorMarks)
 
     graph::grcontext grc;
     grc.discretecolorscheme = 1;
-    buildplot(grc, result, {.censormarks = true});
+    buildPlot(grc, result, {.censormarks = true});
     std::vector<std::uint32_t> colours;
     graph::makecolors(colours, 2, 1);
     EXPECT_EQ(grc.legendstringlist, (StringList{"Drug", "Placebo"}));
@@ -283,7 +283,7 @@ TEST(Survival, StepCurvesAndCensorMarks)
     EXPECT_EQ(grc.grobjects[3].Color, colours[1]);
 
     graph::cleargraph(grc);
-    buildplot(grc, result, {.censormarks = false});
+    buildPlot(grc, result, {.censormarks = false});
     EXPECT_EQ(grc.grobjects.size(), 2u);
 }
 

@@ -242,7 +242,7 @@ TEST(TwowayAnova, PostHocGrids)
     EXPECT_EQ(cells[1][1].text, "");
     const std::pair<int, int> pairs[] = {{1, 2}, {1, 3}, {2, 3}};
     const char* names[] = {"M-L", "H-L", "H-M"};
-    const tw::PostHocGrid q = tw::posthocgrid(r, tw::PostHoc::FactorBQ);
+    const tw::PostHocGrid q = tw::postHocGrid(r, tw::PostHoc::FactorBQ);
     for (int k = 0; k < 3; ++k) {
         const auto [i, j] = pairs[k];
         const double expected = ref("warpbreaks", std::string("tukeyB_") + names[k]);
@@ -256,7 +256,7 @@ TEST(TwowayAnova, PostHocGrids)
         EXPECT_EQ(cells[i][j].color, expected < 0.05 ? numlib::pairwise::kSignificant : numlib::pairwise::kPlain);
     }
 
-    const tw::PostHocGrid inter = tw::posthocgrid(r, tw::PostHoc::Interactions);
+    const tw::PostHocGrid inter = tw::postHocGrid(r, tw::PostHoc::Interactions);
     EXPECT_FALSE(inter.fixedColumn);
     EXPECT_EQ(inter.kprime, 5);
     const std::vector<std::pair<std::string, std::string>> order = {{"A-L", "A-M"}, {"A-L", "A-H"}, {"A-L", "B-L"},
@@ -492,7 +492,7 @@ TEST(Ancova, PairsAreTakenByRow)
     columns.columnlist.push_back(column(2, {5, 1, 7, 2}));
     columns.columnlist.push_back(column(1, {1, 2, 3, 4, 5}));
     columns.columnlist.push_back(column(1, {2, 4, 5, 9, 9}));
-    const ac::Selection sel = ac::ancovasamples(columns);
+    const ac::Selection sel = ac::ancovaSamples(columns);
     ASSERT_TRUE(sel.error.empty()) << sel.error;
     const ac::Group& g = sel.input.groups[0];
     ASSERT_EQ(g.x.size(), 6u);

@@ -439,7 +439,7 @@ TEST(Unisummary, FastBootstrapEqualsTheDocumentedLoopBitForBit)
         const FamilyArrays jackPlain = x.size() > 2 ? plainJackknife(x) : FamilyArrays{};
         if (x.size() > 2) {
             FamilyArrays jack;
-            jackknifevalues(x, jack);
+            jackknifeValues(x, jack);
             for (int f = 0; f < kFamilies; ++f)
                 for (std::size_t j = 1; j < x.size(); ++j)
                     ASSERT_TRUE(sameBits(jack[f][j], jackPlain[f][j])) << "family " << f << " left out " << j;
@@ -473,7 +473,7 @@ TEST(Unisummary, AccelerationEqualsRJackknife)
     for (const auto& row : ref.rows) {
         const TarrayE x = sorted(dataset(static_cast<int>(row[0])));
         FamilyArrays jack;
-        jackknifevalues(x, jack);
+        jackknifeValues(x, jack);
         const int f = static_cast<int>(row[1]);
         // R's 0 / 0 where every jackknife value is the same: the acceleration is 0.
         const double expected = std::isnan(row[2]) ? 0.0 : row[2];
