@@ -26,8 +26,15 @@ TautocorrForm::TautocorrForm(QWidget* owner)
 
 void TautocorrForm::execute()
 {
-    if (computeShown(m_result, [](const numlib::Tcolumns& c) { return ac::compute(c); }))
-        show();
+    // On the GUI thread; the result's error is a refusal, and the window
+    // keeps what it shows.
+    run(
+        ui::selection(ui::fetch::columns, ui::noRefusal),
+        [](const numlib::Tcolumns& columns) { return ac::compute(columns); },
+        [this](ac::Result result) {
+            m_result = std::move(result);
+            drawResult();
+        });
 }
 
 void TautocorrForm::columnsPlot()

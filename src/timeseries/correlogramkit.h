@@ -62,29 +62,17 @@ protected:
     // The graph settings button, the grid with columns of `gridWidth` pixels
     // and the first page shown.
     void finishFrame(int gridWidth);
-    // Fetches the selection and computes `result` on the GUI thread (the
-    // result's error text is a refusal), counts it, then draws the plot,
-    // fills the table and shows the window; false when refused, and the
-    // window keeps what it shows.
-    template <typename Result, typename Compute>
-    bool computeShown(std::optional<Result>& result, Compute compute)
+    // A new result was adopted: counts it, draws the plot and fills the table.
+    void drawResult()
     {
-        return run(
-            ui::selection(ui::fetch::columns, [](numlib::TcolumnsP&& fetched) { return std::move(fetched); }),
-            [&compute](const numlib::TcolumnsP& columns) { return compute(*columns); },
-            [this, &result](Result r, numlib::TcolumnsP&& columns) {
-                result = std::move(r);
-                m_columns = std::move(columns);
-                ++m_computations;
-                columnsPlot();
-                fillTable();
-            });
+        ++m_computations;
+        columnsPlot();
+        fillTable();
     }
 
     LagPage page;
 
 private:
-    numlib::TcolumnsP m_columns;
     int m_computations = 0;
 };
 

@@ -31,10 +31,16 @@ TcrosscorrForm::TcrosscorrForm(QWidget* owner)
 
 void TcrosscorrForm::execute()
 {
-    if (!computeShown(m_result, [](const numlib::Tcolumns& c) { return xc::compute(c); }))
-        return;
-    lagLabel->setText(QString::fromStdString(m_result->lagLabel));
-    show();
+    // On the GUI thread; the result's error is a refusal, and the window
+    // keeps what it shows.
+    run(
+        ui::selection(ui::fetch::columns, ui::noRefusal),
+        [](const numlib::Tcolumns& columns) { return xc::compute(columns); },
+        [this](xc::Result result) {
+            m_result = std::move(result);
+            drawResult();
+            lagLabel->setText(QString::fromStdString(m_result->lagLabel));
+        });
 }
 
 void TcrosscorrForm::columnsPlot()

@@ -13,6 +13,10 @@ TmantelcochranForm::TmantelcochranForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TmantelcochranForm::execute()
 {
     namespace mc = univariate::mantelcochran;
-    univariate::reportkit::runMatrixReport<mc::Input>(
-        *this, *HTMLText1, [](const mc::Input& input) { return mc::compute(input); }, mc::report);
+    // On the GUI thread; the result's error is a refusal, and the window
+    // keeps what it shows.
+    run(
+        ui::selection(ui::fetch::array, &univariate::reportkit::matrixInput<mc::Input>),
+        [](const mc::Input& input) { return mc::compute(input); },
+        [this](const mc::Result& result) { HTMLText1->setText(mc::report(result)); });
 }

@@ -13,6 +13,10 @@ TriskoddsForm::TriskoddsForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TriskoddsForm::execute()
 {
     namespace ro = univariate::riskodds;
-    univariate::reportkit::runMatrixReport<ro::Input>(
-        *this, *HTMLText1, [](const ro::Input& input) { return ro::compute(input); }, ro::report);
+    // On the GUI thread; the result's error is a refusal, and the window
+    // keeps what it shows.
+    run(
+        ui::selection(ui::fetch::array, &univariate::reportkit::matrixInput<ro::Input>),
+        [](const ro::Input& input) { return ro::compute(input); },
+        [this](const ro::Result& result) { HTMLText1->setText(ro::report(result)); });
 }
