@@ -94,14 +94,32 @@ TradiocarbonForm::~TradiocarbonForm() = default;
 void TradiocarbonForm::execute()
 {
     // The selection's refusal, then the delta R boxes'.
-    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Samples> {
-        if (ui::refused(rc::checkSelection(*fetched)))
-            return std::nullopt;
-        const auto options = readOptions();
-        if (!options)
-            return std::nullopt;
-        return Samples{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), *options};
-    }));
+    run(ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) {
+                          Samples s{nullptr, rc::checkSelection(*fetched)};
+                          if (s.error.empty())
+                              s.error = readOptions().error;
+                          s.arr = std::move(fetched);
+                          return s;
+                      }),
+        ui::fresh([this] {
+            return [read = readOptions()](const Samples& s) {
+                if (!read.error.empty())
+                    return Calibrated{{}, read.options, read.error};
+                return Calibrated{rc::compute(*s.arr, read.options), read.options, {}};
+            };
+        }),
+        [this](Calibrated c, const Samples& s) {
+            m_arr = s.arr;
+            m_options = c.options;
+            m_result = std::make_unique<rc::Result>(std::move(c.result));
+            refText->setText(rc::citation(m_options.curve));
+            Grid1->beginUpdate();
+            Grid1->setCells(m_result->grid);
+            Grid1->setDefaultColWidth(100);
+            Grid1->endUpdate();
+            replot();
+        });
 }
 
 void TradiocarbonForm::intcal20RadioChange()
@@ -111,69 +129,32 @@ void TradiocarbonForm::intcal20RadioChange()
     sigma_deltaREdit->setEnabled(marine);
 }
 
-std::optional<rc::Options> TradiocarbonForm::readOptions()
+TradiocarbonForm::ReadOptions TradiocarbonForm::readOptions() const
 {
-    rc::Options o;
+    ReadOptions read;
+    rc::Options& o = read.options;
     o.curve = intcal20Radio->isChecked() ? rc::Curve::IntCal20 : rc::Curve::Marine20;
     o.format = bp2kRadio->isChecked()  ? rc::Format::BP2000
                : bceRadio->isChecked() ? rc::Format::CE
                                        : rc::Format::BP1950;
     o.ci = levelsetRadio->isChecked() ? rc::Ci::LevelSet : rc::Ci::Percentile;
     if (o.curve == rc::Curve::Marine20) {
-        o.deltaR = get_deltaR();
-        if (o.deltaR == MISSING)
-            return std::nullopt;
-        o.sigmaDeltaR = get_sigma_deltaR();
-        if (o.sigmaDeltaR == MISSING)
-            return std::nullopt;
+        const char separator = base::decimalSeparator();
+        const auto deltaR = rc::readDeltaR(deltaREdit->text().toStdString(), separator);
+        const auto sigma = rc::readDeltaR(sigma_deltaREdit->text().toStdString(), separator);
+        if (!deltaR)
+            read.error = "Invalid numerical value for delta R";
+        else if (!sigma)
+            read.error = "Invalid numerical value for delta R sigma";
+        o.deltaR = deltaR.value_or(0);
+        o.sigmaDeltaR = sigma.value_or(0);
     }
-    return o;
-}
-
-double TradiocarbonForm::get_deltaR()
-{
-    const auto v = rc::readDeltaR(deltaREdit->text().toStdString(), base::decimalSeparator());
-    if (!v)
-        ui::Dialogs::error("Invalid numerical value for delta R");
-    return v.value_or(MISSING);
-}
-
-double TradiocarbonForm::get_sigma_deltaR()
-{
-    const auto v = rc::readDeltaR(sigma_deltaREdit->text().toStdString(), base::decimalSeparator());
-    if (!v)
-        ui::Dialogs::error("Invalid numerical value for delta R sigma");
-    return v.value_or(MISSING);
+    return read;
 }
 
 void TradiocarbonForm::recompute()
 {
-    if (!m_arr)
-        return;
-    computeFrom(ui::asked([this]() -> std::optional<Samples> {
-        const auto options = readOptions();
-        if (!options)
-            return std::nullopt;
-        return Samples{m_arr, *options};
-    }));
-}
-
-template <typename Source>
-void TradiocarbonForm::computeFrom(Source source)
-{
-    run(
-        std::move(source), [](const Samples& s) { return rc::compute(*s.arr, s.options); },
-        [this](rc::Result result, const Samples& s) {
-            m_arr = s.arr;
-            m_options = s.options;
-            m_result = std::make_unique<rc::Result>(std::move(result));
-            refText->setText(rc::citation(m_options.curve));
-            Grid1->beginUpdate();
-            Grid1->setCells(m_result->grid);
-            Grid1->setDefaultColWidth(100);
-            Grid1->endUpdate();
-            replot();
-        });
+    rerun();
 }
 
 void TradiocarbonForm::replot()

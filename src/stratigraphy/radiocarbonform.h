@@ -8,7 +8,7 @@
 #include "stratigraphy/radiocarbon.h"
 
 #include <memory>
-#include <optional>
+#include <string>
 
 class TradiocarbonForm : public graph::PlotWindow {
     Q_OBJECT
@@ -21,16 +21,17 @@ public:
     // refused selection leaves the window as it was.
     void execute();
     // Computes every sample of the selection held with the current settings;
-    // an invalid delta R stops it with the grid and picture as they were.
+    // an invalid delta R fails it with the grid and picture as they were.
     void recompute();
     void intcal20RadioChange();
 
-    // The delta R edits' values, or the missing value after an invalid entry
-    // (its message shown).
-    double get_deltaR();
-    double get_sigma_deltaR();
-    // The options the controls say, or nothing after an invalid delta R.
-    std::optional<stratigraphy::radiocarbon::Options> readOptions();
+    // The options the controls say, the delta R boxes read on Marine20;
+    // `error` the message of the first invalid box.
+    struct ReadOptions {
+        stratigraphy::radiocarbon::Options options;
+        std::string error;
+    };
+    ReadOptions readOptions() const;
     const stratigraphy::radiocarbon::Result* result() const { return m_result.get(); }
 
     QRadioButton* intcal20Radio = nullptr;
@@ -49,15 +50,17 @@ public:
     using graph::PlotWindow::grc;
 
 private:
-    // The samples a run calibrates and the options read for it.
+    // A selection of samples; `error` refuses it.
     struct Samples {
         std::shared_ptr<const numlib::Tmyarray> arr;
-        stratigraphy::radiocarbon::Options options;
+        std::string error;
     };
-    // Calibrates what `source` gives; the samples become the window's with
-    // their results.
-    template <typename Source>
-    void computeFrom(Source source);
+    // The result of a run with the options it calibrated with.
+    struct Calibrated {
+        stratigraphy::radiocarbon::Result result;
+        stratigraphy::radiocarbon::Options options;
+        std::string error;
+    };
     // Draws the last result (the graph's re-plot routine too).
     void replot();
 
