@@ -18,7 +18,7 @@
 
 namespace conop = stratigraphy::conop;
 
-TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
+TconopForm::TconopForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
@@ -37,7 +37,7 @@ TconopForm::TconopForm(QWidget* owner) : ui::AnalysisForm(owner)
     setStatusLabel(conop::kPenaltySlot, penaltyLabel);
 
     // No graph to configure until a plot is first drawn.
-    PaintBox1 = stratigraphy::addPlotPanel(*this, grc1, "Optimization history", stratigraphy::kSequencePlotBitmap,
+    PaintBox1 = stratigraphy::addPlotPanel(*this, grc, "Optimization history", stratigraphy::kSequencePlotBitmap,
                                            "PaintBox1", "graphsetButton1", graphsetButton1)
                     .box;
     rangeGrid = addGridPage("Composite ranges", "rangeGrid");
@@ -85,7 +85,7 @@ void TconopForm::clearOutputs()
     rangeGrid->clearCells();
     rangeGrid->setSize(3, 1);
     // The plots and the search's last figures belong to the selection before.
-    grc1.clear();
+    grc.clear();
     grc2.clear();
     tempLabel->setText("-");
     penaltyLabel->setText("-");
@@ -133,10 +133,10 @@ void TconopForm::optimPlot()
 {
     if (!m_result)
         return;
-    grc1.plot("Cooling step", "T and penalty", [this] { optimPlot(); });
-    graph::setscale(*grc1);
-    conop::optimplot(*grc1, *m_result);
-    grc1.draw();
+    grc.plot("Cooling step", "T and penalty", [this] { optimPlot(); });
+    graph::setscale(*grc);
+    conop::optimplot(*grc, *m_result);
+    grc.draw();
 }
 
 void TconopForm::fillRangeGrid()

@@ -5,14 +5,13 @@
 // taxon's FAD and LAD in the best sequence, and the ranges as placed in a
 // chosen section.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "stratigraphy/conop.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TconopForm : public ui::AnalysisForm {
+class TconopForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Constrained optimization", "conop.html", {584, 474}};
@@ -44,13 +43,14 @@ public:
     QPushButton* goButton = nullptr;
     QLabel* tempLabel = nullptr;
     QLabel* penaltyLabel = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
     QPushButton* graphsetButton1 = nullptr;
     QPushButton* graphsetButton2 = nullptr;
     ui::ResultGrid* rangeGrid = nullptr;
     QComboBox* sectionCombo = nullptr;
-    graph::PlotPage grc1, grc2;
+    // The first plot page is the window's own (grc); grc1 names it beside the others.
+    graph::PlotPage& grc1 = grc;
+    graph::PlotPage grc2;
 
 private:
     void showResult(stratigraphy::conop::Result result);

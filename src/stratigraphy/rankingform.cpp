@@ -37,7 +37,7 @@ void showCells(ui::ResultGrid* grid, const numlib::TextGrid& cells, int width, i
 
 } // namespace
 
-TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
+TrankingForm::TrankingForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
@@ -79,7 +79,7 @@ TrankingForm::TrankingForm(QWidget* owner) : ui::AnalysisForm(owner)
     const auto check = [](QVBoxLayout* column, const char* caption, const char* name) {
         return ui::added(column, ui::checkBox(caption, name, column->parentWidget()));
     };
-    PaintBox1 = plot("Event distrib.", "PaintBox1", "graphsetButton1", graphsetButton1, grc1).box;
+    PaintBox1 = plot("Event distrib.", "PaintBox1", "graphsetButton1", graphsetButton1, grc).box;
     auto [box2, scatter] = plot("Scattergrams", "PaintBox2", "graphsetButton2", graphsetButton2, grc2);
     PaintBox2 = box2;
     wellSpin = picker(scatter, "Well", "wellSpin", "wellLabel", wellLabel);
@@ -128,7 +128,7 @@ void TrankingForm::execute()
                 g->clearCells();
                 g->setSize(0, 0);
             }
-            for (graph::PlotPage* g : {&grc1, &grc2, &grc3, &grc4})
+            for (graph::PlotPage* g : {&grc, &grc2, &grc3, &grc4})
                 g->clear();
         });
 }
@@ -186,19 +186,19 @@ void TrankingForm::fillScaling()
         showCells(scalingGrid, m_result->scalingGrid, 75, 1, 170);
 }
 
-void TrankingForm::prepare(graph::PlotPage& grc, void (TrankingForm::*replot)())
+void TrankingForm::prepare(graph::PlotPage& page, void (TrankingForm::*replot)())
 {
-    grc.plot([this, replot] { (this->*replot)(); });
-    graph::setscale(*grc);
+    page.plot([this, replot] { (this->*replot)(); });
+    graph::setscale(*page);
 }
 
 void TrankingForm::plotEvDistrib()
 {
     if (!m_arr)
         return;
-    prepare(grc1, &TrankingForm::plotEvDistrib);
-    rasc::plotevdistrib(*grc1, *m_arr);
-    grc1.draw();
+    prepare(grc, &TrankingForm::plotEvDistrib);
+    rasc::plotevdistrib(*grc, *m_arr);
+    grc.draw();
 }
 
 void TrankingForm::plotScatter()

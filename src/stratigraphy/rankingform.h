@@ -4,14 +4,13 @@
 // plots (event distribution, scattergram of a well, dendrogram, deviations of
 // an event from the lines of correlation).
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "stratigraphy/rasc.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TrankingForm : public ui::AnalysisForm {
+class TrankingForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Ranking-scaling", "rasc.html", {584, 474}};
@@ -41,7 +40,6 @@ public:
     QLabel* Label10 = nullptr;
     ui::ResultGrid* rankingGrid = nullptr;
     ui::ResultGrid* scalingGrid = nullptr;
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
     graph::ImagePlotBox* PaintBox3 = nullptr;
     graph::ImagePlotBox* PaintBox4 = nullptr;
@@ -59,13 +57,15 @@ public:
     QLabel* eventLabel = nullptr;
     QCheckBox* rankdepthvarCheck = nullptr;
     QCheckBox* scaledoptseqvarCheck = nullptr;
-    graph::PlotPage grc1, grc2, grc3, grc4;
+    // The first plot page is the window's own (grc); grc1 names it beside the others.
+    graph::PlotPage& grc1 = grc;
+    graph::PlotPage grc2, grc3, grc4;
 
 private:
     // The thresholds' messages, then the ranking's and scaling's pages and plots.
     void showResult(stratigraphy::rasc::Result result);
     // Empties (or creates) a plot's graph and scales it.
-    void prepare(graph::PlotPage& grc, void (TrankingForm::*replot)());
+    void prepare(graph::PlotPage& page, void (TrankingForm::*replot)());
 
     std::shared_ptr<const numlib::Tmyarray> m_arr;
     std::unique_ptr<stratigraphy::rasc::Result> m_result;

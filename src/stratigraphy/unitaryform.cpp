@@ -67,7 +67,7 @@ QWidget* addPage(QTabWidget* tabs, const QString& caption)
 
 } // namespace
 
-TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(std::make_unique<ua::UaState>())
+TunitaryForm::TunitaryForm(QWidget* owner) : graph::PlotWindow(owner), m_state(std::make_unique<ua::UaState>())
 {
     describe(description);
 
@@ -149,7 +149,7 @@ TunitaryForm::TunitaryForm(QWidget* owner) : ui::AnalysisForm(owner), m_state(st
     statsGrid = gridPage(TabControlCliques, "Statistics", "statsGrid");
 
     TabControl3 = innerTabs("Cliques graph", "TabControl3");
-    PaintBox1 = grc1.build(*this, {.caption = "Graph of cliques", .bitmap = kPlotSize, .tabs = TabControl3});
+    addPlot({.caption = "Graph of cliques", .bitmap = kPlotSize, .tabs = TabControl3});
     longestGrid = gridPage(TabControl3, "Longest path", "longestGrid", false);
     cherryGrid = gridPage(TabControl3, "Dead ends+islands", "cherryGrid", false);
     unmergedGrid = gridPage(TabControl3, "Unmerged cliques", "unmergedGrid", false);
@@ -493,8 +493,7 @@ void TunitaryForm::showResult(stratigraphy::uacompute::Result result)
                     [this](ua::Z4Result all, const auto& first) {
                         first->z4 = std::move(all);
                         finishResult(std::move(*first));
-                    },
-                    ui::RunOptions{.partial = true});
+                    });
                 if (started)
                     setCancelAction(nullptr);
                 else
@@ -518,7 +517,7 @@ void TunitaryForm::finishResult(stratigraphy::uacompute::Result result)
     dictCheck->setEnabled(dictionary);
     uasaveButton->setEnabled(true);
     taxdistribSpin->setEnabled(true);
-    drawUAtable();
+    drawUaTable();
     fillCorrTable();
     maxcliqFillGrid(m_state->numspecies);
     uaReproFillGrid();

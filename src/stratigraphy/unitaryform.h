@@ -5,18 +5,17 @@
 // of the results, the two user tables (hard taxon superpositions, hard marker
 // beds) with their files, and the options of the Run page.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "stratigraphy/uacompute.h"
 #include "stratigraphy/unitary.h"
-#include "ui/analysisform.h"
 
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-class TunitaryForm : public ui::AnalysisForm {
+class TunitaryForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Unitary associations", "unitary.html", {780, 600}};
@@ -33,7 +32,7 @@ public:
     void goButtonClick();
 
     // The result pages from the state held.
-    void drawUAtable();
+    void drawUaTable();
     void fillCorrTable();
     void maxcliqFillGrid(int N);
     void uaReproFillGrid();
@@ -114,7 +113,6 @@ public:
 
     // The four plots: graph of cliques, reproducibility graph,
     // biostratigraphic graph, cumulative plot.
-    graph::ImagePlotBox* PaintBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
     graph::ImagePlotBox* PaintBox3 = nullptr;
     graph::ImagePlotBox* PaintBox4 = nullptr;
@@ -170,7 +168,9 @@ public:
     QPushButton* graphsetButton3 = nullptr;
     QPushButton* graphsetButton4 = nullptr;
     // The plots' graphs, from their first drawing.
-    graph::PlotPage grc1, grc2, grc3, grc4;
+    // The first plot page is the window's own (grc); grc1 names it beside the others.
+    graph::PlotPage& grc1 = grc;
+    graph::PlotPage grc2, grc3, grc4;
 
 private:
     void buildControlTab();
@@ -179,7 +179,7 @@ private:
     void buildResultOptions();
     void buildPlotOptions();
     // Empties the graph (a new one on first use, axes as given) and scales it.
-    void preparePlot(graph::PlotPage& grc, bool axes, void (TunitaryForm::*replot)());
+    void preparePlot(graph::PlotPage& page, bool axes, void (TunitaryForm::*replot)());
     // "All", then "1".."count", the first selected.
     static void refillCombo(QComboBox* combo, int count);
     // The end of a computation: the labels, then the pages (or, after an

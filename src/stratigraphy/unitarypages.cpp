@@ -100,7 +100,7 @@ void TunitaryForm::buildResultOptions()
     static_cast<QVBoxLayout*>(page->layout())->addLayout(row, 1);
     for (QCheckBox* c : {observedCheck, dictCheck, sortCheck, transposeCheck}) {
         c->setEnabled(false);
-        connect(c, &QCheckBox::toggled, this, [this] { drawUAtable(); });
+        connect(c, &QCheckBox::toggled, this, [this] { drawUaTable(); });
     }
     uasaveButton->setEnabled(false);
     connect(uasaveButton, &QPushButton::clicked, this, &TunitaryForm::uasaveButtonClick);
@@ -153,13 +153,13 @@ void TunitaryForm::buildPlotOptions()
         return b;
     };
 
-    auto [cliques, c1] = column(grc1);
+    auto [cliques, c1] = column(grc);
     hardCheck = ui::added(c1, ui::checkBox("Hard superpositions", "hardCheck", cliques, true));
     noncontraCheck = ui::added(c1, ui::checkBox("Simple superpositions", "noncontraCheck", cliques, true));
     contraCheck = ui::added(c1, ui::checkBox("Contradictory superpos.", "contraCheck", cliques, true));
     cycleCheck = ui::added(c1, ui::checkBox("Cycles", "cycleCheck", cliques));
     maxcliqCombo = combo(c1, cliques, "Show cliques", "maxcliqCombo");
-    graphsetButton1 = settings(c1, "graphsetButton1", grc1);
+    graphsetButton1 = settings(c1, "graphsetButton1", grc);
 
     auto [repro, c2] = column(grc2);
     reprosuperCheck = ui::added(c2, ui::checkBox("Superpositions", "reprosuperCheck", repro, true));
@@ -206,27 +206,27 @@ void TunitaryForm::refillCombo(QComboBox* combo, int count)
         combo->addItem(QString::number(k));
     combo->setCurrentIndex(0);
 }
-void TunitaryForm::preparePlot(graph::PlotPage& grc, bool axes, void (TunitaryForm::*replot)())
+void TunitaryForm::preparePlot(graph::PlotPage& page, bool axes, void (TunitaryForm::*replot)())
 {
-    if (grc.beginDrawing([this, replot] { (this->*replot)(); }))
-        grc->axes = axes;
-    graph::setscale(*grc);
+    if (page.beginDrawing([this, replot] { (this->*replot)(); }))
+        page->axes = axes;
+    graph::setscale(*page);
 }
 void TunitaryForm::graphCliqPlot()
 {
     if (m_state->BGE.empty())
         return;
-    preparePlot(grc1, false, &TunitaryForm::graphCliqPlot);
-    grc1->xscalestart = grc1->yscalestart = -1.2;
-    grc1->xscaleend = grc1->yscaleend = 1.2;
-    graph::setscale(*grc1);
-    stratigraphy::uaplots::graphcliqplot(*grc1, *m_state,
+    preparePlot(grc, false, &TunitaryForm::graphCliqPlot);
+    grc->xscalestart = grc->yscalestart = -1.2;
+    grc->xscaleend = grc->yscaleend = 1.2;
+    graph::setscale(*grc);
+    stratigraphy::uaplots::graphcliqplot(*grc, *m_state,
                                          {.hard = hardCheck->isChecked(),
                                           .simple = noncontraCheck->isChecked(),
                                           .contradictory = contraCheck->isChecked(),
                                           .cycles = cycleCheck->isChecked(),
                                           .only = std::max(maxcliqCombo->currentIndex(), 0)});
-    grc1.draw();
+    grc.draw();
 }
 void TunitaryForm::graphReproPlot()
 {
@@ -282,7 +282,7 @@ void TunitaryForm::fillZ4Page(const ua::Z4Result& z4)
     if (z4.saturation)
         z4satLabel->setText(QString::fromStdString(base::formatGeneral(*z4.saturation, 4)));
 }
-void TunitaryForm::drawUAtable()
+void TunitaryForm::drawUaTable()
 {
     if (!m_state->computed)
         return;
