@@ -35,48 +35,36 @@ TmultinormForm::TmultinormForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TmultinormForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
-        Job job = jobOf(std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)));
-        job.error = multinorm::check(job.input);
-        return job;
-    }));
+    run(ui::selection(ui::fetch::array,
+                      [](const numlib::Tmyarray& record) {
+                          Selected s{record.numgroups1, multinormInput(record), {}};
+                          s.error = multinorm::check(s.input);
+                          return s;
+                      }),
+        ui::fresh([this] {
+            const bool withinGroups = groupCheck->isChecked();
+            return [withinGroups](const Selected& s, const base::ProgressCallback& progress) {
+                // One label: nothing to centre within.
+                multinorm::Result r = multinorm::compute(s.input, {withinGroups && s.groups > 1}, progress);
+                for (const std::string& warning : r.warnings)
+                    base::showError(warning);
+                return r;
+            };
+        }),
+        [this](multinorm::Result result, const Selected& s) {
+            m_result = std::move(result);
+            // One label: nothing to centre within, the option off and greyed.
+            if (s.groups <= 1) {
+                const QSignalBlocker quiet(groupCheck);
+                groupCheck->setChecked(false);
+            }
+            groupCheck->setEnabled(s.groups > 1);
+            HTMLText->setText(m_result.report);
+        },
+        {.random = false, .progress = true});
 }
 
 void TmultinormForm::compute()
 {
-    if (m_record)
-        computeFrom(ui::given(jobOf(m_record)));
-}
-
-TmultinormForm::Job TmultinormForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record) const
-{
-    // One label: nothing to centre within.
-    const multinorm::Options options{groupCheck->isChecked() && record->numgroups1 > 1};
-    multinorm::Input input = multinormInput(*record);
-    return Job{std::move(record), std::move(input), options, {}};
-}
-
-template <typename Source>
-void TmultinormForm::computeFrom(Source source)
-{
-    run(
-        std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            multinorm::Result r = multinorm::compute(job.input, job.options, progress);
-            for (const std::string& warning : r.warnings)
-                base::showError(warning);
-            return r;
-        },
-        [this](multinorm::Result result, const Job& job) {
-            m_result = std::move(result);
-            m_record = job.record;
-            // One label: nothing to centre within, the option off and greyed.
-            if (m_record->numgroups1 <= 1) {
-                const QSignalBlocker quiet(groupCheck);
-                groupCheck->setChecked(false);
-            }
-            groupCheck->setEnabled(m_record->numgroups1 > 1);
-            HTMLText->setText(m_result.report);
-        },
-        {.random = false, .progress = true});
+    rerun();
 }

@@ -3,10 +3,8 @@
 // report; each computation is one worker task.
 
 #include "multivariate/multinorm.h"
-#include "numlib/records.h"
 #include "ui/analysisform.h"
 
-#include <memory>
 #include <string>
 
 class TmultinormForm : public ui::AnalysisForm {
@@ -27,20 +25,12 @@ public:
     ui::ReportView* HTMLText = nullptr;
 
 private:
-    // A run's selection with its input and options; `error` refuses it.
-    struct Job {
-        std::shared_ptr<const numlib::Tmyarray> record;
+    // A run's selection: its groups and the tests' input; `error` refuses it.
+    struct Selected {
+        int groups = 0;
         multivariate::multinorm::Input input;
-        multivariate::multinorm::Options options;
         std::string error;
     };
-    // The job of `record` with "Within-groups" read now (off for one label).
-    Job jobOf(std::shared_ptr<const numlib::Tmyarray> record) const;
-    // The tests on the job `source` gives; its selection becomes the
-    // window's with the report.
-    template <typename Source>
-    void computeFrom(Source source);
 
-    std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::multinorm::Result m_result;
 };
