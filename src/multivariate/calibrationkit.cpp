@@ -20,14 +20,18 @@
 
 namespace multivariate::calibrationkit {
 
-CalibrationPlot::CalibrationPlot(ui::AnalysisForm& form, std::function<void()> replot)
-    : m_form(form), m_replot(std::move(replot))
+graph::PageLayout CalibrationPlot::layout()
 {
-    m_box = m_grc.build(form, {.caption = "Plot", .bitmap = QSize(469, 416), .minimum = QSize(200, 200)});
-    m_page = m_grc.side();
-    m_labels = m_page.add(ui::checkBox("Row labels", "labelsCheck", m_page.page));
-    m_ellipses = m_page.add(ui::checkBox("95% ellipses", "ellipseCheck", m_page.page));
-    m_hulls = m_page.add(ui::checkBox("Convex hulls", "convexCheck", m_page.page));
+    return {.caption = "Plot", .bitmap = QSize(469, 416), .minimum = QSize(200, 200)};
+}
+
+CalibrationPlot::CalibrationPlot(ui::AnalysisForm& form, graph::PlotPage& grc, std::function<void()> replot)
+    : m_grc(grc), m_replot(std::move(replot))
+{
+    const ui::SidePage& page = m_grc.side();
+    m_labels = page.add(ui::checkBox("Row labels", "labelsCheck", page.page));
+    m_ellipses = page.add(ui::checkBox("95% ellipses", "ellipseCheck", page.page));
+    m_hulls = page.add(ui::checkBox("Convex hulls", "convexCheck", page.page));
     for (QCheckBox* box : {m_labels, m_ellipses, m_hulls})
         QObject::connect(box, &QCheckBox::toggled, &form, [this] { m_replot(); });
 }
@@ -36,13 +40,14 @@ CalibrationPlot::~CalibrationPlot() = default;
 
 std::vector<QLabel*> CalibrationPlot::finish(const std::vector<std::pair<QString, QString>>& labels)
 {
-    m_settings = m_grc.addSettingsButton("graphsetButton1");
-    m_page.add(new QLabel("R2:", m_page.page));
-    m_r2 = m_page.add(ui::named(new QLabel(m_page.page), "r2Label"));
+    m_grc.addSettingsButton("graphsetButton1");
+    const ui::SidePage& page = m_grc.side();
+    page.add(new QLabel("R2:", page.page));
+    m_r2 = page.add(ui::named(new QLabel(page.page), "r2Label"));
     std::vector<QLabel*> out;
     for (const auto& [caption, name] : labels) {
-        m_page.add(new QLabel(caption, m_page.page));
-        out.push_back(m_page.add(ui::named(new QLabel(m_page.page), name)));
+        page.add(new QLabel(caption, page.page));
+        out.push_back(page.add(ui::named(new QLabel(page.page), name)));
     }
     return out;
 }

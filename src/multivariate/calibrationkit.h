@@ -4,11 +4,10 @@
 // graph settings, and the "Reconstructions" and "Cross validation" tables.
 
 #include "base/arrays.h"
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/wa.h"
 #include "numlib/records.h"
 #include "numlib/reportwriter.h"
-#include "ui/analysisform.h"
 #include "ui/refusals.h"
 
 #include <QLabel>
@@ -24,11 +23,13 @@ namespace multivariate::calibrationkit {
 
 class CalibrationPlot {
 public:
-    // The "Plot" side page of `form`: the plot box (469 x 416), the check
-    // boxes "Row labels", "95% ellipses" and "Convex hulls" (each calling
-    // `replot`); the window adds its own controls, then finish() adds
-    // "Graph settings" and the labels.
-    CalibrationPlot(ui::AnalysisForm& form, std::function<void()> replot);
+    // Where the "Plot" side page's box stands: 469 x 416.
+    static graph::PageLayout layout();
+    // The options of `grc`, the window's plot page laid out as layout()
+    // says: the check boxes "Row labels", "95% ellipses" and "Convex hulls"
+    // (each calling `replot`); the window adds its own controls, then
+    // finish() adds "Graph settings" and the labels.
+    CalibrationPlot(ui::AnalysisForm& form, graph::PlotPage& grc, std::function<void()> replot);
     ~CalibrationPlot();
     // "Graph settings" (graphsetButton1), then "R2:" and the given captions
     // with their value labels, in order; returns the value labels after r2Label.
@@ -40,20 +41,15 @@ public:
     // An empty plot and "R2:" "NA", for a fit that gave no estimates.
     void clear();
 
-    const ui::SidePage& page() const { return m_page; }
-    graph::GraphHandle* graph() const { return m_grc.get(); }
+    const ui::SidePage& page() const { return m_grc.side(); }
 
 private:
-    ui::AnalysisForm& m_form;
-    ui::SidePage m_page;
-    graph::ImagePlotBox* m_box = nullptr;
+    graph::PlotPage& m_grc;
     QCheckBox* m_labels = nullptr;
     QCheckBox* m_ellipses = nullptr;
     QCheckBox* m_hulls = nullptr;
-    QPushButton* m_settings = nullptr;
     QLabel* m_r2 = nullptr;
     std::function<void()> m_replot;
-    graph::PlotPage m_grc;
 };
 
 // The selection in the calibration layout, as the computations take it.
@@ -107,29 +103,37 @@ void showErrors(const CalibrationPages& pages, const numlib::Tmyarray& rec, cons
 // shows as they were. The window adds its controls to the plot page, then
 // calls finish().
 template <typename Result, typename Options>
-class CalibrationWindowKit : public ui::AnalysisForm {
+class CalibrationWindowKit : public graph::PlotWindow {
 public:
     using Compute = Result (*)(const wa::Input&, const Options&, const base::ProgressCallback&);
 
     CalibrationWindowKit(QWidget* owner, const ui::Description& description, Compute compute)
-        : ui::AnalysisForm(owner), m_compute(compute)
+        : graph::PlotWindow(owner), m_compute(compute)
     {
         describe(description);
-        m_plot = std::make_unique<CalibrationPlot>(*this, [this] { plot_x_vs_xhat(); });
+        addPlot(CalibrationPlot::layout());
+        m_plot = std::make_unique<CalibrationPlot>(*this, grc, [this] { plot_x_vs_xhat(); });
     }
 
     void execute()
     {
-        calibrate(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& fetched) {
-            std::string refusal = selectionRefusal(*fetched);
-            return Selected{std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), std::move(refusal)};
-        }));
+        run(ui::selection(
+                ui::fetch::array,
+                [](numlib::TmyarrayP& fetched) {
+                    std::string refusal = selectionRefusal(*fetched);
+                    return Selected{std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), std::move(refusal)};
+                }),
+            ui::fresh([this] {
+                return
+                    [fn = m_compute, options = options()](const Selected& s, const base::ProgressCallback& progress) {
+                        return fn(inputOf(*s.record), options, progress);
+                    };
+            }),
+            [this](Result result, const Selected& s) { showResult(std::move(result), s.record); },
+            {.random = false, .progress = true});
     }
-    void compute()
-    {
-        if (m_record)
-            calibrate(ui::given(Selected{m_record, {}}));
-    }
+    // The selection held again, with the options as they are now.
+    void compute() { rerun(); }
     void plot_x_vs_xhat()
     {
         if (m_result && m_record && fitted(*m_result))
@@ -137,7 +141,6 @@ public:
     }
 
     const Result* result() const { return m_result.get(); }
-    graph::GraphHandle* graph() const { return m_plot->graph(); }
 
 protected:
     // The options the window's controls say now.
@@ -175,19 +178,6 @@ private:
         std::shared_ptr<numlib::Tmyarray> record;
         std::string error;
     };
-    // One run on the selection `source` gives with the options as they are
-    // now; the selection becomes the window's with the result.
-    template <typename Source>
-    void calibrate(Source source)
-    {
-        run(
-            std::move(source),
-            [fn = m_compute, options = options()](const Selected& s, const base::ProgressCallback& progress) {
-                return fn(inputOf(*s.record), options, progress);
-            },
-            [this](Result result, const Selected& s) { showResult(std::move(result), s.record); },
-            {.random = false, .progress = true});
-    }
     void showResult(Result result, std::shared_ptr<numlib::Tmyarray> record)
     {
         m_record = std::move(record);

@@ -18,10 +18,10 @@
 namespace kmeans = multivariate::kmeans;
 namespace silhouette = multivariate::silhouette;
 
-struct TkmeansForm::Job {
+// A selection with missing cells filled.
+struct TkmeansForm::Selected {
     std::shared_ptr<const numlib::Tmyarray> record;
     std::int32_t distinct = 0; // different rows of record
-    int nc = 0, seed = 0;
     std::string error;
 };
 
@@ -29,9 +29,10 @@ struct TkmeansForm::Outcome {
     std::int32_t nc = 0;
     kmeans::Result clusters;
     silhouette::Result widths;
+    std::string error;
 };
 
-TkmeansForm::TkmeansForm(QWidget* owner) : PartitionForm(owner, "k-means", "kmeansGrid")
+TkmeansForm::TkmeansForm(QWidget* owner) : PartitionKit(owner, "k-means", "kmeansGrid")
 {
     describe(description);
     m_main.add(new QLabel("Random seed:", m_main.page));
@@ -72,76 +73,62 @@ void TkmeansForm::execute()
 {
     // The selection, then the number of clusters on it: either refusal
     // leaves the window, its selection and its counts as they were.
-    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
-        numlib::Tmyarray& a = *fetched;
-        if (std::string error = kmeans::fillMissing(a.arr, a.numrows, a.numcolumns, a.colnames); !error.empty()) {
-            Job refused;
-            refused.error = std::move(error);
-            return refused;
-        }
-        const std::int32_t distinct = kmeans::distinctRows(a.arr, a.numrows, a.numcolumns);
-        // The count as the box shows it once its maximum is the new number of rows.
-        const int nc = std::min(groupSpin->value(), a.numrows);
-        return jobOf(std::move(fetched), distinct, nc);
-    }));
+    run(ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) {
+                          numlib::Tmyarray& a = *fetched;
+                          Selected s;
+                          s.error = kmeans::fillMissing(a.arr, a.numrows, a.numcolumns, a.colnames);
+                          if (!s.error.empty())
+                              return s;
+                          s.distinct = kmeans::distinctRows(a.arr, a.numrows, a.numcolumns);
+                          // The count as the box shows it once its maximum is the new number of rows.
+                          if (std::min(groupSpin->value(), a.numrows) > s.distinct)
+                              s.error = kmeans::kFewerDistinctRows;
+                          s.record = std::move(fetched);
+                          return s;
+                      }),
+        ui::fresh([this] {
+            // The seed shown labels every run: index k of the list is seed k, 0 "None".
+            const int nc = groupSpin->value(), seed = seedCombo->currentIndex();
+            return [nc, seed](const Selected& s, const base::ProgressCallback& progress) {
+                const numlib::Tmyarray& record = *s.record;
+                const int n = record.numrows, d = record.numcolumns;
+                Outcome outcome;
+                outcome.nc = std::min(nc, n);
+                // Identical rows cannot make more clusters than there are different rows.
+                if (outcome.nc > s.distinct) {
+                    outcome.error = kmeans::kFewerDistinctRows;
+                    return outcome;
+                }
+                base::PlatformRandom& rng = base::platformRandom();
+                if (seed > 0) {
+                    rng.setSeed(static_cast<std::uint32_t>(seed));
+                    rng.random(1000);
+                }
+                outcome.clusters =
+                    kmeans::lloyd(record.arr, n, d, kmeans::initialRows(record.arr, n, d, outcome.nc, rng), progress);
+                outcome.widths = silhouette::compute(
+                    outcome.clusters.c, n, outcome.nc,
+                    [&record, d](std::int32_t i, std::int32_t j) {
+                        double s = 0;
+                        for (int k = 1; k <= d; ++k)
+                            s += (record.arr[i][k] - record.arr[j][k]) * (record.arr[i][k] - record.arr[j][k]);
+                        return std::sqrt(s);
+                    },
+                    progress);
+                return outcome;
+            };
+        }),
+        [this](Outcome outcome, const Selected& s) {
+            adopt(s.record);
+            showOutcome(std::make_shared<const Outcome>(std::move(outcome)));
+        },
+        {.random = true, .progress = true});
 }
 
 void TkmeansForm::cluster()
 {
-    computeFrom(ui::asked([this]() -> std::optional<Job> {
-        if (!m_record)
-            return std::nullopt;
-        Job job = jobOf(m_record, m_distinct, groupSpin->value());
-        if (ui::refused(job.error))
-            return std::nullopt;
-        return job;
-    }));
-}
-
-TkmeansForm::Job TkmeansForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record, std::int32_t distinct, int nc) const
-{
-    // The seed shown labels every run: index k of the list is seed k, 0 "None".
-    Job job{std::move(record), distinct, nc, seedCombo->currentIndex(), {}};
-    // Identical rows cannot make more clusters than there are different rows.
-    if (nc > distinct)
-        job.error = kmeans::kFewerDistinctRows;
-    return job;
-}
-
-template <typename Source>
-void TkmeansForm::computeFrom(Source source)
-{
-    run(
-        std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            base::PlatformRandom& rng = base::platformRandom();
-            if (job.seed > 0) {
-                rng.setSeed(static_cast<std::uint32_t>(job.seed));
-                rng.random(1000);
-            }
-            const numlib::Tmyarray& record = *job.record;
-            const int n = record.numrows, d = record.numcolumns;
-            auto outcome = std::make_shared<Outcome>();
-            outcome->nc = job.nc;
-            outcome->clusters =
-                kmeans::lloyd(record.arr, n, d, kmeans::initialRows(record.arr, n, d, job.nc, rng), progress);
-            outcome->widths = silhouette::compute(
-                outcome->clusters.c, n, job.nc,
-                [&record, d](std::int32_t i, std::int32_t j) {
-                    double s = 0;
-                    for (int k = 1; k <= d; ++k)
-                        s += (record.arr[i][k] - record.arr[j][k]) * (record.arr[i][k] - record.arr[j][k]);
-                    return std::sqrt(s);
-                },
-                progress);
-            return std::shared_ptr<const Outcome>(std::move(outcome));
-        },
-        [this](std::shared_ptr<const Outcome> outcome, const Job& job) {
-            adopt(job.record);
-            m_distinct = job.distinct;
-            showOutcome(std::move(outcome));
-        },
-        {.random = true, .progress = true});
+    rerun();
 }
 
 void TkmeansForm::showOutcome(std::shared_ptr<const Outcome> outcome)

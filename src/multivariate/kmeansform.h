@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-class TkmeansForm : public multivariate::silhouettekit::PartitionForm {
+class TkmeansForm : public multivariate::silhouettekit::PartitionKit {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"K-means clustering", "kmeans.html", {560, 440}};
@@ -31,15 +31,8 @@ public:
     const multivariate::silhouette::Result* silhouettes() const;
 
 private:
-    struct Job;
+    struct Selected;
     struct Outcome;
-    // A run of `nc` clusters on `record` with the seed shown; refused for
-    // more clusters than `distinct` rows.
-    Job jobOf(std::shared_ptr<const numlib::Tmyarray> record, std::int32_t distinct, int nc) const;
-    // The chain on the job `source` gives; its selection becomes the
-    // window's with the clusters.
-    template <typename Source>
-    void computeFrom(Source source);
     // The clusters, figures, silhouettes and plot of a run.
     void showOutcome(std::shared_ptr<const Outcome> outcome);
 
@@ -48,6 +41,5 @@ private:
     QLabel* fLabel = nullptr;
     QLabel* varLabel = nullptr;
 
-    std::int32_t m_distinct = 0; // different rows of m_record
     std::shared_ptr<const Outcome> m_outcome;
 };

@@ -31,7 +31,7 @@ struct TkmedoidsForm::Outcome {
     silhouette::Result widths;
 };
 
-TkmedoidsForm::TkmedoidsForm(QWidget* owner) : PartitionForm(owner, "k-medoids", "kmedoidsGrid")
+TkmedoidsForm::TkmedoidsForm(QWidget* owner) : PartitionKit(owner, "k-medoids", "kmedoidsGrid")
 {
     describe(description);
     connect(groupSpin, &QSpinBox::valueChanged, this, [this] { compute(); });

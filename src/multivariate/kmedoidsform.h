@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class TkmedoidsForm : public multivariate::silhouettekit::PartitionForm {
+class TkmedoidsForm : public multivariate::silhouettekit::PartitionKit {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"K-medoids clustering", "kmedoids.html", {560, 440}};

@@ -49,10 +49,11 @@ QString general(double x, int digits)
 
 } // namespace
 
-TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
+TmatForm::TmatForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
-    m_plot = std::make_unique<calib::CalibrationPlot>(*this, [this] { plot(); });
+    addPlot(calib::CalibrationPlot::layout());
+    m_plot = std::make_unique<calib::CalibrationPlot>(*this, grc, [this] { plot(); });
     const ui::SidePage& page = m_plot->page();
     page.add(new QLabel("Weighting", page.page));
     weightCombo = page.add(ui::comboBox("weightCombo", mat::kWeightNames, page.page));
@@ -60,7 +61,7 @@ TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
     corrCombo = page.add(ui::comboBox("corrCombo", mat::kMeasureNames, page.page));
     corrCombo->setCurrentIndex(mat::kSquaredChord);
     registerComputeControl(corrCombo);
-    connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { newdistance(); });
+    connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { newDistance(); });
     page.add(new QLabel("Dist. thresh.:", page.page));
     distEdit = page.add(ui::lineEdit("distEdit", page.page));
     page.add(new QLabel("N analogs:", page.page));
@@ -86,7 +87,7 @@ TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
     modelCombo = semi.add(ui::comboBox("modelCombo", mat::kModelNames, semi.page));
     connect(modelCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_semi.model = index;
-        semiplot();
+        semiPlot();
     });
     const std::pair<const char*, QLineEdit**> edits[] = {
         {"Nugget:", &nuggetEdit}, {"Range:", &rangeEdit}, {"Scale:", &scaleEdit}};
@@ -107,12 +108,12 @@ TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
         if (!ok || bins < 1 || !m_data)
             return;
         m_semi.numbins = bins;
-        semiplot();
+        semiPlot();
     });
     semi.add(
         ui::radioGroup("Plot", "plotGroup", semi.page,
                        {{"Semivariogram", "semiRadio", &semiRadio}, {"Distance counts", "countRadio", &countRadio}}, 0,
-                       this, [this] { semiplot(); }));
+                       this, [this] { semiPlot(); }));
     optimButton = semi.add(ui::pushButton("Optimize", "optimButton", semi.page));
     connect(optimButton, &QPushButton::clicked, this, &TmatForm::optimize);
     semi.add(new QLabel("SSerror:", semi.page));
@@ -126,11 +127,6 @@ TmatForm::TmatForm(QWidget* owner) : ui::AnalysisForm(owner)
 }
 
 TmatForm::~TmatForm() = default;
-
-graph::GraphHandle* TmatForm::graph1() const
-{
-    return m_plot->graph();
-}
 
 std::optional<mat::Options> TmatForm::readOptions(bool withThreshold) const
 {
@@ -179,7 +175,7 @@ void TmatForm::execute()
     }));
 }
 
-void TmatForm::newdistance()
+void TmatForm::newDistance()
 {
     if (!m_data)
         return;
@@ -261,8 +257,8 @@ void TmatForm::showResult(Run run, std::shared_ptr<numlib::Tmyarray> record, std
     rmsepLabel->setText(QString::fromStdString(numlib::num(m_result->rmsep, 4)));
     QWidget::show();
     plot();
-    plotdistances();
-    semiplot();
+    plotDistances();
+    semiPlot();
     calib::fillRecon(Grid1, *m_record, m_data->nmod, m_result->palreconenv, m_data->npal);
     calib::fillCrossval(Grid2, *m_record, m_data->nmod, m_data->env, m_result->modreconenv);
 }
@@ -278,11 +274,11 @@ void TmatForm::plot()
         m_plot->plot(m_data->env, m_result->modreconenv, m_data->nmod, *m_record);
 }
 
-void TmatForm::plotdistances()
+void TmatForm::plotDistances()
 {
     if (!m_computed)
         return;
-    if (grc2.beginDrawing([this] { plotdistances(); })) {
+    if (grc2.beginDrawing([this] { plotDistances(); })) {
         grc2->axes = true;
         grc2->xlabels = false;
         grc2->xlabeltext = "Distance";
@@ -296,11 +292,11 @@ void TmatForm::plotdistances()
     graph::drawgraph(*grc2);
 }
 
-void TmatForm::semiplot()
+void TmatForm::semiPlot()
 {
     if (!m_computed || m_semi.pairsN < 1)
         return;
-    if (grc3.beginDrawing([this] { semiplot(); })) {
+    if (grc3.beginDrawing([this] { semiPlot(); })) {
         grc3->axes = true;
         grc3->xlabeltext = "Distance";
     }
@@ -338,7 +334,7 @@ void TmatForm::readParameter(QLineEdit* edit, double mat::Semivariogram::*field)
     if (!v || !m_computed)
         return;
     m_semi.*field = *v;
-    semiplot();
+    semiPlot();
 }
 
 void TmatForm::optimize()
@@ -362,6 +358,6 @@ void TmatForm::optimize()
             scaleEdit->setText(general(m_semi.scale, 6));
             rangeEdit->setText(general(m_semi.range, 6));
             modelCombo->setCurrentIndex(m_semi.model);
-            semiplot();
+            semiPlot();
         });
 }

@@ -4,10 +4,9 @@
 // dissimilarities, the semivariogram with its model, the reconstructions and
 // the cross-validation.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/mat.h"
 #include "numlib/records.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 #include <optional>
@@ -17,7 +16,7 @@ namespace multivariate::calibrationkit {
 class CalibrationPlot;
 }
 
-class TmatForm : public ui::AnalysisForm {
+class TmatForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Modern Analog Technique", "modern-analog.html", {720, 560}};
@@ -29,19 +28,19 @@ public:
     // they were.
     void execute();
     // The dissimilarities and the threshold of the measure chosen now.
-    void newdistance();
+    void newDistance();
     // The reconstructions with the options read now ("Recompute").
     void compute();
 
     void plot();
-    void plotdistances();
-    void semiplot();
+    void plotDistances();
+    void semiPlot();
     void optimize();
 
     const multivariate::mat::Result* result() const { return m_result.get(); }
     const multivariate::mat::Distances* distances() const { return m_dist.get(); }
     const multivariate::mat::Semivariogram& semivariogram() const { return m_semi; }
-    graph::GraphHandle* graph1() const;
+    graph::GraphHandle* graph1() const { return grc.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
@@ -88,7 +87,6 @@ private:
     QRadioButton* countRadio = nullptr;
     QPushButton* optimButton = nullptr;
     QLabel* r2matLabel = nullptr;
-    ui::ResultGrid* Grid1 = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_record;

@@ -52,7 +52,7 @@ std::optional<long long> truncated(const QLineEdit* edit)
 
 } // namespace
 
-TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
+TparsimonyForm::TparsimonyForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
 
@@ -104,8 +104,7 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     TabControl1()->addTab(searchPage, "Search");
 
     // Trees
-    grc1.build(*this, {.caption = "Trees", .bitmap = QSize(392, 343)});
-    const ui::SidePage trees = grc1.side();
+    const ui::SidePage trees = addPlot({.caption = "Trees", .bitmap = QSize(392, 343)});
     trees.add(new QLabel("Number of trees:", trees.page));
     nmptLabel = trees.add(ui::named(new QLabel("0", trees.page), "nmptLabel"));
     trees.add(new QLabel("View tree no.:", trees.page));
@@ -126,7 +125,7 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     riLabel = trees.add(ui::named(new QLabel(trees.page), "riLabel"));
     savenexusButton = trees.add(ui::pushButton("Save Nexus file", "savenexusButton", trees.page));
     addcollectionButton = trees.add(ui::pushButton("Add to coll.", "addcollectionButton", trees.page));
-    graphsetButton = grc1.addSettingsButton();
+    addSettingsButton();
 
     // Consensus
     grc2.build(*this, {.caption = "Consensus", .bitmap = QSize(392, 343), .boxName = "PaintBox2"});
@@ -151,7 +150,7 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
     setStatusLabel(3, bootLabel);
 
     for (QRadioButton* b : {exhaustiveRadio, branchboundRadio, nniRadio, sprRadio, tbrRadio})
-        connect(b, &QRadioButton::toggled, this, [this] { updatealgo(); });
+        connect(b, &QRadioButton::toggled, this, [this] { updateAlgo(); });
     connect(computeButton, &QPushButton::clicked, this, &TparsimonyForm::computeButtonClick);
     // a cancelled or failed Compute ends like a finished one: the earlier trees come back to the controls
     connect(this, &ui::AnalysisForm::busyChanged, this, [this](bool busy) {
@@ -160,20 +159,20 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : ui::AnalysisForm(owner)
         m_running = false;
         enableTreeControls();
     });
-    connect(treeSpin, &QSpinBox::valueChanged, this, [this] { treeplot(); });
-    connect(branchCheck, &QCheckBox::toggled, this, [this] { treeplot(); });
-    connect(phyloCheck, &QCheckBox::toggled, this, [this] { treeplot(); });
+    connect(treeSpin, &QSpinBox::valueChanged, this, [this] { treePlot(); });
+    connect(branchCheck, &QCheckBox::toggled, this, [this] { treePlot(); });
+    connect(phyloCheck, &QCheckBox::toggled, this, [this] { treePlot(); });
     connect(charCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (charCombo->count() > 1)
-            treeplot();
+            treePlot();
     });
     connect(strictRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            ctreeplot();
+            ctreePlot();
     });
     connect(majorityRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            ctreeplot();
+            ctreePlot();
     });
     connect(addcollectionButton, &QPushButton::clicked, this, &TparsimonyForm::addcollectionButtonClick);
     connect(savenexusButton, &QPushButton::clicked, this, whenIdle([this] { savenexusButtonClick(); }));
@@ -193,7 +192,7 @@ ps::Search TparsimonyForm::search() const
     return sprRadio->isChecked() ? ps::Search::Spr : ps::Search::Tbr;
 }
 
-void TparsimonyForm::updatealgo()
+void TparsimonyForm::updateAlgo()
 {
     const bool heuristic = !exhaustiveRadio->isChecked() && !branchboundRadio->isChecked();
     reorderNumber->setEnabled(heuristic);
@@ -206,7 +205,7 @@ void TparsimonyForm::enableTreeControls()
     for (QWidget* w : std::initializer_list<QWidget*>{treeSpin, branchCheck, phyloCheck, charCombo, addcollectionButton,
                                                       strictRadio, majorityRadio})
         w->setEnabled(trees && !m_running);
-    graphsetButton->setEnabled(grc1 && !m_running);
+    graphsetButton->setEnabled(grc && !m_running);
     graphsetButton2->setEnabled(grc2 && !m_running);
     graphsetButton3->setEnabled(grc3 && !m_running);
 }
@@ -236,7 +235,7 @@ void TparsimonyForm::execute()
             m_rownames = fetched.rownames;
             m_rowcolors = fetched.rowcolors;
             m_computed = m_boot = havehisto = false;
-            for (graph::PlotPage* g : {&grc1, &grc2, &grc3})
+            for (graph::PlotPage* g : {&grc, &grc2, &grc3})
                 if (*g) {
                     graph::cleargraph(**g);
                     graph::drawgraph(**g);
@@ -254,7 +253,7 @@ void TparsimonyForm::execute()
             const int M = m_engine->M;
             QRadioButton* algo = M <= 10 ? exhaustiveRadio : M <= 13 ? branchboundRadio : M <= 40 ? sprRadio : nniRadio;
             algo->setChecked(true);
-            updatealgo();
+            updateAlgo();
             enableTreeControls();
         });
 }
@@ -368,19 +367,19 @@ void TparsimonyForm::computeButtonClick()
                     treeSpin->setRange(1, n);
                     treeSpin->setValue(1);
                 }
-                treeplot();
-                ctreeplot();
+                treePlot();
+                ctreePlot();
             } else {
                 // No tree within the longest length kept: the trees drawn
                 // before, and their figures, go with them.
-                grc1.clear();
+                grc.clear();
                 grc2.clear();
                 for (QLabel* l : {lengthLabel, ciLabel, riLabel, ensembleCILabel, ensembleRILabel})
                     l->clear();
                 nsLabel->setText("0");
             }
             if (havehisto && method == ps::Search::Exhaustive)
-                plotlengths();
+                plotLengths();
             enableTreeControls();
         },
         {.random = true, .progress = true});
@@ -394,17 +393,17 @@ numlib::treeP TparsimonyForm::reconstructed(std::size_t k)
     return copy;
 }
 
-void TparsimonyForm::treeplot()
+void TparsimonyForm::treePlot()
 {
     if (m_running || treeCount() == 0)
         return;
-    if (grc1.beginDrawing([this] { treeplot(); })) {
-        grc1->axes = false;
-        grc1->frame = false;
-        grc1->fixedlabels = true;
-        grc1->vertfontrotation = 45;
+    if (grc.beginDrawing([this] { treePlot(); })) {
+        grc->axes = false;
+        grc->frame = false;
+        grc->fixedlabels = true;
+        grc->vertfontrotation = 45;
     }
-    auto& g = *grc1;
+    auto& g = *grc;
     graph::setscale(g);
     const ps::Engine& e = *m_engine;
     numlib::treeP tree = reconstructed(static_cast<std::size_t>(treeSpin->value() - 1));
@@ -495,11 +494,11 @@ void TparsimonyForm::treeplot()
     enableTreeControls();
 }
 
-void TparsimonyForm::ctreeplot()
+void TparsimonyForm::ctreePlot()
 {
     if (m_running || treeCount() == 0)
         return;
-    if (grc2.beginDrawing([this] { ctreeplot(); })) {
+    if (grc2.beginDrawing([this] { ctreePlot(); })) {
         grc2->axes = false;
         grc2->frame = false;
         grc2->fixedlabels = true;
@@ -511,7 +510,7 @@ void TparsimonyForm::ctreeplot()
     enableTreeControls();
 }
 
-void TparsimonyForm::plotlengths()
+void TparsimonyForm::plotLengths()
 {
     if (!havehisto || !m_engine || m_running)
         return;
@@ -522,7 +521,7 @@ void TparsimonyForm::plotlengths()
             lo = std::min(lo, i);
             hi = i;
         }
-    if (grc3.beginDrawing([this] { plotlengths(); })) {
+    if (grc3.beginDrawing([this] { plotLengths(); })) {
         grc3->axes = true;
         grc3->frame = true;
     }

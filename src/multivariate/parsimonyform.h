@@ -4,13 +4,12 @@
 // the random generators, and the found trees, their consensus and the
 // histogram of tree lengths on three views.
 
-#include "graph/ui/plotpage.h"
+#include "graph/ui/plotwindow.h"
 #include "multivariate/parsimony.h"
-#include "ui/analysisform.h"
 
 #include <memory>
 
-class TparsimonyForm : public ui::AnalysisForm {
+class TparsimonyForm : public graph::PlotWindow {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Parsimony (cladistic)", "parsimony.html", {631, 409}};
@@ -19,16 +18,16 @@ public:
 
     void execute();
     void computeButtonClick();
-    void treeplot();
-    void ctreeplot();
-    void plotlengths();
-    void updatealgo();
+    void treePlot();
+    void ctreePlot();
+    void plotLengths();
+    void updateAlgo();
     void addcollectionButtonClick();
     void savenexusButtonClick();
 
     // The stored trees of the last Compute (none before one).
     std::size_t treeCount() const { return m_engine ? m_engine->forest.size() : 0; }
-    graph::GraphHandle* graph(int k) const { return k == 1 ? grc1.get() : k == 2 ? grc2.get() : grc3.get(); }
+    graph::GraphHandle* graph(int k) const { return k == 1 ? grc.get() : k == 2 ? grc2.get() : grc3.get(); }
 
     QRadioButton* exhaustiveRadio = nullptr;
     QRadioButton* branchboundRadio = nullptr;
@@ -58,7 +57,6 @@ public:
     QLabel* riLabel = nullptr;
     QPushButton* savenexusButton = nullptr;
     QPushButton* addcollectionButton = nullptr;
-    QPushButton* graphsetButton = nullptr;
     QRadioButton* strictRadio = nullptr;
     QRadioButton* majorityRadio = nullptr;
     QPushButton* graphsetButton2 = nullptr;
@@ -78,5 +76,5 @@ private:
     bool m_boot = false;     // its bootstrap ran
     bool havehisto = false;
     bool m_running = false; // a Compute's task works on the engine
-    graph::PlotPage grc1, grc2, grc3;
+    graph::PlotPage grc2, grc3;
 };

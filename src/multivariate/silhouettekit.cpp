@@ -15,56 +15,6 @@
 
 namespace multivariate::silhouettekit {
 
-SilhouettePages::SilhouettePages(ui::AnalysisForm& form) : m_form(form)
-{
-    m_box = m_grc.build(form, {.caption = "Silhouette", .bitmap = QSize(368, 334), .minimum = QSize(200, 200)});
-    const ui::SidePage& plot = m_grc.side();
-    m_labels = plot.add(ui::checkBox("Row labels", "ylabelsCheck", plot.page));
-    QObject::connect(m_labels, &QCheckBox::toggled, &form, [this] { plotSilhouette(); });
-    m_settings = m_grc.addSettingsButton();
-    m_grid = form.addGridPage("Silh. table", "silhouetteGrid");
-}
-
-SilhouettePages::~SilhouettePages() = default;
-
-void SilhouettePages::showWidths(silhouette::Result widths, TarrayI c, int nc,
-                                 std::shared_ptr<const numlib::Tmyarray> rec)
-{
-    m_widths = std::move(widths);
-    m_c = std::move(c);
-    m_nc = nc;
-    m_record = std::move(rec);
-    plotSilhouette();
-}
-
-void SilhouettePages::plotSilhouette()
-{
-    if (!m_record)
-        return;
-    if (m_grc.beginDrawing([this] { plotSilhouette(); })) {
-        m_grc->axes = true;
-        m_grc->discretecolorscheme = 1;
-    }
-    const int n = m_record->numrows;
-    const std::vector<silhouette::TableRow> rows = silhouette::buildplot(
-        *m_grc, m_widths.sil, m_c, n, m_nc, m_record->rownames, m_record->rowcolors, m_labels->isChecked());
-    m_grid->beginUpdate();
-    m_grid->clearCells();
-    m_grid->setSize(3, n + 1);
-    m_grid->setCell(0, 0, "Item");
-    m_grid->setCell(1, 0, "Cluster");
-    m_grid->setCell(2, 0, "Silhouette");
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const int row = static_cast<int>(r) + 1;
-        m_grid->setCell(0, row, constrainedkit::entryOf(m_record->rownames, rows[r].item - 1));
-        m_grid->setCell(1, row, std::to_string(rows[r].cluster));
-        m_grid->setCell(2, row, numlib::num(rows[r].width, 5));
-    }
-    m_grid->endUpdate();
-    graph::autoscale(*m_grc, true, false);
-    graph::drawgraph(*m_grc);
-}
-
 void fillClusters(ui::ResultGrid* grid, const numlib::Tmyarray& rec, const TarrayI& c)
 {
     const int n = rec.numrows;
@@ -78,7 +28,7 @@ void fillClusters(ui::ResultGrid* grid, const numlib::Tmyarray& rec, const Tarra
     });
 }
 
-PartitionForm::PartitionForm(QWidget* owner, const QString& caption, const char* gridName) : ui::AnalysisForm(owner)
+PartitionKit::PartitionKit(QWidget* owner, const QString& caption, const char* gridName) : graph::PlotWindow(owner)
 {
     m_grid = ui::named(new ui::ResultGrid(this), gridName);
     m_main = addSidePage(caption, m_grid);
@@ -87,9 +37,9 @@ PartitionForm::PartitionForm(QWidget* owner, const QString& caption, const char*
     registerComputeControl(groupSpin);
 }
 
-PartitionForm::~PartitionForm() = default;
+PartitionKit::~PartitionKit() = default;
 
-QLabel* PartitionForm::addResultLabel(const char* caption, const char* name)
+QLabel* PartitionKit::addResultLabel(const char* caption, const char* name)
 {
     m_main.add(new QLabel(caption, m_main.page));
     QLabel* label = m_main.add(ui::named(new QLabel(m_main.page), name));
@@ -97,24 +47,59 @@ QLabel* PartitionForm::addResultLabel(const char* caption, const char* name)
     return label;
 }
 
-void PartitionForm::addSilhouettePages()
+void PartitionKit::addSilhouettePages()
 {
-    m_silhouette = std::make_unique<SilhouettePages>(*this);
+    const ui::SidePage plot = addPlot({.caption = "Silhouette", .bitmap = QSize(368, 334), .minimum = QSize(200, 200)});
+    m_labels = plot.add(ui::checkBox("Row labels", "ylabelsCheck", plot.page));
+    connect(m_labels, &QCheckBox::toggled, this, [this] { plotSilhouette(); });
+    addSettingsButton();
+    m_widthsGrid = addGridPage("Silh. table", "silhouetteGrid");
 }
 
-void PartitionForm::adopt(std::shared_ptr<const numlib::Tmyarray> record)
+void PartitionKit::adopt(std::shared_ptr<const numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     const QSignalBlocker block(groupSpin);
     groupSpin->setMaximum(m_record->numrows);
 }
 
-void PartitionForm::showPartition(const TarrayI& c, int nc, double deviation, const silhouette::Result& widths)
+void PartitionKit::showPartition(const TarrayI& c, int nc, double deviation, const silhouette::Result& widths)
 {
     fillClusters(m_grid, *m_record, c);
     wgssLabel->setText(QString::fromStdString(numlib::num(deviation, 5)));
     silLabel->setText(QString::fromStdString(numlib::num(widths.average, 5)));
-    m_silhouette->showWidths(widths, c, nc, m_record);
+    m_widths = widths;
+    m_c = c;
+    m_nc = nc;
+    plotSilhouette();
+}
+
+void PartitionKit::plotSilhouette()
+{
+    if (!m_record)
+        return;
+    if (grc.beginDrawing([this] { plotSilhouette(); })) {
+        grc->axes = true;
+        grc->discretecolorscheme = 1;
+    }
+    const int n = m_record->numrows;
+    const std::vector<silhouette::TableRow> rows = silhouette::buildplot(
+        *grc, m_widths.sil, m_c, n, m_nc, m_record->rownames, m_record->rowcolors, m_labels->isChecked());
+    m_widthsGrid->beginUpdate();
+    m_widthsGrid->clearCells();
+    m_widthsGrid->setSize(3, n + 1);
+    m_widthsGrid->setCell(0, 0, "Item");
+    m_widthsGrid->setCell(1, 0, "Cluster");
+    m_widthsGrid->setCell(2, 0, "Silhouette");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int row = static_cast<int>(r) + 1;
+        m_widthsGrid->setCell(0, row, constrainedkit::entryOf(m_record->rownames, rows[r].item - 1));
+        m_widthsGrid->setCell(1, row, std::to_string(rows[r].cluster));
+        m_widthsGrid->setCell(2, row, numlib::num(rows[r].width, 5));
+    }
+    m_widthsGrid->endUpdate();
+    graph::autoscale(*grc, true, false);
+    graph::drawgraph(*grc);
 }
 
 } // namespace multivariate::silhouettekit
