@@ -5,6 +5,7 @@
 // repeated over many trials with the platform generator.
 
 #include "base/arrays.h"
+#include "base/countrange.h"
 #include "base/progress.h"
 
 #include <cstdint>
@@ -17,9 +18,12 @@ inline constexpr const char* kQuota = "Quota must be >0 and <1";
 inline constexpr const char* kAllSingletons = "Coverage is zero because all taxa are singletons";
 inline constexpr const char* kTooLarge = "SQS quota is too large relative to the estimated coverage";
 
+// The trials a sample is subsampled.
+inline constexpr base::CountRange kTrials{1, 1000000, "Trials"};
+
 struct Options {
     double quorum = 0.5;           // q, in (0, 1)
-    std::int32_t trials = 1000;    // T >= 1
+    std::int32_t trials = 1000;    // T in kTrials
     bool ignoreSingletons = false; // singletons add no coverage
     bool ignoreDominant = false;   // the dominant taxon adds no coverage and leaves the denominators
 };

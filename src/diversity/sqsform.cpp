@@ -73,7 +73,7 @@ std::optional<TsqsForm::Prepared> TsqsForm::prepare(std::shared_ptr<const numlib
         ui::showError(sqs::kQuota);
         return std::nullopt;
     }
-    const auto trials = ui::readCount(trialsEdit, 1, 1000000, "Trials");
+    const auto trials = ui::readCount(trialsEdit, sqs::kTrials);
     if (!trials)
         return std::nullopt;
     Prepared prepared{std::move(of), {}, {}, {}};

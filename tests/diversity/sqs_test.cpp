@@ -112,5 +112,18 @@ TEST(Sqs, CountsBeyondWhatTheUrnHoldsAreRefused)
     }
 }
 
+// A count of trials outside the window's range is refused in its words,
+// before any sample is drawn.
+TEST(Sqs, TrialsOutsideTheirRangeAreRefused)
+{
+    for (const std::int32_t trials : {0, -3, 1000001}) {
+        sqs::Options o;
+        o.trials = trials;
+        const sqs::Result r = run({column({5, 3, 1, 1, 2})}, o);
+        EXPECT_EQ(r.error, "Invalid value for Trials: enter a whole number from 1 to 1000000") << trials;
+        EXPECT_TRUE(r.samples.empty()) << trials;
+    }
+}
+
 } // namespace
 } // namespace sqstest
