@@ -44,36 +44,39 @@ geometry::PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic stati
         connect(box, &QCheckBox::toggled, this, &PairHistogramKit::columnsPlot);
 }
 
+auto geometry::PairHistogramKit::histogram(std::int32_t bins) const
+{
+    return onPattern(
+        [statistic = m_statistic, bins](const ph::Pattern& pattern, const base::ProgressCallback& progress) {
+            return ph::compute(pattern, statistic, bins, ph::kPatterns, progress);
+        });
+}
+
+auto geometry::PairHistogramKit::shows(std::int32_t bins, bool intoBox)
+{
+    return showing([](const ph::Result& r) { return !r.cancelled; },
+                   [this, bins, intoBox] {
+                       m_bins = bins;
+                       if (intoBox)
+                           binsEdit->setText(QString::number(bins));
+                       distLabel->setText(QString::fromStdString(base::formatGeneral(m_result->sbar, 4)));
+                       expLabel->setText(QString::fromStdString(base::formatGeneral(m_result->csr_sbar, 4)));
+                       pLabel->setText(QString::fromStdString(base::formatGeneral(m_result->p, 4)));
+                   });
+}
+
 void geometry::PairHistogramKit::execute()
 {
     // A new selection starts from the default number of bins.
-    test(patternSelection(ph::setup), m_defaultBins, true);
+    run(patternSelection(ph::setup), histogram(m_defaultBins), shows(m_defaultBins, true), patternRun());
 }
 
 bool geometry::PairHistogramKit::compute()
 {
     if (!m_columns)
         return false;
-    return test(heldPattern(m_pattern), ph::readbins(binsEdit->text().toStdString(), m_bins), false);
-}
-
-template <typename Source>
-bool geometry::PairHistogramKit::test(Source source, std::int32_t bins, bool fresh)
-{
-    return runOnPattern(
-        std::move(source),
-        [statistic = m_statistic, bins](const auto& pattern, const base::ProgressCallback& progress) {
-            return ph::compute(pattern, statistic, bins, ph::kPatterns, progress);
-        },
-        [](const ph::Result& r) { return !r.cancelled; },
-        [this, bins, fresh] {
-            m_bins = bins;
-            if (fresh)
-                binsEdit->setText(QString::number(bins));
-            distLabel->setText(QString::fromStdString(base::formatGeneral(m_result->sbar, 4)));
-            expLabel->setText(QString::fromStdString(base::formatGeneral(m_result->csr_sbar, 4)));
-            pLabel->setText(QString::fromStdString(base::formatGeneral(m_result->p, 4)));
-        });
+    const std::int32_t bins = ph::readbins(binsEdit->text().toStdString(), m_bins);
+    return run(heldPattern(m_pattern), histogram(bins), shows(bins, false), patternRun());
 }
 
 void geometry::PairHistogramKit::columnsPlot()

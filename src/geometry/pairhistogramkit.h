@@ -30,10 +30,10 @@ public:
     QLabel* pLabel = nullptr;
 
 private:
-    // Tests the pattern `source` gives with `bins` bins; they become the
-    // window's with the result (a new selection's also into the box).
-    template <typename Source>
-    bool test(Source source, std::int32_t bins, bool fresh);
+    // The test with `bins` bins, and its show: the bins become the window's
+    // with the result (`intoBox`: also into the box).
+    auto histogram(std::int32_t bins) const;
+    auto shows(std::int32_t bins, bool intoBox);
     geometry::pairhistogram::Statistic m_statistic;
     std::int32_t m_defaultBins;
     std::int32_t m_bins;

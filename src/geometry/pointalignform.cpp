@@ -37,18 +37,22 @@ void TpointalignForm::execute()
 {
     // A new selection starts from its default radius and alpha 0.1.
     const bool dispersion = dispersionCheck->isChecked();
-    alignFrom(ui::selection(ui::fetch::columns, [dispersion](numlib::TcolumnsP& fetched) {
-        geometry::selectcolumns::TakenPairs taken = geometry::selectcolumns::takePairs(fetched);
-        if (!taken.error.empty())
-            return Job{nullptr, {}, {}, std::move(taken.error)};
-        geometry::columndata::Pairs& pairs = taken.pairs;
-        Job job{
-            std::move(taken.columns), pa::makepoints(std::move(pairs.vec1), std::move(pairs.vec2), pairs.N), {}, {}};
-        job.options.R = pa::defaultradius(job.points);
-        job.options.alpha = 0.1;
-        job.options.dispersion = dispersion;
-        return job;
-    }));
+    run(ui::selection(ui::fetch::columns,
+                      [dispersion](numlib::TcolumnsP& fetched) {
+                          geometry::selectcolumns::TakenPairs taken = geometry::selectcolumns::takePairs(fetched);
+                          if (!taken.error.empty())
+                              return Job{nullptr, {}, {}, std::move(taken.error)};
+                          geometry::columndata::Pairs& pairs = taken.pairs;
+                          Job job{std::move(taken.columns),
+                                  pa::makepoints(std::move(pairs.vec1), std::move(pairs.vec2), pairs.N),
+                                  {},
+                                  {}};
+                          job.options.R = pa::defaultradius(job.points);
+                          job.options.alpha = 0.1;
+                          job.options.dispersion = dispersion;
+                          return job;
+                      }),
+        &align, [this](pa::Result r, const Job& job) { showAlignments(std::move(r), job); });
 }
 
 std::optional<pa::Options> TpointalignForm::readOptions()
@@ -76,30 +80,31 @@ bool TpointalignForm::compute()
 {
     if (!m_columns)
         return false;
-    return alignFrom(ui::asked([this]() -> std::optional<Job> {
-        std::optional<pa::Options> o = readOptions();
-        if (!o)
-            return std::nullopt;
-        return Job{m_columns, m_points, *o, {}};
-    }));
+    return run(ui::asked([this]() -> std::optional<Job> {
+                   std::optional<pa::Options> o = readOptions();
+                   if (!o)
+                       return std::nullopt;
+                   return Job{m_columns, m_points, *o, {}};
+               }),
+               &align, [this](pa::Result r, const Job& job) { showAlignments(std::move(r), job); });
 }
 
-template <typename Source>
-bool TpointalignForm::alignFrom(Source source)
+pa::Result TpointalignForm::align(const Job& job)
 {
-    return run(
-        std::move(source), [](const Job& job) { return pa::compute(job.points, job.options); },
-        [this](pa::Result r, Job job) {
-            if (job.columns != m_columns) {
-                radiusEdit->setText(QString::fromStdString(base::formatGeneral(job.options.R, 15)));
-                alphaEdit->setText(QString::fromStdString(base::formatGeneral(job.options.alpha, 15)));
-            }
-            m_columns = std::move(job.columns);
-            m_points = std::move(job.points);
-            m_result = std::move(r);
-            fillTable();
-            columnsPlot();
-        });
+    return pa::compute(job.points, job.options);
+}
+
+void TpointalignForm::showAlignments(pa::Result r, const Job& job)
+{
+    if (job.columns != m_columns) {
+        radiusEdit->setText(QString::fromStdString(base::formatGeneral(job.options.R, 15)));
+        alphaEdit->setText(QString::fromStdString(base::formatGeneral(job.options.alpha, 15)));
+    }
+    m_columns = job.columns;
+    m_points = job.points;
+    m_result = std::move(r);
+    fillTable();
+    columnsPlot();
 }
 
 void TpointalignForm::computeButtonClick()

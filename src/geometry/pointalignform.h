@@ -44,9 +44,10 @@ private:
         geometry::pointalign::Options options;
         std::string error;
     };
-    // Aligns what `source` gives; the points become the window's with the result.
-    template <typename Source>
-    bool alignFrom(Source source);
+    static geometry::pointalign::Result align(const Job& job);
+    // The points become the window's with the result (a new selection's
+    // radius and alpha also into their boxes).
+    void showAlignments(geometry::pointalign::Result r, const Job& job);
 
     std::shared_ptr<const numlib::Tcolumns> m_columns;
     geometry::pointalign::Points m_points;

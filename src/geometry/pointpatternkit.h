@@ -81,29 +81,32 @@ protected:
         return ui::given(PatternInput{m_columns, std::move(pattern), {}});
     }
 
-    // A run on what `source` gives: compute(pattern, progress) as a task with
-    // the random generators and progress; a result that `complete` accepts
-    // becomes the last completed run with its selection and pattern, then
-    // `shown()`, the plot and the table.
-    template <class Source, class Compute, class Complete, class Shown>
-    bool runOnPattern(Source source, Compute compute, Complete complete, Shown shown)
+    // A run's computation: compute(pattern, progress) on its pattern, as a
+    // task with the random generators and progress (patternRun).
+    template <class Compute>
+    static auto onPattern(Compute compute)
     {
-        return run(
-            std::move(source),
-            [compute](const PatternInput& in, const base::ProgressCallback& progress) {
-                return compute(in.pattern, progress);
-            },
-            [this, complete, shown](Result r, const PatternInput& in) {
-                if (!complete(r))
-                    return;
-                m_columns = in.columns;
-                m_pattern = in.pattern;
-                m_result = std::move(r);
-                shown();
-                columnsPlot();
-                fillTable();
-            },
-            {.random = true, .progress = true});
+        return [compute](const PatternInput& in, const base::ProgressCallback& progress) {
+            return compute(in.pattern, progress);
+        };
+    }
+    static ui::RunOptions patternRun() { return {.random = true, .progress = true}; }
+    // A run's show: a result that `complete` accepts becomes the last
+    // completed run with its selection and pattern, then `shown()`, the plot
+    // and the table.
+    template <class Complete, class Shown>
+    auto showing(Complete complete, Shown shown)
+    {
+        return [this, complete, shown](Result r, const PatternInput& in) {
+            if (!complete(r))
+                return;
+            m_columns = in.columns;
+            m_pattern = in.pattern;
+            m_result = std::move(r);
+            shown();
+            columnsPlot();
+            fillTable();
+        };
     }
 
     // Starts the graph redrawn by columnsPlot (see startDistancePlot).

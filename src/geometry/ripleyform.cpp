@@ -41,11 +41,26 @@ TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
     connect(confCheck, &QCheckBox::toggled, this, &TripleyForm::columnsPlot);
 }
 
+namespace {
+
+rp::Result test(const rp::Pattern& pattern, const base::ProgressCallback& progress)
+{
+    return rp::compute(pattern, pattern.A, progress);
+}
+
+bool complete(const rp::Result& r)
+{
+    return !r.dist.empty();
+}
+
+} // namespace
+
 void TripleyForm::execute()
 {
     // A new selection is tested with its own area, written into the box.
-    test(patternSelection(rp::setup),
-         [this] { areaEdit->setText(QString::fromStdString(base::formatGeneral(m_pattern.A, 6))); });
+    run(patternSelection(rp::setup), onPattern(&test),
+        showing(&complete, [this] { areaEdit->setText(QString::fromStdString(base::formatGeneral(m_pattern.A, 6))); }),
+        patternRun());
 }
 
 bool TripleyForm::compute()
@@ -56,18 +71,7 @@ bool TripleyForm::compute()
     rp::Pattern pattern = m_pattern;
     if (const auto a = base::tryParseReal(areaEdit->text().toStdString(), base::decimalSeparator()); a && *a > 0)
         pattern.A = *a;
-    return test(heldPattern(std::move(pattern)), [] {});
-}
-
-template <typename Source, typename Shown>
-bool TripleyForm::test(Source source, Shown shown)
-{
-    return runOnPattern(
-        std::move(source),
-        [](const rp::Pattern& pattern, const base::ProgressCallback& progress) {
-            return rp::compute(pattern, pattern.A, progress);
-        },
-        [](const rp::Result& r) { return !r.dist.empty(); }, std::move(shown));
+    return run(heldPattern(std::move(pattern)), onPattern(&test), showing(&complete, [] {}), patternRun());
 }
 
 void TripleyForm::columnsPlot()

@@ -23,9 +23,4 @@ public:
     QComboBox* curveCombo = nullptr;
     QCheckBox* confCheck = nullptr;
     QLineEdit* areaEdit = nullptr;
-
-private:
-    // Tests the pattern `source` gives; `shown()` after it became the window's.
-    template <typename Source, typename Shown>
-    bool test(Source source, Shown shown);
 };
