@@ -63,6 +63,9 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
         result.error = base::kNoDataSelected;
         return result;
     }
+    result.error = kReplicateRange.refusal(options.replicates);
+    if (!result.error.empty())
+        return result;
     const int replicates = options.replicates;
     const auto& columns = input.columns;
     const double whole = 3.0 * static_cast<double>(columns.size());

@@ -12,8 +12,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <limits>
-
 namespace normality = univariate::normality;
 
 TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -72,7 +70,7 @@ void TnormalityForm::compute()
 
 std::optional<normality::Options> TnormalityForm::readOptions() const
 {
-    const auto replicates = ui::readCount(permEdit, 0, std::numeric_limits<int>::max(), "Monte Carlo N");
+    const auto replicates = ui::readCount(permEdit, normality::kReplicateRange);
     if (!replicates)
         return std::nullopt;
     return normality::Options{*replicates};

@@ -519,6 +519,11 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
         result.error = base::kNoDataSelected;
         return result;
     }
+    if (options.bootstrap) {
+        result.error = kBootstrapRange.refusal(options.B);
+        if (!result.error.empty())
+            return result;
+    }
     result.bootstrap = options.bootstrap;
     const std::int32_t B = std::clamp(options.B, 1, kMaxBootstrap);
     BootProgress ticker(progress, B);

@@ -8,6 +8,7 @@
 // stretch of the sequence holds a numlib::RandomLease for the whole run.
 
 #include "base/arrays.h"
+#include "base/countrange.h"
 #include "base/progress.h"
 #include "numlib/windowtext.h"
 
@@ -46,6 +47,8 @@ enum class BootType { Simple = 0, Percentile = 1, BCa = 2 };
 inline constexpr std::array<const char*, 3> kBootTypeNames = {"Simple", "Percentile", "BCa"};
 
 inline constexpr std::int32_t kMaxBootstrap = 1'000'000;
+// Bootstrap replicates.
+inline constexpr base::CountRange kBootstrapRange{1, kMaxBootstrap, "Bootstrap N"};
 
 // The ten bootstrapped statistics, in the order of their replicate arrays.
 enum Family { famMean, famStdev, famVariance, famMedian, famP25, famP75, famSkew, famKurt, famGeomean, famCV };
@@ -56,7 +59,7 @@ using FamilyArrays = std::array<TarrayE, kFamilies>;
 struct Options {
     bool bootstrap = false;           // add the bound columns
     BootType type = BootType::Simple; // how replicates become bounds
-    std::int32_t B = 9999;            // replicates, 1 .. kMaxBootstrap
+    std::int32_t B = 9999;            // replicates, in kBootstrapRange
 };
 
 // One tested column: its name and its cells (1-based, MISSING for empty ones).

@@ -71,7 +71,7 @@ std::optional<unisummary::Options> TunisummaryForm::readOptions() const
     options.bootstrap = bootCheck->isChecked();
     options.type = static_cast<unisummary::BootType>(std::clamp(bootComb->currentIndex(), 0, 2));
     if (options.bootstrap) {
-        const auto B = ui::readCount(bootnEdit, 1, unisummary::kMaxBootstrap, "Bootstrap N");
+        const auto B = ui::readCount(bootnEdit, unisummary::kBootstrapRange);
         if (!B)
             return std::nullopt;
         options.B = *B;

@@ -121,6 +121,15 @@ TEST(Normality, OneContinuingStreamAndRepeatableRuns)
     }
 }
 
+// A script's count outside the window's range is refused in its words.
+TEST(Normality, MonteCarloCountOutsideItsRangeIsRefused)
+{
+    for (const int n : {-1, 1000001})
+        EXPECT_EQ(compute({{column("x", {1, 2, 4, 7})}}, {n}).error,
+                  "Invalid value for Monte Carlo N: enter a whole number from 0 to 1000000")
+            << n;
+}
+
 TEST(Normality, ColumnsThatCannotBeTested)
 {
     numlib::setrandomseed(-2);

@@ -127,7 +127,7 @@ TEST_F(NormalityForm, AnInvalidCountChangesNothing)
     EXPECT_EQ(cell(form, 2, 2), "NA");
     const std::string before = form->normGrid->toText();
     testutil::ScriptedDialogs script;
-    for (const char* bad : {"1.5", "-1", "2147483648", "many", ""}) {
+    for (const char* bad : {"1.5", "-1", "1000001", "many", ""}) {
         script.expect(DialogKind::Error);
         form->permEdit->setText(bad);
         form->Button1->click();
@@ -135,7 +135,7 @@ TEST_F(NormalityForm, AnInvalidCountChangesNothing)
         EXPECT_EQ(form->normGrid->toText(), before) << bad;
     }
     EXPECT_EQ(script.texts(DialogKind::Error),
-              QStringList(5, "Invalid value for Monte Carlo N: enter a whole number of at least 0"));
+              QStringList(5, "Invalid value for Monte Carlo N: enter a whole number from 0 to 1000000"));
     form->permEdit->setText("0");
     form->Button1->click();
     ASSERT_TRUE(idle(form));
@@ -163,7 +163,7 @@ TEST_F(NormalityForm, ACountRefusedOnANewSelectionKeepsTheColumnsShown)
     script.expect(DialogKind::Error);
     form->execute();
     EXPECT_EQ(script.texts(DialogKind::Error),
-              QStringList{"Invalid value for Monte Carlo N: enter a whole number of at least 0"});
+              QStringList{"Invalid value for Monte Carlo N: enter a whole number from 0 to 1000000"});
     EXPECT_FALSE(form->processing());
     EXPECT_EQ(form->tested(), tested);
     EXPECT_EQ(form->normGrid->toText(), before);

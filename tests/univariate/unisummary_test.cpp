@@ -113,6 +113,18 @@ TEST(Unisummary, TableEqualsRWrittenWithSevenDigits)
     }
 }
 
+// A bootstrap count outside its range is refused in the window's words;
+// without the bootstrap the count is not read.
+TEST(Unisummary, BootstrapCountOutsideItsRangeIsRefused)
+{
+    const std::vector<Column> columns{{"a", vec({1, 2, 3})}};
+    for (const int B : {0, 1000001})
+        EXPECT_EQ(run(columns, true, BootType::Simple, B).error,
+                  "Invalid value for Bootstrap N: enter a whole number from 1 to 1000000")
+            << B;
+    EXPECT_EQ(run(columns, false, BootType::Simple, 0).error, "");
+}
+
 TEST(Unisummary, ModeAndSmallSamples)
 {
     EXPECT_EQ(vec_mode(vec({1, 2, 3, 4})), MISSING);
