@@ -35,6 +35,13 @@
 
 namespace cl = multivariate::cluster;
 
+namespace {
+
+// Every run holds the generators (a bootstrap draws) and shows its progress.
+const ui::RunOptions kRun{.random = true, .progress = true};
+
+} // namespace
+
 TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
 {
     describe(description);
@@ -111,19 +118,37 @@ TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
 
 TclusterForm::~TclusterForm() = default;
 
+// A run's tree shown; a tree whose bootstrap stopped is shown after the
+// message.
+auto TclusterForm::shows()
+{
+    return ui::onFailure([this](cl::Result result, const Job& job) { showTree(std::move(result), job); },
+                         [this](cl::Result result, const Job& job) {
+                             if (result.bootStopped && result.rows.root >= 0) {
+                                 showTree(std::move(result), job);
+                                 QWidget::show();
+                             }
+                         });
+}
+
 void TclusterForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-        const int rows = fetched->numrows;
-        if (rows < 2 || rows > cl::kMaxRows) {
-            Job refused;
-            refused.error = rows < 2 ? cl::kTooFewRows : cl::kTooManyRows;
-            return refused;
-        }
-        if (rows > cl::kBigRows)
-            ui::Dialogs::warning(cl::kCompressed);
-        return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-    }));
+    // The graph exists before the first run, so that "Graph settings" (a
+    // compute control) is enabled again when the run ends.
+    ensureGraph();
+    run(ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+                          const int rows = fetched->numrows;
+                          if (rows < 2 || rows > cl::kMaxRows) {
+                              Job refused;
+                              refused.error = rows < 2 ? cl::kTooFewRows : cl::kTooManyRows;
+                              return refused;
+                          }
+                          if (rows > cl::kBigRows)
+                              ui::Dialogs::warning(cl::kCompressed);
+                          return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+                      }),
+        &computeJob, shows(), kRun);
 }
 
 void TclusterForm::algoComboChange()
@@ -139,8 +164,10 @@ void TclusterForm::groupRadioChange()
 
 void TclusterForm::dendroPlot()
 {
-    if (m_data)
-        computeFrom(ui::asked([this] { return jobOf(m_data); }));
+    if (!m_data)
+        return;
+    ensureGraph();
+    run(ui::asked([this] { return jobOf(m_data); }), &computeJob, shows(), kRun);
 }
 
 std::optional<TclusterForm::Job> TclusterForm::jobOf(std::shared_ptr<numlib::Tmyarray> data)
@@ -205,27 +232,11 @@ std::optional<TclusterForm::Job> TclusterForm::jobOf(std::shared_ptr<numlib::Tmy
     return job;
 }
 
-template <typename Source>
-void TclusterForm::computeFrom(Source source)
+cl::Result TclusterForm::computeJob(const Job& job, const base::ProgressCallback& progress)
 {
-    // The graph exists before the first run, so that "Graph settings" (a
-    // compute control) is enabled again when the run ends.
-    ensureGraph();
-    run(std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            numlib::MixedChoiceScope choices(job.mixed);
-            base::platformRandom().setSeed(5);
-            return cl::compute(job.input, job.options, progress);
-        },
-        ui::onFailure([this](cl::Result result, const Job& job) { showTree(std::move(result), job); },
-                      // A tree whose bootstrap stopped is shown after the message.
-                      [this](cl::Result result, const Job& job) {
-                          if (result.bootStopped && result.rows.root >= 0) {
-                              showTree(std::move(result), job);
-                              QWidget::show();
-                          }
-                      }),
-        {.random = true, .progress = true});
+    numlib::MixedChoiceScope choices(job.mixed);
+    base::platformRandom().setSeed(5);
+    return cl::compute(job.input, job.options, progress);
 }
 
 void TclusterForm::ensureGraph()

@@ -45,10 +45,10 @@ private:
     // The options read now and checked on `data` (their messages shown);
     // nothing when a check stops the run.
     std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> data);
-    // Runs on the job `source` gives; its selection becomes the window's
-    // with the tree.
-    template <typename Source>
-    void computeFrom(Source source);
+    // A run's task, and its show (see shows in the source); the job's
+    // selection becomes the window's with the tree.
+    static multivariate::cluster::Result computeJob(const Job& job, const base::ProgressCallback& progress);
+    auto shows();
     // The tree of a run with its selection and options; a run without a
     // tree leaves the one shown, marked as the run before's.
     void showTree(multivariate::cluster::Result result, const Job& job);

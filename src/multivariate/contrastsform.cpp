@@ -45,11 +45,11 @@ TcontrastsForm::~TcontrastsForm() = default;
 void TcontrastsForm::execute()
 {
     // The selection becomes the window's with the contrasts of the first tree.
-    computeFrom(ui::selection(ui::fetch::array,
-                              [this](numlib::TmyarrayP& fetched) {
-                                  return Selected{std::move(fetched), treesRefusal()};
-                              }),
-                0);
+    run(ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) {
+                          return Selected{std::move(fetched), treesRefusal()};
+                      }),
+        along(0), [this](const pic::Result& result, Selected&& s) { showContrasts(result, std::move(s), 0); });
 }
 
 void TcontrastsForm::compute()
@@ -61,36 +61,37 @@ void TcontrastsForm::compute()
         showsNoResults();
         return;
     }
-    computeFrom(ui::given(Selected{arr, {}}), treeSpin->value() - 1);
+    const int tree = treeSpin->value() - 1;
+    run(ui::given(Selected{arr, {}}), along(tree),
+        [this, tree](const pic::Result& result, Selected&& s) { showContrasts(result, std::move(s), tree); });
 }
 
-template <typename Source>
-void TcontrastsForm::computeFrom(Source source, int tree)
+std::function<pic::Result(const TcontrastsForm::Selected&)> TcontrastsForm::along(int tree) const
 {
-    run(
-        std::move(source),
-        [this, tree](const Selected& s) {
-            return pic::compute(*s.record, *(*m_doc->mainForest)[static_cast<std::size_t>(tree)]);
-        },
-        [this, tree](const pic::Result& result, Selected&& s) {
-            if (s.record != arr) {
-                arr = std::move(s.record);
-                const QSignalBlocker block(treeSpin);
-                treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
-                treeSpin->setValue(tree + 1);
-                treeSpin->setEnabled(true);
-            }
-            int rows = arr->numrows;
-            for (const auto& column : result.cells)
-                rows = std::max(rows, static_cast<int>(column.size()) + 1);
-            outGrid->setSize(arr->numcolumns, rows);
-            for (std::size_t c = 0; c < result.cells.size(); ++c) {
-                const int col = static_cast<int>(c);
-                outGrid->setCell(col, 0, std::string_view(result.headers[c]));
-                for (std::size_t r = 0; r < result.cells[c].size(); ++r)
-                    outGrid->setCell(col, static_cast<int>(r) + 1, std::string_view(result.cells[c][r]));
-            }
-        });
+    return [this, tree](const Selected& s) {
+        return pic::compute(*s.record, *(*m_doc->mainForest)[static_cast<std::size_t>(tree)]);
+    };
+}
+
+void TcontrastsForm::showContrasts(const pic::Result& result, Selected&& s, int tree)
+{
+    if (s.record != arr) {
+        arr = std::move(s.record);
+        const QSignalBlocker block(treeSpin);
+        treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
+        treeSpin->setValue(tree + 1);
+        treeSpin->setEnabled(true);
+    }
+    int rows = arr->numrows;
+    for (const auto& column : result.cells)
+        rows = std::max(rows, static_cast<int>(column.size()) + 1);
+    outGrid->setSize(arr->numcolumns, rows);
+    for (std::size_t c = 0; c < result.cells.size(); ++c) {
+        const int col = static_cast<int>(c);
+        outGrid->setCell(col, 0, std::string_view(result.headers[c]));
+        for (std::size_t r = 0; r < result.cells[c].size(); ++r)
+            outGrid->setCell(col, static_cast<int>(r) + 1, std::string_view(result.cells[c][r]));
+    }
 }
 
 void TcontrastsForm::treesChanged()

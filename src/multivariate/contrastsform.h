@@ -3,10 +3,12 @@
 // column along one tree of the collection. It listens to the document, so a
 // collection changed elsewhere is followed at once.
 
+#include "multivariate/contrasts.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 #include "ui/maindocumentlistener.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,10 +35,10 @@ private:
         std::shared_ptr<const numlib::Tmyarray> record;
         std::string error;
     };
-    // The contrasts along tree `tree` (from 0) of the selection `source`
-    // gives; it becomes the window's with its table.
-    template <typename Source>
-    void computeFrom(Source source, int tree);
+    // The contrasts of a run's selection along tree `tree` (from 0), and
+    // their table shown; a new selection becomes the window's.
+    std::function<multivariate::contrasts::Result(const Selected&)> along(int tree) const;
+    void showContrasts(const multivariate::contrasts::Result& result, Selected&& s, int tree);
 
     std::shared_ptr<const numlib::Tmyarray> arr;
 };

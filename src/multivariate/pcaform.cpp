@@ -166,22 +166,50 @@ std::optional<TpcaForm::Counts> TpcaForm::readCounts(const numlib::Tmyarray& rec
     return Counts{*envn, *bootn};
 }
 
+pca::Result TpcaForm::computeJob(const Job& job, const base::ProgressCallback& progress)
+{
+    return pca::compute(job.input, job.options, progress);
+}
+
+auto TpcaForm::shows()
+{
+    return ui::onFailure(
+        [this](pca::Result result, const Job& job) { showResult(std::move(result), job.record, job.options.bootn); },
+        // A failed run in a window with results says so on its sphericity page.
+        [this](const pca::Result&) {
+            if (isVisible())
+                sphericityHTMLText->setText(pca::kSphericityFailed);
+        });
+}
+
+ui::RunOptions TpcaForm::how() const
+{
+    // A bootstrap holds the generators and shows its progress; the count is
+    // read again, with its refusal, when the job is made.
+    bool parsed = false;
+    const qlonglong requested = bootEdit->text().trimmed().toLongLong(&parsed);
+    const bool boot = parsed && requested > 0;
+    return {.random = boot, .progress = boot};
+}
+
 void TpcaForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::arrayTwoByTwo, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-        if (fetched->numcolumns > pca::kMaxColumns) {
-            Job refused;
-            refused.error = pca::kTooManyColumns;
-            return refused;
-        }
-        return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-    }));
+    run(ui::selection(ui::fetch::arrayTwoByTwo,
+                      [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+                          if (fetched->numcolumns > pca::kMaxColumns) {
+                              Job refused;
+                              refused.error = pca::kTooManyColumns;
+                              return refused;
+                          }
+                          return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+                      }),
+        &computeJob, shows(), how());
 }
 
 void TpcaForm::recompute()
 {
     if (m_record)
-        computeFrom(ui::asked([this] { return jobOf(m_record); }));
+        run(ui::asked([this] { return jobOf(m_record); }), &computeJob, shows(), how());
 }
 
 std::optional<TpcaForm::Job> TpcaForm::jobOf(std::shared_ptr<numlib::Tmyarray> record) const
@@ -197,28 +225,6 @@ std::optional<TpcaForm::Job> TpcaForm::jobOf(std::shared_ptr<numlib::Tmyarray> r
     options.bootn = counts->bootn;
     pca::Input input = multivariate::pca::inputOf(*record);
     return Job{std::move(record), std::move(input), options, {}};
-}
-
-template <typename Source>
-void TpcaForm::computeFrom(Source source)
-{
-    // A bootstrap holds the generators and shows its progress; the count is
-    // read again, with its refusal, when the job is made.
-    bool parsed = false;
-    const qlonglong requested = bootEdit->text().trimmed().toLongLong(&parsed);
-    const bool boot = parsed && requested > 0;
-    run(std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            return pca::compute(job.input, job.options, progress);
-        },
-        ui::onFailure([this](pca::Result result,
-                             const Job& job) { showResult(std::move(result), job.record, job.options.bootn); },
-                      // A failed run in a window with results says so on its sphericity page.
-                      [this](const pca::Result&) {
-                          if (isVisible())
-                              sphericityHTMLText->setText(pca::kSphericityFailed);
-                      }),
-        {.random = boot, .progress = boot});
 }
 
 void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)

@@ -68,10 +68,11 @@ private:
     // The job of `record` with the options and counts read now; empty after
     // a refused count (its text shown).
     std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> record) const;
-    // The analysis of the job `source` gives; its selection becomes the
-    // window's with the results.
-    template <typename Source>
-    void computeFrom(Source source);
+    // A run's task, its show (see shows in the source), whose job's
+    // selection becomes the window's with the results, and its options.
+    static multivariate::pca::Result computeJob(const Job& job, const base::ProgressCallback& progress);
+    auto shows();
+    ui::RunOptions how() const;
     void showResult(multivariate::pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
     void fillSummary(int requestedBoot);
     void fillScoreTable();

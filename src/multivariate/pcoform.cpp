@@ -70,15 +70,20 @@ TpcoForm::~TpcoForm() = default;
 void TpcoForm::execute()
 {
     // The run shows the window, and hides it again when its first result fails.
-    computeFrom(ui::selection(ui::fetch::arrayTwoByTwo, [this](numlib::TmyarrayP& fetched) {
-        return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-    }));
+    run(
+        ui::selection(ui::fetch::arrayTwoByTwo,
+                      [this](numlib::TmyarrayP& fetched) {
+                          return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+                      }),
+        &computeJob, [this](pco::Result result, const Job& job) { showResult(std::move(result), job.record); }, how());
 }
 
 void TpcoForm::recompute()
 {
     if (m_record)
-        computeFrom(ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }));
+        run(
+            ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }), &computeJob,
+            [this](pco::Result result, const Job& job) { showResult(std::move(result), job.record); }, how());
 }
 
 TpcoForm::Job TpcoForm::jobOf(std::shared_ptr<numlib::Tmyarray> record)
@@ -94,17 +99,15 @@ TpcoForm::Job TpcoForm::jobOf(std::shared_ptr<numlib::Tmyarray> record)
     return job;
 }
 
-template <typename Source>
-void TpcoForm::computeFrom(Source source)
+pco::Result TpcoForm::computeJob(const Job& job, const base::ProgressCallback& progress)
 {
-    const bool random = corrCombo->currentIndex() == numlib::kRaupCrick;
-    run(
-        std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            const numlib::MixedChoiceScope choices(job.mixed);
-            return pco::compute(job.input, job.options, progress);
-        },
-        [this](pco::Result result, const Job& job) { showResult(std::move(result), job.record); }, {.random = random});
+    const numlib::MixedChoiceScope choices(job.mixed);
+    return pco::compute(job.input, job.options, progress);
+}
+
+ui::RunOptions TpcoForm::how() const
+{
+    return {.random = corrCombo->currentIndex() == numlib::kRaupCrick};
 }
 
 void TpcoForm::showResult(pco::Result result, std::shared_ptr<numlib::Tmyarray> record)

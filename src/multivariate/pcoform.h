@@ -38,10 +38,10 @@ private:
     using Job = multivariate::DistanceJob<multivariate::pco::Input, multivariate::pco::Options>;
     // The job of `record` with the index and exponent read now.
     Job jobOf(std::shared_ptr<numlib::Tmyarray> record);
-    // The computation of the job `source` gives; its selection becomes the
-    // window's with the result.
-    template <typename Source>
-    void computeFrom(Source source);
+    // A run's task; the result and its selection become the window's in showResult.
+    static multivariate::pco::Result computeJob(const Job& job, const base::ProgressCallback& progress);
+    // The run's options for the index chosen now.
+    ui::RunOptions how() const;
     void showResult(multivariate::pco::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillSummary();
     void fillAxisLists();

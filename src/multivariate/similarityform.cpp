@@ -41,20 +41,25 @@ TsimilarityForm::TsimilarityForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TsimilarityForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
-        if (fetched->numrows < 2) {
-            Rows refused;
-            refused.error = base::kTwoRowsRequired;
-            return refused;
-        }
-        return rowsOf(std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)));
-    }));
+    run(
+        ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) {
+                          if (fetched->numrows < 2) {
+                              Rows refused;
+                              refused.error = base::kTwoRowsRequired;
+                              return refused;
+                          }
+                          return rowsOf(std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)));
+                      }),
+        matrix(), [this](std::optional<TarrayDD> d, const Rows& rows) { showMatrix(std::move(d), rows); }, how());
 }
 
 void TsimilarityForm::recompute()
 {
     if (m_record)
-        computeFrom(ui::asked([this] { return std::optional<Rows>(rowsOf(m_record)); }));
+        run(
+            ui::asked([this] { return std::optional<Rows>(rowsOf(m_record)); }), matrix(),
+            [this](std::optional<TarrayDD> d, const Rows& rows) { showMatrix(std::move(d), rows); }, how());
 }
 
 TsimilarityForm::Rows TsimilarityForm::rowsOf(std::shared_ptr<const numlib::Tmyarray> record)
@@ -68,39 +73,43 @@ TsimilarityForm::Rows TsimilarityForm::rowsOf(std::shared_ptr<const numlib::Tmya
     return rows;
 }
 
-template <typename Source>
-void TsimilarityForm::computeFrom(Source source)
+std::function<std::optional<TarrayDD>(const TsimilarityForm::Rows&, const base::ProgressCallback&)> TsimilarityForm::
+    matrix() const
 {
     const int entry = corrCombo->currentIndex();
-    run(
-        std::move(source),
-        [entry](const Rows& rows, const base::ProgressCallback&) {
-            const numlib::MixedChoiceScope choices(rows.mixed);
-            const numlib::Tmyarray& rec = *rows.record;
-            TarrayDD d;
-            std::optional<TarrayDD> r;
-            if (similarity::matrix(entry, rec.arr, rec.numrows, rec.numcolumns, rec.datatypes, d))
-                r = std::move(d);
-            return r;
-        },
-        [this](std::optional<TarrayDD> d, const Rows& rows) {
-            m_record = rows.record;
-            const int M = m_record->numrows;
-            simGrid->beginUpdate();
-            simGrid->clearCells();
-            simGrid->setSize(M + 1, M + 1);
-            for (int k = 1; k <= M; ++k) {
-                const std::string_view name = multivariate::constrainedkit::entryOf(m_record->rownames, k - 1);
-                simGrid->setCell(k, 0, name);
-                simGrid->setCell(0, k, name);
-            }
-            // A failed routine leaves every cell empty.
-            if (d)
-                for (int c = 1; c <= M; ++c)
-                    for (int r = 1; r <= M; ++r)
-                        simGrid->setCell(c, r, numlib::num((*d)[c][r], 8));
-            simGrid->endUpdate();
-            simGrid->widenToText();
-        },
-        {.random = entry == numlib::kRaupCrick, .progress = true});
+    return [entry](const Rows& rows, const base::ProgressCallback&) {
+        const numlib::MixedChoiceScope choices(rows.mixed);
+        const numlib::Tmyarray& rec = *rows.record;
+        TarrayDD d;
+        std::optional<TarrayDD> r;
+        if (similarity::matrix(entry, rec.arr, rec.numrows, rec.numcolumns, rec.datatypes, d))
+            r = std::move(d);
+        return r;
+    };
+}
+
+ui::RunOptions TsimilarityForm::how() const
+{
+    return {.random = corrCombo->currentIndex() == numlib::kRaupCrick, .progress = true};
+}
+
+void TsimilarityForm::showMatrix(std::optional<TarrayDD> d, const Rows& rows)
+{
+    m_record = rows.record;
+    const int M = m_record->numrows;
+    simGrid->beginUpdate();
+    simGrid->clearCells();
+    simGrid->setSize(M + 1, M + 1);
+    for (int k = 1; k <= M; ++k) {
+        const std::string_view name = multivariate::constrainedkit::entryOf(m_record->rownames, k - 1);
+        simGrid->setCell(k, 0, name);
+        simGrid->setCell(0, k, name);
+    }
+    // A failed routine leaves every cell empty.
+    if (d)
+        for (int c = 1; c <= M; ++c)
+            for (int r = 1; r <= M; ++r)
+                simGrid->setCell(c, r, numlib::num((*d)[c][r], 8));
+    simGrid->endUpdate();
+    simGrid->widenToText();
 }

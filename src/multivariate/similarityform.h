@@ -6,6 +6,7 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,10 +35,12 @@ private:
     };
     // The rows of `record` with the choices asked now under "Mixed".
     Rows rowsOf(std::shared_ptr<const numlib::Tmyarray> record);
-    // The matrix of the selection `source` gives; it becomes the window's
-    // with the table.
-    template <typename Source>
-    void computeFrom(Source source);
+    // The matrix of a run's rows by the index chosen now, as its task.
+    std::function<std::optional<TarrayDD>(const Rows&, const base::ProgressCallback&)> matrix() const;
+    // The run's options for the index chosen now.
+    ui::RunOptions how() const;
+    // The table of a run's matrix; its rows become the window's.
+    void showMatrix(std::optional<TarrayDD> d, const Rows& rows);
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
 };

@@ -70,18 +70,20 @@ TsimperForm::TsimperForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TsimperForm::execute()
 {
     // A new selection compares its first two groups.
-    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
-        Job job{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), options(1, 2), {}};
-        job.error = simper::check(simperInput(*job.record));
-        return job;
-    }));
+    run(ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) {
+                          Job job{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), options(1, 2), {}};
+                          job.error = simper::check(simperInput(*job.record));
+                          return job;
+                      }),
+        &table, [this](const simper::Result& r, const Job& job) { showTable(r, job); });
 }
 
 void TsimperForm::compute()
 {
     if (m_record)
-        computeFrom(
-            ui::given(Job{m_record, options(groupCombo1->currentIndex() + 1, groupCombo2->currentIndex() + 1), {}}));
+        run(ui::given(Job{m_record, options(groupCombo1->currentIndex() + 1, groupCombo2->currentIndex() + 1), {}}),
+            &table, [this](const simper::Result& r, const Job& job) { showTable(r, job); });
 }
 
 simper::Options TsimperForm::options(int a, int b) const
@@ -94,30 +96,29 @@ simper::Options TsimperForm::options(int a, int b) const
     return options;
 }
 
-template <typename Source>
-void TsimperForm::computeFrom(Source source)
+simper::Result TsimperForm::table(const Job& job)
 {
-    run(
-        std::move(source), [](const Job& job) { return simper::compute(simperInput(*job.record), job.options); },
-        [this](const simper::Result& r, const Job& job) {
-            if (job.record != m_record) {
-                m_record = job.record;
-                for (QComboBox* box : {groupCombo1, groupCombo2}) {
-                    box->clear();
-                    for (int g = 0; g < m_record->numgroups1; ++g)
-                        box->addItem(QString::fromStdString(m_record->group1names[static_cast<std::size_t>(g)]));
-                }
-                groupCombo1->setCurrentIndex(job.options.a - 1);
-                groupCombo2->setCurrentIndex(job.options.b - 1);
-            }
-            deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));
-            simperGrid->beginUpdate();
-            simperGrid->clearCells();
-            simperGrid->setSize(static_cast<int>(r.grid[0].size()), static_cast<int>(r.grid.size()));
-            for (std::size_t row = 0; row < r.grid.size(); ++row)
-                for (std::size_t col = 0; col < r.grid[row].size(); ++col)
-                    simperGrid->setCell(static_cast<int>(col), static_cast<int>(row),
-                                        std::string_view(r.grid[row][col]));
-            simperGrid->endUpdate();
-        });
+    return simper::compute(simperInput(*job.record), job.options);
+}
+
+void TsimperForm::showTable(const simper::Result& r, const Job& job)
+{
+    if (job.record != m_record) {
+        m_record = job.record;
+        for (QComboBox* box : {groupCombo1, groupCombo2}) {
+            box->clear();
+            for (int g = 0; g < m_record->numgroups1; ++g)
+                box->addItem(QString::fromStdString(m_record->group1names[static_cast<std::size_t>(g)]));
+        }
+        groupCombo1->setCurrentIndex(job.options.a - 1);
+        groupCombo2->setCurrentIndex(job.options.b - 1);
+    }
+    deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));
+    simperGrid->beginUpdate();
+    simperGrid->clearCells();
+    simperGrid->setSize(static_cast<int>(r.grid[0].size()), static_cast<int>(r.grid.size()));
+    for (std::size_t row = 0; row < r.grid.size(); ++row)
+        for (std::size_t col = 0; col < r.grid[row].size(); ++col)
+            simperGrid->setCell(static_cast<int>(col), static_cast<int>(row), std::string_view(r.grid[row][col]));
+    simperGrid->endUpdate();
 }

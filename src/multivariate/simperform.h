@@ -38,10 +38,10 @@ private:
     };
     // Groups a and b (1-based) with the pooling and measure chosen now.
     multivariate::simper::Options options(int a, int b) const;
-    // The table of the job `source` gives; a new selection becomes the
-    // window's with its group lists and table.
-    template <typename Source>
-    void computeFrom(Source source);
+    // A run's computation, and its table shown; a new selection becomes the
+    // window's with its group lists.
+    static multivariate::simper::Result table(const Job& job);
+    void showTable(const multivariate::simper::Result& r, const Job& job);
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
 };

@@ -18,6 +18,13 @@
 
 namespace multivariate {
 
+namespace {
+
+// Every run holds the generators and shows its progress.
+constexpr ui::RunOptions kRun{.random = true, .progress = true};
+
+} // namespace
+
 distperm::TwoWayData twoWayInput(const numlib::Tmyarray& record, distperm::Data data)
 {
     distperm::TwoWayData in;
@@ -60,21 +67,27 @@ TwoWayTestKit::TwoWayTestKit(QWidget* owner, const ui::Description& description,
 
 void TwoWayTestKit::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-        std::string error = m_test.refusal(*fetched, permTestData(*fetched, distanceIndex(corrCombo), this));
-        if (!error.empty()) {
-            Job refused;
-            refused.error = std::move(error);
-            return refused;
-        }
-        return jobOf(std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)));
-    }));
+    run(
+        ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+                          std::string error =
+                              m_test.refusal(*fetched, permTestData(*fetched, distanceIndex(corrCombo), this));
+                          if (!error.empty()) {
+                              Job refused;
+                              refused.error = std::move(error);
+                              return refused;
+                          }
+                          return jobOf(std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)));
+                      }),
+        &test, [this](TwoWayOutcome o, const Job& job) { showOutcome(std::move(o), job); }, kRun);
 }
 
 void TwoWayTestKit::compute()
 {
     if (m_record)
-        computeFrom(ui::asked([this] { return jobOf(m_record); }));
+        run(
+            ui::asked([this] { return jobOf(m_record); }), &test,
+            [this](TwoWayOutcome o, const Job& job) { showOutcome(std::move(o), job); }, kRun);
 }
 
 std::optional<TwoWayTestKit::Job> TwoWayTestKit::jobOf(std::shared_ptr<const numlib::Tmyarray> record)
@@ -91,20 +104,16 @@ std::optional<TwoWayTestKit::Job> TwoWayTestKit::jobOf(std::shared_ptr<const num
     return Job{std::move(record), std::move(work), mixed, {}};
 }
 
-template <typename Source>
-void TwoWayTestKit::computeFrom(Source source)
+TwoWayOutcome TwoWayTestKit::test(const Job& job, const base::ProgressCallback& progress)
 {
-    run(
-        std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            const numlib::MixedChoiceScope choices(job.mixed);
-            return job.work(progress);
-        },
-        [this](TwoWayOutcome outcome, const Job& job) {
-            m_record = job.record;
-            HTMLText1->setText(outcome.report);
-        },
-        {.random = true, .progress = true});
+    const numlib::MixedChoiceScope choices(job.mixed);
+    return job.work(progress);
+}
+
+void TwoWayTestKit::showOutcome(TwoWayOutcome outcome, const Job& job)
+{
+    m_record = job.record;
+    HTMLText1->setText(outcome.report);
 }
 
 } // namespace multivariate

@@ -90,10 +90,10 @@ private:
     // The test's work on `record` with the count and index read now; empty
     // after a refused count (its text shown).
     std::optional<Job> jobOf(std::shared_ptr<const numlib::Tmyarray> record);
-    // The test of the job `source` gives; its selection becomes the window's
-    // with the report.
-    template <typename Source>
-    void computeFrom(Source source);
+    // A run's task, and its report shown with its selection, which becomes
+    // the window's.
+    static TwoWayOutcome test(const Job& job, const base::ProgressCallback& progress);
+    void showOutcome(TwoWayOutcome outcome, const Job& job);
 
     TwoWayTest m_test;
     std::shared_ptr<const numlib::Tmyarray> m_record;
