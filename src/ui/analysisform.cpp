@@ -585,4 +585,17 @@ numlib::TmyarrayP AnalysisForm::fetchBy(fetch::ArrayTwoByTwo)
     return fetched;
 }
 
+std::unique_ptr<ColumnsAndArray> AnalysisForm::fetchBy(fetch::ColumnsWithArray)
+{
+    numlib::TcolumnsP columns = fetchColumns();
+    if (!columns)
+        return nullptr;
+    auto both = std::make_unique<ColumnsAndArray>();
+    both->columns = std::move(columns);
+    numlib::TmyarrayP array;
+    if (mainForm()->getarray(array, true))
+        both->array = std::move(array);
+    return both;
+}
+
 } // namespace ui

@@ -35,6 +35,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace ui {
@@ -62,7 +63,16 @@ inline constexpr struct ArrayAcceptingEmpty {
 } arrayAcceptingEmpty;
 inline constexpr struct ArrayTwoByTwo {
 } arrayTwoByTwo;
+// The columns, then the same selection as a matrix that may hold no valid
+// value (null where it cannot be read as one).
+inline constexpr struct ColumnsWithArray {
+} columnsWithArray;
 } // namespace fetch
+
+struct ColumnsAndArray {
+    numlib::TcolumnsP columns;
+    numlib::TmyarrayP array;
+};
 
 namespace detail {
 template <typename T>
@@ -226,7 +236,10 @@ OnFailure<Show, Failed> onFailure(Show show, Failed failed)
 // progress]). A run through it on new input (a selection, a given value,
 // the boxes) that succeeds is adopted: AnalysisForm::rerun() runs it again,
 // the same make and show, on that input. Its show gets the input as a const
-// reference.
+// reference. A make that refuses (an option out of range: its text shown)
+// gives an empty std::optional and nothing runs; a make that picks the
+// thread by an option gives a std::variant of a task's computation and a
+// GUI-thread one.
 template <typename Make>
 struct Fresh {
     Make make;
@@ -334,6 +347,31 @@ struct AdoptingShow {
         adopt(input);
     }
 };
+// What a fresh make gives, as an optional (empty: it refused).
+template <typename T>
+std::optional<T> asOptional(std::optional<T> made)
+{
+    return made;
+}
+template <typename T>
+std::optional<T> asOptional(T made)
+{
+    return std::optional<T>(std::move(made));
+}
+template <typename T>
+inline constexpr bool isVariant = false;
+template <typename... T>
+inline constexpr bool isVariant<std::variant<T...>> = true;
+// f(compute) with the compute a make gave, or with the one a variant holds
+// (a make that picks the thread: a task or short work on the GUI thread).
+template <typename Made, typename F>
+bool visitMade(Made& made, F f)
+{
+    if constexpr (isVariant<Made>)
+        return std::visit(f, made);
+    else
+        return f(made);
+}
 template <typename Show, typename Adopt>
 struct AdoptingFailure {
     Show show;
@@ -707,17 +745,27 @@ private:
         }
     }
 
-    // A fresh run on `input`: the compute made now, and on success the run
-    // kept for rerun().
+    // A fresh run on `input`: the compute made now (a make that refused or
+    // threw runs nothing), and on success the run kept for rerun().
     template <typename Input, typename Make, typename Show>
     bool runAdopting(std::shared_ptr<const Input> input, Make make, Show show, RunOptions options)
+    {
+        auto made = refusingThrow([&] { return detail::asOptional(make()); });
+        if (!made)
+            return false;
+        return detail::visitMade(
+            *made, [&](auto& compute) { return runAdoptedWith(input, std::move(compute), make, show, options); });
+    }
+    template <typename Input, typename Compute, typename Make, typename Show>
+    bool runAdoptedWith(std::shared_ptr<const Input> input, Compute made, const Make& make, const Show& show,
+                        const RunOptions& options)
     {
         auto adopt = [this, make, show, options](const std::shared_ptr<const Input>& adopted) {
             m_rerun = [this, adopted, make, show, options] {
                 return !processing() && runAdopting(adopted, make, show, options);
             };
         };
-        detail::OnShared<decltype(make())> compute{make()};
+        detail::OnShared<Compute> compute{std::move(made)};
         using Adopting = detail::AdoptingShow<Show, decltype(adopt)>;
         if constexpr (detail::isOnFailure<Show>) {
             auto both = onFailure(Adopting{show, adopt}, detail::AdoptingFailure<Show, decltype(adopt)>{show});
@@ -806,6 +854,7 @@ private:
     numlib::TmyarrayP fetchBy(fetch::Array) { return fetchArray(); }
     numlib::TmyarrayP fetchBy(fetch::ArrayAcceptingEmpty) { return fetchArrayAcceptingEmpty(); }
     numlib::TmyarrayP fetchBy(fetch::ArrayTwoByTwo);
+    std::unique_ptr<ColumnsAndArray> fetchBy(fetch::ColumnsWithArray);
 
     struct PageSource {
         QPointer<QWidget> page;

@@ -27,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 using ui::DialogKind;
@@ -673,6 +674,62 @@ TEST(RunPath, RerunRepeatsTheAdoptedRunWithTheOptionsOfNow)
         EXPECT_FALSE(w.form->rerun());
         ASSERT_TRUE(w.release());
     }
+}
+
+// A make reads the options: it may refuse (nothing runs, the adopted run
+// stays) or pick the thread, a task or short work on the GUI thread.
+TEST(RunPath, AFreshMakeMayRefuseOrPickTheThread)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    int factor = 2;
+    bool onTask = true;
+    int computed = 0;
+    using Here = std::function<runpath::Result(const runpath::Input&)>;
+    using Task = std::function<runpath::Result(const runpath::Input&, const base::ProgressCallback&)>;
+    auto make = [&]() -> std::optional<std::variant<Task, Here>> {
+        if (factor < 0) {
+            ui::showError("Invalid value for factor");
+            return std::nullopt;
+        }
+        const int f = factor;
+        if (onTask)
+            return Task([f, &computed](const runpath::Input& in, const base::ProgressCallback&) {
+                ++computed;
+                return runpath::Result{in.value * f, {}};
+            });
+        return Here([f, &computed](const runpath::Input& in) {
+            ++computed;
+            return runpath::Result{in.value * f, {}};
+        });
+    };
+    auto show = [&](runpath::Result r, const runpath::Input& in) {
+        w.report->setText(QString::number(r.value) + " from " + QString::number(in.value));
+    };
+    ASSERT_TRUE(w.form->run(ui::given(runpath::Input{3, {}}), ui::fresh(make), show));
+    EXPECT_TRUE(w.form->processing());
+    ASSERT_TRUE(w.finished());
+    EXPECT_EQ(w.report->text(), "6 from 3");
+
+    // On the GUI thread the result is there when rerun returns.
+    onTask = false;
+    factor = 4;
+    ASSERT_TRUE(w.form->rerun());
+    EXPECT_FALSE(w.form->processing());
+    EXPECT_EQ(w.report->text(), "12 from 3");
+
+    // A refusal: its text once, nothing computed, the adopted run kept.
+    script.expect(DialogKind::Error);
+    factor = -1;
+    EXPECT_FALSE(w.form->rerun());
+    script.expect(DialogKind::Error);
+    EXPECT_FALSE(w.form->run(ui::given(runpath::Input{5, {}}), ui::fresh(make), show));
+    EXPECT_EQ(computed, 2);
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 2);
+    factor = 1;
+    ASSERT_TRUE(w.form->rerun());
+    EXPECT_EQ(w.report->text(), "3 from 3");
+    EXPECT_FALSE(w.form->isStale());
 }
 
 // Short work on what the window holds: it runs at once, not while a run is
