@@ -5,20 +5,12 @@
 #include "geometry/circcorr.h"
 #include "geometry/circpairkit.h"
 
-class TcirccorrForm : public geometry::CircPairKit {
+class TcirccorrForm
+    : public geometry::CircPairKit<geometry::circcorr::Input, geometry::circcorr::Options, geometry::circcorr::Result> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Circular correlation", "circ-corr.html", {560, 320}};
     explicit TcirccorrForm(QWidget* owner);
 
     ui::ReportView* circcorr_HTMLText = nullptr;
-
-    const geometry::circcorr::Result& result() const { return m_result; }
-
-private:
-    std::string take(const numlib::Tcolumns& columns) override;
-    std::string report(bool axial) override;
-
-    geometry::circcorr::Input m_input;
-    geometry::circcorr::Result m_result;
 };

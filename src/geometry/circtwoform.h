@@ -5,20 +5,12 @@
 #include "geometry/circpairkit.h"
 #include "geometry/circtwo.h"
 
-class TcirctwoForm : public geometry::CircPairKit {
+class TcirctwoForm
+    : public geometry::CircPairKit<geometry::circtwo::Input, geometry::circtwo::Options, geometry::circtwo::Result> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Circular analysis, two samples", "circ-twosample.html", {560, 380}};
     explicit TcirctwoForm(QWidget* owner);
 
     ui::ReportView* circtwo_HTMLText = nullptr;
-
-    const geometry::circtwo::Result& result() const { return m_result; }
-
-private:
-    std::string take(const numlib::Tcolumns& columns) override;
-    std::string report(bool axial) override;
-
-    geometry::circtwo::Input m_input;
-    geometry::circtwo::Result m_result;
 };
