@@ -59,34 +59,34 @@ ThangleForm::ThangleForm(QWidget* owner) : graph::PlotWindow(owner)
     TabControl1()->setCurrentIndex(0);
 }
 
+ThangleForm::Selected ThangleForm::outlinesOf(const numlib::Tmyarray& a)
+{
+    if (a.numcolumns < 8)
+        return Selected{nullptr, kTooFewColumns};
+    auto outlines = std::make_shared<Outlines>();
+    outlines->rownames = a.rownames;
+    for (int i = 1; i <= a.numrows; ++i) {
+        std::vector<double> row;
+        for (int j = 1; j <= a.numcolumns; ++j)
+            if (numlib::present(a.arr[i][j]))
+                row.push_back(a.arr[i][j]);
+        const std::string name =
+            static_cast<std::size_t>(i) <= a.rownames.size() ? a.rownames[static_cast<std::size_t>(i - 1)] : "";
+        const char* refusal = row.size() < 8                ? kTooFewRow
+                              : row.size() % 2 != 0         ? kOddRow
+                              : hg::distinctPoints(row) < 3 ? kTooFewDistinct
+                                                            : nullptr;
+        if (refusal)
+            return Selected{nullptr, refusal + name};
+        outlines->rows.push_back(std::move(row));
+    }
+    return Selected{std::move(outlines), {}};
+}
+
 void ThangleForm::execute()
 {
     static constexpr int kPasses[] = {0, 1, 5, 10, 20, 30};
-    run(ui::selection(ui::fetch::array,
-                      [](const numlib::Tmyarray& a) {
-                          if (a.numcolumns < 8)
-                              return Selected{nullptr, kTooFewColumns};
-                          auto outlines = std::make_shared<Outlines>();
-                          outlines->rownames = a.rownames;
-                          for (int i = 1; i <= a.numrows; ++i) {
-                              std::vector<double> row;
-                              for (int j = 1; j <= a.numcolumns; ++j)
-                                  if (numlib::present(a.arr[i][j]))
-                                      row.push_back(a.arr[i][j]);
-                              const std::string name = static_cast<std::size_t>(i) <= a.rownames.size()
-                                                           ? a.rownames[static_cast<std::size_t>(i - 1)]
-                                                           : "";
-                              const char* refusal = row.size() < 8                ? kTooFewRow
-                                                    : row.size() % 2 != 0         ? kOddRow
-                                                    : hg::distinctPoints(row) < 3 ? kTooFewDistinct
-                                                                                  : nullptr;
-                              if (refusal)
-                                  return Selected{nullptr, refusal + name};
-                              outlines->rows.push_back(std::move(row));
-                          }
-                          return Selected{std::move(outlines), {}};
-                      }),
-        ui::fresh([this] {
+    run(ui::selection(ui::fetch::array, &outlinesOf), ui::fresh([this] {
             const int passes = kPasses[std::clamp(smoothCombo->currentIndex(), 0, 5)];
             const int start = startCombo->currentIndex();
             // "2nd" to "4th harmonic" normalise on harmonics 2 to 4; the "Match all" items on none.

@@ -54,6 +54,9 @@ private:
         std::shared_ptr<const Outlines> outlines;
         std::string error;
     };
+    // The selection's outlines, each row's present values, or the refusal.
+    static Selected outlinesOf(const numlib::Tmyarray& a);
+
     std::shared_ptr<const Outlines> m_outlines; // the outlines the tables belong to
     std::shared_ptr<const Tables> m_tables;
 };
