@@ -308,6 +308,11 @@ Result spec(const std::vector<double>& values, const Options& options, double fs
 
 Result compute(const std::vector<double>& values, const Options& options, const base::ProgressCallback& progress)
 {
+    if (std::string error = check(values, options.tapers); !error.empty()) {
+        Result refused;
+        refused.error = std::move(error);
+        return refused;
+    }
     const auto n = static_cast<std::int32_t>(values.size());
     const double fhigh = 0.5 / options.dt;
     const double nw = bandwidthProduct(options.tapers);

@@ -36,6 +36,7 @@ struct Options {
 };
 
 struct Result {
+    std::string error;             // the series' refusal (check); nothing else set
     std::int32_t nf0 = 0;          // M, number of frequencies from 0
     double df = 0.0;               // frequency step
     std::int32_t fftLength = 0;    // L
@@ -89,7 +90,8 @@ std::string check(const std::vector<double>& values, std::int32_t tapers);
 Result spec(const std::vector<double>& values, const Options& options, double fsmooth,
             const base::ProgressCallback& progress = {});
 
-// The window's computation: fsmooth from the options, then spec.
+// The window's computation: the series' check, fsmooth from the options,
+// then spec.
 Result compute(const std::vector<double>& values, const Options& options, const base::ProgressCallback& progress = {});
 
 } // namespace timeseries::multitaper2

@@ -109,6 +109,9 @@ Result compute(const TarrayE& vec, std::int32_t n, std::int32_t item, std::int32
                const base::ProgressCallback& progress)
 {
     Result r;
+    r.error = check(n, winsize);
+    if (!r.error.empty())
+        return r;
     r.n = n;
     r.winsize = winsize;
     r.nbins = 2 * winsize;

@@ -40,6 +40,7 @@ TarrayE weights(std::int32_t item, std::int32_t winsize);
 void segment(const TarrayE& vec, std::int32_t n, std::int32_t i, std::int32_t winsize, TarrayE& s);
 
 struct Result {
+    std::string error; // the size's refusal (check); nothing else set
     std::int32_t n = 0;
     std::int32_t winsize = 0;
     std::int32_t nbins = 0; // 2 winsize

@@ -219,6 +219,9 @@ Result compute(const TarrayE& vec, std::int32_t n, const Options& options, const
     double param = 6.0;
     basis(options.basis, mother, param);
     Result r;
+    r.error = check(n);
+    if (!r.error.empty())
+        return r;
     r.n = n;
     r.power = options.power;
     const std::int32_t J = scaleCount(n);

@@ -72,6 +72,7 @@ struct Options {
 };
 
 struct Result {
+    std::string error; // the series' refusal (check); nothing else set
     std::int32_t n = 0;
     std::int32_t nscale = 0; // J
     bool power = true;

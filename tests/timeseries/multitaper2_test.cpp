@@ -290,6 +290,10 @@ TEST(MultitaperRefusals, TooLongTooShortAndConstant)
     const std::vector<double> four = {1, 3, 2, 5};
     EXPECT_EQ(multitaper2::check(four, 5), "Too few values for this number of tapers");
     EXPECT_EQ(multitaper2::check(four, 3), "");
+    // The computation refuses what the check refuses.
+    multitaper2::Options five;
+    five.tapers = 5;
+    EXPECT_EQ(multitaper2::compute(four, five).error, "Too few values for this number of tapers");
     EXPECT_EQ(multitaper2::check(longSeries, 5), "At most 50000 values can be analysed");
     EXPECT_EQ(multitaper2::check({2.5, 2.5, 2.5, 2.5}, 3), "Zero variance in column");
     // A half bandwidth beyond the Nyquist frequency: 3 values with 3 tapers, 5 with 5.

@@ -130,6 +130,12 @@ TEST(Stft, EdgeCases)
         }
         const stft::Result r = stft::compute(vec, 32, 0, 32);
         EXPECT_EQ(r.n, 32);
+        EXPECT_TRUE(r.error.empty());
+        // A size the check refuses is refused by the computation, before
+        // anything is read.
+        const std::int32_t tooMany = static_cast<std::int32_t>(stft::kMaxCells / 64) + 1;
+        ASSERT_FALSE(stft::check(tooMany, 32).empty());
+        EXPECT_EQ(stft::compute(vec, tooMany, 0, 32).error, stft::check(tooMany, 32));
     }
     // Gaps are interpolated and N is the span.
     {

@@ -57,6 +57,16 @@ TEST(WaveletTransform, SizesAndCone)
         EXPECT_EQ(r.coi[t], r.coi[34 - t]);
 }
 
+// A series the check refuses is refused by the computation, before anything
+// is read.
+TEST(WaveletTransform, RefusesWhatItsCheckRefuses)
+{
+    const TarrayE vec(33, 1.0);
+    ASSERT_FALSE(wavelet::check(wavelet::kMaxValues + 1).empty());
+    EXPECT_EQ(wavelet::compute(vec, wavelet::kMaxValues + 1, {}).error, wavelet::check(wavelet::kMaxValues + 1));
+    EXPECT_TRUE(wavelet::compute(vec, 32, {}).error.empty());
+}
+
 TEST(WaveletTransform, MatchesNumpyTranscription)
 {
     const auto ref = testutil::readRefTable(testutil::dataPath("timeseries/wavelet_numpy.csv"));
