@@ -53,14 +53,24 @@ const kmedoids::Result* TkmedoidsForm::result() const
 
 void TkmedoidsForm::execute()
 {
-    computeFrom(
-        ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) { return jobOf(std::move(fetched)); }));
+    run(
+        ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) { return jobOf(std::move(fetched)); }),
+        &TkmedoidsForm::cluster, [this](Outcome outcome, const Job& j) { showResult(std::move(outcome), j); },
+        runOptions());
 }
 
 void TkmedoidsForm::compute()
 {
+    // The selection held, with the count and index of now.
     if (m_record)
-        computeFrom(ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }));
+        run(
+            ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }), &TkmedoidsForm::cluster,
+            [this](Outcome outcome, const Job& j) { showResult(std::move(outcome), j); }, runOptions());
+}
+
+ui::RunOptions TkmedoidsForm::runOptions() const
+{
+    return {.random = index() == numlib::kRaupCrick, .progress = true};
 }
 
 int TkmedoidsForm::index() const
@@ -78,36 +88,26 @@ TkmedoidsForm::Job TkmedoidsForm::jobOf(std::shared_ptr<const numlib::Tmyarray> 
     return job;
 }
 
-template <typename Source>
-void TkmedoidsForm::computeFrom(Source source)
+TkmedoidsForm::Outcome TkmedoidsForm::cluster(const Job& j, const base::ProgressCallback& progress)
 {
-    run(
-        std::move(source),
-        [](const Job& j, const base::ProgressCallback& progress) {
-            numlib::MixedChoiceScope choices(j.mixed);
-            Outcome outcome;
-            const int m = j.record->numrows;
-            TarrayDD cmat;
-            if (!multivariate::clusterdistance::matrix(*j.record, j.index, cmat)) {
-                outcome.error = multivariate::clusterdistance::kDistanceFailed;
-                return outcome;
-            }
-            outcome.nc = j.nc;
-            outcome.clusters = kmedoids::pam(cmat, m, j.nc, progress);
-            outcome.widths = silhouette::compute(
-                outcome.clusters.clustering, m, j.nc, [&cmat](std::int32_t i, std::int32_t k) { return cmat[i][k]; },
-                progress);
-            return outcome;
-        },
-        [this](Outcome outcome, const Job& j) {
-            adopt(j.record);
-            showResult(std::move(outcome));
-        },
-        {.random = index() == numlib::kRaupCrick, .progress = true});
+    numlib::MixedChoiceScope choices(j.mixed);
+    Outcome outcome;
+    const int m = j.record->numrows;
+    TarrayDD cmat;
+    if (!multivariate::clusterdistance::matrix(*j.record, j.index, cmat)) {
+        outcome.error = multivariate::clusterdistance::kDistanceFailed;
+        return outcome;
+    }
+    outcome.nc = j.nc;
+    outcome.clusters = kmedoids::pam(cmat, m, j.nc, progress);
+    outcome.widths = silhouette::compute(
+        outcome.clusters.clustering, m, j.nc, [&cmat](std::int32_t i, std::int32_t k) { return cmat[i][k]; }, progress);
+    return outcome;
 }
 
-void TkmedoidsForm::showResult(Outcome outcome)
+void TkmedoidsForm::showResult(Outcome outcome, const Job& j)
 {
+    adopt(j.record);
     m_outcome = std::make_shared<const Outcome>(std::move(outcome));
     const Outcome& o = *m_outcome;
     showPartition(o.clusters.clustering, o.nc, o.clusters.totdev, o.widths);

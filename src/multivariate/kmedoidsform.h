@@ -33,11 +33,12 @@ private:
     // A run on `record` with the count and index read now (a mixed index's
     // choices asked now).
     Job jobOf(std::shared_ptr<const numlib::Tmyarray> record);
-    // The clustering of the job `source` gives; its selection becomes the
-    // window's with the clusters.
-    template <typename Source>
-    void computeFrom(Source source);
-    void showResult(Outcome outcome);
+    // The medoids and silhouettes of a job (on a worker).
+    static Outcome cluster(const Job& j, const base::ProgressCallback& progress);
+    // A run's options: Raup-Crick draws from the generators.
+    ui::RunOptions runOptions() const;
+    // The job's selection becomes the window's with the clusters.
+    void showResult(Outcome outcome, const Job& j);
 
     QComboBox* corrCombo = nullptr;
 

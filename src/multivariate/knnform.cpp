@@ -101,20 +101,32 @@ struct TknnForm::Job {
 
 void TknnForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
-        if (std::string error = classifiers::classifyingRefusal(*fetched); !error.empty()) {
-            Job refused;
-            refused.error = std::move(error);
-            return refused;
-        }
-        return jobOf(std::move(fetched));
-    }));
+    run(
+        ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) {
+                          if (std::string error = classifiers::classifyingRefusal(*fetched); !error.empty()) {
+                              Job refused;
+                              refused.error = std::move(error);
+                              return refused;
+                          }
+                          return jobOf(std::move(fetched));
+                      }),
+        &TknnForm::classify, [this](classifiers::Result r, const Job& job) { showResult(std::move(r), job); },
+        runOptions());
 }
 
 void TknnForm::compute()
 {
+    // The selection held, with K, the index and the weighting of now.
     if (m_record)
-        computeFrom(ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }));
+        run(
+            ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }), &TknnForm::classify,
+            [this](classifiers::Result r, const Job& job) { showResult(std::move(r), job); }, runOptions());
+}
+
+ui::RunOptions TknnForm::runOptions() const
+{
+    return {.random = corrCombo->currentIndex() == numlib::kRaupCrick, .progress = true};
 }
 
 TknnForm::Job TknnForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record)
@@ -137,38 +149,34 @@ TknnForm::Job TknnForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record)
     return job;
 }
 
-template <typename Source>
-void TknnForm::computeFrom(Source source)
+classifiers::Result TknnForm::classify(const Job& job, const base::ProgressCallback& progress)
 {
-    run(
-        std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            numlib::MixedChoiceScope choices(job.mixed);
-            const numlib::Tmyarray& record = *job.record;
-            if (job.index == numlib::kEuclidean) {
-                // Row by row, without the matrix; a pair without common
-                // columns falls to the matrix below for its messages.
-                const numlib::EuclideanRows rows(record.arr, record.numrows, record.numcolumns);
-                std::optional<classifiers::Result> r =
-                    knn::compute([&rows](std::int32_t i, double* row) { return rows.row(i, row); }, record.numrows,
-                                 classifiers::groupLabels(record), record.numgroups1, job.K, job.weighting, progress);
-                if (r)
-                    return std::move(*r);
-            }
-            TarrayDD cmat;
-            if (!multivariate::clusterdistance::matrix(record, job.index, cmat)) {
-                classifiers::Result failed;
-                failed.error = multivariate::clusterdistance::kDistanceFailed;
-                return failed;
-            }
-            return knn::compute(cmat, record.numrows, classifiers::groupLabels(record), record.numgroups1, job.K,
-                                job.weighting, progress);
-        },
-        [this](classifiers::Result r, const Job& job) {
-            m_record = job.record;
-            kSpin->setMaximum(job.training - 1);
-            m_result = std::move(r);
-            classifiers::showResult(knnGrid, jackLabel, m_result, *m_record);
-        },
-        {.random = corrCombo->currentIndex() == numlib::kRaupCrick, .progress = true});
+    numlib::MixedChoiceScope choices(job.mixed);
+    const numlib::Tmyarray& record = *job.record;
+    if (job.index == numlib::kEuclidean) {
+        // Row by row, without the matrix; a pair without common
+        // columns falls to the matrix below for its messages.
+        const numlib::EuclideanRows rows(record.arr, record.numrows, record.numcolumns);
+        std::optional<classifiers::Result> r =
+            knn::compute([&rows](std::int32_t i, double* row) { return rows.row(i, row); }, record.numrows,
+                         classifiers::groupLabels(record), record.numgroups1, job.K, job.weighting, progress);
+        if (r)
+            return std::move(*r);
+    }
+    TarrayDD cmat;
+    if (!multivariate::clusterdistance::matrix(record, job.index, cmat)) {
+        classifiers::Result failed;
+        failed.error = multivariate::clusterdistance::kDistanceFailed;
+        return failed;
+    }
+    return knn::compute(cmat, record.numrows, classifiers::groupLabels(record), record.numgroups1, job.K, job.weighting,
+                        progress);
+}
+
+void TknnForm::showResult(classifiers::Result r, const Job& job)
+{
+    m_record = job.record;
+    kSpin->setMaximum(job.training - 1);
+    m_result = std::move(r);
+    classifiers::showResult(knnGrid, jackLabel, m_result, *m_record);
 }

@@ -48,10 +48,12 @@ private:
     // A run on `record` with K, the index and the weighting read now (a
     // mixed index's choices asked now).
     Job jobOf(std::shared_ptr<const numlib::Tmyarray> record);
-    // The classification of the job `source` gives: its selection and result
-    // become the window's when it succeeds.
-    template <typename Source>
-    void computeFrom(Source source);
+    // The classification of a job (on a worker).
+    static multivariate::classifiers::Result classify(const Job& job, const base::ProgressCallback& progress);
+    // A run's options: Raup-Crick draws from the generators.
+    ui::RunOptions runOptions() const;
+    // The job's selection and result become the window's.
+    void showResult(multivariate::classifiers::Result r, const Job& job);
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::classifiers::Result m_result;

@@ -68,26 +68,31 @@ TneighjoinForm::~TneighjoinForm() = default;
 
 void TneighjoinForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-        const numlib::Tmyarray& a = *fetched;
-        if (a.numrows < 2 || a.numrows > nj::kMaxRows) {
-            Job refused;
-            refused.error = a.numrows < 2 ? nj::kTooFewRows : nj::kTooManyRows;
-            return refused;
-        }
-        const bool big = a.numrows > nj::kBigRows;
-        std::optional<Job> job = jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-        // Only a run that goes ahead is told that its plot will be compressed.
-        if (job && job->error.empty() && big)
-            ui::Dialogs::warning(nj::kCompressed);
-        return job;
-    }));
+    run(ui::selection(ui::fetch::array,
+                      [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+                          const numlib::Tmyarray& a = *fetched;
+                          if (a.numrows < 2 || a.numrows > nj::kMaxRows) {
+                              Job refused;
+                              refused.error = a.numrows < 2 ? nj::kTooFewRows : nj::kTooManyRows;
+                              return refused;
+                          }
+                          const bool big = a.numrows > nj::kBigRows;
+                          std::optional<Job> job = jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+                          // Only a run that goes ahead is told that its plot will be compressed.
+                          if (job && job->error.empty() && big)
+                              ui::Dialogs::warning(nj::kCompressed);
+                          return job;
+                      }),
+        &TneighjoinForm::join, [this](nj::Result result, const Job& job) { showResult(std::move(result), job); },
+        {.random = true, .progress = true});
 }
 
 void TneighjoinForm::rerun()
 {
     if (m_data)
-        computeFrom(ui::asked([this] { return jobOf(m_data); }));
+        run(ui::asked([this] { return jobOf(m_data); }), &TneighjoinForm::join,
+            [this](nj::Result result, const Job& job) { showResult(std::move(result), job); },
+            {.random = true, .progress = true});
 }
 
 std::optional<TneighjoinForm::Job> TneighjoinForm::jobOf(std::shared_ptr<numlib::Tmyarray> data)
@@ -128,29 +133,25 @@ std::optional<TneighjoinForm::Job> TneighjoinForm::jobOf(std::shared_ptr<numlib:
     return Job{std::move(data), std::move(in), o, mixed, {}};
 }
 
-template <typename Source>
-void TneighjoinForm::computeFrom(Source source)
+nj::Result TneighjoinForm::join(const Job& job, const base::ProgressCallback& progress)
 {
-    run(
-        std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            const numlib::MixedChoiceScope choices(job.mixed);
-            return nj::compute(job.input, job.options, progress);
-        },
-        [this](nj::Result result, const Job& job) {
-            if (job.record != m_data) {
-                m_data = job.record;
-                rootCombo->clear();
-                rootCombo->addItem("Final branch");
-                for (const auto& name : m_data->rownames)
-                    rootCombo->addItem(QString::fromStdString(name));
-                rootCombo->setCurrentIndex(0);
-            }
-            m_tree = std::move(result.tree);
-            m_bootn = result.bootn;
-            replot();
-        },
-        {.random = true, .progress = true});
+    const numlib::MixedChoiceScope choices(job.mixed);
+    return nj::compute(job.input, job.options, progress);
+}
+
+void TneighjoinForm::showResult(nj::Result result, const Job& job)
+{
+    if (job.record != m_data) {
+        m_data = job.record;
+        rootCombo->clear();
+        rootCombo->addItem("Final branch");
+        for (const auto& name : m_data->rownames)
+            rootCombo->addItem(QString::fromStdString(name));
+        rootCombo->setCurrentIndex(0);
+    }
+    m_tree = std::move(result.tree);
+    m_bootn = result.bootn;
+    replot();
 }
 
 void TneighjoinForm::replot()

@@ -48,10 +48,10 @@ private:
     // The job of `data` with the options read now (a new selection rooted on
     // the final branch); empty after a refusal of the options (its text shown).
     std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> data);
-    // The tree of the job `source` gives; its selection becomes the window's
-    // with the tree.
-    template <typename Source>
-    void computeFrom(Source source);
+    // The tree of a job (on a worker).
+    static multivariate::neighjoin::Result join(const Job& job, const base::ProgressCallback& progress);
+    // The job's selection becomes the window's with the tree.
+    void showResult(multivariate::neighjoin::Result result, const Job& job);
     void replot();
     void formResize();
 

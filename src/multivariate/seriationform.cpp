@@ -78,44 +78,46 @@ TseriationForm::~TseriationForm() = default;
 
 void TseriationForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::arrayTwoByTwo, [](numlib::TmyarrayP& record) {
-        for (int i = 1; i <= record->numrows; ++i)
-            for (int j = 1; j <= record->numcolumns; ++j)
-                if (record->arr[i][j] == MISSING)
-                    record->arr[i][j] = 0;
-        return std::shared_ptr<const numlib::Tmyarray>(std::move(record));
-    }));
+    run(ui::selection(ui::fetch::arrayTwoByTwo,
+                      [this](numlib::TmyarrayP& record) {
+                          for (int i = 1; i <= record->numrows; ++i)
+                              for (int j = 1; j <= record->numcolumns; ++j)
+                                  if (record->arr[i][j] == MISSING)
+                                      record->arr[i][j] = 0;
+                          return jobOf(std::move(record));
+                      }),
+        &TseriationForm::seriate, [this](ser::Result result, const Job& job) { showResult(std::move(result), job); },
+        {.random = constrainedRadio->isChecked()});
 }
 
 void TseriationForm::compute()
 {
+    // The selection held under the constraint chosen now.
     if (m_record)
-        computeFrom(ui::given(m_record));
+        run(ui::asked([this] { return jobOf(m_record); }), &TseriationForm::seriate,
+            [this](ser::Result result, const Job& job) { showResult(std::move(result), job); },
+            {.random = constrainedRadio->isChecked()});
 }
 
-template <typename Source>
-void TseriationForm::computeFrom(Source source)
+std::optional<TseriationForm::Job> TseriationForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record) const
 {
     const ser::Options options{constrainedRadio->isChecked()};
     // A constrained seriation draws from the platform generator: while a task
     // holds it, the kit says so here and nothing changes.
     if (options.constrained && !ui::generatorsFree())
-        return;
-    run(
-        std::move(source),
-        [options](const std::shared_ptr<const numlib::Tmyarray>& record, const base::ProgressCallback&) {
-            const numlib::Tmyarray& rec = *record;
-            return ser::compute(ser::Input{rec.arr, rec.numrows, rec.numcolumns, rec.rownames, rec.colnames}, options);
-        },
-        [this](ser::Result result, const std::shared_ptr<const numlib::Tmyarray>& record) {
-            m_record = record;
-            showResult(std::move(result));
-        },
-        {.random = options.constrained});
+        return std::nullopt;
+    return Job{std::move(record), options};
 }
 
-void TseriationForm::showResult(ser::Result result)
+ser::Result TseriationForm::seriate(const Job& job, const base::ProgressCallback&)
 {
+    const numlib::Tmyarray& rec = *job.record;
+    return ser::compute(ser::Input{rec.arr, rec.numrows, rec.numcolumns, rec.rownames, rec.colnames}, job.options);
+}
+
+void TseriationForm::showResult(ser::Result result, const Job& job)
+{
+    m_record = job.record;
     m_result = std::move(result);
     const ser::Result& r = m_result;
     seriGrid->beginUpdate();

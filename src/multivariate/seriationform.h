@@ -8,6 +8,7 @@
 #include "ui/analysisform.h"
 
 #include <memory>
+#include <optional>
 
 class TseriationForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -28,11 +29,17 @@ public:
     const multivariate::seriation::Result& result() const { return m_result; }
 
 private:
-    // The seriation of the selection `source` gives; it becomes the window's
-    // with the table.
-    template <typename Source>
-    void computeFrom(Source source);
-    void showResult(multivariate::seriation::Result result);
+    // A selection with the constraint chosen when its run starts.
+    struct Job {
+        std::shared_ptr<const numlib::Tmyarray> record;
+        multivariate::seriation::Options options;
+    };
+    // The job of `record`; empty when a constrained seriation finds the
+    // platform generator taken (the kit says so).
+    std::optional<Job> jobOf(std::shared_ptr<const numlib::Tmyarray> record) const;
+    static multivariate::seriation::Result seriate(const Job& job, const base::ProgressCallback& progress);
+    // The job's selection becomes the window's with the table.
+    void showResult(multivariate::seriation::Result result, const Job& job);
 
     QRadioButton* constrainedRadio = nullptr;
     QRadioButton* unconstrainedRadio = nullptr;
