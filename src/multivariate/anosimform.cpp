@@ -34,15 +34,14 @@ TanosimForm::TanosimForm(QWidget* owner)
 {
     describe(description);
 
-    grc.build(*this, {.caption = "Box plot", .bitmap = QSize(381, 346)});
-    const ui::SidePage box = grc.side();
+    const ui::SidePage box = addPlot({.caption = "Box plot", .bitmap = QSize(381, 346)});
     outlierCheck = box.add(ui::checkBox("Outliers", "outlierCheck", box.page));
     connect(outlierCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     box.add(
         ui::radioGroup("Quartile method", "GroupBox1", box.page,
                        {{"Rounding", "roundingRadio", &roundingRadio}, {"Interpolation", "interpRadio", &interpRadio}},
                        1, this, [this] { columnsPlot(); }));
-    grc.addSettingsButton();
+    addSettingsButton();
     TabControl1()->setCurrentIndex(0);
 }
 

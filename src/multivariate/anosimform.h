@@ -3,7 +3,6 @@
 // index, the table of pairwise tests, and box plots of the ranked distances
 // between groups and within each group.
 
-#include "graph/ui/plotpage.h"
 #include "multivariate/anosim.h"
 #include "multivariate/permtestkit.h"
 #include "numlib/records.h"
@@ -22,7 +21,6 @@ public:
     void columnsPlot();
 
     const multivariate::anosim::Result& result() const { return m_result; }
-    graph::GraphHandle* graph() const { return grc.get(); }
 
 protected:
     std::string refusal(const numlib::Tmyarray& record) const override;
@@ -36,5 +34,4 @@ private:
     QRadioButton* interpRadio = nullptr;
 
     multivariate::anosim::Result m_result;
-    graph::PlotPage grc;
 };
