@@ -547,34 +547,22 @@ void AnalysisForm::closeEvent(QCloseEvent* event)
 
 numlib::TcolumnsP AnalysisForm::fetchColumns()
 {
-    numlib::TcolumnsP fetched;
-    if (processing() || !mainForm() || !mainForm()->getcolumns(fetched))
-        return nullptr;
-    return fetched;
+    return processing() ? nullptr : selectedColumns();
 }
 
 numlib::TcolumnsP AnalysisForm::fetchColumnsSilent()
 {
-    numlib::TcolumnsP fetched;
-    if (processing() || !mainForm() || !mainForm()->getcolumnsSilent(fetched))
-        return nullptr;
-    return fetched;
+    return processing() ? nullptr : selectedColumns(true);
 }
 
 numlib::TmyarrayP AnalysisForm::fetchArray()
 {
-    numlib::TmyarrayP fetched;
-    if (processing() || !mainForm() || !mainForm()->getarray(fetched, false))
-        return nullptr;
-    return fetched;
+    return processing() ? nullptr : selectedArray();
 }
 
 numlib::TmyarrayP AnalysisForm::fetchArrayAcceptingEmpty()
 {
-    numlib::TmyarrayP fetched;
-    if (processing() || !mainForm() || !mainForm()->getarray(fetched, true))
-        return nullptr;
-    return fetched;
+    return processing() ? nullptr : selectedArray(true);
 }
 
 numlib::TmyarrayP AnalysisForm::fetchBy(fetch::ArrayTwoByTwo)
@@ -592,9 +580,7 @@ std::unique_ptr<ColumnsAndArray> AnalysisForm::fetchBy(fetch::ColumnsWithArray)
         return nullptr;
     auto both = std::make_unique<ColumnsAndArray>();
     both->columns = std::move(columns);
-    numlib::TmyarrayP array;
-    if (mainForm()->getarray(array, true))
-        both->array = std::move(array);
+    both->array = selectedArray(true);
     return both;
 }
 

@@ -236,7 +236,9 @@ OnFailure<Show, Failed> onFailure(Show show, Failed failed)
 // progress]). A run through it on new input (a selection, a given value,
 // the boxes) that succeeds is adopted: AnalysisForm::rerun() runs it again,
 // the same make and show, on that input. Its show gets the input as a const
-// reference. A make that refuses (an option out of range: its text shown)
+// reference. make(RunOptions&) sets the run's options from what it reads
+// (each run its own, the rerun's too). A make that refuses (an option out of
+// range: its text shown)
 // gives an empty std::optional and nothing runs; a make that picks the
 // thread by an option gives a std::variant of a task's computation and a
 // GUI-thread one.
@@ -750,15 +752,24 @@ private:
     template <typename Input, typename Make, typename Show>
     bool runAdopting(std::shared_ptr<const Input> input, Make make, Show show, RunOptions options)
     {
-        auto made = refusingThrow([&] { return detail::asOptional(make()); });
+        // The run's own options: a make may set them from the boxes it reads
+        // (a bootstrap count asks for the generators and progress).
+        RunOptions runOptions = options;
+        auto made = refusingThrow([&] {
+            if constexpr (std::is_invocable_v<Make&, RunOptions&>)
+                return detail::asOptional(make(runOptions));
+            else
+                return detail::asOptional(make());
+        });
         if (!made)
             return false;
-        return detail::visitMade(
-            *made, [&](auto& compute) { return runAdoptedWith(input, std::move(compute), make, show, options); });
+        return detail::visitMade(*made, [&](auto& compute) {
+            return runAdoptedWith(input, std::move(compute), make, show, options, runOptions);
+        });
     }
     template <typename Input, typename Compute, typename Make, typename Show>
     bool runAdoptedWith(std::shared_ptr<const Input> input, Compute made, const Make& make, const Show& show,
-                        const RunOptions& options)
+                        const RunOptions& options, const RunOptions& runOptions)
     {
         auto adopt = [this, make, show, options](const std::shared_ptr<const Input>& adopted) {
             m_rerun = [this, adopted, make, show, options] {
@@ -769,10 +780,10 @@ private:
         using Adopting = detail::AdoptingShow<Show, decltype(adopt)>;
         if constexpr (detail::isOnFailure<Show>) {
             auto both = onFailure(Adopting{show, adopt}, detail::AdoptingFailure<Show, decltype(adopt)>{show});
-            return runOn(std::move(input), compute, both, options);
+            return runOn(std::move(input), compute, both, runOptions);
         } else {
             Adopting adopting{show, adopt};
-            return runOn(std::move(input), compute, adopting, options);
+            return runOn(std::move(input), compute, adopting, runOptions);
         }
     }
 

@@ -69,6 +69,13 @@ public:
 // The registered main window; null before it registers.
 MainServices* mainForm();
 
+// The selection for a window: null without a main window or when it cannot
+// be read (its message shown). The run kit fetches through these; a tool
+// window that runs nothing (a measuring window) reads its selection with
+// them too.
+numlib::TmyarrayP selectedArray(bool acceptEmpty = false);
+numlib::TcolumnsP selectedColumns(bool silent = false);
+
 // Registers (or, with null, unregisters) the main window.
 void setMainForm(MainServices* main);
 

@@ -732,6 +732,27 @@ TEST(RunPath, AFreshMakeMayRefuseOrPickTheThread)
     EXPECT_FALSE(w.form->isStale());
 }
 
+// make(RunOptions&) sets each run's options from what it reads, the
+// rerun's too: here whether the run shows its progress bar.
+TEST(RunPath, AFreshMakeSetsTheOptionsOfItsRun)
+{
+    RunWindow w;
+    bool progress = false;
+    auto make = [&](ui::RunOptions& options) {
+        options.progress = progress;
+        return [](const runpath::Input& in, const base::ProgressCallback&) { return runpath::Result{in.value, {}}; };
+    };
+    auto show = [&](runpath::Result r) { w.report->setText(QString::number(r.value)); };
+    ASSERT_TRUE(w.form->run(ui::given(runpath::Input{3, {}}), ui::fresh(make), show));
+    EXPECT_FALSE(w.form->progressBar()->isVisible());
+    ASSERT_TRUE(w.finished());
+    progress = true;
+    ASSERT_TRUE(w.form->rerun());
+    EXPECT_TRUE(w.form->progressBar()->isVisible());
+    ASSERT_TRUE(w.finished());
+    EXPECT_EQ(w.report->text(), "3");
+}
+
 // Short work on what the window holds: it runs at once, not while a run is
 // busy, and a failure's text is shown once with the window as it was.
 TEST(RunPath, WorkOnTheGuiThreadWaitsForARunAndReportsAFailure)
