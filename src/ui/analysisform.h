@@ -453,16 +453,15 @@ public:
     //  - `show(result)` or `show(result, input)` runs on the GUI thread. A
     //    result with a non-empty `error` is shown once instead and the window
     //    keeps what it shows (a window this run opened is hidden again),
-    //    marked as the run before's (markStale), unless options.partial:
-    //    then show gets every result, error and all, and tells it itself.
+    //    marked as the run before's (markStale): show gets successes only.
     //    A show wrapped in ui::onFailure(show, failed) has failed(result[,
-    //    input]) called after that rule, to add the window's own word;
+    //    input]) called after that rule, to add the window's own word.
+    //    Work on the GUI thread shows the window after show, except on
+    //    ui::held. A successful run removes the mark before show;
     //  - a computation wrapped in ui::fresh(make) is made by make() when
     //    the run starts, reading the window's options then; the run that
     //    succeeds on new input is adopted, and rerun() repeats it on that
-    //    input (a recompute, a changed option);
-    //    Work on the GUI thread shows the window after show, except on
-    //    ui::held. A successful run removes the mark before show.
+    //    input (a recompute, a changed option).
     // False when nothing started (or, on the GUI thread, when it refused or
     // failed).
     template <typename Source, typename Compute, typename Show>
@@ -531,8 +530,7 @@ public:
     // A computation that ran and failed: a note above the pages says that
     // what they show comes from the run before and why the last run failed,
     // and the pages' outputs are greyed until a run succeeds (clearStale).
-    // The kit marks a failed run itself; a window whose run is partial marks
-    // a failure it keeps the old results for.
+    // The kit marks a failed run itself.
     void markStale(const std::string& error);
     void clearStale();
     // What a successful run does to the mark: it takes it off, except a run
@@ -661,14 +659,13 @@ private:
                 return false;
             }
             if constexpr (requires { result->error; }) {
-                if (!options.partial && refused(result->error)) {
+                if (refused(result->error)) {
                     markFailed(result->error);
                     shown([&] { detail::showFailure(show, std::move(*result), std::move(input)); });
                     return false;
                 }
             }
-            if (!options.partial || !detail::hasError(*result))
-                clearStaleAfterRun();
+            clearStaleAfterRun();
             if (!shown([&] { detail::showResult(show, std::move(*result), std::move(input)); }))
                 return false;
         }
@@ -684,11 +681,10 @@ private:
         if constexpr (!std::is_same_v<Input, Held>)
             QWidget::show();
         auto shared = std::make_shared<const Input>(std::move(input));
-        const bool partial = options.partial;
         return ui::runTask(
             this,
-            [shared, compute = std::move(compute), partial](const base::ProgressCallback& progress,
-                                                            [[maybe_unused]] const base::StatusCallback& status) {
+            [shared, compute = std::move(compute)](const base::ProgressCallback& progress,
+                                                   [[maybe_unused]] const base::StatusCallback& status) {
                 auto r = [&] {
                     if constexpr (std::is_invocable_v<Compute&, const Input&, const base::ProgressCallback&,
                                                       const base::StatusCallback&>)
@@ -697,15 +693,14 @@ private:
                         return compute(*shared, progress);
                 }();
                 if constexpr (requires { r.error; }) {
-                    if (!partial && detail::hasError(r))
+                    if (detail::hasError(r))
                         base::showError(r.error);
                 }
                 return r;
             },
-            [this, shared, show = std::move(show), opened, partial](auto result) mutable {
-                if (partial || !detail::hasError(result)) {
-                    if (!detail::hasError(result))
-                        clearStaleAfterRun();
+            [this, shared, show = std::move(show), opened](auto result) mutable {
+                if (!detail::hasError(result)) {
+                    clearStaleAfterRun();
                     shown([&] { detail::showResult(show, std::move(result), *shared); },
                           opened && !std::is_same_v<Input, Held>);
                 } else {

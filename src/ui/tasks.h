@@ -35,10 +35,6 @@ struct RunOptions {
     // A task that computes a mixed-type distance: the column types, whose
     // index choices are asked on the GUI thread before the task starts.
     std::optional<StringList> mixedTypes = std::nullopt;
-    // AnalysisForm::run only: the window shows every result whole, telling
-    // its error itself (a partial result, a failed solve it keeps), instead
-    // of the kit showing the error and the window keeping what it shows.
-    bool partial = false;
 };
 
 // The text shown when a GUI-thread computation finds the generators taken.

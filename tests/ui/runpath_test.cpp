@@ -523,42 +523,6 @@ TEST(RunPath, AGuiThreadRecomputeOfAHeldInputRefusesLikeARun)
     EXPECT_EQ(w.shown, 3);
 }
 
-// A result the window shows whole, error and all: it reaches the window, and
-// the kit shows no error box of its own.
-TEST(RunPath, APartialResultReachesTheWindowWithItsError)
-{
-    testutil::ScriptedDialogs script;
-    RunWindow w;
-    std::vector<std::string> errors;
-    auto partial = [&](int value) {
-        return w.form->run(
-            ui::given(runpath::Input{value, {}}),
-            [](const runpath::Input& in, const base::ProgressCallback&) {
-                return in.value == 13 ? runpath::Result{7, "Singular matrix"} : runpath::Result{in.value, {}};
-            },
-            [&](runpath::Result r, const runpath::Input& in) {
-                errors.push_back(r.error);
-                w.report->setText(QString::number(r.value) + " from " + QString::number(in.value));
-            },
-            {.partial = true});
-    };
-    ASSERT_TRUE(partial(13));
-    EXPECT_TRUE(w.form->isVisible());
-    ASSERT_TRUE(w.finished());
-    EXPECT_EQ(errors, std::vector<std::string>{"Singular matrix"});
-    EXPECT_EQ(w.report->text(), "7 from 13");
-    EXPECT_TRUE(script.records().empty());
-
-    // While another run is busy it does not start.
-    ASSERT_TRUE(w.startHeld());
-    EXPECT_FALSE(partial(2));
-    ASSERT_TRUE(w.release());
-    ASSERT_TRUE(partial(2));
-    ASSERT_TRUE(w.finished());
-    EXPECT_EQ(w.report->text(), "2 from 2");
-    EXPECT_EQ(errors.size(), 2u);
-}
-
 // A window with more to say on a failure gets its word after the kit's rule:
 // the error once, the window opened by the run hidden again or what it shows
 // marked as the run before's; its show sees successes only.
