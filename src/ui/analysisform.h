@@ -238,10 +238,9 @@ OnFailure<Show, Failed> onFailure(Show show, Failed failed)
 // the same make and show, on that input. Its show gets the input as a const
 // reference. make(RunOptions&) sets the run's options from what it reads
 // (each run its own, the rerun's too). A make that refuses (an option out of
-// range: its text shown)
-// gives an empty std::optional and nothing runs; a make that picks the
-// thread by an option gives a std::variant of a task's computation and a
-// GUI-thread one.
+// range: its text shown) gives an empty std::optional and nothing runs; a
+// make that picks the thread by an option gives a std::variant of a task's
+// computation and a GUI-thread one.
 template <typename Make>
 struct Fresh {
     Make make;
