@@ -158,8 +158,9 @@ void TclusterForm::algoComboChange()
 
 void TclusterForm::groupRadioChange()
 {
-    // Enabled by state: a run in progress keeps it off until the run ends.
-    collapseCheck->setEnabled(groupRadio->isChecked() && !processing());
+    // A drawing option, read when the tree is drawn: like the constraint
+    // radios it stays free while a run goes on.
+    collapseCheck->setEnabled(groupRadio->isChecked());
 }
 
 void TclusterForm::dendroPlot()
