@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace rc = stratigraphy::radiocarbon;
 
 namespace {
@@ -93,21 +95,20 @@ TradiocarbonForm::~TradiocarbonForm() = default;
 
 void TradiocarbonForm::execute()
 {
-    // The selection's refusal, then the delta R boxes'.
+    // The selection's refusal, then the delta R boxes' (read at each run).
     run(ui::selection(ui::fetch::array,
-                      [this](numlib::TmyarrayP& fetched) {
-                          Samples s{nullptr, rc::checkSelection(*fetched)};
-                          if (s.error.empty())
-                              s.error = readOptions().error;
-                          s.arr = std::move(fetched);
-                          return s;
+                      [](numlib::TmyarrayP& fetched) {
+                          std::string error = rc::checkSelection(*fetched);
+                          return Samples{std::move(fetched), std::move(error)};
                       }),
         ui::fresh([this] {
-            return [read = readOptions()](const Samples& s) {
-                if (!read.error.empty())
-                    return Calibrated{{}, read.options, read.error};
-                return Calibrated{rc::compute(*s.arr, read.options), read.options, {}};
+            const ReadOptions read = readOptions();
+            auto calibrate = [options = read.options](const Samples& s) {
+                return Calibrated{rc::compute(*s.arr, options), options, {}};
             };
+            if (ui::refused(read.error))
+                return std::optional<decltype(calibrate)>();
+            return std::optional(calibrate);
         }),
         [this](Calibrated c, const Samples& s) {
             m_arr = s.arr;

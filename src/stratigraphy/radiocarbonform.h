@@ -21,7 +21,7 @@ public:
     // refused selection leaves the window as it was.
     void execute();
     // Computes every sample of the selection held with the current settings;
-    // an invalid delta R fails it with the grid and picture as they were.
+    // an invalid delta R stops it with the grid and picture as they were.
     void recompute();
     void intcal20RadioChange();
 
