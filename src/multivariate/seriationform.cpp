@@ -79,45 +79,41 @@ TseriationForm::~TseriationForm() = default;
 void TseriationForm::execute()
 {
     run(ui::selection(ui::fetch::arrayTwoByTwo,
-                      [this](numlib::TmyarrayP& record) {
+                      [](numlib::TmyarrayP& record) {
                           for (int i = 1; i <= record->numrows; ++i)
                               for (int j = 1; j <= record->numcolumns; ++j)
                                   if (record->arr[i][j] == MISSING)
                                       record->arr[i][j] = 0;
-                          return jobOf(std::move(record));
+                          return std::shared_ptr<const numlib::Tmyarray>(std::move(record));
                       }),
-        &TseriationForm::seriate, [this](ser::Result result, const Job& job) { showResult(std::move(result), job); },
-        {.random = constrainedRadio->isChecked()});
+        ui::fresh([this](ui::RunOptions& options) { return seriation(options); }),
+        [this](ser::Result result, const std::shared_ptr<const numlib::Tmyarray>& record) {
+            showResult(std::move(result), record);
+        });
 }
 
 void TseriationForm::compute()
 {
-    // The selection held under the constraint chosen now.
-    if (m_record)
-        run(ui::asked([this] { return jobOf(m_record); }), &TseriationForm::seriate,
-            [this](ser::Result result, const Job& job) { showResult(std::move(result), job); },
-            {.random = constrainedRadio->isChecked()});
+    rerun();
 }
 
-std::optional<TseriationForm::Job> TseriationForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record) const
+std::optional<TseriationForm::Seriate> TseriationForm::seriation(ui::RunOptions& options) const
 {
-    const ser::Options options{constrainedRadio->isChecked()};
+    const ser::Options o{constrainedRadio->isChecked()};
     // A constrained seriation draws from the platform generator: while a task
     // holds it, the kit says so here and nothing changes.
-    if (options.constrained && !ui::generatorsFree())
+    if (o.constrained && !ui::generatorsFree())
         return std::nullopt;
-    return Job{std::move(record), options};
+    options.random = o.constrained;
+    return Seriate([o](const std::shared_ptr<const numlib::Tmyarray>& record, const base::ProgressCallback&) {
+        const numlib::Tmyarray& rec = *record;
+        return ser::compute(ser::Input{rec.arr, rec.numrows, rec.numcolumns, rec.rownames, rec.colnames}, o);
+    });
 }
 
-ser::Result TseriationForm::seriate(const Job& job, const base::ProgressCallback&)
+void TseriationForm::showResult(ser::Result result, std::shared_ptr<const numlib::Tmyarray> record)
 {
-    const numlib::Tmyarray& rec = *job.record;
-    return ser::compute(ser::Input{rec.arr, rec.numrows, rec.numcolumns, rec.rownames, rec.colnames}, job.options);
-}
-
-void TseriationForm::showResult(ser::Result result, const Job& job)
-{
-    m_record = job.record;
+    m_record = std::move(record);
     m_result = std::move(result);
     const ser::Result& r = m_result;
     seriGrid->beginUpdate();

@@ -7,6 +7,7 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,17 +30,13 @@ public:
     const multivariate::seriation::Result& result() const { return m_result; }
 
 private:
-    // A selection with the constraint chosen when its run starts.
-    struct Job {
-        std::shared_ptr<const numlib::Tmyarray> record;
-        multivariate::seriation::Options options;
-    };
-    // The job of `record`; empty when a constrained seriation finds the
-    // platform generator taken (the kit says so).
-    std::optional<Job> jobOf(std::shared_ptr<const numlib::Tmyarray> record) const;
-    static multivariate::seriation::Result seriate(const Job& job, const base::ProgressCallback& progress);
-    // The job's selection becomes the window's with the table.
-    void showResult(multivariate::seriation::Result result, const Job& job);
+    // The seriation under the constraint chosen now; nothing while a task
+    // holds the generator a constrained one draws from (the kit says so).
+    using Seriate = std::function<multivariate::seriation::Result(const std::shared_ptr<const numlib::Tmyarray>&,
+                                                                  const base::ProgressCallback&)>;
+    std::optional<Seriate> seriation(ui::RunOptions& options) const;
+    // The selection becomes the window's with the table.
+    void showResult(multivariate::seriation::Result result, std::shared_ptr<const numlib::Tmyarray> record);
 
     QRadioButton* constrainedRadio = nullptr;
     QRadioButton* unconstrainedRadio = nullptr;

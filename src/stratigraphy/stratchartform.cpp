@@ -150,14 +150,11 @@ TstratchartForm::~TstratchartForm()
 
 void TstratchartForm::execute()
 {
-    ui::MainServices* main = ui::mainForm();
-    if (!main)
-        return;
     // A refused selection leaves the chart drawing the columns it has.
-    numlib::TcolumnsP fresh;
-    if (!main->getcolumnsSilent(fresh))
+    numlib::TcolumnsP fresh = ui::selectedColumns(true);
+    if (!fresh)
         return;
-    if (!fresh || fresh->columnlist.empty()) {
+    if (fresh->columnlist.empty()) {
         ui::Dialogs::error(base::kNoDataSelected);
         return;
     }
