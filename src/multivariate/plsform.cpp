@@ -50,7 +50,7 @@ TplsForm::TplsForm(QWidget* owner) : graph::PlotWindow(owner)
     permutEdit = summary.add(ui::countBox("permutEdit", "99", summary.page));
     recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
-    connect(recomputeButton, &QPushButton::clicked, this, &TplsForm::recompute);
+    connect(recomputeButton, &QPushButton::clicked, this, [this] { rerun(); });
     summary.add(new QLabel("Squared covar %:", summary.page));
     sqcovarLabel = summary.add(ui::named(new QLabel(summary.page), "sqcovarLabel"));
 
@@ -94,58 +94,35 @@ TplsForm::~TplsForm() = default;
 void TplsForm::execute()
 {
     const cform::Question question{"Partial Least Squares", "Variables in first block:", "Variables in first block"};
-    run(
-        ui::selection(ui::fetch::array,
-                      [this, &question](numlib::TmyarrayP& selected) -> std::optional<Job> {
+    run(ui::selection(ui::fetch::array,
+                      [&question](numlib::TmyarrayP& selected) -> std::optional<Blocks> {
                           std::optional<cform::Fetched> fetched = cform::ask(question, selected);
                           if (!fetched)
                               return std::nullopt;
                           const numlib::Tmyarray& rec = *fetched->record;
-                          if (std::string error = pls::check(rec.numrows, rec.numcolumns, fetched->M); !error.empty()) {
-                              Job refused;
-                              refused.error = std::move(error);
-                              return refused;
-                          }
-                          return jobOf({std::move(fetched->record), fetched->M});
+                          std::string error = pls::check(rec.numrows, rec.numcolumns, fetched->M);
+                          return Blocks{std::move(fetched->record), fetched->M, std::move(error)};
                       }),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            return pls::compute(job.input, job.options, progress);
-        },
-        [this](pls::Result result, const Job& job) { showResult(std::move(result), job.record); },
-        {.random = true, .progress = true});
-}
-
-void TplsForm::recompute()
-{
-    if (!m_record || !m_result)
-        return;
-    run(
-        ui::asked([this](ui::RunOptions& runOptions) {
-            std::optional<Job> job = jobOf({m_record, m_result->p1});
-            runOptions.random = job && job->options.permutations > 0;
-            return job;
+        ui::fresh([this](ui::RunOptions& runOptions) -> std::optional<Compute> {
+            const std::optional<int> permutations = ui::readCount(permutEdit, pls::kPermutationRange);
+            if (!permutations)
+                return std::nullopt;
+            pls::Options options;
+            options.correlation = matrixCombo->currentIndex() == 1;
+            options.permutations = *permutations;
+            runOptions.random = *permutations > 0;
+            return [options](const Blocks& blocks, const base::ProgressCallback& progress) {
+                const numlib::Tmyarray& rec = *blocks.record;
+                pls::Input input;
+                input.arr = rec.arr;
+                input.M = rec.numrows;
+                input.N = rec.numcolumns;
+                input.p1 = blocks.p1;
+                return pls::compute(input, options, progress);
+            };
         }),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            return pls::compute(job.input, job.options, progress);
-        },
-        [this](pls::Result result, const Job& job) { showResult(std::move(result), job.record); }, {.progress = true});
-}
-
-std::optional<TplsForm::Job> TplsForm::jobOf(const Blocks& blocks) const
-{
-    const std::optional<int> permutations = ui::readCount(permutEdit, pls::kPermutationRange);
-    if (!permutations)
-        return std::nullopt;
-    const numlib::Tmyarray& rec = *blocks.record;
-    Job job;
-    job.record = blocks.record;
-    job.options.correlation = matrixCombo->currentIndex() == 1;
-    job.options.permutations = *permutations;
-    job.input.arr = rec.arr;
-    job.input.M = rec.numrows;
-    job.input.N = rec.numcolumns;
-    job.input.p1 = blocks.p1;
-    return job;
+        [this](pls::Result result, const Blocks& blocks) { showResult(std::move(result), blocks.record); },
+        {.progress = true});
 }
 
 void TplsForm::showResult(pls::Result result, std::shared_ptr<numlib::Tmyarray> record)

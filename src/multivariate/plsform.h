@@ -27,8 +27,6 @@ public:
     // refusal or a failed computation leaves the window, its record and what
     // it shows as they were.
     void execute();
-    // The computation on the record held with the options read now.
-    void recompute();
 
     // The scatter and loadings plots; each is also its graph's re-plot routine.
     void columnsPlot();
@@ -44,18 +42,10 @@ private:
     struct Blocks {
         std::shared_ptr<numlib::Tmyarray> record;
         int p1 = 0;
+        std::string error; // refuses the selection
     };
-    // A run's blocks with the computation's input and options; `error`
-    // refuses the selection.
-    struct Job {
-        std::shared_ptr<numlib::Tmyarray> record;
-        multivariate::pls::Input input;
-        multivariate::pls::Options options;
-        std::string error;
-    };
-    // The job of `blocks` with the options read now; empty after a refused
-    // count (its text shown).
-    std::optional<Job> jobOf(const Blocks& blocks) const;
+    // A run's computation with the options read when it starts.
+    using Compute = std::function<multivariate::pls::Result(const Blocks&, const base::ProgressCallback&)>;
     void showResult(multivariate::pls::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillSummary();
 
