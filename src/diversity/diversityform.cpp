@@ -155,16 +155,26 @@ double orMissing(double x)
     return std::isfinite(x) ? x : MISSING;
 }
 
+bool isBootstrap(CiType type)
+{
+    return type == CiType::BootPercentiles || type == CiType::BootCentered;
+}
+
+// The options' refusal: a bootstrap N out of range.
+std::string optionsRefusal(const alpha::Options& options)
+{
+    if (isBootstrap(options.ciType) && (options.bootN < 1 || options.bootN > 100'000'000))
+        return alpha::kIllegalBootN;
+    return {};
+}
+
 // The samples of `columns`, or the text that refuses them.
 struct Samples {
     alpha::Input input;
     std::string error;
 };
-Samples samplesOf(const numlib::Tcolumns& columns, const alpha::Options& options)
+Samples samplesOf(const numlib::Tcolumns& columns)
 {
-    const bool boot = options.ciType == CiType::BootPercentiles || options.ciType == CiType::BootCentered;
-    if (boot && (options.bootN < 1 || options.bootN > 100'000'000))
-        return {{}, alpha::kIllegalBootN};
     Samples out;
     for (const auto& column : columns.columnlist) {
         out.input.samples.push_back(alpha::columnsample(column->vec, column->nall));
@@ -233,63 +243,53 @@ alpha::Options TdiversityForm::readOptions() const
 
 void TdiversityForm::execute()
 {
-    computeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) {
+    const auto samples = [this](numlib::TcolumnsP& fetched) {
         // Group columns alone leave no sample to compute.
         if (std::string error =
                 fetched->numcolumns < 1 ? std::string(base::kNoDataSelected) : shell::stringcolumnerror(*fetched);
             !error.empty())
-            return Prepared{nullptr, {}, {}, false, std::move(error)};
+            return Prepared{nullptr, {}, std::move(error)};
         for (const auto& column : fetched->columnlist)
             if (alpha::hasnoninteger(column->vec, column->nall)) {
                 // A warning: the indices are still computed.
                 ui::Dialogs::warning(alpha::kNoninteger);
                 break;
             }
-        return prepare(std::move(fetched));
-    }));
+        // The options are refused before the samples, as a recompute would.
+        if (std::string error = optionsRefusal(readOptions()); !error.empty())
+            return Prepared{nullptr, {}, std::move(error)};
+        Samples s = samplesOf(*fetched);
+        return Prepared{std::move(fetched), std::move(s.input), std::move(s.error)};
+    };
+    run(ui::selection(ui::fetch::columns, samples), ui::fresh([this] { return computing(); }),
+        [this](Computed c, const Prepared& p) {
+            StringList names;
+            for (const auto& column : p.columns->columnlist)
+                names.push_back(column->name);
+            showResult(std::move(c.result), c.log2, std::move(names));
+        },
+        {.random = true, .progress = true});
 }
 
 void TdiversityForm::compute()
 {
-    if (!m_columns)
-        return;
-    computeFrom(ui::asked([this]() -> std::optional<Prepared> {
-        Prepared prepared = prepare(m_columns);
-        if (ui::refused(prepared.error))
-            return std::nullopt;
-        return prepared;
-    }));
+    rerun();
 }
 
-TdiversityForm::Prepared TdiversityForm::prepare(std::shared_ptr<const numlib::Tcolumns> columns) const
+std::optional<std::variant<TdiversityForm::Task, TdiversityForm::Here>> TdiversityForm::computing() const
 {
     const alpha::Options options = readOptions();
-    Samples samples = samplesOf(*columns, options);
-    return Prepared{std::move(columns), options, std::move(samples.input), log2Check->isChecked(),
-                    std::move(samples.error)};
-}
-
-// On the worker with a bootstrap type, else on the GUI thread.
-template <typename Source>
-void TdiversityForm::computeFrom(Source source)
-{
-    const auto shown = [this](alpha::Result result, const Prepared& p) {
-        m_columns = p.columns;
-        StringList names;
-        for (const auto& column : m_columns->columnlist)
-            names.push_back(column->name);
-        showResult(std::move(result), p.log2, std::move(names));
+    if (ui::refused(optionsRefusal(options)))
+        return std::nullopt;
+    const auto computed = [log2 = log2Check->isChecked()](alpha::Result r) {
+        std::string error = r.error;
+        return Computed{std::move(r), log2, std::move(error)};
     };
-    const CiType type = readOptions().ciType;
-    if (type == CiType::BootPercentiles || type == CiType::BootCentered)
-        run(std::move(source),
-            [](const Prepared& p, const base::ProgressCallback& progress) {
-                return alpha::compute(p.input, p.options, progress);
-            },
-            shown, {.random = true, .progress = true});
-    else
-        run(
-            std::move(source), [](const Prepared& p) { return alpha::compute(p.input, p.options); }, shown);
+    if (isBootstrap(options.ciType))
+        return Task([options, computed](const Prepared& p, const base::ProgressCallback& progress) {
+            return computed(alpha::compute(p.input, options, progress));
+        });
+    return Here([options, computed](const Prepared& p) { return computed(alpha::compute(p.input, options)); });
 }
 
 void TdiversityForm::showResult(alpha::Result result, bool log2, StringList names)
@@ -298,7 +298,7 @@ void TdiversityForm::showResult(alpha::Result result, bool log2, StringList name
     m_names = std::move(names);
     m_log2 = log2;
     const CiType type = m_result.options.ciType;
-    m_haveboot = type == CiType::BootPercentiles || type == CiType::BootCentered;
+    m_haveboot = isBootstrap(type);
     const bool intervals = type != CiType::None;
     {
         const QSignalBlocker block(errorCheck);

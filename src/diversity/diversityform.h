@@ -9,8 +9,11 @@
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 class TdiversityForm : public graph::PlotWindow {
     Q_OBJECT
@@ -45,25 +48,27 @@ public:
 
 private:
     diversity::alpha::Options readOptions() const;
-    // The columns a run computes, with the options read for it and the
-    // refusal of their samples.
+    // The columns a run computes, their samples and the samples' refusal.
     struct Prepared {
         std::shared_ptr<const numlib::Tcolumns> columns;
-        diversity::alpha::Options options;
         diversity::alpha::Input input;
+        std::string error;
+    };
+    // A run's indices and "log2" as it was read for it.
+    struct Computed {
+        diversity::alpha::Result result;
         bool log2 = false;
         std::string error;
     };
-    Prepared prepare(std::shared_ptr<const numlib::Tcolumns> columns) const;
-    // Computes what `source` gives; its columns become the window's with the
-    // result.
-    template <typename Source>
-    void computeFrom(Source source);
+    using Task = std::function<Computed(const Prepared&, const base::ProgressCallback&)>;
+    using Here = std::function<Computed(const Prepared&)>;
+    // The computation with the options of now: a bootstrap type as a task,
+    // the others on the GUI thread; nothing after the options' refusal.
+    std::optional<std::variant<Task, Here>> computing() const;
     void showResult(diversity::alpha::Result result, bool log2, StringList names);
 
-    std::shared_ptr<const numlib::Tcolumns> m_columns; // the selection of the last accepted execute
-    diversity::alpha::Result m_result;                 // the last successful computation
-    StringList m_names;                                // its column names
-    bool m_log2 = false;                               // "log2" at that computation
+    diversity::alpha::Result m_result; // the last successful computation
+    StringList m_names;                // its column names
+    bool m_log2 = false;               // "log2" at that computation
     bool m_haveboot = false;
 };

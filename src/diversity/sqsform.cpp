@@ -51,22 +51,32 @@ TsqsForm::TsqsForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TsqsForm::execute()
 {
     // The selection's refusal, then the settings'.
-    computeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<Prepared> {
+    const auto values = [](numlib::TcolumnsP& fetched) -> std::optional<Prepared> {
         // Group columns alone leave no sample.
         if (ui::refused(fetched->numcolumns < 1 ? std::string(base::kNoDataSelected)
                                                 : shell::stringcolumnerror(*fetched)))
             return std::nullopt;
-        return prepare(std::move(fetched));
-    }));
+        Prepared prepared{std::move(fetched), {}, {}};
+        for (const auto& column : prepared.columns->columnlist) {
+            prepared.values.push_back(column->vec);
+            prepared.counts.push_back(column->nall);
+        }
+        return prepared;
+    };
+    run(ui::selection(ui::fetch::columns, values), ui::fresh([this] { return computing(); }),
+        [this](const Reached& reached, const Prepared& p) {
+            columns = p.columns;
+            fillGrid(reached.result);
+        },
+        {.random = true, .progress = true});
 }
 
 void TsqsForm::compute()
 {
-    if (columns)
-        computeFrom(ui::asked([this] { return prepare(columns); }));
+    rerun();
 }
 
-std::optional<TsqsForm::Prepared> TsqsForm::prepare(std::shared_ptr<const numlib::Tcolumns> of) const
+std::optional<TsqsForm::Compute> TsqsForm::computing() const
 {
     const auto q = base::tryParseReal(quotaEdit->text().toStdString(), base::decimalSeparator());
     if (!q || *q <= 0.0 || *q >= 1.0) {
@@ -76,36 +86,18 @@ std::optional<TsqsForm::Prepared> TsqsForm::prepare(std::shared_ptr<const numlib
     const auto trials = ui::readCount(trialsEdit, sqs::kTrials);
     if (!trials)
         return std::nullopt;
-    Prepared prepared{std::move(of), {}, {}, {}};
-    prepared.options = sqs::Options{.quorum = *q,
-                                    .trials = *trials,
-                                    .ignoreSingletons = singletonCheck->isChecked(),
-                                    .ignoreDominant = dominantCheck->isChecked()};
-    for (const auto& column : prepared.columns->columnlist) {
-        prepared.values.push_back(column->vec);
-        prepared.counts.push_back(column->nall);
-    }
-    return prepared;
-}
-
-template <typename Source>
-void TsqsForm::computeFrom(Source source)
-{
+    const sqs::Options options{.quorum = *q,
+                               .trials = *trials,
+                               .ignoreSingletons = singletonCheck->isChecked(),
+                               .ignoreDominant = dominantCheck->isChecked()};
     // A sample that ends the computation is told, and the columns reached
     // before it are still shown: the run succeeds with them.
-    run(
-        std::move(source),
-        [](const Prepared& p, const base::ProgressCallback& progress) {
-            Reached reached{sqs::compute(p.values, p.counts, p.options, progress)};
-            if (!reached.result.error.empty())
-                base::showError(reached.result.error);
-            return reached;
-        },
-        [this](const Reached& reached, const Prepared& p) {
-            columns = p.columns;
-            fillGrid(reached.result);
-        },
-        {.random = true, .progress = true});
+    return Compute([options](const Prepared& p, const base::ProgressCallback& progress) {
+        Reached reached{sqs::compute(p.values, p.counts, options, progress)};
+        if (!reached.result.error.empty())
+            base::showError(reached.result.error);
+        return reached;
+    });
 }
 
 void TsqsForm::fillGrid(const sqs::Result& r)

@@ -8,6 +8,7 @@
 #include "ui/analysisform.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,10 +31,9 @@ public:
     ui::ResultGrid* sqsGrid = nullptr;
 
 private:
-    // The columns a run works on, their values and the settings read for it.
+    // The columns a run works on and their values.
     struct Prepared {
         std::shared_ptr<const numlib::Tcolumns> columns;
-        diversity::sqs::Options options;
         std::vector<TarrayE> values;
         std::vector<std::int32_t> counts;
     };
@@ -43,12 +43,11 @@ private:
     struct Reached {
         diversity::sqs::Result result;
     };
-    // The run of `of` with the settings; nothing after a setting's refusal.
-    std::optional<Prepared> prepare(std::shared_ptr<const numlib::Tcolumns> of) const;
-    // Computes what `source` gives; its columns become the window's with the grid.
-    template <typename Source>
-    void computeFrom(Source source);
+    using Compute = std::function<Reached(const Prepared&, const base::ProgressCallback&)>;
+    // The computation with the settings of now; nothing after a setting's
+    // refusal.
+    std::optional<Compute> computing() const;
     void fillGrid(const diversity::sqs::Result& r);
 
-    std::shared_ptr<const numlib::Tcolumns> columns; // the selection of the last accepted execute
+    std::shared_ptr<const numlib::Tcolumns> columns; // the columns of the grid shown
 };

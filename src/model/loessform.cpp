@@ -40,48 +40,53 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
 
 void TloessForm::execute()
 {
-    // A new selection starts again from the factor 0.2.
-    computeFrom(ui::selection(ui::fetch::array,
-                              [](const numlib::Tmyarray& a) {
-                                  auto s = std::make_shared<const lo::Selection>(lo::selection(a));
-                                  return Input{s, s->error};
-                              }),
-                0.2);
+    const auto data = [](const numlib::Tmyarray& a) {
+        auto s = std::make_shared<const lo::Selection>(lo::selection(a));
+        return Input{s, s->error};
+    };
+    // The data and the factor become the window's with the smooth.
+    run(ui::selection(ui::fetch::array, data), ui::fresh([this] { return smoothing(); }),
+        [this](Smooth s, const Input& in) {
+            if (!m_shown || in.data != m_shown->data)
+                smoothEdit->setText(QString::fromStdString(base::formatGeneral(s.f, 15)));
+            m_smoothfact = s.f;
+            deliver(in.data, std::move(s.result));
+        },
+        {.random = true, .progress = true});
 }
 
 void TloessForm::compute()
 {
-    if (!m_data)
-        return;
-    double f = m_smoothfact;
-    if (const auto typed = base::tryParseReal(smoothEdit->text().toStdString()))
-        f = *typed;
-    computeFrom(ui::given(Input{m_data, {}}), f);
+    rerun();
 }
 
-template <typename Source>
-void TloessForm::computeFrom(Source source, double f)
+std::variant<TloessForm::Task, TloessForm::Here> TloessForm::smoothing() const
 {
-    const lo::Options o{.f = f, .bootstrap = bootCheck->isChecked()};
-    // The data and the factor become the window's with the smooth.
-    const auto adopt = [this, f](lo::Result r, const Input& in) {
-        if (in.data != m_data) {
-            m_data = in.data;
-            smoothEdit->setText(QString::fromStdString(base::formatGeneral(f, 15)));
-        }
-        m_smoothfact = f;
-        deliver(in.data, std::move(r));
+    // A text that is not a number keeps the factor; new data start again
+    // from the factor 0.2.
+    double typed = m_smoothfact;
+    if (const auto f = base::tryParseReal(smoothEdit->text().toStdString()))
+        typed = *f;
+    const lo::Options start{.f = typed, .bootstrap = bootCheck->isChecked()};
+    const auto options = [start, shown = m_shown ? m_shown->data : nullptr](const Input& in) {
+        lo::Options o = start;
+        if (in.data != shown)
+            o.f = lo::Options{}.f;
+        return o;
     };
-    if (!o.bootstrap) {
-        run(
-            std::move(source), [o](const Input& in) { return lo::compute(in.data->points, o); }, adopt);
-        return;
-    }
-    run(std::move(source),
-        [o](const Input& in, const base::ProgressCallback& progress) {
-            return lo::compute(in.data->points, o, progress);
-        },
-        adopt, {.random = true, .progress = true});
+    const auto smoothed = [](lo::Result r, const lo::Options& o) {
+        std::string error = r.error;
+        return Smooth{std::move(r), o.f, std::move(error)};
+    };
+    if (!start.bootstrap)
+        return Here([options, smoothed](const Input& in) {
+            const lo::Options o = options(in);
+            return smoothed(lo::compute(in.data->points, o), o);
+        });
+    return Task([options, smoothed](const Input& in, const base::ProgressCallback& progress) {
+        const lo::Options o = options(in);
+        return smoothed(lo::compute(in.data->points, o, progress), o);
+    });
 }
 
 void TloessForm::deliver(std::shared_ptr<const lo::Selection> data, lo::Result r)

@@ -8,8 +8,10 @@
 #include "model/loess.h"
 #include "ui/widgetsfwd.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 
 class TloessForm : public model::CurveFitKit {
     Q_OBJECT
@@ -38,17 +40,23 @@ private:
     using Shown = model::ShownFit<model::loess::Result, model::loess::Selection>;
     void deliver(std::shared_ptr<const model::loess::Selection> data, model::loess::Result result);
 
-    // What a smooth runs on: the selection, or the data held.
+    // What a smooth runs on: the selection's data.
     struct Input {
         std::shared_ptr<const model::loess::Selection> data;
         std::string error;
     };
-    // Smooths the data `source` gives with factor `f`; they become the
-    // window's with the smooth.
-    template <typename Source>
-    void computeFrom(Source source, double f);
+    // A smooth and the factor it used.
+    struct Smooth {
+        model::loess::Result result;
+        double f = 0.2;
+        std::string error;
+    };
+    using Here = std::function<Smooth(const Input&)>;
+    using Task = std::function<Smooth(const Input&, const base::ProgressCallback&)>;
+    // The smooth with the options of now: on the GUI thread, or with
+    // "Bootstrap" as a task.
+    std::variant<Task, Here> smoothing() const;
 
-    std::shared_ptr<const model::loess::Selection> m_data;
     std::unique_ptr<Shown> m_shown;
     double m_smoothfact = 0.2;
 };

@@ -2,7 +2,6 @@
 
 #include "shell/document/selection.h"
 #include "ui/controls.h"
-#include "ui/mainservices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,13 +38,11 @@ graphform::Options TgraphForm::readOptions() const
 void TgraphForm::execute()
 {
     // Texts alone would leave an empty frame.
-    plotSelection(ui::fetch::columns, shell::nonumberserror, [this](numlib::TcolumnsP fetched) {
+    const auto check = [](const ui::ColumnsAndArray& fetched) { return shell::nonumberserror(*fetched.columns); };
+    plotSelection(ui::fetch::columnsWithArray, check, [this](std::unique_ptr<ui::ColumnsAndArray> fetched) {
         held = std::move(fetched);
-        numlib::TmyarrayP matrix;
-        const bool haveMatrix = ui::mainForm()->getarray(matrix, true) && matrix;
-        arr = std::move(matrix);
         // Without the matrix there are no rows to plot.
-        plots::allowCheck(checks.box(&graphform::Options::plotRows), haveMatrix);
+        plots::allowCheck(checks.box(&graphform::Options::plotRows), held->array != nullptr);
     });
 }
 
@@ -58,5 +55,5 @@ void TgraphForm::newGraphSettings(graph::GraphHandle& graph)
 
 void TgraphForm::build(graph::GraphHandle& graph)
 {
-    graphform::build(graph, *held, arr.get(), readOptions());
+    graphform::build(graph, *held->columns, held->array.get(), readOptions());
 }

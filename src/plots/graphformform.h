@@ -6,14 +6,17 @@
 #include "plots/plotframe.h"
 #include "ui/widgetsfwd.h"
 
-class TgraphForm : public plots::RecordFrame<numlib::TcolumnsP> {
+#include <memory>
+
+class TgraphForm : public plots::RecordFrame<std::unique_ptr<ui::ColumnsAndArray>> {
     Q_OBJECT
 public:
     static constexpr ui::Description description{"Graph", "plots.html#graph", {540, 400}};
     explicit TgraphForm(QWidget* owner);
 
-    // Fetches the selection as columns and as a matrix and plots it; a failed
-    // column fetch changes nothing.
+    // Fetches the selection as columns and as a matrix (none where it cannot
+    // be read as one: no rows to plot) and plots it; a failed column fetch
+    // changes nothing.
     void execute();
     plots::graphform::Options readOptions() const;
 
@@ -24,6 +27,4 @@ protected:
 private:
     QComboBox* typeComboBox = nullptr;
     plots::CheckOptions<plots::graphform::Options> checks;
-
-    numlib::TmyarrayP arr;
 };

@@ -105,6 +105,17 @@ protected:
                                        shell::kFirstDataCol + firstCol + count - 2,
                                        shell::kFirstDataRow + firstRow + rows - 2);
     }
+    // Selects `count` columns from `firstCol` over `rows` rows, runs the
+    // window's execute expecting one error box, and gives the last error
+    // text `script` saw.
+    template <typename T>
+    std::string refusedSelection(T* form, ScriptedDialogs& script, int firstCol, int count, int rows)
+    {
+        select(firstCol, count, rows);
+        script.expect(ui::DialogKind::Error);
+        form->execute();
+        return script.texts(ui::DialogKind::Error).last().toStdString();
+    }
     template <typename T>
     T* open()
     {

@@ -149,16 +149,10 @@ TEST_F(DeboorWindow, RefusedSelectionsAndTwoColumns)
     column(6, "c", std::vector<std::string>{"2", "2", "2"});
     testutil::ScriptedDialogs script;
     TdeboorForm* f = ui::showform<TdeboorForm>(owner.get());
-    const auto refused = [&](int first, int count, int rows) {
-        select(first, count, rows);
-        script.expect(DialogKind::Error);
-        f->execute();
-        return script.texts(DialogKind::Error).last().toStdString();
-    };
-    EXPECT_EQ(refused(1, 1, 3), "At least two columns must be selected");
-    EXPECT_EQ(refused(1, 5, 3), "Need additional column with x upper boundaries");
-    EXPECT_EQ(refused(1, 3, 3), "Standard deviations must be positive");
-    EXPECT_EQ(refused(6, 1, 3), "At least two columns must be selected");
+    EXPECT_EQ(refusedSelection(f, script, 1, 1, 3), "At least two columns must be selected");
+    EXPECT_EQ(refusedSelection(f, script, 1, 5, 3), "Need additional column with x upper boundaries");
+    EXPECT_EQ(refusedSelection(f, script, 1, 3, 3), "Standard deviations must be positive");
+    EXPECT_EQ(refusedSelection(f, script, 6, 1, 3), "At least two columns must be selected");
     select(5, 2, 3); // x from "lo", y all 2
     script.expect(DialogKind::Error);
     f->execute();
@@ -174,7 +168,7 @@ TEST_F(DeboorWindow, RefusedSelectionsAndTwoColumns)
     // A refused rerun leaves the fit, its data and the grid as they were.
     const auto* fit = f->fit();
     const std::string points = f->Grid1->toText();
-    EXPECT_EQ(refused(1, 3, 3), "Standard deviations must be positive");
+    EXPECT_EQ(refusedSelection(f, script, 1, 3, 3), "Standard deviations must be positive");
     EXPECT_EQ(f->fit(), fit);
     EXPECT_EQ(f->Grid1->toText(), points);
     EXPECT_FALSE(f->errorbarCheck->isEnabled());

@@ -98,20 +98,14 @@ TEST_F(GlimWindow, RefusedSelections)
     column(8, "zero", std::vector<double>{1, 0, 2, 3});
     testutil::ScriptedDialogs script;
     TglimForm* f = ui::showform<TglimForm>(owner.get());
-    const auto refused = [&](int first, int count) {
-        select(first, count, 4);
-        script.expect(DialogKind::Error);
-        f->execute();
-        return script.texts(DialogKind::Error).last().toStdString();
-    };
-    EXPECT_EQ(refused(1, 4), gl::kTwoOrThree);
-    EXPECT_EQ(refused(5, 2), "All x values are identical");
+    EXPECT_EQ(refusedSelection(f, script, 1, 4, 4), gl::kTwoOrThree);
+    EXPECT_EQ(refusedSelection(f, script, 5, 2, 4), "All x values are identical");
     // Gamma with a zero y: the first run keeps the window hidden.
     {
         const QSignalBlocker block(f->distribCombo);
         f->distribCombo->setCurrentIndex(gl::Gamma);
     }
-    EXPECT_EQ(refused(7, 2), gl::kGammaPositive);
+    EXPECT_EQ(refusedSelection(f, script, 7, 2, 4), gl::kGammaPositive);
     EXPECT_FALSE(f->isVisible());
     select(1, 2, 4);
     f->execute();
@@ -122,7 +116,7 @@ TEST_F(GlimWindow, RefusedSelections)
     f->distribCombo->setCurrentIndex(gl::Gamma);
     // A new selection whose fit is refused leaves the pairs held: the next
     // refit is of those shown, not of the refused ones.
-    EXPECT_EQ(refused(7, 2), gl::kGammaPositive);
+    EXPECT_EQ(refusedSelection(f, script, 7, 2, 4), gl::kGammaPositive);
     EXPECT_TRUE(f->isStale());
     f->distribCombo->setCurrentIndex(gl::Normal);
     EXPECT_FALSE(f->isStale());

@@ -114,14 +114,8 @@ TEST_F(LoessWindow, RefusedSelections)
     column(3, "z", std::vector<std::string>{"1", "2", "3"});
     testutil::ScriptedDialogs script;
     TloessForm* f = ui::showform<TloessForm>(owner.get());
-    const auto refused = [&](int first, int count) {
-        select(first, count, 3);
-        script.expect(DialogKind::Error);
-        f->execute();
-        return script.texts(DialogKind::Error).last().toStdString();
-    };
-    EXPECT_EQ(refused(1, 3), "Two columns must be selected");
-    EXPECT_EQ(refused(1, 2), "At least one value pair must be given");
+    EXPECT_EQ(refusedSelection(f, script, 1, 3, 3), "Two columns must be selected");
+    EXPECT_EQ(refusedSelection(f, script, 1, 2, 3), "At least one value pair must be given");
     EXPECT_FALSE(f->isVisible());
     // One complete row smooths to itself.
     select(2, 2, 3);

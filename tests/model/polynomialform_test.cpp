@@ -89,15 +89,9 @@ TEST_F(PolynomialWindow, RefusedSelectionsInTheirOrder)
     column(8, "short", std::vector<double>{1, 2, 3});
     testutil::ScriptedDialogs script;
     TpolynomialForm* f = ui::showform<TpolynomialForm>(owner.get());
-    const auto refused = [&](int first, int count) {
-        select(first, count, 4);
-        script.expect(DialogKind::Error);
-        f->execute();
-        return script.texts(DialogKind::Error).last().toStdString();
-    };
-    EXPECT_EQ(refused(1, 3), "Two columns not selected");
-    EXPECT_EQ(refused(4, 2), "At least 3 value pairs must be given");
-    EXPECT_EQ(refused(6, 2), "All x values are identical");
+    EXPECT_EQ(refusedSelection(f, script, 1, 3, 4), "Two columns not selected");
+    EXPECT_EQ(refusedSelection(f, script, 4, 2, 4), "At least 3 value pairs must be given");
+    EXPECT_EQ(refusedSelection(f, script, 6, 2, 4), "All x values are identical");
     EXPECT_FALSE(f->isVisible());
     // A good selection, then a refusal leaves the window as it was.
     select(1, 2, 4);
@@ -105,7 +99,7 @@ TEST_F(PolynomialWindow, RefusedSelectionsInTheirOrder)
     ASSERT_TRUE(idle(f));
     ASSERT_TRUE(f->isVisible());
     const QString before = f->stats_HTMLText->text();
-    EXPECT_EQ(refused(7, 2), "Column counts must be equal");
+    EXPECT_EQ(refusedSelection(f, script, 7, 2, 4), "Column counts must be equal");
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->stats_HTMLText->text(), before);
     EXPECT_EQ(f->Grid1->rowCount(), 5);

@@ -118,17 +118,11 @@ TEST_F(SinusoidalWindow, RefusedSelectionsAndTooFewPoints)
     column(3, "z", std::vector<double>{1, 2, 3});
     testutil::ScriptedDialogs script;
     TsinusoidalForm* f = ui::showform<TsinusoidalForm>(owner.get());
-    const auto refused = [&](int first, int count, int rows) {
-        select(first, count, rows);
-        script.expect(DialogKind::Error);
-        f->execute();
-        return script.texts(DialogKind::Error).last().toStdString();
-    };
-    EXPECT_EQ(refused(1, 3, 3), "Two columns not selected");
-    EXPECT_EQ(refused(1, 2, 3), "At least 4 value pairs must be given");
-    EXPECT_EQ(refused(2, 2, 16), "Column counts must be equal");
+    EXPECT_EQ(refusedSelection(f, script, 1, 3, 3), "Two columns not selected");
+    EXPECT_EQ(refusedSelection(f, script, 1, 2, 3), "At least 4 value pairs must be given");
+    EXPECT_EQ(refusedSelection(f, script, 2, 2, 16), "Column counts must be equal");
     f->nCombo->setCurrentIndex(7);
-    EXPECT_EQ(refused(1, 2, 16), "Need at least 18 data points");
+    EXPECT_EQ(refusedSelection(f, script, 1, 2, 16), "Need at least 18 data points");
     EXPECT_FALSE(f->isVisible());
     f->nCombo->setCurrentIndex(6);
     f->execute();
@@ -138,7 +132,7 @@ TEST_F(SinusoidalWindow, RefusedSelectionsAndTooFewPoints)
     EXPECT_TRUE(f->aLabels[8]->text().isEmpty());
     // Too few points for the partials in use: the next fit is still of the
     // sixteen shown.
-    EXPECT_EQ(refused(1, 2, 10), "Need at least 16 data points");
+    EXPECT_EQ(refusedSelection(f, script, 1, 2, 10), "Need at least 16 data points");
     f->nCombo->setCurrentIndex(0);
     ASSERT_TRUE(f->compute());
     ASSERT_TRUE(idle(f));
