@@ -18,6 +18,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace model {
@@ -123,43 +124,57 @@ protected:
     // Fills a residual grid: the headers, then a row for each pair.
     static void fillResiduals(ui::ResultGrid* grid, const std::array<const char*, 4>& headers,
                               const std::vector<std::array<std::string, 4>>& rows);
-    // One run on what `source` gives: `fit(pairs)` (its error refuses the
-    // run), with `bootstrap` then `boot(pairs, fit, progress)` as a task (a
-    // failed bootstrap is told after the run's other messages and the fit
-    // delivered without intervals), finished by `finish(pairs, fit, boot,
-    // asked)`; `deliver(result, input)` shows it when the run succeeded.
+    // A fit's result, or the error that failed its run.
+    template <class Result>
+    struct Fitted {
+        Result result;
+        std::string error;
+    };
+    // A run's computation on a task (a bootstrap) or on the GUI thread.
+    template <class Result>
+    using Fitting = std::variant<std::function<Fitted<Result>(const FitInput&, const base::ProgressCallback&)>,
+                                 std::function<Fitted<Result>(const FitInput&)>>;
+    // The computation of one run: `fit(input)` (its error fails the run),
+    // with `bootstrap` then `boot(pairs, fit, progress)` as a task (a failed
+    // bootstrap is told after the run's other messages and the fit delivered
+    // without intervals), finished by `finish(pairs, fit, boot, asked)`.
+    template <class FitFn, class BootFn, class Finish>
+    static auto fitting(bool bootstrap, FitFn fit, BootFn boot, Finish finish)
+    {
+        using Fit = std::invoke_result_t<FitFn&, const FitInput&>;
+        using Boot = std::invoke_result_t<BootFn&, const curvefit::Pairs&, const Fit&, const base::ProgressCallback&>;
+        using Result = std::invoke_result_t<Finish&, const curvefit::Pairs&, Fit, Boot, bool>;
+        using Made = Fitting<Result>;
+        if (!bootstrap)
+            return Made(std::in_place_index<1>, [fit, finish](const FitInput& in) {
+                Fit f = fit(in);
+                std::string error = f.error;
+                return Fitted<Result>{error.empty() ? finish(*in.pairs, std::move(f), Boot{}, false) : Result{},
+                                      std::move(error)};
+            });
+        return Made(std::in_place_index<0>,
+                    [fit, boot, finish](const FitInput& in, const base::ProgressCallback& progress) {
+                        Fit f = fit(in);
+                        if (!f.error.empty())
+                            return Fitted<Result>{Result{}, f.error};
+                        Boot b = boot(*in.pairs, f, progress);
+                        if (!b.error.empty())
+                            base::showError(b.error);
+                        return Fitted<Result>{finish(*in.pairs, std::move(f), std::move(b), true), {}};
+                    });
+    }
+    // One run on what `source` gives: the fitting of `fit(pairs)`, `boot`
+    // and `finish` above; `deliver(result, input)` shows it when the run
+    // succeeded.
     template <class Source, class FitFn, class BootFn, class Finish, class Deliver>
     bool fitAndBoot(Source source, bool bootstrap, FitFn fit, BootFn boot, Finish finish, Deliver deliver)
     {
-        using Fit = std::invoke_result_t<FitFn&, const curvefit::Pairs&>;
-        using Boot = std::invoke_result_t<BootFn&, const curvefit::Pairs&, const Fit&, const base::ProgressCallback&>;
-        using Result = std::invoke_result_t<Finish&, const curvefit::Pairs&, Fit, Boot, bool>;
-        struct Done {
-            Result result;
-            std::string error;
-        };
-        const auto show = [deliver](Done done, const FitInput& in) { deliver(std::move(done.result), in); };
-        if (!bootstrap)
-            return run(
-                std::move(source),
-                [fit, finish](const FitInput& in) {
-                    Fit f = fit(*in.pairs);
-                    std::string error = f.error;
-                    return Done{error.empty() ? finish(*in.pairs, std::move(f), Boot{}, false) : Result{},
-                                std::move(error)};
-                },
-                show);
-        return run(std::move(source),
-                   [fit, boot, finish](const FitInput& in, const base::ProgressCallback& progress) {
-                       Fit f = fit(*in.pairs);
-                       if (!f.error.empty())
-                           return Done{Result{}, f.error};
-                       Boot b = boot(*in.pairs, f, progress);
-                       if (!b.error.empty())
-                           base::showError(b.error);
-                       return Done{finish(*in.pairs, std::move(f), std::move(b), true), {}};
-                   },
-                   show, {.random = true, .progress = true});
+        auto made = fitting(
+            bootstrap, [fit](const FitInput& in) { return fit(*in.pairs); }, boot, finish);
+        const auto show = [deliver](auto done, const FitInput& in) { deliver(std::move(done.result), in); };
+        if (bootstrap)
+            return run(std::move(source), std::get<0>(std::move(made)), show, {.random = true, .progress = true});
+        return run(std::move(source), std::get<1>(std::move(made)), show);
     }
     // Draws `curve` at `t` over the points of `data`, with the bootstrap's
     // band when it is complete.

@@ -15,6 +15,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace cf = model::curvefit;
 namespace nl = model::nonlinear;
 
@@ -111,35 +113,39 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
 
 void TnonlinearForm::execute()
 {
-    // A new selection is fitted with the first model.
-    fitFrom(selectedPairs(), 0);
+    run(selectedPairs(), ui::fresh([this] { return fitting(); }),
+        [this](Fitted<nl::Result> fitted, const FitInput& in) {
+            if (TableView1->currentRow() != fitted.result.fit.eq) {
+                const QSignalBlocker block(TableView1);
+                TableView1->setCurrentRow(fitted.result.fit.eq);
+            }
+            adopt(in);
+            m_shown = std::make_unique<Shown>(Shown{in.data, std::move(fitted.result)});
+            deliver();
+        },
+        {.random = true, .progress = true});
 }
 
 bool TnonlinearForm::compute()
 {
-    return TableView1->currentRow() >= 0 && fitFrom(heldPairs(), TableView1->currentRow());
+    return rerun();
 }
 
-template <typename Source>
-bool TnonlinearForm::fitFrom(Source source, int model)
+model::CurveFitKit::Fitting<nl::Result> TnonlinearForm::fitting() const
 {
-    const nl::Options o{.model = model, .zero = zeroCheck->isChecked(), .bootstrap = confCheck->isChecked()};
-    return fitAndBoot(
-        std::move(source), o.bootstrap, [o](const model::curvefit::Pairs& p) { return nl::fit(p, o.model, o.zero); },
+    // A new selection is fitted with the first model.
+    const int row = std::max(TableView1->currentRow(), 0);
+    const bool zero = zeroCheck->isChecked();
+    return CurveFitKit::fitting(
+        confCheck->isChecked(),
+        [row, zero, shown = m_shown ? m_shown->data : nullptr](const FitInput& in) {
+            return nl::fit(*in.pairs, in.data == shown ? row : 0, zero);
+        },
         [](const model::curvefit::Pairs& p, const nl::Fit& f, const base::ProgressCallback& progress) {
             return nl::bootstrap(p, f, progress);
         },
         [](const model::curvefit::Pairs&, nl::Fit f, nl::Bootstrap b, bool asked) {
             return nl::finish(std::move(f), std::move(b), asked);
-        },
-        [this, model](nl::Result r, const FitInput& in) {
-            if (TableView1->currentRow() != model) {
-                const QSignalBlocker block(TableView1);
-                TableView1->setCurrentRow(model);
-            }
-            adopt(in);
-            m_shown = std::make_unique<Shown>(Shown{in.data, std::move(r)});
-            deliver();
         });
 }
 

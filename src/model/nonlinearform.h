@@ -45,10 +45,9 @@ public:
 
 private:
     using Shown = model::ShownFit<model::nonlinear::Result>;
-    // Fits the model `model` (a row of the list) to what `source` gives; the
-    // data become the window's with the fit.
-    template <typename Source>
-    bool fitFrom(Source source, int model);
+    // The fit of the model chosen in the list (the first for new data), with
+    // "95% confidence" as a task.
+    Fitting<model::nonlinear::Result> fitting() const;
     // Shows the fit held.
     void deliver();
 
