@@ -261,14 +261,13 @@ void TdiversityForm::execute()
         Samples s = samplesOf(*fetched);
         return Prepared{std::move(fetched), std::move(s.input), std::move(s.error)};
     };
-    run(ui::selection(ui::fetch::columns, samples), ui::fresh([this] { return computing(); }),
+    run(ui::selection(ui::fetch::columns, samples), ui::fresh([this](ui::RunOptions& o) { return computing(o); }),
         [this](Computed c, const Prepared& p) {
             StringList names;
             for (const auto& column : p.columns->columnlist)
                 names.push_back(column->name);
             showResult(std::move(c.result), c.log2, std::move(names));
-        },
-        {.random = true, .progress = true});
+        });
 }
 
 void TdiversityForm::compute()
@@ -276,7 +275,8 @@ void TdiversityForm::compute()
     rerun();
 }
 
-std::optional<std::variant<TdiversityForm::Task, TdiversityForm::Here>> TdiversityForm::computing() const
+std::optional<std::variant<TdiversityForm::Task, TdiversityForm::Here>> TdiversityForm::computing(
+    ui::RunOptions& run) const
 {
     const alpha::Options options = readOptions();
     if (ui::refused(optionsRefusal(options)))
@@ -285,11 +285,12 @@ std::optional<std::variant<TdiversityForm::Task, TdiversityForm::Here>> Tdiversi
         std::string error = r.error;
         return Computed{std::move(r), log2, std::move(error)};
     };
-    if (isBootstrap(options.ciType))
-        return Task([options, computed](const Prepared& p, const base::ProgressCallback& progress) {
-            return computed(alpha::compute(p.input, options, progress));
-        });
-    return Here([options, computed](const Prepared& p) { return computed(alpha::compute(p.input, options)); });
+    if (!isBootstrap(options.ciType))
+        return Here([options, computed](const Prepared& p) { return computed(alpha::compute(p.input, options)); });
+    run = {.random = true, .progress = true};
+    return Task([options, computed](const Prepared& p, const base::ProgressCallback& progress) {
+        return computed(alpha::compute(p.input, options, progress));
+    });
 }
 
 void TdiversityForm::showResult(alpha::Result result, bool log2, StringList names)

@@ -62,9 +62,10 @@ private:
     };
     using Task = std::function<Computed(const Prepared&, const base::ProgressCallback&)>;
     using Here = std::function<Computed(const Prepared&)>;
-    // The computation with the options of now: a bootstrap type as a task,
-    // the others on the GUI thread; nothing after the options' refusal.
-    std::optional<std::variant<Task, Here>> computing() const;
+    // The computation with the options of now: a bootstrap type as a task
+    // holding the generators (its `run` options), the others on the GUI
+    // thread; nothing after the options' refusal.
+    std::optional<std::variant<Task, Here>> computing(ui::RunOptions& run) const;
     void showResult(diversity::alpha::Result result, bool log2, StringList names);
 
     diversity::alpha::Result m_result; // the last successful computation

@@ -45,14 +45,13 @@ void TloessForm::execute()
         return Input{s, s->error};
     };
     // The data and the factor become the window's with the smooth.
-    run(ui::selection(ui::fetch::array, data), ui::fresh([this] { return smoothing(); }),
+    run(ui::selection(ui::fetch::array, data), ui::fresh([this](ui::RunOptions& o) { return smoothing(o); }),
         [this](Smooth s, const Input& in) {
             if (!m_shown || in.data != m_shown->data)
                 smoothEdit->setText(QString::fromStdString(base::formatGeneral(s.f, 15)));
             m_smoothfact = s.f;
             deliver(in.data, std::move(s.result));
-        },
-        {.random = true, .progress = true});
+        });
 }
 
 void TloessForm::compute()
@@ -60,7 +59,7 @@ void TloessForm::compute()
     rerun();
 }
 
-std::variant<TloessForm::Task, TloessForm::Here> TloessForm::smoothing() const
+std::variant<TloessForm::Task, TloessForm::Here> TloessForm::smoothing(ui::RunOptions& run) const
 {
     // A text that is not a number keeps the factor; new data start again
     // from the factor 0.2.
@@ -83,6 +82,7 @@ std::variant<TloessForm::Task, TloessForm::Here> TloessForm::smoothing() const
             const lo::Options o = options(in);
             return smoothed(lo::compute(in.data->points, o), o);
         });
+    run = {.random = true, .progress = true};
     return Task([options, smoothed](const Input& in, const base::ProgressCallback& progress) {
         const lo::Options o = options(in);
         return smoothed(lo::compute(in.data->points, o, progress), o);

@@ -54,8 +54,8 @@ private:
     using Here = std::function<Smooth(const Input&)>;
     using Task = std::function<Smooth(const Input&, const base::ProgressCallback&)>;
     // The smooth with the options of now: on the GUI thread, or with
-    // "Bootstrap" as a task.
-    std::variant<Task, Here> smoothing() const;
+    // "Bootstrap" as a task holding the generators (its `run` options).
+    std::variant<Task, Here> smoothing(ui::RunOptions& run) const;
 
     std::unique_ptr<Shown> m_shown;
     double m_smoothfact = 0.2;

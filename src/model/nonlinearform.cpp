@@ -113,7 +113,7 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
 
 void TnonlinearForm::execute()
 {
-    run(selectedPairs(), ui::fresh([this] { return fitting(); }),
+    run(selectedPairs(), ui::fresh([this](ui::RunOptions& o) { return fitting(o); }),
         [this](Fitted<nl::Result> fitted, const FitInput& in) {
             if (TableView1->currentRow() != fitted.result.fit.eq) {
                 const QSignalBlocker block(TableView1);
@@ -122,8 +122,7 @@ void TnonlinearForm::execute()
             adopt(in);
             m_shown = std::make_unique<Shown>(Shown{in.data, std::move(fitted.result)});
             deliver();
-        },
-        {.random = true, .progress = true});
+        });
 }
 
 bool TnonlinearForm::compute()
@@ -131,11 +130,13 @@ bool TnonlinearForm::compute()
     return rerun();
 }
 
-model::CurveFitKit::Fitting<nl::Result> TnonlinearForm::fitting() const
+model::CurveFitKit::Fitting<nl::Result> TnonlinearForm::fitting(ui::RunOptions& run) const
 {
     // A new selection is fitted with the first model.
     const int row = std::max(TableView1->currentRow(), 0);
     const bool zero = zeroCheck->isChecked();
+    if (confCheck->isChecked())
+        run = {.random = true, .progress = true};
     return CurveFitKit::fitting(
         confCheck->isChecked(),
         [row, zero, shown = m_shown ? m_shown->data : nullptr](const FitInput& in) {

@@ -46,8 +46,8 @@ public:
 private:
     using Shown = model::ShownFit<model::nonlinear::Result>;
     // The fit of the model chosen in the list (the first for new data), with
-    // "95% confidence" as a task.
-    Fitting<model::nonlinear::Result> fitting() const;
+    // "95% confidence" as a task holding the generators (its `run` options).
+    Fitting<model::nonlinear::Result> fitting(ui::RunOptions& run) const;
     // Shows the fit held.
     void deliver();
 
