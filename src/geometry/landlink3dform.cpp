@@ -106,10 +106,8 @@ Tlandlink3dForm::Tlandlink3dForm(QWidget* owner) : ui::ToolWindow(owner)
 
 void Tlandlink3dForm::execute(int dims)
 {
-    if (!ui::mainForm())
-        return;
-    numlib::TmyarrayP fetched;
-    if (!ui::mainForm()->getarray(fetched, false))
+    const numlib::TmyarrayP fetched = ui::selectedArray();
+    if (!fetched)
         return;
     for (geometry::Tcpanel* panel : cpanels)
         delete panel;

@@ -199,8 +199,8 @@ TmeasureForm::TmeasureForm(QWidget* owner) : ui::ToolWindow(owner)
 
 void TmeasureForm::execute()
 {
-    numlib::TmyarrayP fetched;
-    if (ui::mainForm() && ui::mainForm()->getarray(fetched, false) && fetched && fetched->numcolumns >= 2)
+    const numlib::TmyarrayP fetched = ui::selectedArray();
+    if (fetched && fetched->numcolumns >= 2)
         m_points.take(fetched->arr, fetched->numrows, fetched->numcolumns);
     updateGrid();
     selectRow(m_points.count() + 1);
