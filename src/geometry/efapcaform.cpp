@@ -47,59 +47,45 @@ TefapcaForm::TefapcaForm(QWidget* owner) : OutlineComponentsKit(owner, descripti
     TabControl1()->setCurrentIndex(0);
 }
 
-void TefapcaForm::execute()
+auto TefapcaForm::makeCompute(ui::RunOptions& run) const
 {
-    run(
-        ui::selection(ui::fetch::array,
-                      [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-                          Outlines o = outlines(fetched);
-                          if (ui::refused(o.error))
-                              return std::nullopt;
-                          return job(std::move(o.record), std::move(o.input));
-                      }),
-        &computeJob, [this](ep::Result result, const Job& j) { showResult(std::move(result), j); },
-        bootstrapRun(bootNumber));
-}
-
-void TefapcaForm::recompute()
-{
-    if (!m_record)
-        return;
-    run(
-        ui::asked([this] { return job(m_record, multivariate::pca::inputOf(*m_record)); }), &computeJob,
-        [this](ep::Result result, const Job& j) { showResult(std::move(result), j); }, bootstrapRun(bootNumber));
-}
-
-std::optional<TefapcaForm::Job> TefapcaForm::job(std::shared_ptr<numlib::Tmyarray> record,
-                                                 multivariate::pca::Input input) const
-{
-    const std::optional<int> rounds = ui::readCount(bootNumber, ep::kBootstrapRange);
-    if (!rounds)
-        return std::nullopt;
+    const std::optional<int> rounds = bootstrapRounds(bootNumber, ep::kBootstrapRange, run);
     ep::Options options;
     options.H = modesSpin->value();
     options.rotinv = rotCheck->isChecked();
     options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    options.bootn = *rounds;
-    return Job{std::move(record), std::move(input), options};
+    options.bootn = rounds.value_or(0);
+    auto compute = [options](const Outlines& o, const base::ProgressCallback& progress) {
+        return ep::compute(o.input, options, progress);
+    };
+    return rounds ? std::optional(compute) : std::nullopt;
 }
 
-ep::Result TefapcaForm::computeJob(const Job& j, const base::ProgressCallback& progress)
+void TefapcaForm::execute()
 {
-    return ep::compute(j.input, j.options, progress);
+    // The outlines' refusal before the bootstrap count's.
+    run(ui::selection(ui::fetch::array, &outlines),
+        ui::fresh([this](ui::RunOptions& options) { return makeCompute(options); }),
+        [this](ep::Result result, const Outlines& o) { showResult(std::move(result), o); });
 }
 
-void TefapcaForm::showResult(ep::Result result, const Job& j)
+void TefapcaForm::recompute()
+{
+    rerun();
+}
+
+void TefapcaForm::showResult(ep::Result result, const Outlines& o)
 {
     if (result.bootRefused)
         bootNumber->setText("0");
-    m_record = j.record;
+    m_record = o.record;
     groupsCombo->setEnabled(m_record->numgroups1 > 1);
     m_result = std::move(result);
     m_distmat.reset();
+    // Five columns where a bootstrap was asked for (run, or refused for the groups).
     multivariate::pcatables::fillSummary(summaryGrid, m_result.numcomp, m_result.d, m_result.total,
-                                         j.options.bootn != 0, m_result.bootDone, m_result.booteiglo,
-                                         m_result.booteighi);
+                                         m_result.bootn != 0 || m_result.bootRefused, m_result.bootDone,
+                                         m_result.booteiglo, m_result.booteighi);
     views::listOutlineComponents(m_views, m_result.listed);
     drawPlots();
     fillScores(m_result, *m_record, &ep::score);

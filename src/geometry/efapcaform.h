@@ -19,7 +19,8 @@ public:
     // Fetches and checks the selection, then computes; a refusal or a failed
     // computation leaves the window as it was (a new one hidden).
     void execute();
-    // "Compute" again on the record of the results shown.
+    // "Compute" again on the record of the results shown, with the options
+    // of now.
     void recompute() override;
 
     void columnsPlot1();
@@ -29,12 +30,10 @@ public:
     const geometry::efapca::Result& result() const { return m_result; }
 
 private:
-    using Job = Bootstrapped<geometry::efapca::Options>;
-    // The bootstrap count read from its box (nothing after its refusal,
-    // shown once), then the options for `record`.
-    std::optional<Job> job(std::shared_ptr<numlib::Tmyarray> record, multivariate::pca::Input input) const;
-    static geometry::efapca::Result computeJob(const Job& j, const base::ProgressCallback& progress);
-    void showResult(geometry::efapca::Result result, const Job& j);
+    // The computation with the options read as the run starts; nothing
+    // after the bootstrap count's refusal (shown once).
+    auto makeCompute(ui::RunOptions& run) const;
+    void showResult(geometry::efapca::Result result, const Outlines& o);
     void fillLoadTable();
 
     QSpinBox* modesSpin = nullptr;

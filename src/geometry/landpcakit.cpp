@@ -52,10 +52,22 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, const ui::Description& 
     TabControl1()->setCurrentIndex(0);
 }
 
+auto geometry::LandmarkPcaKit::makeCompute(ui::RunOptions& run) const
+{
+    const std::optional<int> rounds = bootstrapRounds(bootNumber, lp::kBootstrapRange, run);
+    lp::Options options;
+    options.groups = static_cast<lp::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+    options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
+    options.bootn = rounds.value_or(0);
+    auto compute = [options](const Job& j, const base::ProgressCallback& progress) {
+        return lp::compute(j.input, options, progress);
+    };
+    return rounds ? std::optional(compute) : std::nullopt;
+}
+
 void geometry::LandmarkPcaKit::execute()
 {
-    run(
-        ui::selection(ui::fetch::array,
+    run(ui::selection(ui::fetch::array,
                       [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
                           const numlib::Tmyarray& a = *fetched;
                           if (a.numrows < 2 || a.numcolumns < (m_threeD ? 3 : 2)) {
@@ -66,39 +78,16 @@ void geometry::LandmarkPcaKit::execute()
                               ui::refused(lp::kTooManyColumns);
                               return std::nullopt;
                           }
-                          return job(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+                          auto input = multivariate::pca::inputOf(*fetched);
+                          return Job{std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), std::move(input)};
                       }),
-        &computeJob, [this](lp::Result result, const Job& j) { showResult(std::move(result), j); },
-        bootstrapRun(bootNumber));
+        ui::fresh([this](ui::RunOptions& options) { return makeCompute(options); }),
+        [this](lp::Result result, const Job& j) { showResult(std::move(result), j); });
 }
 
 void geometry::LandmarkPcaKit::recompute()
 {
-    if (!m_record)
-        return;
-    run(
-        ui::asked([this] { return job(m_record); }), &computeJob,
-        [this](lp::Result result, const Job& j) { showResult(std::move(result), j); }, bootstrapRun(bootNumber));
-}
-
-std::optional<geometry::LandmarkPcaKit::Job> geometry::LandmarkPcaKit::job(
-    std::shared_ptr<numlib::Tmyarray> record) const
-{
-    const std::optional<int> rounds = ui::readCount(bootNumber, lp::kBootstrapRange);
-    if (!rounds)
-        return std::nullopt;
-    Job j;
-    j.input = multivariate::pca::inputOf(*record);
-    j.options.groups = static_cast<lp::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    j.options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
-    j.options.bootn = *rounds;
-    j.record = std::move(record);
-    return j;
-}
-
-lp::Result geometry::LandmarkPcaKit::computeJob(const Job& j, const base::ProgressCallback& progress)
-{
-    return lp::compute(j.input, j.options, progress);
+    rerun();
 }
 
 void geometry::LandmarkPcaKit::showResult(lp::Result result, const Job& j)
@@ -112,7 +101,7 @@ void geometry::LandmarkPcaKit::showResult(lp::Result result, const Job& j)
     first = true;
     missingCombo->setEnabled(m_result.nmiss > 0);
     groupsCombo->setEnabled(m_record->numgroups1 > 1);
-    fillSummary(j.options.bootn);
+    fillSummary();
     m_showing = true;
     fillComponentLists();
     m_showing = false;
@@ -133,11 +122,12 @@ void geometry::LandmarkPcaKit::showResult(lp::Result result, const Job& j)
     QWidget::show();
 }
 
-void geometry::LandmarkPcaKit::fillSummary(int requestedBoot)
+void geometry::LandmarkPcaKit::fillSummary()
 {
     const lp::Result& r = m_result;
-    multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, requestedBoot != 0, r.bootDone,
-                                         r.booteiglo, r.booteighi);
+    // Five columns where a bootstrap was asked for (run, or refused for the groups).
+    multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, r.bootn != 0 || r.bootRefused,
+                                         r.bootDone, r.booteiglo, r.booteighi);
 }
 
 void geometry::LandmarkPcaKit::fillComponentLists()

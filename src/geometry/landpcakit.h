@@ -33,15 +33,18 @@ public:
     const geometry::landpca::Result& result() const { return m_result; }
 
 private:
-    using Job = Bootstrapped<geometry::landpca::Options>;
-    // The bootstrap count read from its box (nothing after its refusal,
-    // shown once), then the input and the options for `record`.
-    std::optional<Job> job(std::shared_ptr<numlib::Tmyarray> record) const;
-    static geometry::landpca::Result computeJob(const Job& j, const base::ProgressCallback& progress);
+    // The record a run works on and its matrix.
+    struct Job {
+        std::shared_ptr<numlib::Tmyarray> record;
+        multivariate::pca::Input input;
+    };
+    // The computation with the options read as the run starts; nothing
+    // after the bootstrap count's refusal (shown once).
+    auto makeCompute(ui::RunOptions& run) const;
     TarrayE loadings(int c, bool eigenscale) const override;
     std::vector<geometry::landview3d::Vec3> targets3d() const override;
     void showResult(geometry::landpca::Result result, const Job& j);
-    void fillSummary(int requestedBoot);
+    void fillSummary();
     void fillComponentLists();
     void fillScoreTable();
     void fillLoadTable();

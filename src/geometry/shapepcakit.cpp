@@ -65,11 +65,13 @@ geometry::ShapePcaKit::Outlines geometry::ShapePcaKit::outlines(numlib::Tmyarray
     return o;
 }
 
-ui::RunOptions geometry::ShapePcaKit::bootstrapRun(const QLineEdit* box)
+std::optional<int> geometry::ShapePcaKit::bootstrapRounds(const QLineEdit* box, const base::CountRange& range,
+                                                          ui::RunOptions& run)
 {
-    bool whole = false;
-    const bool boot = box->text().trimmed().toInt(&whole) > 0 && whole;
-    return {.random = boot, .progress = boot};
+    const std::optional<int> rounds = ui::readCount(box, range);
+    run.random = rounds && *rounds > 0;
+    run.progress = run.random;
+    return rounds;
 }
 
 geometry::LandmarkComponentsKit::LandmarkComponentsKit(QWidget* owner, const ui::Description& description, bool threeD)

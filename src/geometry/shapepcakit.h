@@ -53,18 +53,10 @@ protected:
         std::string error;
     };
     static Outlines outlines(numlib::TmyarrayP& fetched);
-    // A record with its matrix and the options read for it, as a run with a
-    // bootstrap takes it.
-    template <typename Options>
-    struct Bootstrapped {
-        std::shared_ptr<numlib::Tmyarray> record;
-        multivariate::pca::Input input;
-        Options options;
-    };
-    // The options of a run with the bootstrap rounds of `box`: random, and
-    // with progress, only when there is a bootstrap. Read quietly: the count
-    // itself is read, and refused with its message, when the record is there.
-    static ui::RunOptions bootstrapRun(const QLineEdit* box);
+    // The bootstrap rounds of `box` in `range`, read as a run starts (nothing
+    // after its refusal, shown once): a run with rounds draws from the
+    // random generators and shows its progress.
+    static std::optional<int> bootstrapRounds(const QLineEdit* box, const base::CountRange& range, ui::RunOptions& run);
 
     // The views' score plot box, its settings button and the Scores grid as
     // the plot window's PaintBox1, graphsetButton and Grid1.
