@@ -44,28 +44,35 @@ TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TnormalityForm::execute()
 {
     // The selection, then the Monte Carlo count: either refusal leaves the
-    // window as it was. The columns become the window's with their results.
-    runTests(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<Prepared> {
-        if (ui::refused(fetched->numcolumns == 0 ? base::kNoDataSelected : ""))
-            return std::nullopt;
-        const auto options = readOptions();
-        if (!options)
-            return std::nullopt;
-        std::shared_ptr<const numlib::Tcolumns> shared = shell::samplesAsColumns(std::move(fetched));
-        return Prepared{shared, normality::testedcolumns(*shared), *options};
-    }));
+    // window as it was. The columns become the window's with their results;
+    // Recompute reruns the tests on them with the count of now.
+    run(ui::selection(ui::fetch::columns,
+                      [](numlib::TcolumnsP& fetched) -> std::optional<Tested> {
+                          if (ui::refused(fetched->numcolumns == 0 ? base::kNoDataSelected : ""))
+                              return std::nullopt;
+                          std::shared_ptr<const numlib::Tcolumns> shared = shell::samplesAsColumns(std::move(fetched));
+                          return Tested{shared, normality::testedcolumns(*shared)};
+                      }),
+        ui::fresh([this](ui::RunOptions& run) {
+            const auto options = readOptions();
+            run.random = true;
+            run.progress = true;
+            auto compute = [o = options.value_or(normality::Options{})](const Tested& t,
+                                                                        const base::ProgressCallback& progress) {
+                return normality::compute(t.input, o, progress);
+            };
+            return options ? std::optional(compute) : std::nullopt;
+        }),
+        [this](normality::Result result, const Tested& t) {
+            columns = t.columns;
+            m_results = std::move(result.columns);
+            fill();
+        });
 }
 
 void TnormalityForm::compute()
 {
-    runTests(ui::asked([this]() -> std::optional<Prepared> {
-        if (!columns)
-            return std::nullopt;
-        const auto options = readOptions();
-        if (!options)
-            return std::nullopt;
-        return Prepared{columns, normality::testedcolumns(*columns), *options};
-    }));
+    rerun();
 }
 
 std::optional<normality::Options> TnormalityForm::readOptions() const
@@ -74,22 +81,6 @@ std::optional<normality::Options> TnormalityForm::readOptions() const
     if (!replicates)
         return std::nullopt;
     return normality::Options{*replicates};
-}
-
-template <typename Source>
-bool TnormalityForm::runTests(Source source)
-{
-    return run(
-        std::move(source),
-        [](const Prepared& p, const base::ProgressCallback& progress) {
-            return normality::compute(p.input, p.options, progress);
-        },
-        [this](normality::Result result, const Prepared& p) {
-            columns = p.columns;
-            m_results = std::move(result.columns);
-            fill();
-        },
-        {.random = true, .progress = true});
 }
 
 void TnormalityForm::fill()

@@ -33,16 +33,11 @@ public:
 private:
     // The Monte Carlo count; its error box when it is not a count.
     std::optional<univariate::normality::Options> readOptions() const;
-    // The tested columns, their values and the options a run of the tests takes.
-    struct Prepared {
+    // The tested columns and their values.
+    struct Tested {
         std::shared_ptr<const numlib::Tcolumns> columns;
         univariate::normality::Input input;
-        univariate::normality::Options options;
     };
-    // Runs the tests on what `source` gives; its columns become the window's
-    // and the grid shows their results.
-    template <typename Source>
-    bool runTests(Source source);
     void fill();
 
     std::shared_ptr<const numlib::Tcolumns> columns;

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QRegularExpressionValidator>
 
+#include <functional>
+
 namespace unisummary = univariate::unisummary;
 
 TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -54,15 +56,47 @@ TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(Button1, &QPushButton::clicked, this, &TunisummaryForm::compute);
 }
 
+auto TunisummaryForm::makeCompute(ui::RunOptions& run) const
+{
+    using Here = std::function<unisummary::Result(const Selected&)>;
+    using Task = std::function<unisummary::Result(const Selected&, const base::ProgressCallback&)>;
+    std::optional<std::variant<Task, Here>> made;
+    const auto options = readOptions();
+    if (!options)
+        return made;
+    if (options->bootstrap) {
+        run.random = true;
+        run.progress = true;
+        made.emplace(Task([o = *options](const Selected& s, const base::ProgressCallback& progress) {
+            return unisummary::compute(s.input, o, progress);
+        }));
+    } else {
+        made.emplace(Here([o = *options](const Selected& s) { return unisummary::compute(s.input, o); }));
+    }
+    return made;
+}
+
 void TunisummaryForm::execute()
 {
     // The selection, then the bootstrap count: either refusal leaves the
-    // window as it was. The columns become the window's with their table.
-    computeFrom(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<Prepared> {
-        if (ui::refused(fetched->numcolumns < 1 ? base::kNoDataSelected : ""))
-            return std::nullopt;
-        return prepare(shell::samplesAsColumns(std::move(fetched)));
-    }));
+    // window as it was. The columns become the window's with their table;
+    // Recompute and the Bootstrap box rerun on them.
+    run(ui::selection(ui::fetch::columns,
+                      [](numlib::TcolumnsP& fetched) -> std::optional<Selected> {
+                          if (ui::refused(fetched->numcolumns < 1 ? base::kNoDataSelected : ""))
+                              return std::nullopt;
+                          // The task gets its own copy of the values.
+                          Selected selected{shell::samplesAsColumns(std::move(fetched)), {}};
+                          selected.input.columns.reserve(selected.columns->columnlist.size());
+                          for (const auto& col : selected.columns->columnlist)
+                              selected.input.columns.push_back({col->name, col->vec});
+                          return selected;
+                      }),
+        ui::fresh([this](ui::RunOptions& options) { return makeCompute(options); }),
+        [this](const unisummary::Result& result, const Selected& selected) {
+            m_columns = selected.columns;
+            fillGrid(result);
+        });
 }
 
 std::optional<unisummary::Options> TunisummaryForm::readOptions() const
@@ -79,46 +113,9 @@ std::optional<unisummary::Options> TunisummaryForm::readOptions() const
     return options;
 }
 
-std::optional<TunisummaryForm::Prepared> TunisummaryForm::prepare(std::shared_ptr<const numlib::Tcolumns> columns) const
-{
-    const auto options = readOptions();
-    if (!options)
-        return std::nullopt;
-    // The task gets its own copy of the values.
-    Prepared prepared{std::move(columns), {}, *options};
-    prepared.input.columns.reserve(prepared.columns->columnlist.size());
-    for (const auto& col : prepared.columns->columnlist)
-        prepared.input.columns.push_back({col->name, col->vec});
-    return prepared;
-}
-
 void TunisummaryForm::compute()
 {
-    computeFrom(ui::asked([this]() -> std::optional<Prepared> {
-        if (!m_columns)
-            return std::nullopt;
-        return prepare(m_columns);
-    }));
-}
-
-template <typename Source>
-void TunisummaryForm::computeFrom(Source source)
-{
-    const auto show = [this](const unisummary::Result& result, const Prepared& p) {
-        m_columns = p.columns;
-        fillGrid(result);
-    };
-    // Without a bootstrap the table is short work on the GUI thread.
-    if (!bootCheck->isChecked()) {
-        run(
-            std::move(source), [](const Prepared& p) { return unisummary::compute(p.input, p.options); }, show);
-        return;
-    }
-    run(std::move(source),
-        [](const Prepared& p, const base::ProgressCallback& progress) {
-            return unisummary::compute(p.input, p.options, progress);
-        },
-        show, {.random = true, .progress = true});
+    rerun();
 }
 
 void TunisummaryForm::fillGrid(const unisummary::Result& result)

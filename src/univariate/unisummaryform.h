@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <variant>
 
 class TunisummaryForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -33,18 +34,15 @@ public:
 private:
     // The bootstrap controls; the count's error box when it is not valid.
     std::optional<univariate::unisummary::Options> readOptions() const;
-    // The columns a run works on, their values and the options.
-    struct Prepared {
+    // The columns a run works on and their values.
+    struct Selected {
         std::shared_ptr<const numlib::Tcolumns> columns;
         univariate::unisummary::Input input;
-        univariate::unisummary::Options options;
     };
-    // The run of `columns` with the options read; nothing when they are refused.
-    std::optional<Prepared> prepare(std::shared_ptr<const numlib::Tcolumns> columns) const;
-    // Computes on what `source` gives; its columns become the window's with
-    // the table.
-    template <typename Source>
-    void computeFrom(Source source);
+    // The computation with the options read now: a task with the generators
+    // and progress for a bootstrap, else short work on the GUI thread;
+    // nothing when the count is refused.
+    auto makeCompute(ui::RunOptions& run) const;
     void fillGrid(const univariate::unisummary::Result& result);
 
     std::shared_ptr<const numlib::Tcolumns> m_columns;
