@@ -63,10 +63,9 @@ graph::GraphHandle* TmantelcorrForm::graph(int which) const
 void TmantelcorrForm::execute()
 {
     // The fetch refuses a selection smaller than 2 x 2; the rest is taken as
-    // it is. Another index reruns on the data held; as any index may be
-    // Raup-Crick's, every run holds the random generators.
-    run(
-        ui::selection(ui::fetch::arrayTwoByTwo,
+    // it is. Another index reruns on the data held; a Raup-Crick run holds
+    // the random generators.
+    run(ui::selection(ui::fetch::arrayTwoByTwo,
                       [](numlib::Tmyarray& arr) {
                           auto data = std::make_shared<Data>();
                           data->values = std::move(arr.arr);
@@ -74,8 +73,9 @@ void TmantelcorrForm::execute()
                           data->N = arr.numcolumns;
                           return std::shared_ptr<const Data>(std::move(data));
                       }),
-        ui::fresh([this] {
+        ui::fresh([this](ui::RunOptions& run) {
             const std::int32_t index = corrCombo->currentIndex();
+            run.random = index == mc::kRaupCrickIndex;
             return [index](const std::shared_ptr<const Data>& d, const base::ProgressCallback& progress) {
                 // A failed index routine's first error is the run's, shown once by the window.
                 mc::Result r;
@@ -96,8 +96,7 @@ void TmantelcorrForm::execute()
             redrawSpec();
             cf::fillGrid(*Grid2, mc::specFillTable(*m_result));
             redrawArch();
-        },
-        ui::RunOptions{.random = true});
+        });
 }
 
 void TmantelcorrForm::compute()

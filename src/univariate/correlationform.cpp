@@ -143,8 +143,7 @@ void TcorrelationForm::execute()
 {
     // A failed computation leaves the selection, the table and the plot as
     // they were. A statistic or the permutation table chosen later reruns on
-    // the matrix held; as that may permute, every run holds the random
-    // generators.
+    // the matrix held; a run that permutes holds the random generators.
     run(ui::selection(
             ui::fetch::array,
             [](numlib::TmyarrayP& fetched) {
@@ -154,8 +153,10 @@ void TcorrelationForm::execute()
                     corr::Input{fetched->arr, fetched->numrows, fetched->numcolumns});
                 return Matrix{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)), std::move(input), {}};
             }),
-        ui::fresh([this] {
-            return [options = readOptions()](const Matrix& m, const base::ProgressCallback& progress) {
+        ui::fresh([this](ui::RunOptions& run) {
+            const corr::Options options = readOptions();
+            run.random = options.permutations;
+            return [options](const Matrix& m, const base::ProgressCallback& progress) {
                 return corr::compute(*m.input, options, progress);
             };
         }),
@@ -178,7 +179,7 @@ void TcorrelationForm::execute()
             fillTable();
             columnsPlot();
         },
-        {.random = true, .progress = true});
+        {.progress = true});
 }
 
 void TcorrelationForm::layoutGrid()
