@@ -192,66 +192,66 @@ std::optional<ts::Options> TtwosampleForm::readOptions(std::optional<Tab> only) 
     return options;
 }
 
+auto TtwosampleForm::reports(std::optional<Tab> only) const
+{
+    return ui::fresh([this, only] {
+        const auto options = readOptions(only);
+        auto compute = [only, o = options.value_or(ts::Options{})](const Input& in,
+                                                                   const base::ProgressCallback& progress) {
+            ts::Twosample s = in.samples;
+            if (!only)
+                return allReports(s, o, progress);
+            TaskResult out;
+            const auto k = static_cast<std::size_t>(*only);
+            out.texts[k] = tabReport(*only, s, o, progress);
+            out.samples = std::move(s);
+            return out;
+        };
+        return options ? std::optional(compute) : std::nullopt;
+    });
+}
+
+auto TtwosampleForm::shownOn(std::optional<Tab> only)
+{
+    return [this, only](TaskResult out, const Input& in) {
+        if (!only) {
+            m_columns = in.columns;
+            m_samples = in.samples;
+        }
+        const std::array<ui::ReportView*, 7> views = {t_HTMLText,  F_HTMLText,  mann_HTMLText, ks_HTMLText,
+                                                      ad_HTMLText, es_HTMLText, cvar_HTMLText};
+        // A report that failed (told once) on a run of every tab leaves
+        // its tab empty rather than showing the samples before.
+        for (std::size_t k = 0; k < views.size(); ++k)
+            if (out.texts[k] || !only)
+                views[k]->setText(QString::fromStdString(out.texts[k].value_or(std::string())));
+        if (out.mood || !only)
+            mood_HTMLText->setText(QString::fromStdString(out.mood.value_or(std::string())));
+        if (out.samples) {
+            m_samples.vec1 = std::move(out.samples->vec1);
+            m_samples.vec2 = std::move(out.samples->vec2);
+        }
+    };
+}
+
 void TtwosampleForm::execute()
 {
     // The selection's refusal comes before the count boxes'. The samples
     // become the window's, kept for Recompute, with the reports of their run.
-    runTabs(std::nullopt, ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) -> std::optional<Input> {
-                ts::Selection selection = ts::twosampleSamples(std::move(fetched));
-                if (ui::refused(selection.error))
-                    return std::nullopt;
-                auto options = readOptions();
-                if (!options)
-                    return std::nullopt;
-                return Input{std::move(selection.columns), std::move(selection.samples), *options};
-            }));
+    run(ui::selection(ui::fetch::columns,
+                      [](numlib::TcolumnsP& fetched) -> std::optional<Input> {
+                          ts::Selection selection = ts::twosampleSamples(std::move(fetched));
+                          if (ui::refused(selection.error))
+                              return std::nullopt;
+                          return Input{std::move(selection.columns), std::move(selection.samples)};
+                      }),
+        reports(std::nullopt), shownOn(std::nullopt), {.random = true, .progress = true});
 }
 
 void TtwosampleForm::recompute(Tab tab)
 {
+    // One tab's report on the samples held, with that tab's counts.
     if (!m_columns)
         return;
-    runTabs(tab, ui::asked([this, tab]() -> std::optional<Input> {
-                auto options = readOptions(tab);
-                if (!options)
-                    return std::nullopt;
-                return Input{m_columns, m_samples, *options};
-            }));
-}
-
-template <typename Source>
-void TtwosampleForm::runTabs(std::optional<Tab> only, Source source)
-{
-    run(
-        std::move(source),
-        [only](const Input& in, const base::ProgressCallback& progress) {
-            ts::Twosample s = in.samples;
-            if (!only)
-                return allReports(s, in.options, progress);
-            TaskResult out;
-            const auto k = static_cast<std::size_t>(*only);
-            out.texts[k] = tabReport(*only, s, in.options, progress);
-            out.samples = std::move(s);
-            return out;
-        },
-        [this, only](TaskResult out, const Input& in) {
-            if (!only) {
-                m_columns = in.columns;
-                m_samples = in.samples;
-            }
-            const std::array<ui::ReportView*, 7> views = {t_HTMLText,  F_HTMLText,  mann_HTMLText, ks_HTMLText,
-                                                          ad_HTMLText, es_HTMLText, cvar_HTMLText};
-            // A report that failed (told once) on a run of every tab leaves
-            // its tab empty rather than showing the samples before.
-            for (std::size_t k = 0; k < views.size(); ++k)
-                if (out.texts[k] || !only)
-                    views[k]->setText(QString::fromStdString(out.texts[k].value_or(std::string())));
-            if (out.mood || !only)
-                mood_HTMLText->setText(QString::fromStdString(out.mood.value_or(std::string())));
-            if (out.samples) {
-                m_samples.vec1 = std::move(out.samples->vec1);
-                m_samples.vec2 = std::move(out.samples->vec2);
-            }
-        },
-        {.random = true, .progress = true});
+    run(ui::given(Input{m_columns, m_samples}), reports(tab), shownOn(tab), {.random = true, .progress = true});
 }

@@ -44,16 +44,16 @@ private:
     // The count boxes of tab `only` (every box without it) read into the
     // options; the error box and nothing when one is not a valid count.
     std::optional<univariate::twosample::Options> readOptions(std::optional<Tab> only = std::nullopt) const;
-    // The samples a run works on and the counts read for it.
+    // The samples a run works on.
     struct Input {
         std::shared_ptr<const numlib::Tcolumns> columns;
         univariate::twosample::Twosample samples;
-        univariate::twosample::Options options;
     };
-    // Runs the reports of every tab, or of tab `only`, on the worker, on what
-    // `source` gives; after a new selection its samples become the window's.
-    template <typename Source>
-    void runTabs(std::optional<Tab> only, Source source);
+    // The reports of every tab, or of tab `only`, on the worker, with the
+    // counts read as the run starts (nothing after a count's refusal), and
+    // their show; after a new selection its samples become the window's.
+    auto reports(std::optional<Tab> only) const;
+    auto shownOn(std::optional<Tab> only);
     void recompute(Tab tab);
 
     // The Recompute panels' boxes and buttons, named as the members.
