@@ -130,7 +130,7 @@ Result compute(const Points& pts, const Options& options)
     return r;
 }
 
-std::vector<StringList> filltable(const Points& pts, const Result& r)
+std::vector<StringList> fillTable(const Points& pts, const Result& r)
 {
     std::vector<StringList> rows;
     rows.push_back({"x", "y", "Angle"});

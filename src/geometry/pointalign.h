@@ -59,7 +59,7 @@ Result compute(const Points& pts, const Options& options);
 
 // Row 0 "x", "y", "Angle"; row k the centre of alignment k and its axis in
 // degrees 0..180, 5 significant digits.
-std::vector<StringList> filltable(const Points& pts, const Result& r);
+std::vector<StringList> fillTable(const Points& pts, const Result& r);
 
 // Blue lines of length 2R through the centres along their axes, then the
 // points as black dots.

@@ -116,7 +116,7 @@ void TpointalignForm::fillTable()
 {
     if (!m_result)
         return;
-    Grid1->setCells(pa::filltable(m_points, *m_result));
+    Grid1->setCells(pa::fillTable(m_points, *m_result));
 }
 
 void TpointalignForm::columnsPlot()

@@ -31,7 +31,7 @@ public:
 
     const model::smoothspline::Fit* fit() const { return m_state.fit.get(); }
     const model::smoothspline::Boot* boot() const { return m_state.boot.get(); }
-    double smoothfact() const { return m_state.sf; }
+    double smoothFact() const { return m_state.sf; }
 
     QLineEdit* smoothEdit = nullptr;
     QPushButton* computeButton = nullptr;

@@ -30,7 +30,7 @@ public:
 
     // The smooth last delivered, and the factor it used.
     const model::loess::Result* result() const { return m_shown ? &m_shown->result : nullptr; }
-    double smoothfact() const { return m_smoothfact; }
+    double smoothFact() const { return m_smoothfact; }
 
     QLineEdit* smoothEdit = nullptr;
     QCheckBox* bootCheck = nullptr;

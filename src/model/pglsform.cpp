@@ -91,7 +91,7 @@ TPGLSForm::TPGLSForm(QWidget* owner) : graph::PlotWindow(owner)
         });
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     for (QCheckBox* c : {xCheck, yCheck, bothCheck, residCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { lambdaplot(); });
+        connect(c, &QCheckBox::toggled, this, [this] { lambdaPlot(); });
 }
 
 TPGLSForm::~TPGLSForm() = default;
@@ -211,7 +211,7 @@ void TPGLSForm::showResult()
     slopeLabel->setText(QString::fromStdString(numlib::num(m_fit.slope, 4)));
     intLabel->setText(QString::fromStdString(numlib::num(m_fit.intercept, 4)));
     columnsPlot();
-    lambdaplot();
+    lambdaPlot();
 }
 
 void TPGLSForm::columnsPlot()
@@ -247,11 +247,11 @@ void TPGLSForm::columnsPlot()
     graph::drawgraph(g);
 }
 
-void TPGLSForm::lambdaplot()
+void TPGLSForm::lambdaPlot()
 {
     if (!m_profiles)
         return;
-    grc2.plot([this] { lambdaplot(); });
+    grc2.plot([this] { lambdaPlot(); });
     auto& g = *grc2;
     std::vector<std::uint32_t> colours;
     graph::makecolors(colours, 4, g.discretecolorscheme);

@@ -29,9 +29,9 @@ public:
     void compute();
     void treeSpinChange();
     void columnsPlot();
-    void lambdaplot();
+    void lambdaPlot();
 
-    bool haslambda() const { return m_profiles != nullptr; }
+    bool hasLambda() const { return m_profiles != nullptr; }
     const model::pgls::Profiles* profiles() const { return m_profiles.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
     graph::ImagePlotBox* PaintBox2 = nullptr;

@@ -383,7 +383,7 @@ void TcabfacForm::columnsPlot3()
     graph::grcontext scratch;
     double r = 0;
     // A reconstruction without spread was refused when its run ended.
-    if (!multivariate::calibration::buildplot(scratch, p.env, m_recon, p.m, multivariate::pcoplots::rowsOf(*m_record),
+    if (!multivariate::calibration::buildPlot(scratch, p.env, m_recon, p.m, multivariate::pcoplots::rowsOf(*m_record),
                                               o, r)
              .empty()) {
         clearReconstruction();

@@ -105,7 +105,7 @@ std::string spreadError(const TarrayE& observed, const TarrayE& estimate, std::i
     return spreadOf(pairsOf(observed, estimate, n), sx, sy);
 }
 
-std::string buildplot(graph::grcontext& g, const TarrayE& observed, const TarrayE& estimate, std::int32_t n,
+std::string buildPlot(graph::grcontext& g, const TarrayE& observed, const TarrayE& estimate, std::int32_t n,
                       const ordscatter::Rows& rows, const PlotOptions& options, double& r)
 {
     // Only the pairs with an estimate take part.

@@ -52,7 +52,7 @@ std::string spreadError(const TarrayE& observed, const TarrayE& estimate, std::i
 // estimate), blue row labels, the group overlays. Pairs with an undefined
 // estimate are left out. Returns "Zero variance on X" / "... Y" (and adds
 // nothing) when either has no spread; r receives Pearson's r of the pairs.
-std::string buildplot(graph::grcontext& g, const TarrayE& observed, const TarrayE& estimate, std::int32_t n,
+std::string buildPlot(graph::grcontext& g, const TarrayE& observed, const TarrayE& estimate, std::int32_t n,
                       const ordscatter::Rows& rows, const PlotOptions& options, double& r);
 
 } // namespace multivariate::calibration

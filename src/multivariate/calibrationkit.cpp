@@ -61,7 +61,7 @@ void CalibrationPlot::plot(const TarrayE& observed, const TarrayE& estimate, int
     // Built apart first: a refusal leaves the plot as it was.
     graph::grcontext scratch;
     double r = 0;
-    const std::string error = calibration::buildplot(scratch, observed, estimate, n, pcoplots::rowsOf(rec), o, r);
+    const std::string error = calibration::buildPlot(scratch, observed, estimate, n, pcoplots::rowsOf(rec), o, r);
     if (ui::refused(error))
         return;
     if (m_grc.beginDrawing(m_replot)) {

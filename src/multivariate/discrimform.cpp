@@ -86,7 +86,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
     const ui::SidePage loadings = addSidePage("Loadings", Grid2);
     loadings.add(ui::radioGroup("Matrix", "matrixGroup", loadings.page,
                                 {{"C", "matCRadio", &matCRadio}, {"WcovC", "matWCRadio", &matWCRadio}}, 0, this,
-                                [this] { filloadtable(); }));
+                                [this] { fillLoadTable(); }));
     Grid3 = addGridPage("Classifier", "Grid3");
     Grid3->setFixedColumn(false);
     Grid4 = ui::named(new ui::ResultGrid(this), "Grid4");
@@ -94,7 +94,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
     confusion.add(new QLabel("Rows: Given groups", confusion.page));
     confusion.add(new QLabel("Columns: Predicted grps", confusion.page));
     jackCheck = confusion.add(ui::checkBox("Jackknifed", "jackCheck", confusion.page));
-    connect(jackCheck, &QCheckBox::toggled, this, [this] { fillconfustable(); });
+    connect(jackCheck, &QCheckBox::toggled, this, [this] { fillConfusTable(); });
     confusion.add(new QLabel("% correctly classified:", confusion.page));
     percLabel = confusion.add(ui::named(new QLabel(confusion.page), "percLabel"));
     registerResultWidgets({eigenBox, percLabel});
@@ -171,15 +171,15 @@ void TdiscrimForm::showResult(discrim::Result result, std::shared_ptr<numlib::Tm
     binsLabel->setVisible(histogram);
     binsSpin->setVisible(histogram);
     columnsPlot();
-    fillscoretable();
-    filloadtable();
-    fillcentroidtable();
+    fillScoreTable();
+    fillLoadTable();
+    fillCentroidTable();
     Grid3->clearCells();
     Grid4->clearCells();
     percLabel->clear();
     if (r.errtype != 1)
-        fillclasstable();
-    fillconfustable();
+        fillClassTable();
+    fillConfusTable();
     QWidget::show();
 }
 
@@ -270,7 +270,7 @@ void TdiscrimForm::scatter(const discrim::Result& r, const numlib::Tmyarray& rec
     graph::drawgraph(*grc);
 }
 
-void TdiscrimForm::fillscoretable()
+void TdiscrimForm::fillScoreTable()
 {
     const discrim::Result& r = *m_result;
     Grid1->beginUpdate();
@@ -286,7 +286,7 @@ void TdiscrimForm::fillscoretable()
     Grid1->endUpdate();
 }
 
-void TdiscrimForm::filloadtable()
+void TdiscrimForm::fillLoadTable()
 {
     if (!m_result)
         return;
@@ -305,7 +305,7 @@ void TdiscrimForm::filloadtable()
     Grid2->endUpdate();
 }
 
-void TdiscrimForm::fillcentroidtable()
+void TdiscrimForm::fillCentroidTable()
 {
     const discrim::Result& r = *m_result;
     Grid5->beginUpdate();
@@ -326,7 +326,7 @@ void TdiscrimForm::fillcentroidtable()
     Grid5->endUpdate();
 }
 
-void TdiscrimForm::fillclasstable()
+void TdiscrimForm::fillClassTable()
 {
     const discrim::Result& r = *m_result;
     auto given = [&](int i) { return m_record->group1nums[static_cast<std::size_t>(i)]; };
@@ -349,7 +349,7 @@ void TdiscrimForm::fillclasstable()
     Grid3->endUpdate();
 }
 
-void TdiscrimForm::fillconfustable()
+void TdiscrimForm::fillConfusTable()
 {
     if (!m_result || m_result->errtype != 0)
         return;

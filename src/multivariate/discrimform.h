@@ -27,11 +27,11 @@ public:
 
     // The plot; also the graph's re-plot routine.
     void columnsPlot();
-    void fillscoretable();
-    void filloadtable();
-    void fillcentroidtable();
-    void fillclasstable();
-    void fillconfustable();
+    void fillScoreTable();
+    void fillLoadTable();
+    void fillCentroidTable();
+    void fillClassTable();
+    void fillConfusTable();
 
     const multivariate::discrim::Result* result() const { return m_result.get(); }
 

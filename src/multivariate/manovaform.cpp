@@ -30,7 +30,7 @@ TmanovaForm::TmanovaForm(QWidget* owner) : ui::AnalysisForm(owner)
                                {"p-values, uncorrected significance", "p-values, sequential Bonferroni significance",
                                 "Bonferroni-corrected p values", "Squared Mahalanobis distances"},
                                pairs.page));
-    connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillstringgrid(); });
+    connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillStringGrid(); });
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -97,11 +97,11 @@ void TmanovaForm::compute_p()
         [this](manova::Result r) {
             m_result = std::move(r);
             HTMLText1->setText(manova::report(m_result));
-            fillstringgrid();
+            fillStringGrid();
         });
 }
 
-void TmanovaForm::fillstringgrid()
+void TmanovaForm::fillStringGrid()
 {
     if (!m_record || m_result.pvals.empty())
         return;

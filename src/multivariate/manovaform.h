@@ -17,7 +17,7 @@ public:
     void execute();
     // The statistics, the report and the table with the current constraints.
     void compute_p();
-    void fillstringgrid();
+    void fillStringGrid();
 
     const multivariate::manova::Result& result() const { return m_result; }
 

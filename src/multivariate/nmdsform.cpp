@@ -67,11 +67,11 @@ TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(recomputeButton, &QPushButton::clicked, this, &TnmdsForm::recompute);
     GroupBox2 = scatter.add(ui::radioGroup("Plot axes", "GroupBox2", scatter.page,
                                            {{"1+2", "ax12Radio", &ax12Radio}, {"2+3", "ax23Radio", &ax23Radio}}, 0,
-                                           this, [this] { plotplot(); }));
+                                           this, [this] { plotPlot(); }));
     GroupBox2->setEnabled(false);
     m_checks = std::make_unique<multivariate::PlotChecks>(
         scatter, multivariate::PlotChecks::scatterBoxes({{"Column scores (WA)", "speciesCheck"}}),
-        [this] { plotplot(); });
+        [this] { plotPlot(); });
     addSettingsButton();
 
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
@@ -81,7 +81,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
     dataCombo =
         scores.add(ui::comboBox("dataCombo", {"Scores", "Column scores (WA)", "Environmental variables"}, scores.page));
     dataCombo->setEnabled(false);
-    connect(dataCombo, &QComboBox::currentIndexChanged, this, [this] { fillscores(); });
+    connect(dataCombo, &QComboBox::currentIndexChanged, this, [this] { fillScores(); });
 
     PaintBox2 = grc2.build(*this, {.caption = "Shepard plot",
                                    .bitmap = QSize(521, 434),
@@ -114,7 +114,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
     Grid2->setFixedColumn(false);
     Grid2->parentWidget()->setObjectName("TabItemVariance");
     TabControl1()->setCurrentIndex(0);
-    plotshepard();
+    plotShepard();
 }
 
 TnmdsForm::~TnmdsForm() = default;
@@ -126,8 +126,8 @@ void TnmdsForm::execute()
             m_fetched = std::shared_ptr<numlib::Tmyarray>(std::move(kept.record));
             // A new selection shows no results until it is computed.
             m_computed = false;
-            plotplot();
-            plotshepard();
+            plotPlot();
+            plotShepard();
             for (ui::ResultGrid* grid : {Grid1, Grid2}) {
                 grid->clearCells();
                 grid->setSize(0, 0);
@@ -191,18 +191,18 @@ void TnmdsForm::showResult(nmds::Result result, std::shared_ptr<numlib::Tmyarray
         ax12Radio->setChecked(true);
     }
     GroupBox2->setEnabled(m_result.D == 3);
-    plotplot();
-    plotshepard();
-    fillscores();
-    fillvariance();
+    plotPlot();
+    plotShepard();
+    fillScores();
+    fillVariance();
 }
 
-void TnmdsForm::plotplot()
+void TnmdsForm::plotPlot()
 {
     // The scatter has no graph (and no settings) before the first result.
     if (!grc && !m_computed)
         return;
-    if (grc.beginDrawing([this] { plotplot(); }))
+    if (grc.beginDrawing([this] { plotPlot(); }))
         grc->axes = true;
     const bool second = ax23Radio->isChecked();
     grc->xlabeltext = second ? "Coordinate 2" : "Coordinate 1";
@@ -251,9 +251,9 @@ void TnmdsForm::plotplot()
     graph::drawgraph(*grc);
 }
 
-void TnmdsForm::plotshepard()
+void TnmdsForm::plotShepard()
 {
-    if (grc2.beginDrawing([this] { plotshepard(); })) {
+    if (grc2.beginDrawing([this] { plotShepard(); })) {
         grc2->axes = true;
         grc2->xlabeltext = "Target rank";
         grc2->ylabeltext = "Obtained rank";
@@ -275,7 +275,7 @@ void TnmdsForm::plotshepard()
     graph::drawgraph(*grc2);
 }
 
-void TnmdsForm::fillscores()
+void TnmdsForm::fillScores()
 {
     if (!m_computed || !m_record)
         return;
@@ -303,7 +303,7 @@ void TnmdsForm::fillscores()
     Grid1->endUpdate();
 }
 
-void TnmdsForm::fillvariance()
+void TnmdsForm::fillVariance()
 {
     if (!m_computed || !m_record)
         return;

@@ -27,10 +27,10 @@ public:
     void execute();
     // The computation with the index, dimensions and environmental count read now.
     void recompute();
-    void plotplot();
-    void plotshepard();
-    void fillscores();
-    void fillvariance();
+    void plotPlot();
+    void plotShepard();
+    void fillScores();
+    void fillVariance();
 
     const multivariate::nmds::Result& result() const { return m_result; }
     bool computed() const { return m_computed; }

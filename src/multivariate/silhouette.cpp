@@ -71,7 +71,7 @@ Result compute(const TarrayI& c, std::int32_t n, std::int32_t nc,
     return r;
 }
 
-std::vector<TableRow> buildplot(graph::grcontext& g, const TarrayE& sil, const TarrayI& c, std::int32_t n,
+std::vector<TableRow> buildPlot(graph::grcontext& g, const TarrayE& sil, const TarrayI& c, std::int32_t n,
                                 std::int32_t nc, const StringList& rownames, const TarrayCol& rowcolours,
                                 bool rowLabels)
 {

@@ -40,7 +40,7 @@ struct TableRow {
 // g's discrete scheme (none for a width of 0 or NA), the cluster number at
 // the middle of its slots; with row labels the names and colours of the
 // items as y labels. Returns the table's rows in the same order.
-std::vector<TableRow> buildplot(graph::grcontext& g, const TarrayE& sil, const TarrayI& c, std::int32_t n,
+std::vector<TableRow> buildPlot(graph::grcontext& g, const TarrayE& sil, const TarrayI& c, std::int32_t n,
                                 std::int32_t nc, const StringList& rownames, const TarrayCol& rowcolours,
                                 bool rowLabels);
 

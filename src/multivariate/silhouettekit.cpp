@@ -83,7 +83,7 @@ void PartitionKit::plotSilhouette()
         grc->discretecolorscheme = 1;
     }
     const int n = m_record->numrows;
-    const std::vector<silhouette::TableRow> rows = silhouette::buildplot(
+    const std::vector<silhouette::TableRow> rows = silhouette::buildPlot(
         *grc, m_widths.sil, m_c, n, m_nc, m_record->rownames, m_record->rowcolors, m_labels->isChecked());
     m_widthsGrid->beginUpdate();
     m_widthsGrid->clearCells();

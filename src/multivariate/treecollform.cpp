@@ -48,9 +48,9 @@ TtreecollForm::TtreecollForm(QWidget* owner) : graph::PlotWindow(owner)
     TabControl1()->setTabEnabled(1, false);
     TabControl1()->setCurrentIndex(0);
 
-    connect(treeSpin, &QSpinBox::valueChanged, this, [this] { treeplot(); });
-    connect(branchCheck, &QCheckBox::toggled, this, [this] { treeplot(); });
-    connect(phyloCheck, &QCheckBox::toggled, this, [this] { treeplot(); });
+    connect(treeSpin, &QSpinBox::valueChanged, this, [this] { treePlot(); });
+    connect(branchCheck, &QCheckBox::toggled, this, [this] { treePlot(); });
+    connect(phyloCheck, &QCheckBox::toggled, this, [this] { treePlot(); });
     connect(deleteoneButton, &QPushButton::clicked, this, &TtreecollForm::deleteoneButtonClick);
     connect(deleteallButton, &QPushButton::clicked, this, &TtreecollForm::deleteallButtonClick);
 }
@@ -69,7 +69,7 @@ void TtreecollForm::execute()
         const QSignalBlocker block(treeSpin);
         treeSpin->setValue(1);
     }
-    treeplot();
+    treePlot();
     QWidget::show();
 }
 
@@ -92,10 +92,10 @@ void TtreecollForm::treesChanged()
     if (m_ownChange)
         return;
     readCollection();
-    treeplot();
+    treePlot();
 }
 
-void TtreecollForm::treeplot()
+void TtreecollForm::treePlot()
 {
     if (!grc && grc.beginDrawing([this] { buildTree(); })) {
         grc->axes = false;
@@ -165,7 +165,7 @@ void TtreecollForm::deleteoneButtonClick()
         if (value > 1)
             treeSpin->setValue(value - 1);
     }
-    treeplot();
+    treePlot();
 }
 
 void TtreecollForm::deleteallButtonClick()
@@ -181,5 +181,5 @@ void TtreecollForm::deleteallButtonClick()
         const QSignalBlocker block(treeSpin);
         treeSpin->setValue(1);
     }
-    treeplot();
+    treePlot();
 }

@@ -16,7 +16,7 @@ public:
     ~TtreecollForm() override;
 
     void execute();
-    void treeplot();
+    void treePlot();
     void deleteoneButtonClick();
     void deleteallButtonClick();
 

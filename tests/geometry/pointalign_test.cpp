@@ -53,7 +53,7 @@ TEST(PointAlignments, AgainstTheTranscriptionOnNoisyLines)
         const pa::Result r = pa::compute(pts, options);
         const auto& want = expected[k];
         ASSERT_EQ(r.numlines, static_cast<std::int32_t>(want.size()));
-        const std::vector<StringList> table = pa::filltable(pts, r);
+        const std::vector<StringList> table = pa::fillTable(pts, r);
         ASSERT_EQ(table.size(), want.size() + 1);
         EXPECT_EQ(table[0], (StringList{"x", "y", "Angle"}));
         for (std::size_t i = 0; i < want.size(); ++i) {
@@ -182,7 +182,7 @@ TEST(PointAlignments, PlotLinesOfTwiceTheRadius)
     EXPECT_NEAR(std::hypot(line.x2 - line.x1, line.y2 - line.y1), 100, 1e-12);
     EXPECT_NEAR(line.x1 + line.x2, 200, 1e-12);
     EXPECT_NEAR(line.y2 - line.y1, line.x2 - line.x1, 1e-12); // along 45 degrees
-    EXPECT_EQ(pa::filltable(pts, r)[1][2], "45");
+    EXPECT_EQ(pa::fillTable(pts, r)[1][2], "45");
     EXPECT_EQ(g.grobjects[1].otyp, graph::otype::Dot);
     EXPECT_EQ(g.grobjects[1].Color, 0xFF000000u);
 }

@@ -77,15 +77,15 @@ TEST_F(DeboorWindow, FromTheMenuWithBoundsAndBootstrap)
     // A text that is not a number keeps the factor.
     f->smoothEdit->setText("abc");
     f->computeButton->click();
-    EXPECT_EQ(f->smoothfact(), 1.0);
+    EXPECT_EQ(f->smoothFact(), 1.0);
 
     f->crossvalButton->click();
     ASSERT_TRUE(f->processing());
     EXPECT_FALSE(f->computeButton->isEnabled());
     EXPECT_FALSE(f->bootstrapButton->isEnabled());
     ASSERT_TRUE(idle(f));
-    EXPECT_EQ(f->smoothEdit->text().toDouble(), f->smoothfact());
-    EXPECT_GE(f->smoothfact(), 0.0);
+    EXPECT_EQ(f->smoothEdit->text().toDouble(), f->smoothFact());
+    EXPECT_GE(f->smoothFact(), 0.0);
 
     base::platformRandom().setSeed(5);
     f->bootstrapButton->click();
@@ -132,7 +132,7 @@ TEST_F(DeboorWindow, OptimizingWithoutAValidFactorIsRefused)
     ASSERT_FALSE(script.texts(DialogKind::Error).isEmpty());
     EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "No smoothing factor passed the cross-validation");
     EXPECT_EQ(f->smoothEdit->text(), "0.5");
-    EXPECT_EQ(f->smoothfact(), 0.5);
+    EXPECT_EQ(f->smoothFact(), 0.5);
     // The 0.5 fit stays, marked as the run before's, until a run succeeds.
     EXPECT_TRUE(f->isStale());
     f->computeButton->click();

@@ -103,7 +103,7 @@ TEST_F(LoessWindow, FaithfulFromTheMenuEqualsLowess)
     f->smoothEdit->setText("abc");
     testutil::control<QPushButton>(f, "computeButton")->click();
     ASSERT_TRUE(idle(f));
-    EXPECT_EQ(f->smoothfact(), 0.25);
+    EXPECT_EQ(f->smoothFact(), 0.25);
     EXPECT_NEAR(cell(f, 3, 1), ref[0], 1e-10 * ref[0]);
 }
 

@@ -74,7 +74,7 @@ TEST_F(PglsWindow, FitLambdasAndProfiles)
     EXPECT_FALSE(control<QRadioButton>(form, "RMAButton")->isEnabled());
     EXPECT_TRUE(form->lambdaoneRadio->isChecked());
     EXPECT_EQ(form->treeSpin->maximum(), 2);
-    ASSERT_TRUE(form->haslambda());
+    ASSERT_TRUE(form->hasLambda());
     const QString report = form->stat_HTMLText->text();
     EXPECT_TRUE(report.startsWith("<b>Pagel lambda:<br>  For x:</b><ind x=\"200\">"));
     EXPECT_TRUE(report.contains("<b>Lambda used for PGLS:</b><ind x=\"200\">1<br>"));
@@ -120,11 +120,11 @@ TEST_F(PglsWindow, FitLambdasAndProfiles)
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(form->treeSpin->maximum(), 1);
     EXPECT_EQ(form->treeSpin->value(), 1);
-    EXPECT_TRUE(form->haslambda());
+    EXPECT_TRUE(form->hasLambda());
     // an empty collection keeps the results and disables the spin box
     main.doc.clearTrees();
     EXPECT_FALSE(form->treeSpin->isEnabled());
-    EXPECT_TRUE(form->haslambda());
+    EXPECT_TRUE(form->hasLambda());
 }
 
 TEST_F(PglsWindow, Refusals)
@@ -171,7 +171,7 @@ TEST_F(PglsWindow, Refusals)
         auto* form = choose<TPGLSForm>(model::registerWindows);
         ASSERT_TRUE(form && idle(form)) << c.what;
         EXPECT_EQ(script.texts(ui::DialogKind::Error), QStringList{c.message}) << c.what;
-        EXPECT_FALSE(form->haslambda()) << c.what;
+        EXPECT_FALSE(form->hasLambda()) << c.what;
         form->close();
         QCoreApplication::processEvents();
     }

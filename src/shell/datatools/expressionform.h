@@ -59,7 +59,7 @@ public:
     void Edit1KeyDown(int key);
 
     const QStringList& history() const { return m_history; }
-    int historypos() const { return m_historypos; }
+    int historyPos() const { return m_historypos; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

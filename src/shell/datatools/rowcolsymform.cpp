@@ -153,7 +153,7 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
         connect(b, &QPushButton::clicked, this, [this, k] {
             if (const auto file =
                     ui::Dialogs::openFile("Open image", "Images|*.png;*.jpg;*.jpeg;*.bmp;*.gif|All files|*.*"))
-                openimage(*file, k);
+                openImage(*file, k);
         });
     }
     right->addWidget(panel2);
@@ -172,7 +172,7 @@ TrowcolsymForm::TrowcolsymForm(QWidget* owner) : ui::AnalysisForm(owner)
             return;
         m_groups[static_cast<std::size_t>(r)].color = chosen.rgba();
         fillGrid();
-        updategrid();
+        updateGrid();
     });
     connect(autocolorButton, &QPushButton::clicked, this, &TrowcolsymForm::autocolorButtonClick);
     connect(autosymbolButton, &QPushButton::clicked, this, &TrowcolsymForm::autosymbolButtonClick);
@@ -248,7 +248,7 @@ void TrowcolsymForm::symGridCellEditDone(int row, int col)
             item->setText(ui::toQString(group.symbol));
         }
     }
-    updategrid();
+    updateGrid();
 }
 
 bool TrowcolsymForm::dataUnchanged()
@@ -266,7 +266,7 @@ void TrowcolsymForm::commit(std::vector<shell::CellText> cells)
     m_revision.note();
 }
 
-void TrowcolsymForm::updategrid()
+void TrowcolsymForm::updateGrid()
 {
     if (!arr || !dataUnchanged())
         return;
@@ -282,7 +282,7 @@ void TrowcolsymForm::autocolorButtonClick()
     for (std::size_t g = 0; g < m_groups.size(); ++g)
         m_groups[g].color = colours[g];
     fillGrid();
-    updategrid();
+    updateGrid();
 }
 
 void TrowcolsymForm::autosymbolButtonClick()
@@ -292,7 +292,7 @@ void TrowcolsymForm::autosymbolButtonClick()
     for (std::size_t g = 0; g < m_groups.size(); ++g)
         m_groups[g].symbol = shell::autoSymbol(static_cast<int>(g) + 1);
     fillGrid();
-    updategrid();
+    updateGrid();
 }
 
 void TrowcolsymForm::colscaleButtonClick()
@@ -315,7 +315,7 @@ void TrowcolsymForm::keepsymCheckChange()
     autosymbolButton->setEnabled(!keepsymCheck->isChecked());
 }
 
-void TrowcolsymForm::openimage(const QString& fname, int num)
+void TrowcolsymForm::openImage(const QString& fname, int num)
 {
     if (num < 1 || num > 8)
         return;

@@ -25,14 +25,14 @@ public:
     // Fetches the selection (empty cells accepted), fills symGrid, shows the window.
     void execute();
     // Writes the group table into the selected rows; one undo step.
-    void updategrid();
+    void updateGrid();
     void autocolorButtonClick();
     void autosymbolButtonClick();
     void colscaleButtonClick();
     void keepcolCheckChange();
     void keepsymCheckChange();
     // Loads image symbol num (1..8) from a file.
-    void openimage(const QString& fname, int num);
+    void openImage(const QString& fname, int num);
     // A finished edit of the group table (grid row g from 1, column 1 or 2).
     void symGridCellEditDone(int row, int col);
 

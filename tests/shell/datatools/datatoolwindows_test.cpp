@@ -273,7 +273,7 @@ TEST_F(DataToolWindowsOnSheet, ImageSymbols)
     ASSERT_TRUE(img.save(good));
     // The image names are saved with the document: a new one is a change to save.
     doc().dirtyflag = false;
-    w->openimage(good, 3);
+    w->openImage(good, 3);
     EXPECT_EQ(form->symbitmaps[3].size(), QSize(8, 8));
     EXPECT_EQ(doc().symbitmapnames[3], good.toStdString());
     EXPECT_TRUE(doc().dirtyflag);
@@ -282,7 +282,7 @@ TEST_F(DataToolWindowsOnSheet, ImageSymbols)
     // A failed load says so and empties the slot, picture and name.
     for (const QString& bad : {dir.filePath("none.png"), dir.path()}) {
         dialogs->expect(DialogKind::Error);
-        w->openimage(bad, 3);
+        w->openImage(bad, 3);
         EXPECT_TRUE(form->symbitmaps[3].isNull());
         EXPECT_TRUE(doc().symbitmapnames[3].empty());
         EXPECT_TRUE(w->imageButtons[3]->icon().isNull());
