@@ -13,6 +13,8 @@
 #include "timeseries/mantelcorrform.h"
 #include "timeseries/registration.h"
 #include "ui/busyindicator.h"
+#include "ui/tasks.h"
+#include "numlib/random.h"
 #include "ui/resultgrid.h"
 
 #include <QApplication>
@@ -249,6 +251,30 @@ TEST_F(CorrelationWindows, MantelCorrelogram)
     ASSERT_TRUE(idle(f));
     EXPECT_FALSE(f->isStale());
     EXPECT_EQ(f->Grid1->rowCount(), 8);
+}
+
+// Only a Raup-Crick run draws, so only it holds the random generators: a
+// draw in another window meanwhile is refused with its box, else it runs.
+TEST_F(CorrelationWindows, MantelCorrelogramHoldsTheGeneratorsForRaupCrickOnly)
+{
+    for (int c = 1; c <= 3; ++c)
+        column(c, "v" + std::to_string(c), numbers(12, [](int i) { return 1 + i * 0.5 + std::sin(i * 1.7); }));
+    select(1, 3, 12);
+    auto* f = choose<TmantelcorrForm>(timeseries::registerWindows);
+    ASSERT_TRUE(idle(f));
+    QWidget other;
+    auto* second = new ui::AnalysisForm(&other);
+    for (const int index : {3, timeseries::mantelcorr::kRaupCrickIndex}) {
+        SCOPED_TRACE(index);
+        const bool draws = index == timeseries::mantelcorr::kRaupCrickIndex;
+        f->corrCombo->setCurrentIndex(index);
+        ASSERT_TRUE(f->processing());
+        if (draws)
+            script.expect(DialogKind::Information);
+        EXPECT_EQ(ui::runOperation(second, [] { numlib::randomuniform(); }, {.random = true}), !draws);
+        ASSERT_TRUE(idle(f));
+        EXPECT_EQ(script.texts(DialogKind::Information).size(), draws ? 1 : 0);
+    }
 }
 
 } // namespace correlogramforms_test
