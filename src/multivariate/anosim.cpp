@@ -54,9 +54,7 @@ double statistic(const std::vector<double>& ranks, const TarrayI& labels, std::i
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
-    r.error = check(in);
-    if (r.error.empty())
-        r.error = distperm::kPermutationRange.refusal(options.permutations);
+    r.error = distperm::refusal(check(in), options.permutations);
     if (!r.error.empty())
         return r;
     const std::int32_t M = in.data.n, k = in.k, N = options.permutations;

@@ -40,6 +40,12 @@ struct PermutationOptions {
 };
 // The range of N ("Permutation N").
 inline constexpr base::CountRange kPermutationRange = base::kPermutations;
+// The refusal of a test: the input's own first, then a permutation count
+// outside kPermutationRange; empty when both are accepted.
+inline std::string refusal(std::string inputRefusal, std::int64_t permutations)
+{
+    return inputRefusal.empty() ? kPermutationRange.refusal(permutations) : inputRefusal;
+}
 
 // The selection and the index that turns its rows into distances.
 struct Data {

@@ -303,9 +303,7 @@ void reorderedtriangle(const TarrayDD& square, const TarrayI& pi, std::int32_t L
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
-    r.error = check(in);
-    if (r.error.empty())
-        r.error = distperm::kPermutationRange.refusal(options.permutations);
+    r.error = distperm::refusal(check(in), options.permutations);
     if (!r.error.empty())
         return r;
     const std::int32_t N = options.permutations;

@@ -58,9 +58,7 @@ std::string check(const Input& in)
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
-    r.error = check(in);
-    if (r.error.empty())
-        r.error = distperm::kPermutationRange.refusal(options.permutations);
+    r.error = distperm::refusal(check(in), options.permutations);
     if (!r.error.empty())
         return r;
     const std::int32_t M = in.data.n, a = in.na, b = in.nb, N = options.permutations;
