@@ -201,30 +201,24 @@ public:
         return static_cast<std::int32_t>(v);
     }
 
-    double real(const char* what = "a double")
+    // A floating value of type F, stored under tag `own` as the bits of an
+    // unsigned Bits; an integer tag's value is converted.
+    template <class F, class Bits>
+    F floating(BasketTag own, const char* what)
     {
         const std::size_t start = m_pos;
         const std::uint8_t t = tag(what);
-        if (t == static_cast<std::uint8_t>(BasketTag::Double))
-            return std::bit_cast<double>(raw(8, what, start));
+        if (t == static_cast<std::uint8_t>(own))
+            return std::bit_cast<F>(static_cast<Bits>(raw(static_cast<int>(sizeof(F)), what, start)));
         std::int64_t v = 0;
         if (!integerpayload(t, true, what, start, v))
             badtag(t, what, start);
-        return static_cast<double>(v);
+        return static_cast<F>(v);
     }
 
-    float single()
-    {
-        const char* what = "a single";
-        const std::size_t start = m_pos;
-        const std::uint8_t t = tag(what);
-        if (t == static_cast<std::uint8_t>(BasketTag::Single))
-            return std::bit_cast<float>(static_cast<std::uint32_t>(raw(4, what, start)));
-        std::int64_t v = 0;
-        if (!integerpayload(t, true, what, start, v))
-            badtag(t, what, start);
-        return static_cast<float>(v);
-    }
+    double real(const char* what = "a double") { return floating<double, std::uint64_t>(BasketTag::Double, what); }
+
+    float single() { return floating<float, std::uint32_t>(BasketTag::Single, "a single"); }
 
     bool boolean()
     {
