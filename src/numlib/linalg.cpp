@@ -114,6 +114,48 @@ void rotateFan(TarrayDD& m, int rows, int pivot, int first, int count, const dou
     }
 }
 
+// t[j] = sum over rows k = first..m of weight(k) a[k][j], for j = l..n, each
+// sum in order of k.
+template <class Weight>
+void weightedRowSum(const TarrayDD& a, Weight weight, int first, int m, int l, int n, double* t)
+{
+    for (int j = l; j <= n; ++j)
+        t[j] = 0.0;
+    for (int k = first; k <= m; ++k) {
+        const double* ak = a.row(k);
+        const double wk = weight(k);
+        for (int j = l; j <= n; ++j)
+            t[j] += wk * ak[j];
+    }
+}
+
+// t[j] = sum over rows k = first..m of a[k][i] a[k][j], for j = l..n.
+void columnProducts(const TarrayDD& a, int i, int first, int m, int l, int n, double* t)
+{
+    weightedRowSum(
+        a, [&](int k) { return a.row(k)[i]; }, first, m, l, n, t);
+}
+
+// The sum over k = 1..n of x[k] y[k], in order of k.
+double dot(const double* x, const double* y, int n)
+{
+    double s = 0.0;
+    for (int k = 1; k <= n; ++k)
+        s += x[k] * y[k];
+    return s;
+}
+
+// Column j of a += t[j] column i over rows first..m, for j = l..n.
+void addToColumns(TarrayDD& a, int i, int first, int m, int l, int n, const double* t)
+{
+    for (int k = first; k <= m; ++k) {
+        double* ak = a.row(k);
+        const double aki = ak[i];
+        for (int j = l; j <= n; ++j)
+            ak[j] += t[j] * aki;
+    }
+}
+
 void reportGauss(const char* text, int& err, bool silent)
 {
     err = 1;
@@ -167,23 +209,11 @@ void decompose(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, con
                 g = signTransfer(s, f);
                 const double h = f * g - s;
                 ai[i] = f - g;
-                // t[j] = sum over k = i..m of a[k][i] a[k][j]; then column j += (t[j] / h) column i.
-                for (int j = l; j <= n; ++j)
-                    t[j] = 0.0;
-                for (int k = i; k <= m; ++k) {
-                    const double* ak = a.row(k);
-                    const double aki = ak[i];
-                    for (int j = l; j <= n; ++j)
-                        t[j] += aki * ak[j];
-                }
+                // Column j += (t[j] / h) column i.
+                columnProducts(a, i, i, m, l, n, t);
                 for (int j = l; j <= n; ++j)
                     t[j] = t[j] / h;
-                for (int k = i; k <= m; ++k) {
-                    double* ak = a.row(k);
-                    const double aki = ak[i];
-                    for (int j = l; j <= n; ++j)
-                        ak[j] += t[j] * aki;
-                }
+                addToColumns(a, i, i, m, l, n, t);
                 for (int k = i; k <= m; ++k)
                     a.row(k)[i] *= scale;
             }
@@ -256,20 +286,9 @@ void decompose(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, con
                 for (int j = l; j <= n; ++j)
                     v.row(j)[i] = (ai[j] / ai[l]) / g;
                 // t[j] = sum over k = l..n of a[i][k] v[k][j]; then column j of v += t[j] column i.
-                for (int j = l; j <= n; ++j)
-                    t[j] = 0.0;
-                for (int k = l; k <= n; ++k) {
-                    const double* vk = v.row(k);
-                    const double aik = ai[k];
-                    for (int j = l; j <= n; ++j)
-                        t[j] += aik * vk[j];
-                }
-                for (int k = l; k <= n; ++k) {
-                    double* vk = v.row(k);
-                    const double vki = vk[i];
-                    for (int j = l; j <= n; ++j)
-                        vk[j] += t[j] * vki;
-                }
+                weightedRowSum(
+                    v, [&](int k) { return ai[k]; }, l, n, l, n, t);
+                addToColumns(v, i, l, n, l, n, t);
             }
             double* vi = v.row(i);
             for (int j = l; j <= n; ++j) {
@@ -292,24 +311,12 @@ void decompose(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, con
             ai[j] = 0.0;
         if (g != 0.0) {
             g = 1.0 / g;
-            // t[j] = sum over k = l..m of a[k][i] a[k][j]; then column j += ((t[j] / a[i][i]) g) column i.
-            for (int j = l; j <= n; ++j)
-                t[j] = 0.0;
-            for (int k = l; k <= m; ++k) {
-                const double* ak = a.row(k);
-                const double aki = ak[i];
-                for (int j = l; j <= n; ++j)
-                    t[j] += aki * ak[j];
-            }
+            // Column j += ((t[j] / a[i][i]) g) column i, t over rows l..m.
+            columnProducts(a, i, l, m, l, n, t);
             const double aii = ai[i];
             for (int j = l; j <= n; ++j)
                 t[j] = (t[j] / aii) * g;
-            for (int k = i; k <= m; ++k) {
-                double* ak = a.row(k);
-                const double aki = ak[i];
-                for (int j = l; j <= n; ++j)
-                    ak[j] += t[j] * aki;
-            }
+            addToColumns(a, i, i, m, l, n, t);
             for (int j = i; j <= m; ++j)
                 a.row(j)[i] *= g;
         } else {
@@ -453,13 +460,8 @@ void svbacksub(const TarrayDD& u, const TarrayE& w, const TarrayDD& v, int m, in
     }
     for (int j = 1; j <= n; ++j)
         tmp[j] = w[j] != 0.0 ? tmp[j] / w[j] : 0.0;
-    for (int j = 1; j <= n; ++j) {
-        const double* vj = v.row(j);
-        double s = 0.0;
-        for (int k = 1; k <= n; ++k)
-            s += vj[k] * tmp[k];
-        x[j] = s;
-    }
+    for (int j = 1; j <= n; ++j)
+        x[j] = dot(v.row(j), tmp.data(), n);
 }
 
 void svbacksubext(const TarrayEE& u, const TarrayE& w, const TarrayEE& v, int m, int n, int mp, int np,
@@ -691,13 +693,8 @@ bool pseudoinverse(TarrayDD& a, int n, TarrayDD& ainv, int& rank)
     for (int i = 1; i <= n; ++i) {
         const double* vi = V.row(i);
         double* ri = ainv.row(i);
-        for (int j = 1; j <= n; ++j) {
-            const double* aj = a.row(j);
-            double s = 0.0;
-            for (int k = 1; k <= n; ++k)
-                s += vi[k] * aj[k];
-            ri[j] = s;
-        }
+        for (int j = 1; j <= n; ++j)
+            ri[j] = dot(vi, a.row(j), n);
     }
     return true;
 }
