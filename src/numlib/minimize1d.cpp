@@ -6,6 +6,18 @@
 
 namespace numlib {
 
+namespace {
+
+// a, b, c := b, c, d: three points, or their values, move on by one.
+void shift(double& a, double& b, double& c, double d)
+{
+    a = b;
+    b = c;
+    c = d;
+}
+
+} // namespace
+
 void bracketminimum(double& ax, double& bx, double& cx, double& fa, double& fb, double& fc, const Function1& f)
 {
     constexpr double kGold = 1.618034;
@@ -46,12 +58,8 @@ void bracketminimum(double& ax, double& bx, double& cx, double& fa, double& fb, 
         } else if ((cx - u) * (u - ulim) > 0.0) {
             fu = f(u);
             if (fu < fc) {
-                bx = cx;
-                cx = u;
-                u = cx + kGold * (cx - bx);
-                fb = fc;
-                fc = fu;
-                fu = f(u);
+                shift(bx, cx, u, u + kGold * (u - cx));
+                shift(fb, fc, fu, f(u));
             }
         } else if ((u - ulim) * (ulim - cx) >= 0.0) {
             u = ulim;
@@ -60,12 +68,8 @@ void bracketminimum(double& ax, double& bx, double& cx, double& fa, double& fb, 
             u = cx + kGold * (cx - bx);
             fu = f(u);
         }
-        ax = bx;
-        bx = cx;
-        cx = u;
-        fa = fb;
-        fb = fc;
-        fc = fu;
+        shift(ax, bx, cx, u);
+        shift(fa, fb, fc, fu);
     }
 }
 
@@ -120,12 +124,8 @@ double brentminimum(double ax, double bx, double cx, double tol, double& xmin, c
                 a = x;
             else
                 b = x;
-            v = w;
-            fv = fw;
-            w = x;
-            fw = fx;
-            x = u;
-            fx = fu;
+            shift(v, w, x, u);
+            shift(fv, fw, fx, fu);
         } else {
             if (u < x)
                 a = u;
