@@ -239,29 +239,38 @@ double stdevvec(const TarrayE& a)
     return std::sqrt(varvec(a));
 }
 
-double skewvec(const TarrayE& a)
+namespace {
+
+// A shape statistic of the present values of a: `shape` of their count and
+// their sum of z^Power; 0 when the values have no spread.
+template <int Power, class Shape>
+double shapestatistic(const TarrayE& a, Shape shape)
 {
     const Moments mo = moments(a);
     if (mo.sd == 0.0)
         return 0.0;
-    const double s3 = zpowersum<3>(a, mo);
-    const double n = mo.count;
-    if (mo.count <= 2)
-        return 0.0;
-    return n / ((n - 1.0) * (n - 2.0)) * s3;
+    return shape(mo.count, zpowersum<Power>(a, mo));
+}
+
+} // namespace
+
+double skewvec(const TarrayE& a)
+{
+    return shapestatistic<3>(a, [](std::int32_t count, double s3) {
+        const double n = count;
+        return count <= 2 ? 0.0 : n / ((n - 1.0) * (n - 2.0)) * s3;
+    });
 }
 
 double kurtvec(const TarrayE& a)
 {
-    const Moments mo = moments(a);
-    if (mo.sd == 0.0)
-        return 0.0;
-    const double s4 = zpowersum<4>(a, mo);
-    const double n = mo.count;
-    if (mo.count <= 3)
-        return s4 / n - 3.0;
-    return (n + 1.0) * n / ((n - 1.0) * (n - 2.0) * (n - 3.0)) * s4 -
-           3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
+    return shapestatistic<4>(a, [](std::int32_t count, double s4) {
+        const double n = count;
+        if (count <= 3)
+            return s4 / n - 3.0;
+        return (n + 1.0) * n / ((n - 1.0) * (n - 2.0) * (n - 3.0)) * s4 -
+               3.0 * (n - 1.0) * (n - 1.0) / ((n - 2.0) * (n - 3.0));
+    });
 }
 
 double geomeanvec(const TarrayE& a)
