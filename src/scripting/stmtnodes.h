@@ -40,20 +40,21 @@ struct AssignPlaceStmt final : SNode {
     Flow exec(RunState& s, Frame& f) const override
     {
         step(s, pos);
+        // The indices are taken before the value.
+        const auto assign = [&](std::span<const IndexBuffer> idx) {
+            Value v = value->eval(s, f);
+            s.pos = pos;
+            place.write(s, f, idx, std::move(v));
+            return Flow::Normal;
+        };
         if (place.groups.size() == 1) {
             IndexBuffer idx;
             evalIndices(place.groups[0], s, f, idx);
-            Value v = value->eval(s, f);
-            s.pos = pos;
-            place.write(s, f, std::span<const IndexBuffer>(&idx, 1), std::move(v));
-            return Flow::Normal;
+            return assign(std::span<const IndexBuffer>(&idx, 1));
         }
         std::vector<IndexBuffer> idx;
         place.evalAll(s, f, idx);
-        Value v = value->eval(s, f);
-        s.pos = pos;
-        place.write(s, f, idx, std::move(v));
-        return Flow::Normal;
+        return assign(idx);
     }
 };
 
@@ -226,21 +227,32 @@ struct HandlingScope {
     HandlingScope& operator=(const HandlingScope&) = delete;
 };
 
+// What a try statement restores when it catches an error: the call depth
+// and the exceptions being handled, as they were on entry.
+struct CatchPoint {
+    int depth;
+    std::size_t handling;
+    explicit CatchPoint(const RunState& s) : depth(s.depth), handling(s.handling.size()) {}
+    void restore(RunState& s) const
+    {
+        s.depth = depth;
+        s.handling.resize(handling);
+    }
+};
+
 struct TryExceptStmt final : SNode {
     BlockStmt body, handler;
     Flow exec(RunState& s, Frame& f) const override
     {
         step(s, pos);
-        const int depth = s.depth;
-        const std::size_t handling = s.handling.size();
+        const CatchPoint entry(s);
         std::string message;
         try {
             return body.exec(s, f);
         } catch (const RuntimeError& e) {
             message = e.what();
         }
-        s.depth = depth;
-        s.handling.resize(handling);
+        entry.restore(s);
         HandlingScope scope(s, std::move(message));
         return handler.exec(s, f);
     }
@@ -251,15 +263,13 @@ struct TryFinallyStmt final : SNode {
     Flow exec(RunState& s, Frame& f) const override
     {
         step(s, pos);
-        const int depth = s.depth;
-        const std::size_t handling = s.handling.size();
+        const CatchPoint entry(s);
         Flow fl = Flow::Normal;
         try {
             fl = body.exec(s, f);
         } catch (const RuntimeError&) {
             const Position at = s.pos;
-            s.depth = depth;
-            s.handling.resize(handling);
+            entry.restore(s);
             (void) final.exec(s, f);
             s.pos = at;
             throw;
