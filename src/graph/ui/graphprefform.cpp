@@ -308,14 +308,19 @@ QVBoxLayout* TgraphprefForm::buildOutputColumn()
 
 void TgraphprefForm::connectControls()
 {
-    // A check box that writes one flag of the graph and redraws.
-    auto flag = [this](QCheckBox* c, bool grcontext::*field) {
-        connect(c, &QCheckBox::toggled, this, [this, field](bool on) {
+    // A handler of a control's signal: with a graph, `change` writes the
+    // signal's value into it, and the graph is redrawn.
+    const auto edits = [this](auto change) {
+        return [this, change](auto... value) {
             if (!mygrc)
                 return;
-            mygrc->*field = on;
+            change(*mygrc, value...);
             redraw();
-        });
+        };
+    };
+    // A check box that writes one flag of the graph.
+    auto flag = [this, edits](QCheckBox* c, bool grcontext::*field) {
+        connect(c, &QCheckBox::toggled, this, edits([field](grcontext& g, bool on) { g.*field = on; }));
     };
     flag(colorsCheck, &grcontext::colors);
     flag(filledregionsCheck, &grcontext::filledpoly);
@@ -324,54 +329,28 @@ void TgraphprefForm::connectControls()
     flag(axesCheck, &grcontext::axes);
     flag(centerAxCheck, &grcontext::centerAx);
     flag(gridCheck, &grcontext::grid);
-    connect(thickCheck, &QCheckBox::toggled, this, [this](bool on) {
-        if (!mygrc)
-            return;
-        mygrc->penwidth = on ? 2 : 1;
-        redraw();
-    });
+    connect(thickCheck, &QCheckBox::toggled, this, edits([](grcontext& g, bool on) { g.penwidth = on ? 2 : 1; }));
     // Log axes: the ranges are recomputed; only x is rounded to nice values.
-    auto logaxis = [this](QCheckBox* c, bool grcontext::*field) {
-        connect(c, &QCheckBox::toggled, this, [this, field](bool on) {
-            if (!mygrc)
-                return;
-            mygrc->*field = on;
-            autoscale(*mygrc, true, false);
-            redraw();
-        });
+    auto logaxis = [this, edits](QCheckBox* c, bool grcontext::*field) {
+        connect(c, &QCheckBox::toggled, this, edits([field](GraphHandle& g, bool on) {
+                    g.*field = on;
+                    autoscale(g, true, false);
+                }));
     };
     logaxis(logxCheck, &grcontext::logx);
     logaxis(logyCheck, &grcontext::logy);
 
-    connect(symbolsizeSpin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        if (!mygrc)
-            return;
-        mygrc->symbolsize = v / 2;
-        redraw();
-    });
-    auto intspin = [this](QSpinBox* s, std::int32_t grcontext::*field) {
-        connect(s, &QSpinBox::valueChanged, this, [this, field](int v) {
-            if (!mygrc)
-                return;
-            mygrc->*field = v;
-            redraw();
-        });
+    connect(symbolsizeSpin, &QDoubleSpinBox::valueChanged, this,
+            edits([](grcontext& g, double v) { g.symbolsize = v / 2; }));
+    auto intspin = [this, edits](QSpinBox* s, std::int32_t grcontext::*field) {
+        connect(s, &QSpinBox::valueChanged, this, edits([field](grcontext& g, int v) { g.*field = v; }));
     };
     intspin(rotationSpin, &grcontext::vertfontrotation);
     intspin(xtickSpinBox, &grcontext::mintick);
     intspin(ytickSpinBox, &grcontext::mintick2);
-    connect(ellipseSpin, &QSpinBox::valueChanged, this, [this](int v) {
-        if (!mygrc)
-            return;
-        mygrc->ellipselevel = v;
-        redraw();
-    });
-    connect(FontNamePicker1, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
-        if (!mygrc)
-            return;
-        mygrc->font = f.family().toStdString();
-        redraw();
-    });
+    connect(ellipseSpin, &QSpinBox::valueChanged, this, edits([](grcontext& g, int v) { g.ellipselevel = v; }));
+    connect(FontNamePicker1, &QFontComboBox::currentFontChanged, this,
+            edits([](grcontext& g, const QFont& f) { g.font = f.family().toStdString(); }));
     connect(FontSizePicker1, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!mygrc || index < 0)
             return;
@@ -386,18 +365,10 @@ void TgraphprefForm::connectControls()
             [this] { colorEdited(colorminEdit, &grcontext::colorscalemin); });
     connect(colormaxEdit, &QLineEdit::textChanged, this,
             [this] { colorEdited(colormaxEdit, &grcontext::colorscalemax); });
-    connect(xlabelEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!mygrc)
-            return;
-        mygrc->xlabeltext = t.toStdString();
-        redraw();
-    });
-    connect(ylabelEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!mygrc)
-            return;
-        mygrc->ylabeltext = t.toStdString();
-        redraw();
-    });
+    connect(xlabelEdit, &QLineEdit::textChanged, this,
+            edits([](grcontext& g, const QString& t) { g.xlabeltext = t.toStdString(); }));
+    connect(ylabelEdit, &QLineEdit::textChanged, this,
+            edits([](grcontext& g, const QString& t) { g.ylabeltext = t.toStdString(); }));
     // Typing, arrows and the wheel track; Enter and leaving the box commit.
     connect(widthNumberBox, &QSpinBox::valueChanged, this, [this] { sizeChanged(true, false); });
     connect(widthNumberBox, &QSpinBox::editingFinished, this, [this] { sizeChanged(true, true); });
