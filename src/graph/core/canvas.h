@@ -208,28 +208,23 @@ public:
     virtual void drawImageSymbol(int k, const RectF& destination) = 0;
 };
 
-// Restores the canvas clip at the end of a scope, also when a drawer throws.
-class ClipGuard {
+// Pops what it pushed onto the canvas at the end of a scope, also when a
+// drawer throws.
+template <class State, void (Canvas::*Push)(const State&), void (Canvas::*Pop)()>
+class CanvasGuard {
 public:
-    ClipGuard(Canvas& canvas, const RectF& r) : m_canvas(canvas) { m_canvas.pushClip(r); }
-    ~ClipGuard() { m_canvas.popClip(); }
-    ClipGuard(const ClipGuard&) = delete;
-    ClipGuard& operator=(const ClipGuard&) = delete;
+    CanvasGuard(Canvas& canvas, const State& s) : m_canvas(canvas) { (m_canvas.*Push)(s); }
+    ~CanvasGuard() { (m_canvas.*Pop)(); }
+    CanvasGuard(const CanvasGuard&) = delete;
+    CanvasGuard& operator=(const CanvasGuard&) = delete;
 
 private:
     Canvas& m_canvas;
 };
 
+// Restores the canvas clip at the end of a scope.
+using ClipGuard = CanvasGuard<RectF, &Canvas::pushClip, &Canvas::popClip>;
 // Restores the canvas transform at the end of a scope.
-class TransformGuard {
-public:
-    TransformGuard(Canvas& canvas, const Affine& t) : m_canvas(canvas) { m_canvas.pushTransform(t); }
-    ~TransformGuard() { m_canvas.popTransform(); }
-    TransformGuard(const TransformGuard&) = delete;
-    TransformGuard& operator=(const TransformGuard&) = delete;
-
-private:
-    Canvas& m_canvas;
-};
+using TransformGuard = CanvasGuard<Affine, &Canvas::pushTransform, &Canvas::popTransform>;
 
 } // namespace graph
