@@ -400,14 +400,12 @@ void kruskal(std::int32_t m, const Distance& distance, std::vector<Tmstpair>& ed
 
 } // namespace
 
-void kruskalmstheap(std::int32_t m, const std::function<double(std::int32_t, std::int32_t)>& distance,
-                    std::vector<Tmstpair>& edges)
+void kruskalmstheap(std::int32_t m, const PointDistance& distance, std::vector<Tmstpair>& edges)
 {
     kruskalheap(m, distance, edges);
 }
 
-void kruskalmst(std::int32_t m, const std::function<double(std::int32_t, std::int32_t)>& distance,
-                std::vector<Tmstpair>& edges)
+void kruskalmst(std::int32_t m, const PointDistance& distance, std::vector<Tmstpair>& edges)
 {
     kruskal(m, distance, edges);
 }
@@ -486,14 +484,12 @@ void spanningtree(std::int32_t m, const Distance& distance, std::vector<Tmstpair
 
 } // namespace
 
-void primmst(std::int32_t m, const std::function<double(std::int32_t, std::int32_t)>& distance,
-             std::vector<Tmstpair>& edges)
+void primmst(std::int32_t m, const PointDistance& distance, std::vector<Tmstpair>& edges)
 {
     prim(m, distance, edges);
 }
 
-void spanningtreemst(std::int32_t m, const std::function<double(std::int32_t, std::int32_t)>& distance,
-                     std::vector<Tmstpair>& edges)
+void spanningtreemst(std::int32_t m, const PointDistance& distance, std::vector<Tmstpair>& edges)
 {
     spanningtree(m, distance, edges);
 }
@@ -548,8 +544,7 @@ void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, co
     });
 }
 
-void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n,
-            const std::function<double(std::int32_t, std::int32_t)>& distance, bool flip)
+void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const PointDistance& distance, bool flip)
 {
     const std::vector<Pt> points = validpoints(x, y, n, flip);
     if (points.size() < 2)

@@ -40,6 +40,9 @@ void addellipses(grcontext& g, const TarrayE& x, const TarrayE& y, const TarrayI
 void addgrouplabels(grcontext& g, const TarrayE& x, const TarrayE& y, const TarrayI& groups, const StringList& names,
                     bool flip);
 
+// The distance between the points at two positions.
+using PointDistance = std::function<double(std::int32_t, std::int32_t)>;
+
 // The minimum spanning tree of the valid rows among rows 1..n: grey Lines in
 // layer 1, width -1, in the order Kruskal's method takes the edges. Distances
 // are Euclidean, or with usematrix read from distance[a][b] at the positions
@@ -51,8 +54,7 @@ void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, co
 // The same with distance(a, b) between the points at positions a, b = 1..m
 // among the valid rows: the tree the matrix of those distances gives,
 // without building it.
-void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n,
-            const std::function<double(std::int32_t, std::int32_t)>& distance, bool flip);
+void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const PointDistance& distance, bool flip);
 
 // One pair of points 0..m-1 and their distance.
 struct Tmstpair {
@@ -69,11 +71,9 @@ static_assert(sizeof(Tmstpair) == 16);
 // smaller root, no path compression). edges receives the m - 1 edges in the
 // order taken. When the rows up to the one completing the tree have distinct
 // distances only those are sorted, by a faster sort with the same outcome.
-void kruskalmst(std::int32_t m, const std::function<double(std::int32_t, std::int32_t)>& distance,
-                std::vector<Tmstpair>& edges);
+void kruskalmst(std::int32_t m, const PointDistance& distance, std::vector<Tmstpair>& edges);
 // The same, always through the heapsort of the whole pair list.
-void kruskalmstheap(std::int32_t m, const std::function<double(std::int32_t, std::int32_t)>& distance,
-                    std::vector<Tmstpair>& edges);
+void kruskalmstheap(std::int32_t m, const PointDistance& distance, std::vector<Tmstpair>& edges);
 
 // Sorts rows 1..P of the list (entry 0 unused) ascending by distance by the
 // heapsort of kruskalmst.
@@ -83,13 +83,11 @@ void mstheapsort(std::vector<Tmstpair>& rows);
 // memory: edges (tree point, new point) in the order the points join. Edges
 // compare by distance (NaN after every number), then by their smaller point,
 // then by their larger one, so the tree is unique.
-void primmst(std::int32_t m, const std::function<double(std::int32_t, std::int32_t)>& distance,
-             std::vector<Tmstpair>& edges);
+void primmst(std::int32_t m, const PointDistance& distance, std::vector<Tmstpair>& edges);
 
 // The tree of primmst, each edge as (a, b) with a < b, in Kruskal's order:
 // ascending in that edge order. Without ties in distance these are the edges
 // and the order of kruskalmst; no list of all pairs is built.
-void spanningtreemst(std::int32_t m, const std::function<double(std::int32_t, std::int32_t)>& distance,
-                     std::vector<Tmstpair>& edges);
+void spanningtreemst(std::int32_t m, const PointDistance& distance, std::vector<Tmstpair>& edges);
 
 } // namespace graph
