@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <gif_lib.h>
 
@@ -185,6 +186,16 @@ std::optional<QString> writeBitmap(const QImage& image, const QString& path, con
     if (const auto failure = base::replaceFiles({&file, 1}))
         return QString::fromStdString(failure->reason);
     return std::nullopt;
+}
+
+std::optional<QString> writeFileBytes(const QString& path, const std::string& bytes)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+        file.commit())
+        return std::nullopt;
+    return "Cannot write " + QFileInfo(path).fileName() + ": " + file.errorString();
 }
 
 } // namespace graph

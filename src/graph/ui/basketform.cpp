@@ -2,6 +2,7 @@
 
 #include "graph/core/basketfile.h"
 #include "graph/core/grcontext.h"
+#include "graph/render/gifwriter.h"
 #include "graph/render/pictures.h"
 #include "graph/ui/basketmergeform.h"
 #include "ui/controls.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace graph {
@@ -167,11 +167,8 @@ void TbasketForm::saveButtonClick()
     for (const auto& g : m_basket)
         graphs.push_back(g.get());
     const std::string bytes = writebasket(graphs);
-    QSaveFile file(answer->path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit())
-        ui::Dialogs::error("Cannot write " + QFileInfo(answer->path).fileName() + ": " + file.errorString());
+    if (const auto failure = writeFileBytes(answer->path, bytes))
+        ui::Dialogs::error(*failure);
 }
 
 void TbasketForm::loadButtonClick()

@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -630,11 +629,8 @@ void TgraphprefForm::expEllipsButtonClick()
                 ' ' + base::formatGeneral(B, 6) + ' ' + base::formatGeneral(o.r, 15) + '\n';
     }
     const std::string bytes = base::encodeForFile(text);
-    QSaveFile file(answer->path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit())
-        ui::Dialogs::message("Cannot write " + QFileInfo(answer->path).fileName() + ": " + file.errorString());
+    if (const auto failure = writeFileBytes(answer->path, bytes))
+        ui::Dialogs::message(*failure);
 }
 
 void TgraphprefForm::basketButtonClick()
