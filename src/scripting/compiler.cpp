@@ -67,6 +67,12 @@ private:
     void declareGlobal(const std::string& name, GlobalSym sym, Position pos);
     std::pair<Value, BaseType> initialOf(const TypeRefPtr& type);
     Value constant(const Expr& e);
+    // Declares through add(name, initial value, type, position) the variables
+    // of `vars`, then, without explicit variables, each name that `collect`
+    // finds assigned and `known` (given the lower-case name) does not know, as
+    // a Variant.
+    template <class Collect, class Known, class Add>
+    void declareVariables(const std::vector<VarDecl>& vars, Collect collect, Known known, Add add);
     void compileRoutine(const Routine& r, RoutineCode& code);
 
     // Names
@@ -246,25 +252,36 @@ void Compiler::compile(const Program& p)
         declareGlobal(name, {GlobalSym::Kind::Var, static_cast<int>(out_.globals.size()), type, Value()}, pos);
         out_.globals.push_back(std::move(initial));
     };
-    for (const VarDecl& v : p.vars) {
-        const auto [initial, type] = initialOf(v.type);
-        for (const auto& n : v.names)
-            addGlobal(n, initial, type, v.pos);
-    }
-    if (!options_.explicitVariables) {
-        std::vector<std::pair<std::string, Position>> assigned;
-        for (const auto& st : p.main)
-            collectAssigned(st.get(), assigned);
-        for (const auto& [n, pos] : assigned)
-            if (!findGlobal(lowerName(n)))
-                addGlobal(n, Value(), BaseType::Variant, pos);
-    }
+    declareVariables(
+        p.vars,
+        [&](std::vector<std::pair<std::string, Position>>& assigned) {
+            for (const auto& st : p.main)
+                collectAssigned(st.get(), assigned);
+        },
+        [&](const std::string& key) { return findGlobal(key) != nullptr; }, addGlobal);
     for (std::size_t i = 0; i < p.routines.size(); ++i)
         compileRoutine(p.routines[i], *out_.routines[i]);
     routine_ = nullptr;
     code_ = nullptr;
     locals_.clear();
     fillBlock(out_.main, p.main);
+}
+
+template <class Collect, class Known, class Add>
+void Compiler::declareVariables(const std::vector<VarDecl>& vars, Collect collect, Known known, Add add)
+{
+    for (const VarDecl& v : vars) {
+        const auto [initial, type] = initialOf(v.type);
+        for (const auto& n : v.names)
+            add(n, initial, type, v.pos);
+    }
+    if (options_.explicitVariables)
+        return;
+    std::vector<std::pair<std::string, Position>> assigned;
+    collect(assigned);
+    for (const auto& [n, pos] : assigned)
+        if (!known(lowerName(n)))
+            add(n, Value(), BaseType::Variant, pos);
 }
 
 void Compiler::compileRoutine(const Routine& r, RoutineCode& code)
@@ -301,20 +318,10 @@ void Compiler::compileRoutine(const Routine& r, RoutineCode& code)
         Value v = constant(*c.value);
         addLocal(c.name, {LocalSym::Kind::Const, 0, BaseType::Variant, std::move(v)}, c.pos);
     }
-    for (const VarDecl& v : r.vars) {
-        const auto [initial, type] = initialOf(v.type);
-        for (const auto& n : v.names)
-            addSlot(n, initial, type, v.pos);
-    }
-    if (!options_.explicitVariables) {
-        std::vector<std::pair<std::string, Position>> assigned;
-        collectAssigned(r.body.get(), assigned);
-        for (const auto& [n, pos] : assigned) {
-            const std::string key = lowerName(n);
-            if (!findLocal(key) && !findGlobal(key) && !isOwnFunction(key))
-                addSlot(n, Value(), BaseType::Variant, pos);
-        }
-    }
+    declareVariables(
+        r.vars,
+        [&](std::vector<std::pair<std::string, Position>>& assigned) { collectAssigned(r.body.get(), assigned); },
+        [&](const std::string& key) { return findLocal(key) || findGlobal(key) || isOwnFunction(key); }, addSlot);
     auto body = std::make_unique<BlockStmt>();
     body->pos = r.pos;
     if (r.body)
