@@ -255,6 +255,14 @@ std::string formatDefault(double x)
     return formatGeneral(x, 15);
 }
 
+std::string formatWhole(double x)
+{
+    const double t = std::trunc(x);
+    if (std::fabs(t) < 9.2e18)
+        return std::to_string(static_cast<long long>(t));
+    return formatDefault(t);
+}
+
 std::string formatFixed(double x, int decimals, char separator)
 {
     if (!std::isfinite(x))

@@ -26,6 +26,10 @@ void appendGeneral(std::string& out, double x, int precision);
 // The default real-to-text form: general format with 15 significant digits.
 std::string formatDefault(double x);
 
+// The integer part of x in all its digits where it fits 64 bits, else (and
+// for NaN and infinities) the default form of that integer part.
+std::string formatWhole(double x);
+
 // Fixed notation with exactly `decimals` decimals (rounded half away from zero).
 std::string formatFixed(double x, int decimals, char separator);
 std::string formatFixed(double x, int decimals);

@@ -1,5 +1,6 @@
 #include "diversity/divcompare.h"
 
+#include "base/format.h"
 #include "base/messages.h"
 #include "diversity/diversity.h"
 #include "numlib/cellchecks.h"
@@ -217,8 +218,8 @@ std::vector<std::vector<std::string>> cells(const Result& r, const std::string& 
     for (int c = 0; c < shownSamples; ++c) {
         const Stats& s = *obs[c];
         auto& col = g[static_cast<std::size_t>(c) + 1];
-        col[1] = std::to_string(static_cast<long long>(s[sTaxa]));
-        col[2] = std::to_string(static_cast<long long>(s[sIndividuals]));
+        col[1] = base::formatWhole(s[sTaxa]);
+        col[2] = base::formatWhole(s[sIndividuals]);
         if (c >= r.written)
             continue;
         for (int k = sDominance; k < kStats; ++k) {

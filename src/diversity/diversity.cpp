@@ -17,6 +17,23 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::int32_t kRare = 10; // counts up to this are rare taxa (ACE)
+// Frequency classes kept for Chao-1's third case: exp(-k) is 0 beyond k = 745,
+// so classes above this add nothing and huge counts allocate nothing.
+constexpr std::int64_t kClasses = 1000;
+
+// The integer part of a positive count, held at 2^62 where it is larger.
+std::int64_t wholeCount(double x)
+{
+    constexpr double kTop = 4611686018427387904.0; // 2^62
+    return x >= kTop ? static_cast<std::int64_t>(kTop) : static_cast<std::int64_t>(x);
+}
+
+// a + b for counts a, b >= 0, held at the largest int64.
+std::int64_t addCounts(std::int64_t a, std::int64_t b)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    return b > kMax - a ? kMax : a + b;
+}
 
 // The log-normal interval of an estimate S + d with variance V.
 Limits lognormal(double S, double d, double V)
@@ -102,13 +119,13 @@ ColumnResult computeone(const TarrayE& sample, const Options& options)
     Classes cl;
     const std::int32_t S = static_cast<std::int32_t>(sample.size()) - 1;
     double N = 0.0, sumsq = 0.0;
-    std::int32_t n = 0, nmax = 0;
+    std::int64_t n = 0, nmax = 0;
     double largest = 0.0;
     for (std::int32_t i = 1; i <= S; ++i) {
         const double x = sample[static_cast<std::size_t>(i)];
-        const auto whole = static_cast<std::int32_t>(x);
+        const std::int64_t whole = wholeCount(x);
         N += x;
-        n += whole;
+        n = addCounts(n, whole);
         nmax = std::max(nmax, whole);
         largest = std::max(largest, x);
         sumsq += x * x;
@@ -118,20 +135,21 @@ ColumnResult computeone(const TarrayE& sample, const Options& options)
         cl.F4 += x == 4.0;
         if (x <= kRare) {
             ++cl.Srare;
-            cl.Nrare += whole;
+            cl.Nrare += static_cast<std::int32_t>(whole);
         } else {
             ++cl.Sabund;
         }
     }
     cl.S = S;
-    // Frequency classes 1 .. nmax; only 1 .. 10 are read, by ACE and case 3 below.
-    std::vector<std::int32_t> f(static_cast<std::size_t>(nmax) + 1, 0);
+    // Frequency classes 1 .. min(nmax, kClasses); ACE reads 1 .. 10, case 3 below all.
+    const std::int64_t classes = std::min(nmax, kClasses);
+    std::vector<std::int32_t> f(static_cast<std::size_t>(classes) + 1, 0);
     for (std::int32_t i = 1; i <= S; ++i) {
-        const auto whole = static_cast<std::int32_t>(sample[static_cast<std::size_t>(i)]);
-        if (whole >= 1)
+        const std::int64_t whole = wholeCount(sample[static_cast<std::size_t>(i)]);
+        if (whole >= 1 && whole <= classes)
             ++f[static_cast<std::size_t>(whole)];
     }
-    for (std::int32_t k = 1; k <= std::min(nmax, kRare); ++k)
+    for (std::int64_t k = 1; k <= std::min<std::int64_t>(classes, kRare); ++k)
         cl.f[static_cast<std::size_t>(k)] = f[static_cast<std::size_t>(k)];
     r.S = S;
     r.n = n;
@@ -166,7 +184,7 @@ ColumnResult computeone(const TarrayE& sample, const Options& options)
     } else {
         r.chao1 = c;
         double P = 0.0, sumk = 0.0;
-        for (std::int32_t k = 1; k <= nmax; ++k) {
+        for (std::int64_t k = 1; k <= classes; ++k) {
             const double fk = f[static_cast<std::size_t>(k)];
             if (fk == 0.0)
                 continue;

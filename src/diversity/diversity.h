@@ -59,8 +59,8 @@ enum BootIndex {
 // Everything computed for one column.
 struct ColumnResult {
     std::int32_t S = 0;                                    // taxa present
-    std::int32_t n = 0;                                    // sum of the integer parts ("Individuals")
-    std::int32_t nmax = 0;                                 // integer part of the largest value
+    std::int64_t n = 0;                                    // sum of the integer parts ("Individuals")
+    std::int64_t nmax = 0;                                 // integer part of the largest value
     double largest = 0.0;                                  // the largest value
     double N = 0.0;                                        // sum of the values
     double D = 0.0, H = 0.0, brillouin = 0.0, alpha = 0.0; // H natural, with its correction

@@ -1,5 +1,6 @@
 #include "diversity/sheform.h"
 
+#include "base/format.h"
 #include "diversity/diversity.h"
 #include "diversity/formkit.h"
 #include "graph/core/builders.h"
@@ -82,7 +83,7 @@ void TsheForm::fillGrid()
         for (std::int32_t i = 1; i <= n; ++i) {
             const auto k = static_cast<std::size_t>(i);
             Grid1->setCell(0, i, std::to_string(i));
-            Grid1->setCell(1, i, std::to_string(static_cast<long long>(m_result.nvec[k])));
+            Grid1->setCell(1, i, base::formatWhole(m_result.nvec[k]));
             const double values[] = {m_result.lnnvec[k], m_result.lnsvec[k], m_result.hvec[k], m_result.lnevec[k]};
             for (int c = 0; c < 4; ++c)
                 Grid1->setCell(c + 2, i, diversity::alpha::shown(values[c], 5));

@@ -22,8 +22,7 @@ struct LatLon {
 
 std::string integertext(double x)
 {
-    const double t = std::trunc(x);
-    return std::to_string(static_cast<long long>(t));
+    return base::formatWhole(x);
 }
 
 // Degrees and decimal minutes; a value between -1 and 0 carries its sign on

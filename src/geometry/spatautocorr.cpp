@@ -85,6 +85,8 @@ Classes calcbins(const Data& data, std::int32_t numbins, std::int64_t degreeCell
         // The class of a distance, 0 for none: (d - 1.5) w <= t < (d - 0.5) w.
         const auto classOf = [&](double t) {
             const double f = std::floor(t / w + 0.5);
+            if (!(f <= c.numbins)) // beyond the last class, or a distance that overflowed
+                return 0;
             std::int32_t d = static_cast<std::int32_t>(f) + 1;
             // the division may land one class off at a boundary
             if (d >= 1 && t < (d - 1.5) * w)

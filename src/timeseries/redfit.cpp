@@ -46,7 +46,10 @@ Geometry geometry(const TarrayE& t, std::int32_t np, std::int32_t n50, double of
     g.avgdt = (t[np] - t[1]) / (np - 1);
     g.nseg = static_cast<std::int32_t>(2.0 * np / (n50 + 1));
     g.df = 1.0 / (ofac * g.avgdt * g.nseg);
-    g.nfreq = static_cast<std::int32_t>(hifac / (2.0 * g.avgdt) / g.df + 1.0);
+    // NaN or beyond int32 for spans at the ends of the double range: no
+    // frequencies, which the caller refuses.
+    const double frequencies = hifac / (2.0 * g.avgdt) / g.df + 1.0;
+    g.nfreq = frequencies >= 0.0 && frequencies < 2147483647.0 ? static_cast<std::int32_t>(frequencies) : 0;
     return g;
 }
 

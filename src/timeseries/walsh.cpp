@@ -88,6 +88,19 @@ std::vector<std::int64_t> fastTransform(std::vector<std::int64_t> x)
     return y;
 }
 
+std::string check(const std::vector<double>& values)
+{
+    double a = 1.0;
+    while (a < static_cast<double>(values.size()))
+        a *= 2.0;
+    // Each output is a sum of a values of at most this size: below 2^62 in all.
+    const double largest = std::ldexp(1.0, 62) / a;
+    for (const double v : values)
+        if (!(std::fabs(2.0 * v - 1.0) < largest))
+            return kTooLarge;
+    return {};
+}
+
 Result compute(const std::vector<double>& values)
 {
     Result r;

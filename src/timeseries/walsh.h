@@ -6,6 +6,7 @@
 #include "base/arrays.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace timeseries::walsh {
@@ -35,6 +36,12 @@ struct Result {
     double peakSequency = 0.0;
     double peakPower = 0.0;
 };
+
+inline constexpr const char* kTooLarge = "Values too large for the Walsh transform";
+
+// kTooLarge when a mapped value times the transform length could overflow
+// the transform's 64-bit sums; empty otherwise.
+std::string check(const std::vector<double>& values);
 
 // The spectrum of the values (at least 4), padded with zeros to a power of two.
 Result compute(const std::vector<double>& values);

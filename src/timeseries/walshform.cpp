@@ -33,7 +33,10 @@ void TwalshForm::execute()
     run(
         ui::selection(ui::fetch::columns,
                       [](const numlib::Tcolumns& c) {
-                          return timeseries::series::oneColumnValues(c, 4, "At least four values must be given");
+                          auto read = timeseries::series::oneColumnValues(c, 4, "At least four values must be given");
+                          if (read.error.empty())
+                              read.error = walsh::check(read.values);
+                          return read;
                       }),
         [](const timeseries::series::Values& read) { return walsh::compute(read.values); },
         [this](walsh::Result result) {

@@ -285,5 +285,24 @@ TEST(DiversityCompute, RefusesAnEmptyColumnAndAnIllegalCount)
     EXPECT_EQ(computeone(s, Options{}).n, 5);
 }
 
+// Counts beyond 32 bits keep their integer parts and allocate nothing per
+// individual; a count of 1e300 is held rather than wrapped.
+TEST(DiversityCompute, HugeCountsKeepTheirIndividualsWithoutOverflow)
+{
+    const ColumnResult big = computeone(sampleOf({5e9, 1, 2}), Options{});
+    EXPECT_EQ(big.n, 5'000'000'003);
+    EXPECT_EQ(big.nmax, 5'000'000'000);
+    EXPECT_EQ(big.S, 3);
+    EXPECT_TRUE(std::isfinite(big.chao1));
+    const ColumnResult huge = computeone(sampleOf({1e300, 1e154, 3}), Options{});
+    EXPECT_EQ(huge.S, 3);
+    EXPECT_GT(huge.n, 0);
+    EXPECT_DOUBLE_EQ(huge.chao1, 3.0);
+    // Classes above the kept range leave Chao-1's third case as it was.
+    const ColumnResult spread = computeone(sampleOf({1, 5, 900, 2000, 40000}), Options{});
+    EXPECT_TRUE(std::isfinite(spread.chao1Ana.lo));
+    EXPECT_TRUE(std::isfinite(spread.chao1Ana.hi));
+}
+
 } // namespace
 } // namespace alphatest

@@ -152,4 +152,17 @@ TEST(SpatialAutocorrelation, UndefinedFiguresAndEmptyClasses)
     EXPECT_EQ(sa::critical(5, 1, 8, 1.5), 1.0);
 }
 
+// Coordinates near the largest double: distances that overflow fall in no
+// class instead of being converted to a class number.
+TEST(SpatialAutocorrelation, OverflowingDistancesFallInNoClass)
+{
+    const sa::Data data = sa::prepare(points({{0, 0, 1}, {1e308, 1e308, 2}, {-1e308, -1e308, 3}, {1, 1, 4}}));
+    ASSERT_EQ(data.n, 4);
+    const sa::Classes c = sa::calcbins(data, 5);
+    double counted = 0;
+    for (int d = 1; d <= 5; ++d)
+        counted += c.count[static_cast<std::size_t>(d)];
+    EXPECT_LE(counted, 6.0);
+}
+
 } // namespace spatautocorr_test

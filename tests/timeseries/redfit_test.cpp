@@ -343,6 +343,17 @@ TEST(RedfitCompute, RefusesShortSegmentsAndOversizedTables)
         opt.n50 = c.n50;
         EXPECT_EQ(redfit::check(in, opt), c.text) << c.np << " " << c.ofac << " " << c.n50;
     }
+    // Spans at the ends of the double range (a subnormal step, a span beyond
+    // the largest double) have no frequency grid.
+    for (const double step : {5e-324, 1e307}) {
+        redfit::Input in;
+        for (int i = 1; i <= 40; ++i) {
+            in.t.push_back(i * step);
+            in.x.push_back(std::sin(0.1 * i));
+        }
+        in.np = 40;
+        EXPECT_EQ(redfit::check(in, redfit::Options{}), "Too few points in each segment") << step;
+    }
 }
 
 } // namespace redfit_test

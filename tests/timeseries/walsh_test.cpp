@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -129,6 +130,19 @@ TEST(WalshTransform, LongSeriesAndLargeValues)
         EXPECT_EQ(big[i], 0);
     const auto huge = spectrum(std::vector<double>(8, 5e9));
     EXPECT_DOUBLE_EQ(huge.sequency[1], (1e10 - 1) * (1e10 - 1));
+}
+
+// Values whose sums would leave 64 bits are refused before the transform;
+// the bound shrinks with the padded length.
+TEST(WalshSpectrum, ValuesBeyondTheIntegerSumsAreRefused)
+{
+    EXPECT_EQ(walsh::check(std::vector<double>(8, 5e9)), "");
+    EXPECT_EQ(walsh::check({0, 1, 1e300, 0}), walsh::kTooLarge);
+    EXPECT_EQ(walsh::check({0, 1, -2e300, 0}), walsh::kTooLarge);
+    EXPECT_EQ(walsh::check({0, 1, 9e18, 0}), walsh::kTooLarge);
+    const double limit = std::ldexp(1.0, 62) / 4.0;
+    EXPECT_EQ(walsh::check({0, 1, limit / 3.0, 0}), "");
+    EXPECT_EQ(walsh::check({0, 1, limit / 3.0, 0, 0}), walsh::kTooLarge);
 }
 
 } // namespace walsh_test
