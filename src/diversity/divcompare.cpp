@@ -20,6 +20,10 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The largest grand total of the random tables, and its refusal.
+constexpr double kMaxPermutedTotal = 200000;
+constexpr const char* kTooManyToPermute = "Error in permutation, N>200000";
+
 double cellValue(double v)
 {
     return v == MISSING ? 0.0 : v;
@@ -120,19 +124,31 @@ void permute(const Input& input, Result& r, const base::ProgressCallback& progre
 {
     if (r.stopped)
         return;
-    // The observed table: rows with a truncated count of at least 1.
+    // The observed table: rows with a truncated count of at least 1. A count
+    // is held just above the largest total the random tables take, so no sum
+    // overflows and such a table is refused below.
+    const auto whole = [](double v) {
+        return static_cast<std::int32_t>(std::min(std::trunc(cellValue(v)), kMaxPermutedTotal + 1.0));
+    };
     TarrayI rowt(1, 0), colt(3, 0);
+    std::int64_t total1 = 0, total2 = 0;
     std::vector<std::array<std::int32_t, 2>> table;
     for (std::int32_t i = 1; i <= input.m; ++i) {
-        const auto a = static_cast<std::int32_t>(std::trunc(cellValue(input.x1[static_cast<std::size_t>(i)])));
-        const auto b = static_cast<std::int32_t>(std::trunc(cellValue(input.x2[static_cast<std::size_t>(i)])));
+        const std::int32_t a = whole(input.x1[static_cast<std::size_t>(i)]);
+        const std::int32_t b = whole(input.x2[static_cast<std::size_t>(i)]);
         if (a >= 1 || b >= 1) {
             table.push_back({a, b});
             rowt.push_back(a + b);
-            colt[1] += a;
-            colt[2] += b;
+            total1 += a;
+            total2 += b;
         }
     }
+    if (total1 > kMaxPermutedTotal || total2 > kMaxPermutedTotal) {
+        r.error = kTooManyToPermute;
+        return;
+    }
+    colt[1] = static_cast<std::int32_t>(total1);
+    colt[2] = static_cast<std::int32_t>(total2);
     const auto rows = static_cast<std::int32_t>(table.size());
     TarrayI jwork(3, 0);
     TarrayII matrix(rows + 1, 3);
@@ -191,8 +207,7 @@ void permute(const Input& input, Result& r, const base::ProgressCallback& progre
             return true;
         });
     if (failed) {
-        r.error =
-            ifault == 5 ? "Error in permutation, N>200000" : "Error " + std::to_string(ifault) + " in permutation";
+        r.error = ifault == 5 ? kTooManyToPermute : "Error " + std::to_string(ifault) + " in permutation";
         return;
     }
     for (std::size_t t = 0; t < static_cast<std::size_t>(kTables); ++t)

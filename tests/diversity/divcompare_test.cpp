@@ -129,6 +129,21 @@ TEST(DiversityPermutation, Refusals)
     EXPECT_EQ(dp::check(TarrayDD(3, 4), 2, 3), base::kTwoColumns);
 }
 
+// Totals beyond what the random tables take are refused after the observed
+// statistics, with counts of any size (beyond 32 bits too), and the grid
+// shows such counts in full.
+TEST(DiversityPermutation, TotalsBeyondTheRandomTablesAreRefused)
+{
+    for (const double big : {200001.0, 5e9, 1.7e300}) {
+        SCOPED_TRACE(big);
+        const dp::Result r = run(input({big, 3, 1}, {2, 4, 6}));
+        EXPECT_EQ(r.error, "Error in permutation, N>200000");
+        EXPECT_EQ(r.written, 2);
+    }
+    EXPECT_EQ(grid(run(input({5e9, 3, 1}, {2, 4, 6})))[1][2], "5000000004");
+    EXPECT_EQ(run(input({1000, 3, 1}, {2, 4, 6})).error, "");
+}
+
 TEST(DiversityPermutation, RepeatsUnderOneSeedAndAgreesWithR)
 {
     const auto cols = divtest::bciColumns();
