@@ -131,7 +131,7 @@ std::vector<StringList> fillTable(const Result& r)
     return rows;
 }
 
-std::vector<StringList> specFillTable(const Result& r)
+std::vector<StringList> spectrumFillTable(const Result& r)
 {
     std::vector<StringList> rows;
     rows.push_back({"Frequency", "Power"});
@@ -145,7 +145,7 @@ void redrawCorr(graph::grcontext& g, const Result& r, correlogram::PlotStyle sty
     correlogram::drawSeries(g, r.r, 0, 0xFF0000FFu, style, 1, 1, 0xFF0000FFu);
 }
 
-void redrawSpec(graph::grcontext& g, const Result& r)
+void redrawSpectrum(graph::grcontext& g, const Result& r)
 {
     graph::addseriesline(g, r.specy, 0, 0xFF0000FFu, graph::DashStyle::Solid, false);
 }

@@ -49,9 +49,9 @@ void computearch(Result& r, const base::ProgressCallback& progress = {});
 // Row 0 "Lag", "Similarity"; then k and r[k + 1].
 std::vector<StringList> fillTable(const Result& r);
 // Row 0 "Frequency", "Power"; then f and specy[f + 1].
-std::vector<StringList> specFillTable(const Result& r);
+std::vector<StringList> spectrumFillTable(const Result& r);
 void redrawCorr(graph::grcontext& g, const Result& r, correlogram::PlotStyle style);
-void redrawSpec(graph::grcontext& g, const Result& r);
+void redrawSpectrum(graph::grcontext& g, const Result& r);
 // The matrix picture with its colour scale and fixed ranges x 0..M, y -M..0.
 void redrawArch(graph::grcontext& g, const Result& r);
 

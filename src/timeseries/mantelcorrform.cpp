@@ -93,8 +93,8 @@ void TmantelcorrForm::execute()
             ++m_deliveries;
             redrawCorr();
             cf::fillGrid(*Grid1, mc::fillTable(*m_result));
-            redrawSpec();
-            cf::fillGrid(*Grid2, mc::specFillTable(*m_result));
+            redrawSpectrum();
+            cf::fillGrid(*Grid2, mc::spectrumFillTable(*m_result));
             redrawArch();
         });
 }
@@ -114,12 +114,12 @@ void TmantelcorrForm::redrawCorr()
     graph::drawgraph(*grc);
 }
 
-void TmantelcorrForm::redrawSpec()
+void TmantelcorrForm::redrawSpectrum()
 {
     if (!m_result)
         return;
     graph::setscale(grc2.plot("Frequency", "Power"));
-    mc::redrawSpec(*grc2, *m_result);
+    mc::redrawSpectrum(*grc2, *m_result);
     graph::autoscale(*grc2, false, true);
     graph::drawgraph(*grc2);
 }

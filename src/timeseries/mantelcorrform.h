@@ -25,7 +25,7 @@ public:
     // The task on the data held again, with the index chosen now.
     void compute();
     void redrawCorr();
-    void redrawSpec();
+    void redrawSpectrum();
     void redrawArch();
 
     graph::ImagePlotBox* PaintBox2 = nullptr;

@@ -86,12 +86,12 @@ TEST(MantelCorrelogram, MatrixCorrelogramSpectrumAndScalogram)
         }
     EXPECT_EQ(filled, 45);
 
-    const std::vector<StringList> table = mc::fillTable(r), spec = mc::specFillTable(r);
+    const std::vector<StringList> table = mc::fillTable(r), power = mc::spectrumFillTable(r);
     EXPECT_EQ(table.size(), 7u);
     EXPECT_EQ(table[0], (StringList{"Lag", "Similarity"}));
     EXPECT_EQ(table[1][1], "0");
-    EXPECT_EQ(spec.size(), 6u);
-    EXPECT_EQ(spec[0], (StringList{"Frequency", "Power"}));
+    EXPECT_EQ(power.size(), 6u);
+    EXPECT_EQ(power[0], (StringList{"Frequency", "Power"}));
 
     // Two rows: K = 2 and one periodogram value, 0.
     TarrayDD two;
@@ -99,7 +99,7 @@ TEST(MantelCorrelogram, MatrixCorrelogramSpectrumAndScalogram)
     two[1][1] = 1, two[1][2] = 2, two[2][1] = 4, two[2][2] = 0;
     const mc::Result r2 = mc::compute(two, 2, 2, 0);
     EXPECT_EQ(r2.K, 2);
-    EXPECT_EQ(mc::specFillTable(r2).size(), 2u);
+    EXPECT_EQ(mc::spectrumFillTable(r2).size(), 2u);
     EXPECT_NEAR(r2.specy[1], 0, 1e-15);
 }
 
