@@ -105,11 +105,12 @@ void TsimilarityForm::showMatrix(std::optional<TarrayDD> d, const Rows& rows)
         simGrid->setCell(k, 0, name);
         simGrid->setCell(0, k, name);
     }
-    // A failed routine leaves every cell empty.
+    // A failed routine leaves every cell empty; d[i][j] goes to row i,
+    // column j, so an asymmetric matrix keeps its orientation.
     if (d)
-        for (int c = 1; c <= M; ++c)
-            for (int r = 1; r <= M; ++r)
-                simGrid->setCell(c, r, numlib::num((*d)[c][r], 8));
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= M; ++j)
+                simGrid->setCell(j, i, numlib::num((*d)[i][j], 8));
     simGrid->endUpdate();
     simGrid->widenToText();
 }

@@ -206,6 +206,29 @@ TEST_F(Clust3Window, SimilarityTableForms)
                            "At least two rows required"}));
 }
 
+// An asymmetric user matrix is shown with its rows as rows: the cell in row
+// i, column j holds the selection's value there (the distance) or s11 minus
+// it (the similarity).
+TEST_F(Clust3Window, UserMatricesKeepTheirOrientation)
+{
+    column(1, "a", std::vector<double>{9, 2, 3});
+    column(2, "b", std::vector<double>{4, 9, 6});
+    column(3, "c", std::vector<double>{7, 8, 9});
+    select(1, 3, 3);
+    auto* form = choose<TsimilarityForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form && idle(form));
+    const double s[4][4] = {{}, {0, 9, 4, 7}, {0, 2, 9, 8}, {0, 3, 6, 9}};
+    for (const int entry : {24, 25}) {
+        SCOPED_TRACE(entry);
+        form->corrCombo->setCurrentIndex(entry);
+        ASSERT_TRUE(idle(form));
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j)
+                EXPECT_EQ(form->simGrid->cellText(j, i), numlib::num(entry == 25 ? s[i][j] : 9 - s[i][j], 8))
+                    << "row " << i << " column " << j;
+    }
+}
+
 // A classification whose distances fail keeps the one before, marked as
 // such; a new window it opened is hidden again.
 TEST_F(Clust3Window, AFailedKnnRunKeepsTheClassificationBefore)
