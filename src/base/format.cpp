@@ -255,6 +255,16 @@ std::string formatDefault(double x)
     return formatGeneral(x, 15);
 }
 
+std::string formatRoundTrip(double x, char separator)
+{
+    std::string text = formatGeneral(x, 15, 0, separator);
+    if (!std::isfinite(x))
+        return text;
+    for (int precision = 16; precision <= 17 && tryParseReal(text, separator) != x; ++precision)
+        text = formatGeneral(x, precision, 0, separator);
+    return text;
+}
+
 std::string formatWhole(double x)
 {
     const double t = std::trunc(x);

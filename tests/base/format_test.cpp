@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -182,6 +183,33 @@ TEST(TryParseReal, RoundTripsGeneralFormat)
         const auto back = base::tryParseReal(base::formatGeneral(v, 17, 0, '.'), '.');
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(*back, v);
+    }
+}
+
+// 15 significant digits where they read back as the same double, else 16 or
+// 17 (Python's repr gives the same digits for these normal values); NaN and
+// infinities keep their general form.
+TEST(FormatRoundTrip, ShortestTextThatReadsBack)
+{
+    const std::tuple<double, char, const char*> cases[] = {
+        {0.1 + 0.2, '.', "0.30000000000000004"},
+        {9007199254740992.0, '.', "9007199254740992"},
+        {9007199254740994.0, '.', "9007199254740994"},
+        {0.3, '.', "0.3"},
+        {1.0 / 3.0, '.', "0.3333333333333333"},
+        {-2.0 / 3.0, ',', "-0,6666666666666666"},
+        {1e300 * 1.0000000000000002, '.', "1.0000000000000002E300"},
+        {1.7976931348623157e308, '.', "1.7976931348623157E308"},
+        {4.9406564584124654e-324, '.', "4.94065645841247E-324"},
+        {2147483647.0, '.', "2147483647"},
+        {0.0, '.', "0"},
+        {std::nan(""), '.', "NAN"},
+        {-HUGE_VAL, '.', "-INF"},
+    };
+    for (const auto& [x, sep, text] : cases) {
+        EXPECT_EQ(base::formatRoundTrip(x, sep), text) << text;
+        if (std::isfinite(x))
+            EXPECT_EQ(base::tryParseReal(base::formatRoundTrip(x, sep), sep), x) << text;
     }
 }
 

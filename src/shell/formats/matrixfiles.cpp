@@ -544,7 +544,7 @@ std::string ntsysText(const numlib::Tmyarray& arr)
         out += ntsysLabel(arr.rownames[static_cast<std::size_t>(i - 1)]) + " ";
         for (int j = 1; j <= arr.numcolumns; ++j) {
             const double v = arr.arr[i][j];
-            out += v == MISSING ? std::string("-9999") : base::formatGeneral(v, 15, 0, '.');
+            out += v == MISSING ? std::string("-9999") : base::formatRoundTrip(v, '.');
             out += ' ';
         }
         out += "\n";

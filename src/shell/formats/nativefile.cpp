@@ -600,7 +600,7 @@ void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, con
         if (!n->haslength || (!blank && n == node && n->branchlength == 0 && !n->rootedge))
             return;
         out += blank ? ": " : ":";
-        out += base::formatGeneral(n->branchlength, 15, 0, sep);
+        out += base::formatRoundTrip(n->branchlength, sep);
         if (blank)
             out += ' ';
     };
@@ -709,10 +709,9 @@ std::string orvoText(const Document& doc, int* changedCells)
     const StratChartRecord chart = doc.chartForWriting();
     if (!chart.panels.empty()) {
         out += "<stratchart " + std::to_string(chart.chartheight) + " " +
-               base::formatGeneral(chart.bottomlevel, 15, 0, sep) + " " +
-               base::formatGeneral(chart.toplevel, 15, 0, sep) + " " + (chart.depth ? "-1" : "0") + " " +
-               quotedName(chart.fontName) + " " + base::formatGeneral(chart.fontSize, 15, 0, sep) + " " +
-               std::to_string(chart.leveltick) + " >\n";
+               base::formatRoundTrip(chart.bottomlevel, sep) + " " + base::formatRoundTrip(chart.toplevel, sep) + " " +
+               (chart.depth ? "-1" : "0") + " " + quotedName(chart.fontName) + " " +
+               base::formatGeneral(chart.fontSize, 15, 0, sep) + " " + std::to_string(chart.leveltick) + " >\n";
         for (const auto& p : chart.panels)
             out += "<stratpanel " + tokenText(p.width) + " " + quotedName(p.title) + " " + std::to_string(p.depth) +
                    " " + std::to_string(p.data) + " " + std::to_string(p.data2) + " " + std::to_string(p.type) + " " +

@@ -34,6 +34,21 @@ bool isBlockStart(std::string_view up)
     return up == "LM" || up == "LM3";
 }
 
+// The name after ID: the rest of its line, blanks inside kept and blanks at
+// either end dropped. The cursor stops at the line end.
+std::string_view restOfLine(Cursor& c)
+{
+    while (!c.eof() && (c.text[c.pos] == ' ' || c.text[c.pos] == '\t' || c.text[c.pos] == '='))
+        ++c.pos;
+    c.tokenStart = c.pos;
+    while (!c.eof() && c.text[c.pos] != '\n' && c.text[c.pos] != '\r')
+        ++c.pos;
+    std::size_t end = c.pos;
+    while (end > c.tokenStart && (c.text[end - 1] == ' ' || c.text[end - 1] == '\t'))
+        --end;
+    return c.text.substr(c.tokenStart, end - c.tokenStart);
+}
+
 struct Token {
     std::string_view text;
     std::size_t offset;
@@ -81,7 +96,7 @@ ReadResult readTps(std::string_view text, Sheet& sheet)
         if (up.empty() && c.eof())
             return exchange::notApplicable("No LM tags found in TPS file");
         if (up == "ID") {
-            firstName = exchange::upperAscii(TpsToken(c));
+            firstName = restOfLine(c);
             idFirst = true;
             skipLine(c);
         } else if (up == "IMAGE" || up == "COMMENT") {
@@ -96,13 +111,23 @@ ReadResult readTps(std::string_view text, Sheet& sheet)
     while (isBlockStart(up)) {
         Specimen s;
         s.dim = up == "LM3" ? 3 : 2;
+        const std::size_t keywordEnd = c.pos;
         const std::string_view nt = TpsToken(c);
         const std::size_t nAt = c.tokenStart;
+        // A table whose first column is headed LM or LM3 ("LM<TAB>x") starts
+        // no TPS block: without "=" a first count that is no whole number
+        // leaves the text to the text import.
+        if (specimens.empty() && !base::tryParseInteger(nt) &&
+            text.substr(keywordEnd, nAt - keywordEnd).find('=') == std::string_view::npos)
+            return exchange::notApplicable();
         const int n = exchange::parseIntAt(nt, nAt);
         exchange::checkCount(n, std::numeric_limits<int>::max(), up == "LM3" ? "LM3" : "LM", nAt);
         auto readCoords = [&](std::int64_t count, std::string_view what, std::size_t at) {
+            if (count > kMaxDataColumns)
+                fail(at, std::string(what) + " " + std::to_string(count / s.dim) + " needs " + std::to_string(count) +
+                             " columns, more than the " + std::to_string(kMaxDataColumns) + " a sheet holds");
             // Each coordinate needs a character and a separator.
-            if (count > static_cast<std::int64_t>(text.size() - c.pos) / 2 + 1 || count > kMaxDataColumns)
+            if (count > static_cast<std::int64_t>(text.size() - c.pos) / 2 + 1)
                 fail(at, std::string(what) + std::string(" holds fewer coordinates than its count ") +
                              std::to_string(count / s.dim));
             s.coords.reserve(static_cast<std::size_t>(count));
@@ -124,7 +149,7 @@ ReadResult readTps(std::string_view text, Sheet& sheet)
             if (up == "IMAGE" || up == "COMMENT") {
                 skipLine(c);
             } else if (up == "ID") {
-                const std::string_view v = TpsToken(c);
+                const std::string_view v = restOfLine(c);
                 s.id = Token{v, c.tokenStart};
             } else if (up == "SCALE") {
                 const std::string_view v = TpsToken(c);
@@ -186,7 +211,7 @@ ReadResult readTps(std::string_view text, Sheet& sheet)
             if (scale != 1.0 && v != "?") {
                 const double x = exchange::parseRealAt(v, sep, t.offset);
                 if (x != MISSING)
-                    v = base::formatGeneral(x * scale, 15, 0, sep);
+                    v = base::formatRoundTrip(x * scale, sep);
             }
             cells.push_back(std::move(v));
         }
@@ -228,12 +253,16 @@ std::string tpsText(const numlib::Tmyarray& arr)
     for (int i = 1; i <= arr.numrows; ++i) {
         out += "LM=" + std::to_string(k) + "\n";
         for (int l = 1; l <= k; ++l) {
-            out += base::formatGeneral(arr.arr[i][2 * l - 1], 15, 0, sep);
+            out += base::formatRoundTrip(arr.arr[i][2 * l - 1], sep);
             out += ' ';
-            out += base::formatGeneral(arr.arr[i][2 * l], 15, 0, sep);
+            out += base::formatRoundTrip(arr.arr[i][2 * l], sep);
             out += '\n';
         }
-        out += "ID=" + arr.rownames[static_cast<std::size_t>(i - 1)] + "\n";
+        // The name takes its line: line breaks inside it are written as blanks.
+        std::string name = arr.rownames[static_cast<std::size_t>(i - 1)];
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, ' ');
+        out += "ID=" + name + "\n";
     }
     return out;
 }

@@ -490,18 +490,9 @@ std::optional<std::string> dateText(double v, Shown kind, bool from1904)
     return text + twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60);
 }
 
-// The shortest general-form text that reads back as v: 15 significant
-// digits where they do, else 16 or 17, so that no digit of the cell is lost.
 std::string roundTripText(double v)
 {
-    const char sep = base::decimalSeparator();
-    std::string text;
-    for (int precision = 15; precision <= 17; ++precision) {
-        text = base::formatGeneral(v, precision, 0, sep);
-        if (base::tryParseReal(text, sep) == v)
-            break;
-    }
-    return text;
+    return base::formatRoundTrip(v, base::decimalSeparator());
 }
 
 double rkValue(std::uint32_t rk, bool& whole)

@@ -465,7 +465,7 @@ TEST(NexusFile, ExportDetails)
         EXPECT_EQ(text, "#NEXUS\n");
     }
     {
-        // Branch lengths keep 15 significant digits; quotes in names are doubled.
+        // Branch lengths keep every digit of their double; quotes in names are doubled.
         auto* root = numlib::allocnode(0, 0);
         root->left = numlib::allocnode(1, 0);
         root->right = numlib::allocnode(2, 0);
@@ -475,7 +475,7 @@ TEST(NexusFile, ExportDetails)
         std::string tree;
         Draft d0;
         writenexusnode(tree, root, false, d0.sheet);
-        EXPECT_EQ(tree, "(1:0.123456789012346,2:1E-20):1");
+        EXPECT_EQ(tree, "(1:0.12345678901234568,2:1E-20):1");
         numlib::disposesubtree(root);
         Draft d;
         d.sheet.setText(3, 3, "O'Brien");

@@ -38,10 +38,14 @@ TEST(TpsFile, ReadingCases)
         {"column names of LM", '.', "LM=3\n1 2\n3 4\n5 6\nID=a\n", 2, 4, 9, "X1,Y1,X2,Y2,X3,Y3"},
         {"column names of LM3", '.', "lm3 = 2\n1 2 3\n4 5 6\n", 2, 4, 9, "X1,Y1,Z1,X2,Y2,Z2"},
         {"shorter specimen leaves cells empty", '.', "LM=2\n1 2\n3 4\nLM=3\n1 2\n3 4\n5 6\n", 3, 4, 9, "1,2,3,4,,"},
-        {"ID-first layout, first row", '.', "ID=a\nLM=1\n1 2\nID=b\nLM=1\n3 4\nID=c\nLM=1\n5 6\n", 3, 3, 5, "A,1,2"},
+        {"ID-first layout, first row", '.', "ID=a\nLM=1\n1 2\nID=b\nLM=1\n3 4\nID=c\nLM=1\n5 6\n", 3, 3, 5, "a,1,2"},
         {"ID-first layout, later rows", '.', "ID=a\nLM=1\n1 2\nID=b\nLM=1\n3 4\nID=c\nLM=1\n5 6\n", 5, 3, 5, "c,5,6"},
-        {"one specimen ID-first", '.', "ID=a\nLM=1\n1 2\n", 3, 3, 5, "A,1,2"},
-        {"ID with a blank", '.', "LM=1\n1 2\nID=Homo sapiens\n", 3, 3, 3, "Homo"},
+        {"one specimen ID-first", '.', "ID=spec1\nLM=1\n1 2\n", 3, 3, 5, "spec1,1,2"},
+        {"ID with a blank", '.', "LM=1\n1 2\nID=Homo sapiens\n", 3, 3, 3, "Homo sapiens"},
+        {"ID-first with blanks", '.', "ID=Spec Two\nLM=1\n1 2\nID = spec  three \t\r\nLM=1\n3 4\n", 4, 3, 5,
+         "spec  three,3,4"},
+        {"ID-first name of the first row", '.', "ID=Spec Two\nLM=1\n1 2\n", 3, 3, 3, "Spec Two"},
+        {"empty ID leaves the row unnamed", '.', "LM=1\n1 2\nID=\nLM=1\n3 4\nID=b\n", 3, 3, 5, ",1,2"},
         {"SCALE carries over", '.', "LM=1\n2 4\nSCALE=0.5\nLM=1\n6 ?\n", 4, 4, 5, "3,?"},
         {"SCALE at the end without line break", '.', "LM=1\n4 8\nSCALE=0.25", 3, 4, 5, "1,2"},
         {"missing value is not scaled", '.', "LM=1\n2147483647 4\nSCALE=2\n", 3, 4, 5, "2147483647,8"},
@@ -87,8 +91,19 @@ TEST(TpsFile, RefusalsAndFailures)
         {"LM=0\nCURVES=2\nPOINTS=1\n1 2\n", ReadStatus::NotApplicable,
          "No support for multiple curves/outlines in one specimen", 0},
         {"LM=x\n", ReadStatus::Failed, "'x' is not a valid integer value", 1},
-        {"LM=1\n1 2\nLM=1000000000\n1 2\n", ReadStatus::Failed, "LM holds fewer coordinates than its count 1000000000",
-         3},
+        {"LM=1\n1 2\nLM=1000000000\n1 2\n", ReadStatus::Failed,
+         "LM 1000000000 needs 2000000000 columns, more than the 1000000 a sheet holds", 3},
+        {"LM3=400000\n1 2 3\n", ReadStatus::Failed,
+         "LM3 400000 needs 1200000 columns, more than the 1000000 a sheet holds", 1},
+        {"LM=0\nOUTLINES=1\nPOINTS=500001\n1 2\n", ReadStatus::Failed,
+         "POINTS 500001 needs 1000002 columns, more than the 1000000 a sheet holds", 3},
+        // Tables whose first column is headed LM or LM3 are no TPS files either;
+        // "LM=" with a count that is no whole number is a TPS file at fault.
+        {"LM\tx\ty\nr1\t1\t2\n", ReadStatus::NotApplicable, "", 0},
+        {"lm x y\n1 2 3\n", ReadStatus::NotApplicable, "", 0},
+        {"Lm3\t1.5\n1 2 3\n", ReadStatus::NotApplicable, "", 0},
+        {"ID\tx\ty\nr1\t1\t2\n", ReadStatus::NotApplicable, "", 0},
+        {"LM = x\n", ReadStatus::Failed, "'x' is not a valid integer value", 1},
         {"LM=3\n1 2\n3 4\nID=a\n", ReadStatus::Failed, "LM holds fewer coordinates than its count 3", 4},
         {"LM=1\n1 2\nLM=-3\n", ReadStatus::Failed, "LM -3 is negative", 3},
         {"LM=0\nOUTLINES=1\nPOINTS=-2\n", ReadStatus::Failed, "POINTS -2 is negative", 3},
@@ -148,4 +163,55 @@ TEST(TpsFile, WriterRoundTripsUnderBothSeparators)
         std::filesystem::remove(path);
     }
     base::setDecimalSeparator('.');
+}
+
+// Names with blanks and every digit of the coordinates come back from the
+// program's own file.
+TEST(TpsFile, WriterKeepsNamesWithBlanksAndEveryDigit)
+{
+    const double values[2][4] = {{0.1 + 0.2, 9007199254740992.0, 1.0 / 3.0, -2.5e-300 / 3.0},
+                                 {1e22 / 3.0, 0.5, 123456.78901234567, -0.1}};
+    const char* names[] = {"spec one", "Homo  sapiens 2"};
+    for (const char sep : {'.', ','}) {
+        base::setDecimalSeparator(sep);
+        Document doc;
+        Sheet& s = doc.sheet;
+        for (int r = 0; r < 2; ++r) {
+            s.setText(3, 3 + r, names[r]);
+            for (int c = 0; c < 4; ++c)
+                s.setText(4 + c, 3 + r, base::formatRoundTrip(values[r][c], sep));
+        }
+        doc.selection.selectCells(4, 3, 7, 4);
+        numlib::TmyarrayP arr;
+        ASSERT_TRUE(doc.getarray(arr, false));
+        const std::string text = tps::tpsText(*arr);
+        Document::freearray(arr);
+        const std::string p(1, sep);
+        EXPECT_NE(text.find("LM=2\n0" + p + "30000000000000004 9007199254740992\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nID=Homo  sapiens 2\n"), std::string::npos) << text;
+        Draft back;
+        ASSERT_EQ(tps::ReadTpsFile(text, back.draft, back.context).status, ReadStatus::Success);
+        for (int r = 0; r < 2; ++r) {
+            EXPECT_EQ(back.name(3 + r), names[r]);
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(base::tryParseReal(back.cell(4 + c, 3 + r), sep), values[r][c]) << back.cell(4 + c, 3 + r);
+        }
+    }
+    base::setDecimalSeparator('.');
+}
+
+// A specimen with more coordinates than a sheet has columns is refused for
+// that reason, not for a count its text does not hold.
+TEST(TpsFile, SpecimenWiderThanTheSheet)
+{
+    std::string text = "LM=600000\n";
+    text.reserve(600000 * 4 + 20);
+    for (int i = 0; i < 600000; ++i)
+        text += "1 2\n";
+    text += "ID=wide\n";
+    Draft d;
+    const auto r = tps::ReadTpsFile(text, d.draft, d.context);
+    EXPECT_EQ(r.status, ReadStatus::Failed);
+    EXPECT_EQ(r.message, "LM 600000 needs 1200000 columns, more than the 1000000 a sheet holds");
+    EXPECT_EQ(r.line, 1);
 }
