@@ -123,7 +123,12 @@ void TpointalignForm::columnsPlot()
 {
     if (!m_result)
         return;
-    startDistancePlot([this] { columnsPlot(); });
+    // The points stand at their coordinates: the axes are named after the
+    // two columns, not the distance axis of the other pattern windows.
+    if (startDistancePlot([this] { columnsPlot(); }) && m_columns && m_columns->numcolumns >= 2) {
+        grc->xlabeltext = m_columns->columnlist[0]->name;
+        grc->ylabeltext = m_columns->columnlist[1]->name;
+    }
     graph::setscale(*grc);
     pa::columnsPlot(*grc, m_points, *m_result);
     graph::autoscale(*grc, false, false);

@@ -17,7 +17,7 @@ namespace ui {
 TmixeddistForm::TmixeddistForm(QWidget* owner) : QDialog(owner)
 {
     setObjectName("mixeddistForm");
-    setWindowTitle("Form1");
+    setWindowTitle("Mixed index: one index per variable type");
     setFixedSize(283, 276);
     setModal(true);
     // Four labelled lists, 56 pixels apart from top to bottom, Close below.

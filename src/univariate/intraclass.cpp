@@ -99,17 +99,18 @@ std::string report(const Result& r)
     if (!r.error.empty())
         return {};
     numlib::ReportWriter w;
-    w.text("<b>ANOVA table</b><br><b>").tab(100).text("Sum of sqrs").tab(200).text("df").tab(250);
-    w.text("Mean square").tab(350).text("<i>F</i><br>");
+    // The first stop leaves room for the longest row label, "Between raters:" in bold.
+    w.text("<b>ANOVA table</b><br><b>").tab(140).text("Sum of sqrs").tab(240).text("df").tab(290);
+    w.text("Mean square").tab(390).text("<i>F</i><br>");
     const auto row = [&w](const char* label, const Line& l, bool ms) {
-        w.text(label).tab(100).num(l.ss, 6).tab(200).text(std::to_string(l.df));
+        w.text(label).tab(140).num(l.ss, 6).tab(240).text(std::to_string(l.df));
         if (ms)
-            w.tab(250).num(l.ms, 6);
+            w.tab(290).num(l.ms, 6);
     };
     row("<b>Between raters:</b>", r.raters, true);
-    w.tab(350).num(r.Fraters, 4).br();
+    w.tab(390).num(r.Fraters, 4).br();
     row("<b>Between cases:</b>", r.cases, true);
-    w.tab(350).num(r.Fcases, 4).br();
+    w.tab(390).num(r.Fcases, 4).br();
     row("<b>Within cases:</b>", r.within, true);
     w.br();
     row("<b>Residual:</b>", r.resid, true);

@@ -6,6 +6,7 @@
 #include "graph/core/scaling.h"
 #include "univariate/proportion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace univariate::multipleprop {
@@ -108,6 +109,12 @@ void buildPlot(graph::grcontext& g, const Result& result, const Options& options
                 graph::addvertbarline(g, 100.0 * lo, 100.0 * hi, i, 1, graph::kBlack, graph::DashStyle::Solid);
         }
     graph::autoscale(g, true, true);
+    // Proportions and their limits lie in 0..100 percent: the rounded range
+    // never runs beyond either end.
+    double& start = flip ? g.xscalestart : g.yscalestart;
+    double& end = flip ? g.xscaleend : g.yscaleend;
+    start = std::max(start, 0.0);
+    end = std::min(end, 100.0);
     if (flip) {
         g.yscalestart = 0;
         g.yscaleend = result.M + 1;

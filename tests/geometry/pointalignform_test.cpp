@@ -56,7 +56,9 @@ TEST_F(PointalignWindow, DefaultsRefusalsAndAKeptRadius)
     EXPECT_EQ(f->Grid1->rowCount(), 1);
     EXPECT_EQ(f->Grid1->cellText(2, 0), "Angle");
     EXPECT_TRUE(f->graphsetButton->isEnabled());
-    EXPECT_EQ(f->graph()->xlabeltext, "Distance");
+    // The points are drawn at their coordinates: the axes carry the columns' names.
+    EXPECT_EQ(f->graph()->xlabeltext, "x");
+    EXPECT_EQ(f->graph()->ylabeltext, "y");
 
     f->radiusEdit->setText("50");
     f->computeButton->click();

@@ -48,7 +48,7 @@ TEST(MixeddistForm, ShowsTheDocumentedControls)
     EXPECT_EQ(form.numcont() + form.numord() + form.numnom() + form.numbin(), 0);
     form.counttypes({"-", "-", "Binary", "Group", "String"});
     form.show();
-    EXPECT_EQ(form.windowTitle(), "Form1");
+    EXPECT_EQ(form.windowTitle(), "Mixed index: one index per variable type");
     EXPECT_EQ(form.size(), QSize(283, 276));
     EXPECT_EQ(form.objectName(), "mixeddistForm");
 

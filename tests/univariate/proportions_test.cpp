@@ -120,6 +120,9 @@ TEST(MultipleProp, MissingCellsGiveQuestionMarksAndNoBar)
     EXPECT_EQ(bars, 2); // rows 1 and 4
     EXPECT_EQ(g.xscalestart, 0);
     EXPECT_EQ(g.xscaleend, 5);
+    // A proportion of 100 % ends the percentage axis at 100, not at the next round 200.
+    EXPECT_GE(g.yscalestart, 0);
+    EXPECT_EQ(g.yscaleend, 100);
     EXPECT_TRUE(g.xlabels);
     EXPECT_EQ(g.M, 4);
     EXPECT_EQ(g.xlabelstringlist, (StringList{"r1", "r2", "r3", "r4"}));

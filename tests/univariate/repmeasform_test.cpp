@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -350,6 +352,31 @@ TEST_F(SmallWindows, IntraclassCorrelationOnTheShroutFleissRatings)
     EXPECT_NE(report.find("0.1657"), std::string::npos) << report;
     EXPECT_NE(report.find("0.9093"), std::string::npos) << report;
     refusals<TintraclassForm>(dataTable("sf"));
+}
+
+TEST_F(SmallWindows, IntraclassAnovaValuesStandUnderTheirHeaders)
+{
+    // A tab whose stop the label has already passed is shown as a blank, and
+    // its value no longer stands under the header: every row keeps its tabs.
+    const std::string report = run<TintraclassForm>(dataTable("sf"));
+    QTextDocument doc;
+    ui::fillReportDocument(doc, QString::fromStdString(report));
+    const struct {
+        const char* start;
+        qsizetype tabs;
+    } rows[] = {{"\tSum of sqrs", 4}, {"Between raters:", 4}, {"Between cases:", 4},
+                {"Within cases:", 3}, {"Residual:", 3},       {"Total:", 2}};
+    for (const auto& row : rows) {
+        bool found = false;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            if (!b.text().startsWith(QString(row.start)))
+                continue;
+            found = true;
+            EXPECT_EQ(b.text().count('\t'), row.tabs) << row.start;
+            break;
+        }
+        EXPECT_TRUE(found) << row.start;
+    }
 }
 
 } // namespace

@@ -47,7 +47,7 @@ QBoxLayout* ImportChoices::importLayout(QWidget* owner, const char* ok)
 TimportsettingsForm::TimportsettingsForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName("importsettingsForm");
-    setWindowTitle("Form1");
+    setWindowTitle("Import settings");
     setModal(true);
     buildImportChoices(this);
     QBoxLayout* groups = importLayout(this, "OK");

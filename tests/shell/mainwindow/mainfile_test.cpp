@@ -317,6 +317,49 @@ TEST_F(Files, ImportAsksWhenTheLinesSplitIntoUnequalFieldsAndNamesTheSemicolon)
     EXPECT_EQ(doc.sheet.text(shell::kNameCol, 3), "r1;1,5;2,25");
 }
 
+// A two-column table with semicolons and decimal commas: Comma makes two
+// fields of every line but the first, which would pass as names over row
+// names. Import asks and names the number the comma splits.
+TEST_F(Files, ImportAsksAboutATwoColumnSemicolonTable)
+{
+    TmainForm form;
+    TimportfileForm* window = openInImportWindow(form, "pairs.csv", "name;x\r\na;1,5\r\nb;2,25\r\nc;3,75\r\n");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->commaRadio->isChecked());
+    dialogs.expect(ui::DialogKind::Confirmation, false);
+    window->okButton->click();
+    EXPECT_EQ(dialogs.texts(ui::DialogKind::Confirmation).value(0).toStdString(),
+              "Semicolons split every line into 2 fields, and the separator Comma splits the number \"1,5\" of line 2 "
+              "at its decimal comma, but the import does not take the semicolon as a separator: replace the "
+              "semicolons by tabs, or save the table with tabs between its fields, and open the file again.\n"
+              "Import it anyway?");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(importWindow(), window);
+    EXPECT_EQ(form.document().sheet.text(shell::kNameCol, shell::kFirstDataRow), "");
+}
+
+// R's write.table(sep = "\t"): quoted texts, an unnamed row-name column and a
+// missing last value as a final TAB. Tab is preselected and Import reads it
+// without a question.
+TEST_F(Files, AQuotedTabSeparatedFileImportsWithTabPreselected)
+{
+    TmainForm form;
+    TimportfileForm* window =
+        openInImportWindow(form, "quoted.tsv",
+                           "\"species\"\t\"status\"\t\"length\"\n\"spec one\"\t\"Homo sapiens\"\t\"ok\"\t1.5\n"
+                           "\"s2\"\t\"g\"\t\"\"\t\n");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->tabRadio->isChecked());
+    window->okButton->click();
+    EXPECT_TRUE(dialogs.records().empty());
+    const shell::Sheet& s = form.document().sheet;
+    EXPECT_EQ(s.text(shell::kFirstDataCol, shell::kNameRow), "species");
+    EXPECT_EQ(s.text(shell::kNameCol, shell::kFirstDataRow), "spec one");
+    EXPECT_EQ(s.text(shell::kFirstDataCol, shell::kFirstDataRow), "Homo sapiens");
+    EXPECT_EQ(s.text(shell::kFirstDataCol + 2, shell::kFirstDataRow), "1.5");
+    EXPECT_EQ(s.text(shell::kFirstDataCol + 1, shell::kFirstDataRow + 1), "");
+}
+
 TEST_F(Files, SaveAsWritesTheChosenTypeAndOnlyTheNativeFileCountsAsSaved)
 {
     TmainForm form;
@@ -480,7 +523,7 @@ TEST_F(Files, ImageSymbolsLoadOnlyFromRegularFilesWithinTheLimit)
 TEST_F(Files, ImportSettingsDialogAndItsChoices)
 {
     TimportsettingsForm settings;
-    EXPECT_EQ(settings.windowTitle(), "Form1");
+    EXPECT_EQ(settings.windowTitle(), "Import settings");
     EXPECT_TRUE(settings.isModal());
     EXPECT_EQ(settings.okButton->text(), "OK");
     EXPECT_EQ(settings.layout().startCol, 3);
