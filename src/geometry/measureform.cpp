@@ -240,9 +240,14 @@ void TmeasureForm::selectRow(int row)
 
 void TmeasureForm::updateGrid()
 {
+    // Rewriting the cells drops the table's selection: the row selected
+    // before is selected again, so that the next click goes where it did.
+    const int kept = selectedRow();
     Grid1->setCells(m_points.table());
     if (m_points.count() == 0)
         selectRow(1);
+    else
+        selectRow(std::min(kept, m_points.count() + 1));
     ImageViewer1->viewport()->update();
 }
 

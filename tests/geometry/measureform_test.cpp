@@ -10,6 +10,7 @@
 #include "geometry/registration.h"
 #include "ui/resultgrid.h"
 
+#include <QCheckBox>
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
@@ -103,6 +104,51 @@ TEST_F(MeasureWindow, PointsLinesAndMarks)
     for (int i = 0; i < 10; ++i)
         f->zoom(2);
     EXPECT_EQ(f->viewer()->scale(), 64);
+}
+
+// With a point row selected, each click that places a point re-places the
+// selected one and moves on to the next row, with Lines on or off: the click
+// that ends a line keeps the table's selection.
+TEST_F(MeasureWindow, SuccessiveClicksReplaceSuccessivePoints)
+{
+    auto* f = ui::showform<TmeasureForm>(owner.get());
+    script.expect(DialogKind::Error);
+    f->execute();
+    ASSERT_TRUE(f->openImage(QString::fromStdString(picture())));
+    auto* grid = control<ui::ResultGrid>(f, "Grid1");
+    auto* lines = control<QCheckBox>(f, "linesCheck");
+    for (const bool withLines : {true, false}) {
+        SCOPED_TRACE(withLines);
+        control<QPushButton>(f, "clearButton")->click();
+        lines->setChecked(withLines);
+        for (int k = 0; k < 3; ++k) {
+            clickAt(f, 10 + 20 * k, 50);
+            if (withLines)
+                clickAt(f, 15 + 20 * k, 50);
+        }
+        ASSERT_EQ(f->points().count(), 3);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+        for (int k = 0; k < 2; ++k) {
+            clickAt(f, 300 + 20 * k, 200);
+            if (withLines)
+                clickAt(f, 300 + 20 * k, 220);
+            ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+            EXPECT_EQ(grid->selectionModel()->selectedRows().front().row(), 2 + k);
+        }
+        ASSERT_EQ(f->points().count(), 3);
+        EXPECT_NEAR(f->points().points[0].x, 10, 1);
+        EXPECT_NEAR(f->points().points[1].x, 300, 1);
+        EXPECT_NEAR(f->points().points[2].x, 320, 1);
+        if (withLines)
+            EXPECT_NEAR(f->points().points[2].angle, 270, 1e-9);
+    }
+    // Delete point keeps its row selected: the next point moves into it.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
+    control<QPushButton>(f, "clearpointButton")->click();
+    ASSERT_EQ(f->points().count(), 2);
+    EXPECT_NEAR(f->points().points[1].x, 320, 1);
+    ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().front().row(), 1);
 }
 
 TEST_F(MeasureWindow, RefusedFilesAndClosing)
