@@ -21,15 +21,26 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = 180.0 / kPi;
 
-// v reduced into [0, turn] by whole turns: subtracted while above turn, added
-// while below 0 (so turn itself stays).
+// v reduced into [0, turn] by whole turns, exactly (fmod is exact at any
+// magnitude): a positive whole number of turns gives turn, a negative one 0.
 double reduce(double v, double turn)
 {
-    if (v > turn)
-        v -= turn * std::ceil((v - turn) / turn);
-    if (v < 0.0)
-        v += turn * std::ceil(-v / turn);
+    if (v > turn) {
+        v = std::fmod(v, turn);
+        return v == 0.0 ? turn : v;
+    }
+    if (v < 0.0) {
+        v = std::fmod(v, turn);
+        return v < 0.0 ? v + turn : 0.0;
+    }
     return v;
+}
+
+// The angle of v degrees in radians, times factor; whole turns are taken off
+// exactly first, so the direction of a huge value is its own and stays finite.
+double radians(double v, int factor)
+{
+    return factor * std::fmod(v, 360.0 / factor) / kDeg;
 }
 
 } // namespace
@@ -57,7 +68,7 @@ void meanbootstrap(const TarrayE& vec, TarrayE& boot, std::int32_t n, double the
     // The sines and cosines once; a replicate only sums them.
     std::vector<std::array<double, 2>> sc(n + 1);
     for (std::int32_t i = 1; i <= n; ++i) {
-        const double phi = factor * vec[i] / kDeg;
+        const double phi = radians(vec[i], factor);
         sc[i] = {std::sin(phi), std::cos(phi)};
     }
     const double turn = 360.0 / factor;
@@ -85,8 +96,11 @@ double rayleigh(double r, std::int32_t n)
 {
     const double Z = n * r * r;
     const double nn = n;
-    return std::exp(-Z) * (1.0 + (2.0 * Z - Z * Z) / (4.0 * nn) -
-                           (24.0 * Z - 132.0 * Z * Z + 76.0 * Z * Z * Z - 9.0 * Z * Z * Z * Z) / (288.0 * nn * nn));
+    const double p =
+        std::exp(-Z) * (1.0 + (2.0 * Z - Z * Z) / (4.0 * nn) -
+                        (24.0 * Z - 132.0 * Z * Z + 76.0 * Z * Z * Z - 9.0 * Z * Z * Z * Z) / (288.0 * nn * nn));
+    // The correction's series turns negative for large Z, where p is 0.
+    return std::clamp(p, 0.0, 1.0);
 }
 
 double vonmises_cdf(double theta, double theta0, double kappa)
@@ -254,7 +268,7 @@ Result compute(const TarrayE& values, const TarrayI& origrow, const Options& opt
     // Moments.
     double S = 0.0, C = 0.0, S2 = 0.0, C2 = 0.0;
     for (std::int32_t i = 1; i <= n; ++i) {
-        const double phi = factor * values[i] / kDeg;
+        const double phi = radians(values[i], factor);
         S += std::sin(phi);
         C += std::cos(phi);
         S2 += std::sin(2.0 * phi);
@@ -302,8 +316,10 @@ Result compute(const TarrayE& values, const TarrayI& origrow, const Options& opt
     const std::int32_t nbins = n < 40 ? 4 : 8;
     TarrayE bins(nbins + 1, 0.0), ebins(nbins + 1, static_cast<double>(n) / nbins);
     const double span = options.axial ? 180.0001 : 360.0001;
-    for (std::int32_t i = 1; i <= n; ++i)
-        bins[static_cast<std::int32_t>(nbins * r.vec[i] / span) + 1] += 1.0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double at = std::clamp(std::floor(nbins * r.vec[i] / span), 0.0, nbins - 1.0);
+        bins[static_cast<std::int32_t>(at) + 1] += 1.0;
+    }
     chsone(bins, ebins, nbins, 1, r.chi2df, r.chi2, r.chi2p);
 
     // Rao's spacing test.
@@ -320,10 +336,11 @@ Result compute(const TarrayE& values, const TarrayI& origrow, const Options& opt
     // Concentration.
     double kappa = r.rbar > 0.9999 ? 10000.0 : rtbis(0.0001, 10000.0, 0.0001, r.rbar, n);
     r.kapparaw = kappa;
+    // Best and Fisher's correction of the estimate's small-sample bias.
     if (n <= 15) {
         const double nn = n;
         if (kappa >= 2.0)
-            kappa = (nn - 1.0) * (nn - 1.0) * (nn - 1.0) * kappa / (nn * nn * nn + 1.0);
+            kappa = (nn - 1.0) * (nn - 1.0) * (nn - 1.0) * kappa / (nn * nn * nn + nn);
         else if (kappa != 0.0)
             kappa -= 2.0 / (nn * kappa);
         if (kappa < 0.0)

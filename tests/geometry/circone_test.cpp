@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 namespace co = geometry::circone;
 using testutil::nearAbs;
@@ -75,6 +76,72 @@ TEST(CircOne, MatchesCircularPackage)
     }
 }
 
+// Best and Fisher's small-sample kappa, Rayleigh's p where the series turns
+// negative (0), and U2 on the corrected kappa, against R's circular.
+TEST(CircOne, SmallSamplesMatchCircularPackage)
+{
+    const auto ref = circdata::cases("circular_smallsample.csv");
+    ASSERT_EQ(ref.size(), 4u);
+    for (const auto& [name, cells] : ref) {
+        SCOPED_TRACE(name);
+        TarrayE v{0.0};
+        std::istringstream angles(cells.at("angles"));
+        for (double a; angles >> a;)
+            v.push_back(a);
+        const co::Result r = run(v);
+        ASSERT_TRUE(r.error.empty());
+        ASSERT_EQ(r.n, circdata::value(ref, name, "n"));
+        EXPECT_TRUE(nearRel(r.rbar, circdata::value(ref, name, "rho"), 1e-9));
+        // The bisection's 1e-4, and the Bessel approximations' accuracy, which
+        // leaves 1e-4 relative at kappa 50.
+        for (const auto& [got, column] : {std::pair{r.kapparaw, "kappa_raw"}, {r.kappa, "kappa"}}) {
+            const double want = circdata::value(ref, name, column);
+            EXPECT_TRUE(nearAbs(got, want, 1e-4 * std::max(1.0, want))) << column;
+        }
+        EXPECT_GE(r.rayleighp, 0.0);
+        EXPECT_TRUE(nearAbs(r.rayleighp, circdata::value(ref, name, "rayleigh_p"), 1e-12));
+        EXPECT_TRUE(nearAbs(r.u2, circdata::value(ref, name, "u2"), 3e-3));
+        std::string cls = cells.at("u2class");
+        for (std::size_t at; (at = cls.find('<')) != std::string::npos;)
+            cls.replace(at, 1, "&lt;");
+        EXPECT_EQ(r.u2class, cls);
+    }
+    // The ten angles' report: p 0, never below.
+    EXPECT_NE(co::report(run(angles({78.5, 60.9, 65.5, 52.1, 343.4, 37.3, 46.7, 35.7, 31.5, 31.6})))
+                  .find("<ind x=\"250\">0<br>"),
+              std::string::npos);
+}
+
+// Angles far beyond a turn are reduced exactly and always fall into a bin.
+TEST(CircOne, HugeAnglesReduceExactly)
+{
+    const double huge[] = {3.3E25, 9.09E303, 1E305, 1.7E308, -1.7E308};
+    for (const bool axial : {false, true})
+        for (const double h : huge) {
+            SCOPED_TRACE(std::to_string(h) + (axial ? " axial" : ""));
+            for (const TarrayE& v : {angles({10.0, h, 200.0}), angles({h})}) {
+                const co::Result r = run(v, axial);
+                ASSERT_TRUE(r.error.empty());
+                const double turn = axial ? 180.0 : 360.0;
+                double expected = std::fmod(h, turn);
+                if (expected < 0)
+                    expected += turn;
+                EXPECT_EQ(r.vec[v.size() == 2 ? 1 : 2], expected);
+                for (std::size_t i = 1; i < r.vec.size(); ++i) {
+                    EXPECT_GE(r.vec[i], 0.0);
+                    EXPECT_LE(r.vec[i], turn);
+                }
+                for (const double x : {r.theta, r.rbar, r.kappa, r.u2, r.raoU, r.chi2, r.chi2p, r.rayleighp, r.conflow,
+                                       r.confhigh, r.bconflow, r.bconfhigh})
+                    EXPECT_TRUE(std::isfinite(x));
+                // The mean is the reduced angle's direction.
+                if (v.size() == 2) {
+                    EXPECT_NEAR(r.theta, expected == turn ? 0.0 : expected, 1e-9);
+                }
+            }
+        }
+}
+
 TEST(CircOne, VonMisesDistributionFunction)
 {
     const testutil::RefTable t = testutil::readRefTable(testutil::dataPath("geometry/circular_vonmises.csv"));
@@ -101,12 +168,12 @@ TEST(CircOne, EdgeCases)
     EXPECT_EQ(one.raop, 1.0);
     EXPECT_EQ(one.raomcp, 1.0);
 
-    // 10, 20, 30: mean 20, R 0.9899, kappa through the small-sample rule.
+    // 10, 20, 30: mean 20, R 0.9899, kappa times (n - 1)^3 / (n^3 + n) = 8/30.
     co::Result three = run(angles({10.0, 20.0, 30.0}));
     EXPECT_NEAR(three.theta, 20.0, 1e-12);
     EXPECT_EQ(numlib::num(three.rbar, 4), "0.9899");
     ASSERT_GE(three.kapparaw, 2.0);
-    EXPECT_NEAR(three.kappa, three.kapparaw * 8.0 / 28.0, 1e-12);
+    EXPECT_NEAR(three.kappa, three.kapparaw * 8.0 / 30.0, 1e-12);
 
     // Axial 10 and 190 are one axis.
     co::Result axis = run(angles({10.0, 190.0}), true);

@@ -90,6 +90,46 @@ f <- file.path(out, "circular_onesample.csv")
 header(f, "mean.circular, rho.circular, rayleigh.test (rayleigh_p: its formula at every n), rao.spacing.test, chisq.test of the bins, kappa = inverse of A1 by uniroot; U2 from pvonmises")
 suppressWarnings(write.table(one, f, sep = ",", row.names = FALSE, quote = FALSE, append = TRUE))
 
+# --- small samples: Best and Fisher's correction of kappa, as mle.vonmises(bias = TRUE)
+# applies it, rayleigh.test's p (0 where its series turns negative), U2 from pvonmises
+# with the corrected kappa --------------------------------------------------------------
+# mle.vonmises applies its bias correction to A1inv's estimate. The same
+# correction of the exact inverse: the ratio mle.vonmises applied (kappa >= 2),
+# or its subtraction of 2 / (n kappa) (kappa < 2), checked against it.
+corrected <- function(x, k) {
+  n <- length(x)
+  rad <- conversion.circular(deg(x), units = "radians")
+  plain <- mle.vonmises(rad)$kappa
+  bias <- mle.vonmises(rad, bias = TRUE)$kappa
+  stopifnot((plain >= 2) == (k >= 2))
+  if (plain >= 2)
+    return(k * bias / plain)
+  stopifnot(abs(bias - max(plain - 2 / (n * plain), 0)) < 1e-12)
+  max(k - 2 / (n * k), 0)
+}
+small <- function(name, x) {
+  n <- length(x)
+  xd <- deg(x)
+  rho <- as.numeric(rho.circular(xd))
+  m <- wrap360(as.numeric(mean.circular(xd)))
+  raw <- kappaof(rho)
+  kappa <- if (n <= 15) corrected(x, raw) else raw
+  r <- sort(wrap360(x)) * pi / 180
+  Fi <- as.numeric(pvonmises(circular(r), circular(m * pi / 180), kappa, from = circular(0)))
+  u2 <- sum((Fi - (2 * seq_len(n) - 1) / (2 * n))^2) - n * (mean(Fi) - 0.5)^2 + 1 / (12 * n)
+  data.frame(case = name, angles = paste(sprintf("%.17g", x), collapse = " "), n = n, rho = rho,
+             kappa_raw = raw, kappa = kappa, rayleigh_p = rayleigh.test(xd)$p.value, u2 = u2,
+             u2class = u2class(u2, kappa))
+}
+smallrows <- rbind(
+  small("ten", c(78.5, 60.9, 65.5, 52.1, 343.4, 37.3, 46.7, 35.7, 31.5, 31.6)),
+  small("three", c(10, 20, 30)),
+  small("fivewide", c(10, 80, 200, 150, 30)),
+  small("fifteen", c(12, 25, 31, 40, 44, 47, 52, 58, 63, 70, 77, 85, 96, 110, 131)))
+f <- file.path(out, "circular_smallsample.csv")
+header(f, "kappa: exact inverse of A1, corrected as mle.vonmises(bias = TRUE); rayleigh.test p; U2 from pvonmises with that kappa")
+suppressWarnings(write.table(smallrows, f, sep = ",", row.names = FALSE, quote = FALSE, append = TRUE))
+
 # --- the von Mises distribution function -------------------------------------------------
 mu <- 40 * pi / 180
 rows <- NULL
