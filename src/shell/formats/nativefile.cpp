@@ -14,6 +14,9 @@ namespace shell {
 
 namespace {
 
+// The most landmarks a sheet holds: two-dimensional ones, two columns each.
+constexpr int kMaxLinkLandmarks = kMaxDataColumns / 2;
+
 bool startsWith(std::string_view s, std::string_view prefix)
 {
     return s.substr(0, prefix.size()) == prefix;
@@ -98,11 +101,14 @@ private:
     int m_nextFree = kFirstDataRow;
 };
 
-// Reads ": length" after a token when it follows; else the length stays.
+// Reads ": length" after a token when it follows, past any number of
+// blanks; else the length stays.
 void readLength(std::string_view s, int& tpos, numlib::nodeP node, int line)
 {
-    ++tpos; // one beyond the blank that ended the token
-    if (tpos >= 1 && static_cast<std::size_t>(tpos) <= s.size() && s[static_cast<std::size_t>(tpos) - 1] == ':') {
+    tpos = std::max(tpos, 1);
+    while (static_cast<std::size_t>(tpos) <= s.size() && s[static_cast<std::size_t>(tpos) - 1] == ' ')
+        ++tpos;
+    if (static_cast<std::size_t>(tpos) <= s.size() && s[static_cast<std::size_t>(tpos) - 1] == ':') {
         ++tpos;
         const std::string token = nextoken(s, tpos, true);
         node->branchlength = realAt(token, line, base::decimalSeparator());
@@ -318,6 +324,7 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
     int numchar = 0;
     std::int64_t treeBytes = 0;
     int skippedTrees = 0; // not binary
+    int skippedLinks = 0; // longer than the landmarks of a sheet
     bool decimalsRead = false;
     bool polygonsRead = false;
     std::optional<RowNames> names;
@@ -456,8 +463,19 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
                 draft.landmarkpolygons.emplace();
                 polygonsRead = true;
             }
+            // A link through more landmarks than a sheet can hold serves no
+            // plot: it is left out (and counted) rather than kept.
             auto& polygon = draft.landmarkpolygons->emplace_back();
-            forTokens(s, 10, [&](int, const std::string& token) { polygon.push_back(intAt(token, line)); });
+            bool tooLong = false;
+            forTokens(s, 10, [&](int k, const std::string& token) {
+                tooLong = tooLong || k > kMaxLinkLandmarks;
+                if (!tooLong)
+                    polygon.push_back(intAt(token, line));
+            });
+            if (tooLong) {
+                draft.landmarkpolygons->pop_back();
+                ++skippedLinks;
+            }
         } else if (startsWith(s, "<tree")) {
             int tpos = 7;
             nextoken(s, tpos, false); // the tree's number
@@ -481,6 +499,10 @@ ReadResult readorvofile(std::string_view bytes, DocumentDraft& draft, const Read
         draft.decimals = 0;
     if (skippedTrees > 0)
         base::showError("Only binary trees can be read: " + std::to_string(skippedTrees) + " tree(s) skipped");
+    if (skippedLinks > 0)
+        base::showWarning("A landmark line or polygon lists more than the " + std::to_string(kMaxLinkLandmarks) +
+                          " landmarks a sheet can hold (two columns each): " + std::to_string(skippedLinks) +
+                          (skippedLinks == 1 ? " link was" : " links were") + " left out");
     return ReadResult::success();
 }
 

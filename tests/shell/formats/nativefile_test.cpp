@@ -244,6 +244,32 @@ TEST(NativeFile, ReaderCasesAsDocumented)
     EXPECT_EQ(doc.decimals, 0);
 }
 
+// Blanks between a node and its ": length" may be doubled or more.
+TEST(NativeFile, TreeLengthsAfterAnyNumberOfBlanks)
+{
+    const char* lines[] = {
+        "<tree 1 = ( r0 : 1  r1 : 2 )  : 3  >",
+        "<tree 1 = ( r0  : 1  r1   :  2 )  : 3  >",
+        "<tree 1 = (  r0 :1 r1 :2  )   :3 >",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        Document doc;
+        const OpenResult r =
+            openBytes(doc, std::string(":\t\n\t\t\tx\t\nBlack\tDot\tr0\t1\t\nBlack\tDot\tr1\t2\t\n") + line + "\n");
+        ASSERT_EQ(r.outcome, OpenOutcome::Opened) << r.message;
+        ASSERT_EQ(doc.mainForest->size(), 1u);
+        const numlib::nodeT* root = doc.mainForest->front()->root;
+        ASSERT_TRUE(root->left && root->right);
+        EXPECT_EQ(root->left->taxon, 1);
+        EXPECT_EQ(root->right->taxon, 2);
+        EXPECT_DOUBLE_EQ(root->left->branchlength, 1.0);
+        EXPECT_DOUBLE_EQ(root->right->branchlength, 2.0);
+        EXPECT_DOUBLE_EQ(root->branchlength, 3.0);
+        EXPECT_TRUE(root->haslength);
+    }
+}
+
 TEST(NativeFile, TreesWhoseTaxaLieBeyondTheDataReopen)
 {
     // Taxa named only in the row-name column (as a trees-only Nexus file
@@ -296,6 +322,10 @@ TEST(NativeFile, TreesKeepTheBranchLengthsTheyWereReadWith)
         {"((a,b),(c,d)):3;", "((1,2),(3,4)):3", "( ( a  b )  ( c  d ) ) : 3  "},
         {"((a:1,b:1):0,(c:1,d:1):1):0;", "((1:1,2:1):0,(3:1,4:1):1):0",
          "( ( a : 1  b : 1 ) : 0  ( c : 1  d : 1 ) : 1 ) : 0  ", "((1:1,2:1):0,(3:1,4:1):1)"},
+        // Every digit of a length is kept.
+        {"((a:0.30000000000000004,b:9007199254740992):1e-300,(c:0.1,d:0.3333333333333333));",
+         "((1:0.30000000000000004,2:9007199254740992):1E-300,(3:0.1,4:0.3333333333333333))",
+         "( ( a : 0.30000000000000004  b : 9007199254740992 ) : 1E-300  ( c : 0.1  d : 0.3333333333333333 ) )  "},
     };
     auto nexusTree = [](const Document& doc) {
         const std::string text = nexus::nexusText(doc.sheet, doc.mainForest.get());
@@ -676,4 +706,31 @@ TEST(NativeFile, TheTreeBudgetCountsWhatANodeCosts)
             EXPECT_TRUE(doc.mainForest->empty());
         }
     }
+}
+
+// A link through more landmarks than any sheet holds (500,000 two-dimensional
+// ones) is left out with one warning; the links around it are kept.
+TEST(NativeFile, LandmarkLinksLongerThanASheetsLandmarksAreLeftOut)
+{
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    std::string longest = "<polygon ";
+    for (int k = 1; k <= 500000; ++k)
+        longest += std::to_string(k % 7 + 1) + " ";
+    std::string tooLong = "<polygon ";
+    for (int k = 1; k <= 1000000; ++k)
+        tooLong += std::to_string(k % 7 + 1) + " ";
+    const std::string text = ":\t\n\t\t\tX1\tY1\t\nBlack\tDot\ta\t1\t2\t\n<polygon 1 2 3 >\n" + tooLong + ">\n" +
+                             longest + ">\n" + tooLong + "9 >\n<polygon 4 5 >\n";
+    Document doc;
+    const OpenResult r = openBytes(doc, text);
+    ASSERT_EQ(r.outcome, OpenOutcome::Opened) << r.message;
+    ASSERT_EQ(doc.landmarkpolygons.size(), 3u);
+    EXPECT_EQ(doc.landmarkpolygons[0], (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(doc.landmarkpolygons[1].size(), 500000u);
+    EXPECT_EQ(doc.landmarkpolygons[2], (std::vector<int>{4, 5}));
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].first, base::MessageKind::Warning);
+    EXPECT_EQ(sink.messages[0].second, "A landmark line or polygon lists more than the 500000 landmarks a sheet can "
+                                       "hold (two columns each): 2 links were left out");
 }
