@@ -79,7 +79,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         [&](const TarrayI& g) { return distperm::atleast(statistic(r.ranks, g, M, c.nW, c.nB, c.T), r.R); }, steps);
     r.p = numlib::montecarlop(count, N);
 
-    // Pairs of groups, each on its own rows with transposition shuffles.
+    // Pairs of groups, each on its own rows with its own shuffles.
     distperm::forpairs(
         in.data, in.labels, k, [&](std::int32_t a, std::int32_t b, std::int32_t s, TarrayDD& d, TarrayI& labels) {
             numlib::rankdistances(d, s);
@@ -87,7 +87,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             const Counts pc = counts(ranks, labels, s);
             const double R = statistic(ranks, labels, s, pc.nW, pc.nB, pc.T);
             const std::int64_t hits = distperm::countPermutations(
-                N, labels, [s](TarrayI& l) { distperm::transpositions(l, s, s); },
+                N, labels, [s](TarrayI& l) { distperm::fisheryates(l, s); },
                 [&](const TarrayI& l) { return distperm::atleast(statistic(ranks, l, s, pc.nW, pc.nB, pc.T), R); },
                 steps);
             distperm::storepair(r.pairwise, a, b, numlib::montecarlop(hits, N), R);

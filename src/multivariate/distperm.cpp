@@ -121,17 +121,6 @@ void fisheryates(TarrayI& v, std::int32_t m)
     }
 }
 
-void transpositions(TarrayI& v, std::int32_t m, std::int32_t T)
-{
-    for (std::int32_t t = 0; t < T; ++t) {
-        const double u1 = numlib::randomuniform();
-        const double u2 = numlib::randomuniform();
-        const auto j = 1 + static_cast<std::int32_t>(std::trunc(u1 * m));
-        const auto l = 1 + static_cast<std::int32_t>(std::trunc(u2 * m));
-        std::swap(v[static_cast<std::size_t>(j)], v[static_cast<std::size_t>(l)]);
-    }
-}
-
 Pairwise newpairwise(std::int32_t k)
 {
     Pairwise pw;

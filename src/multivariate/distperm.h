@@ -1,7 +1,7 @@
 #pragma once
 // What the distance-based permutation tests share: distance matrices of the
 // whole selection or of a subset of its rows by the chosen index, the lower
-// triangle as one contiguous vector, the two label shuffles, the p rule with
+// triangle as one contiguous vector, the label shuffle, the p rule with
 // its tolerance, the pairwise result matrices, and the progress of a run of
 // permutations.
 //
@@ -100,9 +100,10 @@ std::vector<double> lowertriangle(const TarrayDD& d, std::int32_t n);
 // The same triangle with every distance squared.
 std::vector<double> squaredtriangle(const TarrayDD& d, std::int32_t n);
 // Fisher-Yates of v[1..m]: for i = m down to 2, j = 1 + trunc(u i), swap.
+// Whatever order v starts in, it ends in each of the m! orders equally
+// likely and independent of the order before, so every test draws its
+// permutations with it.
 void fisheryates(TarrayI& v, std::int32_t m);
-// T transpositions of v[1..m], each of positions 1 + trunc(u1 m) and 1 + trunc(u2 m).
-void transpositions(TarrayI& v, std::int32_t m, std::int32_t T);
 
 // Whether a permuted statistic counts against the observed one.
 using numlib::atleast;

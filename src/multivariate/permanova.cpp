@@ -148,7 +148,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
                             if (std::trunc(2 * numlib::randomuniform()) == 0)
                                 std::swap(l[static_cast<std::size_t>(j)], l[static_cast<std::size_t>(a + j)]);
                     } else {
-                        distperm::transpositions(l, n, n);
+                        distperm::fisheryates(l, n);
                     }
                 },
                 [&](const TarrayI& l) { return distperm::atleast(pairF(dostat(Dp, l, sizes, n, a, 2)), F); }, steps);

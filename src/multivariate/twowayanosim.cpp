@@ -50,7 +50,7 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
         lv.R = anosim::statistic(ranks, labels, s, lv.nW, lv.nB, T);
         R += lv.R;
         distperm::eachPermutation(
-            N, labels, [s, M](TarrayI& l) { distperm::transpositions(l, s, M); },
+            N, labels, [s](TarrayI& l) { distperm::fisheryates(l, s); },
             [&](std::int32_t j, const TarrayI& l) {
                 S[static_cast<std::size_t>(j) + 1] += anosim::statistic(ranks, l, s, lv.nW, lv.nB, T);
             },

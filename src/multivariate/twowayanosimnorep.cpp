@@ -87,15 +87,16 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
         pi[static_cast<std::size_t>(i)] = i;
     std::int64_t count = 0;
     if (fast) {
-        // The level orders of each permutation drawn in the serial order,
-        // their blocks reordered and compared on every core.
+        // Each block's level order drawn anew and uniformly, independent of
+        // the other blocks and of the permutation before, in the serial
+        // order; the blocks reordered and compared on every core.
         std::vector<char> hits(static_cast<std::size_t>(N), 0);
         std::int32_t reported = 0;
         numlib::eachReplicate(
             N, LX * LY,
             [&](double* v) {
                 for (std::int32_t yl = 1; yl <= LY; ++yl) {
-                    distperm::transpositions(pi, LX, LX);
+                    distperm::fisheryates(pi, LX);
                     std::copy(pi.begin() + 1, pi.end(), v + 1 + static_cast<std::ptrdiff_t>(yl - 1) * LX);
                 }
             },
@@ -124,7 +125,7 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
         p = numlib::montecarlop(count, N);
         return true;
     }
-    // The level orders drawn in the serial order on the calling thread. An
+    // The level orders drawn as above, in the serial order on the calling thread. An
     // index that draws numbers of its own computes each permutation's blocks
     // there too, in that order, and only their ranks and agreement run on
     // every core; otherwise the blocks are computed on every core, their
@@ -145,14 +146,14 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
         [&](double* v) {
             if (!draws) {
                 for (std::int32_t yl = 1; yl <= LY; ++yl) {
-                    distperm::transpositions(pi, LX, LX);
+                    distperm::fisheryates(pi, LX);
                     std::copy(pi.begin() + 1, pi.end(), v + 1 + static_cast<std::ptrdiff_t>(yl - 1) * LX);
                 }
                 return;
             }
             v[1] = stopped ? kNotDrawn : kBelow;
             for (std::int32_t yl = 1; yl <= LY && !stopped; ++yl) {
-                distperm::transpositions(pi, LX, LX);
+                distperm::fisheryates(pi, LX);
                 TarrayDD d;
                 if (!distperm::distances(in.data, positionrows(rows[static_cast<std::size_t>(yl - 1)], pi), d)) {
                     v[1] = kFailed;

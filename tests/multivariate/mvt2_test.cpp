@@ -424,7 +424,7 @@ TEST(TwowayAnosimNorep, ReorderedRanksEqualRecomputedOnes)
         std::vector<double> reordered, recomputed;
         bool same = true;
         for (int k = 0; k < 1000 && same; ++k) {
-            multivariate::distperm::transpositions(pi, L, L);
+            multivariate::distperm::fisheryates(pi, L);
             twn::reorderedtriangle(square, pi, L, inverse, reordered);
             ASSERT_TRUE(twn::rankedtriangle(data, twn::positionrows(rows, pi), recomputed));
             same = std::memcmp(reordered.data(), recomputed.data(), reordered.size() * sizeof(double)) == 0;
