@@ -24,7 +24,7 @@ void showResult(ui::ResultGrid* grid, QLabel* label, const Result& result, const
 class TknnForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
-    static constexpr ui::Description description{"K-nearest neigbors classification", "knn.html", {520, 420}};
+    static constexpr ui::Description description{"K-nearest neighbors classification", "knn.html", {520, 420}};
     explicit TknnForm(QWidget* owner);
 
     void execute();

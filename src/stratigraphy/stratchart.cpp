@@ -43,6 +43,26 @@ bool isIntervalOrComposition(int type)
 
 } // namespace chartdetail
 
+namespace {
+
+// The ticks first, first + step, ... up to and including last (within a
+// rounding of the step), at most `most` of them; a value within that
+// rounding of 0 is 0.
+std::vector<double> tickValues(double first, double step, double last, int most)
+{
+    std::vector<double> ticks;
+    const double tolerance = 1e-9 * step;
+    for (int k = 0; k < most; ++k) {
+        const double d = first + k * step;
+        if (!(d <= last + tolerance))
+            break;
+        ticks.push_back(std::fabs(d) < tolerance ? 0.0 : d);
+    }
+    return ticks;
+}
+
+} // namespace
+
 std::shared_ptr<base::PlatformRandom> newParticleGenerator()
 {
     auto g = std::make_shared<base::PlatformRandom>();
@@ -83,12 +103,10 @@ void SCALE(double FMN, double FMX, int N, double& VALMIN, double& STEP, double& 
     STEP = t.step;
     VALMAX = t.last;
     maxdecimals = 0;
-    int count = 0;
-    for (double w = t.first; w < t.last && count <= N + 2; w += t.step, ++count) {
-        const double value = std::fabs(w) < 1e-10 ? 0.0 : w;
-        if (FMN <= value && value <= FMX)
+    const double tolerance = 1e-9 * t.step;
+    for (const double value : tickValues(t.first, t.step, t.last, N + 3))
+        if (FMN - tolerance <= value && value <= FMX + tolerance)
             maxdecimals = std::max(maxdecimals, chartdetail::labelDecimals(value));
-    }
 }
 
 bool isString(const numlib::Tcolumn& column)
@@ -616,12 +634,13 @@ bool Renderer::redrawgraph(int g, double startx, bool resetscale)
     if ((panel.levels || panel.levelsr) && c.step > 0) {
         const double area = H - c.topmargin - c.botmargin;
         // Bounded: a step lost against its values would never reach the end.
-        int count = 0;
-        for (double d = c.valmin; d < c.valmax && count <= c.leveltick + 2; d += c.step, ++count) {
-            const bool inRange =
-                c.depth ? c.toplevel <= d && d <= c.bottomlevel : c.bottomlevel <= d && d <= c.toplevel;
-            if (!inRange)
+        // The end of the axis is ticked too.
+        const double lo = std::min(c.toplevel, c.bottomlevel), hi = std::max(c.toplevel, c.bottomlevel);
+        const double tolerance = 1e-9 * c.step;
+        for (double d : tickValues(c.valmin, c.step, c.valmax, c.leveltick + 3)) {
+            if (d < lo - tolerance || d > hi + tolerance)
                 continue;
+            d = std::clamp(d, lo, hi);
             std::optional<double> y;
             if (c.depth) {
                 y = dconvert(d);

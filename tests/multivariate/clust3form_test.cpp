@@ -116,7 +116,7 @@ TEST_F(Clust3Window, KnnAndNaiveBayesOnIris)
     iris();
     auto* knn = choose<TknnForm>(multivariate::registerWindows);
     ASSERT_TRUE(knn && idle(knn));
-    EXPECT_EQ(knn->windowTitle(), "K-nearest neigbors classification");
+    EXPECT_EQ(knn->windowTitle(), "K-nearest neighbors classification");
     EXPECT_EQ(knn->kSpin->maximum(), 134);
     EXPECT_TRUE(knn->dudaniRadio->isChecked());
     EXPECT_EQ(knn->knnGrid->rowCount(), 16);

@@ -59,13 +59,11 @@ TEST(StratChartScale, TicksFromTheStepTable)
         int decimals;
     };
     const Case cases[] = {
-        {0, 375, 11, 0, 50, 500, 0}, // t = 3.75 takes the unit 5
-        {0, 100, 5, 0, 25, 100, 0},
-        {5, 5, 11, 0, 0.5, 5, 0},    // empty range: a becomes 0; the tick 5 itself is not reached
+        {0, 375, 11, 0, 50, 500, 0},                           // t = 3.75 takes the unit 5
+        {0, 100, 5, 0, 25, 100, 0},  {5, 5, 11, 0, 0.5, 5, 0}, // empty range: a becomes 0
         {-3, -3, 11, -5, 0.5, 0, 0}, // empty range: b becomes 0; no tick inside -3..-3 is a decimal one
         {0, 1, 5, 0, 0.25, 1, 2},    // 0.25 and 0.75 have two decimals
-        {-7, 13, 6, -10, 5, 15, 0},
-        {0.1, 0.35, 6, 0.1, 0.05, 0.35, 2},
+        {-7, 13, 6, -10, 5, 15, 0},  {0.1, 0.35, 6, 0.1, 0.05, 0.35, 2},
     };
     for (const Case& c : cases) {
         double valmin = 99, step = 99, valmax = 99;
@@ -171,6 +169,12 @@ TEST_F(ChartFrame, FrameOnTheCanvasForHeightsAndDepths)
                                    std::to_string(std::stoi(y0) + 6) + ".5 \"0\" h=2 v=1"));
         EXPECT_TRUE(has(lines, "drawLine 130 " + y5 + " 135 " + y5 + " "));
         EXPECT_TRUE(has(texts, "fillText 137 93.5 143 106.5 \"5\" h=0 v=1"));
+        // The axis's end, level 10, is ticked and labelled on both sides.
+        const int y10 = depth ? 160 : 40;
+        EXPECT_TRUE(has(lines, "drawLine 45 " + std::to_string(y10) + " 50 " + std::to_string(y10) + " "));
+        EXPECT_TRUE(has(texts, "fillText 31 " + std::to_string(y10 - 7) + ".5 43 " + std::to_string(y10 + 6) +
+                                   ".5 \"10\" h=2 v=1"));
+        EXPECT_TRUE(has(lines, "drawLine 130 " + std::to_string(y10) + " 135 " + std::to_string(y10) + " "));
         // Value axis and the ticks 0..3 of the range 0..4, labels centred below.
         EXPECT_TRUE(has(lines, "drawLine 50 160 130 160 "));
         for (const auto& [p, label] : {std::pair{"50", "0"}, {"70", "1"}, {"90", "2"}, {"110", "3"}}) {
