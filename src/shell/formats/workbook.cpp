@@ -231,6 +231,32 @@ std::string longTextsCutText(const std::vector<std::string>& cells)
            exchange::listedItems(cells, "; ");
 }
 
+// Why the sheet does not fit a worksheet: its data rows and columns against
+// what the worksheet holds besides the rows and columns written before them
+// (from the start cell r0, c0: types and names, colours, symbols and names).
+std::string beyondLimitsText(int dataRows, int dataCols, int r0, int c0)
+{
+    static constexpr const char* kLeadingRows[] = {"the type and names rows", "the names row"};
+    static constexpr const char* kLeadingCols[] = {"the colour, symbol and name columns", "the symbol and name columns",
+                                                   "the name column"};
+    const int maxRows = kXlsMaxRows - (kFirstDataRow - r0);
+    const int maxCols = kXlsMaxColumns - (kFirstDataCol - c0);
+    std::vector<std::string> parts;
+    if (dataRows > maxRows)
+        parts.push_back("the sheet has " + std::to_string(dataRows) + " data rows, and a workbook holds at most " +
+                        std::to_string(maxRows) +
+                        (r0 < kFirstDataRow ? std::string(" below ") + kLeadingRows[r0 - 1] + " (" +
+                                                  std::to_string(kXlsMaxRows) + " rows in all)"
+                                            : std::string()));
+    if (dataCols > maxCols)
+        parts.push_back("the sheet has " + std::to_string(dataCols) + " data columns, and a workbook holds at most " +
+                        std::to_string(maxCols) +
+                        (c0 < kFirstDataCol ? std::string(" beside ") + kLeadingCols[c0 - 1] + " (" +
+                                                  std::to_string(kXlsMaxColumns) + " columns in all)"
+                                            : std::string()));
+    return exchange::listedItems(parts, "; ");
+}
+
 } // namespace
 
 int writeExcel(const Document& doc, const std::string& path)
@@ -244,8 +270,8 @@ int writeExcel(const Document& doc, const std::string& path)
     const int r0 = std::clamp(layout.startRow, 1, kFirstDataRow);
     const int c0 = std::clamp(layout.startCol, 1, kFirstDataCol);
     if (lastRow - r0 + 1 > kXlsMaxRows || lastCol - c0 + 1 > kXlsMaxColumns) {
-        base::showError("Could not write " + path + ": a workbook holds at most " + std::to_string(kXlsMaxRows) +
-                        " rows and " + std::to_string(kXlsMaxColumns) + " columns");
+        base::showError("Could not write " + path + ": " +
+                        beyondLimitsText(lastRow - kFirstDataRow + 1, lastCol - kFirstDataCol + 1, r0, c0));
         return 1;
     }
     XlsSheetWriter writer;

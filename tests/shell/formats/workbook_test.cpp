@@ -469,6 +469,64 @@ TEST(Workbook, ExportBeyondTheFormatsLimitsIsRefused)
     EXPECT_FALSE(fs::exists(dir.file("wide.xls")));
 }
 
+// The limits named are those of the sheet's data: a worksheet written from
+// the first cell also holds the type and names rows and the colour, symbol
+// and name columns; from a later start cell fewer of them.
+TEST(Workbook, ExportNamesTheDataLimitsOfItsStartCell)
+{
+    struct Case {
+        int startRow, startCol;
+        int dataRows, dataCols;
+        const char* message; // empty: written
+    };
+    const Case cases[] = {
+        {1, 1, 65534, 253, ""},
+        {1, 1, 65535, 1,
+         "the sheet has 65535 data rows, and a workbook holds at most 65534 below the type and names rows (65536 rows "
+         "in all)"},
+        {1, 1, 1, 254,
+         "the sheet has 254 data columns, and a workbook holds at most 253 beside the colour, symbol and name columns "
+         "(256 columns in all)"},
+        {1, 1, 65535, 254,
+         "the sheet has 65535 data rows, and a workbook holds at most 65534 below the type and names rows (65536 rows "
+         "in all); the sheet has 254 data columns, and a workbook holds at most 253 beside the colour, symbol and name "
+         "columns (256 columns in all)"},
+        {2, 3, 65536, 256,
+         "the sheet has 65536 data rows, and a workbook holds at most 65535 below the names row (65536 rows in all); "
+         "the sheet has 256 data columns, and a workbook holds at most 255 beside the name column (256 columns in "
+         "all)"},
+        {3, 4, 65536, 256, ""},
+        {3, 4, 65537, 257,
+         "the sheet has 65537 data rows, and a workbook holds at most 65536; the sheet has 257 data columns, and a "
+         "workbook holds at most 256"},
+    };
+    const ImportLayout saved = workbookLayout();
+    testutil::TempDir dir("orvo_workbook");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dataRows) + " x " + std::to_string(c.dataCols));
+        workbookLayout() = ImportLayout{c.startCol, c.startRow};
+        Document doc;
+        doc.sheet.setRowCount(kFirstDataRow + c.dataRows);
+        doc.sheet.setColCount(kFirstDataCol + c.dataCols);
+        doc.sheet.setText(kFirstDataCol + c.dataCols - 1, kFirstDataRow + c.dataRows - 1, "1");
+        base::RecordingSink sink;
+        base::ScopedMessageSink scope{sink};
+        const std::string path = dir.file("limits.xls");
+        const bool fits = std::string(c.message).empty();
+        EXPECT_EQ(writeExcel(doc, path), fits ? 0 : 1);
+        if (fits) {
+            EXPECT_TRUE(sink.messages.empty());
+            const auto sheet = xls::readWorksheet(testutil::readFile(path), 0);
+            EXPECT_EQ(sheet.rows, static_cast<std::uint32_t>(c.dataRows + 3 - c.startRow));
+        } else {
+            ASSERT_EQ(sink.messages.size(), 1u);
+            EXPECT_EQ(sink.messages[0].second, "Could not write " + path + ": " + c.message);
+        }
+        fs::remove(path);
+    }
+    workbookLayout() = saved;
+}
+
 namespace {
 
 // Text in, cell kind out: a data cell is a number cell wherever the analyses
