@@ -50,6 +50,42 @@ void putUtf16(std::string& out, std::string_view utf8)
 
 } // namespace
 
+namespace {
+
+bool isBreak(char ch)
+{
+    return ch == '\r' || ch == '\n' || ch == '\t';
+}
+
+// A cell as the Text export writes it, so that the import reads it back
+// whole with the Whitespace separator: TABs and line breaks as blanks (broken
+// set), and in double quotes (an inner quote doubled) when it holds a blank,
+// begins with a quote or is empty. An empty corner cell stays empty: the
+// names line is then one field short, names over row names.
+std::string exportedCell(std::string_view text, bool corner, bool* broken = nullptr)
+{
+    std::string cell(text);
+    const bool breaks = std::any_of(cell.begin(), cell.end(), isBreak);
+    if (broken)
+        *broken = breaks;
+    if (breaks)
+        std::replace_if(cell.begin(), cell.end(), isBreak, ' ');
+    if (corner && cell.empty())
+        return cell;
+    if (!cell.empty() && cell.front() != '"' && cell.find(' ') == std::string::npos)
+        return cell;
+    std::string quoted = "\"";
+    for (const char ch : cell) {
+        quoted += ch;
+        if (ch == '"')
+            quoted += '"';
+    }
+    quoted += '"';
+    return quoted;
+}
+
+} // namespace
+
 std::string sheetText(const Document& doc, int* changedCells)
 {
     int changed = 0;
@@ -57,22 +93,26 @@ std::string sheetText(const Document& doc, int* changedCells)
     int lastRow = 0, lastCol = 0;
     area(doc, lastRow, lastCol);
     std::vector<std::size_t> width(static_cast<std::size_t>(lastCol) + 1, 0);
-    for (int c = kNameCol; c <= lastCol; ++c)
-        s.forEachText(c, kNameRow, lastRow, [&](int, std::string_view t) {
-            width[static_cast<std::size_t>(c)] = std::max(width[static_cast<std::size_t>(c)], characters(t));
+    for (int c = kNameCol; c <= lastCol; ++c) {
+        std::size_t& w = width[static_cast<std::size_t>(c)];
+        int texts = 0;
+        s.forEachText(c, kNameRow, lastRow, [&](int r, std::string_view t) {
+            texts += !t.empty();
+            w = std::max(w, characters(exportedCell(t, c == kNameCol && r == kNameRow)));
         });
+        // Empty cells are written as "" (the corner as nothing).
+        const int cells = lastRow - kNameRow + 1 - (c == kNameCol && s.text(c, kNameRow).empty() ? 1 : 0);
+        if (texts < cells)
+            w = std::max<std::size_t>(w, 2);
+    }
     std::string text;
     for (int r = kNameRow; r <= lastRow; ++r) {
         for (int c = kNameCol; c <= lastCol; ++c) {
-            std::string_view t = s.text(c, r);
-            std::string cell(t);
-            auto isBreak = [](char ch) { return ch == '\r' || ch == '\n' || ch == '\t'; };
-            if (std::any_of(cell.begin(), cell.end(), isBreak)) {
-                std::replace_if(cell.begin(), cell.end(), isBreak, ' ');
-                ++changed;
-            }
+            bool broken = false;
+            const std::string cell = exportedCell(s.text(c, r), c == kNameCol && r == kNameRow, &broken);
+            changed += broken;
             text += cell;
-            text.append(width[static_cast<std::size_t>(c)] + 1 - characters(t), ' ');
+            text.append(width[static_cast<std::size_t>(c)] + 1 - characters(cell), ' ');
         }
         text += "\r\n";
     }

@@ -125,7 +125,9 @@ void RecordReader::splitQuoted(std::vector<std::string_view>& fields)
     std::size_t p = 0;
     while (p < line.size() && fields.size() <= m_maxFields) {
         std::size_t start = p;
-        while (start < line.size() && (line[start] == ' ' || (line[start] == '\t' && sep != '\t')))
+        // Blanks before a field go; TABs too, except where a TAB separates.
+        while (start < line.size() &&
+               (line[start] == ' ' || (line[start] == '\t' && (whitespace || m_separator == FieldSeparator::Comma))))
             ++start;
         if (whitespace && start >= line.size())
             break;
@@ -226,28 +228,153 @@ std::size_t evenSemicolonFields(std::span<const std::string_view> lines)
     return common >= 2 && (first == common || first + 1 == common) ? common : 0;
 }
 
+// The fields of the record just read: with Tab or Comma a final separator
+// ends one more (empty) field, so "a,b," holds three.
+std::size_t recordFieldCount(std::span<const std::string_view> lines, const RecordReader& records, std::size_t fields,
+                             FieldSeparator separator)
+{
+    if (separator == FieldSeparator::Whitespace)
+        return fields;
+    const char sep = separator == FieldSeparator::Comma ? ',' : '\t';
+    const std::string_view last = lines[records.recordEndLine() - 1];
+    return fields + (!last.empty() && last.back() == sep ? 1 : 0);
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The first of the first kSurveyRecords lines that are not blank in which a
+// comma outside double quotes stands between two digits, as the decimal
+// comma of "1,5" does: its line (from 1) and that number.
+void findCommaInNumber(std::span<const std::string_view> lines, FieldCounts& counts)
+{
+    std::size_t seen = 0;
+    for (std::size_t k = 0; k < lines.size() && seen < kSurveyRecords; ++k) {
+        const std::string_view line = lines[k];
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        ++seen;
+        bool quoted = false;
+        for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+            quoted = quoted != (line[i - 1] == '"');
+            if (quoted || line[i] != ',' || !isDigit(line[i - 1]) || !isDigit(line[i + 1]))
+                continue;
+            std::size_t begin = i - 1, end = i + 1;
+            while (begin > 0 && isDigit(line[begin - 1]))
+                --begin;
+            while (end < line.size() && isDigit(line[end]))
+                ++end;
+            counts.commaInNumberLine = k + 1;
+            counts.commaInNumber = std::string(line.substr(begin, end - begin));
+            return;
+        }
+    }
+}
+
+// A field of a line under the Whitespace separator as it stands in the line:
+// where it begins and ends, in characters, whether it is quoted, and its
+// text (with its quotes).
+struct FieldSpan {
+    std::size_t begin = 0, end = 0;
+    bool quoted = false;
+    std::string_view text;
+};
+
+// The fields of a line under the Whitespace separator, as RecordReader reads
+// a record of one line; false when a quote opened in the line does not close
+// in it.
+bool blankSeparatedSpans(std::string_view line, std::vector<FieldSpan>& spans)
+{
+    spans.clear();
+    std::size_t i = 0, chars = 0; // chars: the characters before line[i]
+    const auto advance = [&] { chars += (static_cast<unsigned char>(line[i++]) & 0xC0) != 0x80; };
+    for (;;) {
+        while (i < line.size() && isBlank(line[i]))
+            advance();
+        if (i >= line.size())
+            return true;
+        FieldSpan span;
+        span.begin = chars;
+        span.quoted = line[i] == '"';
+        const std::size_t from = i;
+        if (span.quoted) {
+            advance();
+            // To the closing quote; a doubled quote stands for one.
+            while (i >= line.size() || line[i] != '"' || (i + 1 < line.size() && line[i + 1] == '"')) {
+                if (i >= line.size())
+                    return false;
+                if (line[i] == '"')
+                    advance();
+                advance();
+            }
+            advance();
+        }
+        while (i < line.size() && !isBlank(line[i]))
+            advance();
+        span.end = chars;
+        span.text = line.substr(from, i - from);
+        spans.push_back(span);
+    }
+}
+
+// Whether the fields of a record stand under the names of a first record one
+// field shorter, as in a table aligned in columns: each name begins or ends
+// where the field below it, the one after the row name, does.
+bool namesStandOver(const std::vector<FieldSpan>& names, const std::vector<FieldSpan>& fields)
+{
+    if (fields.size() != names.size() + 1)
+        return false;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].begin != fields[i + 1].begin && names[i].end != fields[i + 1].end)
+            return false;
+    return true;
+}
+
+// Whether every field is quoted, a number or a missing value: no field is a
+// piece of a text that a blank split.
+bool quotedOrNumbers(const std::vector<FieldSpan>& fields)
+{
+    std::string normalised;
+    return std::all_of(fields.begin(), fields.end(), [&](const FieldSpan& f) {
+        return f.quoted || f.text == "NA" || f.text == "?" || cellValue(f.text, normalised).has_value();
+    });
+}
+
 } // namespace
 
 FieldCounts countFields(std::span<const std::string_view> lines, FieldSeparator separator,
                         const base::ProgressCallback& progress)
 {
     FieldCounts counts;
+    if (separator == FieldSeparator::Comma)
+        findCommaInNumber(lines, counts);
     std::vector<std::string_view> fields;
     RecordReader records(lines, separator);
     records.limitFields(kMaxColCount);
-    const char sep = separator == FieldSeparator::Comma ? ',' : '\t';
     std::size_t n = 0, firstLine = 0, firstFields = 0, secondLine = 0;
+    // Under Whitespace, a first record one field shorter than every later one
+    // may name the columns after the row names, or a blank may have split a
+    // cell of every later record. The names are told when the later records
+    // stand under them as an aligned table does, or when every field of
+    // theirs is quoted or a number (a writer that quotes its texts).
+    bool shortNames = false, aligned = true, quotedTexts = true;
+    std::vector<FieldSpan> names, spans;
+    const auto spansOf = [&](std::vector<FieldSpan>& out) {
+        return records.recordEndLine() == records.recordLine() &&
+               blankSeparatedSpans(lines[records.recordLine() - 1], out);
+    };
     while (records.next(fields)) {
         if ((++n & 4095) == 0)
             base::step(progress, static_cast<std::int64_t>(records.recordEndLine()),
                        static_cast<std::int64_t>(lines.size()));
-        // "a,b," holds an empty third field.
-        const std::string_view last = lines[records.recordEndLine() - 1];
-        const std::size_t count =
-            fields.size() + (separator != FieldSeparator::Whitespace && !last.empty() && last.back() == sep ? 1 : 0);
+        const std::size_t count = recordFieldCount(lines, records, fields.size(), separator);
         if (n == 1) {
             firstLine = records.recordLine();
             firstFields = counts.common = count;
+            if (separator == FieldSeparator::Whitespace && !spansOf(names))
+                aligned = false;
         } else if (n == 2) {
             secondLine = records.recordLine();
             counts.common = count;
@@ -258,6 +385,7 @@ FieldCounts countFields(std::span<const std::string_view> lines, FieldSeparator 
                 counts.otherFields = count;
                 return counts;
             }
+            shortNames = separator == FieldSeparator::Whitespace && firstFields + 1 == count;
         } else if (count != counts.common) {
             counts.line = records.recordLine();
             counts.fields = count;
@@ -265,7 +393,17 @@ FieldCounts countFields(std::span<const std::string_view> lines, FieldSeparator 
             counts.otherFields = counts.common;
             return counts;
         }
+        if (n >= 2 && shortNames && (aligned || quotedTexts)) {
+            if (spansOf(spans)) {
+                aligned = aligned && namesStandOver(names, spans);
+                quotedTexts = quotedTexts && quotedOrNumbers(spans);
+            } else {
+                aligned = quotedTexts = false;
+            }
+        }
     }
+    if (shortNames && !aligned && !quotedTexts)
+        counts.shortNamesLine = firstLine;
     return counts;
 }
 
@@ -279,10 +417,23 @@ std::string unequalFieldsText(const FieldCounts& counts, FieldSeparator separato
                separatorName + ", where line " + std::to_string(counts.otherLine) + " has " +
                std::to_string(counts.otherFields) +
                ": the lines do not agree on their number of fields, so their cells would not stand in columns.";
-    if (semicolonFields > 0 && (counts.line > 0 || semicolonFields > counts.common))
+    if (counts.shortNamesLine > 0)
+        text = "Line " + std::to_string(counts.shortNamesLine) + " has " + fieldCount(counts.common - 1) +
+               " with the separator " + separatorName +
+               ", one fewer than every line after it: it may name the columns after the row names, or a name or "
+               "cell holding a blank may have been split in two, which would put the cells after it under the "
+               "wrong names.";
+    // Semicolons that split every line evenly are named where the lines
+    // disagree, where they make more fields, or where the separator splits a
+    // decimal number such as "1,5".
+    const bool more = semicolonFields > counts.common;
+    const bool splitsNumber = !more && counts.line == 0 && counts.commaInNumberLine > 0;
+    if (semicolonFields > 0 && (counts.line > 0 || more || splitsNumber))
         text += std::string(text.empty() ? "" : "\n") + "Semicolons split every line into " +
-                fieldCount(semicolonFields) +
-                (semicolonFields > counts.common ? ", more than the separator " + separatorName + " does," : ",") +
+                fieldCount(semicolonFields) + (more ? ", more than the separator " + separatorName + " does," : ",") +
+                (splitsNumber ? " and the separator " + separatorName + " splits the number \"" + counts.commaInNumber +
+                                    "\" of line " + std::to_string(counts.commaInNumberLine) + " at its decimal comma,"
+                              : "") +
                 " but the import does not take the semicolon as a separator: replace the semicolons by tabs, "
                 "or save the table with tabs between its fields, and open the file again.";
     return text;
@@ -309,16 +460,18 @@ SeparatorSurvey surveySeparators(std::span<const std::string_view> lines)
         while (records.next(fields) && (single || seen < kSurveyRecords)) {
             if (fields.empty() || (fields.size() == 1 && fields[0].empty()))
                 continue; // a blank line
-            single = single && fields.size() < 2;
+            // Counted as countFields counts them.
+            const std::size_t count = recordFieldCount(lines, records, fields.size(), separator);
+            single = single && count < 2;
             if (seen >= kSurveyRecords)
                 continue;
             ++seen;
-            guess.split += fields.size() >= 2;
+            guess.split += count >= 2;
             if (seen == 1)
-                first = fields.size();
+                first = count;
             else if (seen == 2)
-                common = fields.size();
-            else if (fields.size() != common)
+                common = count;
+            else if (count != common)
                 guess.agree = false;
         }
         survey.singleField[s] = single && seen > 0;
@@ -488,10 +641,10 @@ bool importText(Document& doc, std::span<const std::string_view> lines, ImportLa
     if (r0 == kNameRow && c0 == kNameCol && n >= 2) {
         RecordReader records(lines, separator);
         records.next(fields);
-        const std::size_t header = fields.size();
+        const std::size_t header = recordFieldCount(lines, records, fields.size(), separator);
         shortHeader = header >= 1;
         while (shortHeader && records.next(fields))
-            shortHeader = fields.size() == header + 1 || (fields.size() == 0);
+            shortHeader = recordFieldCount(lines, records, fields.size(), separator) == header + 1 || fields.empty();
     }
     const std::int64_t rows = n + r0;
     // The sheet keeps its (emptied) columns while they fit beside the file's rows.

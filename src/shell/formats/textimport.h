@@ -58,14 +58,26 @@ struct FieldCounts {
     std::size_t fields = 0;
     std::size_t otherLine = 0;
     std::size_t otherFields = 0;
+    // Whitespace, every record agreeing: the first record's line when it is
+    // one field shorter than the others and cannot be told from a record
+    // whose name or cell a blank split (the later records neither stand
+    // under its names, aligned, nor hold only quoted fields and numbers); else 0.
+    std::size_t shortNamesLine = 0;
+    // Comma: the first line (from 1, of the first kSurveyRecords) where a
+    // comma outside quotes stands between two digits, and that number
+    // ("1,5"); 0 when none does.
+    std::size_t commaInNumberLine = 0;
+    std::string commaInNumber;
 };
 FieldCounts countFields(std::span<const std::string_view> lines, FieldSeparator separator,
                         const base::ProgressCallback& progress = {});
 // What the import window says before importing with that separator: that
-// the records disagree on their number of fields, and, where semicolons
+// the records disagree on their number of fields, or that a first record one
+// field short may be split names (shortNamesLine); and, where semicolons
 // split the lines evenly (semicolonFields, SeparatorSurvey) and the records
-// disagree or hold fewer fields than that, that the semicolon is no
-// separator of the import. Empty when there is nothing to say.
+// disagree, hold fewer fields than that, or have a decimal number split at
+// its comma (commaInNumberLine), that the semicolon is no separator of the
+// import. Empty when there is nothing to say.
 std::string unequalFieldsText(const FieldCounts& counts, FieldSeparator separator, std::size_t semicolonFields);
 
 // Splits a line. TAB or comma: every character starts a field and a field
@@ -80,7 +92,7 @@ void splitFields(std::string_view line, FieldSeparator separator, std::vector<st
 // The file's records in order. A line of nothing but blanks (and TABs, but
 // with the Tab separator) holds no record. A record is one line split by splitFields,
 // except that a field whose first character (after blanks; after TABs too with
-// the Comma separator) is a double quote is a quoted field: the quotes go, a
+// Comma or Whitespace) is a double quote is a quoted field: the quotes go, a
 // doubled quote inside stands for one, and separators and line breaks inside
 // the quotes belong to the field (the record then takes the following lines).
 // Text after the closing quote, up to the next separator, is kept. A quote

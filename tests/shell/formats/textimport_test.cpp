@@ -2,6 +2,7 @@
 #include "shell/document/document.h"
 #include "shell/document/selection.h"
 #include "shell/document/sheetlayout.h"
+#include "shell/formats/sheetexport.h"
 #include "shell/formats/textimport.h"
 #include "common/tempfiles.h"
 #include "common/tolerance.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 using namespace shell;
@@ -499,6 +501,20 @@ std::map<std::string, PeerTable> peerTables(const std::string& name)
     return out;
 }
 
+// A semicolon table with tabs in place of its semicolons, as the import's
+// question advises: no question, and the import with names in the first line.
+void importWithTabs(std::string_view text, int rowsChoice, Document& doc)
+{
+    std::string tabbed(text);
+    std::replace(tabbed.begin(), tabbed.end(), ';', '\t');
+    const std::vector<std::string_view> lines = base::lineViews(tabbed);
+    EXPECT_EQ(unequalFieldsText(countFields(lines, FieldSeparator::Tab), FieldSeparator::Tab,
+                                surveySeparators(lines).semicolonFields),
+              "");
+    std::string message;
+    ASSERT_TRUE(importText(doc, lines, importLayout(rowsChoice, 1), FieldSeparator::Tab, message)) << message;
+}
+
 } // namespace
 
 // A semicolon-separated table with decimal commas, as spreadsheets save CSV
@@ -537,15 +553,8 @@ TEST(TextImport, LinesThatDisagreeOnTheirFieldsAndSemicolonTablesAreSaidBeforeTh
 
     // As the message advises, with tabs in place of the semicolons the table
     // imports as the peers read it.
-    std::string tabbed = text;
-    std::replace(tabbed.begin(), tabbed.end(), ';', '\t');
-    const std::vector<std::string_view> tabLines = base::lineViews(tabbed);
-    EXPECT_EQ(unequalFieldsText(countFields(tabLines, FieldSeparator::Tab), FieldSeparator::Tab,
-                                surveySeparators(tabLines).semicolonFields),
-              "");
     Document doc;
-    std::string message;
-    ASSERT_TRUE(importText(doc, tabLines, importLayout(0, 1), FieldSeparator::Tab, message));
+    importWithTabs(text, 0, doc);
     std::string normalised;
     for (const auto& [reader, table] : peers)
         for (std::size_t r = 0; r < table.cells.size(); ++r)
@@ -589,21 +598,225 @@ TEST(TextImport, FieldCountsAgreeAsTheImportLinesThemUp)
         EXPECT_EQ(counts.fields, c.fields);
         EXPECT_EQ(counts.otherLine, c.otherLine);
         EXPECT_EQ(counts.otherFields, c.otherFields);
-        EXPECT_EQ(unequalFieldsText(counts, c.separator, 0).empty(), c.line == 0);
+        EXPECT_EQ(unequalFieldsText(counts, c.separator, 0).empty(), c.line == 0 && counts.shortNamesLine == 0);
     }
 }
 
-// The program's own Text export, aligned with blanks, read back with the
-// Whitespace separator preselected: a name or cell holding a blank takes
-// two fields and the cells after it would shift, so the import says so.
-TEST(TextImport, TheTextExportReadBackWithBlanksInACellIsSaidBeforeTheImport)
+namespace {
+
+// Reads the program's Text export back as the import window would: the
+// Whitespace separator preselected, no question, then the import.
+void readTextExport(std::string_view bytes, Document& doc)
 {
-    const std::string text = base::decodeText(testutil::readFile(testutil::dataPath("shell/export_text.txt")));
+    const std::string text = base::decodeText(bytes);
     const std::vector<std::string_view> lines = base::lineViews(text);
     const SeparatorSurvey survey = surveySeparators(lines);
     EXPECT_EQ(survey.likely, FieldSeparator::Whitespace);
     EXPECT_EQ(unequalFieldsText(countFields(lines, FieldSeparator::Whitespace), FieldSeparator::Whitespace,
                                 survey.semicolonFields),
-              "Line 1 has 3 fields with the separator Whitespace, where line 2 has 5: the lines do not agree on "
-              "their number of fields, so their cells would not stand in columns.");
+              "");
+    std::string message;
+    ASSERT_TRUE(importText(doc, lines, importLayout(1, 1), FieldSeparator::Whitespace, message)) << message;
+}
+
+} // namespace
+
+// The program's own Text export, aligned with blanks and with a cell holding
+// a blank in quotes, reads back whole with the Whitespace separator
+// preselected and no question.
+TEST(TextImport, TheCommittedTextExportReadsBackWhole)
+{
+    Document doc;
+    readTextExport(testutil::readFile(testutil::dataPath("shell/export_text.txt")), doc);
+    const Sheet& s = doc.sheet;
+    EXPECT_EQ(s.text(kNameCol, kNameRow), "");
+    EXPECT_EQ(s.text(kFirstDataCol + 2, kNameRow), "note");
+    EXPECT_EQ(s.text(kNameCol, kFirstDataRow), "r1");
+    EXPECT_EQ(s.text(kFirstDataCol + 2, kFirstDataRow), "x y");
+    EXPECT_EQ(s.text(kFirstDataCol + 1, kFirstDataRow + 1), "-1.5E-7");
+    EXPECT_EQ(s.text(kNameCol, kFirstDataRow + 2), "\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(s.text(kFirstDataCol + 3, kFirstDataRow), "");
+}
+
+namespace {
+
+// A peer's table as the import should give it: its names in row 2 from
+// column 4 (row names, when it has them, in column 3 from row 3), its cells
+// from row 3; numbers compared as numbers.
+void expectPeerCells(const Document& doc, const PeerTable& table, bool rowNames, const std::string& reader)
+{
+    std::string normalised;
+    const int first = rowNames ? kNameCol : kFirstDataCol;
+    for (std::size_t r = 0; r < table.cells.size(); ++r) {
+        const int row = kNameRow + static_cast<int>(r);
+        const int col0 = r == 0 ? kFirstDataCol : first;
+        for (std::size_t c = 0; c < table.cells[r].size(); ++c) {
+            const std::string& peer = table.cells[r][c];
+            const std::string_view cell = doc.sheet.text(col0 + static_cast<int>(c), row);
+            char* end = nullptr;
+            const double number = std::strtod(peer.c_str(), &end);
+            if (r > 0 && !peer.empty() && *end == '\0')
+                EXPECT_EQ(cellValue(cell, normalised), number) << reader << " line " << r << " field " << c;
+            else
+                EXPECT_EQ(cell, peer) << reader << " line " << r << " field " << c;
+        }
+    }
+    EXPECT_EQ(doc.sheet.rowCount(), kFirstDataRow + static_cast<int>(table.rows));
+}
+
+} // namespace
+
+// A two-column table with semicolons and decimal commas splits at its commas
+// into as many fields as the semicolons make, the first line one short: it
+// would pass as names over row names, cutting each number in two. Import asks
+// and names the number the comma splits.
+TEST(TextImport, TwoColumnSemicolonTablesAreAskedAboutWhereTheCommaSplitsANumber)
+{
+    const struct {
+        const char* file; // tests/data/shell, written by R's write.csv2; "" for the text below
+        const char* text;
+        bool rowNames;
+    } cases[] = {
+        {"semicolon_two_names", "", false},
+        {"semicolon_two_rownames", "", true},
+        {"", "name;x\r\na;1,5\r\nb;2,25\r\nc;3,75\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string name = c.file;
+        const std::string text =
+            name.empty() ? c.text : base::decodeText(testutil::readFile(testutil::dataPath("shell/" + name + ".csv")));
+        const std::vector<std::string_view> lines = base::lineViews(text);
+        const SeparatorSurvey survey = surveySeparators(lines);
+        EXPECT_EQ(survey.likely, FieldSeparator::Comma);
+        EXPECT_EQ(survey.semicolonFields, 2u);
+        const FieldCounts counts = countFields(lines, FieldSeparator::Comma);
+        EXPECT_EQ(counts.line, 0u);
+        EXPECT_EQ(unequalFieldsText(counts, FieldSeparator::Comma, survey.semicolonFields),
+                  "Semicolons split every line into 2 fields, and the separator Comma splits the number \"1,5\" of "
+                  "line 2 at its decimal comma, but the import does not take the semicolon as a separator: replace "
+                  "the semicolons by tabs, or save the table with tabs between its fields, and open the file again.");
+        if (name.empty())
+            continue;
+        // With tabs in place of the semicolons, as the question advises, the
+        // table reads as pandas and R's read.csv2 read it.
+        Document doc;
+        importWithTabs(text, c.rowNames ? 1 : 0, doc);
+        const auto peers = peerTables("shell/" + name + "_peers.tsv");
+        ASSERT_EQ(peers.size(), 2u);
+        for (const auto& [reader, table] : peers)
+            expectPeerCells(doc, table, c.rowNames, reader);
+    }
+    // A comma table holds numbers around its commas, but no semicolons: nothing to ask.
+    const std::vector<std::string_view> plain = base::lineViews("x,y\n1,5\n2,25\n");
+    EXPECT_EQ(unequalFieldsText(countFields(plain, FieldSeparator::Comma), FieldSeparator::Comma,
+                                surveySeparators(plain).semicolonFields),
+              "");
+}
+
+// R's write.table(sep = "\t") quotes its texts, leaves the row names' column
+// unnamed and writes a missing last value as a final TAB. Tab is
+// preselected and the file reads as pandas' read_csv(sep = "\t") and R's
+// read.delim read it; under Whitespace a quoted field before a TAB is one
+// field, not the start of endless empty ones.
+TEST(TextImport, QuotedTabSeparatedFilesReadAsPandasReadsThem)
+{
+    using enum FieldSeparator;
+    for (const FieldSeparator sep : {Whitespace, Tab}) {
+        const std::vector<std::string> lines = {"\"g\"\t\"ok\"", "\"a b\" \t \"c\"\t"};
+        RecordReader reader(lines, sep);
+        std::vector<std::string_view> f;
+        std::vector<Fields> got;
+        while (reader.next(f))
+            got.emplace_back(f.begin(), f.end());
+        EXPECT_EQ(got, (std::vector<Fields>{{"g", "ok"}, {"a b", "c"}})) << static_cast<int>(sep);
+    }
+
+    const std::string text = base::decodeText(testutil::readFile(testutil::dataPath("shell/quoted_writetable.tsv")));
+    const std::vector<std::string_view> lines = base::lineViews(text);
+    const SeparatorSurvey survey = surveySeparators(lines);
+    EXPECT_EQ(survey.likely, Tab);
+    EXPECT_EQ(unequalFieldsText(countFields(lines, Tab), Tab, survey.semicolonFields), "");
+    Document doc;
+    std::string message;
+    ASSERT_TRUE(importText(doc, lines, importLayout(1, 1), Tab, message));
+    const auto peers = peerTables("shell/quoted_writetable_peers.tsv");
+    ASSERT_EQ(peers.size(), 2u);
+    for (const auto& [reader, table] : peers)
+        expectPeerCells(doc, table, true, reader);
+    EXPECT_EQ(doc.sheet.text(kFirstDataCol + 3, kFirstDataRow), "");
+
+    // Whitespace splits the quoted fields as they stand and asks (the lines
+    // with empty fields have fewer); nothing is refused.
+    const FieldCounts counts = countFields(lines, Whitespace);
+    EXPECT_EQ(counts.line, 3u);
+    EXPECT_EQ(counts.fields, 3u);
+    EXPECT_TRUE(importText(doc, lines, importLayout(1, 1), Whitespace, message)) << message;
+    EXPECT_EQ(doc.sheet.text(kFirstDataCol, kFirstDataRow), "Homo sapiens");
+}
+
+// Under Whitespace a first line one field short names the columns after the
+// row names only where that can be told from a blank inside a name or cell
+// of every later line: the lines stand aligned under the names, or hold only
+// quoted fields and numbers. Otherwise Import asks.
+TEST(TextImport, AShortFirstLineUnderWhitespaceIsAskedAboutUnlessItCanBeTold)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        bool asked;
+    } cases[] = {
+        {"an earlier Text export: a species with a blank under a named corner",
+         "name   species      length \r\nspec1  Homo sapiens 1.5    \r\nspec2  Pan paniscus 2.25   \r\n", true},
+        {"an earlier Text export: a row name with a blank", "name     x   y   \r\nspec one 1.5 2.5 \r\n", true},
+        {"blank-separated, not aligned", "x y\nr1 a b\nr2 c d\n", true},
+        {"a quoted line over unquoted texts", "\"x\" \"y\"\nr1 a b\n", true},
+        {"aligned, an empty corner", "      x    y\nr1    1.5  a\nr2    2.5  b\n", false},
+        {"aligned to the right, as R prints a table", "  species length\n1  setosa    1.5\n2 versicolor  10\n", false},
+        {"R's write.table: quoted texts and numbers", "\"species\" \"n\"\n\"1\" \"Homo sapiens\" 3\n\"2\" \"g\" NA\n",
+         false},
+        {"numbers only", "x y\n1 2 3\n2 4.5 ?\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string_view> lines = base::lineViews(c.text);
+        const FieldCounts counts = countFields(lines, FieldSeparator::Whitespace);
+        EXPECT_EQ(counts.line, 0u);
+        EXPECT_EQ(counts.shortNamesLine, c.asked ? 1u : 0u);
+        const std::string question = unequalFieldsText(counts, FieldSeparator::Whitespace, 0);
+        EXPECT_EQ(question.empty(), !c.asked);
+        // Tab and Comma keep names over row names as pandas and R take them.
+        EXPECT_EQ(countFields(lines, FieldSeparator::Tab).shortNamesLine, 0u);
+    }
+    EXPECT_EQ(unequalFieldsText(countFields(base::lineViews(cases[0].text), FieldSeparator::Whitespace),
+                                FieldSeparator::Whitespace, 0),
+              "Line 1 has 3 fields with the separator Whitespace, one fewer than every line after it: it may name "
+              "the columns after the row names, or a name or cell holding a blank may have been split in two, "
+              "which would put the cells after it under the wrong names.");
+}
+
+// The Text export of names and cells with blanks, empty cells and quotes
+// reads back whole: the same names, row names and cells, with the Whitespace
+// separator preselected and no question.
+TEST(TextImport, TheTextExportOfNamesWithBlanksReadsBackWhole)
+{
+    for (const char* corner : {"", "name"}) {
+        SCOPED_TRACE(corner);
+        Document doc;
+        Sheet& s = doc.sheet;
+        const std::vector<std::vector<std::string_view>> rows = {
+            {corner, "species", "length", "note"},
+            {"spec one", "Homo sapiens", "1.5", "\"quoted\" text"},
+            {"spec2", "Pan paniscus", "2.25", ""},
+            {"\xc3\xa9t\xc3\xa9 3", " lead", "?", "5\" long"},
+        };
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            s.setRowTexts(kNameCol, kNameRow + static_cast<int>(r), rows[r]);
+        Document back;
+        readTextExport(sheetText(doc), back);
+        for (int r = kNameRow; r < kNameRow + static_cast<int>(rows.size()); ++r)
+            for (int c = kNameCol; c < kNameCol + 4; ++c)
+                EXPECT_EQ(back.sheet.text(c, r), s.text(c, r)) << "row " << r << " column " << c;
+        EXPECT_EQ(back.sheet.text(kFirstDataCol + 3, kFirstDataRow), "");
+    }
 }

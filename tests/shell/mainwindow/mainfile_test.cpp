@@ -335,7 +335,7 @@ TEST_F(Files, ImportAsksAboutATwoColumnSemicolonTable)
               "Import it anyway?");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(importWindow(), window);
-    EXPECT_EQ(form.document().sheet.text(shell::kNameCol, shell::kFirstDataRow), "");
+    EXPECT_EQ(form.document().sheet.text(shell::kFirstDataCol, shell::kFirstDataRow), "");
 }
 
 // R's write.table(sep = "\t"): quoted texts, an unnamed row-name column and a
