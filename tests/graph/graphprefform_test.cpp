@@ -512,6 +512,37 @@ TEST(GraphPrefExport, EveryFormatWritesAReadableFile)
     EXPECT_EQ(QImageReader(dir.filePath("other.jpg")).format(), "jpeg");
 }
 
+// A typed name whose extension is one of the formats' is written in that
+// format, whichever format is chosen in the list.
+TEST(GraphPrefExport, ATypedExtensionDecidesTheFormat)
+{
+    testutil::ScriptedDialogs dialogs;
+    PlotWindow w(420, 320);
+    TgraphprefForm* form = showcasePrefs(w);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        int chosen;
+        const char* name;
+        const char* starts; // the file's first bytes
+    } cases[] = {
+        {0, "lp_scatter.png", "\x89PNG"}, {1, "graph.svg", "<svg"},     {5, "graph.pdf", "%PDF"},
+        {0, "graph.JPEG", "\xFF\xD8"},    {6, "graph.tiff", "II*"},     {0, "graph.gif", "GIF8"},
+        {0, "graph.bmp", "BM"},           {5, "plain.svg.pdf", "%PDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ComboBox1->setCurrentIndex(c.chosen);
+        const QString path = dir.filePath(c.name);
+        dialogs.expect(DialogKind::SaveFile, true, path);
+        form->expImageButton->click();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray starts(c.starts);
+        EXPECT_EQ(f.read(starts.size()), starts);
+    }
+}
+
 TEST(GraphPrefExport, FailuresShowTheirTextAndClearTheFlags)
 {
     testutil::ScriptedDialogs dialogs;

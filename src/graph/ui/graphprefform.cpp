@@ -43,6 +43,17 @@ constexpr std::array<const char*, 4> kDiscreteSchemeNames = {"Blue-yellow", "Pas
 constexpr std::array<const char*, 7> kExportNames = {"SVG", "PDF", "JPG", "TIF", "GIF", "PNG", "BMP"};
 constexpr std::array<const char*, 7> kExportExtensions = {"svg", "pdf", "jpg", "tif", "gif", "png", "bmp"};
 
+// The position in kExportExtensions of the format a lower-case file
+// extension names ("jpeg" and "tiff" too), -1 for none.
+int exportFormatOf(const QString& suffix)
+{
+    const QString name = suffix == "jpeg" ? QString("jpg") : suffix == "tiff" ? QString("tif") : suffix;
+    for (std::size_t k = 0; k < kExportExtensions.size(); ++k)
+        if (name == QLatin1String(kExportExtensions[k]))
+            return static_cast<int>(k);
+    return -1;
+}
+
 QFormLayout* form(QWidget* parent)
 {
     auto* f = new QFormLayout(parent);
@@ -583,13 +594,18 @@ void TgraphprefForm::expImageButtonClick()
 {
     if (!mygrc)
         return;
-    const int format = ComboBox1->currentIndex();
+    int format = ComboBox1->currentIndex();
     const QString name = ComboBox1->currentText();
     const auto answer = ui::Dialogs::saveFile("Save graph", name + " files (*." + m_defaultExt + ");;All files (*)",
                                               QString(), QString(), m_defaultExt);
     if (!answer)
         return;
     const QString path = answer->path;
+    // A name whose extension is one of the formats' is written in that
+    // format, whatever the list says; any other name in the format chosen.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (const int typed = exportFormatOf(suffix); typed >= 0)
+        format = typed;
     if (format == 0 || format == 1) {
         const auto error = exportgraph(*mygrc, path.toStdString(), format == 0 ? ExportFormat::Svg : ExportFormat::Pdf);
         if (error)
@@ -599,7 +615,6 @@ void TgraphprefForm::expImageButtonClick()
     // A bitmap: the writer follows the file name's extension.
     if (!mygrc->bitmap || mygrc->bitmap->isNull())
         return;
-    const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == "gif") {
         if (const auto error = writeGif(*mygrc->bitmap, path))
             ui::Dialogs::message(*error);
