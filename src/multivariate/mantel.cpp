@@ -212,7 +212,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 std::string report(const Result& r)
 {
     numlib::ReportWriter w;
-    w.text("<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b>").tab(200).text(std::to_string(r.N)).br();
+    w.text("<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b>").tab(200).num(r.N).br();
     w.text(r.partial ? "<b>Partial correlation <i>R</i>:</b>" : "<b>Correlation <i>R</i>:</b>")
         .tab(200)
         .num(r.R, 4)

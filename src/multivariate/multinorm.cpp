@@ -186,11 +186,16 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         .tab(200)
         .num(r.A, 4)
         .tab(300)
-        .num(r.df, 4)
+        .text(numlib::wholenumber(r.df))
         .tab(350)
         .num(r.pskew, 4)
         .br();
-    w.text("<b>Skewness, small<br>sample corrected:</b>").tab(200).num(r.Ac, 4).tab(300).num(r.df, 4).tab(350);
+    w.text("<b>Skewness, small<br>sample corrected:</b>")
+        .tab(200)
+        .num(r.Ac, 4)
+        .tab(300)
+        .text(numlib::wholenumber(r.df))
+        .tab(350);
     w.num(r.pcorrected, 4).br();
     w.text("<b>Kurtosis:</b>").tab(100).num(r.b2p, 4).tab(200).num(r.z, 4).tab(350).num(r.pkurt, 4).br().br();
     w.text("<b>Doornik and Hansen omnibus</b><br>");

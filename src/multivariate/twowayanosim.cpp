@@ -89,7 +89,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 std::string report(const Result& r, const Input& in)
 {
     numlib::ReportWriter w;
-    w.text("<b>Two-way ANOSIM</b><br><br><b>Permutation <i>N</i>:</b>").tab(150).text(std::to_string(r.N));
+    w.text("<b>Two-way ANOSIM</b><br><br><b>Permutation <i>N</i>:</b>").tab(150).num(r.N);
     w.text("<br><br><b>Factor ").plain(in.nameA).text("</b><br>");
     w.text("<b><i>R</i>:</b>").tab(150).num(r.A.R, 5).br();
     w.text("<b><i>p</i> (same):</b>")

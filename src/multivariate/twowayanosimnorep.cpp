@@ -319,7 +319,7 @@ std::string report(const Result& r, const Input& in)
 {
     numlib::ReportWriter w;
     w.text("<b>Two-way ANOSIM without replicates</b><br><br><b>Permutation <i>N</i>:</b>").tab(150);
-    w.text(std::to_string(r.N)).text("<br><br><b>Factor ").plain(in.nameA).text("</b><br>");
+    w.num(r.N).text("<br><br><b>Factor ").plain(in.nameA).text("</b><br>");
     w.text("<b><i>R</i>:</b>").tab(150).num(r.rhoA, 5).br();
     w.text("<b><i>p</i> (same):</b>").tab(150).num(r.pA, 5).text("<br><br><b>Factor ").plain(in.nameB).text("</b><br>");
     w.text("<b><i>R</i>:</b>").tab(150).num(r.rhoB, 5).br();

@@ -143,7 +143,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 std::string report(const Result& r, const Input& in)
 {
     numlib::ReportWriter w;
-    w.text("<b>Two-way PERMANOVA</b><br><br><b>Permutation <i>N</i>:</b>").tab(100).text(std::to_string(r.N));
+    w.text("<b>Two-way PERMANOVA</b><br><br><b>Permutation <i>N</i>:</b>").tab(100).num(r.N);
     w.text("<br><br>");
     w.text("<b>Source<ind x=\"100\">Sum of sqrs<ind x=\"180\">df<ind x=\"220\">");
     w.text("Mean square<ind x=\"320\"><i>F</i><ind x=\"400\"><i>p</i></b><br>");

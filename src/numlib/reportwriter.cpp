@@ -13,6 +13,11 @@ std::string num(double x, int digits)
     return std::isfinite(x) ? base::formatGeneral(x, digits) : std::string("NA");
 }
 
+std::string wholenumber(double n)
+{
+    return base::formatWhole(n);
+}
+
 std::string ind(int x)
 {
     return "<ind x=\"" + std::to_string(x) + "\">";

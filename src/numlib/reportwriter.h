@@ -4,12 +4,22 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace numlib {
 
 // A real in general format with `digits` significant digits; "NA" when it is
 // not finite.
 std::string num(double x, int digits = 5);
+
+// A whole number (a count of permutations, replicates, rows ...) in all its
+// digits, whatever `digits` asks: 1000000 reads "1000000", never "1E6".
+std::string wholenumber(double n);
+template <typename T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) std::string num(T n, int /*digits*/ = 5)
+{
+    return wholenumber(static_cast<double>(n));
+}
 
 // The tab stop at x pixels from the left of the report.
 std::string ind(int x);
@@ -43,6 +53,13 @@ public:
         m_out += numlib::num(x, digits);
         return *this;
     }
+    // A whole number in all its digits.
+    template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) ReportWriter& num(T n, int digits = 5)
+    {
+        m_out += numlib::num(n, digits);
+        return *this;
+    }
     ReportWriter& br()
     {
         m_out += "<br>";
@@ -50,6 +67,12 @@ public:
     }
     // "label<ind x>value<br>" with the value as num(value, digits).
     ReportWriter& line(std::string_view label, int x, double value, int digits = 5)
+    {
+        return text(label).tab(x).num(value, digits).br();
+    }
+    template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) ReportWriter& line(std::string_view label, int x,
+                                                                                   T value, int digits = 5)
     {
         return text(label).tab(x).num(value, digits).br();
     }

@@ -198,6 +198,19 @@ TEST(DistancePermutation, CountsOutsideTheirRangeAreRefused)
     EXPECT_TRUE(pm::compute(p, {1, false}).error.empty());
 }
 
+// The number of permutations is a count: written whole, never rounded to
+// the statistics' digits.
+TEST(DistancePermutation, ReportsWriteTheCountWhole)
+{
+    const an::Input a = fromRows<an::Input>({{0}, {1}, {10}, {11}}, {0, 1, 1, 2, 2}, 2);
+    const pm::Input p = fromRows<pm::Input>({{0}, {1}, {10}, {11}}, {0, 1, 1, 2, 2}, 2);
+    EXPECT_NE(an::report(an::compute(a, {123457})).find("<b>Permutation <i>N</i>:</b><ind x=\"150\">123457<br>"),
+              std::string::npos);
+    EXPECT_NE(
+        pm::report(pm::compute(p, {1000000, false})).find("<b>Permutation <i>N</i>:</b><ind x=\"200\">1000000<br>"),
+        std::string::npos);
+}
+
 TEST(DistancePermutation, RepeatedMeasuresSums)
 {
     const auto t = mvtest::table("repmeas.csv");

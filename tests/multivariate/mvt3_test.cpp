@@ -94,6 +94,22 @@ TEST(Multinorm, SmallAndDegenerateData)
     EXPECT_EQ(multinorm::rankmessage(3), "Data do not have full rank. Suggest run test on PCA scores, first 3 axes");
     EXPECT_EQ(multinorm::check(multinorm::Input{iris.x, 3, 4, iris.species, 1}), multinorm::kTooSmall);
     EXPECT_EQ(multinorm::check(multinorm::Input{iris.x, 150, 1, iris.species, 1}), multinorm::kTooSmall);
+
+    // 39 columns: the skewness has 39 x 40 x 41 / 6 = 10660 degrees of
+    // freedom, written whole in both lines.
+    numlib::setrandomseed(-17);
+    constexpr int n = 80, p = 39;
+    TarrayDD wide(n + 1, p + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= p; ++j)
+            wide[i][j] = numlib::randomuniform();
+    const multinorm::Result w = multinorm::compute(multinorm::Input{wide, n, p, TarrayI(n + 1, 1), 1}, {});
+    ASSERT_TRUE(w.error.empty()) << w.error;
+    EXPECT_EQ(w.df, 10660);
+    const std::string df = "<ind x=\"300\">10660<ind x=\"350\">";
+    const std::size_t first = w.report.find(df);
+    ASSERT_NE(first, std::string::npos) << w.report;
+    EXPECT_NE(w.report.find(df, first + 1), std::string::npos);
 }
 
 TEST(BoxM, IrisAgreesWithTheTranscription)

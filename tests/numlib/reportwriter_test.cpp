@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -40,6 +41,13 @@ TEST(ReportWriter, NumbersAndLines)
     EXPECT_EQ(num(NAN), "NA");
     EXPECT_EQ(num(-std::numeric_limits<double>::infinity(), 3), "NA");
     EXPECT_EQ(ind(120), "<ind x=\"120\">");
+
+    // Whole numbers keep all their digits; a real the same value rounds.
+    EXPECT_EQ(num(1000000, 4), "1000000");
+    EXPECT_EQ(num(std::int64_t{123456}, 4), "123456");
+    EXPECT_EQ(num(-99999, 2), "-99999");
+    EXPECT_EQ(num(1e6, 4), "1E6");
+    EXPECT_EQ(ReportWriter().num(12345, 3).line("N:", 80, 99999u, 2).str(), "12345N:<ind x=\"80\">99999<br>");
 
     ReportWriter w;
     w.bold("t:").tab(100).num(2.0 / 3.0, 4).br().plain("a<b").br().line("p:", 80, NAN).line("N:", 80, "12");
