@@ -62,7 +62,7 @@ Result compute(const Input& input, const Options& options)
     double kappa = circone::rtbis(0.0001, 2000.0, 0.0001, (r.R1 + r.R2) / N, N / 2.0);
     const double h = N / 2.0;
     if (h <= 15.0 && kappa >= 2.0)
-        kappa = (h - 1.0) * (h - 1.0) * (h - 1.0) * kappa / (h * h * h + 1.0);
+        kappa = (h - 1.0) * (h - 1.0) * (h - 1.0) * kappa / (h * h * h + h); // Best and Fisher
     r.kappa = kappa;
     r.R = std::hypot(s1.S + s2.S, s1.C + s2.C);
     const double denominator = (k - 1.0) * (N - r.R1 - r.R2);

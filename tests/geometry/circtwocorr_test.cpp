@@ -25,10 +25,16 @@ TEST(CircTwo, MatchesCircularPackage)
     EXPECT_TRUE(nearRel(vm.mean1, circdata::value(ref, "vm", "mean1"), 1e-9));
     EXPECT_TRUE(nearRel(vm.R2, circdata::value(ref, "vm", "R2"), 1e-9));
 
-    // Watson-Williams, kappa by bisection to 1e-4.
+    // Watson-Williams, kappa by bisection to 1e-4; the small samples take Best
+    // and Fisher's correction of kappa, (h - 1)^3 / (h^3 + h) with h = N / 2.
     const ct::Result pig = ct::compute({sets.at("pigeons_c"), sets.at("pigeons_v1"), "c", "v1"}, {});
-    for (const ct::Result* r : {&vm, &pig}) {
-        const std::string name = r == &vm ? "vm" : "pigeons";
+    const ct::Result small =
+        ct::compute({TarrayE{0, 37.9, 42.3, 59.1, 23.6, 13.1, 38.0, 61.7, 332.6, 22.3},
+                     TarrayE{0, 60.4, 63.7, 25.4, 127.5, 105.0, 50.9, 56.8, 55.9, 10.8, 53.2, 133.3}, "a", "b"},
+                    {});
+    EXPECT_TRUE(nearRel(small.W, circdata::value(ref, "small", "W"), 1e-9));
+    for (const ct::Result* r : {&vm, &pig, &small}) {
+        const std::string name = r == &vm ? "vm" : r == &pig ? "pigeons" : "small";
         SCOPED_TRACE(name);
         ASSERT_TRUE(r->Fdefined);
         EXPECT_TRUE(nearRel(r->kappa, circdata::value(ref, name, "kappa"), 1e-4));

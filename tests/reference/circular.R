@@ -154,7 +154,7 @@ wwtest <- function(a1, a2) {
   N <- length(a1) + length(a2); k <- 2
   kappa <- kappaof((R1 + R2) / N)
   h <- N / 2
-  if (h <= 15 && kappa >= 2) kappa <- (h - 1)^3 * kappa / (h^3 + 1)
+  if (h <= 15 && kappa >= 2) kappa <- (h - 1)^3 * kappa / (h^3 + h)  # Best and Fisher (1981), n = h
   R <- sqrt((S1 + S2)^2 + (C1 + C2)^2)
   F <- (N - k) * (R1 + R2 - R) / ((k - 1) * (N - R1 - R2))
   if (R / N < 0.45) F <- F / (1 - kappa^2 / 8 + k / (2 * N * kappa^2)) else if (R / N < 0.95) F <- F * (1 + 3 / (8 * kappa))
@@ -163,10 +163,18 @@ wwtest <- function(a1, a2) {
 }
 pw <- wwtest(sets$pigeons_c, sets$pigeons_v1)
 vw <- wwtest(two1, two2)
-two <- data.frame(case = c("vm", "pigeons"), W = c(W, NA), W_p = c(pchisq(W, 2, lower.tail = FALSE), NA),
-                  kappa = c(vw["kappa"], pw["kappa"]), R = c(vw["R"], pw["R"]), F = c(vw["F"], pw["F"]),
-                  F_p = c(vw["p"], pw["p"]), mean1 = c(vw["mean1"], pw["mean1"]), mean2 = c(vw["mean2"], pw["mean2"]),
-                  R1 = c(vw["R1"], pw["R1"]), R2 = c(vw["R2"], pw["R2"]))
+# Two small samples (N/2 = 10, kappa above 2): the small-sample correction applies.
+small1 <- c(37.9, 42.3, 59.1, 23.6, 13.1, 38.0, 61.7, 332.6, 22.3)
+small2 <- c(60.4, 63.7, 25.4, 127.5, 105.0, 50.9, 56.8, 55.9, 10.8, 53.2, 133.3)
+sw <- wwtest(small1, small2)
+Ns <- length(small1) + length(small2)
+Ws <- as.numeric(watson.wheeler.test(list(deg(small1), deg(small2)))$statistic) * Ns / (Ns - 1)
+two <- data.frame(case = c("vm", "pigeons", "small"), W = c(W, NA, Ws),
+                  W_p = c(pchisq(W, 2, lower.tail = FALSE), NA, pchisq(Ws, 2, lower.tail = FALSE)),
+                  kappa = c(vw["kappa"], pw["kappa"], sw["kappa"]), R = c(vw["R"], pw["R"], sw["R"]),
+                  F = c(vw["F"], pw["F"], sw["F"]), F_p = c(vw["p"], pw["p"], sw["p"]),
+                  mean1 = c(vw["mean1"], pw["mean1"], sw["mean1"]), mean2 = c(vw["mean2"], pw["mean2"], sw["mean2"]),
+                  R1 = c(vw["R1"], pw["R1"], sw["R1"]), R2 = c(vw["R2"], pw["R2"], sw["R2"]))
 f <- file.path(out, "circular_twosample.csv")
 header(f, "watson.wheeler.test statistic times N/(N-1) and its 2-df tail; Watson-Williams transcribed with the inverse of A1 and pf")
 suppressWarnings(write.table(two, f, sep = ",", row.names = FALSE, quote = FALSE, append = TRUE, na = "NA"))
