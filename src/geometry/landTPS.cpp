@@ -84,6 +84,13 @@ PrincipalWarps principalWarps(const TarrayDD& Be, std::int32_t k)
     TarrayDD a = Be;
     w.lambda.assign(at(k) + 1, 0.0);
     w.gamma = TarrayDD(k + 1, k + 1);
+    // Three landmarks (or fewer) bend nothing: the energy matrix is zero and
+    // there is no partial warp, only the affine part.
+    if (k <= 3) {
+        for (std::int32_t i = 1; i <= k; ++i)
+            w.gamma[i][i] = 1;
+        return w;
+    }
     int rotations = 0;
     numlib::jacobieigen(a, k, w.lambda, w.gamma, rotations, {});
     numlib::eigensort(w.lambda, w.gamma, k);

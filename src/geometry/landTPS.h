@@ -23,6 +23,8 @@ bool bendingEnergy(const graph::Ttpspline& s, TarrayDD& Be);
 
 // The principal warps: eigenvalues lambda[1..k] descending with unit
 // eigenvectors gamma (columns). Partial warp j (1..k - 3) is column k - 2 - j.
+// With three landmarks there is none: lambda is zero and gamma the identity,
+// without an eigenanalysis of the zero matrix.
 struct PrincipalWarps {
     TarrayE lambda;
     TarrayDD gamma;

@@ -5,6 +5,7 @@
 
 #include "common/tolerance.h"
 
+#include "base/messages.h"
 #include "geometry/landTPS.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +206,15 @@ TEST(ThinPlateSpline, IdentityAffineAndThreeLandmarks)
     ASSERT_TRUE(graph::tpsfit(fx3, fy3, fx3, fy3, 3, s3));
     TarrayDD Be3;
     ASSERT_TRUE(tps::bendingEnergy(s3, Be3));
-    const TarrayDD sc3 = tps::warpscores(arr, 2, fx3, fy3, 3, tps::principalWarps(Be3, 3));
+    // The zero energy matrix is the answer, not a degenerate input: no message.
+    base::RecordingSink sink;
+    const tps::PrincipalWarps w3 = [&] {
+        base::ScopedMessageSink scope(sink);
+        return tps::principalWarps(Be3, 3);
+    }();
+    EXPECT_TRUE(sink.texts().empty());
+    EXPECT_EQ(w3.lambda, TarrayE(4, 0.0));
+    const TarrayDD sc3 = tps::warpscores(arr, 2, fx3, fy3, 3, w3);
     EXPECT_EQ(sc3[1].size(), 3u);
     EXPECT_NEAR(sc3[1][1] + sc3[2][1], 0, 1e-12);
 }
