@@ -108,7 +108,8 @@ void Conop::readSelection(const TarrayDD& arr, int rows, int cols)
     NSCT = rows;
     NSPC = cols / 2;
     TWOSPC = 2 * NSPC;
-    const int width = 3 * NSCT + 2;
+    // EVENTS uses columns 1..NSCT + 5, more than 3 NSCT + 1 for one section.
+    const int width = std::max(3 * NSCT + 2, NSCT + 6);
     A = TarrayDD(NSPC + 1, NSCT + 1);
     B = TarrayDD(NSPC + 1, NSCT + 1);
     EXIST = TarrayII(NSPC + 1, 3);

@@ -384,6 +384,25 @@ TEST(ConopSearch, SeededComputesRepeat)
     EXPECT_EQ(pen, a.BSTPEN);
 }
 
+// One section: its placements (column NSCT + 5 of the event table) lie
+// inside the table, and the observed order costs nothing.
+TEST(ConopSearch, OneSectionPlacesEveryEventInsideTheTable)
+{
+    const numlib::Tmyarray arr = selection({{1, 3, 2, 4}});
+    base::platformRandom().setSeed(4711);
+    const conop::Result r = conop::simana(arr, {40, 10, 400, 0.95});
+    ASSERT_TRUE(r.error.empty());
+    EXPECT_EQ(r.BSTPEN, 0);
+    for (int m = 1; m <= r.NOBS; ++m)
+        EXPECT_GE(r.EVENTS[m].size(), 7u);
+    Conop c = built({{1, 3, 2, 4}});
+    double pen = -1;
+    c.FNABR(r.BSTPRM, pen);
+    EXPECT_EQ(pen, 0);
+    for (int e = 1; e <= 4; ++e)
+        EXPECT_EQ(placed(c, e, 1), arr.arr[1][e <= 2 ? 2 * e - 1 : 2 * (e - 2)]);
+}
+
 TEST(ConopSearch, MovesKeepRangesCoexistenceAndAPermutation)
 {
     const DataSet d = largest();
