@@ -87,7 +87,7 @@ Result compute(const TarrayDD& arr, std::int32_t M, std::int32_t cols)
             try {
                 numlib::levmarfit(3, p, x, y, m, 8, false, control, status, 0);
             } catch (const numlib::NumericError& e) {
-                base::showError(e.what());
+                base::showError(numlib::shownErrorText(e.what()));
             }
             a = p[0];
             u = p[1];

@@ -4,6 +4,14 @@
 
 namespace numlib {
 
+std::string shownErrorText(const std::string& text)
+{
+    if (text != kDivisionByZero && text != kInvalidOperation && text != kOverflow)
+        return text;
+    return text + ": the values are too large or too small for this computation (rescale the data, or leave out "
+                  "the extreme values)";
+}
+
 double intpower(double x, long long n)
 {
     unsigned long long e = n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);

@@ -21,6 +21,10 @@ inline constexpr const char* kDivisionByZero = "Division by zero";
 inline constexpr const char* kInvalidOperation = "Invalid floating point operation";
 inline constexpr const char* kOverflow = "Floating point overflow";
 
+// The text a window shows for an error: the three arithmetic faults above
+// gain what the user can do about them; any other text stays as it is.
+std::string shownErrorText(const std::string& text);
+
 // Whether v is a value rather than the missing-value marker.
 inline bool present(double v)
 {

@@ -3,6 +3,7 @@
 #include "base/cpustate.h"
 #include "base/messages.h"
 #include "numlib/mixeddist.h"
+#include "numlib/numcore.h"
 #include "numlib/random.h"
 #include "ui/analysisform.h"
 #include "ui/dialogs.h"
@@ -242,7 +243,7 @@ QString failureText(std::exception_ptr failure)
     } catch (const std::bad_alloc&) {
         return "Not enough memory for this computation";
     } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
+        const QString text = QString::fromStdString(numlib::shownErrorText(e.what()));
         return text.isEmpty() ? QString("The computation failed") : text;
     } catch (...) {
         return "The computation failed";

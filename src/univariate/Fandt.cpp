@@ -24,7 +24,7 @@ Result compute(const Options& o)
     } catch (const numlib::NumericError& e) {
         // Values so extreme that the arithmetic overflows.
         r = Result{};
-        r.error = e.what();
+        r.error = numlib::shownErrorText(e.what());
     }
     return r;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -56,3 +57,15 @@ TEST(RealPower, Failures)
 }
 
 } // namespace
+
+// The three arithmetic faults say what the user can do; other texts stay.
+TEST(ShownErrorText, ArithmeticFaultsGainAdvice)
+{
+    const std::string advice =
+        ": the values are too large or too small for this computation (rescale the data, or leave out the extreme "
+        "values)";
+    for (const char* fault : {numlib::kDivisionByZero, numlib::kInvalidOperation, numlib::kOverflow})
+        EXPECT_EQ(numlib::shownErrorText(fault), fault + advice);
+    for (const char* other : {"Singular matrix", "", "Division by zero in row 3"})
+        EXPECT_EQ(numlib::shownErrorText(other), other);
+}

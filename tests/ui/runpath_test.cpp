@@ -783,6 +783,8 @@ TEST(RunPath, AThrowAtAnyStageIsARefusalOrAFailedRun)
     RunWindow w;
     const auto throwing = [] { runpath::divideByZero(); };
     const auto lastError = [&] { return script.texts(DialogKind::Error).last(); };
+    // The arithmetic fault as a window shows it.
+    const QString divisionByZero = QString::fromStdString(numlib::shownErrorText(numlib::kDivisionByZero));
     QLabel* note = w.form->findChild<QLabel*>("staleNote");
     ASSERT_NE(note, nullptr);
 
@@ -794,7 +796,7 @@ TEST(RunPath, AThrowAtAnyStageIsARefusalOrAFailedRun)
         w.selection = 2;
         w.execute(onGuiThread);
         ASSERT_TRUE(w.finished());
-        EXPECT_EQ(lastError(), "Division by zero");
+        EXPECT_EQ(lastError(), divisionByZero);
         EXPECT_FALSE(w.form->isVisible());
     }
     w.onShow = nullptr;
@@ -815,8 +817,7 @@ TEST(RunPath, AThrowAtAnyStageIsARefusalOrAFailedRun)
     EXPECT_FALSE(w.form->run(
         ui::asked([]() -> std::optional<runpath::Input> { runpath::divideByZero(); }),
         [](const runpath::Input&) { return runpath::Result{}; }, [](runpath::Result) {}));
-    EXPECT_EQ(script.texts(DialogKind::Error).mid(2),
-              (QStringList{"Division by zero", "Out of range", "Division by zero"}));
+    EXPECT_EQ(script.texts(DialogKind::Error).mid(2), (QStringList{divisionByZero, "Out of range", divisionByZero}));
     EXPECT_FALSE(w.form->isStale());
     EXPECT_TRUE(w.form->isVisible());
     EXPECT_EQ(w.report->text(), "9 from 3");
@@ -827,10 +828,11 @@ TEST(RunPath, AThrowAtAnyStageIsARefusalOrAFailedRun)
         script.expect(DialogKind::Error);
         stage();
         ASSERT_TRUE(w.finished());
-        EXPECT_EQ(lastError(), "Division by zero");
+        EXPECT_EQ(lastError(), divisionByZero);
         EXPECT_TRUE(w.form->isStale());
         EXPECT_TRUE(note->isVisible());
-        EXPECT_EQ(note->text(), "The last run failed: Division by zero. The results shown are from the run before.");
+        EXPECT_EQ(note->text(),
+                  "The last run failed: " + divisionByZero + ". The results shown are from the run before.");
         EXPECT_TRUE(w.form->isVisible());
         ASSERT_TRUE(w.runOnce(3));
         EXPECT_FALSE(w.form->isStale());

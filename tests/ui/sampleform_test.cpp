@@ -6,6 +6,7 @@
 #include "sampleform.h"
 
 #include "base/messages.h"
+#include "numlib/numcore.h"
 #include "numlib/windowtext.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
@@ -213,7 +214,8 @@ TEST_F(SampleForm, AnOverflowInsideTheTaskGivesOneErrorBox)
     script.expect(DialogKind::Error);
     TsampleForm* form = open();
     ASSERT_TRUE(idle(form));
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Floating point overflow"});
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              QStringList{QString::fromStdString(numlib::shownErrorText(numlib::kOverflow))});
     EXPECT_TRUE(form->recomputeButton->isEnabled());
     EXPECT_TRUE(form->closeButton()->isEnabled());
 

@@ -196,7 +196,8 @@ TEST(Tasks, AFailureInsideTheTaskShowsOneBoxAfterItsMessages)
     ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
     EXPECT_FALSE(done);
     EXPECT_EQ(script.texts(DialogKind::Warning), QStringList{"Zero variance in one replicate"});
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Division by zero"});
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              QStringList{QString::fromStdString(numlib::shownErrorText(numlib::kDivisionByZero))});
     EXPECT_TRUE(f.recompute->isEnabled());
 
     // Any exception: its own text; a failure of the final step too.
@@ -207,7 +208,9 @@ TEST(Tasks, AFailureInsideTheTaskShowsOneBoxAfterItsMessages)
     ui::runTask(
         f.form, [](const base::ProgressCallback&) { return 1; }, [](int) { throw std::out_of_range("Bad index"); });
     ASSERT_TRUE(waitUntil([&] { return !f.form->processing(); }));
-    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Division by zero", "Singular matrix", "Bad index"}));
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              (QStringList{QString::fromStdString(numlib::shownErrorText(numlib::kDivisionByZero)), "Singular matrix",
+                           "Bad index"}));
 }
 
 TEST(Tasks, EveryProgressStepReachesTheBarAndANewStretchStartsItAgain)
@@ -358,7 +361,8 @@ TEST(Tasks, AnOperationShowsEachMessageOnceAndCatchesEveryFailure)
     EXPECT_FALSE(f.form->processing());
     EXPECT_TRUE(f.recompute->isEnabled());
     EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"SVD did not converge", "Invalid floating point operation"}));
+              (QStringList{"SVD did not converge",
+                           QString::fromStdString(numlib::shownErrorText(numlib::kInvalidOperation))}));
 
     // A new operation shows its messages again.
     script.expect(DialogKind::Error);

@@ -80,7 +80,9 @@ TEST(Fandt, DocumentedExampleAndErrorLines)
     EXPECT_NE(big.find("<b><i>F</i> :</b><ind x=\"100\">1<"), std::string::npos) << big;
     EXPECT_EQ(big.find("NA"), std::string::npos) << big;
     // Values whose arithmetic overflows give one line, not a box.
-    EXPECT_EQ(report(compute({1E308, 1E-300, 10, -1E308, 1E-300, 10})), "Floating point overflow<br>");
+    EXPECT_EQ(report(compute({1E308, 1E-300, 10, -1E308, 1E-300, 10})),
+              "Floating point overflow: the values are too large or too small for this computation (rescale the data, "
+              "or leave out the extreme values)<br>");
 }
 
 TEST(Proportion, DocumentedExampleEqualsR)

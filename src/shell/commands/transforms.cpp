@@ -3,6 +3,7 @@
 #include "base/arrays.h"
 #include "base/messages.h"
 #include "numlib/descstat.h"
+#include "numlib/numcore.h"
 #include "shell/document/commandutil.h"
 #include "shell/document/document.h"
 #include "shell/document/sheetlayout.h"
@@ -48,7 +49,7 @@ bool allFinite(const std::vector<ColumnOut>& outs)
 bool writeResults(Document& doc, const std::vector<ColumnOut>& outs)
 {
     if (!allFinite(outs)) {
-        base::showError(kInvalidFloatingPoint);
+        base::showError(numlib::shownErrorText(std::string(kInvalidFloatingPoint)));
         return false;
     }
     Sheet& sheet = doc.sheet;
@@ -278,7 +279,7 @@ bool rowCommand(Document& doc, bool percentage)
                 v = percentage ? v * 100 / d : v / d;
     });
     if (overflow) {
-        base::showError(kInvalidFloatingPoint);
+        base::showError(numlib::shownErrorText(std::string(kInvalidFloatingPoint)));
         return false;
     }
     return writeResults(doc, outs);

@@ -35,14 +35,21 @@ std::string_view trimmed(std::string_view s)
     return s.substr(b, e - b);
 }
 
-std::string invalidValueMessage(const std::string& normalised, std::string_view rowName, std::string_view colName)
+// A row or column in a message: its name, or its number when it has none.
+std::string nameOrNumber(std::string_view name, int number)
+{
+    return trimmed(name).empty() ? std::to_string(number) : std::string(name);
+}
+
+std::string invalidValueMessage(const std::string& normalised, std::string_view rowName, std::string_view colName,
+                                int c, int r)
 {
     std::string m = "Invalid value \"";
     m += normalised;
     m += "\" in row ";
-    m += rowName;
+    m += nameOrNumber(rowName, r - kNameRow);
     m += " column ";
-    m += colName;
+    m += nameOrNumber(colName, c - kNameCol);
     return m;
 }
 
@@ -60,7 +67,7 @@ std::optional<double> valueOrMissing(const Sheet& sheet, int c, int r, std::stri
         return value;
     if (silent)
         return MISSING;
-    base::showError(invalidValueMessage(buf, sheet.text(kNameCol, r), colName));
+    base::showError(invalidValueMessage(buf, sheet.text(kNameCol, r), colName, c, r));
     return std::nullopt;
 }
 
@@ -389,7 +396,7 @@ bool getcolumns(const Sheet& sheet, const SelectionState& selection, TcolumnsP& 
                     ++valid;
             }
             if (valid == 0) {
-                base::showError(std::string(kNoValidDataInColumn) + col->name);
+                base::showError(std::string(kNoValidDataInColumn) + nameOrNumber(col->name, c - kNameCol));
                 return false;
             }
             col->n = valid;

@@ -531,6 +531,8 @@ TEST_F(Fixture, ColumnTransforms)
 
 TEST_F(Fixture, TransformFailuresChangeNothing)
 {
+    const char* const kTooLarge = "Invalid floating point operation: the values are too large or too small for this "
+                                  "computation (rescale the data, or leave out the extreme values)";
     struct Case {
         std::function<bool(Document&)> run;
         Texts a, b;
@@ -541,9 +543,9 @@ TEST_F(Fixture, TransformFailuresChangeNothing)
         {shell::removeTrend, {"2", "2", "2"}, {}, "Zero variance on Y"},
         {shell::removeTrend, {"1", "2"}, {}, "More than two values must be given"},
         {shell::removeTrend, {"4", "4", "4"}, {"1", "2", "3"}, "Zero variation on X"},
-        {shell::subtractMean, {"1e308", "1e308"}, {}, "Invalid floating point operation"},
-        {shell::rowPercentage, {"1e307"}, {"1e307"}, "Invalid floating point operation"},
-        {shell::rowNormalize, {"1e200"}, {"1e200"}, "Invalid floating point operation"},
+        {shell::subtractMean, {"1e308", "1e308"}, {}, kTooLarge},
+        {shell::rowPercentage, {"1e307"}, {"1e307"}, kTooLarge},
+        {shell::rowNormalize, {"1e200"}, {"1e200"}, kTooLarge},
     };
     for (const Case& c : cases) {
         Document d;

@@ -113,6 +113,20 @@ TEST(SelectionContract, FailuresShowOneMessageAndLeaveNoRecord)
              f.column(11, "-", 3, {"x1"});
          },
          "Invalid value \"X1\" in row 1 column H", "Invalid value \"X1\" in row 1 column H"},
+        // A column or row without a name is named by its number.
+        {"an unnamed column and row",
+         [](SheetFixture& f) {
+             f.column(5, "-", 3, {"1", "nan"});
+             f.sheet.setText(5, shell::kNameRow, "");
+             f.sheet.setText(shell::kNameCol, 4, " ");
+         },
+         "Invalid value \"NAN\" in row 2 column 2", "Invalid value \"NAN\" in row 2 column 2"},
+        {"only missing values in an unnamed column",
+         [](SheetFixture& f) {
+             f.column(6, "-", 3, {"?"});
+             f.sheet.setText(6, shell::kNameRow, "");
+         },
+         "No valid data in array", "No valid data in column 3"},
         {"columns are checked left to right",
          [](SheetFixture& f) {
              f.column(4, "-", 3, {"?"});
