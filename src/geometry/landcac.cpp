@@ -3,7 +3,6 @@
 #include "base/index.h"
 #include "base/messages.h"
 #include "multivariate/pca.h"
-#include "numlib/descstat.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
 #include "numlib/numcore.h"
@@ -13,6 +12,41 @@
 namespace geometry::landcac {
 
 using base::at;
+
+namespace {
+
+// The columns 1..cols of m[1..M] less their group's mean in each row with a
+// group, then less their overall mean.
+void centreWithinGroups(TarrayDD& m, const TarrayI& groups, std::int32_t ngroups, std::int32_t M, std::int32_t cols)
+{
+    const auto groupOf = [&](std::int32_t i) {
+        const std::int32_t g = at(i) < groups.size() ? groups[at(i)] : 0;
+        return g >= 1 && g <= ngroups ? g : 0;
+    };
+    if (ngroups > 0) {
+        TarrayDD gsum(ngroups + 1, cols + 1);
+        TarrayI count(at(ngroups) + 1, 0);
+        for (std::int32_t i = 1; i <= M; ++i)
+            if (const std::int32_t g = groupOf(i); g > 0) {
+                ++count[at(g)];
+                for (std::int32_t j = 1; j <= cols; ++j)
+                    gsum[g][j] += m[i][j];
+            }
+        for (std::int32_t i = 1; i <= M; ++i)
+            if (const std::int32_t g = groupOf(i); g > 0)
+                for (std::int32_t j = 1; j <= cols; ++j)
+                    m[i][j] -= gsum[g][j] / count[at(g)];
+    }
+    for (std::int32_t j = 1; j <= cols; ++j) {
+        double sum = 0;
+        for (std::int32_t i = 1; i <= M; ++i)
+            sum += m[i][j];
+        for (std::int32_t i = 1; i <= M; ++i)
+            m[i][j] -= sum / M;
+    }
+}
+
+} // namespace
 
 bool sizesVary(const TarrayE& s, std::int32_t M)
 {
@@ -40,33 +74,14 @@ Decomposition decompose(const TarrayDD& shape, const TarrayE& s, const TarrayI& 
         for (std::int32_t j = 1; j <= N; ++j)
             dec.landcenter[i][j] = shape[i][j] - dec.meanshape[at(j)];
 
-    // Within-group centring, then on the overall mean.
+    // Within-group centring, then on the overall mean; the sizes alike, so the
+    // regression of shape on size is the pooled within-group one.
     dec.X = dec.landcenter;
-    const auto groupOf = [&](std::int32_t i) {
-        const std::int32_t g = at(i) < groups.size() ? groups[at(i)] : 0;
-        return g >= 1 && g <= ngroups ? g : 0;
-    };
-    if (ngroups > 0) {
-        TarrayDD gsum(ngroups + 1, N + 1);
-        TarrayI count(at(ngroups) + 1, 0);
-        for (std::int32_t i = 1; i <= M; ++i)
-            if (const std::int32_t g = groupOf(i); g > 0) {
-                ++count[at(g)];
-                for (std::int32_t j = 1; j <= N; ++j)
-                    gsum[g][j] += shape[i][j];
-            }
-        for (std::int32_t i = 1; i <= M; ++i)
-            if (const std::int32_t g = groupOf(i); g > 0)
-                for (std::int32_t j = 1; j <= N; ++j)
-                    dec.X[i][j] = shape[i][j] - gsum[g][j] / count[at(g)];
-    }
-    for (std::int32_t j = 1; j <= N; ++j) {
-        double sum = 0;
-        for (std::int32_t i = 1; i <= M; ++i)
-            sum += dec.X[i][j];
-        for (std::int32_t i = 1; i <= M; ++i)
-            dec.X[i][j] -= sum / M;
-    }
+    centreWithinGroups(dec.X, groups, ngroups, M, N);
+    TarrayDD sizes(M + 1, 2);
+    for (std::int32_t i = 1; i <= M; ++i)
+        sizes[i][1] = s[at(i)];
+    centreWithinGroups(sizes, groups, ngroups, M, 1);
 
     // The CAC: sum_i X_i s_i / sum_i s_i^2, brought to unit length.
     double ss = 0;
@@ -95,13 +110,7 @@ Decomposition decompose(const TarrayDD& shape, const TarrayE& s, const TarrayI& 
         for (std::int32_t j = 1; j <= N; ++j)
             R[i][j] = dec.X[i][j] - along * dec.a[at(j)];
     }
-    for (std::int32_t j = 1; j <= N; ++j) {
-        double sum = 0;
-        for (std::int32_t i = 1; i <= M; ++i)
-            sum += R[i][j];
-        for (std::int32_t i = 1; i <= M; ++i)
-            R[i][j] -= sum / M;
-    }
+    centreWithinGroups(R, {}, 0, M, N);
 
     if (!multivariate::pca::decomposeRows(std::move(R), M, N, dec.d, dec.V, false)) {
         err = 1;
@@ -109,24 +118,24 @@ Decomposition decompose(const TarrayDD& shape, const TarrayE& s, const TarrayI& 
     }
     multivariate::pca::signloadings(dec.V, N);
 
-    // R2: the line of each within-group centred variable on size; the share of
-    // their summed squares that the lines take.
-    double explained = 0, unexplained = 0;
-    const TarrayE nosig;
-    TarrayE y(at(M) + 1, 0.0);
+    // R2: the share of the within-group shape variation that the lines of
+    // each variable on the within-group centred size take, sum_j b_j^2 S_ss
+    // over sum X^2 (both are centred, so the lines pass through 0).
+    double sxx = 0, total = 0;
+    for (std::int32_t i = 1; i <= M; ++i)
+        sxx += sizes[i][1] * sizes[i][1];
+    double explained = 0;
     for (std::int32_t j = 1; j <= N; ++j) {
-        for (std::int32_t i = 1; i <= M; ++i)
-            y[at(i)] = dec.X[i][j];
-        double b0 = 0, b1 = 0, e0 = 0, e1 = 0, chi2 = 0, q = 0;
-        bool failed = false;
-        numlib::linefit(s, y, M, nosig, 0, b0, b1, e0, e1, chi2, q, false, failed);
+        double sxy = 0;
         for (std::int32_t i = 1; i <= M; ++i) {
-            const double fit = b0 + b1 * s[at(i)];
-            explained += fit * fit;
-            unexplained += (y[at(i)] - fit) * (y[at(i)] - fit);
+            sxy += sizes[i][1] * dec.X[i][j];
+            total += dec.X[i][j] * dec.X[i][j];
         }
+        if (sxx > 0)
+            explained += sxy * sxy / sxx;
     }
-    dec.R2 = explained + unexplained > 0 ? explained / (explained + unexplained) : 0.0;
+    dec.R2 = total > 0 ? std::min(1.0, explained / total) : 0.0;
+    dec.variance = M > 1 ? total / (M - 1) : 0.0;
     return dec;
 }
 
@@ -139,6 +148,10 @@ Counts countComponents(const Decomposition& dec, std::int32_t numcomp)
         c.listed = p;
     for (std::int32_t k = 1; k <= numcomp - 1; ++k)
         c.total += std::fabs(dec.d[at(k)]);
+    // What the CAC leaves of shapes that lie on it is rounding, some 1e-32 of
+    // their variance: no residual variation.
+    if (c.total <= kResidualNoise * dec.variance)
+        c.total = 0;
     return c;
 }
 

@@ -38,7 +38,12 @@ struct Decomposition {
     TarrayE d;           // [1..N] RSC eigenvalues w^2 / (M - 1), descending
     TarrayDD V;          // [1..N][1..N] RSC loadings, column k for d[k], each summing to >= 0
     double R2 = 0;       // share of the pooled within-group variance that size explains
+    double variance = 0; // the pooled within-group variance: sum of X^2 / (M - 1)
 };
+
+// RSC variance up to this share of the pooled within-group variance is
+// rounding of shapes that lie on the CAC.
+inline constexpr double kResidualNoise = 1e-24;
 
 // Whether the sizes s[1..M] take more than one value.
 bool sizesVary(const TarrayE& s, std::int32_t M);
@@ -52,7 +57,8 @@ Decomposition decompose(const TarrayDD& shape, const TarrayE& s, const TarrayI& 
 
 // The component lists and the RSC total for `numcomp` entries (the CAC and
 // numcomp - 1 RSCs): listed stops before the first RSC below 1e-30; total is
-// the sum of |d[k]|, k = 1..numcomp - 1.
+// the sum of |d[k]|, k = 1..numcomp - 1, or 0 when that is rounding
+// (kResidualNoise).
 struct Counts {
     std::int32_t numcomp = 0;
     std::int32_t listed = 0;

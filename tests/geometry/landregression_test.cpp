@@ -272,6 +272,33 @@ TEST_F(CommonAllometricComponent, ApesEqualR)
     EXPECT_TRUE(nearRel(r.total, total, 1e-14));
 }
 
+// Three groups whose mean sizes differ, shapes a line in size within each:
+// R2 is the share of the pooled within-group regression (R's lm on the
+// group-centred data), 1 without noise, where the groups' size differences
+// count for nothing. Without noise nothing is left beside the CAC, so the
+// window says the residual variance is zero instead of listing rounding.
+TEST_F(CommonAllometricComponent, R2IsThePooledWithinGroupShare)
+{
+    for (const auto& [set, refcase] : {std::pair{6, 4}, {7, 5}}) {
+        SCOPED_TRACE(set);
+        cac::Input in = inputOf(readSet(set));
+        in.ngroups = 3;
+        TarrayDD shape(in.M + 1, in.N + 1);
+        TarrayE sizes(static_cast<std::size_t>(in.M) + 1);
+        for (int i = 1; i <= in.M; ++i) {
+            sizes[static_cast<std::size_t>(i)] = in.arr[i][1];
+            for (int j = 1; j <= in.N; ++j)
+                shape[i][j] = in.arr[i][j + 1];
+        }
+        int err = 0;
+        const cac::Decomposition d = cac::decompose(shape, sizes, in.groups, 3, in.M, in.N, err);
+        ASSERT_EQ(err, 0);
+        EXPECT_TRUE(nearRel(d.R2, ref(refcase, 5, 1, 0), 1e-12));
+        const cac::Result r = cac::compute(in, {.logsizes = false});
+        EXPECT_EQ(r.error, set == 6 ? cac::kTotalVarianceZero : "");
+    }
+}
+
 TEST_F(CommonAllometricComponent, WithoutGroupsXIsTheCentredData)
 {
     Set s = readSet(5);

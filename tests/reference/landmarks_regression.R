@@ -9,7 +9,9 @@
 #     set 4 gorf.dat aligned by procGPA (30 x 16), x = log centroid size of the raw
 #           configurations;
 #     set 5 apes aligned together by procGPA (167 x 16), x = centroid size of the
-#           raw configurations (not logged), group = as.integer(apes$group).
+#           raw configurations (not logged), group = as.integer(apes$group);
+#     sets 6 and 7 three groups of 8 with four landmarks: shapes a line in size within
+#           each group, without and with noise (sd 0.01).
 #   landmarks_regression.csv  case, kind, i, j, value:
 #     case 1 (set 1, lm(Y ~ x) per coordinate, cor.test, manova):
 #       kind 1 coordinate i: j = 1 slope, 2 its error, 3 intercept, 4 its error, 5 r, 6 p of cor.test;
@@ -21,8 +23,10 @@
 #       kind 3 loading of coordinate i on RSC j (each column reflected to a non-negative sum);
 #       kind 4 score of specimen i on component j: j = 1 the CAC (centred coordinates . a),
 #              j = k + 1 RSC k (centred coordinates . loadings);
-#       kind 5 i = 1: 1 - sum RSS / sum TSS of lm(X ~ s) over all coordinates.
+#       kind 5 i = 1: 1 - sum RSS / sum TSS of lm(X ~ sw) over all coordinates, sw = s
+#              centred within groups (the pooled within-group regression).
 #     case 3 (set 4): kind 1 i = 1 1 when summary(manova) refuses, the message in the header.
+#     cases 4 and 5 (sets 6 and 7, sizes not logged): kind 5 i = 1 the pooled within-group R2.
 suppressMessages(library(shapes))
 options(rgl.useNULL = TRUE)
 
@@ -76,8 +80,26 @@ C <- sweep(A, 2, colMeans(A))
 put(2, 4, seq_len(nrow(C)), 1, C %*% a)
 SC <- C %*% V
 for (k in seq_len(ncol(V))) put(2, 4, seq_len(nrow(C)), k + 1, SC[, k])
-fx <- lm(X ~ s)
-put(2, 5, 1, 0, 1 - sum(residuals(fx)^2) / sum(sweep(X, 2, colMeans(X))^2))
+# R2 of the pooled within-group regression: the group-centred shapes on the
+# group-centred sizes.
+pooledR2 <- function(A, s, grp) {
+  X <- A - apply(A, 2, function(col) ave(col, grp))
+  fx <- lm(X ~ I(s - ave(s, grp)))
+  1 - sum(residuals(fx)^2) / sum(sweep(X, 2, colMeans(X))^2)
+}
+put(2, 5, 1, 0, pooledR2(A, s, grp))
+# Three groups of 8 whose mean sizes differ, four landmarks whose coordinates
+# are a group offset plus a line in size within the group (set 6), and the
+# same with noise added (set 7).
+set.seed(19)
+sg <- rep(1:3, each = 8)
+ss <- rep(c(1, 2, 3.5), each = 8) + rep(seq(-0.3, 0.4, length.out = 8), 3)
+slope <- c(0.2, -0.1, 0.05, 0.3, -0.25, 0.15, 0.1, -0.05)
+offset <- matrix(runif(24, -1, 1), 3, 8)
+S6 <- offset[sg, ] + outer(ss - ave(ss, sg), slope)
+S7 <- S6 + matrix(rnorm(length(S6), sd = 0.01), nrow(S6))
+put(4, 5, 1, 0, pooledR2(S6, ss, sg))
+put(5, 5, 1, 0, pooledR2(S7, ss, sg))
 
 version <- sprintf("# source: %s, shapes %s\n", R.version.string, packageVersion("shapes"))
 f <- file("tests/data/geometry/landmarks_regression_data.csv", "w")
@@ -94,6 +116,8 @@ wr(2, flatten(qlet2.dat), logsize(qlet2.dat), rep(0, 23))
 wr(3, flatten(qcet2.dat), logsize(qcet2.dat), rep(0, 30))
 wr(4, G, xg, rep(0, nrow(G)))
 wr(5, A, size, grp)
+wr(6, S6, ss, sg)
+wr(7, S7, ss, sg)
 close(f)
 f <- file("tests/data/geometry/landmarks_regression.csv", "w")
 cat(version, file = f)
