@@ -150,6 +150,29 @@ TEST_F(TpsWindow, DeformationWarpsAndScores)
     }
 }
 
+// Three landmarks, the fewest the window takes: the affine part and the two
+// uniform scores, no partial warp and no message.
+TEST_F(TpsWindow, ThreeLandmarksHaveNoPartialWarps)
+{
+    column(1, "x1", std::vector<double>{0, 0.1, -0.05});
+    column(2, "y1", std::vector<double>{0, 0, 0.1});
+    column(3, "x2", std::vector<double>{1, 1.2, 0.9});
+    column(4, "y2", std::vector<double>{0, 0.1, -0.1});
+    column(5, "x3", std::vector<double>{0, 0, 0.2});
+    column(6, "y3", std::vector<double>{1, 0.9, 1.1});
+    select(1, 6, 3);
+    auto* f = choose<TlandTPSForm>(geometry::registerWindows);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_TRUE(script.texts(DialogKind::Error).empty());
+    ASSERT_NE(f->spline(), nullptr);
+    auto* compo = control<QComboBox>(f, "compoCombo");
+    ASSERT_EQ(compo->count(), 1);
+    EXPECT_EQ(compo->itemText(0), "Affine");
+    auto* grid = control<ui::ResultGrid>(f, "Grid1");
+    EXPECT_EQ(grid->colCount(), 3);
+    EXPECT_EQ(grid->rowCount(), 4);
+}
+
 TEST_F(TpsWindow, RefusalsAndFailedSolve)
 {
     column(1, "x1", std::vector<double>{0, 0, 1});
