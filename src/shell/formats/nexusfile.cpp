@@ -241,6 +241,34 @@ private:
     std::size_t remaining() const { return m_c.text.size() - std::min(m_c.pos, m_c.text.size()); }
 
     void presetTranslation();
+    // With more than one TAXA block: the title of the one to read (the block
+    // the matrix links to, else the one the trees link to); fails when no LINK
+    // tells which. Empty with one TAXA block or none.
+    std::string linkedTaxaTitle();
+    // After TITLE: the title, the command read to its end.
+    std::string blockTitle()
+    {
+        const std::string t = next();
+        if (t != ";")
+            SkipToSemicolon(m_c);
+        return t == ";" ? std::string() : t;
+    }
+    // After LINK: the title that follows "TAXA =" when `link` has none yet,
+    // the command read to its end.
+    void linkedTitle(std::optional<std::string>& link)
+    {
+        for (std::string u = next(); u != ";" && !atEnd(u); u = next()) {
+            if (!exchange::sameUpper(u, "TAXA"))
+                continue;
+            std::string v = next();
+            if (v == "=")
+                v = next();
+            if (v == ";" || atEnd(v))
+                return;
+            if (!link)
+                link = exchange::upperAscii(v);
+        }
+    }
     void dataCommands();
     void dimensions();
     void format();
@@ -307,11 +335,55 @@ void NexusReader::presetTranslation()
     m_translation = false;
 }
 
+// The file read past its commands, the cursor left where it was.
+std::string NexusReader::linkedTaxaTitle()
+{
+    const Cursor start = m_c;
+    std::vector<std::pair<std::string, std::size_t>> titles; // per TAXA block: its title, where it begins
+    std::optional<std::string> matrixLink, treesLink;
+    bool matrix = false;
+    while (!m_c.eof()) {
+        const std::string t = next();
+        if (atEnd(t))
+            break;
+        if (!exchange::sameUpper(t, "BEGIN"))
+            continue;
+        const std::size_t at = m_c.tokenStart;
+        const std::string block = exchange::upperAscii(next());
+        const bool data = block == "DATA" || block == "CHARACTERS";
+        matrix = matrix || data;
+        if (block == "TAXA")
+            titles.emplace_back("", at);
+        SkipToSemicolon(m_c);
+        while (const auto command = nextCommand()) {
+            const bool link = *command == "LINK" && (data || block == "TREES");
+            if (block == "TAXA" && *command == "TITLE")
+                titles.back().first = exchange::upperAscii(blockTitle());
+            else if (link)
+                linkedTitle(data ? matrixLink : treesLink);
+            else
+                SkipToSemicolon(m_c);
+        }
+    }
+    m_c = start;
+    if (titles.size() < 2)
+        return {};
+    const std::optional<std::string>& link = matrix ? matrixLink : treesLink;
+    if (link && std::any_of(titles.begin(), titles.end(), [&](const auto& t) { return t.first == *link; }))
+        return *link;
+    fail(titles[1].second, "The file holds " + std::to_string(titles.size()) + " TAXA blocks, and no LINK of the " +
+                               (matrix ? "matrix" : "trees") + " names one of them: only one set of taxa can be read");
+}
+
 ReadResult NexusReader::run()
 {
     presetTranslation();
 
     next(); // "#NEXUS", not tested
+    // Several TAXA blocks: only the one the matrix (or the trees) links to
+    // names the rows; the others are read past.
+    const std::string taxaTitle = linkedTaxaTitle();
+    std::vector<std::string> skippedTaxa;
     while (!m_c.eof()) {
         const std::string t = next();
         if (atEnd(t))
@@ -322,7 +394,24 @@ ReadResult NexusReader::run()
         const bool laterMatrix = m_matrixRead && (block == "DATA" || block == "CHARACTERS");
         if (laterMatrix)
             ++m_skippedMatrices;
-        if (!laterMatrix && (block == "DATA" || block == "CHARACTERS" || block == "TAXA")) {
+        if (block == "TAXA" && !taxaTitle.empty()) {
+            SkipToSemicolon(m_c);
+            const Cursor blockStart = m_c;
+            std::string title;
+            while (const auto command = nextCommand()) {
+                if (*command == "TITLE" && title.empty()) {
+                    title = blockTitle();
+                } else {
+                    SkipToSemicolon(m_c);
+                }
+            }
+            if (exchange::upperAscii(title) != taxaTitle) {
+                skippedTaxa.push_back("'" + title + "'");
+                continue;
+            }
+            m_c = blockStart;
+            dataCommands();
+        } else if (!laterMatrix && (block == "DATA" || block == "CHARACTERS" || block == "TAXA")) {
             SkipToSemicolon(m_c);
             dataCommands();
         } else if (block == "TREES") {
@@ -339,6 +428,12 @@ ReadResult NexusReader::run()
         }
         SkipToSemicolon(m_c);
     }
+    if (!skippedTaxa.empty())
+        m_notes.emplace_back(base::MessageKind::Warning,
+                             "The TAXA " + std::string(skippedTaxa.size() == 1 ? "block " : "blocks ") +
+                                 exchange::listedItems(skippedTaxa, ", ") +
+                                 " named no rows: the rows are the taxa of the block the " +
+                                 (m_matrixRead ? "matrix links" : "trees link") + " to");
     if (m_skippedMatrices > 0)
         m_notes.emplace_back(base::MessageKind::Warning,
                              "The file holds " + std::to_string(m_skippedMatrices + 1) +

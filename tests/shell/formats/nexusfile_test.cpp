@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <tuple>
 
 using namespace shell;
@@ -812,4 +813,90 @@ TEST(NexusFile, ContinuousCellsAreWrittenAsTheAnalysesReadThemUnderEitherSeparat
         EXPECT_EQ(unwritable, count) << sep;
     }
     base::setDecimalSeparator(previous);
+}
+
+// DendroPy writes a matrix and a tree over different taxa as two TAXA blocks
+// tied to them by LINK (tests/reference/nexus_linked_taxa.py): the rows are
+// the taxa of the matrix's block, read as DendroPy reads the matrix, and the
+// tree's leaves take rows of their own, whichever block comes first.
+TEST(NexusFile, TwoTaxaBlocksLinkedToTheMatrixAndTheTrees)
+{
+    const auto peer = exchangetest::fixtureLines("nexus_linked_taxa.dendropy.csv");
+    for (const std::string file : {"nexus_linked_taxa.nex", "nexus_linked_taxa_second.nex"}) {
+        SCOPED_TRACE(file);
+        std::vector<std::string> rows, trees;
+        for (const std::string& line : peer) {
+            if (line.starts_with(file + ",row,"))
+                rows.push_back(line.substr(file.size() + 5));
+            else if (line.starts_with(file + ",tree,"))
+                trees.push_back(line.substr(file.size() + 6));
+        }
+        ASSERT_EQ(rows.size(), 5u);
+        ASSERT_EQ(trees.size(), 1u);
+        Draft d;
+        const auto r = readNexus(d, exchangetest::fixture(file));
+        ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const int row = kFirstDataRow + static_cast<int>(k);
+            std::string name = d.name(row);
+            std::replace(name.begin(), name.end(), '_', ' ');
+            EXPECT_EQ(name + "," + d.row(row, kFirstDataCol, kFirstDataCol + 3, ""), rows[k]);
+        }
+        ASSERT_EQ(d.draft.trees.size(), 1u);
+        std::string tree;
+        writenexusnode(tree, d.draft.trees[0]->root, false, d.sheet);
+        // The leaves by the numbers of the rows they took.
+        std::string expected = trees[0];
+        for (const char* leaf : {"Mus", "Rattus", "Cavia", "Oryctolagus"}) {
+            const auto at = expected.find(leaf);
+            ASSERT_NE(at, std::string::npos);
+            int row = kFirstDataRow;
+            while (row < d.sheet.rowCount() && d.name(row) != leaf)
+                ++row;
+            ASSERT_LT(row, d.sheet.rowCount()) << leaf;
+            expected.replace(at, std::string(leaf).size(), std::to_string(row - 2));
+        }
+        expected = std::regex_replace(expected, std::regex(R"(\.0\b)"), "");
+        EXPECT_EQ(tree + ";", expected);
+        std::vector<std::string> texts;
+        for (const auto& [kind, text] : d.sink.messages)
+            texts.push_back(text);
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            "The TAXA block 'tree_taxa' named no rows: the rows are the taxa of the block the matrix "
+                            "links to"),
+                  texts.end())
+            << ::testing::PrintToString(texts);
+    }
+}
+
+// Several TAXA blocks without a LINK naming one of them are refused at the second.
+TEST(NexusFile, TwoTaxaBlocksWithoutALinkAreRefused)
+{
+    const char* taxa = "#NEXUS\nbegin taxa; title one; dimensions ntax=2; taxlabels a b; end;\n"
+                       "begin taxa; title two; dimensions ntax=3; taxlabels c d e; end;\n";
+    const struct {
+        const char* rest;
+        const char* message;
+    } cases[] = {
+        {"begin characters; dimensions nchar=1; format symbols=\"01\"; matrix a 0 b 1; end;\n",
+         "The file holds 2 TAXA blocks, and no LINK of the matrix names one of them: only one set of taxa can be read"},
+        {"begin characters; link taxa = three; dimensions nchar=1; format symbols=\"01\"; matrix a 0 b 1; end;\n",
+         "The file holds 2 TAXA blocks, and no LINK of the matrix names one of them: only one set of taxa can be read"},
+        {"begin trees; tree t = ((c,d),e); end;\n",
+         "The file holds 2 TAXA blocks, and no LINK of the trees names one of them: only one set of taxa can be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rest);
+        Draft d;
+        const auto r = readNexus(d, std::string(taxa) + c.rest);
+        EXPECT_EQ(r.status, ReadStatus::Failed);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.line, 3);
+    }
+    // Linked by the trees alone (no matrix): the trees' taxa name the rows.
+    Draft d;
+    const auto r = readNexus(d, std::string(taxa) + "begin trees; link taxa=TWO; tree t = ((c,d),e); end;\n");
+    ASSERT_EQ(r.status, ReadStatus::Success) << r.message;
+    EXPECT_EQ(d.name(3) + d.name(4) + d.name(5), "cde");
+    ASSERT_EQ(d.draft.trees.size(), 1u);
 }
