@@ -245,6 +245,22 @@ private:
     // the matrix links to, else the one the trees link to); fails when no LINK
     // tells which. Empty with one TAXA block or none.
     std::string linkedTaxaTitle();
+    // The name of the next block in upper case, past everything up to its
+    // BEGIN (where it stands goes to `at`); none at the end of the text.
+    std::optional<std::string> nextBlock(std::size_t* at = nullptr)
+    {
+        while (!m_c.eof()) {
+            const std::string t = next();
+            if (atEnd(t))
+                break;
+            if (!exchange::sameUpper(t, "BEGIN"))
+                continue;
+            if (at)
+                *at = m_c.tokenStart;
+            return exchange::upperAscii(next());
+        }
+        return std::nullopt;
+    }
     // After TITLE: the title, the command read to its end.
     std::string blockTitle()
     {
@@ -342,14 +358,9 @@ std::string NexusReader::linkedTaxaTitle()
     std::vector<std::pair<std::string, std::size_t>> titles; // per TAXA block: its title, where it begins
     std::optional<std::string> matrixLink, treesLink;
     bool matrix = false;
-    while (!m_c.eof()) {
-        const std::string t = next();
-        if (atEnd(t))
-            break;
-        if (!exchange::sameUpper(t, "BEGIN"))
-            continue;
-        const std::size_t at = m_c.tokenStart;
-        const std::string block = exchange::upperAscii(next());
+    std::size_t at = 0;
+    while (const auto found = nextBlock(&at)) {
+        const std::string& block = *found;
         const bool data = block == "DATA" || block == "CHARACTERS";
         matrix = matrix || data;
         if (block == "TAXA")
@@ -384,13 +395,8 @@ ReadResult NexusReader::run()
     // names the rows; the others are read past.
     const std::string taxaTitle = linkedTaxaTitle();
     std::vector<std::string> skippedTaxa;
-    while (!m_c.eof()) {
-        const std::string t = next();
-        if (atEnd(t))
-            break;
-        if (!exchange::sameUpper(t, "BEGIN"))
-            continue;
-        const std::string block = exchange::upperAscii(next());
+    while (const auto found = nextBlock()) {
+        const std::string& block = *found;
         const bool laterMatrix = m_matrixRead && (block == "DATA" || block == "CHARACTERS");
         if (laterMatrix)
             ++m_skippedMatrices;
