@@ -1,5 +1,6 @@
 #include "multivariate/plotchecks.h"
 
+#include "graph/core/scaling.h"
 #include "graph/ui/graphhandle.h"
 #include "graph/ui/imageplotbox.h"
 #include "graph/ui/plotpage.h"
@@ -176,7 +177,7 @@ void drawRowScatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, con
                     const PlotChecks& checks, const TarrayDD& dist)
 {
     pcoplots::addscatter(grc, x, y, pcoplots::rowsOf(record), checks.scatterFlags(), dist);
-    graph::autoscale(grc, true, true);
+    graph::autoscale(grc, true, true, graph::kPointPad);
     graph::drawgraph(grc);
 }
 

@@ -81,6 +81,9 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const Options& 
     g.flipaxes = options.flip;
     const bool grouped = pairs != 1 && options.byColumns;
     plotdata::pairLegend(g, columns, colours, grouped);
+    // "Log Y" plots the base-10 logarithms themselves: the title says so.
+    if (options.logY)
+        g.ylabeltext = g.ylabeltext.empty() ? "log10 y" : "log10 " + g.ylabeltext;
     if (options.vanKrevelen)
         addVanKrevelen(g, options.flip);
 
@@ -130,7 +133,8 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const Options& 
         if (options.groupLabels)
             graph::addgrouplabels(g, x, y, rowGroups, columns.group1names, flip);
     }
-    graph::autoscale(g, flip, !flip);
+    // Both axes are padded, so that the points at the ends stand clear of the frame.
+    graph::autoscale(g, flip, !flip, graph::kPointPad);
     if (options.vanKrevelen) {
         g.xscalestart = 0;
         g.yscalestart = 0;

@@ -60,7 +60,9 @@ void build(graph::grcontext& g, const numlib::Tcolumns& columns, const Bins& bin
         graph::addhistogram(g, values, i - 1, count, 0, bins.count, start, end, options.normal, options.kernel,
                             options.flip, options.confidence, bihistogram && i == 2);
     }
-    graph::autoscale(g, true, true);
+    // With the kernel density the value axis ends where its curve does,
+    // three bandwidths beyond the data, rather than at the next round value.
+    graph::autoscale(g, !(options.kernel && !options.flip), !(options.kernel && options.flip));
     if (bihistogram)
         graph::addline(g, g.xscalestart, 0, g.xscaleend, 0, 1, graph::kBlack, graph::DashStyle::Solid, -1);
 }

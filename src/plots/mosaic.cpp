@@ -57,9 +57,12 @@ struct Painter {
         }
     }
     void caption(double x, double y, const std::string& text) { graph::addtext(g, x, y, 1, graph::kBlack, text, true); }
-    void rowCaption(double x, double y, const std::string& text)
+    // The caption of the row band from y down to y - h, centred on the band;
+    // none for a band that "Hide zero cells" leaves empty.
+    void rowCaption(double x, double y, double h, const std::string& text)
     {
-        graph::addtextrot(g, x, y, 2, 0, graph::kBlack, text);
+        if (!(options.hideZero && h <= 0))
+            graph::addtextrot(g, x, y - h / 2, 2, graph::kPinCentred, graph::kBlack, text);
     }
 };
 
@@ -84,7 +87,7 @@ void twoColumns(Painter& p, const numlib::Tmyarray& arr, double d)
             const double h = share(count(arr, r, c), C);
             p.tile(x, y, w, h, count(arr, r, c), r);
             if (c == 1)
-                p.rowCaption(-8, y - h, entry(arr.rownames, r));
+                p.rowCaption(-8, y, h, entry(arr.rownames, r));
             y -= h + d;
         }
         x += w + d;
@@ -110,7 +113,7 @@ void twoGroups(Painter& p, const numlib::Tmyarray& arr, double d)
                 const double h = share(count(arr, r, 1), C);
                 p.tile(x, y, w, h, count(arr, r, 1), k);
                 if (c == 1)
-                    p.rowCaption(-8, y - h + 1, entry(arr.group1names, k));
+                    p.rowCaption(-8, y, h, entry(arr.group1names, k));
                 y -= h + d;
                 break;
             }
@@ -132,7 +135,9 @@ void threeGroups(Painter& p, const numlib::Tmyarray& arr, double d)
             if (in(r) && label(arr.group1nums, r) == k)
                 B += count(arr, r, 1);
         const double b = share(B, p.total);
-        graph::addtextrot(p.g, -14, top - b + 1, 1, 0, graph::kBlack, entry(arr.group1names, k));
+        // The block's caption centred on its tiles and the gaps between them.
+        graph::addtextrot(p.g, -14, top - (b + (N3 - 1) * d) / 2, 1, graph::kPinCentred, graph::kBlack,
+                          entry(arr.group1names, k));
         double x = 0, y = top;
         for (int i = 1; i <= N2; ++i) {
             if (k == 1)
@@ -152,7 +157,7 @@ void threeGroups(Painter& p, const numlib::Tmyarray& arr, double d)
                     const double h = H > 0 && p.total > 0 ? B / p.total * 100 * (v / H) : 0;
                     p.tile(x, y, w, h, v, l);
                     if (i == 1)
-                        p.rowCaption(-8, y - h + 1, entry(arr.group3names, l));
+                        p.rowCaption(-8, y, h, entry(arr.group3names, l));
                     y -= h + d;
                     break;
                 }

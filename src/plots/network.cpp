@@ -258,8 +258,11 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Net& net, Lay
         const std::uint32_t colour = ui < arr.rowcolors.size() ? arr.rowcolors[ui] : graph::kBlack;
         const double r = nodeRadius(layout, M, options.size, options.scaleNodes, net.cardinality[ui], net.maxcard);
         graph::addbubble(g, net.x[ui], net.y[ui], r, colour, 0, false, 0, 1, false);
+        // The label's anchor lies just outside its node on the side away from
+        // the centre; the label placer keeps the label off the nodes and
+        // inside the frame.
         if (options.labels)
-            graph::addtext(g, net.x[ui] + 0.05, net.y[ui], 2, colour,
+            graph::addtext(g, net.x[ui] + (net.x[ui] < 0 ? -1 : 1) * (r + 0.02), net.y[ui], 2, colour,
                            ui <= arr.rownames.size() ? arr.rownames[ui - 1] : std::string(), true);
     }
     g.xscalestart = g.yscalestart = -1.2;

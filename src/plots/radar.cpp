@@ -25,6 +25,19 @@ std::string entry(const StringList& list, int i)
     return i >= 1 && static_cast<std::size_t>(i) <= list.size() ? list[static_cast<std::size_t>(i - 1)] : std::string();
 }
 
+// The row colours of the series; when no row has a colour of its own (all
+// black), the graph's discrete colours, so that the series can be told apart.
+TarrayCol polygonColours(const graph::grcontext& g, const numlib::Tmyarray& arr, int S)
+{
+    TarrayCol colours = plotdata::sameColour(graph::kBlack, S);
+    bool coloured = false;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(S) && i < arr.rowcolors.size(); ++i) {
+        colours[i] = arr.rowcolors[i];
+        coloured = coloured || (colours[i] & 0x00FFFFFFu) != 0;
+    }
+    return coloured || S == 1 ? colours : plotdata::seriesColours(g, S);
+}
+
 } // namespace
 
 std::string check(const numlib::Tmyarray& arr)
@@ -66,10 +79,9 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& opti
             graph::addtext(g, x, y, 1, plotdata::kBlue, name, true);
     }
     g.legendcolors.assign(static_cast<std::size_t>(M) + 1, graph::kBlack);
+    const TarrayCol colours = polygonColours(g, arr, S);
     for (int i = 1; i <= S; ++i) {
-        const std::uint32_t colour = static_cast<std::size_t>(i) < arr.rowcolors.size()
-                                         ? arr.rowcolors[static_cast<std::size_t>(i)]
-                                         : graph::kBlack;
+        const std::uint32_t colour = colours[static_cast<std::size_t>(i)];
         g.legendstringlist.push_back(entry(arr.rownames, i));
         g.legendcolors[static_cast<std::size_t>(i)] = colour;
         graph::grobject polygon;

@@ -121,7 +121,8 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& opti
     }
     graph::autoscale(g, options.flip, !options.flip);
     if (options.percent) {
-        (options.flip ? g.xscaleend : g.yscaleend) = 100.01;
+        // The axis ends at 100 %, its last tick.
+        (options.flip ? g.xscaleend : g.yscaleend) = 100;
         graph::setscale(g);
     }
 }

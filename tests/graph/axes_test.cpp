@@ -235,31 +235,11 @@ TEST(Axes, GoldenTicksAndTitles)
     const std::string svg = drawsvg(g, c);
     EXPECT_TRUE(matchesgolden(svg, "axes_ticks.svg"));
     EXPECT_TRUE(matchesgolden(drawpdf(g, c), "axes_ticks.pdf"));
-    // 0.0 to 1.0 on x, -2.5 to 2.0 on y (2.5 is the last, not drawn), the titles.
-    const std::vector<std::string> expected = {"0.0",
-                                               "0.1",
-                                               "0.2",
-                                               "0.3",
-                                               "0.4",
-                                               "0.5",
-                                               "0.6",
-                                               "0.7",
-                                               "0.8",
-                                               "0.9",
-                                               "1.0",
-                                               "Length (mm)",
-                                               "-2.5",
-                                               "-2.0",
-                                               "-1.5",
-                                               "-1.0",
-                                               "-0.5",
-                                               "0.0",
-                                               "0.5",
-                                               "1.0",
-                                               "1.5",
-                                               "2.0",
-                                               "Depth &#38; &#60;width&#62;",
-                                               "Ticks"};
+    // 0.0 to 1.0 on x, -2.5 to 2.5 on y (the ends of both ranges ticked), the titles.
+    const std::vector<std::string> expected = {
+        "0.0",  "0.1",  "0.2",  "0.3",  "0.4",  "0.5", "0.6", "0.7", "0.8", "0.9", "1.0", "Length (mm)",
+        "-2.5", "-2.0", "-1.5", "-1.0", "-0.5", "0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "Depth &#38; &#60;width&#62;",
+        "Ticks"};
     EXPECT_EQ(svgtexts(svg), expected);
     // The y title reads upwards, centred on the plot's middle.
     EXPECT_NE(svg.find("<text transform=\"translate(20,195),rotate(-90)\""), std::string::npos);
@@ -398,10 +378,11 @@ TEST(Axes, GoldenCentredAxes)
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "-1.0"), 2);
     // The y number -0.2 gives way to the x number -0.2 it would cover.
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "-0.2"), 1);
-    // Nine ticks on each axis (-1.0 to 0.8 without 0), plus the two axis lines.
+    // Ten ticks on each axis (-1.0 to 1.0 without 0, the end of the range
+    // ticked too), plus the two axis lines.
     c.ops.clear();
     drawgraph(g, c);
-    EXPECT_EQ(c.count("drawLine"), 2 * 9 + 2);
+    EXPECT_EQ(c.count("drawLine"), 2 * 10 + 2);
     // The axis lines cross at the origin, (200, 150).
     EXPECT_NE(svg.find("<line x1=\"200\" y1=\"70\" x2=\"200\" y2=\"230\""), std::string::npos);
     EXPECT_NE(svg.find("<line x1=\"60\" y1=\"150\" x2=\"340\" y2=\"150\""), std::string::npos);
@@ -478,7 +459,7 @@ TEST(Axes, LabellingOptionsChangeOnlyTheTexts)
         ASSERT_GE(texts.size(), 6u) << k.name;
         // The x texts come first, then the x title (empty), then the y texts.
         EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3), k.x) << k.name;
-        const auto ystart = texts.begin() + 5; // four x ticks and the title
+        const auto ystart = texts.begin() + 6; // five x ticks and the title
         EXPECT_EQ(std::vector<std::string>(ystart, ystart + 3), k.y) << k.name;
     }
 }

@@ -278,7 +278,7 @@ TEST_F(DistributionWindow, StackedChartPercentages)
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Stacked chart");
     control<QCheckBox>(form, "percCheck")->setChecked(true);
-    EXPECT_DOUBLE_EQ(form->graph()->yscaleend, 100.01);
+    EXPECT_DOUBLE_EQ(form->graph()->yscaleend, 100); // the last tick, labelled 100
     EXPECT_EQ(count(form->graph(), graph::otype::Rec), 4);
     control<QComboBox>(form, "typeComboBox")->setCurrentIndex(1);
     EXPECT_EQ(count(form->graph(), graph::otype::Polygon), 2);

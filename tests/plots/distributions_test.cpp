@@ -422,7 +422,7 @@ TEST(StackedChart, PercentagesGapsAndAreas)
     // The missing value leaves no gap: the next value starts at 0.
     EXPECT_EQ(bars[2]->y1, 0);
     EXPECT_EQ(bars[2]->y2, 100);
-    EXPECT_EQ(g.yscaleend, 100.01);
+    EXPECT_EQ(g.yscaleend, 100); // the last tick, labelled 100
 
     graph::grcontext a = sizedGraph();
     plots::stackedchart::build(a, arr, {.area = true});

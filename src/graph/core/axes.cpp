@@ -94,7 +94,7 @@ NiceTicks niceticks(double min, double max, int n)
     // either notation: it decides nothing.
     const auto zero = [step](double x) { return std::fabs(x) < 1e-9 * step; };
     double v = zero(first) ? 0 : first;
-    for (int count = 0; v < last && count <= tickbound(n); ++count) {
+    for (int count = 0; v < last + step / 2 && count <= tickbound(n); ++count) {
         if (min <= v && v <= max && !zero(v)) {
             const std::string s = base::formatGeneral(v, 5, 0, '.');
             const auto point = s.find('.');
@@ -134,7 +134,7 @@ void foreachtick(const NiceTicks& t, int n, Visit visit)
     if (t.degenerate)
         return;
     double v = t.first;
-    for (int count = 0; v < t.last && count <= tickbound(n); ++count) {
+    for (int count = 0; v < t.last + t.step / 2 && count <= tickbound(n); ++count) {
         visit(v);
         const double next = v + t.step;
         if (next == v)
@@ -645,7 +645,15 @@ void drawaxes(grcontext& g, Canvas& c)
 
     // y category labels.
     if (g.ylabels) {
-        for (int i = 1; i <= g.N; ++i) {
+        // Rows closer than a text's height would run their names together:
+        // every k-th row is named, from the first, k the least step that
+        // keeps the names apart.
+        const double rowpx = std::fabs(g.scaley);
+        const double need = c.textHeight("0") + 1;
+        int every = 1;
+        if (std::isfinite(rowpx) && rowpx > 0 && rowpx < need)
+            every = static_cast<int>(std::min<double>(std::ceil(need / rowpx), std::max(g.N, 1)));
+        for (int i = 1; i <= g.N; i += every) {
             const double py = H - (1 - i - g.yscalestart + g.xlabeloffset) * g.scaley - B;
             if (std::isfinite(py))
                 ycategory(g, c, categorytext(g.ylabelstringlist, i), py, colourat(g.ylabelcolors, i));

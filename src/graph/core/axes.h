@@ -15,7 +15,7 @@
 namespace graph {
 
 // Tick values and number format of one axis: the ticks are first,
-// first + step, ... (added up step by step) while below last.
+// first + step, ... (added up step by step) up to last, which is a tick too.
 struct NiceTicks {
     double first = 0;
     double step = 1;

@@ -316,9 +316,13 @@ void addhistogram(grcontext& g, const TarrayE& values, std::int32_t group, std::
             for (std::int32_t j = 1; j <= bins; ++j)
                 total += static_cast<double>(counts[static_cast<std::size_t>(j)]) * w;
             const double factor = total / (h * dN * std::sqrt(2 * std::numbers::pi));
+            // The curve runs three bandwidths beyond the smallest and the
+            // largest value, where the density has all but vanished.
+            const auto [lo, hi] = std::minmax_element(present.begin(), present.end());
+            const double from = *lo - 3 * h, to = *hi + 3 * h;
             std::vector<double> px(kCurvePoints), py(kCurvePoints);
             for (int k = 1; k <= kCurvePoints; ++k) {
-                const double xk = a - 3 * h + (k - 1) * (b + 6 * h - a) / 200;
+                const double xk = from + (k - 1) * (to - from) / 200;
                 double sum = 0;
                 for (const double v : present) {
                     const double z = (xk - v) / h;

@@ -644,6 +644,41 @@ void untangle(const std::vector<PointF>& anchors, double th, const RectF& area, 
     }
 }
 
+// The pixel boxes a movable label should stay off besides the points: the
+// texts that keep their place (right-aligned and centred texts), and the
+// bubbles that hold none of the labels' anchors (a network's nodes, whose
+// labels stand beside them).
+std::vector<RectF> fixedobstacles(const grcontext& g, Canvas& c, const std::vector<PointF>& anchors)
+{
+    std::vector<RectF> boxes;
+    for (const grobject& o : g.grobjects) {
+        const bool fixedtext = (o.otyp == otype::TxtRight || o.otyp == otype::TxtCenter) && o.visible;
+        if (!fixedtext && o.otyp != otype::Bubble)
+            continue;
+        double x = o.x1, y = o.y1;
+        if (o.otyp == otype::Bubble) {
+            x = g.logx ? logfloor(x) : x;
+            y = g.logy ? logfloor(y) : y;
+        }
+        if (!std::isfinite(x) || !std::isfinite(y) || outsiderange(g, x, y))
+            continue;
+        worldtopixel(g, x, y);
+        if (fixedtext) {
+            const double w = c.textWidth(o.text), h = c.textHeight(o.text);
+            const double left = o.otyp == otype::TxtRight ? x - w : x - w / 2;
+            boxes.push_back({left, y - h / 2, left + w, y + h / 2});
+            continue;
+        }
+        const double r = o.colormapped ? o.r : o.r * g.scalex;
+        if (!std::isfinite(r) || !(r > 0) || std::any_of(anchors.begin(), anchors.end(), [&](const PointF& a) {
+                return std::hypot(a.x - x, a.y - y) <= r;
+            }))
+            continue;
+        boxes.push_back({x - r, y - r, x + r, y + r});
+    }
+    return boxes;
+}
+
 } // namespace
 
 void clearlabelplacement(grcontext& g)
@@ -691,11 +726,14 @@ void placelabels(grcontext& g, Canvas& c)
         th = c.textHeight(o.text);
     }
     // What a label should not cover: every point (a small box about its
-    // anchor), the numbers of centred axes and the labels placed before it.
+    // anchor), the texts and bubbles that keep their place, the numbers of
+    // centred axes and the labels placed before it.
     std::vector<RectF> obstacles;
     constexpr double kPoint = 3;
     for (const PointF& a : anchors)
         obstacles.push_back({a.x - kPoint, a.y - kPoint, a.x + kPoint, a.y + kPoint});
+    const std::vector<RectF> fixed = fixedobstacles(g, c, anchors);
+    obstacles.insert(obstacles.end(), fixed.begin(), fixed.end());
     // Texts a label must never cover: it is left out instead.
     std::vector<RectF> numbers;
     if (g.axes)

@@ -100,7 +100,7 @@ void niceRange(double& mn, double& mx)
 
 } // namespace
 
-void autoscale(grcontext& g, bool nicex, bool nicey)
+void autoscale(grcontext& g, bool nicex, bool nicey, double pad)
 {
     if (g.grobjects.empty())
         return;
@@ -149,6 +149,15 @@ void autoscale(grcontext& g, bool nicex, bool nicey)
         ymax = -1e30;
     }
     logfloorbox(g, xmin, ymin, xmax, ymax);
+    if (pad > 0)
+        for (auto [lo, hi] : {std::pair{&xmin, &xmax}, std::pair{&ymin, &ymax}}) {
+            // Near the ends of the double range the extent stays as it is.
+            const double gap = pad * (*hi - *lo);
+            if (std::isfinite(gap) && gap > 0 && std::isfinite(*lo - gap) && std::isfinite(*hi + gap)) {
+                *lo -= gap;
+                *hi += gap;
+            }
+        }
     if (nicex && xmin <= xmax)
         niceRange(xmin, xmax);
     if (nicey && ymin <= ymax)

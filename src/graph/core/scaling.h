@@ -19,8 +19,13 @@ void setscale(grcontext& g);
 
 // Sets the four ranges from the extents of the objects, rounded outwards to
 // nice values on the axes asked for, and calls setscale. An empty object list
-// changes nothing. Non-finite coordinates are left out of the extents.
-void autoscale(grcontext& g, bool nicex, bool nicey);
+// changes nothing. Non-finite coordinates are left out of the extents. A pad
+// above 0 first widens each extent by that share of its length at both ends,
+// so that points at the extremes are not drawn on the frame.
+void autoscale(grcontext& g, bool nicex, bool nicey, double pad = 0);
+
+// The share of an extent by which plots of points pad their axes.
+inline constexpr double kPointPad = 0.05;
 
 // For plots whose objects may all lie at one value: gives an axis whose two
 // ends are equal a range around that value (plus and minus 1 at 0, else the

@@ -185,6 +185,14 @@ void painttextrot(grcontext& g, int index, Canvas& c)
         return;
     const double th = radians(g.vertfontrotation);
     const double hh = c.textHeight(o.text);
+    if (o.pin == kPinCentred) {
+        // The middle of the turned text's box on (x, y).
+        const double w = c.textWidth(o.text);
+        rotatedtext(g, c, x - (w / 2) * std::cos(th) - (hh / 2) * std::sin(th),
+                    y + (w / 2) * std::sin(th) - (hh / 2) * std::cos(th), -g.vertfontrotation, o.text,
+                    textcolour(g, o));
+        return;
+    }
     const double hv = o.pin != 0 ? c.textWidth(o.text) / 2 : hh;
     rotatedtext(g, c, x - (hh / 2) * std::sin(th) - 2, y - hv * std::cos(th) - 2, -g.vertfontrotation, o.text,
                 textcolour(g, o));

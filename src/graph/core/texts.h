@@ -25,7 +25,10 @@ void addtextright(grcontext& g, double x, double y, std::int32_t layer, std::uin
 void addtextcenter(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour, const std::string& text,
                    bool visible);
 // A text turned by vertfontrotation, ending 2 pixels above (x, y); pin 0 anchors
-// it by its height, any other pin by half its width. Drawn whatever `visible` says.
+// it by its height, any other pin by half its width, except kPinCentred, which
+// centres the turned text on (x, y) along and across its run. Drawn whatever
+// `visible` says.
+inline constexpr std::int32_t kPinCentred = 2;
 void addtextrot(grcontext& g, double x, double y, std::int32_t layer, std::int32_t pin, std::uint32_t colour,
                 const std::string& text);
 // Category label i of n above, or right of, the plot area: drawn only with

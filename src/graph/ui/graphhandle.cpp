@@ -100,10 +100,10 @@ void setscale(GraphHandle& grc)
     setscale(static_cast<grcontext&>(grc));
 }
 
-void autoscale(GraphHandle& grc, bool nicex, bool nicey)
+void autoscale(GraphHandle& grc, bool nicex, bool nicey, double pad)
 {
     syncSize(grc);
-    autoscale(static_cast<grcontext&>(grc), nicex, nicey);
+    autoscale(static_cast<grcontext&>(grc), nicex, nicey, pad);
 }
 
 DrawStatus drawgraph(GraphHandle& grc)

@@ -64,7 +64,7 @@ void freegraph(grcontextP& grc);
 
 // The core routines, with the bitmap size taken from the bitmap first.
 void setscale(GraphHandle& grc);
-void autoscale(GraphHandle& grc, bool nicex, bool nicey);
+void autoscale(GraphHandle& grc, bool nicex, bool nicey, double pad = 0);
 
 // Draws the graph into its bitmap, renews the thumbnail after a complete
 // drawing and schedules a repaint of the paint box.
