@@ -24,6 +24,12 @@ inline constexpr const char* kBootMixed = "Cannot bootstrap in mixed-distance mo
 inline constexpr const char* kIllConditioned = "Ill conditioned data, cannot cluster";
 inline constexpr const char* kIllReplicate = "Ill conditioned replicate, cannot cluster";
 inline constexpr const char* kInvalidBoot = "Invalid bootstrap value";
+// Asked before the tree of the run before, shown under the note of a failed
+// run, is saved or added to the collection.
+inline constexpr const char* kStaleSave =
+    "The last run failed, so the tree shown is the one from the run before. Save that tree?";
+inline constexpr const char* kStaleCollect =
+    "The last run failed, so the tree shown is the one from the run before. Add that tree to the collection?";
 
 inline constexpr std::int32_t kMaxRows = 8000;
 inline constexpr std::int32_t kBigRows = 800;

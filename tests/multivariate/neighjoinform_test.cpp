@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace neighjoinform_test {
 
@@ -88,6 +89,50 @@ TEST_F(NeighjoinWindow, RunFileAndCollection)
     EXPECT_EQ(f[0]->root->leafname, "root");
     EXPECT_EQ(f[0]->root->left->taxon, 3);
     EXPECT_NEAR(f[0]->root->left->branchlength, 1.5, 1e-12);
+}
+
+// After a failed run the tree shown is the run before's: Save Nexus and Add
+// to collection ask first, and pass it on only after a yes.
+TEST_F(NeighjoinWindow, TheTreeOfTheRunBeforeIsPassedOnOnlyAfterAYes)
+{
+    threeRows();
+    auto* form = run();
+    ASSERT_TRUE(form);
+    {
+        // The index's own message, then the run's.
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        script.expect(DialogKind::Error);
+        control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kJukesCantor);
+        form->rerun();
+        ASSERT_TRUE(idle(form));
+        ASSERT_TRUE(form->isStale());
+    }
+    testutil::TempDir dir("orvo_njstale");
+    const std::string path = dir.file("tree.nex");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Confirmation, yes);
+        if (yes)
+            script.expect(DialogKind::SaveFile, true, QString::fromStdString(path));
+        control<QPushButton>(form, "saveButton")->click();
+        EXPECT_EQ(script.texts(DialogKind::Confirmation), QStringList{multivariate::neighjoin::kStaleSave});
+        EXPECT_EQ(std::filesystem::exists(path), yes);
+        script.expect(DialogKind::Confirmation, yes);
+        control<QPushButton>(form, "addcollectionButton")->click();
+        EXPECT_EQ(script.texts(DialogKind::Confirmation).last(), multivariate::neighjoin::kStaleCollect);
+        EXPECT_EQ(main.doc.treeCount(), yes ? 1u : 0u);
+    }
+    // A run that succeeds passes its tree on without a question.
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kEuclidean);
+    form->rerun();
+    ASSERT_TRUE(idle(form));
+    EXPECT_FALSE(form->isStale());
+    testutil::ScriptedDialogs script;
+    control<QPushButton>(form, "addcollectionButton")->click();
+    EXPECT_TRUE(script.texts(DialogKind::Confirmation).isEmpty());
+    EXPECT_EQ(main.doc.treeCount(), 2u);
 }
 
 // Distances of a few hundredths, as between close sequences: the branches
