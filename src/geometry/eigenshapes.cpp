@@ -40,16 +40,26 @@ double intoPi(double a)
     return a;
 }
 
-// Outline r of the selection as points [1..N2].
-TarrayDD outlineOf(const Input& in, std::int32_t r)
+// Outline r of the selection as points [1..n]. A closed outline digitised
+// back to its start repeats its first point last: that point is dropped, as
+// the wrap from the last point to the first closes the outline anyway (a
+// step of length 0 has no direction).
+struct Outline {
+    TarrayDD p;
+    std::int32_t n = 0;
+};
+Outline outlineOf(const Input& in, std::int32_t r, bool closed)
 {
-    const std::int32_t n = in.N / 2;
-    TarrayDD p(n + 1, 3);
-    for (std::int32_t k = 1; k <= n; ++k) {
-        p[k][1] = in.arr[r][2 * k - 1];
-        p[k][2] = in.arr[r][2 * k];
+    Outline o;
+    o.n = in.N / 2;
+    o.p = TarrayDD(o.n + 1, 3);
+    for (std::int32_t k = 1; k <= o.n; ++k) {
+        o.p[k][1] = in.arr[r][2 * k - 1];
+        o.p[k][2] = in.arr[r][2 * k];
     }
-    return p;
+    if (closed && o.n > 3 && o.p[o.n][1] == o.p[1][1] && o.p[o.n][2] == o.p[1][2])
+        --o.n;
+    return o;
 }
 
 } // namespace
@@ -124,18 +134,17 @@ void computephi(const TarrayDD& outlin, TarrayDD& ar, std::int32_t N, std::int32
     }
 }
 
-std::int32_t pointCount(const Input& in, const base::ProgressCallback& progress)
+std::int32_t pointCount(const Input& in, bool closed, const base::ProgressCallback& progress)
 {
-    const std::int32_t N2 = in.N / 2;
     std::int32_t e = 3;
-    TarrayDD resampled(N2 + 1, 3);
+    TarrayDD resampled(in.N / 2 + 1, 3);
     for (std::int32_t r = 1; r <= in.M; ++r) {
         base::step(progress, r - 1, in.M);
-        const TarrayDD p = outlineOf(in, r);
-        const double L = outlinelength(p, N2);
+        const Outline o = outlineOf(in, r, closed);
+        const double L = outlinelength(o.p, o.n);
         std::int32_t n = 3;
-        for (; n < N2; ++n) {
-            makeinterp(p, resampled, N2, n, L);
+        for (; n < o.n; ++n) {
+            makeinterp(o.p, resampled, o.n, n, L);
             if (outlinelength(resampled, n) > 0.99 * L)
                 break;
         }
@@ -148,9 +157,9 @@ std::int32_t pointCount(const Input& in, const base::ProgressCallback& progress)
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
-    const std::int32_t M = in.M, N2 = in.N / 2;
+    const std::int32_t M = in.M;
     r.M = M;
-    r.e = pointCount(in, progress);
+    r.e = pointCount(in, options.closed, progress);
     const std::int32_t e = r.e;
     r.Nang = options.closed ? e : e - 2;
     r.closed = options.closed;
@@ -158,8 +167,8 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.arrr = TarrayDD(M + 1, Nang + 1);
     TarrayDD resampled(e + 1, 3);
     for (std::int32_t s = 1; s <= M; ++s) {
-        const TarrayDD p = outlineOf(in, s);
-        makeinterp(p, resampled, N2, e, outlinelength(p, N2));
+        const Outline o = outlineOf(in, s, options.closed);
+        makeinterp(o.p, resampled, o.n, e, outlinelength(o.p, o.n));
         computephi(resampled, r.arrr, e, s, Nang);
     }
     const GroupMode mode = in.ngroups > 1 ? options.groups : GroupMode::Disregard;

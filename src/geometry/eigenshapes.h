@@ -34,8 +34,9 @@ void computephi(const TarrayDD& outlin, TarrayDD& ar, std::int32_t N, std::int32
 
 // The number of points e: for each outline the first n from 3 whose
 // resampling is longer than 0.99 of the outline (or all its points), the
-// largest over the outlines. The cancel query and progress per outline.
-std::int32_t pointCount(const Input& in, const base::ProgressCallback& progress = {});
+// largest over the outlines. Closed outlines lose a last point that repeats
+// their first, as in compute. The cancel query and progress per outline.
+std::int32_t pointCount(const Input& in, bool closed, const base::ProgressCallback& progress = {});
 
 // A sum of an eigenvector's entries within this many machine epsilons of
 // its norm is rounding noise.

@@ -37,6 +37,56 @@ const std::map<std::tuple<int, int, int, int, int>, double>& reference()
     return values;
 }
 
+// The result of the states' outlines against the script's, closed or open,
+// in group mode `mode`.
+void expectScript(const es::Result& r, int closed, int mode)
+{
+    ASSERT_EQ(r.error, "");
+    const auto& ref = reference();
+    int e = 0;
+    for (const auto& [key, v] : ref)
+        if (std::get<0>(key) == closed && std::get<2>(key) == 0)
+            e = std::get<3>(key);
+    ASSERT_EQ(r.e, e);
+    EXPECT_EQ(r.Nang, closed ? r.e : r.e - 2);
+    if (mode == 0) {
+        WorstRow angles("angles", 1e-12);
+        for (const auto& [key, v] : ref)
+            if (std::get<0>(key) == closed && std::get<2>(key) == 1) {
+                const int i = std::get<3>(key), j = std::get<4>(key);
+                angles.addAbs(std::to_string(i) + "," + std::to_string(j),
+                              r.arrr[i][j] + r.meanang[static_cast<std::size_t>(j)], v);
+            }
+        EXPECT_TRUE(angles.check());
+    }
+    const int rows = mode == 2 ? 4 : 42;
+    EXPECT_EQ(r.numcomp, std::min(r.Nang, rows - 1));
+    WorstRow eig("eigenvalues", 1e-8), load("loadings", 1e-8), sc("scores", 1e-8);
+    for (int k = 1; k <= r.numcomp; ++k) {
+        const double e = ref.at({closed, mode, 2, k, 0});
+        const double got = r.d[static_cast<std::size_t>(k)];
+        if (e > 1e-12 * r.d[1]) {
+            eig.addRel("d " + std::to_string(k), got, e);
+            eig.addRel("% " + std::to_string(k), 100 * got / r.total, ref.at({closed, mode, 3, k, 0}));
+        } else {
+            EXPECT_LT(got, 1e-12 * r.d[1]);
+        }
+    }
+    // Turning angles of a closed outline sum to 2 pi, so its
+    // eigenvectors sum to rounding noise: their largest entry is
+    // positive, as in the script, and the signs agree as they stand.
+    for (int c = 1; c <= std::min(r.numcomp, 6); ++c) {
+        for (int k = 1; k <= r.Nang; ++k)
+            load.addAbs(std::to_string(k) + "," + std::to_string(c), r.V[k][c], ref.at({closed, mode, 4, k, c}));
+        for (int s = 1; s <= 42; ++s)
+            sc.addAbs(std::to_string(s) + "," + std::to_string(c), es::score(r, s, c, false),
+                      ref.at({closed, mode, 5, s, c}));
+    }
+    EXPECT_TRUE(eig.check());
+    EXPECT_TRUE(load.check());
+    EXPECT_TRUE(sc.check());
+}
+
 TEST(Eigenshapes, StatesEqualTheScript)
 {
     const es::Input in = stateOutlines200();
@@ -44,53 +94,37 @@ TEST(Eigenshapes, StatesEqualTheScript)
     for (int closed : {0, 1})
         for (int mode : {0, 1, 2}) {
             SCOPED_TRACE(std::to_string(closed) + " " + std::to_string(mode));
-            const es::Result r = es::compute(in, {.closed = closed == 1, .groups = static_cast<es::GroupMode>(mode)});
-            ASSERT_EQ(r.error, "");
-            const auto& ref = reference();
-            int e = 0;
-            for (const auto& [key, v] : ref)
-                if (std::get<0>(key) == closed && std::get<2>(key) == 0)
-                    e = std::get<3>(key);
-            ASSERT_EQ(r.e, e);
-            EXPECT_EQ(r.Nang, closed ? r.e : r.e - 2);
-            if (mode == 0) {
-                WorstRow angles("angles", 1e-12);
-                for (const auto& [key, v] : ref)
-                    if (std::get<0>(key) == closed && std::get<2>(key) == 1) {
-                        const int i = std::get<3>(key), j = std::get<4>(key);
-                        angles.addAbs(std::to_string(i) + "," + std::to_string(j),
-                                      r.arrr[i][j] + r.meanang[static_cast<std::size_t>(j)], v);
-                    }
-                EXPECT_TRUE(angles.check());
-            }
-            const int rows = mode == 2 ? 4 : 42;
-            EXPECT_EQ(r.numcomp, std::min(r.Nang, rows - 1));
-            WorstRow eig("eigenvalues", 1e-8), load("loadings", 1e-8), sc("scores", 1e-8);
-            for (int k = 1; k <= r.numcomp; ++k) {
-                const double e = ref.at({closed, mode, 2, k, 0});
-                const double got = r.d[static_cast<std::size_t>(k)];
-                if (e > 1e-12 * r.d[1]) {
-                    eig.addRel("d " + std::to_string(k), got, e);
-                    eig.addRel("% " + std::to_string(k), 100 * got / r.total, ref.at({closed, mode, 3, k, 0}));
-                } else {
-                    EXPECT_LT(got, 1e-12 * r.d[1]);
-                }
-            }
-            // Turning angles of a closed outline sum to 2 pi, so its
-            // eigenvectors sum to rounding noise: their largest entry is
-            // positive, as in the script, and the signs agree as they stand.
-            for (int c = 1; c <= std::min(r.numcomp, 6); ++c) {
-                for (int k = 1; k <= r.Nang; ++k)
-                    load.addAbs(std::to_string(k) + "," + std::to_string(c), r.V[k][c],
-                                ref.at({closed, mode, 4, k, c}));
-                for (int s = 1; s <= 42; ++s)
-                    sc.addAbs(std::to_string(s) + "," + std::to_string(c), es::score(r, s, c, false),
-                              ref.at({closed, mode, 5, s, c}));
-            }
-            EXPECT_TRUE(eig.check());
-            EXPECT_TRUE(load.check());
-            EXPECT_TRUE(sc.check());
+            expectScript(es::compute(in, {.closed = closed == 1, .groups = static_cast<es::GroupMode>(mode)}), closed,
+                         mode);
         }
+}
+
+// Closed outlines digitised back to their first point: the repeated point is
+// dropped, so the angles and components are those of the outlines without it
+// (they sum to 2 pi, here -2 pi as the states run clockwise, not to 0).
+TEST(Eigenshapes, AClosingPointRepeatingTheFirstIsDropped)
+{
+    const es::Input plain = stateOutlines200();
+    es::Input in = plain;
+    in.N = plain.N + 2;
+    in.arr = TarrayDD(in.M + 1, in.N + 1);
+    for (int i = 1; i <= in.M; ++i) {
+        for (int j = 1; j <= plain.N; ++j)
+            in.arr[i][j] = plain.arr[i][j];
+        in.arr[i][in.N - 1] = plain.arr[i][1];
+        in.arr[i][in.N] = plain.arr[i][2];
+    }
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        const es::Result r = es::compute(in, {.closed = true, .groups = static_cast<es::GroupMode>(mode)});
+        expectScript(r, 1, mode);
+        double sum = 0;
+        for (int j = 1; j <= r.Nang; ++j)
+            sum += r.arrr[1][j] + r.meanang[static_cast<std::size_t>(j)];
+        EXPECT_NEAR(sum, -2 * std::numbers::pi, 1e-9);
+    }
+    // An open curve keeps the point: it ends where it began.
+    EXPECT_EQ(es::compute(in, {}).e, es::compute(plain, {}).e + 1);
 }
 
 // A closed wavy outline of n points with amplitude w on a 1/1024 grid, scaled
