@@ -12,4 +12,5 @@ Rscript tests/reference/exchange_roundtrip.R write
 /usr/bin/python3 tests/reference/exchange_roundtrip.py write
 ORVO_UPDATE_GOLDEN=1 build/tests/shell/formats/exchangeroundtrip_test --gtest_filter='ExchangeRoundTrip.*'
 Rscript tests/reference/exchange_roundtrip.R read
+Rscript tests/reference/exchange_digits.R
 /usr/bin/python3 tests/reference/exchange_roundtrip.py read

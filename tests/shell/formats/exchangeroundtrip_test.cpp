@@ -422,6 +422,72 @@ TEST(ExchangeRoundTrip, TpsAndNtsysAreUtf8)
     }
 }
 
+// Values that need 16 or 17 significant digits, names with blanks: R reads
+// from the program's TPS and NTSYS files, and ape from its NEXUS tree, the
+// same doubles (tests/reference/exchange_digits.R).
+TEST(ExchangeRoundTrip, TpsNtsysAndTreeFilesKeepEveryDigit)
+{
+    const std::vector<std::vector<double>> values = {{0.1 + 0.2, 9007199254740992.0, 1.0 / 3.0, -2.5e-300 / 3.0},
+                                                     {1e22 / 3.0, 0.5, 123456.78901234567, -0.1}};
+    const std::vector<std::string> names = {"spec one", "Homo  sapiens 2"};
+    Document doc;
+    Sheet& s = doc.sheet;
+    const char* cols[] = {"X1", "Y1", "X2", "Y2"};
+    for (int c = 0; c < 4; ++c)
+        s.setText(4 + c, kNameRow, cols[c]);
+    for (int r = 0; r < 2; ++r) {
+        s.setText(kNameCol, 3 + r, names[static_cast<std::size_t>(r)]);
+        for (int c = 0; c < 4; ++c)
+            s.setText(4 + c, 3 + r,
+                      base::formatRoundTrip(values[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)], '.'));
+    }
+    doc.selection.selectCells(4, 3, 7, 4);
+    numlib::TmyarrayP arr;
+    ASSERT_TRUE(doc.getarray(arr, false));
+    expectWritten("orvo_digits.tps", tps::tpsText(*arr));
+    expectWritten("orvo_digits.ntsys", matrixfiles::ntsysText(*arr));
+    Document::freearray(arr);
+
+    const std::vector<double> lengths = {0.1 + 0.2, 9007199254740992.0, 1.0 / 3.0, 2.5e-300 / 3.0, 1e22 / 3.0, 0.1};
+    std::string source = "#NEXUS\nbegin trees; tree t = [&U] ((a:L0,b:L1):L2,(c:L3,d:L4):L5);\nend;\n";
+    for (std::size_t k = 0; k < lengths.size(); ++k)
+        source.replace(source.find("L" + std::to_string(k)), 2, base::formatRoundTrip(lengths[k], '.'));
+    Draft d;
+    ASSERT_EQ(readNexus(d, source).status, ReadStatus::Success);
+    ASSERT_EQ(d.draft.trees.size(), 1u);
+    expectWritten("orvo_digits.nex", nexus::nexusText(d.sheet, &d.draft.trees));
+    numlib::disposetree(d.draft.trees[0]);
+
+    // R's readings: kind,name,values as %.17g.
+    auto doubles = [](const std::string& joined) {
+        std::vector<double> out;
+        for (const std::string& v : split(joined, '|'))
+            out.push_back(std::strtod(v.c_str(), nullptr));
+        return out;
+    };
+    std::map<std::string, std::vector<double>> tpsRead, ntsysRead, nexusRead;
+    for (const std::string& line : exchangetest::fixtureLines(kDir + "orvo_digits.r.csv")) {
+        const auto f = split(line, ',');
+        ASSERT_EQ(f.size(), 3u) << line;
+        auto& into = f[0] == "tps" ? tpsRead : f[0] == "ntsys" ? ntsysRead : nexusRead;
+        into[f[1]] = doubles(f[2]);
+    }
+    for (std::size_t r = 0; r < names.size(); ++r) {
+        std::string label = names[r];
+        std::replace(label.begin(), label.end(), ' ', '_');
+        EXPECT_EQ(tpsRead[names[r]], values[r]) << names[r];
+        EXPECT_EQ(ntsysRead[label], values[r]) << label;
+    }
+    EXPECT_EQ(tpsRead.size(), 2u);
+    EXPECT_EQ(nexusRead["a"], std::vector<double>{lengths[0]});
+    EXPECT_EQ(nexusRead["b"], std::vector<double>{lengths[1]});
+    EXPECT_EQ(nexusRead["c"], std::vector<double>{lengths[3]});
+    EXPECT_EQ(nexusRead["d"], std::vector<double>{lengths[4]});
+    std::vector<double> sorted = lengths;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(nexusRead["edges"], sorted);
+}
+
 // --- Files the peers wrote, as the program reads them ------------------------------------------------
 
 TEST(ExchangeRoundTrip, PhylipWithBlanksInsideSequences)
