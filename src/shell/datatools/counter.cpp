@@ -2,11 +2,18 @@
 
 #include "base/format.h"
 #include "shell/document/sheetlayout.h"
+#include "shell/document/sheetnames.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace shell {
+
+std::string counterRowName(const Sheet& sheet, int row)
+{
+    std::string name(sheet.text(kNameCol, row));
+    return name.empty() ? dataRowName(row) : name;
+}
 
 CounterSetup counterSetup(const Sheet& sheet, int startCol, int startRow, int endCol, int endRow)
 {
@@ -26,7 +33,7 @@ CounterSetup counterSetup(const Sheet& sheet, int startCol, int startRow, int en
         s.error = kRowAndDataColumn;
         return s;
     }
-    s.caption = "Counter, row " + std::string(sheet.text(kHeaderCol, s.row));
+    s.caption = "Counter, row " + counterRowName(sheet, s.row);
     for (int k = 1; k <= s.N; ++k) {
         const int col = s.colstart + k - 1;
         s.names.emplace_back(sheet.text(col, kNameRow));

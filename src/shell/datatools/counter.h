@@ -31,8 +31,12 @@ struct CounterSetup {
     std::vector<std::string> names; // [0..N-1]: the columns' names
     std::vector<int> counts;        // [0..N-1]: starting counts
     int totalcount = 0;
-    std::string caption; // "Counter, row " + the row's header text
+    std::string caption; // "Counter, row " + counterRowName
 };
+
+// How the counter names grid row `row`: its name as the row header shows it,
+// or its number when the name is empty.
+std::string counterRowName(const Sheet& sheet, int row);
 
 // Reads the counters of the selection rectangle (grid cells): one row from
 // row 3 on, columns from 4 on. A cell that reads as a number under the shared

@@ -248,7 +248,7 @@ void TcounterForm::writeBack()
         return;
     shell::Document& doc = main->document();
     if (doc.sheet.revision() != m_revision) {
-        const std::string name(doc.sheet.text(shell::kNameCol, row));
+        const std::string name = shell::counterRowName(doc.sheet, row);
         if (!ui::Dialogs::confirm(ui::toQString(
                 "The sheet has changed since the counter was opened. Write the counts into row " + name + "?")))
             return;

@@ -69,6 +69,12 @@ TEST(Counter, StartsFromTheCellsAndWritesOnlyChangedCounts)
     EXPECT_EQ(s.totalcount, 5);
     EXPECT_EQ(s.names[0], "Ants");
     EXPECT_EQ(s.caption, "Counter, row 3");
+    // The row is named as its header shows it; an empty name gives its number.
+    for (const auto& [name, caption] : {std::pair{"", "Counter, row 3"}, {"Plot 7", "Counter, row Plot 7"}}) {
+        sheet.setText(shell::kNameCol, 5, name);
+        sheet.setText(shell::kHeaderCol, 5, "");
+        EXPECT_EQ(shell::counterSetup(sheet, 6, 5, 8, 5).caption, caption);
+    }
     EXPECT_EQ(shell::counterProgress(3, 5), 60);
     EXPECT_EQ(shell::counterProgress(0, 5), 0);
     EXPECT_EQ(shell::counterProgress(2, 5), 40);
