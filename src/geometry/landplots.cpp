@@ -55,6 +55,8 @@ void columnsPlot2(graph::grcontext& g, const TarrayE& mean, const TarrayE& L, st
     g.axes = false;
     g.frame = false;
     g.colorscheme = 0;
+    // A shape is drawn with one unit in x and y, so it keeps its proportions.
+    g.equalaspect = true;
     const std::int32_t k = N / 2;
     const auto uk = static_cast<std::size_t>(k);
     TarrayE mx(uk + 1, 0.0), my(uk + 1, 0.0), tx(uk + 1, 0.0), ty(uk + 1, 0.0);

@@ -60,7 +60,8 @@ struct DeformOptions {
 // mean + s L as black dots, the links between targets, the grid from the
 // mean shape to the targets over the frame (taken from the autoscaled dots and
 // links at the first drawing with the grid on), and the vectors from each mean
-// landmark to its target (black, width 3, unless set). Axes and frame off, both autoscaled. mean and L are 1-based
+// landmark to its target (black, width 3, unless set). Axes and frame off, both autoscaled, one scale for
+// x and y (equalaspect). mean and L are 1-based
 // over the N coordinates x1, y1, x2, ...
 void columnsPlot2(graph::grcontext& g, const TarrayE& mean, const TarrayE& L, std::int32_t N,
                   const std::vector<std::vector<int>>& links, const DeformOptions& options, GridFrame& frame);

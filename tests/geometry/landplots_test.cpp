@@ -2,6 +2,7 @@
 // colours, the deformation plot's grid frame and links, and the scree plot.
 
 #include "geometry/landplots.h"
+#include "graph/core/scaling.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,33 @@ TEST(LandmarkPlots, DeformationFrameAndLinks)
     o.grid = false;
     lpl::columnsPlot2(off, sq.mean, sq.L, 8, links, o, later);
     EXPECT_FALSE(later.taken);
+}
+
+// A shape is drawn on one scale: a 1.33 x 0.78 triangle keeps its
+// proportions in pixels on a page taller than wide, with and without the grid.
+TEST(LandmarkPlots, DeformationDrawsShapesOnOneScale)
+{
+    const TarrayE mean = {0, 0, 0, 1.33, 0, 0.5, 0.78};
+    const TarrayE L(7, 0.0);
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid);
+        lpl::GridFrame frame;
+        graph::grcontext g;
+        g.bitmapwidth = 200;
+        g.bitmapheight = 260;
+        lpl::columnsPlot2(g, mean, L, 6, {}, {.score = 0, .grid = grid}, frame);
+        graph::setscale(g);
+        EXPECT_DOUBLE_EQ(g.scalex, g.scaley);
+        EXPECT_NEAR(1.33 * g.scalex / (0.78 * g.scaley), 1.33 / 0.78, 1e-12);
+        // Every landmark stays on the page.
+        for (int i = 1; i <= 3; ++i) {
+            const double x = mean[static_cast<std::size_t>(2 * i - 1)], y = mean[static_cast<std::size_t>(2 * i)];
+            EXPECT_GE(x, g.xscalestart);
+            EXPECT_LE(x, g.xscaleend);
+            EXPECT_GE(y, g.yscalestart);
+            EXPECT_LE(y, g.yscaleend);
+        }
+    }
 }
 
 TEST(LandmarkPlots, ScreeBrokenStickBarsAndTicks)
