@@ -20,8 +20,8 @@
 # norep_r.csv: a 5 x 4 design without replication (three normal columns,
 #   set.seed(7)) and a plain R transcription of its test: the mean Spearman
 #   agreement of the rank patterns of one factor across the levels of the
-#   other, and its p with 99,999 permutations of the levels (transpositions
-#   of a running order, drawn by R's own generator).
+#   other, and its p with 99,999 permutations of the levels (each block's
+#   order drawn afresh by sample.int, independently of the others).
 suppressMessages({library(MASS); library(vegan); library(labdsv)})
 out <- "tests/data/multivariate/"
 ver <- sprintf("%s, vegan %s, MASS %s, labdsv %s", R.version.string, packageVersion("vegan"),
@@ -93,13 +93,10 @@ test <- function(X, Y, N) {
   rowof <- function(x, y) which(X == x & Y == y)
   Q <- sapply(1:LY, function(y) ranktri(sapply(1:LX, rowof, y = y)))
   r0 <- agree(Q)
-  pi <- 1:LX; c <- 0
+  c <- 0
   for (i in 1:N) {
     for (y in 1:LY) {
-      for (t in 1:LX) {
-        j <- 1 + floor(runif(1) * LX); l <- 1 + floor(runif(1) * LX)
-        h <- pi[j]; pi[j] <- pi[l]; pi[l] <- h
-      }
+      pi <- sample.int(LX)
       rows <- integer(LX); rows[pi] <- sapply(1:LX, rowof, y = y)
       Q[, y] <- ranktri(rows)
     }
