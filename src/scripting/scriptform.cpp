@@ -7,6 +7,7 @@
 #include "scripting/scriptoutputform.h"
 #include "scripting/scriptroutines.h"
 #include "shell/document/document.h"
+#include "shell/document/sheet.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
@@ -230,11 +231,14 @@ void TscriptForm::registerAll()
         processRunEvents();
         return m_stop;
     };
-    Scripter->dialogs.showMessage = [](const std::string& message) {
+    // A message shows the sheet as the script has written it so far.
+    Scripter->dialogs.showMessage = [this](const std::string& message) {
+        showSheetChanges();
         ui::Dialogs::message(QString::fromStdString(message));
     };
-    Scripter->dialogs.messageDlg = [](const std::string& message, std::int64_t,
-                                      const std::vector<std::int64_t>& buttons) {
+    Scripter->dialogs.messageDlg = [this](const std::string& message, std::int64_t,
+                                          const std::vector<std::int64_t>& buttons) {
+        showSheetChanges();
         return messageDlg(message, buttons);
     };
     for (std::int64_t k = 0; k < 8; ++k)
@@ -311,10 +315,22 @@ void TscriptForm::processRunEvents()
         scripting::stopScript();
 }
 
+void TscriptForm::batchSheetChanges(shell::Sheet& sheet)
+{
+    if (!m_sheetBatch)
+        m_sheetBatch = std::make_unique<shell::SheetUpdate>(sheet);
+}
+
+void TscriptForm::showSheetChanges()
+{
+    m_sheetBatch.reset();
+}
+
 void TscriptForm::sleepFor(std::int64_t ms)
 {
     if (ms <= 0)
         return;
+    showSheetChanges();
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -364,6 +380,7 @@ void TscriptForm::runSpeedButtonClick()
                 outGuard->finishRun();
         });
     }
+    showSheetChanges();
     if (outGuard)
         outGuard->endRun();
     const bool stopped = m_stop;

@@ -23,6 +23,11 @@
 class QEventLoop;
 class TscriptoutputForm;
 
+namespace shell {
+class Sheet;
+class SheetUpdate;
+} // namespace shell
+
 namespace scripting {
 class PascalHighlighter;
 class ScriptEditor;
@@ -93,6 +98,11 @@ public:
     void sleepFor(std::int64_t ms);
     // Processes pending events as a run does; ends the script after a Stop.
     void processRunEvents();
+    // A run's writes to `sheet` reach the main window's view together: the
+    // first write of a batch starts it, and showSheetChanges() ends it, which
+    // the run does when it ends, waits, shows a message or runs a menu command.
+    void batchSheetChanges(shell::Sheet& sheet);
+    void showSheetChanges();
     // Called after every run, completed (true) or not, once the snapshot is released.
     void addEndOfRunHook(std::function<void(bool completed)> hook) { m_endOfRun.push_back(std::move(hook)); }
 
@@ -116,4 +126,5 @@ private:
     QEventLoop* m_sleepLoop = nullptr;
     TscriptoutputForm* m_output = nullptr;
     std::vector<std::function<void(bool)>> m_endOfRun;
+    std::unique_ptr<shell::SheetUpdate> m_sheetBatch;
 };

@@ -301,6 +301,9 @@ void spreadsheet_setProc(TscriptForm& form, CallContext& call)
     shell::Document* doc = mainDocument();
     if (!doc)
         return;
+    // The view is told of the run's writes together, not of each one: a
+    // column filled top-down grows the sheet by one row a cell.
+    form.batchSheetChanges(doc->sheet);
     setSheetCell(doc->sheet, row, col, text);
     form.cellsWritten = true;
 }
@@ -321,6 +324,8 @@ void clickmenuProc(TscriptForm& form, CallContext& call)
     ui::MainServices* main = ui::mainForm();
     if (!main)
         return;
+    // The command works on the sheet as the view shows it.
+    form.showSheetChanges();
     // A command reports its own failures; the script goes on.
     try {
         main->runCommand(QString::fromLatin1(component.data(), static_cast<int>(component.size())));

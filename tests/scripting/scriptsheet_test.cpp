@@ -19,9 +19,11 @@
 #include "app/startup.h"
 #include "ui/commandregistry.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace scriptsheet_test {
@@ -200,19 +202,32 @@ TEST_F(ScriptRun, NumericalErrorsAndMessagesInARun)
     EXPECT_EQ(refused, QStringList{QString(base::kGeneratorBusyText) + "; Line 1"});
 }
 
+// The program's windows with the main window shown, for runs whose writes
+// its sheet view shows.
+class ScriptSheetView : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::installDialogSink();
+        windows = std::make_unique<StartupWindows>();
+        main = windows->mainWindow();
+        form = qobject_cast<TscriptForm*>(startupWindow(StartupSlot::scriptForm));
+        ASSERT_NE(form, nullptr);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    }
+
+    testutil::ScriptedDialogs dialogs;
+    std::unique_ptr<StartupWindows> windows;
+    TmainForm* main = nullptr;
+    TscriptForm* form = nullptr;
+};
+
 // In the program: a cell and a column name written with a 1 MiB text keep it
 // whole, and the sheet shows their beginnings only, so that drawing them
 // costs what a cell can show, however long the text.
-TEST(ScriptSheetView, AHugeCellTextIsShownByItsBeginning)
+TEST_F(ScriptSheetView, AHugeCellTextIsShownByItsBeginning)
 {
-    testutil::ScriptedDialogs dialogs;
-    ui::installDialogSink();
-    StartupWindows windows;
-    TmainForm* main = windows.mainWindow();
-    auto* form = qobject_cast<TscriptForm*>(startupWindow(StartupSlot::scriptForm));
-    ASSERT_NE(form, nullptr);
-    main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     form->Memo1->setPlainText("s := 'é'; for i := 1 to 19 do s := s + s;\n"
                               "spreadsheet_set(1, 1, s); spreadsheet_set(0, 2, s);");
     form->runSpeedButtonClick();
@@ -226,6 +241,38 @@ TEST(ScriptSheetView, AHugeCellTextIsShownByItsBeginning)
     EXPECT_TRUE(cell == beginning) << cell.size();
     EXPECT_TRUE(name == beginning) << name.size();
     QTest::qWait(1);
+}
+
+// In the program: a column filled top-down grows the sheet by a row a cell,
+// and the view hears of a run's writes together, not of each one: its model
+// is reset when the script waits (what was written shows) and when the run
+// ends, and then holds every row with its text.
+TEST_F(ScriptSheetView, AFillReachesTheViewTogether)
+{
+    const QAbstractItemModel* model = main->MainGrid->model();
+    const shell::Sheet& sheet = main->document().sheet;
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    int rowsAtWait = -1;
+    qsizetype resetsAtWait = -1;
+    form->Scripter->registerRoutine("seen", 0, scripting::ResultKind::None, [&](scripting::CallContext&) {
+        rowsAtWait = model->rowCount();
+        resetsAtWait = resets.count();
+    });
+    form->Memo1->setPlainText("for i := 1 to 3000 do spreadsheet_set(i, 1, 'r' + IntToStr(i));\n"
+                              "sleep(1); seen;\n"
+                              "for i := 3001 to 6000 do spreadsheet_set(i, 2, 'r' + IntToStr(i));");
+    form->runSpeedButtonClick();
+    EXPECT_EQ(resetsAtWait, 1);
+    EXPECT_EQ(rowsAtWait, shell::kFirstDataRow - 1 + 3000);
+    EXPECT_LE(resets.count(), 2);
+    ASSERT_EQ(model->rowCount(), sheet.rowCount() - 1);
+    const auto shown = [&](int dataRow, int dataCol) {
+        return model->data(model->index(shell::kFirstDataRow - 2 + dataRow, shell::kFirstDataCol - 2 + dataCol))
+            .toString();
+    };
+    EXPECT_EQ(shown(3000, 1), "r3000");
+    EXPECT_EQ(shown(6000, 2), "r6000");
+    EXPECT_EQ(model->rowCount(), shell::kFirstDataRow - 1 + 6000);
 }
 
 // Each key against the menu table: the upper-cased caption, the caption up to
