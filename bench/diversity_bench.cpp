@@ -13,7 +13,8 @@
 //    (tests/reference/bench_speciespack.py: a loop of curve_fit);
 //  - taxonomic distinctness with its limits on dune and on a 500-species,
 //    50-sample table (tests/reference/bench_distinct.R: taxondive, analytic);
-//  - SQS with 10,000 trials on BCI pooled (tests/reference/sqs.R, an R loop).
+//  - SQS with 10,000 trials on BCI pooled (tests/reference/sqs.R, an R loop);
+//  - sample rarefaction (Mao's tau) of 20 taxa in 100,000 samples.
 // Select one with --benchmark_filter; the last two run once, as a whole
 // process beside R.
 
@@ -26,6 +27,7 @@
 #include "diversity/divfamily.h"
 #include "diversity/diversity.h"
 #include "diversity/rarefact.h"
+#include "diversity/samprarefact.h"
 #include "diversity/speciespack.h"
 #include "diversity/sqs.h"
 #include "numlib/random.h"
@@ -204,6 +206,20 @@ void BM_SqsPooledBci(benchmark::State& state)
                                                          {.quorum = 0.5, .trials = 10000}));
 }
 BENCHMARK(BM_SqsPooledBci)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each taxon in every k-th sample for its own k: twenty occupancies.
+void BM_MaoTauManySamples(benchmark::State& state)
+{
+    const auto H = static_cast<std::int32_t>(state.range(0));
+    const std::int32_t rows = 20;
+    TarrayDD arr(rows + 1, H + 1);
+    for (std::int32_t i = 1; i <= rows; ++i)
+        for (std::int32_t c = 1; c <= H; ++c)
+            arr[i][c] = c % (i + 1) == 0 ? 1.0 : 0.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(diversity::maotau::compute(arr, rows, H));
+}
+BENCHMARK(BM_MaoTauManySamples)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -62,6 +62,13 @@ protected:
         m_result = std::move(r);
         m_computed = true;
     }
+    // A task's result: the kit holds its selection, the window none.
+    void adopt(Result r)
+    {
+        arr.reset();
+        m_result = std::move(r);
+        m_computed = true;
+    }
 
     numlib::TmyarrayP arr; // the selection of the last accepted run
     Result m_result;

@@ -8,22 +8,35 @@
 
 namespace diversity::maotau {
 
-double alphajh(std::int32_t H, std::int32_t j, std::int32_t h)
+namespace {
+
+// alphajh with ln k! given by lnf(k).
+template <typename LnFactorial>
+double alpha(std::int32_t H, std::int32_t j, std::int32_t h, const LnFactorial& lnf)
 {
     if (j + h > H)
         return 0.0;
-    using numlib::lngamma9;
-    return std::exp(lngamma9(H - h + 1.0) + lngamma9(H - j + 1.0) - lngamma9(H - h - j + 1.0) - lngamma9(H + 1.0));
+    return std::exp(lnf(H - h) + lnf(H - j) - lnf(H - h - j) - lnf(H));
 }
 
-Result compute(const TarrayDD& arr, std::int32_t rows, std::int32_t H)
+} // namespace
+
+double alphajh(std::int32_t H, std::int32_t j, std::int32_t h)
+{
+    return alpha(H, j, h, [](std::int32_t k) { return numlib::lngamma9(k + 1.0); });
+}
+
+Result compute(const TarrayDD& arr, std::int32_t rows, std::int32_t H, const base::ProgressCallback& progress)
 {
     Result r;
     r.H = H;
     setlength(r.tau, 4 * H + 1);
     setlength(r.sigma, 4 * H + 1);
+    // One step per taxon counted, then one per point of the curve.
+    const std::int64_t total = static_cast<std::int64_t>(rows) + H;
     std::vector<double> Q(static_cast<std::size_t>(H) + 1, 0.0);
     for (std::int32_t i = 1; i <= rows; ++i) {
+        base::step(progress, i - 1, total);
         std::int32_t j = 0;
         for (std::int32_t c = 1; c <= H; ++c)
             if (arr[i][c] != MISSING && arr[i][c] > 0.0)
@@ -38,10 +51,23 @@ Result compute(const TarrayDD& arr, std::int32_t rows, std::int32_t H)
     const double share = static_cast<double>(H - 1) / H;
     r.sest = q2 > 0.0 ? sobs + share * q1 * q1 / (2.0 * q2) : sobs + share * q1 * (q1 - 1.0) / (2.0 * (q2 + 1.0));
 
+    // Only the occupancies some taxon has add to the sums (a term with Q_j = 0
+    // adds exactly 0), so each h costs the number of distinct occupancies, at
+    // most the number of taxa, rather than H. ln k! comes from a table of the
+    // values alphajh computes, so the sums are the same to the bit.
+    std::vector<std::int32_t> held;
+    for (std::int32_t j = 1; j <= H; ++j)
+        if (Q[static_cast<std::size_t>(j)] != 0.0)
+            held.push_back(j);
+    std::vector<double> lnFactorial(static_cast<std::size_t>(H) + 1);
+    for (std::int32_t k = 0; k <= H; ++k)
+        lnFactorial[static_cast<std::size_t>(k)] = numlib::lngamma9(k + 1.0);
+    const auto lnf = [&](std::int32_t k) { return lnFactorial[static_cast<std::size_t>(k)]; };
     for (std::int32_t h = 1; h <= H; ++h) {
+        base::step(progress, rows + h - 1, total);
         double missed = 0.0, v = 0.0;
-        for (std::int32_t j = 1; j <= H; ++j) {
-            const double a = alphajh(H, j, h);
+        for (const std::int32_t j : held) {
+            const double a = alpha(H, j, h, lnf);
             const double qj = Q[static_cast<std::size_t>(j)];
             missed += a * qj;
             v += (1.0 - a) * (1.0 - a) * qj;

@@ -5,6 +5,7 @@
 // samples from the estimated number of undetected taxa.
 
 #include "base/arrays.h"
+#include "base/progress.h"
 
 #include <cstdint>
 
@@ -24,7 +25,8 @@ struct Result {
     double sest = 0.0;
 };
 
-// arr[1..rows][1..H]; rows >= 2 and H >= 2.
-Result compute(const TarrayDD& arr, std::int32_t rows, std::int32_t H);
+// arr[1..rows][1..H]; rows >= 2 and H >= 2. Progress is reported per taxon
+// counted and per number of samples h; a cancel throws base::Cancelled.
+Result compute(const TarrayDD& arr, std::int32_t rows, std::int32_t H, const base::ProgressCallback& progress = {});
 
 } // namespace diversity::maotau

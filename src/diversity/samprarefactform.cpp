@@ -56,11 +56,17 @@ void TsamprarefactForm::execute()
     const auto check = [](const numlib::Tmyarray& a) {
         return std::string(a.numrows < 2 || a.numcolumns < 2 ? mt::kTooSmall : "");
     };
-    run(selectedArray(check), onArray(mt::compute), [this](mt::Result r, Kept&& k) {
-        adopt(std::move(r), std::move(k));
-        draw();
-        fillGrid();
-    });
+    // A task with progress and Cancel: many samples take long.
+    const auto compute = [](const Kept& k, const base::ProgressCallback& progress) {
+        return mt::compute(k.record->arr, k.record->numrows, k.record->numcolumns, progress);
+    };
+    run(selectedArray(check), compute,
+        [this](mt::Result r) {
+            adopt(std::move(r));
+            draw();
+            fillGrid();
+        },
+        {.progress = true});
 }
 
 void TsamprarefactForm::columnsPlot()

@@ -403,5 +403,20 @@ TEST_F(DivWindows, SampleRarefactionGridAndMessage)
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
 }
 
+// Sample rarefaction runs as a task with the progress bar, so Cancel and
+// quitting reach it; its curve is shown when it ends.
+TEST_F(DivWindows, SampleRarefactionRunsAsATaskWithProgress)
+{
+    bci(50);
+    auto* form = choose<TsamprarefactForm>(diversity::registerWindows);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->processing());
+    EXPECT_TRUE(form->progressBar()->isVisible());
+    ASSERT_TRUE(idle(form));
+    EXPECT_TRUE(form->computed());
+    EXPECT_EQ(form->result().H, 50);
+    EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->rowCount(), 201);
+}
+
 } // namespace
 } // namespace divwindowstest

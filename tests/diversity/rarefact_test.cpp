@@ -1,7 +1,8 @@
 // Individual and sample rarefaction: every point of BCI against vegan's
 // rarefy and a hand transcription of the rarefied indices and the
 // unconditional deviation, the step table, the ends of a curve; Mao's tau on
-// dune against specaccum and a hand transcription, and its edge cases.
+// dune against specaccum and a hand transcription, its edge cases, and its
+// progress and cancel on many samples.
 
 #include "bcidata.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace rarefacttest {
 namespace {
@@ -220,6 +222,55 @@ TEST(SampleRarefaction, EdgeCases)
     EXPECT_NEAR(s.tau[2], 3.0, 1e-12);
     const double q0 = 1.5;
     EXPECT_NEAR(s.tau[3], 3.0 + q0 * (1.0 - (1.0 - 3.0 / (3.0 + 2.0 * q0))), 1e-12);
+}
+
+// Many samples: each point sums only over the occupancies the taxa have, with
+// the values of alphajh, so the curve equals the sums over every j to the
+// bit. Progress comes once per taxon and once per point; a cancel ends the
+// computation at the step that asked for it.
+TEST(SampleRarefaction, ManySamplesProgressAndCancel)
+{
+    const std::int32_t rows = 30, H = 1200;
+    TarrayDD arr(rows + 1, H + 1);
+    for (std::int32_t i = 1; i <= rows; ++i)
+        for (std::int32_t c = 1; c <= H; ++c)
+            arr[i][c] = (c * (i + 3)) % (2 * i + 5) < 3 ? 1.0 : 0.0;
+    std::vector<std::int64_t> done;
+    const mt::Result r = mt::compute(arr, rows, H, [&](std::int64_t d, std::int64_t total) {
+        EXPECT_EQ(total, rows + H);
+        done.push_back(d);
+        return true;
+    });
+    ASSERT_EQ(done.size(), static_cast<std::size_t>(rows + H));
+    for (std::size_t k = 0; k < done.size(); ++k)
+        EXPECT_EQ(done[k], static_cast<std::int64_t>(k));
+
+    std::vector<double> Q(H + 1, 0.0);
+    for (std::int32_t i = 1; i <= rows; ++i) {
+        std::int32_t j = 0;
+        for (std::int32_t c = 1; c <= H; ++c)
+            j += arr[i][c] > 0.0;
+        Q[static_cast<std::size_t>(j)] += j > 0;
+    }
+    for (std::int32_t h = 1; h <= H; ++h) {
+        double missed = 0.0, v = 0.0;
+        for (std::int32_t j = 1; j <= H; ++j) {
+            const double a = mt::alphajh(H, j, h);
+            missed += a * Q[static_cast<std::size_t>(j)];
+            v += (1.0 - a) * (1.0 - a) * Q[static_cast<std::size_t>(j)];
+        }
+        const double tau = r.sobs - missed;
+        v -= tau * tau / r.sest;
+        ASSERT_EQ(r.tau[static_cast<std::size_t>(h)], tau) << h;
+        ASSERT_EQ(r.sigma[static_cast<std::size_t>(h)], v < 0.0 ? 0.0 : std::sqrt(v)) << h;
+    }
+
+    for (const int stopAt : {5, rows + 500}) {
+        int calls = 0;
+        EXPECT_THROW(mt::compute(arr, rows, H, [&](std::int64_t, std::int64_t) { return ++calls < stopAt; }),
+                     base::Cancelled);
+        EXPECT_EQ(calls, stopAt);
+    }
 }
 
 } // namespace
