@@ -395,6 +395,7 @@ ReadResult NexusReader::run()
     // names the rows; the others are read past.
     const std::string taxaTitle = linkedTaxaTitle();
     std::vector<std::string> skippedTaxa;
+    std::string readTaxa; // the title of the TAXA block read, as written
     while (const auto found = nextBlock()) {
         const std::string& block = *found;
         const bool laterMatrix = m_matrixRead && (block == "DATA" || block == "CHARACTERS");
@@ -415,6 +416,7 @@ ReadResult NexusReader::run()
                 skippedTaxa.push_back("'" + title + "'");
                 continue;
             }
+            readTaxa = title;
             m_c = blockStart;
             dataCommands();
         } else if (!laterMatrix && (block == "DATA" || block == "CHARACTERS" || block == "TAXA")) {
@@ -438,7 +440,8 @@ ReadResult NexusReader::run()
         m_notes.emplace_back(base::MessageKind::Warning,
                              "The TAXA " + std::string(skippedTaxa.size() == 1 ? "block " : "blocks ") +
                                  exchange::listedItems(skippedTaxa, ", ") +
-                                 " named no rows: the rows are the taxa of the block the " +
+                                 (skippedTaxa.size() == 1 ? " was" : " were") +
+                                 " read past: the rows are the taxa of '" + readTaxa + "', the block the " +
                                  (m_matrixRead ? "matrix links" : "trees link") + " to");
     if (m_skippedMatrices > 0)
         m_notes.emplace_back(base::MessageKind::Warning,

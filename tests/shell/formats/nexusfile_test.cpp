@@ -861,10 +861,11 @@ TEST(NexusFile, TwoTaxaBlocksLinkedToTheMatrixAndTheTrees)
         std::vector<std::string> texts;
         for (const auto& [kind, text] : d.sink.messages)
             texts.push_back(text);
-        EXPECT_NE(std::find(texts.begin(), texts.end(),
-                            "The TAXA block 'tree_taxa' named no rows: the rows are the taxa of the block the matrix "
-                            "links to"),
-                  texts.end())
+        EXPECT_NE(
+            std::find(texts.begin(), texts.end(),
+                      "The TAXA block 'tree_taxa' was read past: the rows are the taxa of 'matrix_taxa', the block "
+                      "the matrix links to"),
+            texts.end())
             << ::testing::PrintToString(texts);
     }
 }
