@@ -85,8 +85,10 @@ View build(Scene& scene, const std::vector<Vec3>& reference, const std::vector<V
     View v;
     v.reference = reference;
     v.frame = scatter::frameOf(reference, false);
-    if (!(v.frame.radius > 0))
+    if (!(v.frame.radius > 0)) {
         v.frame.radius = 1;
+        v.frame.scale = {1, 1, 1};
+    }
     const auto blue = material(scene, 0x0000007F, 0xFF0000FF);
     const auto grey = blueSpheres ? blue : material(scene, 0xFF000000, 0xFF808080);
     const auto red = material(scene, 0x007F0000, 0xFFFF0000);

@@ -3,7 +3,9 @@
 #include <QPushButton>
 
 TparamsurfaceForm::TparamsurfaceForm(QWidget* owner)
-    : plots::SurfaceFrame(owner, description, {-90, 90, 30, -90, 90, 30, 1.7, false, false})
+    // The whole surface shows at every azimuth and elevation.
+    : plots::SurfaceFrame(owner, description,
+                          {-90, 90, 30, -90, 90, 30, plots::surface::parametricDistance(), false, false})
 {
     // This window's Print has no action.
     disconnect(printButton(), &QPushButton::clicked, this, nullptr);

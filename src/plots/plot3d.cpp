@@ -92,7 +92,8 @@ scatter::Frame build(Scene& scene, const Data& data, const Options& options)
     where.reserve(data.points.size());
     for (const scatter::Point& p : data.points)
         where.push_back(p.data);
-    const scatter::Frame frame = scatter::frameOf(where);
+    // Each variable fills the box on its own scale.
+    const scatter::Frame frame = scatter::frameOf(where, true, true);
     scatter::addPoints(scene, frame, data.points);
     // Each segment ends at its point and shares the point's material.
     std::vector<graph::view3d::MaterialP> materials(data.points.size());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace plots::surface {
 
@@ -121,6 +122,16 @@ Mesh parametricGrid(const numlib::Tmyarray& arr)
             addQuad(mesh, corner, ramp);
         }
     return mesh;
+}
+
+double framingDistance(double radius, double fieldOfViewDegrees)
+{
+    return radius / std::sin(fieldOfViewDegrees * std::numbers::pi / 360);
+}
+
+double parametricDistance()
+{
+    return framingDistance(1.05 * kParametricRadius, graph::view3d::Camera{}.fieldOfView);
 }
 
 Materials buildScene(graph::view3d::Scene& scene, Mesh mesh, bool gridsShown)

@@ -31,6 +31,18 @@ graph::view3d::Mesh heightField(const numlib::Tmyarray& arr);
 // min z) (0.5 when equal). Fewer than two triplets give no quad.
 graph::view3d::Mesh parametricGrid(const numlib::Tmyarray& arr);
 
+// The parametric mesh lies within the unit cube about the origin, within
+// this radius of it.
+inline constexpr double kParametricRadius = 0.86602540378443865; // sqrt(3) / 2
+
+// The camera distance from the centre of a sphere of the radius at which the
+// whole sphere shows within the camera's vertical angle of view, from any side.
+double framingDistance(double radius, double fieldOfViewDegrees);
+
+// The parametric surface window's camera distance: the unit cube's sphere
+// framed with a margin of a twentieth of its radius.
+double parametricDistance();
+
 enum class Style { Colored, Lighted, ColoredLighted };
 
 // The materials of the mesh: the ramp unlit, and the lit grey one.

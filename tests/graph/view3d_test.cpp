@@ -220,6 +220,10 @@ TEST(View3dRender, TextShowsFromTheFrontOnly)
             EXPECT_GT(inked, 40);
         else
             EXPECT_EQ(inked, 0);
+        // A facing text shows from either side, as wide as from the front.
+        scene.objects().back().facing = true;
+        const Image facing = Renderer(&glyphs).render(scene, 100, 60);
+        EXPECT_GT(100 * 60 - countPixels(facing, kWhite), 40) << fromFront;
     }
 }
 
@@ -302,10 +306,10 @@ TEST(View3dScatter, FrameTicksAndTitles)
     ASSERT_NE(scene.find("centerDummy"), nullptr);
 }
 
-TEST(View3dScatter, FloorNumbersLieFaceUpAndReadOutwards)
+TEST(View3dScatter, TurnsAndCylinderPlacement)
 {
-    // The turn of the x axis' numbers: reading direction towards the front
-    // (-Z), face up (-Y); the y axis' numbers read outwards (+X), face up.
+    // Two turns in sequence: a text turned by them would read towards the
+    // front (-Z), face up (-Y); one turned about X reads along +X, face up.
     const Mat3 xNumbers = turned(Axis::Z, 90, Axis::Y, 90);
     expectNear(xNumbers * Vec3{1, 0, 0}, {0, 0, -1}, 1e-12);
     expectNear(xNumbers * Vec3{0, 0, -1}, {0, -1, 0}, 1e-12);

@@ -59,6 +59,39 @@ TEST(Plot3dScene, SelectionShapesAndPoints)
     }
 }
 
+TEST(Plot3dScene, EveryAxisFillsTheBoxAndHasNumbersFacingTheCamera)
+{
+    // x over 0..100, y over 0..50, z over 0..0.2: on one shared scale z
+    // would be a slab with no number.
+    const numlib::Tmyarray arr = matrix({{0, 0, 0}, {100, 50, 0.2}, {40, 20, 0.05}, {70, 35, 0.12}});
+    graph::view3d::Scene scene;
+    const scatter::Frame f = plot3d::build(scene, plot3d::points(arr), {});
+    // Each axis spans -1.1 .. 1.1 of the viewport.
+    const graph::view3d::Vec3 corner = f.map({100, 50, 0.2});
+    EXPECT_NEAR(corner.x, 1 / 1.1, 1e-12);
+    EXPECT_NEAR(corner.y, -1 / 1.1, 1e-12);
+    EXPECT_NEAR(corner.z, 1 / 1.1, 1e-12);
+    // The numbers of each axis: x at the front, y along the right floor
+    // edge, z up the back right upright.
+    int x = 0, y = 0, z = 0;
+    for (const auto& o : scene.objects()) {
+        if (o.shape != Shape::Text)
+            continue;
+        EXPECT_TRUE(o.facing) << o.text;
+        if (o.text == "c1" || o.text == "c2" || o.text == "c3")
+            continue;
+        if (o.position.z < -1.1)
+            ++x;
+        else if (o.position.y > f.floorY())
+            ++y;
+        else
+            ++z;
+    }
+    EXPECT_GE(x, 4);
+    EXPECT_GE(y, 4);
+    EXPECT_GE(z, 4);
+}
+
 TEST(Plot3dScene, FourthColumnSizesAndColours)
 {
     const numlib::Tmyarray four = matrix({{0, 0, 0, 10}, {1, 2, 3, 20}, {2, 1, 0, 30}, {5, 5, MISSING, 99}});
@@ -222,6 +255,39 @@ TEST(SurfaceScene, ColouredLowAndHighQuadsAndLightedGrey)
     }
     // Flat cells and the two slopes give different shades.
     EXPECT_GE(greys.size(), 3u);
+}
+
+TEST(SurfaceScene, ParametricSurfaceShowsWhollyAtEveryView)
+{
+    // A saddle over the whole unit cube: its corners reach the cube's corners.
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i <= 10; ++i) {
+        rows.emplace_back();
+        for (int j = 0; j <= 10; ++j) {
+            const double u = -1 + i / 5.0, v = -1 + j / 5.0;
+            for (const double c : {u, v, u * v})
+                rows.back().push_back(c);
+        }
+    }
+    graph::view3d::Scene scene;
+    surface::buildScene(scene, surface::parametricGrid(matrix(rows)), false);
+    const double distance = surface::parametricDistance();
+    EXPECT_GT(distance, 1.7); // the distance that cut the corners off
+    graph::view3d::Renderer renderer;
+    for (const double azimuth : {0.0, 45.0, -90.0})
+        for (const double elevation : {30.0, 90.0, -90.0, 0.0}) {
+            scene.camera = graph::view3d::surfaceCamera(distance, azimuth, elevation);
+            const graph::view3d::Image image = renderer.render(scene, 200, 200);
+            int inked = 0, border = 0;
+            for (int py = 0; py < 200; ++py)
+                for (int px = 0; px < 200; ++px) {
+                    const bool ink = image.pixel(px, py) != 0xFFFFFFFFu;
+                    inked += ink;
+                    border += ink && (px == 0 || py == 0 || px == 199 || py == 199);
+                }
+            EXPECT_GT(inked, 1000) << azimuth << " " << elevation;
+            EXPECT_EQ(border, 0) << azimuth << " " << elevation;
+        }
 }
 
 } // namespace plots3d_test

@@ -548,8 +548,11 @@ Image Renderer::render(const Scene& scene, int width, int height)
             const double us[4] = {0, double(g.width), double(g.width), 0};
             const double vs[4] = {0, 0, double(g.height), double(g.height)};
             Vert v[4];
+            // A facing text lies in the screen's plane at its position.
+            const Vec3 anchor = target.toCamera(o.position);
             for (int k = 0; k < 4; ++k) {
-                v[k].c = target.toCamera(place(o, corners[k]));
+                v[k].c = o.facing ? anchor + Vec3{o.scale.x * corners[k].x, o.scale.y * corners[k].y, 0}
+                                  : target.toCamera(place(o, corners[k]));
                 v[k].u = us[k];
                 v[k].v = vs[k];
             }

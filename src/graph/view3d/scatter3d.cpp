@@ -14,15 +14,16 @@ namespace {
 constexpr double kTextScale = 0.23 * kDefSize;
 constexpr double kLine = 0.2 * kDefSize;
 
-void addText(Scene& scene, const std::string& text, const Vec3& at, const Mat3& turn, bool centred)
+// A centred text facing the camera.
+void addText(Scene& scene, const std::string& text, const Vec3& at)
 {
     Object o;
     o.shape = Shape::Text;
     o.text = text;
     o.position = at;
-    o.rotation = turn;
     o.scale = {kTextScale, kTextScale, kTextScale};
-    o.centred = centred;
+    o.centred = true;
+    o.facing = true;
     scene.add(std::move(o));
 }
 
@@ -72,7 +73,7 @@ bool isSolid(const Object& o)
 
 } // namespace
 
-Frame frameOf(const std::vector<Vec3>& points, bool widenFlat)
+Frame frameOf(const std::vector<Vec3>& points, bool widenFlat, bool eachAxis)
 {
     Frame f;
     Vec3 lo{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
@@ -98,6 +99,12 @@ Frame frameOf(const std::vector<Vec3>& points, bool widenFlat)
         *low[a] = c - 1.1 * half;
         *high[a] = c + 1.1 * half;
         f.radius = std::max(f.radius, 1.1 * half);
+    }
+    f.scale = {f.radius, f.radius, f.radius};
+    if (eachAxis) {
+        // An axis of zero range (not widened) keeps the shared scale.
+        const auto own = [&f](double high, double centre) { return high > centre ? high - centre : f.radius; };
+        f.scale = {own(f.high.x, f.centre.x), own(f.high.y, f.centre.y), own(f.high.z, f.centre.z)};
     }
     return f;
 }
@@ -195,10 +202,10 @@ void addBox(Scene& scene, const Frame& f, const std::array<std::string, 3>& titl
     blackMaterial.diffuse = 0;
     blackMaterial.ambient = 0;
     const MaterialP black = scene.addMaterial(blackMaterial);
-    const double r = f.radius;
-    const double x0 = (f.low.x - f.centre.x) / r, x1 = (f.high.x - f.centre.x) / r;
-    const double front = (f.low.y - f.centre.y) / r, back = (f.high.y - f.centre.y) / r;
-    const double floor = f.floorY(), top = (f.centre.z - f.high.z) / r;
+    const Vec3 s = f.scale;
+    const double x0 = (f.low.x - f.centre.x) / s.x, x1 = (f.high.x - f.centre.x) / s.x;
+    const double front = (f.low.y - f.centre.y) / s.y, back = (f.high.y - f.centre.y) / s.y;
+    const double floor = f.floorY(), top = (f.centre.z - f.high.z) / s.z;
     // Four floor edges and four uprights; the top stays open.
     addSegment(scene, black, 0, {x0, floor, front}, {x1, floor, front});
     addSegment(scene, black, 0, {x0, floor, back}, {x1, floor, back});
@@ -208,33 +215,34 @@ void addBox(Scene& scene, const Frame& f, const std::array<std::string, 3>& titl
         for (const double z : {front, back})
             addSegment(scene, black, 0, {x, floor, z}, {x, top, z});
 
-    const Mat3 flatAlongDepth = turned(Axis::Z, 90, Axis::Y, 90);
-    const Mat3 flatAlongX = turned(Axis::X, -90);
-    for (const double v : ticksOf(f.low.x, f.high.x, r)) {
-        const double x = (v - f.centre.x) / r;
-        addText(scene, tickText(v), {x, floor, front - 13 * kDefSize}, flatAlongDepth, false);
+    // Numbers and titles face the camera, so that every axis can be read
+    // from every side and height.
+    const double gap = 4 * kDefSize; // from an edge to the middle of its numbers
+    for (const double v : ticksOf(f.low.x, f.high.x, s.x)) {
+        const double x = (v - f.centre.x) / s.x;
+        addText(scene, tickText(v), {x, floor + gap, front - gap});
         addTick(scene, black, {x, floor, front - 0.5 * kDefSize}, turned(Axis::X, 90));
     }
-    addText(scene, titles[0], {0, floor, front - 10 * kDefSize}, flatAlongX, true);
+    addText(scene, titles[0], {0, floor + 3 * gap, front - 3 * gap});
 
-    for (const double v : ticksOf(f.low.y, f.high.y, r)) {
-        const double z = (v - f.centre.y) / r;
-        addText(scene, tickText(v), {x1 + 13 * kDefSize, floor, z}, flatAlongX, false);
+    for (const double v : ticksOf(f.low.y, f.high.y, s.y)) {
+        const double z = (v - f.centre.y) / s.y;
+        addText(scene, tickText(v), {x1 + 1.5 * gap, floor + gap, z});
         addTick(scene, black, {x1 + 0.5 * kDefSize, floor, z}, turned(Axis::Z, 90));
     }
-    addText(scene, titles[1], {x1 + 9 * kDefSize, floor, 0}, flatAlongDepth, true);
+    addText(scene, titles[1], {x1 + 5 * gap, floor + 2 * gap, 0});
 
-    const graph::NiceTicks zt = graph::niceticks(f.low.z, f.high.z, tickmarks(f.high.z - f.low.z, r));
+    const graph::NiceTicks zt = graph::niceticks(f.low.z, f.high.z, tickmarks(f.high.z - f.low.z, s.z));
     const double zstep = zt.step == 0 ? 1 : zt.step;
-    for (const double v : ticksOf(f.low.z, f.high.z, r)) {
+    for (const double v : ticksOf(f.low.z, f.high.z, s.z)) {
         // The lowest tick, at the floor's edge, is left out.
         if (v < f.low.z + zstep)
             continue;
-        const double y = (f.centre.z - v) / r;
-        addText(scene, tickText(v), {x1 + 13 * kDefSize, y, back}, {}, false);
+        const double y = (f.centre.z - v) / s.z;
+        addText(scene, tickText(v), {x1 + 1.5 * gap, y, back});
         addTick(scene, black, {x1 + 0.5 * kDefSize, y, back}, turned(Axis::Z, 90));
     }
-    addText(scene, titles[2], {x1 + 9 * kDefSize, 0, back}, turned(Axis::Z, 90), true);
+    addText(scene, titles[2], {x1 + 5 * gap, top - gap, back});
 
     Object centre;
     centre.shape = Shape::Dummy;

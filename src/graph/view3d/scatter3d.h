@@ -30,18 +30,23 @@ struct Frame {
     Vec3 centre;
     Vec3 low, high;
     double radius = 1;
+    // The data units per viewport unit of each axis: radius on all three, or
+    // each axis's own half-range where every axis fills the box.
+    Vec3 scale{1, 1, 1};
 
     Vec3 map(const Vec3& data) const
     {
-        return {(data.x - centre.x) / radius, (centre.z - data.z) / radius, (data.y - centre.y) / radius};
+        return {(data.x - centre.x) / scale.x, (centre.z - data.z) / scale.z, (data.y - centre.y) / scale.y};
     }
     // The viewport Y of the floor.
-    double floorY() const { return (centre.z - low.z) / radius; }
+    double floorY() const { return (centre.z - low.z) / scale.z; }
 };
 
 // The frame of at least one point. With `widenFlat` false an axis of zero
-// range keeps half-range 0 (R may then be 0).
-Frame frameOf(const std::vector<Vec3>& points, bool widenFlat = true);
+// range keeps half-range 0 (R may then be 0). With `eachAxis` every axis is
+// drawn to its own scale and fills the box (variables of unlike ranges);
+// otherwise the three share the largest one (shapes, scores).
+Frame frameOf(const std::vector<Vec3>& points, bool widenFlat = true, bool eachAxis = false);
 
 // trunc(6 range / R), at least 1: the fewest ticks asked of niceticks.
 int tickmarks(double range, double radius);

@@ -68,6 +68,7 @@ struct Object {
     Argb lineColour = 0x80000000;     // Shape::Grid, with its alpha
     std::string text;                 // Shape::Text
     bool centred = false;             // Shape::Text: centred, else from the left edge
+    bool facing = false;              // Shape::Text: turned to face the camera, whatever `rotation` says
     Argb textColour = 0xFF000000;     // Shape::Text
 };
 
