@@ -333,12 +333,15 @@ bool namesStandOver(const std::vector<FieldSpan>& names, const std::vector<Field
 }
 
 // Whether every field is quoted, a number or a missing value: no field is a
-// piece of a text that a blank split.
+// piece of a text that a blank split. (A number here holds a digit: the
+// letters read as nucleotides are texts.)
 bool quotedOrNumbers(const std::vector<FieldSpan>& fields)
 {
     std::string normalised;
     return std::all_of(fields.begin(), fields.end(), [&](const FieldSpan& f) {
-        return f.quoted || f.text == "NA" || f.text == "?" || cellValue(f.text, normalised).has_value();
+        return f.quoted || f.text == "NA" || f.text == "?" ||
+               (f.text.find_first_of("0123456789") != std::string_view::npos &&
+                cellValue(f.text, normalised).has_value());
     });
 }
 

@@ -770,6 +770,7 @@ TEST(TextImport, AShortFirstLineUnderWhitespaceIsAskedAboutUnlessItCanBeTold)
          "name   species      length \r\nspec1  Homo sapiens 1.5    \r\nspec2  Pan paniscus 2.25   \r\n", true},
         {"an earlier Text export: a row name with a blank", "name     x   y   \r\nspec one 1.5 2.5 \r\n", true},
         {"blank-separated, not aligned", "x y\nr1 a b\nr2 c d\n", true},
+        {"letters that would read as nucleotides are texts", "x y\n1 a c\n2 g t\n", true},
         {"a quoted line over unquoted texts", "\"x\" \"y\"\nr1 a b\n", true},
         {"aligned, an empty corner", "      x    y\nr1    1.5  a\nr2    2.5  b\n", false},
         {"aligned to the right, as R prints a table", "  species length\n1  setosa    1.5\n2 versicolor  10\n", false},
