@@ -22,9 +22,10 @@
 // stays as it was (beside the note of a failed run).
 //
 // A fifth sweep runs every window on sheets of extreme but valid values (scaled
-// to 1E-300 and 1E300, multiples of the smallest subnormal, mixed magnitudes,
-// huge integers; a few rows); a watchdog ends the test, naming the item, when
-// one item never returns.
+// to 1E-300, 1E300, 1E305 and up to 1.7E308, also in one row, multiples of the
+// smallest subnormal, mixed magnitudes, huge integers; a few rows), each with
+// one to four columns selected; a watchdog ends the test, naming the item,
+// when one item never returns.
 //
 // ORVO_SWEEP_ONLY=<component> limits the sweep to one menu item,
 // ORVO_SWEEP_SKIP=<component>,<component> leaves items out;
@@ -303,6 +304,12 @@ struct ExtremeSheet {
 const ExtremeSheet kExtremeSheets[] = {
     {"values scaled to 1E-300", 6, [](int, int, double v) { return scientific(v * 1E-300); }},
     {"values scaled to 1E300", 6, [](int, int, double v) { return scientific(v * 1E300); }},
+    // Near the top of the double range: the largest value about 1.2E306 and
+    // 1.7E308, with six rows and with one.
+    {"values scaled to 1E305", 6, [](int, int, double v) { return scientific(v * 1E305); }},
+    {"values up to 1.7E308", 6, [](int, int, double v) { return scientific(v / 12.0 * 1.7E308); }},
+    {"one row scaled to 1E305", 1, [](int, int, double v) { return scientific(v * 1E305); }},
+    {"one row up to 1.7E308", 1, [](int, int, double v) { return scientific(v / 12.0 * 1.7E308); }},
     // Three rows near the square root of the largest double.
     {"three rows near 1E154", 3, [](int, int, double v) { return scientific(v * 1E154); }},
     // Multiples of the smallest subnormal double.
