@@ -1,12 +1,13 @@
 #include "ui/refusals.h"
 
+#include "numlib/numcore.h"
 #include "ui/dialogs.h"
 
 namespace ui {
 
 void showError(std::string_view text)
 {
-    Dialogs::error(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    Dialogs::error(QString::fromStdString(numlib::shownErrorText(std::string(text))));
 }
 
 bool refused(std::string_view error)

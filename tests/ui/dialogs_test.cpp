@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "ui/dialogs.h"
 #include "ui/nameonlytypes.h"
+#include "ui/refusals.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,6 +38,20 @@ TEST(Dialogs, MessagesAreRecordedWithKindCaptionAndButtons)
     EXPECT_EQ(script.records()[1].caption, "Warning");
     EXPECT_EQ(script.records()[2].caption, "Information");
     EXPECT_EQ(script.records()[3].caption, "Orvo");
+}
+
+// A window's error box adds to an arithmetic fault what the user can do; a
+// refusal of its own stays as it is.
+TEST(Dialogs, ErrorBoxesOfWindowsExplainArithmeticFaults)
+{
+    testutil::ScriptedDialogs script;
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    ui::showError("Invalid floating point operation");
+    ui::showError("Zero variance");
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              (QStringList{"Invalid floating point operation: the values are too large or too small for this "
+                           "computation (rescale the data, or leave out the extreme values)",
+                           "Zero variance"}));
 }
 
 TEST(Dialogs, ConfirmationAndInputReturnTheScriptedAnswers)
