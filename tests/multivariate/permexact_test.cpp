@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,12 @@ struct Design {
     int n = 0;
 };
 
-Design design(int which)
+// The rows of design `which`, read once.
+const Design& design(int which)
 {
+    static std::map<int, Design> designs;
+    if (const auto it = designs.find(which); it != designs.end())
+        return it->second;
     Design d;
     std::vector<std::vector<double>> rows;
     for (const auto& r : mvt2data::table("permexact.csv").rows)
@@ -67,7 +72,7 @@ Design design(int which)
         d.g1.push_back(static_cast<std::int32_t>(r[3]));
         d.g2.push_back(static_cast<std::int32_t>(r[4]));
     }
-    return d;
+    return designs[which] = std::move(d);
 }
 
 multivariate::distperm::Data data(const Design& d)
@@ -102,7 +107,7 @@ struct Outcome {
 
 Outcome run(const Reference& ref, int N)
 {
-    const Design d = design(ref.design);
+    const Design& d = design(ref.design);
     Outcome o;
     // A one-way test's whole-table result, or that of the reference's pair.
     const auto oneway = [&](const std::string& error, double statistic, double p,
