@@ -48,6 +48,8 @@ TEST(TpsFile, ReadingCases)
         {"empty ID leaves the row unnamed", '.', "LM=1\n1 2\nID=\nLM=1\n3 4\nID=b\n", 3, 3, 5, ",1,2"},
         {"SCALE carries over", '.', "LM=1\n2 4\nSCALE=0.5\nLM=1\n6 ?\n", 4, 4, 5, "3,?"},
         {"SCALE at the end without line break", '.', "LM=1\n4 8\nSCALE=0.25", 3, 4, 5, "1,2"},
+        {"scaled values keep every digit", '.', "LM=1\n0.1 0.2\nSCALE=3\n", 3, 4, 5,
+         "0.30000000000000004,0.6000000000000001"},
         {"missing value is not scaled", '.', "LM=1\n2147483647 4\nSCALE=2\n", 3, 4, 5, "2147483647,8"},
         {"IMAGE and COMMENT lines", '.', "IMAGE=LM pictures\nLM=1\n1 2\nCOMMENT=ID x\nID=k\n", 3, 3, 5, "k,1,2"},
         {"comma separator", ',', "LM=1\n1.5 2\n", 3, 4, 5, "1,5,2"},
