@@ -359,13 +359,19 @@ double covarpairs(const TarrayE& x, const TarrayE& y, std::int32_t n)
 }
 
 void linefit(const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayE& sig, std::int32_t weighted, double& a,
-             double& b, double& siga, double& sigb, double& chi2, double& q, bool throughorigin, bool& failed)
+             double& b, double& siga, double& sigb, double& chi2, double& q, bool throughorigin, bool& failed,
+             const base::PumpCallback& pump)
 {
     assert(n < 1 || (n < length(x) && n < length(y)));
     assert(weighted == 0 || n < 1 || n < length(sig));
     const bool wt = weighted != 0;
 
-    auto complete = [&](std::int32_t i) { return present(x[i]) && present(y[i]); };
+    // Whether pair i enters the fit; the pump runs after each chunk of indices.
+    auto complete = [&](std::int32_t i) {
+        if (pump && i % kLinefitChunk == 0)
+            pump();
+        return present(x[i]) && present(y[i]);
+    };
     // The weight of pair i, 1 / sig^2.
     auto weight = [&](std::int32_t i) {
         const double s2 = sig[i] * sig[i];

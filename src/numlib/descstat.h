@@ -7,6 +7,7 @@
 // Results that have no values to work on are MISSING where stated.
 
 #include "base/arrays.h"
+#include "base/progress.h"
 
 #include <cstdint>
 
@@ -78,8 +79,12 @@ double covarpairs(const TarrayE& x, const TarrayE& y, std::int32_t n);
 // chi2 is the (weighted) residual sum of squares. failed is set when there is
 // no complete pair, the total weight is 0, or all x are equal; the other
 // outputs are then not set (b is 0).
+// pump, when given, is called after every kLinefitChunk indices of each pass
+// over the pairs, so that a long fit can be stopped.
+inline constexpr std::int32_t kLinefitChunk = 1 << 16;
 void linefit(const TarrayE& x, const TarrayE& y, std::int32_t n, const TarrayE& sig, std::int32_t weighted, double& a,
-             double& b, double& siga, double& sigb, double& chi2, double& q, bool throughorigin, bool& failed);
+             double& b, double& siga, double& sigb, double& chi2, double& q, bool throughorigin, bool& failed,
+             const base::PumpCallback& pump = {});
 
 // Replaces each missing cell of m by the mean of its column's present cells;
 // a column without present cells stays missing.

@@ -404,10 +404,14 @@ void linfitProc(CallContext& call)
     for (std::int64_t i = 1; i <= n; ++i) {
         x[static_cast<std::size_t>(i)] = realElement(xv, i, sep);
         y[static_cast<std::size_t>(i)] = realElement(yv, i, sep);
+        if (i % static_cast<std::int64_t>(kWorkChunk) == 0)
+            workDone(kWorkChunk);
     }
     double a = 0.0, b = 0.0, siga = 0.0, sigb = 0.0, chi2 = 0.0, q = 0.0;
     bool failed = false;
-    numlib::linefit(x, y, static_cast<std::int32_t>(n), TarrayE(), 0, a, b, siga, sigb, chi2, q, false, failed);
+    // The fit's passes over the pairs take the Stop too.
+    numlib::linefit(x, y, static_cast<std::int32_t>(n), TarrayE(), 0, a, b, siga, sigb, chi2, q, false, failed,
+                    [] { workDone(numlib::kLinefitChunk); });
     if (failed)
         call.setResult(vectorValue(TarrayE{0.0, 0.0, MISSING, MISSING, MISSING}, 4));
     else

@@ -444,6 +444,35 @@ TEST(ScriptEngine, MatrixRoutinesPollAsTheyWork)
     }
 }
 
+// The straight-line fit reports its copy of the arguments and each pass of
+// the fit over the pairs: 2,000,000 pairs (all x equal, so two passes) are 90
+// chunks of 65,536, a poll at least every 8 of them; the copy alone would
+// give 3.
+TEST(ScriptEngine, LinfitPollsInItsCopyAndInTheFit)
+{
+    Host host;
+    bool inside = false;
+    int polls = 0;
+    host.engine.registerRoutine("linfit", 2, ResultKind::Variant, [&](CallContext& call) {
+        inside = true;
+        scripting::linfitProc(call);
+        inside = false;
+    });
+    host.engine.poll = [&] {
+        polls += inside ? 1 : 0;
+        return false;
+    };
+    EXPECT_EQ(host.run("a := VarArrayCreate([1, 2000000], varDouble);\nf := linfit(a, a); textout(f[1])"), "0");
+    EXPECT_GE(polls, 11);
+
+    // A stop during the fit ends the run at the call.
+    int pollsArmed = 0;
+    host.engine.poll = [&] { return inside && ++pollsArmed > 5; };
+    EXPECT_EQ(host.run("a := VarArrayCreate([1, 2000000], varDouble);\nf := linfit(a, a); textout('ran on')"),
+              "error: Script stopped @2:6");
+    EXPECT_EQ(pollsArmed, 6);
+}
+
 // Arrays nested a million deep (a linked list built as [item, list]) are
 // printed, compared, copied and finally dropped without one native stack frame
 // per level: the run ends cleanly, and its memory is given back.
