@@ -156,11 +156,15 @@ TEST(Texts, CategoryLabelsOnlyWithTag10AndCut)
     EXPECT_EQ(texts[0], "fillText 0 0 108 13 \"ABCDEFGHIJKLMNOPQR\" h=0 v=0 fill=#FF000080 op=1");
     EXPECT_EQ(svg.find("never"), std::string::npos);
     // The top label stands above the plot area at its category's place,
-    // the right label beside the right edge.
+    // the right label beside the right edge. The top margin grows to hold
+    // the upright label whole (108 pixels, 2 to spare at the bitmap's top):
+    // the label turns about a corner 6 pixels above the plot area at 116,
+    // and the right label's row follows the plot area down.
+    EXPECT_EQ(g.topMargin, 116);
     const auto moves = c.matching("pushTransform");
     ASSERT_EQ(moves.size(), 2u);
-    EXPECT_EQ(moves[0].substr(moves[0].size() - 9), " 121.5 64") << moves[0];
-    EXPECT_EQ(moves[1].substr(moves[1].size() - 10), " 340 148.5") << moves[1];
+    EXPECT_EQ(moves[0].substr(moves[0].size() - 10), " 121.5 110") << moves[0];
+    EXPECT_EQ(moves[1].substr(moves[1].size() - 10), " 340 171.5") << moves[1];
 }
 
 TEST(Texts, InvisibleTxtIsNeitherDrawnNorMoved)

@@ -11,6 +11,8 @@
 #include "common/windowtest.h"
 #include "iriswindow.h"
 
+#include "graph/core/drawgraph.h"
+#include "graph/ui/graphhandle.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/clusterform.h"
 #include "multivariate/registration.h"
@@ -24,6 +26,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <set>
+#include <string>
 
 using testutil::control;
 using ui::DialogKind;
@@ -95,6 +100,45 @@ TEST_F(ClusterWindow, UsArrestsFromTheMenu)
     EXPECT_EQ(count(form, graph::otype::Rightlabel), 50);
     EXPECT_EQ(form->graph()->xlabeltext, "Distance");
     EXPECT_TRUE(form->graph()->negativex);
+}
+
+// Leaf names of 13 to 16 characters stand whole on the bitmap above the
+// upright dendrogram and right of the rotated one, in a small and a large
+// window.
+TEST_F(ClusterWindow, LeafNamesStandWholeOnThePicture)
+{
+    std::set<std::string> names;
+    for (int i = 0; i < 50; ++i) {
+        const std::string name = "Massachusetts" + std::to_string(i * 37 % 1000);
+        names.insert(name);
+        main.doc.sheet.setText(shell::kNameCol, shell::kFirstDataRow + i, name);
+    }
+    usarrests();
+    auto* form = run();
+    ASSERT_TRUE(form);
+    for (const QSize size : {QSize(640, 480), QSize(1000, 700)})
+        for (const bool rotated : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.width()) + (rotated ? " rotated" : " upright"));
+            form->resize(size);
+            control<QCheckBox>(form, "flipCheck")->setChecked(rotated);
+            graph::GraphHandle& g = *form->graph();
+            std::vector<graph::DrawnText> drawn;
+            g.drawntexts = &drawn;
+            graph::drawgraph(g);
+            g.drawntexts = nullptr;
+            int leaves = 0;
+            for (const graph::DrawnText& d : drawn) {
+                if (d.role != graph::TextRole::Category)
+                    continue;
+                ++leaves;
+                EXPECT_TRUE(names.count(d.text)) << d.text;
+                EXPECT_GE(d.left, 0) << d.text;
+                EXPECT_GE(d.top, 0) << d.text;
+                EXPECT_LE(d.right, g.bitmapwidth) << d.text;
+                EXPECT_LE(d.bottom, g.bitmapheight) << d.text;
+            }
+            EXPECT_EQ(leaves, 50);
+        }
 }
 
 TEST_F(ClusterWindow, OptionChecksAndBootstrap)

@@ -341,7 +341,7 @@ void paintarc(grcontext& g, int index, Canvas& c)
     const grobject& o = g.grobjects[static_cast<std::size_t>(index)];
     const double T = o.width == -1 ? static_cast<double>(g.penwidth) : o.width;
     const double Xc = (o.x1r - g.xscalestart) * g.scalex + g.leftMargin;
-    const double Yc = (o.y1r - g.yscalestart) * g.scaley + kTopMargin;
+    const double Yc = (o.y1r - g.yscalestart) * g.scaley + g.topMargin;
     const double R = o.r * g.scalex;
     const double a1 = o.a1 / kDegree, a2 = o.a2 / kDegree; // degrees
     const double sweep = std::fabs(a2 - a1);

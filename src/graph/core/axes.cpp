@@ -389,7 +389,7 @@ std::vector<RectF> axisnumberboxes(const grcontext& g, Canvas& c)
         return out;
     const double H = c.height(), B = g.bottomMargin;
     const double x0 = (0 - g.xscalestart) * g.scalex + g.leftMargin;
-    const double y0 = g.height - (0 - g.yscalestart) * g.scaley + kTopMargin;
+    const double y0 = g.height - (0 - g.yscalestart) * g.scaley + g.topMargin;
     if (showxticks(g)) {
         const NiceTicks t = niceticks(g.xscalestart, g.xscaleend, g.mintick);
         foreachtick(t, g.mintick, [&](double v) {
@@ -461,12 +461,12 @@ void drawgrid(grcontext& g, Canvas& c)
     if (gridspan(g.xscalestart, g.xscaleend, false, jfrom, jto, power)) {
         for (std::int64_t j = jfrom; j <= jto; ++j) {
             const double x = g.scalex * (static_cast<double>(j) * power - g.xscalestart) + g.leftMargin;
-            c.drawLine({x, kTopMargin}, {x, H - B}, 1);
+            c.drawLine({x, static_cast<double>(g.topMargin)}, {x, H - B}, 1);
             if (s != nullptr)
-                s->writeln(gridsvg(x, kTopMargin, x, H - B));
+                s->writeln(gridsvg(x, g.topMargin, x, H - B));
             if (p != nullptr) {
                 std::string piece = "[5] 0 d 0.75 w 0.5 0.5 0.5 RG ";
-                pdftokens(piece, x, H - kTopMargin, "m", x, B, "l", "S");
+                pdftokens(piece, x, H - g.topMargin, "m", x, B, "l", "S");
                 p->add(piece);
             }
         }
@@ -507,9 +507,9 @@ void drawsecondscale(grcontext& g, Canvas& c)
     if (!(lo < hi) || !std::isfinite(lo) || !std::isfinite(hi))
         return;
     if (top)
-        axisline(g, c, g.leftMargin, kTopMargin, W - g.rightMargin, kTopMargin);
+        axisline(g, c, g.leftMargin, g.topMargin, W - g.rightMargin, g.topMargin);
     else
-        axisline(g, c, W - g.rightMargin, kTopMargin, W - g.rightMargin, H - g.bottomMargin);
+        axisline(g, c, W - g.rightMargin, g.topMargin, W - g.rightMargin, H - g.bottomMargin);
     const int minor = top ? g.mintick : g.mintick2;
     const NiceTicks t = niceticks(lo, hi, minor);
     foreachtick(t, minor, [&](double v) {
@@ -520,10 +520,10 @@ void drawsecondscale(grcontext& g, Canvas& c)
         const double th = c.textHeight(text);
         if (top) {
             const double px = g.scalex * (v / f - g.xscalestart) + g.leftMargin;
-            axisline(g, c, px, kTopMargin - 5, px, kTopMargin);
-            axistext(g, c, {px - tw / 2, kTopMargin - 7 - th, px + tw / 2, kTopMargin - 7}, TextAlign::Center,
-                     TextAlign::Trailing, text, svgtextelement(g, px, kTopMargin - 9, kMiddleBlack, "", text),
-                     px - tw / 2, H - kTopMargin + 9);
+            const double T = g.topMargin;
+            axisline(g, c, px, T - 5, px, T);
+            axistext(g, c, {px - tw / 2, T - 7 - th, px + tw / 2, T - 7}, TextAlign::Center, TextAlign::Trailing, text,
+                     svgtextelement(g, px, T - 9, kMiddleBlack, "", text), px - tw / 2, H - T + 9);
         } else {
             const double py = H - g.scaley * (v / f - g.yscalestart) - g.bottomMargin;
             const double x = W - g.rightMargin;
@@ -549,7 +549,7 @@ int neededBottomMargin(const grcontext& g, Canvas& c)
 {
     if (!g.axes || g.ternary)
         return kBottomMargin;
-    const int most = std::max(kBottomMargin, c.height() - kTopMargin - kMinPlotHeight);
+    const int most = std::max(kBottomMargin, c.height() - g.topMargin - kMinPlotHeight);
     if (!g.xlabels || g.flipaxes || g.M < 1) {
         // The x numbers (lowered by up to half a text height where they meet
         // the lowest y number) stay clear of the x title below them.
@@ -595,14 +595,15 @@ void drawaxes(grcontext& g, Canvas& c)
     // Pixel position of world 0 on each axis (for centred axes).
     const double L = g.leftMargin;
     const double x0 = (0 - g.xscalestart) * g.scalex + L;
-    const double y0 = g.height - (0 - g.yscalestart) * g.scaley + kTopMargin;
+    const double y0 = g.height - (0 - g.yscalestart) * g.scaley + g.topMargin;
 
     // Axis lines.
     if (g.centerAx) {
-        c.drawLine({x0, 70}, {x0, H - B}, 1);
+        c.drawLine({x0, static_cast<double>(g.topMargin)}, {x0, H - B}, 1);
         c.drawLine({L, y0}, {W - g.rightMargin, y0}, 1);
         if (SvgWriter* s = svgout(g)) {
-            for (const RectF& l : {RectF{x0, 70, x0, H - B}, RectF{L, y0, W - g.rightMargin, y0}}) {
+            for (const RectF& l :
+                 {RectF{x0, static_cast<double>(g.topMargin), x0, H - B}, RectF{L, y0, W - g.rightMargin, y0}}) {
                 std::string e = svglinestart(l.left, l.top, l.right, l.bottom);
                 e += " stroke-width=\"1\" stroke=\"black\"/>";
                 s->writeln(e);
@@ -610,12 +611,12 @@ void drawaxes(grcontext& g, Canvas& c)
         }
         if (PdfWriter* p = pdfout(g)) {
             std::string piece = "0 0 0 RG 1 w ";
-            pdftokens(piece, x0, H - 70, "m", x0, B, "l", L, H - y0, "m", W - g.rightMargin, H - y0, "l", "S");
+            pdftokens(piece, x0, H - g.topMargin, "m", x0, B, "l", L, H - y0, "m", W - g.rightMargin, H - y0, "l", "S");
             p->add(piece);
         }
     } else if (!g.frame) {
         if (!g.novertaxis)
-            axisline(g, c, L, 70, L, H - B);
+            axisline(g, c, L, g.topMargin, L, H - B);
         if (!g.nohorizaxis)
             axisline(g, c, L, H - B, W - g.rightMargin, H - B);
     }
@@ -773,7 +774,7 @@ void drawaxes(grcontext& g, Canvas& c)
         }
     }
     if (const std::string& title = g.flipaxes ? g.xlabeltext : g.ylabeltext; yticks || !title.empty())
-        rotatedtext(g, c, kYTitleLeft, (kTopMargin + H - B + c.textWidth(title)) / 2, -90, title, kBlack);
+        rotatedtext(g, c, kYTitleLeft, (g.topMargin + H - B + c.textWidth(title)) / 2, -90, title, kBlack);
 
     if (g.doublescale && g.doublescalefact > 0 && std::isfinite(g.doublescalefact) && !g.centerAx)
         drawsecondscale(g, c);

@@ -262,17 +262,20 @@ DrawStatus drawon(grcontext& g, Canvas& c, TextLogCanvas* log)
     if (!(g.xscalestart < g.xscaleend) || !(g.yscalestart < g.yscaleend) || !finiteScale(g))
         return DrawStatus::EmptyRange;
     // Wide y numbers take room from the plot area's width, long rotated
-    // category labels from its height. A new width can widen a range of an
+    // category labels from its height, the labels above and right of it
+    // from its height and width. A new width can widen a range of an
     // equal-aspect graph, and so its numbers: a few rounds settle it.
     for (int round = 0; round < 3; ++round) {
-        const int right = neededRightMargin(g, c);
+        const int right = std::max(neededRightMargin(g, c), neededCategoryMargin(g, c, otype::Rightlabel));
         const int left = neededLeftMargin(g, c);
         const int bottom = neededBottomMargin(g, c);
-        if (left == g.leftMargin && bottom == g.bottomMargin && right == g.rightMargin)
+        const int top = neededCategoryMargin(g, c, otype::Toplabel);
+        if (left == g.leftMargin && bottom == g.bottomMargin && right == g.rightMargin && top == g.topMargin)
             break;
         g.leftMargin = left;
         g.bottomMargin = bottom;
         g.rightMargin = right;
+        g.topMargin = top;
         setscale(g);
     }
 
@@ -281,7 +284,7 @@ DrawStatus drawon(grcontext& g, Canvas& c, TextLogCanvas* log)
     else if (pdfout(g) != nullptr)
         pdfbegin(g, W, H, matrices);
 
-    const RectF plot{static_cast<double>(g.leftMargin), static_cast<double>(kTopMargin),
+    const RectF plot{static_cast<double>(g.leftMargin), static_cast<double>(g.topMargin),
                      static_cast<double>(W - g.rightMargin), static_cast<double>(H - g.bottomMargin)};
     RectF clip{0, 0, static_cast<double>(W), static_cast<double>(H)};
     if (g.frame) {
@@ -708,7 +711,7 @@ void placelabels(grcontext& g, Canvas& c)
         return;
     // Labels stay inside the plot area, where the drawer shows them, clear of
     // the axes and their numbers outside it.
-    const RectF area{static_cast<double>(g.leftMargin), static_cast<double>(kTopMargin),
+    const RectF area{static_cast<double>(g.leftMargin), static_cast<double>(g.topMargin),
                      static_cast<double>(W - g.rightMargin), static_cast<double>(H - g.bottomMargin)};
     // Inside the ranges the anchor lies in the plot area; the bound only
     // keeps a scale left stale by the caller from giving absurd pixels.

@@ -135,7 +135,7 @@ void svgellipse(grcontext& g, double cx, double cy, double A, double B, double M
     e += "\" transform=\"translate(";
     appendsvgnum(e, g.leftMargin);
     e += ',';
-    appendsvgnum(e, g.height + kTopMargin);
+    appendsvgnum(e, g.height + g.topMargin);
     e += "),scale(";
     appendsvgnum(e, g.scalex);
     e += ',';

@@ -108,7 +108,8 @@ inline constexpr std::uint32_t kDefaultFrameColor = 0xFFADD8E6u;
 // more room (grcontext::leftMargin), the right margin beyond kRightMargin when
 // the colour scale's numbers do (grcontext::rightMargin), the bottom margin
 // beyond kBottomMargin when rotated x category labels or a large font do
-// (grcontext::bottomMargin).
+// (grcontext::bottomMargin), the top margin beyond kTopMargin when the category
+// labels above the plot area do (grcontext::topMargin).
 inline constexpr int kLeftMargin = 60;
 inline constexpr int kTopMargin = 70;
 inline constexpr int kRightMargin = 60;
@@ -255,6 +256,9 @@ struct grcontext {
     // Right margin of the plot area in pixels: kRightMargin, or the room the
     // colour scale's numbers need (set by drawgraph, used by setscale).
     int rightMargin = kRightMargin;
+    // Top margin of the plot area in pixels: kTopMargin, or the room the
+    // category labels above it need (set by drawgraph, used by setscale).
+    int topMargin = kTopMargin;
     // When set, each drawing appends the texts it draws (for checking the
     // layout). Not owned; not copied by copygraph.
     std::vector<DrawnText>* drawntexts = nullptr;

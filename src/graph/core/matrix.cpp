@@ -65,15 +65,15 @@ int imagenumber(const grcontext& g, int index)
 // rows measured down from the top without the flip.
 RectF maskellipse(const grcontext& g)
 {
-    return {(-90 - g.xscalestart) * g.scalex + g.leftMargin, (-90 - g.yscalestart) * g.scaley + kTopMargin,
-            (90 - g.xscalestart) * g.scalex + g.leftMargin, (90 - g.yscalestart) * g.scaley + kTopMargin};
+    return {(-90 - g.xscalestart) * g.scalex + g.leftMargin, (-90 - g.yscalestart) * g.scaley + g.topMargin,
+            (90 - g.xscalestart) * g.scalex + g.leftMargin, (90 - g.yscalestart) * g.scaley + g.topMargin};
 }
 
 std::array<PointF, 3> masktriangle(const grcontext& g)
 {
-    return {PointF{static_cast<double>(g.leftMargin), g.height + kTopMargin},
-            PointF{g.scalex + g.leftMargin, g.height + kTopMargin},
-            PointF{0.5 * g.scalex + g.leftMargin, g.height - std::sqrt(3.0) / 2 * g.scaley + kTopMargin}};
+    return {PointF{static_cast<double>(g.leftMargin), g.height + g.topMargin},
+            PointF{g.scalex + g.leftMargin, g.height + g.topMargin},
+            PointF{0.5 * g.scalex + g.leftMargin, g.height - std::sqrt(3.0) / 2 * g.scaley + g.topMargin}};
 }
 
 void writeplaceholder(PdfWriter& pdf, int number)
@@ -126,7 +126,7 @@ bool matrixgeometry(const grcontext& g, const grobject& o, int W, int H, MatrixG
     // Nothing of the matrix inside the ranges (or a reversed rectangle).
     if (!(Rv > L) || !(Bv > T))
         return false;
-    const double left = g.leftMargin + dL, top = kTopMargin + dT;
+    const double left = g.leftMargin + dL, top = g.topMargin + dT;
     const double right = W - g.rightMargin - dR, bottom = H - g.bottomMargin - dB;
     if (!(right > left) || !(bottom > top))
         return false;
@@ -248,7 +248,7 @@ void paintmatrix(grcontext& g, int index, Canvas& c)
 
     const int number = imagenumber(g, index);
     const double width = W - g.leftMargin - g.rightMargin - m.dL - m.dR;
-    const double height = H - kTopMargin - g.bottomMargin - m.dT - m.dB;
+    const double height = H - g.topMargin - g.bottomMargin - m.dT - m.dB;
     if (SvgWriter* s = svgout(g)) {
         ArgbPicture part(m.pw, m.ph);
         for (int i = 0; i < m.ph; ++i)
@@ -280,7 +280,7 @@ void paintmatrix(grcontext& g, int index, Canvas& c)
         e += "\" x=\"";
         appendsvgnum(e, m.dL + g.leftMargin);
         e += "\" y=\"";
-        appendsvgnum(e, m.dT + kTopMargin);
+        appendsvgnum(e, m.dT + g.topMargin);
         e += "\"";
         if (!smooth)
             e += " image-rendering=\"pixelated\"";

@@ -505,7 +505,7 @@ namespace {
 std::string plotRectNumbers(const grcontext& g, int W, int H)
 {
     return std::to_string(g.leftMargin) + " " + std::to_string(g.bottomMargin) + " " +
-           std::to_string(W - g.leftMargin - g.rightMargin) + " " + std::to_string(H - kTopMargin - g.bottomMargin);
+           std::to_string(W - g.leftMargin - g.rightMargin) + " " + std::to_string(H - g.topMargin - g.bottomMargin);
 }
 
 } // namespace
@@ -521,9 +521,9 @@ void svgbegin(grcontext& g, int W, int H)
                "\" height=\"" + std::to_string(H) + "\">");
     s->writeln("<defs>");
     s->writeln("  <clipPath id=\"cliprect\">");
-    s->writeln("    <rect x=\"" + std::to_string(g.leftMargin) + "\" y=\"" + std::to_string(kTopMargin) +
+    s->writeln("    <rect x=\"" + std::to_string(g.leftMargin) + "\" y=\"" + std::to_string(g.topMargin) +
                "\" width=\"" + std::to_string(W - g.leftMargin - g.rightMargin) + "\" height=\"" +
-               std::to_string(H - kTopMargin - g.bottomMargin) + "\" />");
+               std::to_string(H - g.topMargin - g.bottomMargin) + "\" />");
     s->writeln("  </clipPath>");
     s->writeln("</defs>");
 }
@@ -534,8 +534,8 @@ void svgframe(grcontext& g, int W, int H)
     if (s == nullptr)
         return;
     s->writeln("<rect width=\"" + std::to_string(W - g.leftMargin - g.rightMargin) + "\" height=\"" +
-               std::to_string(H - kTopMargin - g.bottomMargin) + "\" x=\"" + std::to_string(g.leftMargin) + "\" y=\"" +
-               std::to_string(kTopMargin) + "\" stroke=\"black\" fill=\"" +
+               std::to_string(H - g.topMargin - g.bottomMargin) + "\" x=\"" + std::to_string(g.leftMargin) + "\" y=\"" +
+               std::to_string(g.topMargin) + "\" stroke=\"black\" fill=\"" +
                (g.blue ? svgrgb(g.framecol) : std::string("none")) + "\"/>");
 }
 

@@ -12,7 +12,7 @@ namespace graph {
 void setscale(grcontext& g)
 {
     g.width = g.bitmapwidth - (g.leftMargin + g.rightMargin);
-    g.height = g.bitmapheight - (kTopMargin + g.bottomMargin);
+    g.height = g.bitmapheight - (g.topMargin + g.bottomMargin);
     if (g.width <= 0)
         g.width = 1;
     if (g.height <= 0)
@@ -188,13 +188,13 @@ void openFlatRanges(grcontext& g)
 void worldtopixel(const grcontext& g, double& x, double& y)
 {
     x = (x - g.xscalestart) * g.scalex + g.leftMargin;
-    y = g.height - (y - g.yscalestart) * g.scaley + kTopMargin;
+    y = g.height - (y - g.yscalestart) * g.scaley + g.topMargin;
 }
 
 void pixeltoworld(const grcontext& g, double& x, double& y)
 {
     x = (x - g.leftMargin) / g.scalex + g.xscalestart;
-    y = (g.height + kTopMargin - y) / g.scaley + g.yscalestart;
+    y = (g.height + g.topMargin - y) / g.scaley + g.yscalestart;
 }
 
 double logfloor(double x)

@@ -3,8 +3,9 @@
 //
 // A bitmap of W x H pixels has its plot area from (60, 70) to (W - 60, H - 70),
 // from leftMargin when the y tick labels need more room, to W - rightMargin
-// when the colour scale's numbers do and to H - bottomMargin when rotated x
-// category labels do.
+// when the colour scale's numbers or the category labels right of the plot do,
+// to H - bottomMargin when rotated x category labels do, and from topMargin
+// when the category labels above the plot do.
 // On a log axis the ranges hold log10 values and every drawer replaces a world
 // coordinate c by logfloor(c) before any test or conversion.
 
@@ -12,7 +13,7 @@
 
 namespace graph {
 
-// Sets the plot-area size (W - rightMargin - leftMargin by H - 70 - bottomMargin, each at least 1) and the pixels
+// Sets the plot-area size (W - rightMargin - leftMargin by H - topMargin - bottomMargin, each at least 1) and the pixels
 // per unit of each axis; an axis whose two ends are equal keeps its scale. Then
 // calls the context's scale hook.
 void setscale(grcontext& g);

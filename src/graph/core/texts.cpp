@@ -1,6 +1,7 @@
 #include "graph/core/texts.h"
 
 #include "base/textcodec.h"
+#include "graph/core/axes.h"
 #include "graph/core/lines.h"
 #include "graph/core/output.h"
 #include "graph/core/scaling.h"
@@ -101,6 +102,12 @@ void paintanchored(grcontext& g, int index, Canvas& c, Anchor anchor)
 }
 
 // Toplabel and Rightlabel: category i of n along the top or the right edge.
+// A label above the plot area turns about its top-left corner, placed this
+// many pixels above the area (less half the label's height across it); the
+// labels keep this many pixels from the bitmap's edge.
+constexpr double kCategoryDrop = 6;
+constexpr double kCategoryEdge = 2;
+
 void paintcategory(grcontext& g, int index, Canvas& c, bool top)
 {
     const grobject& o = g.grobjects[static_cast<std::size_t>(index)];
@@ -113,10 +120,11 @@ void paintcategory(grcontext& g, int index, Canvas& c, bool top)
     if (top) {
         x = i * (c.width() - g.leftMargin - static_cast<double>(g.rightMargin)) / (n + 1) + g.leftMargin - 2 -
             (h / 2) * std::sin(th);
-        y = 64 - h * std::cos(th) / 2;
+        y = g.topMargin - kCategoryDrop - h * std::cos(th) / 2;
     } else {
         x = c.width() - g.rightMargin + h * std::cos(th) / 2;
-        y = i * (c.height() - 140.0) / (n + 1) + 62 + (h / 2) * std::sin(th);
+        y = i * (c.height() - static_cast<double>(g.topMargin + g.bottomMargin)) / (n + 1) + g.topMargin - 8 +
+            (h / 2) * std::sin(th);
     }
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
@@ -124,6 +132,30 @@ void paintcategory(grcontext& g, int index, Canvas& c, bool top)
 }
 
 } // namespace
+
+int neededCategoryMargin(const grcontext& g, Canvas& c, otype kind)
+{
+    const bool top = kind == otype::Toplabel;
+    const int least = top ? kTopMargin : kRightMargin;
+    const double a = radians(g.vertfontrotation);
+    const double sa = std::sin(a), ca = std::cos(a);
+    double need = 0;
+    for (const grobject& o : g.grobjects) {
+        if (o.otyp != kind || o.tag != 10)
+            continue;
+        const std::string text = firstchars(o.text, 18);
+        const double w = c.textWidth(text), h = c.textHeight(text);
+        // How far the turned label reaches up from, or right of, the corner it turns about.
+        const double reach =
+            top ? std::max({0.0, w * sa, -h * ca, w * sa - h * ca}) : std::max({0.0, w * ca, h * sa, w * ca + h * sa});
+        need = std::max(need, (top ? kCategoryDrop : 0.0) + h * ca / 2 + reach + kCategoryEdge);
+    }
+    if (!(need > least))
+        return least;
+    const int most = top ? std::max(kTopMargin, c.height() - g.bottomMargin - kMinPlotHeight)
+                         : std::max(kRightMargin, c.width() - g.leftMargin - kMinPlotWidth);
+    return std::min(static_cast<int>(std::ceil(need)), most);
+}
 
 void addtext(grcontext& g, double x, double y, std::int32_t layer, std::uint32_t colour, const std::string& text,
              bool visible)

@@ -35,6 +35,10 @@ void addtextrot(grcontext& g, double x, double y, std::int32_t layer, std::int32
 // layer 10, cut to 18 characters.
 void addtoplabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour, const std::string& text);
 void addrightlabel(grcontext& g, double i, double n, std::int32_t layer, std::uint32_t colour, const std::string& text);
+// The top margin (kind Toplabel) or right margin (Rightlabel) that holds
+// every drawn category label of that kind whole, at least kTopMargin or
+// kRightMargin and leaving the plot area kMinPlotHeight or kMinPlotWidth.
+int neededCategoryMargin(const grcontext& g, Canvas& c, otype kind);
 
 // Drawers of object `index`. Txt follows the log axes; the others stand at
 // their stored coordinates.

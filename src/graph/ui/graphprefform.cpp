@@ -539,7 +539,7 @@ void TgraphprefForm::equalButtonClick()
     const double dx = g.xscaleend - g.xscalestart;
     const double dy = g.yscaleend - g.yscalestart;
     const double pw = g.paintbox->width() - 120.0;
-    const double ph = g.paintbox->height() - static_cast<double>(kTopMargin + g.bottomMargin);
+    const double ph = g.paintbox->height() - static_cast<double>(g.topMargin + g.bottomMargin);
     // An empty range or a box without a plot area has no aspect to match.
     if (!(dx != 0 && dy != 0 && std::isfinite(dx) && std::isfinite(dy) && pw > 0 && ph > 0))
         return;
