@@ -351,9 +351,36 @@ void NexusReader::presetTranslation()
     m_translation = false;
 }
 
+namespace {
+
+// Whether "BEGIN TAXA" (in any letter case, blanks between) comes twice or
+// more: a quick look that spares files with one TAXA block the reading below.
+bool severalTaxaBlocks(std::string_view text)
+{
+    const auto sameWord = [&](std::size_t at, std::string_view word) {
+        return text.size() - at >= word.size() && exchange::sameUpper(text.substr(at, word.size()), word);
+    };
+    int count = 0;
+    for (std::size_t at = text.find_first_of("bB"); at != std::string_view::npos;
+         at = text.find_first_of("bB", at + 1)) {
+        if (!sameWord(at, "BEGIN"))
+            continue;
+        std::size_t k = at + 5;
+        while (k < text.size() && isBlankSep(text[k]))
+            ++k;
+        if (k > at + 5 && sameWord(k, "TAXA") && ++count == 2)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // The file read past its commands, the cursor left where it was.
 std::string NexusReader::linkedTaxaTitle()
 {
+    if (!severalTaxaBlocks(m_c.text))
+        return {};
     const Cursor start = m_c;
     std::vector<std::pair<std::string, std::size_t>> titles; // per TAXA block: its title, where it begins
     std::optional<std::string> matrixLink, treesLink;
