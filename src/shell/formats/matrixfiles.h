@@ -34,7 +34,8 @@ bool isfastafile(std::string_view bytes);
 ReadResult readfastafile(std::string_view bytes, DocumentDraft& draft, const ReadContext& context);
 
 // The NTSYS text of a selection (type 1, row labels first, column labels on a
-// line, -9999 for missing values, reals with ".").
+// line, -9999 for missing values, reals with "." as the shortest text that
+// reads back as the same double).
 std::string ntsysText(const numlib::Tmyarray& arr);
 // The FASTA text of the sheet's used area: each row's cells run together, an
 // empty cell before the row's last state written "?". A cell that is no

@@ -65,8 +65,9 @@ numlib::nodeP readtreenodeorvo(std::string_view s, int& tpos, numlib::nodeP pare
 // Writes a subtree. blank true: the native form "( left right ) : len "
 // with leaf row names (quoted when they hold a blank); blank false: the Nexus
 // form "(left,right):len" with taxon numbers and ".", the root's length left
-// out when it is 0 (none was read or computed). Lengths with 15 significant
-// digits; a node read without a length (haslength false) is written without one.
+// out when it is 0 (none was read or computed). Lengths as the shortest text
+// that reads back as the same double; a node read without a length
+// (haslength false) is written without one.
 // leafLabels, in the Nexus form: the word written for a leaf of each taxon
 // (indexed by taxon; a taxon beyond it or with an empty word as its number).
 void writenexusnode(std::string& out, const numlib::nodeT* node, bool blank, const Sheet& sheet,
