@@ -66,11 +66,11 @@ TEST(Plot3dScene, EveryAxisFillsTheBoxAndHasNumbersFacingTheCamera)
     const numlib::Tmyarray arr = matrix({{0, 0, 0}, {100, 50, 0.2}, {40, 20, 0.05}, {70, 35, 0.12}});
     graph::view3d::Scene scene;
     const scatter::Frame f = plot3d::build(scene, plot3d::points(arr), {});
-    // Each axis spans -1.1 .. 1.1 of the viewport.
+    // Each axis spans -0.8 .. 0.8 of the viewport, its data a tenth less.
     const graph::view3d::Vec3 corner = f.map({100, 50, 0.2});
-    EXPECT_NEAR(corner.x, 1 / 1.1, 1e-12);
-    EXPECT_NEAR(corner.y, -1 / 1.1, 1e-12);
-    EXPECT_NEAR(corner.z, 1 / 1.1, 1e-12);
+    EXPECT_NEAR(corner.x, 0.8 / 1.1, 1e-12);
+    EXPECT_NEAR(corner.y, -0.8 / 1.1, 1e-12);
+    EXPECT_NEAR(corner.z, 0.8 / 1.1, 1e-12);
     // The numbers of each axis: x at the front, y along the right floor
     // edge, z up the back right upright.
     int x = 0, y = 0, z = 0;
@@ -80,7 +80,7 @@ TEST(Plot3dScene, EveryAxisFillsTheBoxAndHasNumbersFacingTheCamera)
         EXPECT_TRUE(o.facing) << o.text;
         if (o.text == "c1" || o.text == "c2" || o.text == "c3")
             continue;
-        if (o.position.z < -1.1)
+        if (o.position.z < -0.8)
             ++x;
         else if (o.position.y > f.floorY())
             ++y;

@@ -13,6 +13,7 @@ namespace {
 
 constexpr double kTextScale = 0.23 * kDefSize;
 constexpr double kLine = 0.2 * kDefSize;
+constexpr double kOwnScaleSpan = 0.8;
 
 // A centred text facing the camera.
 void addText(Scene& scene, const std::string& text, const Vec3& at)
@@ -102,8 +103,13 @@ Frame frameOf(const std::vector<Vec3>& points, bool widenFlat, bool eachAxis)
     }
     f.scale = {f.radius, f.radius, f.radius};
     if (eachAxis) {
-        // An axis of zero range (not widened) keeps the shared scale.
-        const auto own = [&f](double high, double centre) { return high > centre ? high - centre : f.radius; };
+        // Each axis spans +-kOwnScaleSpan of the viewport: a cube smaller than
+        // the shared frame's widest side, leaving room for the numbers in
+        // front and at the right. An axis of zero range (not widened) keeps
+        // the shared scale.
+        const auto own = [&f](double high, double centre) {
+            return high > centre ? (high - centre) / kOwnScaleSpan : f.radius;
+        };
         f.scale = {own(f.high.x, f.centre.x), own(f.high.y, f.centre.y), own(f.high.z, f.centre.z)};
     }
     return f;
@@ -223,7 +229,10 @@ void addBox(Scene& scene, const Frame& f, const std::array<std::string, 3>& titl
         addText(scene, tickText(v), {x, floor + gap, front - gap});
         addTick(scene, black, {x, floor, front - 0.5 * kDefSize}, turned(Axis::X, 90));
     }
-    addText(scene, titles[0], {0, floor + 3 * gap, front - 3 * gap});
+    // The x title ends a gap left of the box, in line with the numbers (a
+    // character is about half as wide as the text is high).
+    const double halfTitle = 0.5 * 0.55 * 10 * kTextScale * static_cast<double>(titles[0].size());
+    addText(scene, titles[0], {x0 - gap - halfTitle, floor + gap, front - gap});
 
     for (const double v : ticksOf(f.low.y, f.high.y, s.y)) {
         const double z = (v - f.centre.y) / s.y;
