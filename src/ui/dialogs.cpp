@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include "base/messages.h"
+#include "numlib/numcore.h"
 #include "ui/nameonlytypes.h"
 #include "ui/programinfo.h"
 
@@ -80,7 +81,9 @@ QString dialogKindName(DialogKind kind)
 
 void Dialogs::error(const QString& text)
 {
-    showMessageBox(DialogKind::Error, "Error", text, QMessageBox::Critical);
+    // An arithmetic fault alone says what the user can do about it.
+    showMessageBox(DialogKind::Error, "Error", QString::fromStdString(numlib::shownErrorText(text.toStdString())),
+                   QMessageBox::Critical);
 }
 
 void Dialogs::warning(const QString& text)

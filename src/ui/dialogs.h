@@ -46,7 +46,8 @@ struct SaveFileAnswer {
 
 class Dialogs {
 public:
-    // One OK button each.
+    // One OK button each. An error that is one of the arithmetic faults of
+    // numlib/numcore.h alone is shown with what the user can do about it.
     static void error(const QString& text);
     static void warning(const QString& text);
     static void information(const QString& text);

@@ -1,13 +1,12 @@
 #include "ui/refusals.h"
 
-#include "numlib/numcore.h"
 #include "ui/dialogs.h"
 
 namespace ui {
 
 void showError(std::string_view text)
 {
-    Dialogs::error(QString::fromStdString(numlib::shownErrorText(std::string(text))));
+    Dialogs::error(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 bool refused(std::string_view error)

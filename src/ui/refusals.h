@@ -8,7 +8,7 @@
 
 namespace ui {
 
-// Shows `text` in an error box (an arithmetic fault with what the user can do).
+// Shows `text` in an error box.
 void showError(std::string_view text);
 // Shows `error` when it is not empty and says whether it did: the caller then
 // stops and keeps what the window shows.

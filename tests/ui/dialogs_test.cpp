@@ -40,18 +40,21 @@ TEST(Dialogs, MessagesAreRecordedWithKindCaptionAndButtons)
     EXPECT_EQ(script.records()[3].caption, "Orvo");
 }
 
-// A window's error box adds to an arithmetic fault what the user can do; a
-// refusal of its own stays as it is.
-TEST(Dialogs, ErrorBoxesOfWindowsExplainArithmeticFaults)
+// An error box adds to an arithmetic fault what the user can do, whether a
+// window or a computation's message shows it; other errors stay as they are.
+TEST(Dialogs, ErrorBoxesExplainArithmeticFaults)
 {
     testutil::ScriptedDialogs script;
-    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    script.expect(DialogKind::Error).expect(DialogKind::Error).expect(DialogKind::Error);
     ui::showError("Invalid floating point operation");
     ui::showError("Zero variance");
+    Dialogs::show(base::MessageKind::Error, "Floating point overflow");
     EXPECT_EQ(script.texts(DialogKind::Error),
               (QStringList{"Invalid floating point operation: the values are too large or too small for this "
                            "computation (rescale the data, or leave out the extreme values)",
-                           "Zero variance"}));
+                           "Zero variance",
+                           "Floating point overflow: the values are too large or too small for this computation "
+                           "(rescale the data, or leave out the extreme values)"}));
 }
 
 TEST(Dialogs, ConfirmationAndInputReturnTheScriptedAnswers)
