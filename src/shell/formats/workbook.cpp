@@ -236,24 +236,25 @@ std::string longTextsCutText(const std::vector<std::string>& cells)
 // (from the start cell r0, c0: types and names, colours, symbols and names).
 std::string beyondLimitsText(int dataRows, int dataCols, int r0, int c0)
 {
-    static constexpr const char* kLeadingRows[] = {"the type and names rows", "the names row"};
-    static constexpr const char* kLeadingCols[] = {"the colour, symbol and name columns", "the symbol and name columns",
-                                                   "the name column"};
-    const int maxRows = kXlsMaxRows - (kFirstDataRow - r0);
-    const int maxCols = kXlsMaxColumns - (kFirstDataCol - c0);
+    // What is written before the data, by the number of rows (columns) it takes.
+    static constexpr const char* kLeadingRows[] = {"below the names row", "below the type and names rows"};
+    static constexpr const char* kLeadingCols[] = {"beside the name column", "beside the symbol and name columns",
+                                                   "beside the colour, symbol and name columns"};
     std::vector<std::string> parts;
-    if (dataRows > maxRows)
-        parts.push_back("the sheet has " + std::to_string(dataRows) + " data rows, and a workbook holds at most " +
-                        std::to_string(maxRows) +
-                        (r0 < kFirstDataRow ? std::string(" below ") + kLeadingRows[r0 - 1] + " (" +
-                                                  std::to_string(kXlsMaxRows) + " rows in all)"
-                                            : std::string()));
-    if (dataCols > maxCols)
-        parts.push_back("the sheet has " + std::to_string(dataCols) + " data columns, and a workbook holds at most " +
-                        std::to_string(maxCols) +
-                        (c0 < kFirstDataCol ? std::string(" beside ") + kLeadingCols[c0 - 1] + " (" +
-                                                  std::to_string(kXlsMaxColumns) + " columns in all)"
-                                            : std::string()));
+    // `count` data rows (columns) against a worksheet of `total`, of which
+    // `leading` go to what is written before the data.
+    const auto check = [&parts](int count, int total, int leading, const char* const* before, const char* what) {
+        const int most = total - leading;
+        if (count <= most)
+            return;
+        parts.push_back("the sheet has " + std::to_string(count) + " data " + what + ", and a workbook holds at most " +
+                        std::to_string(most) +
+                        (leading > 0 ? std::string(" ") + before[leading - 1] + " (" + std::to_string(total) + " " +
+                                           what + " in all)"
+                                     : std::string()));
+    };
+    check(dataRows, kXlsMaxRows, kFirstDataRow - r0, kLeadingRows, "rows");
+    check(dataCols, kXlsMaxColumns, kFirstDataCol - c0, kLeadingCols, "columns");
     return exchange::listedItems(parts, "; ");
 }
 
