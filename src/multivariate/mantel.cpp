@@ -175,14 +175,8 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     distperm::Progress steps(progress, N);
     const std::int64_t count = distperm::countPermutations(
         N, pi,
-        [M](std::vector<std::int32_t>& order) {
-            for (std::int32_t t = 0; t < M; ++t) {
-                const double u1 = numlib::randomuniform();
-                const double u2 = numlib::randomuniform();
-                std::swap(order[static_cast<std::size_t>(std::trunc(u1 * M)) + 1],
-                          order[static_cast<std::size_t>(std::trunc(u2 * M)) + 1]);
-            }
-        },
+        // Each order drawn afresh and uniformly, independent of the one before.
+        [M](std::vector<std::int32_t>& order) { distperm::fisheryates(order, M); },
         [&](const std::vector<std::int32_t>& order) {
             // The correlations summed over the triangle in its order, as matrixcorr does.
             double s12 = 0, s13 = 0;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <numeric>
 
 namespace mvt2_test {
@@ -85,7 +86,8 @@ TEST(Mantel, VarespecAgainstVarechemAgreesWithVegan)
 }
 
 // The permutations read matrix 1 through the objects' order; the count equals
-// that of exchanging its rows and columns in place, draw for draw.
+// that of exchanging its rows and columns in place, draw for draw, each order
+// a Fisher-Yates shuffle of the one before.
 TEST(Mantel, PermutationsEqualRowAndColumnExchanges)
 {
     const auto spec = mvt2data::table("vare_cover.csv");
@@ -112,9 +114,8 @@ TEST(Mantel, PermutationsEqualRowAndColumnExchanges)
         numlib::setrandomseed(-3);
         std::int64_t count = 0;
         for (int k = 0; k < 500; ++k) {
-            for (int t = 0; t < 24; ++t) {
-                const int j = static_cast<int>(std::trunc(numlib::randomuniform() * 24)) + 1;
-                const int l = static_cast<int>(std::trunc(numlib::randomuniform() * 24)) + 1;
+            for (int l = 24; l >= 2; --l) {
+                const int j = static_cast<int>(std::trunc(numlib::randomuniform() * l)) + 1;
                 for (int col = 0; col <= 24; ++col)
                     std::swap(c[0][j][col], c[0][l][col]);
                 for (int row = 1; row <= 24; ++row)
@@ -128,6 +129,52 @@ TEST(Mantel, PermutationsEqualRowAndColumnExchanges)
         EXPECT_EQ(r.R, R);
         EXPECT_EQ(r.p, numlib::montecarlop(count, 500)) << blocks;
     }
+}
+
+// Every permutation a uniform order independent of the one before: on seven
+// objects the p of 10^5 permutations lies within four standard errors of the
+// exact p over all 5040 orders.
+TEST(Mantel, PMatchesTheEnumerationOfEveryOrder)
+{
+    std::ifstream in(testutil::dataPath("multivariate/mantel_exact.csv"));
+    ASSERT_TRUE(in) << "mantel_exact.csv";
+    std::vector<std::vector<double>> x, y;
+    double R = 0, exact = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const auto cells = testutil::splitCsv(line);
+        std::vector<double> v;
+        for (std::size_t c = 1; c < cells.size(); ++c)
+            v.push_back(std::stod(cells[c]));
+        if (cells[0] == "x")
+            x.push_back(v);
+        else if (cells[0] == "y")
+            y.push_back(v);
+        else if (cells[0] == "r")
+            R = v[0];
+        else if (cells[0] == "p")
+            exact = v[0];
+    }
+    ASSERT_EQ(x.size(), 7u);
+    ASSERT_EQ(y.size(), 7u);
+    const auto matrix = [](const std::vector<std::vector<double>>& rows) {
+        const int n = static_cast<int>(rows[0].size());
+        TarrayDD m(8, n + 1);
+        for (int i = 1; i <= 7; ++i)
+            for (int j = 1; j <= n; ++j)
+                m[i][j] = rows[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+        return m;
+    };
+    mantel::Input input;
+    input.M = 7;
+    input.blocks = {block(matrix(x), 12, numlib::kBrayCurtis), block(matrix(y), 1, numlib::kEuclidean)};
+    constexpr int N = 100000;
+    numlib::setrandomseed(-11);
+    const mantel::Result r = mantel::compute(input, {N});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(nearRel(r.R, R, 1e-9)) << r.R;
+    EXPECT_NEAR(r.p, exact, 4 * std::sqrt(exact * (1 - exact) / N)) << r.p;
 }
 
 TEST(Mantel, PerfectCorrelationsAndFailures)
