@@ -7,6 +7,7 @@
 #include "shell/formats/nexusfile.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace multivariate::treefiles {
 
@@ -52,13 +53,13 @@ void njNode(const neighjoin::Tree& t, std::int32_t v, double length, std::string
     out += lengthText(length);
 }
 
-// Steps are whole numbers and are written exactly; anything else with 3
-// significant digits.
+// Steps are whole numbers and are written exactly; anything else as the
+// shortest text that reads back as the same value.
 std::string stepsText(double x)
 {
     if (x == std::floor(x) && std::fabs(x) < 1e15)
         return std::to_string(static_cast<std::int64_t>(x));
-    return base::formatGeneral(x, 3);
+    return base::formatRoundTrip(x, '.');
 }
 
 void writenewicknode(std::string& out, const numlib::nodeT& p, bool root)
@@ -80,7 +81,13 @@ void writenewicknode(std::string& out, const numlib::nodeT& p, bool root)
 
 std::string lengthText(double x)
 {
-    return base::formatGeneral(x, 15, 2, '.');
+    // The fewest digits from 15 that read back as the same double.
+    for (int digits = 15; digits < 17; ++digits) {
+        std::string text = base::formatGeneral(x, digits, 2, '.');
+        if (std::strtod(text.c_str(), nullptr) == x)
+            return text;
+    }
+    return base::formatGeneral(x, 17, 2, '.');
 }
 
 std::string clusterTreeText(const cluster::Tree& tree, std::int32_t bootn)
@@ -131,7 +138,8 @@ std::string twowayMatrixText(const TarrayDD& data, std::int32_t M, std::int32_t 
         shell::appendNativeCell(out, name(colnames, c));
         for (std::int32_t i = 1; i <= M; ++i) {
             const double x = data[qpermut[static_cast<std::size_t>(i)]][c];
-            shell::appendNativeCell(out, base::formatGeneral(x == MISSING ? 2147483647.0 : x, 15));
+            shell::appendNativeCell(out,
+                                    base::formatRoundTrip(x == MISSING ? 2147483647.0 : x, base::decimalSeparator()));
         }
         out += '\n';
     }

@@ -433,6 +433,10 @@ TEST(TreeFiles, WorkedExamples)
     const Tree quoted = joined({{0, 3}, {3, 0}}, {"a b", "it's"});
     EXPECT_EQ(tf::njTreeText(quoted), "('a b':1.5,'it''s':1.5);");
     EXPECT_EQ(tf::lengthText(0.000001), "1E-06");
+    // Branch lengths keep every digit of the double.
+    EXPECT_EQ(tf::lengthText(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(tf::lengthText(9007199254740992.0), "9007199254740992");
+    EXPECT_EQ(tf::lengthText(0.3), "0.3");
     EXPECT_EQ(tf::nexusFile("(a:1,b:1);"), "#NEXUS\nbegin trees;\n\ntree ORVO_cluster = [&U]\n(a:1,b:1);\n\nend;\n");
 
     // clustering: row 2 joins row 1 at similarity 0.8, row 3 joins them at 0.5
@@ -442,12 +446,15 @@ TEST(TreeFiles, WorkedExamples)
         t.at(i).name = std::to_string(i + 1);
     const std::int32_t a = cl::joinNodes(t, 1, 0, 0.8);
     t.root = cl::joinNodes(t, 2, a, 0.5);
-    EXPECT_EQ(tf::clusterTreeText(t, 0), "(3:0.5,(2:0.2,1:0.2):0.3);");
+    // The lengths are differences of levels, written with every digit of the
+    // double: 1 - 0.8 is 0.19999999999999996.
+    EXPECT_EQ(tf::clusterTreeText(t, 0), "(3:0.5,(2:0.19999999999999996,1:0.19999999999999996):0.30000000000000004);");
     t.at(a).numrep = 67;
     t.at(t.root).numrep = 100;
     const char previous = base::decimalSeparator();
     base::setDecimalSeparator(',');
-    EXPECT_EQ(tf::clusterTreeText(t, 100), "(3:0.5,(2:0.2,1:0.2)67:0.3)100;");
+    EXPECT_EQ(tf::clusterTreeText(t, 100),
+              "(3:0.5,(2:0.19999999999999996,1:0.19999999999999996)67:0.30000000000000004)100;");
     base::setDecimalSeparator(previous);
 }
 

@@ -76,8 +76,10 @@ TEST_F(NeighjoinWindow, RunFileAndCollection)
         script.expect(DialogKind::SaveFile, true, QString::fromStdString(path));
         control<QPushButton>(form, "saveButton")->click();
     }
-    EXPECT_EQ(testutil::readFile(path),
-              "#NEXUS\r\nbegin trees;\r\n\r\ntree ORVO_cluster = [&U]\r\n(3:1.5,(2:1,1:1):1.5);\r\n\r\nend;\r\n");
+    EXPECT_EQ(
+        testutil::readFile(path),
+        "#NEXUS\r\nbegin trees;\r\n\r\ntree ORVO_cluster = [&U]\r\n(3:1.5000000000000013,(2:1,1:1):1.5000000000000013);"
+        "\r\n\r\nend;\r\n");
 
     EXPECT_FALSE(main.doc.dirtyflag);
     control<QPushButton>(form, "addcollectionButton")->click();
