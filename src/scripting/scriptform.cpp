@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "base/textcodec.h"
+#include "scripting/outputplace.h"
 #include "scripting/outputvalues.h"
 #include "scripting/scripteditor.h"
 #include "scripting/scriptoutputform.h"
@@ -361,6 +362,12 @@ void TscriptForm::runSpeedButtonClick()
     out.show();
     placeOutput(out);
     out.raise();
+    // The window manager may put a newly shown output where it likes once
+    // it maps it: it is looked at again when that is done.
+    QTimer::singleShot(300, this, [this, shown = QPointer<TscriptoutputForm>(&out)] {
+        if (shown && shown->isVisible())
+            placeOutput(*shown);
+    });
     selectedarr.reset();
     cellsWritten = false;
     exitAfterRun = false;
@@ -503,44 +510,34 @@ void TscriptForm::helpSpeedButtonClick()
     help->execute(QString::fromUtf8(description.helpPage));
 }
 
-void TscriptForm::placeOutput(TscriptoutputForm& out) const
+void TscriptForm::placeOutput(TscriptoutputForm& out)
 {
-    // An output window over the editor goes where it hides the least of it:
-    // beside it to the right, else to the left, else below or above, each
-    // moved inside the screen. Where every place covers some of the editor,
-    // the places against the screen's edges and corners are weighed too:
-    // covering the buttons (the Stop) counts first, then covering the text,
-    // then the rest of the editor. One that covers nothing of the editor stays.
+    // An output window over the editor moves, and where the screen has no
+    // room for it shrinks or moves the editor aside, so that it hides none
+    // of the script's text and none of the buttons.
     const QRect editor = frameGeometry();
     if (!isVisible() || !out.frameGeometry().intersects(editor))
         return;
-    const QRect buttons(Panel1->mapToGlobal(QPoint(0, 0)), Panel1->size());
-    const QRect text(Memo1->mapToGlobal(QPoint(0, 0)), Memo1->size());
-    const QRect area = ui::availableArea(this);
-    const QSize size = out.frameGeometry().size();
-    std::vector<QRect> places = {
-        QRect(QPoint(editor.right() + 1, editor.top()), size),
-        QRect(QPoint(editor.left() - size.width(), editor.top()), size),
-        QRect(QPoint(editor.left(), editor.bottom() + 1), size),
-        QRect(QPoint(editor.left(), editor.top() - size.height()), size),
-    };
-    for (const int x : {area.left(), editor.left() - size.width(), editor.right() + 1, area.right() + 1 - size.width()})
-        for (const int y :
-             {area.top(), editor.top() - size.height(), editor.bottom() + 1, area.bottom() + 1 - size.height()})
-            places.emplace_back(QPoint(x, y), size);
-    const auto covered = [](const QRect& a, const QRect& b) {
-        const QRect common = a.intersected(b);
-        return common.isEmpty() ? qint64{0} : qint64{common.width()} * common.height();
-    };
-    std::optional<std::array<qint64, 3>> least;
-    QPoint best;
-    for (const QRect& place : places) {
-        const QRect fitted = ui::fitInside(place, area);
-        const std::array cost{covered(fitted, buttons), covered(fitted, text), covered(fitted, editor)};
-        if (!least || cost < *least) {
-            least = cost;
-            best = fitted.topLeft();
-        }
+    // An output the window manager has not framed yet gets a frame like the
+    // editor's.
+    const QSize editorFrame = editor.size() - size();
+    const QSize outFrame = (out.frameGeometry().size() - out.size()).expandedTo(editorFrame);
+    namespace op = scripting::outputplace;
+    op::Frames f;
+    f.area = ui::availableArea(this);
+    f.editor = editor;
+    f.text = QRect(Memo1->mapToGlobal(QPoint(0, 0)), Memo1->size());
+    f.buttons = QRect(Panel1->mapToGlobal(QPoint(0, 0)), Panel1->size());
+    f.output = out.size() + outFrame;
+    f.outputLeast = out.minimumSizeHint().expandedTo(kLeastOutput) + outFrame;
+    f.editorLeastWidth = Panel1->childrenRect().right() + 1 + editorFrame.width();
+    const op::Placement place = op::place(f);
+    if (place.editor) {
+        if (isMaximized() || isFullScreen())
+            showNormal();
+        resize(place.editor->size() - editorFrame);
+        move(place.editor->topLeft());
     }
-    out.move(best);
+    out.resize(place.output.size() - outFrame);
+    out.move(place.output.topLeft());
 }

@@ -116,9 +116,11 @@ protected:
 
 private:
     void registerAll();
-    // Moves the output window beside the editor, or where it covers least of
-    // it, when it would cover it.
-    void placeOutput(TscriptoutputForm& out) const;
+    // Moves an output window that would cover the editor where it hides none
+    // of the script's text and buttons (scripting/outputplace.h).
+    void placeOutput(TscriptoutputForm& out);
+    // The smallest output window (without its frame) worth showing beside the editor.
+    static constexpr QSize kLeastOutput{320, 240};
 
     bool m_running = false;
     bool m_stop = false;

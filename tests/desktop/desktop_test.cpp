@@ -911,6 +911,47 @@ TEST_F(DesktopTest, ClosingTheMainWindowDuringARunEndsTheProgram)
     EXPECT_EQ(desktop.ending(), "exit code 0");
 }
 
+// On a 1024 x 768 screen the output window of a run hides none of the
+// script's text and none of the editor's buttons, and both windows keep
+// their whole frames on the screen.
+TEST_F(DesktopTest, OnASmallScreenTheOutputHidesNoScriptTextAndNoButton)
+{
+    std::string why;
+    const auto [holder, shown] = startDesktop(QSize(1024, 768), {}, {}, why);
+    ASSERT_TRUE(holder) << why;
+    Desktop& desktop = *holder;
+    ASSERT_TRUE(chooseFromMenu(desktop, *shown->find("TmainForm"), {"Script", "Open scripting"}, why)) << why;
+    Settled formSettled(desktop.screen());
+    ASSERT_TRUE(desktop.waitForX([&](const Probe& p) {
+        const Window* w = p.find("TscriptForm");
+        return formSettled(p) && w && w->xframe() && !w->editors.empty() && w->button("Run");
+    })) << "the script window did not open";
+    ASSERT_TRUE(typeScript(desktop, "textout('shown');", why)) << why;
+    const auto outputShown = [](const Probe& p) {
+        const Window* out = p.find("TscriptoutputForm");
+        return out && !out->editors.empty() && out->editors.front().second.contains("shown");
+    };
+    ASSERT_TRUE(clickScriptButton(desktop, "Run", "Stop", outputShown, why)) << why;
+    Settled settled(desktop.screen());
+    const auto placed = desktop.waitForX([&](const Probe& p) {
+        const Window* out = p.find("TscriptoutputForm");
+        const Window* form = p.find("TscriptForm");
+        return settled(p) && outputShown(p) && out->xframe() && form && form->xframe() && form->button("Run");
+    });
+    ASSERT_TRUE(placed) << "the output window did not settle; shown:" << shownWindows(desktop.look());
+    const Window* form = placed->find("TscriptForm");
+    const QRect output = *placed->find("TscriptoutputForm")->xframe();
+    const auto onScreen = [&](const QRect& r) { return QRect(form->onScreen(r.topLeft()), r.size()); };
+    EXPECT_TRUE(desktop.screen().contains(output));
+    EXPECT_TRUE(desktop.screen().contains(*form->xframe()));
+    const QRect text = onScreen(form->editors.front().first);
+    EXPECT_FALSE(output.intersects(text))
+        << "output " << output.x() << "," << output.y() << " " << output.width() << "x" << output.height()
+        << " over the text at " << text.x() << "," << text.y();
+    for (const Button& b : form->buttons)
+        EXPECT_FALSE(output.intersects(onScreen(b.rect))) << b.text.toStdString();
+}
+
 // Closing the main window while another window has a question to ask (Measure
 // on image holding points): the question comes while the main window is still
 // there, and No keeps the program as it was, main window, menu and sheet.

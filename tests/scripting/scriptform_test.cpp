@@ -1012,10 +1012,12 @@ TEST_F(ScriptRun, OutputCoveringAnyOfTheEditorMovesWhereItCoversLeast)
     }
 }
 
-// On a 1024 x 768 screen no place beside the editor is free: the output
-// goes where it covers least of the script's text and buttons, not over the
-// whole text as the places lined up with the editor would put it.
-TEST_F(ScriptRun, OnASmallScreenTheOutputCoversLittleOfTheText)
+// On a 1024 x 768 screen no place beside the editor is free at the output's
+// own size: the output becomes smaller to fit the room around the editor,
+// or the editor moves to the left edge (keeping all its buttons) with the
+// output right of it. Wherever the editor stood, the output covers nothing of
+// the script's text and buttons, and both windows stay on the screen.
+TEST_F(ScriptRun, OnASmallScreenTheOutputCoversNoTextAndNoButton)
 {
     struct Restore {
         ~Restore() { ui::setAvailableArea(QRect()); }
@@ -1023,20 +1025,27 @@ TEST_F(ScriptRun, OnASmallScreenTheOutputCoversLittleOfTheText)
     const QRect area(0, 0, 1024, 768);
     ui::setAvailableArea(area);
     form->execute();
-    form->move(420, 40);
-    out->hide();
-    out->move(430, 60);
-    EXPECT_TRUE(run("").isEmpty());
-    const QRect text(form->Memo1->mapToGlobal(QPoint(0, 0)), form->Memo1->size());
-    const QRect buttons(form->Panel1->mapToGlobal(QPoint(0, 0)), form->Panel1->size());
-    const QRect placed = out->frameGeometry();
-    EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y();
-    const auto covered = [&](const QRect& r) {
-        const QRect common = placed.intersected(r);
-        return common.isEmpty() ? 0.0 : double(common.width()) * common.height() / (double(r.width()) * r.height());
-    };
-    EXPECT_LT(covered(text), 0.5) << placed.x() << "," << placed.y();
-    EXPECT_LT(covered(buttons), 0.1) << placed.x() << "," << placed.y();
+    const QSize editorSize = form->size();
+    const QPoint farCorner(area.width() - form->frameGeometry().width(),
+                           area.height() - form->frameGeometry().height());
+    for (const QPoint editorAt : {QPoint(420, 40), farCorner / 2, QPoint(0, 0), farCorner}) {
+        SCOPED_TRACE(editorAt.x());
+        form->resize(editorSize);
+        form->move(editorAt);
+        out->hide();
+        out->move(editorAt + QPoint(10, 20));
+        EXPECT_TRUE(run("").isEmpty());
+        const QRect text(form->Memo1->mapToGlobal(QPoint(0, 0)), form->Memo1->size());
+        const QRect buttons(form->Panel1->mapToGlobal(QPoint(0, 0)), form->Panel1->size());
+        const QRect placed = out->frameGeometry();
+        EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y();
+        EXPECT_TRUE(area.contains(form->frameGeometry()));
+        EXPECT_FALSE(placed.intersects(text)) << placed.x() << "," << placed.y() << " " << placed.width();
+        EXPECT_FALSE(placed.intersects(buttons)) << placed.x() << "," << placed.y() << " " << placed.width();
+        EXPECT_GE(form->Panel1->width(), form->closeSpeedButton->geometry().right() + 1);
+        EXPECT_GE(out->width(), 300);
+        EXPECT_GE(out->height(), 200);
+    }
 }
 
 // The script window's Help opens the script language's page.
