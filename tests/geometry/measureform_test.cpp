@@ -139,8 +139,9 @@ TEST_F(MeasureWindow, SuccessiveClicksReplaceSuccessivePoints)
         EXPECT_NEAR(f->points().points[0].x, 10, 1);
         EXPECT_NEAR(f->points().points[1].x, 300, 1);
         EXPECT_NEAR(f->points().points[2].x, 320, 1);
-        if (withLines)
+        if (withLines) {
             EXPECT_NEAR(f->points().points[2].angle, 270, 1e-9);
+        }
     }
     // Delete point keeps its row selected: the next point moves into it.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 1)).center());
