@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -32,8 +34,11 @@ Tcpanel::Tcpanel(QWidget* parent, int landmarks) : QFrame(parent)
     addpointLabel = ui::named(new QLabel("Add landmark", this), "addpointLabel");
     addpointLabel->move(4, 2);
     addpointCombo = ui::named(new QComboBox(this), "addpointCombo");
+    QStringList numbers;
+    numbers.reserve(landmarks);
     for (int i = 1; i <= landmarks; ++i)
-        addpointCombo->addItem(QString::number(i));
+        numbers << QString::number(i);
+    addpointCombo->addItems(numbers);
     // No number is chosen at first, so that landmark 1 can be the first one added.
     addpointCombo->setCurrentIndex(-1);
     addpointCombo->setGeometry(4, 20, 100, 24);
@@ -44,35 +49,106 @@ Tcpanel::Tcpanel(QWidget* parent, int landmarks) : QFrame(parent)
     deletebutton = ui::pushButton("Delete polygon", "deletebutton", this);
     deletebutton->setGeometry(120, 12, 120, 25);
     connect(deletebutton, &QPushButton::clicked, this, [this] { emit deleteRequested(this); });
-    listeditor = ui::named(new QListWidget(this), "listeditor");
+    m_landmarks = landmarks;
+    m_list = new LandmarkList(this);
+    listeditor = ui::named(new QListView(this), "listeditor");
+    listeditor->setModel(m_list);
     listeditor->setGeometry(260, 4, 250, 40);
     listeditor->setFlow(QListView::LeftToRight);
     listeditor->setWrapping(true);
+    // Every row is as large as the widest number the panel can show, so a
+    // long link is laid out without measuring each row.
+    listeditor->setUniformItemSizes(true);
+    listeditor->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listeditor->installEventFilter(this);
     auto* remove = new QAction("Remove", listeditor);
     remove->setObjectName("removeAction");
     listeditor->addAction(remove);
     listeditor->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(remove, &QAction::triggered, this, &Tcpanel::removeCurrent);
+    setLandmarks({});
+}
+
+int LandmarkList::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_numbers.size());
+}
+
+QVariant LandmarkList::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int number = m_numbers[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole)
+        return QString::number(number);
+    if (role == Qt::UserRole)
+        return number;
+    if (role == Qt::SizeHintRole && m_cell.isValid())
+        return m_cell;
+    return {};
+}
+
+void LandmarkList::setNumbers(std::vector<int> numbers, QSize cell)
+{
+    beginResetModel();
+    m_numbers = std::move(numbers);
+    m_cell = cell;
+    endResetModel();
+}
+
+void LandmarkList::append(int number)
+{
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    m_numbers.push_back(number);
+    endInsertRows();
+}
+
+void LandmarkList::removeAt(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    m_numbers.erase(m_numbers.begin() + row);
+    endRemoveRows();
 }
 
 std::vector<int> Tcpanel::landmarks() const
 {
-    std::vector<int> out;
-    for (int i = 0; i < listeditor->count(); ++i)
-        out.push_back(listeditor->item(i)->data(Qt::UserRole).toInt());
-    return out;
+    return m_list->numbers();
 }
 
 void Tcpanel::addLandmark(int number)
 {
-    auto* item = new QListWidgetItem(QString::number(number), listeditor);
-    item->setData(Qt::UserRole, number);
+    m_list->append(number);
+}
+
+void Tcpanel::setLandmarks(std::vector<int> numbers)
+{
+    // The longest text is that of the largest or of the smallest number.
+    qsizetype longest = QString::number(m_landmarks).size();
+    if (!numbers.empty()) {
+        const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
+        longest = std::max({longest, QString::number(*low).size(), QString::number(*high).size()});
+    }
+    m_list->setNumbers(std::move(numbers), cellFor(longest));
+}
+
+QSize Tcpanel::cellFor(qsizetype characters) const
+{
+    // As wide as the longest number, a character to spare, with the item's
+    // text margins on each side.
+    const QFontMetrics metrics(listeditor->font());
+    const int margin = listeditor->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, listeditor) + 1;
+    const QString widest(characters + 1, QChar('0'));
+    return QSize(metrics.horizontalAdvance(widest) + 2 * margin, metrics.height() + 2);
 }
 
 void Tcpanel::removeCurrent()
 {
-    delete listeditor->takeItem(listeditor->currentRow());
+    const QModelIndex current = listeditor->currentIndex();
+    if (current.isValid())
+        m_list->removeAt(current.row());
 }
 
 bool Tcpanel::eventFilter(QObject* watched, QEvent* event)
@@ -117,8 +193,7 @@ void Tlandlink3dForm::execute(int dims)
     L = geometry::landlink3d::landmarkCount(fetched->numcolumns, d);
     for (const auto& link : ui::mainForm()->landmarkpolygons()) {
         addPanel();
-        for (int number : link)
-            cpanels.back()->addLandmark(number);
+        cpanels.back()->setLandmarks(link);
     }
     show();
 }

@@ -6,11 +6,35 @@
 #include "ui/toolwindow.h"
 #include "ui/widgetsfwd.h"
 
+#include <QAbstractListModel>
 #include <QFrame>
 
 #include <vector>
 
+class QListView;
+
 namespace geometry {
+
+// The landmark numbers of one link as a list: each row's text and
+// Qt::UserRole are its number, and every row has the size `cell` (a view with
+// uniform item sizes then lays out a link of any length without measuring
+// each row). A whole link is set in one reset, so that it fills its list at once.
+class LandmarkList : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    const std::vector<int>& numbers() const { return m_numbers; }
+    void setNumbers(std::vector<int> numbers, QSize cell);
+    void append(int number);
+    void removeAt(int row);
+
+private:
+    std::vector<int> m_numbers;
+    QSize m_cell;
+};
 
 // One link: "Add landmark" over the numbers 1..L, "Delete polygon", and the
 // link's landmarks as list items (text and Qt::UserRole the number). In this
@@ -23,11 +47,13 @@ public:
     // The landmark numbers of the items, in order.
     std::vector<int> landmarks() const;
     void addLandmark(int number);
+    // Shows the landmarks of a stored link, all in one batch.
+    void setLandmarks(std::vector<int> numbers);
 
     QLabel* addpointLabel = nullptr;
     QComboBox* addpointCombo = nullptr;
     QPushButton* deletebutton = nullptr;
-    QListWidget* listeditor = nullptr;
+    QListView* listeditor = nullptr;
     int index = 0; // position among the panels, from 1
 
 signals:
@@ -38,6 +64,11 @@ protected:
 
 private:
     void removeCurrent();
+    // The size of a row showing a number of up to `characters` characters.
+    QSize cellFor(qsizetype characters) const;
+
+    LandmarkList* m_list = nullptr;
+    int m_landmarks = 0;
 };
 
 } // namespace geometry

@@ -1,6 +1,7 @@
 // The landmark link editor offscreen: stored links as panels, landmarks added
 // from the lists, a deleted panel closing the gap, what closing writes back,
-// and the landmark counts of the 2-D and 3-D commands.
+// the landmark counts of the 2-D and 3-D commands, and a long link shown in
+// one batch.
 
 #include "common/controls.h"
 #include "common/windowtest.h"
@@ -12,7 +13,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
+#include <QSignalSpy>
 #include <QPushButton>
 
 namespace landlinkform_test {
@@ -58,10 +60,10 @@ TEST_F(LinkEditor, PanelsAddDeleteAndWriteBack)
     for (int i : {0, 1, 2})
         ring->addpointCombo->setCurrentIndex(i);
     EXPECT_EQ(ring->landmarks(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(ring->listeditor->item(2)->text(), "3");
+    EXPECT_EQ(ring->listeditor->model()->index(2, 0).data().toString(), "3");
     // The Delete key removes the current item; choosing the shown number adds nothing.
     ring->addpointCombo->setCurrentIndex(0);
-    ring->listeditor->setCurrentRow(3);
+    ring->listeditor->setCurrentIndex(ring->listeditor->model()->index(3, 0));
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(ring->listeditor, &del);
     ring->addpointCombo->setCurrentIndex(0);
@@ -94,6 +96,35 @@ TEST_F(LinkEditor, ThreeDimensionsAndUnchangedLinks)
     f->close();
     EXPECT_EQ(main.doc.landmarkpolygons, (std::vector<std::vector<int>>{{1, 2}}));
     EXPECT_FALSE(main.doc.dirtyflag);
+}
+
+// A stored link of 200,000 landmarks: a panel's list takes a whole link with
+// one reset, not an insertion per landmark; the editor shows the stored link
+// so, and closing writes it back whole.
+TEST_F(LinkEditor, ALongLinkFillsItsListAtOnce)
+{
+    std::vector<int> ring(200000);
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        ring[i] = static_cast<int>(i % 3) + 1;
+
+    QWidget parent;
+    geometry::Tcpanel panel(&parent, 3);
+    QSignalSpy resets(panel.listeditor->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(panel.listeditor->model(), &QAbstractItemModel::rowsInserted);
+    panel.setLandmarks(ring);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserts.count(), 0);
+    EXPECT_EQ(panel.landmarks(), ring);
+
+    main.doc.landmarkpolygons = {{1, 2}, ring};
+    auto* f = open(2);
+    ASSERT_EQ(f->panels().size(), 2u);
+    const auto* model = f->panels()[1]->listeditor->model();
+    EXPECT_EQ(model->rowCount(), 200000);
+    EXPECT_EQ(model->index(199999, 0).data().toString(), "2");
+    EXPECT_EQ(model->index(199999, 0).data(Qt::UserRole).toInt(), 2);
+    f->close();
+    EXPECT_EQ(main.doc.landmarkpolygons, (std::vector<std::vector<int>>{{1, 2}, ring}));
 }
 
 } // namespace landlinkform_test
