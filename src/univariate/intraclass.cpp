@@ -101,7 +101,7 @@ std::string report(const Result& r)
     numlib::ReportWriter w;
     // The first stop leaves room for the longest row label, "Between raters:" in bold.
     w.text("<b>ANOVA table</b><br><b>").tab(140).text("Sum of sqrs").tab(240).text("df").tab(290);
-    w.text("Mean square").tab(390).text("<i>F</i><br>");
+    w.text("Mean square").tab(390).text("<i>F</i></b><br>");
     const auto row = [&w](const char* label, const Line& l, bool ms) {
         w.text(label).tab(140).num(l.ss, 6).tab(240).text(std::to_string(l.df));
         if (ms)

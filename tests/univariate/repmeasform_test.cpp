@@ -19,7 +19,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QFont>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <cmath>
@@ -373,6 +375,12 @@ TEST_F(SmallWindows, IntraclassAnovaValuesStandUnderTheirHeaders)
                 continue;
             found = true;
             EXPECT_EQ(b.text().count('\t'), row.tabs) << row.start;
+            // The numbers are plain: only the header and the row labels are bold.
+            if (row.start[0] != '\t') {
+                QTextCursor value(b);
+                value.setPosition(b.position() + static_cast<int>(b.text().indexOf('\t')) + 2);
+                EXPECT_LT(value.charFormat().fontWeight(), QFont::Bold) << row.start;
+            }
             break;
         }
         EXPECT_TRUE(found) << row.start;
