@@ -29,6 +29,12 @@ inline constexpr const char* kBootRows = "Maximum 4095 rows in bootstrap mode";
 inline constexpr const char* kBootUser = "Can not bootstrap a user-defined distance matrix";
 inline constexpr const char* kBootTwoway = "Bootstrapping not supported in two-way mode";
 inline constexpr const char* kGroupsTwoway = "Group-constrained clustering not supported in two-way mode";
+// Asked before "Save Nexus" and "Save matrix" pass on the trees of the run
+// before, shown under the note of a failed run.
+inline constexpr const char* kStaleSave =
+    "The last run failed, so the tree shown is the one from the run before. Save that tree?";
+inline constexpr const char* kStaleMatrix =
+    "The last run failed, so the trees shown are the ones from the run before. Save the matrix in their order?";
 inline constexpr const char* kBootMixed = "Bootstrapping not supported for mixed data";
 inline constexpr const char* kMixedTwoway = "Mixed data not supported in two-way mode";
 

@@ -326,7 +326,7 @@ void TclusterForm::plotPageTwoWay()
 
 void TclusterForm::saveButtonClick()
 {
-    if (!m_data || m_result.rows.root < 0)
+    if (!m_data || m_result.rows.root < 0 || !multivariate::treeplot::passesShownTreeOn(*this, cl::kStaleSave))
         return;
     const auto answer = ui::Dialogs::saveFile("Save Nexus", {}, {});
     if (!answer)
@@ -338,7 +338,8 @@ void TclusterForm::saveButtonClick()
 
 void TclusterForm::savematButtonClick()
 {
-    if (!m_data || !m_options.twoway || m_result.rows.root < 0 || m_result.cols.root < 0)
+    if (!m_data || !m_options.twoway || m_result.rows.root < 0 || m_result.cols.root < 0 ||
+        !multivariate::treeplot::passesShownTreeOn(*this, cl::kStaleMatrix))
         return;
     const auto answer = ui::Dialogs::saveFile("Save matrix", {}, {});
     if (!answer)

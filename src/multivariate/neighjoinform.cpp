@@ -181,16 +181,9 @@ void TneighjoinForm::formResize()
                                            m_data->numrows, nj::kBigRows);
 }
 
-bool TneighjoinForm::keepsStaleTree(const char* question)
-{
-    // After a failed run the tree shown is the run before's: passed on only
-    // when the user says so.
-    return !isStale() || ui::Dialogs::confirm(question);
-}
-
 void TneighjoinForm::saveButtonClick()
 {
-    if (m_tree.root < 0 || !keepsStaleTree(nj::kStaleSave))
+    if (m_tree.root < 0 || !multivariate::treeplot::passesShownTreeOn(*this, nj::kStaleSave))
         return;
     const auto answer = ui::Dialogs::saveFile("Save Nexus", {}, {});
     if (!answer)
@@ -201,7 +194,7 @@ void TneighjoinForm::saveButtonClick()
 
 void TneighjoinForm::addcollectionButtonClick()
 {
-    if (m_tree.root < 0 || !ui::mainForm() || !keepsStaleTree(nj::kStaleCollect))
+    if (m_tree.root < 0 || !ui::mainForm() || !multivariate::treeplot::passesShownTreeOn(*this, nj::kStaleCollect))
         return;
     shell::Document& doc = ui::mainForm()->document();
     numlib::Forest trees{nj::copytree_nj(m_tree)};

@@ -54,9 +54,6 @@ private:
     void showResult(multivariate::neighjoin::Result result, const Job& job);
     void replot();
     void formResize();
-    // True while the tree shown is the last run's, or when the user answers
-    // yes to `question` about the run before's.
-    bool keepsStaleTree(const char* question);
 
     std::shared_ptr<numlib::Tmyarray> m_data;
     multivariate::neighjoin::Tree m_tree;

@@ -74,4 +74,9 @@ void sizeOneWayTree(graph::GraphHandle& g, graph::ImagePlotBox* paint, QSize vie
     sizeTreeBitmap(g, paint, QSize(static_cast<int>(w), static_cast<int>(h)), M, bigRows);
 }
 
+bool passesShownTreeOn(const ui::AnalysisForm& form, const char* question)
+{
+    return !form.isStale() || ui::Dialogs::confirm(QString::fromUtf8(question));
+}
+
 } // namespace multivariate::treeplot

@@ -39,4 +39,9 @@ void sizeTreeBitmap(graph::GraphHandle& g, graph::ImagePlotBox* paint, QSize siz
 // above bigRows leaves.
 void sizeOneWayTree(graph::GraphHandle& g, graph::ImagePlotBox* paint, QSize view, bool flipped, int M, int bigRows);
 
+// Whether a file button may pass on what the window shows: always after a
+// successful run; while the note of a failed run shows (the tree is the run
+// before's), only when the user answers yes to `question`.
+bool passesShownTreeOn(const ui::AnalysisForm& form, const char* question);
+
 } // namespace multivariate::treeplot

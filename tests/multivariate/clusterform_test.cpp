@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -338,6 +339,35 @@ TEST_F(ClusterWindow, ARefusedOrFailedRerunKeepsTheTreeAndItsSelection)
     EXPECT_EQ(form->graph()->grobjects.size(), keptObjects);
     EXPECT_FALSE(control<QPushButton>(form, "savematButton")->isEnabled());
     EXPECT_TRUE(control<QLabel>(form, "cophLabel2")->isVisible());
+}
+
+// After a failed run the tree shown is the run before's: Save Nexus asks
+// first and writes it only after a yes.
+TEST_F(ClusterWindow, SaveNexusAsksBeforeSavingTheTreeOfTheRunBefore)
+{
+    column(1, "x", std::vector<double>{1, 2, 1, 1, 2, 1});
+    column(2, "y", std::vector<double>{3, 1, 3, 3, 1, 3});
+    column(3, "z", std::vector<double>{2, 3, 2, 4, 3, 2});
+    column(4, "w", std::vector<double>{1, 4, 1, 1, 4, 1});
+    select(1, 4, 6);
+    auto* form = run();
+    ASSERT_TRUE(form);
+    testutil::ScriptedDialogs script;
+    control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kJukesCantor);
+    script.expect(DialogKind::Error).expect(DialogKind::Error);
+    compute(form);
+    ASSERT_TRUE(form->isStale());
+    testutil::TempDir dir("orvo_clusterstale");
+    const std::string path = dir.file("tree.nex");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        script.expect(DialogKind::Confirmation, yes);
+        if (yes)
+            script.expect(DialogKind::SaveFile, true, QString::fromStdString(path));
+        control<QPushButton>(form, "saveButton")->click();
+        EXPECT_EQ(script.texts(DialogKind::Confirmation).last(), multivariate::cluster::kStaleSave);
+        EXPECT_EQ(std::filesystem::exists(path), yes);
+    }
 }
 
 TEST_F(ClusterWindow, MixedAsksOnceBeforeTheTask)
