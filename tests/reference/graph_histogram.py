@@ -29,7 +29,9 @@ rows = []
 for k in range(1, 202):
     xn = a + (k - 1) * (b - a) / 200
     yn = scipy.stats.norm.pdf(xn, m, sd) * w * N
-    xk = a - 3 * h + (k - 1) * (b + 6 * h - a) / 200
+    # The kernel curve runs three bandwidths beyond the data, as R's density() does (cut = 3).
+    lo, hi = x.min() - 3 * h, x.max() + 3 * h
+    xk = lo + (k - 1) * (hi - lo) / 200
     yk = T * np.exp(-0.5 * ((xk - x) / h) ** 2).sum() / (h * N * np.sqrt(2 * np.pi))
     rows.append((k, xn, yn, xk, yk))
 

@@ -42,7 +42,8 @@ inline constexpr const char* kNoSpread = "No spread in data";
 // limits of its count, scaled to the number N of entries; with `normalfit` the
 // normal density and with `kernel` the Gaussian kernel density, each scaled to
 // counts and drawn as a 201-point Polygon in layer 2 in the group colour,
-// closed along the base line. `horizontal` lays the bars along y; `mirrored`
+// closed along the base line (the kernel curve from three bandwidths below the
+// smallest value to three above the largest). `horizontal` lays the bars along y; `mirrored`
 // draws them downward (or leftward) without the group shift.
 // Shows kNoSpread and adds nothing when start equals end; adds
 // nothing when start is above end, with bins < 1, or without a present value.
