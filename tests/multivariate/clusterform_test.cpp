@@ -49,6 +49,16 @@ protected:
         }
         select(1, 4, 50);
     }
+    // Six rows of codes 1 to 4, selected; rows 1 and 2 differ in every
+    // column, so "Jukes-Cantor" has no distance between them.
+    void sixCodedRows()
+    {
+        column(1, "x", std::vector<double>{1, 2, 1, 1, 2, 1});
+        column(2, "y", std::vector<double>{3, 1, 3, 3, 1, 3});
+        column(3, "z", std::vector<double>{2, 3, 2, 4, 3, 2});
+        column(4, "w", std::vector<double>{1, 4, 1, 1, 4, 1});
+        select(1, 4, 6);
+    }
     TclusterForm* run()
     {
         auto* form = choose<TclusterForm>(multivariate::registerWindows);
@@ -256,13 +266,7 @@ TEST_F(ClusterWindow, TwoWayFollowsBothLeafOrders)
 
 TEST_F(ClusterWindow, ARefusedOrFailedRerunKeepsTheTreeAndItsSelection)
 {
-    // Rows 1 and 2 differ in every column (codes 1 to 4): "Jukes-Cantor" has
-    // no distance between them.
-    column(1, "x", std::vector<double>{1, 2, 1, 1, 2, 1});
-    column(2, "y", std::vector<double>{3, 1, 3, 3, 1, 3});
-    column(3, "z", std::vector<double>{2, 3, 2, 4, 3, 2});
-    column(4, "w", std::vector<double>{1, 4, 1, 1, 4, 1});
-    select(1, 4, 6);
+    sixCodedRows();
     auto* form = run();
     ASSERT_TRUE(form);
     auto* coph = control<QLabel>(form, "cophLabel2");
@@ -345,11 +349,7 @@ TEST_F(ClusterWindow, ARefusedOrFailedRerunKeepsTheTreeAndItsSelection)
 // first and writes it only after a yes.
 TEST_F(ClusterWindow, SaveNexusAsksBeforeSavingTheTreeOfTheRunBefore)
 {
-    column(1, "x", std::vector<double>{1, 2, 1, 1, 2, 1});
-    column(2, "y", std::vector<double>{3, 1, 3, 3, 1, 3});
-    column(3, "z", std::vector<double>{2, 3, 2, 4, 3, 2});
-    column(4, "w", std::vector<double>{1, 4, 1, 1, 4, 1});
-    select(1, 4, 6);
+    sixCodedRows();
     auto* form = run();
     ASSERT_TRUE(form);
     testutil::ScriptedDialogs script;
