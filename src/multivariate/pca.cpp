@@ -10,6 +10,7 @@
 #include "numlib/specfun.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -23,8 +24,9 @@ bool present(double x)
 }
 
 // Divides every column by sqrt(S / (n - 1)) over its present (centred) values;
-// false when a divisor is 0 (the matrix is then partly divided).
-bool standardise(TarrayDD& a, std::int32_t n, std::int32_t p)
+// the first column whose divisor is 0, or 0 when there is none (the matrix is
+// then partly divided).
+std::int32_t standardise(TarrayDD& a, std::int32_t n, std::int32_t p)
 {
     for (std::int32_t j = 1; j <= p; ++j) {
         double ss = 0;
@@ -36,12 +38,12 @@ bool standardise(TarrayDD& a, std::int32_t n, std::int32_t p)
             }
         const double s = count > 1 ? std::sqrt(ss / (count - 1)) : 0.0;
         if (s == 0)
-            return false;
+            return j;
         for (std::int32_t i = 1; i <= n; ++i)
             if (present(a[i][j]))
                 a[i][j] /= s;
     }
-    return true;
+    return 0;
 }
 
 struct Spread {
@@ -136,8 +138,9 @@ TarrayDD correlationMatrix(const TarrayDD& X, std::int32_t nrow, std::int32_t p)
     return R;
 }
 
-// The bootstrap of the rows of from[1..M][1..p] (imputed, not centred).
-void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation,
+// The bootstrap of the rows of from[1..M][1..p] (imputed, not centred), the
+// selection's columns envn + 1 .. of in.
+void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation, const Input& in, std::int32_t envn,
                const base::ProgressCallback& progress)
 {
     const std::int32_t M = r.M, p = r.p, nc = r.numcomp;
@@ -164,8 +167,8 @@ void bootstrap(const TarrayDD& from, Result& r, std::int32_t B, bool correlation
             std::copy(from[s].begin(), from[s].end(), sample[row].begin());
         }
         centrePresent(sample, M, p);
-        if (correlation && !standardise(sample, M, p)) {
-            base::showError(kBootZeroVarianceInColumn);
+        if (const std::int32_t j = correlation ? standardise(sample, M, p) : 0) {
+            base::showError(zeroVarianceText(in, j + envn, true));
             return;
         }
         work = sample;
@@ -249,6 +252,17 @@ void centrePresent(TarrayDD& a, std::int32_t n, std::int32_t p)
             if (present(a[i][j]))
                 a[i][j] -= mean;
     }
+}
+
+std::string zeroVarianceText(const Input& in, std::int32_t column, bool replicate)
+{
+    std::string name;
+    if (column >= 1 && column <= static_cast<std::int32_t>(in.colnames.size()))
+        name = in.colnames[static_cast<std::size_t>(column - 1)];
+    const bool blank = std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+    std::string text =
+        std::string(kZeroVarianceInColumn) + " " + (blank ? std::to_string(column) + " of the selection" : name);
+    return replicate ? text + kInReplicate : text;
 }
 
 std::string noValuesText(const Input& in, std::int32_t column, std::int32_t group)
@@ -505,8 +519,14 @@ TarrayE brokenstick(std::int32_t n)
 }
 
 std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool correlation, std::int32_t& nmiss,
-                             int& err)
+                             int& err, std::int32_t* zeroColumn)
 {
+    const auto noVariance = [&](std::int32_t j) {
+        if (zeroColumn)
+            *zeroColumn = j;
+        else
+            base::showError(kZeroVarianceInColumn);
+    };
     std::vector<unsigned char> mask(static_cast<std::size_t>(M + 1) * static_cast<std::size_t>(p + 1), 0);
     auto masked = [&](std::int32_t i, std::int32_t j) -> unsigned char& {
         return mask[static_cast<std::size_t>(i) * static_cast<std::size_t>(p + 1) + static_cast<std::size_t>(j)];
@@ -530,7 +550,7 @@ std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool
                           (arr[i][j] - mean[static_cast<std::size_t>(j)]);
             sd[static_cast<std::size_t>(j)] = n > 1 ? std::sqrt(ss / (n - 1)) : 0.0;
             if (sd[static_cast<std::size_t>(j)] == 0) {
-                base::showError(kZeroVarianceInColumn);
+                noVariance(j);
                 return 0;
             }
         }
@@ -588,7 +608,7 @@ std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool
                     ss += (arr[i][j] - m) * (arr[i][j] - m);
                 sd[static_cast<std::size_t>(j)] = M > 1 ? std::sqrt(ss / (M - 1)) : 0.0;
                 if (sd[static_cast<std::size_t>(j)] == 0) {
-                    base::showError(kZeroVarianceInColumn);
+                    noVariance(j);
                     return c + 1;
                 }
             }
@@ -738,8 +758,10 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     if (r.nmiss > 0) {
         if (options.missing == MissingMode::Iterative) {
             int err = 0;
-            std::int32_t counted = 0;
-            iterate_missing(arr, M, p, correlation, counted, err);
+            std::int32_t counted = 0, zero = 0;
+            iterate_missing(arr, M, p, correlation, counted, err, &zero);
+            if (zero > 0)
+                base::showError(zeroVarianceText(in, zero + envn));
             if (err != 0) {
                 r.error = numlib::kSvdNotConverged;
                 return r;
@@ -756,8 +778,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     }
     centrePresent(arr, M, p);
     if (correlation) {
-        if (!standardise(arr, M, p) || (mode != GroupMode::Disregard && !standardise(X, nrow, p))) {
-            r.error = kZeroVarianceInColumn;
+        std::int32_t j = standardise(arr, M, p);
+        if (j == 0 && mode != GroupMode::Disregard)
+            j = standardise(X, nrow, p);
+        if (j > 0) {
+            r.error = zeroVarianceText(in, j + envn);
             return r;
         }
     }
@@ -824,7 +849,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     }
 
     if (bootstrapAllowed(r, options.bootn, boot)) {
-        bootstrap(bootfrom, r, options.bootn, correlation, progress);
+        bootstrap(bootfrom, r, options.bootn, correlation, in, envn, progress);
         if (!r.error.empty())
             return r;
     }

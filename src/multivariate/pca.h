@@ -27,11 +27,11 @@ inline constexpr const char* kTooSmall = base::kTwoByTwoRequired;
 inline constexpr const char* kTooManyColumns = "PCA handles maximum 10,000 columns";
 inline constexpr const char* kNoValues = "No values for variable "; // + name [+ kInGroup + group]
 inline constexpr const char* kInGroup = " in group ";
-inline constexpr const char* kZeroVarianceInColumn = "Zero variance in column";
+inline constexpr const char* kZeroVarianceInColumn = "Zero variance in column"; // + " " + the column
 inline constexpr const char* kTotalVarianceZero = "Total variance is zero";
 inline constexpr const char* kBootGroupsRefused = "Bootstrapping not yet supported for within- or between-group PCA";
 inline constexpr const char* kZeroVariance = "Zero variance";
-inline constexpr const char* kBootZeroVarianceInColumn = "Zero variance in column in bootstrap replicate";
+inline constexpr const char* kInReplicate = " in bootstrap replicate"; // after a zero-variance text
 inline constexpr const char* kBootTotalVarianceZero = "Total variance is zero in bootstrap replicate";
 inline constexpr const char* kBootTooLarge = "Bootstrap N is too large for the memory available";
 inline constexpr const char* kSphericityFailed = "Sphericity tests failed<br>";
@@ -126,9 +126,12 @@ TarrayE brokenstick(std::int32_t n);
 // the leading min(2, p) singular triplets of the centred (correlation:
 // standardised) data. Returns the number of reconstructions made (at most
 // 101), 0 when it stopped before the first; err is set to 1 when a
-// decomposition failed. nmiss receives the number of missing cells.
+// decomposition failed. nmiss receives the number of missing cells. With
+// correlation, a column (1..p) whose values do not vary stops it: its number
+// goes to zeroColumn where one is given, else kZeroVarianceInColumn to the
+// message sink.
 std::int32_t iterate_missing(TarrayDD& arr, std::int32_t M, std::int32_t p, bool correlation, std::int32_t& nmiss,
-                             int& err);
+                             int& err, std::int32_t* zeroColumn = nullptr);
 
 // Matches the replicate's axes (eigenvalues e[1..p], loadings Vb) to the
 // reference loadings V: for j = 1..p the replicate axis k >= j most
@@ -144,6 +147,9 @@ double presentMean(const TarrayDD& a, std::int32_t n, std::int32_t j, std::int32
 void centrePresent(TarrayDD& a, std::int32_t n, std::int32_t p);
 // kNoValues + the name of the selection's column [+ kInGroup + the group's name].
 std::string noValuesText(const Input& in, std::int32_t column, std::int32_t group);
+// kZeroVarianceInColumn and the selection's column: its name, or, for a
+// column without one, "<number> of the selection" [+ kInReplicate].
+std::string zeroVarianceText(const Input& in, std::int32_t column, bool replicate = false);
 // The group (1..ngroups) of row i, 0 for none.
 std::int32_t groupOfRow(const Input& in, std::int32_t i);
 // The matrix a group mode decomposes, from arr[1..M][1..p] (the selection's

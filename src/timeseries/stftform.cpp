@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <string>
+
 namespace stft = timeseries::stft;
 
 TstftForm::TstftForm(QWidget* owner) : Frame(owner, description, QSize(419, 380))
@@ -45,7 +47,13 @@ TstftForm::TstftForm(QWidget* owner) : Frame(owner, description, QSize(419, 380)
 TstftForm::~TstftForm() = default;
 
 namespace {
-constexpr const char* kWindowTooLarge = "Window size must be <= N";
+
+// The refusal of a window longer than the series, with the series' length.
+std::string windowTooLarge(std::int32_t n)
+{
+    return "Window size must be <= N (N = " + std::to_string(n) + ")";
+}
+
 } // namespace
 
 namespace {
@@ -111,10 +119,10 @@ void TstftForm::chooseWindow(Series& series) const
         // Told, and the previous size used, unless the series is shorter
         // than that one too: then nothing is computed.
         if (series.n < m_winsize) {
-            series.error = kWindowTooLarge;
+            series.error = windowTooLarge(series.n);
             return;
         }
-        ui::Dialogs::error(kWindowTooLarge);
+        ui::Dialogs::error(QString::fromStdString(windowTooLarge(series.n)));
     } else {
         series.winsize = w;
     }

@@ -385,8 +385,35 @@ TEST(Pca, FailuresAndTheirTexts)
     for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 3; ++j)
             in.arr[i][j] = v[i - 1][j - 1];
-    // A constant column.
-    EXPECT_EQ(run(in, opts(kCor)).error, pca::kZeroVarianceInColumn);
+    // A constant column, named by its name (or, without one, its place in the
+    // selection), also behind a supplementary column, within groups, and
+    // when the iterated imputation meets it first (its message then given
+    // once more by the sink).
+    {
+        pca::Input unnamed = in;
+        unnamed.colnames[2] = " ";
+        pca::Input gaps = in;
+        gaps.arr[2][1] = MISSING;
+        pca::Options iterative = opts(kCor);
+        iterative.missing = pca::MissingMode::Iterative;
+        const struct {
+            pca::Input input;
+            pca::Options options;
+            std::string text;
+            std::vector<std::string> messages;
+        } cases[] = {
+            {in, opts(kCor), "Zero variance in column z", {}},
+            {unnamed, opts(kCor), "Zero variance in column 3 of the selection", {}},
+            {in, opts(kCor, pca::GroupMode::Disregard, 1), "Zero variance in column z", {}},
+            {in, opts(kCor, pca::GroupMode::Within), "Zero variance in column z", {}},
+            {gaps, iterative, "Zero variance in column z", {"Zero variance in column z"}},
+        };
+        for (const auto& c : cases) {
+            base::RecordingSink sink;
+            EXPECT_EQ(run(c.input, c.options, &sink).error, c.text);
+            EXPECT_EQ(sink.texts(), c.messages) << c.text;
+        }
+    }
     EXPECT_EQ(run(in, opts(kCor)).sphericity, pca::kSphericityFailed);
     // A column with no value at all, before any imputation.
     pca::Input empty = in;
@@ -549,8 +576,9 @@ TEST(Pca, BootstrapEndsEarlyOnADegenerateReplicate)
         pca::MatrixType matrix;
         const char* text;
     };
-    for (const Degenerate& c : std::vector<Degenerate>{{spike, kCor, pca::kBootZeroVarianceInColumn},
-                                                       {two, kCov, pca::kBootTotalVarianceZero}}) {
+    for (const Degenerate& c :
+         std::vector<Degenerate>{{spike, kCor, "Zero variance in column spike in bootstrap replicate"},
+                                 {two, kCov, pca::kBootTotalVarianceZero}}) {
         pca::Options o = opts(c.matrix);
         o.bootn = 200;
         base::platformRandom().setSeed(3);

@@ -136,7 +136,7 @@ TEST_F(PcaWindow, RefusalsKeepTheWindowAsItWas)
     script.expect(DialogKind::Error);
     choose<TpcaForm>(multivariate::registerWindows);
     ASSERT_TRUE(idle(form));
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Zero variance in column");
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Zero variance in column b");
     EXPECT_FALSE(form->isVisible()) << "a failed first computation";
     EXPECT_EQ(form->record(), nullptr);
 
@@ -203,7 +203,7 @@ TEST_F(PcaWindow, AFailedRerunKeepsTheResultsMarkedAsTheRunBefores)
     script.expect(DialogKind::Error);
     choose<TpcaForm>(multivariate::registerWindows);
     ASSERT_TRUE(idle(form));
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Zero variance in column"});
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Zero variance in column flat"});
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->isStale());
     EXPECT_FALSE(control<ui::ResultGrid>(form, "summaryGrid")->isEnabled());

@@ -87,7 +87,7 @@ TEST_F(StftWindows, RefusalsWindowSizeFallbackAndTable)
     EXPECT_EQ(form->result()->item, 6);
     EXPECT_EQ(script.texts(DialogKind::Error),
               (QStringList{"One column must be selected", "At least 32 values must be given", "Zero variance in column",
-                           "Window size must be <= N"}));
+                           "Window size must be <= N (N = 100)"}));
 
     // One row per sample, one column per bin headed by its frequency.
     const auto* grid = control<ui::ResultGrid>(form, "Grid1");
@@ -125,8 +125,8 @@ TEST_F(StftWindows, RefusalsWindowSizeFallbackAndTable)
     script.expect(DialogKind::Error);
     form->execute();
     ASSERT_TRUE(idle(form));
-    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Window size must be <= N");
-    EXPECT_EQ(script.texts(DialogKind::Error).count("Window size must be <= N"), 2);
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Window size must be <= N (N = 50)");
+    EXPECT_EQ(script.texts(DialogKind::Error).count("Window size must be <= N (N = 50)"), 1);
     EXPECT_EQ(form->result(), sized);
     EXPECT_EQ(grid->rowCount(), 101);
 }
