@@ -74,6 +74,8 @@ TEST_F(GlimWindow, BinomialTakesTheLogitLinkWithOneFit)
     EXPECT_EQ(script.texts(DialogKind::Error), QStringList{gl::kBinomialTrials});
     EXPECT_EQ(f->linkCombo->currentIndex(), gl::Logit);
     EXPECT_EQ(f->stats_HTMLText->text(), before);
+    // The failed refit: its one box, and the fit before kept under the note.
+    EXPECT_TRUE(f->isStale());
     // Another link under Binomial refits once, with logit again.
     script.expect(DialogKind::Error);
     f->linkCombo->setCurrentIndex(gl::Log);
