@@ -14,6 +14,9 @@
 //   clustering_timing umap FILE ROWS COLS ITERATIONS   UMAP, 15 neighbours, min dist 0.2, spectral start
 //   clustering_timing umap-steps FILE ROWS COLS ITERATIONS   UMAP's gradient steps alone (their cost)
 //   clustering_timing kmeans FILE ROWS COLS K      Lloyd from rows 1..K
+//   clustering_timing euclidean FILE ROWS COLS     the Euclidean distances of the rows (the half)
+//   clustering_timing pca FILE ROWS COLS           principal components (var-covar), as the
+//                                                  window computes them
 //   clustering_timing anosim FILE ROWS COLS GROUPS N   one-way ANOSIM (with its pairwise tests),
 //   clustering_timing permanova FILE ROWS COLS GROUPS N   PERMANOVA: Bray-Curtis of the
 //                                                  absolute values, rows labelled 1..GROUPS in turn
@@ -43,6 +46,7 @@
 #include "multivariate/indval.h"
 #include "multivariate/kmeans.h"
 #include "multivariate/mantel.h"
+#include "multivariate/pca.h"
 #include "multivariate/permanova.h"
 #include "multivariate/silhouette.h"
 #include "multivariate/twowayanosim.h"
@@ -309,6 +313,18 @@ int main(int argc, char** argv)
             start[static_cast<std::size_t>(l)] = l;
         const auto r = multivariate::kmeans::lloyd(a, rows, cols, start);
         check = r.wgss;
+    } else if (what == "euclidean") {
+        numlib::SymmetricDistances d;
+        int err = 0;
+        numlib::euclideandist(a, d, rows, cols, err);
+        check = d(rows, 1) + d(1, 2);
+    } else if (what == "pca") {
+        multivariate::pca::Input in;
+        in.arr = a;
+        in.M = rows;
+        in.N = cols;
+        const auto r = multivariate::pca::compute(in, {});
+        check = r.d[1];
     } else {
         std::fprintf(stderr, "unknown case %s\n", what.c_str());
         return 2;

@@ -6,6 +6,7 @@
 #include "numlib/linalg.h"
 #include "numlib/numcore.h"
 #include "numlib/random.h"
+#include "numlib/symdist.h"
 #include "numlib/teststat.h"
 
 #include <algorithm>
@@ -32,6 +33,22 @@ void startresult(TarrayDD& result, int n)
     setlength(result, n + 1, n + 1);
     base::adviseLargePages(result.data(),
                            sizeof(double) * static_cast<std::size_t>(n + 1) * static_cast<std::size_t>(n + 1));
+}
+
+// The half: every cell 0 until written.
+void startresult(SymmetricDistances& result, int n)
+{
+    result = SymmetricDistances(n);
+}
+
+void zerodiagonal(TarrayDD& result, int n)
+{
+    for (int i = 1; i <= n; ++i)
+        result[i][i] = 0.0;
+}
+
+void zerodiagonal(SymmetricDistances& /*result*/, int /*n*/)
+{
 }
 
 void fail(int& errflag, const char* text, bool show)
@@ -61,6 +78,25 @@ bool fillcells(const TarrayDD& data, TarrayDD& result, int n, bool mirror, Cell 
             if (!cell(x, data.row(j), d))
                 return false;
             r[j] = d;
+        }
+    }
+    return true;
+}
+
+// fillcells into the half: the cells above the diagonal row by row, each
+// computed with the rows in that order (as the square holds them above its
+// diagonal).
+template <typename Cell>
+bool fillcells(const TarrayDD& data, SymmetricDistances& result, int n, bool /*mirror*/, Cell cell)
+{
+    for (int i = 1; i < n; ++i) {
+        const double* x = data.row(i);
+        double* a = result.above(i);
+        for (int j = i + 1; j <= n; ++j) {
+            double d = 0.0;
+            if (!cell(x, data.row(j), d))
+                return false;
+            a[j] = d;
         }
     }
     return true;
@@ -228,6 +264,7 @@ void packpanels(const TarrayDD& data, int n, int m, const std::vector<char>& com
 template <typename Cell, typename Block>
 bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell cell, Block block)
 {
+    startresult(result, n);
     const std::vector<char> complete = completerows(data, n, m);
     const int panels = n / kPanel;
     const auto panelSize = static_cast<std::size_t>(m) * kPanel;
@@ -309,13 +346,93 @@ bool fillsymmetric(const TarrayDD& data, TarrayDD& result, int n, int m, Cell ce
     return true;
 }
 
+// fillsymmetric into the half: the cells above the diagonal row by row, the
+// same values as the square holds there. A complete row meets the panels that
+// start after it through block, written in place, and the panel holding its
+// diagonal through block into a copy. Rows are independent, so blocks of rows
+// share the threads; each row's cells are written in order, its fresh pages
+// touched once.
+template <typename Cell, typename Block>
+bool fillsymmetric(const TarrayDD& data, SymmetricDistances& result, int n, int m, Cell cell, Block block)
+{
+    const std::vector<char> complete = completerows(data, n, m);
+    const bool allComplete = std::all_of(complete.begin() + 1, complete.end(), [](char c) { return c != 0; });
+    // Every cell is written when no pair can fail.
+    result = allComplete ? SymmetricDistances::unfilled(n) : SymmetricDistances(n);
+    const int panels = n / kPanel;
+    const auto panelSize = static_cast<std::size_t>(m) * kPanel;
+    std::vector<double> packed;
+    std::vector<char> wholePanel;
+    packpanels(data, n, m, complete, packed, wholePanel);
+    // Row i's cells, or false at its first failing pair.
+    const auto fillrow = [&](int i) {
+        const double* x = data.row(i);
+        double* a = result.above(i);
+        const bool fast = complete[static_cast<std::size_t>(i)] != 0;
+        double out[kPanel];
+        for (int j = i + 1; j <= n;) {
+            const int p = (j - 1) / kPanel;
+            const int first = 1 + p * kPanel;
+            if (fast && p < panels && wholePanel[static_cast<std::size_t>(p)]) {
+                const double* panel = packed.data() + static_cast<std::size_t>(p) * panelSize;
+                if (first == j) {
+                    block(x, panel, a + j);
+                } else {
+                    block(x, panel, out);
+                    for (int k = j - first; k < kPanel; ++k)
+                        a[first + k] = out[k];
+                }
+                j = first + kPanel;
+                continue;
+            }
+            if (!cell(x, data.row(j), a[j]))
+                return false;
+            ++j;
+        }
+        return true;
+    };
+    if (allComplete) {
+        // A block of rows meets each panel in turn while the panel stays in
+        // the cache; each row's cells are still written from left to right.
+        constexpr int kRows = 32;
+        base::parallelFor((n + kRows - 1) / kRows, [&](std::int32_t b) {
+            const int a0 = 1 + b * kRows, e = std::min(n, a0 + kRows - 1);
+            double out[kPanel];
+            for (int p = (a0 - 1) / kPanel; p < panels; ++p) {
+                const int first = 1 + p * kPanel;
+                const double* panel = packed.data() + static_cast<std::size_t>(p) * panelSize;
+                for (int i = a0; i <= e && i < first + kPanel - 1; ++i) {
+                    double* a = result.above(i);
+                    if (first > i) {
+                        block(data.row(i), panel, a + first);
+                        continue;
+                    }
+                    block(data.row(i), panel, out);
+                    for (int k = i + 1 - first; k < kPanel; ++k)
+                        a[first + k] = out[k];
+                }
+            }
+            for (int i = a0; i <= e; ++i) {
+                double* a = result.above(i);
+                for (int j = std::max(i + 1, panels * kPanel + 1); j <= n; ++j)
+                    cell(data.row(i), data.row(j), a[j]);
+            }
+        });
+        return true;
+    }
+    for (int i = 1; i < n; ++i)
+        if (!fillrow(i))
+            return false;
+    return true;
+}
+
 // Presence-absence counts over the common columns.
 struct Matches {
     int a = 0, b = 0, c = 0;
 };
 
-template <typename Index>
-void presenceindex(const TarrayDD& data, TarrayDD& result, int n, int m, Index index)
+template <typename R, typename Index>
+void presenceindex(const TarrayDD& data, R& result, int n, int m, Index index)
 {
     startresult(result, n);
     fillcells(data, result, n, true, [m, index](const double* x, const double* y, double& d) {
@@ -350,8 +467,8 @@ bool validcodes(const TarrayDD& data, int n, int m)
 // codes refuse the matrix; then every off-diagonal cell, in row order, by
 // cell(x, y, d), which gives the reason of a failing pair (null: d is set).
 // The first failure stops the fill and is the one reported.
-template <typename Cell>
-void sequencecells(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent, Cell cell)
+template <typename R, typename Cell>
+void sequencecells(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent, Cell cell)
 {
     startresult(result, n);
     if (!validcodes(data, n, m)) {
@@ -459,9 +576,9 @@ void euclideanblock(const double* x, const double* panel, int m, double* out)
 
 } // namespace
 
-void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+template <typename R>
+void euclideandist(const TarrayDD& data, R& result, int n, int m, int& errflag)
 {
-    startresult(result, n);
     if (!fillsymmetric(
             data, result, n, m, [m](const double* x, const double* y, double& d) { return euclideancell(x, y, m, d); },
             [m](const double* x, const double* panel, double* out) { euclideanblock(x, panel, m, out); }))
@@ -494,7 +611,8 @@ bool EuclideanRows::rowStart(int i, int count, double* out) const
     return true;
 }
 
-void gowerdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+template <typename R>
+void gowerdist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent)
 {
     startresult(result, n);
     TarrayE range(static_cast<std::size_t>(m + 1), 0.0);
@@ -535,7 +653,8 @@ void gowerdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errfla
         fail(errflag, kNoCommonValues, !silent);
 }
 
-void chorddist(const TarrayDD& data, TarrayDD& result, int n, int m)
+template <typename R>
+void chorddist(const TarrayDD& data, R& result, int n, int m)
 {
     startresult(result, n);
     fillcells(data, result, n, true, [m](const double* x, const double* y, double& d) {
@@ -563,9 +682,9 @@ void chorddist(const TarrayDD& data, TarrayDD& result, int n, int m)
     });
 }
 
-void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+template <typename R>
+void manhattandist(const TarrayDD& data, R& result, int n, int m, int& errflag)
 {
-    startresult(result, n);
     const double dm = m;
     const auto block = [m, dm](const double* x, const double* panel, double* out) {
         double sum[kPanel];
@@ -594,9 +713,9 @@ void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
         fail(errflag, kNoCommonValues, true);
 }
 
-void braycurtisdist(const TarrayDD& data, TarrayDD& result, int n, int m)
+template <typename R>
+void braycurtisdist(const TarrayDD& data, R& result, int n, int m)
 {
-    startresult(result, n);
     const auto block = [m](const double* x, const double* panel, double* out) {
         Two num[kHalves], den[kHalves];
         for (int h = 0; h < kHalves; ++h)
@@ -633,7 +752,8 @@ void braycurtisdist(const TarrayDD& data, TarrayDD& result, int n, int m)
         block);
 }
 
-void cosinedist(const TarrayDD& data, TarrayDD& result, int n, int m)
+template <typename R>
+void cosinedist(const TarrayDD& data, R& result, int n, int m)
 {
     startresult(result, n);
     fillcells(data, result, n, true, [m](const double* x, const double* y, double& d) {
@@ -683,7 +803,8 @@ void morisitadist(const TarrayDD& data, TarrayDD& result, int n, int m)
     }
 }
 
-void horndist(const TarrayDD& data, TarrayDD& result, int n, int m)
+template <typename R>
+void horndist(const TarrayDD& data, R& result, int n, int m)
 {
     startresult(result, n);
     fillcells(data, result, n, false, [m](const double* x, const double* y, double& d) {
@@ -715,7 +836,8 @@ void horndist(const TarrayDD& data, TarrayDD& result, int n, int m)
     });
 }
 
-void mahalanobisdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag)
+template <typename R>
+void mahalanobisdist(const TarrayDD& data, R& result, int n, int m, int& errflag)
 {
     startresult(result, n);
     TarrayE mean(static_cast<std::size_t>(m + 1), 0.0);
@@ -782,7 +904,8 @@ void mahalanobisdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& 
         fail(errflag, kNoCommonValues, true);
 }
 
-void correlationdist(const TarrayDD& data, TarrayDD& result, int n, int m)
+template <typename R>
+void correlationdist(const TarrayDD& data, R& result, int n, int m)
 {
     startresult(result, n);
     fillcells(data, result, n, true, [m](const double* x, const double* y, double& d) {
@@ -814,8 +937,7 @@ void correlationdist(const TarrayDD& data, TarrayDD& result, int n, int m)
         d = 1.0 - cov / (sdx * sdy);
         return true;
     });
-    for (int i = 1; i <= n; ++i)
-        result[i][i] = 0.0;
+    zerodiagonal(result, n);
 }
 
 void rhodist(const TarrayDD& data, TarrayDD& result, int n, int m)
@@ -857,7 +979,8 @@ void rhodist(const TarrayDD& data, TarrayDD& result, int n, int m)
     }
 }
 
-void dicedist(const TarrayDD& data, TarrayDD& result, int n, int m)
+template <typename R>
+void dicedist(const TarrayDD& data, R& result, int n, int m)
 {
     presenceindex(data, result, n, m, [](const Matches& t) {
         const int den = 2 * t.a + t.b + t.c;
@@ -865,7 +988,8 @@ void dicedist(const TarrayDD& data, TarrayDD& result, int n, int m)
     });
 }
 
-void jaccarddist(const TarrayDD& data, TarrayDD& result, int n, int m)
+template <typename R>
+void jaccarddist(const TarrayDD& data, R& result, int n, int m)
 {
     presenceindex(data, result, n, m, [](const Matches& t) {
         const int den = t.a + t.b + t.c;
@@ -873,7 +997,8 @@ void jaccarddist(const TarrayDD& data, TarrayDD& result, int n, int m)
     });
 }
 
-void ochiaidist(const TarrayDD& data, TarrayDD& result, int n, int m)
+template <typename R>
+void ochiaidist(const TarrayDD& data, R& result, int n, int m)
 {
     presenceindex(data, result, n, m, [](const Matches& t) {
         if (t.a + t.b == 0 || t.a + t.c == 0)
@@ -882,7 +1007,8 @@ void ochiaidist(const TarrayDD& data, TarrayDD& result, int n, int m)
     });
 }
 
-void kulczynskidist(const TarrayDD& data, TarrayDD& result, int n, int m)
+template <typename R>
+void kulczynskidist(const TarrayDD& data, R& result, int n, int m)
 {
     presenceindex(data, result, n, m, [](const Matches& t) {
         if (t.a + t.b == 0 || t.a + t.c == 0)
@@ -891,7 +1017,8 @@ void kulczynskidist(const TarrayDD& data, TarrayDD& result, int n, int m)
     });
 }
 
-void simpsondist(const TarrayDD& data, TarrayDD& result, int n, int m)
+template <typename R>
+void simpsondist(const TarrayDD& data, R& result, int n, int m)
 {
     presenceindex(data, result, n, m, [](const Matches& t) {
         const int den = t.a + std::min(t.b, t.c);
@@ -1000,7 +1127,8 @@ void raupcrickdist(const TarrayDD& data, TarrayDD& result, int n, int m)
             result[i][j] = result[j][i];
 }
 
-void hammingdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+template <typename R>
+void hammingdist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent)
 {
     startresult(result, n);
     if (!fillcells(data, result, n, true, [m](const double* x, const double* y, double& d) {
@@ -1019,7 +1147,8 @@ void hammingdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errf
         fail(errflag, kNoCommonValues, !silent);
 }
 
-void jukescantordist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+template <typename R>
+void jukescantordist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent)
 {
     startresult(result, n);
     const char* why = nullptr;
@@ -1046,7 +1175,8 @@ void jukescantordist(const TarrayDD& data, TarrayDD& result, int n, int m, int& 
         fail(errflag, why, why == kJukesCantorUndefined || !silent);
 }
 
-void kimuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+template <typename R>
+void kimuradist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent)
 {
     startresult(result, n);
     if (!fillcells(data, result, n, false, [m](const double* x, const double* y, double& d) {
@@ -1069,7 +1199,8 @@ void kimuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errfl
         fail(errflag, kNoCommonValues, !silent);
 }
 
-void tajimaneidist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+template <typename R>
+void tajimaneidist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent)
 {
     sequencecells(data, result, n, m, errflag, silent, [m](const double* x, const double* y, double& d) -> const char* {
         int k = 0, diff = 0;
@@ -1113,7 +1244,8 @@ void tajimaneidist(const TarrayDD& data, TarrayDD& result, int n, int m, int& er
     });
 }
 
-void tamuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent)
+template <typename R>
+void tamuradist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent)
 {
     sequencecells(data, result, n, m, errflag, silent, [m](const double* x, const double* y, double& d) -> const char* {
         int k = 0, gc = 0, ts = 0, tv = 0;
@@ -1228,5 +1360,45 @@ void geodist(const TarrayDD& data, TarrayDD& result, int n, int /*m*/, int& errf
         }
     }
 }
+
+// The routines that fill either kind of result.
+template void gowerdist(const TarrayDD&, TarrayDD&, int, int, int&, bool);
+template void gowerdist(const TarrayDD&, SymmetricDistances&, int, int, int&, bool);
+template void chorddist(const TarrayDD&, TarrayDD&, int, int);
+template void chorddist(const TarrayDD&, SymmetricDistances&, int, int);
+template void manhattandist(const TarrayDD&, TarrayDD&, int, int, int&);
+template void manhattandist(const TarrayDD&, SymmetricDistances&, int, int, int&);
+template void braycurtisdist(const TarrayDD&, TarrayDD&, int, int);
+template void braycurtisdist(const TarrayDD&, SymmetricDistances&, int, int);
+template void cosinedist(const TarrayDD&, TarrayDD&, int, int);
+template void cosinedist(const TarrayDD&, SymmetricDistances&, int, int);
+template void horndist(const TarrayDD&, TarrayDD&, int, int);
+template void horndist(const TarrayDD&, SymmetricDistances&, int, int);
+template void mahalanobisdist(const TarrayDD&, TarrayDD&, int, int, int&);
+template void mahalanobisdist(const TarrayDD&, SymmetricDistances&, int, int, int&);
+template void correlationdist(const TarrayDD&, TarrayDD&, int, int);
+template void correlationdist(const TarrayDD&, SymmetricDistances&, int, int);
+template void dicedist(const TarrayDD&, TarrayDD&, int, int);
+template void dicedist(const TarrayDD&, SymmetricDistances&, int, int);
+template void jaccarddist(const TarrayDD&, TarrayDD&, int, int);
+template void jaccarddist(const TarrayDD&, SymmetricDistances&, int, int);
+template void ochiaidist(const TarrayDD&, TarrayDD&, int, int);
+template void ochiaidist(const TarrayDD&, SymmetricDistances&, int, int);
+template void kulczynskidist(const TarrayDD&, TarrayDD&, int, int);
+template void kulczynskidist(const TarrayDD&, SymmetricDistances&, int, int);
+template void simpsondist(const TarrayDD&, TarrayDD&, int, int);
+template void simpsondist(const TarrayDD&, SymmetricDistances&, int, int);
+template void hammingdist(const TarrayDD&, TarrayDD&, int, int, int&, bool);
+template void hammingdist(const TarrayDD&, SymmetricDistances&, int, int, int&, bool);
+template void jukescantordist(const TarrayDD&, TarrayDD&, int, int, int&, bool);
+template void jukescantordist(const TarrayDD&, SymmetricDistances&, int, int, int&, bool);
+template void kimuradist(const TarrayDD&, TarrayDD&, int, int, int&, bool);
+template void kimuradist(const TarrayDD&, SymmetricDistances&, int, int, int&, bool);
+template void tajimaneidist(const TarrayDD&, TarrayDD&, int, int, int&, bool);
+template void tajimaneidist(const TarrayDD&, SymmetricDistances&, int, int, int&, bool);
+template void tamuradist(const TarrayDD&, TarrayDD&, int, int, int&, bool);
+template void tamuradist(const TarrayDD&, SymmetricDistances&, int, int, int&, bool);
+template void euclideandist(const TarrayDD&, TarrayDD&, int, int, int&);
+template void euclideandist(const TarrayDD&, SymmetricDistances&, int, int, int&);
 
 } // namespace numlib

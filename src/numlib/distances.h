@@ -14,8 +14,14 @@
 //
 // A similarity form runs its distance routine and then, only while errflag
 // is 0, replaces every cell d by 1 - d (bounded indices) or -d (unbounded).
+//
+// The templates fill either that square (R = TarrayDD) or a
+// SymmetricDistances (symdist.h), the half above the diagonal: its cells are
+// those of the square above the diagonal, each computed with the rows in
+// that order, and its diagonal is 0.
 
 #include "base/arrays.h"
+#include "numlib/symdist.h"
 
 #include <array>
 #include <string_view>
@@ -122,7 +128,8 @@ inline constexpr const char* kTamuraNoCG = "No C or G in data - Tamura can not b
 // sqrt(S), S the sum of squared differences over the columns in order; for
 // a pair with gaps, sqrt(m S / k) over the k common columns (scaled up to m
 // columns). Fails when k = 0.
-void euclideandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+template <typename R>
+void euclideandist(const TarrayDD& data, R& result, int n, int m, int& errflag);
 // The rows of euclideandist's matrix one at a time, without the matrix:
 // row(i, out) fills out[1..n] with the values of row i of that matrix and
 // returns false (out incomplete) when a pair has no common column. `data`
@@ -143,44 +150,57 @@ private:
 // Mean over the k common columns of |x - y| / range of the column (ranges over
 // all present cells; a column of zero range counts in k and adds 0). Fails
 // when k = 0.
-void gowerdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+template <typename R>
+void gowerdist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent);
 // Distance between the rows scaled to unit length over the common columns;
 // 1 when either has no non-zero common cell.
-void chorddist(const TarrayDD& data, TarrayDD& result, int n, int m);
+template <typename R>
+void chorddist(const TarrayDD& data, R& result, int n, int m);
 // m (sum of |x - y|) / k over the k common columns. Fails like Euclidean
 // (kNoCommonValues, errflag 1) when k = 0.
-void manhattandist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+template <typename R>
+void manhattandist(const TarrayDD& data, R& result, int n, int m, int& errflag);
 // sum |x - y| / sum (x + y) over common columns, at most 1; 0 when the
 // denominator is 0.
-void braycurtisdist(const TarrayDD& data, TarrayDD& result, int n, int m);
+template <typename R>
+void braycurtisdist(const TarrayDD& data, R& result, int n, int m);
 // 1 - cosine of the angle over common columns, at most 1; 1 when either row
 // has no non-zero common cell.
-void cosinedist(const TarrayDD& data, TarrayDD& result, int n, int m);
+template <typename R>
+void cosinedist(const TarrayDD& data, R& result, int n, int m);
 // Morisita-Horn: 1 - 2 sum xy / ((Lx + Ly) X Y), X and Lx = sum x^2 / X^2
 // over the row's own present cells, the cross sum over common columns; 1
 // when undefined.
 void morisitadist(const TarrayDD& data, TarrayDD& result, int n, int m);
 // Horn's overlap from x ln x sums and the integer parts of the counts, all
 // sums over the common columns; 1 when undefined.
-void horndist(const TarrayDD& data, TarrayDD& result, int n, int m);
+template <typename R>
+void horndist(const TarrayDD& data, R& result, int n, int m);
 // sqrt(Q / k), Q the quadratic form of the difference over the k common
 // columns with the inverse of the pairwise covariance matrix (gaussjordan,
 // messages on). Fails on a singular covariance (gaussjordan's message) or
 // k = 0 (kNoCommonValues, always shown).
-void mahalanobisdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag);
+template <typename R>
+void mahalanobisdist(const TarrayDD& data, R& result, int n, int m, int& errflag);
 // 1 - Pearson's r over the common columns; 1 when k < 2 or a row is constant
 // there; the diagonal is 0.
-void correlationdist(const TarrayDD& data, TarrayDD& result, int n, int m);
+template <typename R>
+void correlationdist(const TarrayDD& data, R& result, int n, int m);
 // 1 - Spearman's rs of the two rows over all m columns, a missing cell taking
 // the mean of its own row's present cells. A row of ties (and m < 2) has rs 0.
 void rhodist(const TarrayDD& data, TarrayDD& result, int n, int m);
 // Presence-absence indices over the common columns, with a = both > 0,
 // b = only the first > 0, c = only the second > 0; 1 when undefined.
-void dicedist(const TarrayDD& data, TarrayDD& result, int n, int m);
-void jaccarddist(const TarrayDD& data, TarrayDD& result, int n, int m);
-void ochiaidist(const TarrayDD& data, TarrayDD& result, int n, int m);
-void kulczynskidist(const TarrayDD& data, TarrayDD& result, int n, int m);
-void simpsondist(const TarrayDD& data, TarrayDD& result, int n, int m);
+template <typename R>
+void dicedist(const TarrayDD& data, R& result, int n, int m);
+template <typename R>
+void jaccarddist(const TarrayDD& data, R& result, int n, int m);
+template <typename R>
+void ochiaidist(const TarrayDD& data, R& result, int n, int m);
+template <typename R>
+void kulczynskidist(const TarrayDD& data, R& result, int n, int m);
+template <typename R>
+void simpsondist(const TarrayDD& data, R& result, int n, int m);
 // Raup-Crick: 1 - p, p the share (ties counted half) of 1000 random pairs of
 // rows, filled with the pair's numbers of presences by weighted draws by
 // column occupancy, whose overlap is below the observed one. Draws from the
@@ -189,21 +209,26 @@ void simpsondist(const TarrayDD& data, TarrayDD& result, int n, int m);
 // included; the upper triangle is mirrored. The diagonal is 0.
 void raupcrickdist(const TarrayDD& data, TarrayDD& result, int n, int m);
 // Proportion of differing cells among the k common columns. Fails when k = 0.
-void hammingdist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+template <typename R>
+void hammingdist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent);
 // -0.75 ln(1 - 4p/3) of the Hamming proportion p (nucleotide codes 1..4).
 // Fails when k = 0 or p >= 0.75 (kJukesCantorUndefined, shown even when silent).
-void jukescantordist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+template <typename R>
+void jukescantordist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent);
 // Kimura's two-parameter distance from the shares of transitions (A-G, T-C)
 // and transversions; 1 when the logarithms are undefined. Fails when k = 0.
-void kimuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+template <typename R>
+void kimuradist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent);
 // Tajima-Nei distance from the pair's base and base-pair frequencies. Every
 // present cell must be 1..4. Fails on unknown codes, k = 0, a base absent
 // from both rows, or p / b >= 1. The diagonal is 0.
-void tajimaneidist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+template <typename R>
+void tajimaneidist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent);
 // Tamura's distance with the pair's own G + C content; 1 when the logarithms
 // are undefined. Fails on unknown codes, k = 0, or no C or G in the pair. The
 // diagonal is 0.
-void tamuradist(const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent);
+template <typename R>
+void tamuradist(const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent);
 // The n x n input itself (m is ignored).
 void userdist(const TarrayDD& data, TarrayDD& result, int n, int m);
 // Similarities s read as distances s(1, 1) - s(i, j) (m is ignored).

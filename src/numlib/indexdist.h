@@ -14,6 +14,7 @@
 // kUserMatrixTooNarrow, errflag set and nothing read.
 
 #include "base/arrays.h"
+#include "numlib/symdist.h"
 
 namespace numlib {
 
@@ -23,6 +24,11 @@ inline constexpr const char* kUserMatrixTooNarrow = "A user-supplied matrix need
 // user-supplied similarity by usersimdist and distance by userdist.
 void distbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent = false,
                  const StringList& datatypes = {}, void* owner = nullptr);
+// The same distances in the half above the diagonal (diagonal 0). Morisita,
+// Rho, Raup-Crick, Mixed and the user-supplied indices fill their square
+// first and keep its upper half.
+void distbyindex(int index, const TarrayDD& data, SymmetricDistances& result, int n, int m, int& errflag,
+                 bool silent = false, const StringList& datatypes = {}, void* owner = nullptr);
 
 // Similarities (larger is closer): the distances of distbyindex as 1 - d for
 // the indices within [0, 1] (Bray-Curtis to Horn, Correlation to
@@ -31,5 +37,9 @@ void distbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m
 // they are.
 void simbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent = false,
                 const StringList& datatypes = {}, void* owner = nullptr);
+// The same similarities in the half; the diagonal holds the similarity of a
+// distance of 0.
+void simbyindex(int index, const TarrayDD& data, SymmetricDistances& result, int n, int m, int& errflag,
+                bool silent = false, const StringList& datatypes = {}, void* owner = nullptr);
 
 } // namespace numlib

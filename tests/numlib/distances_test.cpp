@@ -195,9 +195,15 @@ TEST(Distances, DuneMatchesVegan)
     const struct {
         const char* name;
         void (*routine)(const TarrayDD&, TarrayDD&, int, int);
-    } cases[] = {{"braycurtis", braycurtisdist}, {"chord", chorddist},     {"morisita", morisitadist},
-                 {"jaccard", jaccarddist},       {"dice", dicedist},       {"kulczynski", kulczynskidist},
-                 {"ochiai", ochiaidist},         {"simpson", simpsondist}, {"horn", horndist}};
+    } cases[] = {{"braycurtis", braycurtisdist<TarrayDD>},
+                 {"chord", chorddist<TarrayDD>},
+                 {"morisita", morisitadist},
+                 {"jaccard", jaccarddist<TarrayDD>},
+                 {"dice", dicedist<TarrayDD>},
+                 {"kulczynski", kulczynskidist<TarrayDD>},
+                 {"ochiai", ochiaidist<TarrayDD>},
+                 {"simpson", simpsondist<TarrayDD>},
+                 {"horn", horndist<TarrayDD>}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TarrayDD d;
@@ -335,25 +341,25 @@ TEST(Distances, DiagonalValues)
              gowerdist(a, d, n, m, e, true);
          },
          {0, 0, 0, 0}},
-        {"Chord", chorddist, {0, 1, 0, 0}},
+        {"Chord", chorddist<TarrayDD>, {0, 1, 0, 0}},
         {"Manhattan",
          [](auto& a, auto& d, int n, int m) {
              int e = 0;
              manhattandist(a, d, n, m, e);
          },
          {0, 0, 0, 0}},
-        {"Bray-Curtis", braycurtisdist, {0, 0, 0, 0}},
-        {"Cosine", cosinedist, {0, 1, 0, 0}},
+        {"Bray-Curtis", braycurtisdist<TarrayDD>, {0, 0, 0, 0}},
+        {"Cosine", cosinedist<TarrayDD>, {0, 1, 0, 0}},
         {"Morisita", morisitadist, {0, 1, 0, 0}},
-        {"Horn", horndist, {0, 1, 1.0 - 4.0 / 3.0, 0}},
-        {"Correlation", correlationdist, {0, 0, 0, 0}},
+        {"Horn", horndist<TarrayDD>, {0, 1, 1.0 - 4.0 / 3.0, 0}},
+        {"Correlation", correlationdist<TarrayDD>, {0, 0, 0, 0}},
         // A constant row has no ranks to correlate: rs 0.
         {"Rho", rhodist, {0, 1, 0, 0}},
-        {"Dice", dicedist, {0, 1, 0, 0}},
-        {"Jaccard", jaccarddist, {0, 1, 0, 0}},
-        {"Ochiai", ochiaidist, {0, 1, 0, 0}},
-        {"Kulczynski", kulczynskidist, {0, 1, 0, 0}},
-        {"Simpson", simpsondist, {0, 1, 0, 0}},
+        {"Dice", dicedist<TarrayDD>, {0, 1, 0, 0}},
+        {"Jaccard", jaccarddist<TarrayDD>, {0, 1, 0, 0}},
+        {"Ochiai", ochiaidist<TarrayDD>, {0, 1, 0, 0}},
+        {"Kulczynski", kulczynskidist<TarrayDD>, {0, 1, 0, 0}},
+        {"Simpson", simpsondist<TarrayDD>, {0, 1, 0, 0}},
         {"Raup-Crick", raupcrickdist, {0, 0, 0, 0}},
         {"Hamming",
          [](auto& a, auto& d, int n, int m) {
@@ -432,8 +438,8 @@ TEST(Distances, EdgeCases)
 
     // Rows without presences: every presence-absence index 1.
     const TarrayDD empty = rowsOf({{0, 0, 0}, {0, 0, 0}});
-    for (Plain f :
-         {Plain(dicedist), Plain(jaccarddist), Plain(ochiaidist), Plain(kulczynskidist), Plain(simpsondist)}) {
+    for (Plain f : {Plain(dicedist<TarrayDD>), Plain(jaccarddist<TarrayDD>), Plain(ochiaidist<TarrayDD>),
+                    Plain(kulczynskidist<TarrayDD>), Plain(simpsondist<TarrayDD>)}) {
         f(empty, d, 2, 3);
         EXPECT_EQ(d[1][2], 1.0);
     }
@@ -493,21 +499,21 @@ TEST(Distances, FailuresReportThroughFlagAndSink)
         const char* message;
         bool shownWhenSilent;
     } cases[] = {
-        {"Euclidean", noSwitch(euclideandist), &disjoint, 2, 2, kNoCommonValues, true},
-        {"Manhattan", noSwitch(manhattandist), &disjoint, 2, 2, kNoCommonValues, true},
-        {"Mahalanobis", noSwitch(mahalanobisdist), &mahal, 6, 2, kNoCommonValues, true},
-        {"Gower", gowerdist, &disjoint, 2, 2, kNoCommonValues, false},
-        {"Hamming", hammingdist, &disjoint, 2, 2, kNoCommonValues, false},
-        {"Jukes-Cantor gap", jukescantordist, &disjoint, 2, 2, kNoCommonValues, false},
-        {"Jukes-Cantor p = 0.75", jukescantordist, &p75, 2, 4, kJukesCantorUndefined, true},
-        {"Kimura", kimuradist, &disjoint, 2, 2, kNoCommonValues, false},
-        {"Tajima-Nei codes", tajimaneidist, &badcode, 2, 4, kUnknownSequenceCodes, false},
-        {"Tajima-Nei gap", tajimaneidist, &disjoint, 2, 2, kNoCommonValues, false},
-        {"Tajima-Nei no G", tajimaneidist, &noG, 2, 4, kMissingNucleotides, false},
-        {"Tajima-Nei p/b", tajimaneidist, &pb, 2, 4, kTajimaNeiUndefined, false},
-        {"Tamura codes", tamuradist, &badcode, 2, 4, kUnknownSequenceCodes, false},
-        {"Tamura gap", tamuradist, &disjoint, 2, 2, kNoCommonValues, false},
-        {"Tamura no C or G", tamuradist, &noCG, 2, 4, kTamuraNoCG, false},
+        {"Euclidean", noSwitch(euclideandist<TarrayDD>), &disjoint, 2, 2, kNoCommonValues, true},
+        {"Manhattan", noSwitch(manhattandist<TarrayDD>), &disjoint, 2, 2, kNoCommonValues, true},
+        {"Mahalanobis", noSwitch(mahalanobisdist<TarrayDD>), &mahal, 6, 2, kNoCommonValues, true},
+        {"Gower", gowerdist<TarrayDD>, &disjoint, 2, 2, kNoCommonValues, false},
+        {"Hamming", hammingdist<TarrayDD>, &disjoint, 2, 2, kNoCommonValues, false},
+        {"Jukes-Cantor gap", jukescantordist<TarrayDD>, &disjoint, 2, 2, kNoCommonValues, false},
+        {"Jukes-Cantor p = 0.75", jukescantordist<TarrayDD>, &p75, 2, 4, kJukesCantorUndefined, true},
+        {"Kimura", kimuradist<TarrayDD>, &disjoint, 2, 2, kNoCommonValues, false},
+        {"Tajima-Nei codes", tajimaneidist<TarrayDD>, &badcode, 2, 4, kUnknownSequenceCodes, false},
+        {"Tajima-Nei gap", tajimaneidist<TarrayDD>, &disjoint, 2, 2, kNoCommonValues, false},
+        {"Tajima-Nei no G", tajimaneidist<TarrayDD>, &noG, 2, 4, kMissingNucleotides, false},
+        {"Tajima-Nei p/b", tajimaneidist<TarrayDD>, &pb, 2, 4, kTajimaNeiUndefined, false},
+        {"Tamura codes", tamuradist<TarrayDD>, &badcode, 2, 4, kUnknownSequenceCodes, false},
+        {"Tamura gap", tamuradist<TarrayDD>, &disjoint, 2, 2, kNoCommonValues, false},
+        {"Tamura no C or G", tamuradist<TarrayDD>, &noCG, 2, 4, kTamuraNoCG, false},
     };
     for (const auto& c : cases) {
         for (bool silent : {false, true}) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -234,3 +236,72 @@ TEST(IndexDist, RaupCrickUnderALeaseOnAnotherThreadDrawsAsAPlainCall)
 }
 
 } // namespace
+
+// Rows of `n` x `m` values from a fixed sequence; with `gaps` a few cells
+// missing, so that the fast panels and the cell-by-cell path both run.
+TarrayDD spread(int n, int m, bool gaps, bool nucleotides)
+{
+    TarrayDD x(n + 1, m + 1);
+    std::uint32_t s = 12345;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= m; ++j) {
+            s = s * 1664525u + 1013904223u;
+            x[i][j] = nucleotides ? 1 + (s >> 16) % 4 : static_cast<double>(s >> 8) / (1 << 20) - 4.0;
+        }
+    if (gaps)
+        for (int i = 3; i <= n; i += 7)
+            x[i][1 + i % m] = MISSING;
+    return x;
+}
+
+TEST(IndexDist, HalfHoldsTheSquaresCellsAboveTheDiagonal)
+{
+    base::RecordingSink sink;
+    base::ScopedMessageSink scope(sink);
+    const StringList types(7, "-");
+    for (int index = kEuclidean; index <= kUserDistance; ++index) {
+        const bool user = index == kUserSimilarity || index == kUserDistance;
+        const bool sequence = index >= kHamming && index <= kTamura;
+        // 43 rows: five whole panels of eight and a tail.
+        for (bool gaps : {false, true}) {
+            const int n = 43, m = user ? 43 : 7;
+            const TarrayDD x = spread(n, m, gaps, sequence);
+            for (bool similarity : {false, true}) {
+                SCOPED_TRACE(std::string(kDistanceNames[static_cast<std::size_t>(index)]) + (gaps ? " gaps" : "") +
+                             (similarity ? " similarity" : " distance"));
+                TarrayDD want;
+                SymmetricDistances got;
+                int wantFlag = 0, gotFlag = 0;
+                setrandomseed(-7);
+                if (similarity)
+                    simbyindex(index, x, want, n, m, wantFlag, true, types);
+                else
+                    distbyindex(index, x, want, n, m, wantFlag, true, types);
+                setrandomseed(-7);
+                if (similarity)
+                    simbyindex(index, x, got, n, m, gotFlag, true, types);
+                else
+                    distbyindex(index, x, got, n, m, gotFlag, true, types);
+                ASSERT_EQ(gotFlag, wantFlag);
+                if (wantFlag != 0)
+                    continue;
+                ASSERT_EQ(got.size(), n);
+                int differ = 0;
+                for (int i = 1; i <= n; ++i)
+                    for (int j = i + 1; j <= n; ++j) {
+                        const double w = want[i][j];
+                        differ += std::memcmp(&w, &got.above(i)[j], sizeof w) != 0;
+                        differ += got(i, j) != got(j, i);
+                    }
+                EXPECT_EQ(differ, 0);
+                // The half's diagonal is a distance of 0, as the square's is
+                // except where Morisita's and Horn's formulas leave a residue or the user's
+                // own cells are read.
+                if (index == kMorisita || index == kHorn || user)
+                    continue;
+                for (int i = 1; i <= n; ++i)
+                    EXPECT_EQ(want[i][i], got(i, i));
+            }
+        }
+    }
+}
