@@ -325,6 +325,15 @@ int main(int argc, char** argv)
         in.N = cols;
         const auto r = multivariate::pca::compute(in, {});
         check = r.d[1];
+        if (std::getenv("ORVO_PCA_BITS")) {
+            // Every eigenvalue and loading to the bit, to compare two builds.
+            for (int k = 1; k <= cols; ++k)
+                std::printf("%a ", r.d[static_cast<std::size_t>(k)]);
+            for (int j = 1; j <= cols; ++j)
+                for (int k = 1; k <= cols; ++k)
+                    std::printf("%a ", r.V[j][k]);
+            std::printf("\n");
+        }
     } else {
         std::fprintf(stderr, "unknown case %s\n", what.c_str());
         return 2;

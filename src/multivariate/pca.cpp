@@ -28,22 +28,34 @@ bool present(double x)
 // then partly divided).
 std::int32_t standardise(TarrayDD& a, std::int32_t n, std::int32_t p)
 {
-    for (std::int32_t j = 1; j <= p; ++j) {
-        double ss = 0;
-        std::int32_t count = 0;
-        for (std::int32_t i = 1; i <= n; ++i)
-            if (present(a[i][j])) {
-                ss += a[i][j] * a[i][j];
-                ++count;
+    // Every column's sum of squares in one pass along the rows (each still
+    // added in row order), then the columns before the first zero divisor.
+    std::vector<double> ss(static_cast<std::size_t>(p) + 1, 0.0), divisor(static_cast<std::size_t>(p) + 1, 0.0);
+    std::vector<std::int32_t> count(static_cast<std::size_t>(p) + 1, 0);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double* r = a.row(i);
+        for (std::int32_t j = 1; j <= p; ++j)
+            if (present(r[j])) {
+                ss[static_cast<std::size_t>(j)] += r[j] * r[j];
+                ++count[static_cast<std::size_t>(j)];
             }
-        const double s = count > 1 ? std::sqrt(ss / (count - 1)) : 0.0;
-        if (s == 0)
-            return j;
-        for (std::int32_t i = 1; i <= n; ++i)
-            if (present(a[i][j]))
-                a[i][j] /= s;
     }
-    return 0;
+    std::int32_t usable = p;
+    for (std::int32_t j = 1; j <= p; ++j) {
+        const auto c = count[static_cast<std::size_t>(j)];
+        divisor[static_cast<std::size_t>(j)] = c > 1 ? std::sqrt(ss[static_cast<std::size_t>(j)] / (c - 1)) : 0.0;
+        if (divisor[static_cast<std::size_t>(j)] == 0) {
+            usable = j - 1;
+            break;
+        }
+    }
+    for (std::int32_t i = 1; i <= n; ++i) {
+        double* r = a.row(i);
+        for (std::int32_t j = 1; j <= usable; ++j)
+            if (present(r[j]))
+                r[j] /= divisor[static_cast<std::size_t>(j)];
+    }
+    return usable == p ? 0 : usable + 1;
 }
 
 struct Spread {
@@ -245,12 +257,18 @@ double presentMean(const TarrayDD& a, std::int32_t n, std::int32_t j, std::int32
 
 void centrePresent(TarrayDD& a, std::int32_t n, std::int32_t p)
 {
+    // Along the rows: the matrix is read twice, not once per column.
+    const std::vector<numlib::PresentSum> sums = numlib::columnsums(a, n, p);
+    std::vector<double> mean(static_cast<std::size_t>(p) + 1, 0.0);
     for (std::int32_t j = 1; j <= p; ++j) {
-        std::int32_t count = 0;
-        const double mean = presentMean(a, n, j, count);
-        for (std::int32_t i = 1; i <= n; ++i)
-            if (present(a[i][j]))
-                a[i][j] -= mean;
+        const numlib::PresentSum& s = sums[static_cast<std::size_t>(j)];
+        mean[static_cast<std::size_t>(j)] = s.count > 0 ? s.sum / s.count : 0.0;
+    }
+    for (std::int32_t i = 1; i <= n; ++i) {
+        double* r = a.row(i);
+        for (std::int32_t j = 1; j <= p; ++j)
+            if (present(r[j]))
+                r[j] -= mean[static_cast<std::size_t>(j)];
     }
 }
 
@@ -747,13 +765,13 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             if (!present(arr[i][j]))
                 ++r.nmiss;
         }
-    for (std::int32_t j = 1; j <= p; ++j) {
-        std::int32_t count = 0;
-        presentMean(arr, M, j, count);
-        if (count == 0) {
-            r.error = noValuesText(in, j + envn, 0);
-            return r;
-        }
+    {
+        const std::vector<numlib::PresentSum> sums = numlib::columnsums(arr, M, p);
+        for (std::int32_t j = 1; j <= p; ++j)
+            if (sums[static_cast<std::size_t>(j)].count == 0) {
+                r.error = noValuesText(in, j + envn, 0);
+                return r;
+            }
     }
     if (r.nmiss > 0) {
         if (options.missing == MissingMode::Iterative) {
@@ -792,16 +810,26 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 
     // The variance of each decomposed column, for the loadings as correlations.
     r.varx.assign(static_cast<std::size_t>(p) + 1, 0.0);
-    if (nrow > 1)
-        for (std::int32_t j = 1; j <= p; ++j) {
-            double s = 0, ss = 0;
-            for (std::int32_t i = 1; i <= nrow; ++i)
-                s += X[i][j];
-            const double m = s / nrow;
-            for (std::int32_t i = 1; i <= nrow; ++i)
-                ss += (X[i][j] - m) * (X[i][j] - m);
-            r.varx[static_cast<std::size_t>(j)] = ss / (nrow - 1);
+    if (nrow > 1) {
+        // Along the rows, each column's sums still in row order.
+        std::vector<double> s(static_cast<std::size_t>(p) + 1, 0.0), ss(static_cast<std::size_t>(p) + 1, 0.0);
+        for (std::int32_t i = 1; i <= nrow; ++i) {
+            const double* x = X.row(i);
+            for (std::int32_t j = 1; j <= p; ++j)
+                s[static_cast<std::size_t>(j)] += x[j];
         }
+        for (std::int32_t j = 1; j <= p; ++j)
+            s[static_cast<std::size_t>(j)] /= nrow;
+        for (std::int32_t i = 1; i <= nrow; ++i) {
+            const double* x = X.row(i);
+            for (std::int32_t j = 1; j <= p; ++j) {
+                const double e = x[j] - s[static_cast<std::size_t>(j)];
+                ss[static_cast<std::size_t>(j)] += e * e;
+            }
+        }
+        for (std::int32_t j = 1; j <= p; ++j)
+            r.varx[static_cast<std::size_t>(j)] = ss[static_cast<std::size_t>(j)] / (nrow - 1);
+    }
     if (correlation && nrow - 1 >= p)
         r.kmo = kmo(correlationMatrix(X, nrow, p), p);
 

@@ -487,6 +487,20 @@ PresentSum columnsum(const TarrayDD& a, std::int32_t n, std::int32_t j)
     return s;
 }
 
+std::vector<PresentSum> columnsums(const TarrayDD& a, std::int32_t n, std::int32_t p)
+{
+    std::vector<PresentSum> s(static_cast<std::size_t>(p) + 1);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double* r = a.row(i);
+        for (std::int32_t j = 1; j <= p; ++j)
+            if (present(r[j])) {
+                s[static_cast<std::size_t>(j)].sum += r[j];
+                ++s[static_cast<std::size_t>(j)].count;
+            }
+    }
+    return s;
+}
+
 void fillmissingmean(TarrayEE& m)
 {
     const std::ptrdiff_t rows = m.length();

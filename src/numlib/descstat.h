@@ -9,6 +9,8 @@
 #include "base/arrays.h"
 #include "base/progress.h"
 
+#include <vector>
+
 #include <cstdint>
 
 namespace numlib {
@@ -42,6 +44,8 @@ struct PresentSum {
     std::int32_t count = 0;
 };
 PresentSum columnsum(const TarrayDD& a, std::int32_t n, std::int32_t j);
+// columnsum of every column 1..p (entry j), in one pass along the rows.
+std::vector<PresentSum> columnsums(const TarrayDD& a, std::int32_t n, std::int32_t p);
 // Square root of varvec.
 double stdevvec(const TarrayE& a);
 // Sample skewness n / ((n - 1)(n - 2)) sum z^3 of the n present values,
