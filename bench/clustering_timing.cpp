@@ -313,6 +313,13 @@ int main(int argc, char** argv)
             start[static_cast<std::size_t>(l)] = l;
         const auto r = multivariate::kmeans::lloyd(a, rows, cols, start);
         check = r.wgss;
+        if (std::getenv("ORVO_KMEANS_BITS")) {
+            // The clusters and passes, to compare two builds.
+            std::uint64_t h = 1469598103934665603ull;
+            for (const std::int32_t c : r.c)
+                h = (h ^ static_cast<std::uint64_t>(c)) * 1099511628211ull;
+            std::printf("clusters %016llx, %d passes, WGSS %a\n", static_cast<unsigned long long>(h), r.passes, r.wgss);
+        }
     } else if (what == "euclidean") {
         numlib::SymmetricDistances d;
         int err = 0;
