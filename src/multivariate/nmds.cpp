@@ -156,12 +156,12 @@ std::vector<double> drawstarts(std::int32_t M, std::int32_t dims, std::int32_t r
     return starts;
 }
 
-Targets targetranks(const TarrayDD& carr, std::int32_t M)
+Targets targetranks(const numlib::SymmetricDistances& carr, std::int32_t M)
 {
     std::vector<double> values;
     for (std::int32_t p = 1; p <= M; ++p)
         for (std::int32_t q = p + 1; q <= M; ++q)
-            values.push_back(carr[p][q]);
+            values.push_back(carr(p, q));
     const auto P = static_cast<std::int32_t>(values.size());
     Targets t;
     t.first.assign(values.size(), 0);
@@ -184,12 +184,13 @@ Targets targetranks(const TarrayDD& carr, std::int32_t M)
     return t;
 }
 
-TarrayDD classicalstart(const TarrayDD& carr, std::int32_t M, std::int32_t D)
+TarrayDD classicalstart(const numlib::SymmetricDistances& carr, std::int32_t M, std::int32_t D)
 {
+    // The matrix to double-centre is a square of its own, made from the half.
     TarrayDD b(M + 1, M + 1);
     for (std::int32_t i = 1; i <= M; ++i)
         for (std::int32_t j = 1; j <= M; ++j)
-            b[i][j] = -0.5 * carr[i][j] * carr[i][j];
+            b[i][j] = -0.5 * carr(i, j) * carr(i, j);
     pco::transform(b, M);
     TarrayE d(at(M) + 1, 0.0);
     TarrayDD v(M + 1, M + 1);
@@ -334,7 +335,7 @@ void axisstatistics(Result& r, const TarrayDD& arr, const TarrayDD& X)
         for (std::int32_t i = 2; i <= M; ++i)
             for (std::int32_t j = 1; j < i; ++j) {
                 ++e;
-                o[e] = r.carr[i][j];
+                o[e] = r.carr(i, j);
                 a[e] = std::abs(r.vec[k][at(i)] - r.vec[k][at(j)]);
             }
         const double rk = correlation(o, a, static_cast<std::int32_t>(P));

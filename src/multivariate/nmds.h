@@ -11,6 +11,7 @@
 #include "base/arrays.h"
 #include "base/progress.h"
 #include "multivariate/pco.h"
+#include "numlib/symdist.h"
 
 #include <cstdint>
 #include <string>
@@ -58,7 +59,7 @@ std::vector<double> drawstarts(std::int32_t M, std::int32_t dims, std::int32_t r
 struct Targets {
     std::vector<std::int32_t> first, last; // [0..P-1]
 };
-Targets targetranks(const TarrayDD& carr, std::int32_t M);
+Targets targetranks(const numlib::SymmetricDistances& carr, std::int32_t M);
 
 // One run from `start` ([1..M][1..D]): the configuration after the last move,
 // the obtained ranks of the last iteration (pair at rank r: order[r - 1]),
@@ -77,14 +78,14 @@ Run mds(const Targets& targets, std::int32_t M, std::int32_t D, TarrayDD start, 
         const base::ProgressCallback& cancel = {});
 
 // The classical-scaling start of D axes (0 beyond the matrix's order).
-TarrayDD classicalstart(const TarrayDD& carr, std::int32_t M, std::int32_t D);
+TarrayDD classicalstart(const numlib::SymmetricDistances& carr, std::int32_t M, std::int32_t D);
 
 struct Result {
     std::string error; // a refusal or the failing distance routine's message; empty: the figures hold
     std::int32_t M = 0, D = 2, envn = 0, ncols = 0;
-    TarrayDD carr;        // [1..M][1..M] dissimilarities
-    TarrayE vec[4];       // [1..3] the final coordinates [1..M]
-    TarrayE shep1, shep2; // [1..P] target (first) rank and obtained rank
+    numlib::SymmetricDistances carr; // dissimilarities of rows 1..M
+    TarrayE vec[4];                  // [1..3] the final coordinates [1..M]
+    TarrayE shep1, shep2;            // [1..P] target (first) rank and obtained rank
     double stress = 0;
     std::int32_t bestRun = 0;
     std::int32_t iterations = 0; // of the kept run

@@ -26,7 +26,9 @@ void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const R
             graph::addgrouplabels(g, x, y, rows.groups, rows.groupnames, false);
             break;
         case Piece::Tree:
-            if (options.distmatrix)
+            if (options.distances)
+                graph::addmst(g, x, y, M, *options.distances, false);
+            else if (options.distmatrix)
                 graph::addmst(g, x, y, M, *options.distmatrix, true, false);
             else if (options.distance)
                 graph::addmst(g, x, y, M, options.distance, false);

@@ -5,6 +5,7 @@
 // graph in the order each window gives.
 
 #include "graph/core/grcontext.h"
+#include "numlib/symdist.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +34,8 @@ struct Options {
     // The tree's distances between rows a and b (1..M); empty: Euclidean in
     // the plotted coordinates. Used only when every row is plotted.
     std::function<double(std::int32_t, std::int32_t)> distance;
-    const TarrayDD* distmatrix = nullptr; // or a matrix [1..M][1..M]
+    const TarrayDD* distmatrix = nullptr;                  // or a matrix [1..M][1..M]
+    const numlib::SymmetricDistances* distances = nullptr; // or the half of one
 };
 
 // The group overlays asked for, appended to an order: ellipses, hulls (before

@@ -98,19 +98,18 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.error = kTooSmall;
         return r;
     }
-    r.carr = TarrayDD(M + 1, M + 1);
     r.error = indexdistances(options.index, in.arr, M, in.N, in.datatypes, in.owner, r.carr);
     if (!r.error.empty())
         return r;
     base::step(progress, 1, 10);
 
     const int c = options.exponent;
+    // The matrix to double-centre is a square of its own, made from the half.
     TarrayDD b(M + 1, M + 1);
     for (std::int32_t i = 1; i <= M; ++i) {
-        const double* drow = r.carr.row(i);
         double* brow = b.row(i);
         for (std::int32_t j = 1; j <= M; ++j) {
-            const double x = drow[j];
+            const double x = r.carr(i, j);
             double p = x;
             for (int e = 1; e < c; ++e)
                 p *= x;

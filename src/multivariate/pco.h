@@ -10,6 +10,7 @@
 #include "base/arrays.h"
 #include "base/progress.h"
 #include "numlib/records.h"
+#include "numlib/symdist.h"
 
 #include <cstdint>
 #include <string>
@@ -76,11 +77,11 @@ struct Result {
     // and negative, in descending order of d[k]; K of them.
     std::vector<std::int32_t> tableAxes;
     std::int32_t K = 0;
-    std::int32_t listed = 0; // leading axes with eigenvalue >= kAxisThreshold, at most min(M, N)
-    TarrayDD carr;           // [1..M][1..M] the distances
-    TarrayE d;               // [1..M] eigenvalues, descending; rounding's zeros are 0
-    TarrayDD v;              // [1..M][1..M] eigenvectors, column k for d[k]
-    double sumabs = 0;       // sum of |d[k]|, k = 1..M: percentages of it add up to 100 in absolute value
+    std::int32_t listed = 0;         // leading axes with eigenvalue >= kAxisThreshold, at most min(M, N)
+    numlib::SymmetricDistances carr; // the distances of rows 1..M
+    TarrayE d;                       // [1..M] eigenvalues, descending; rounding's zeros are 0
+    TarrayDD v;                      // [1..M][1..M] eigenvectors, column k for d[k]
+    double sumabs = 0;               // sum of |d[k]|, k = 1..M: percentages of it add up to 100 in absolute value
 };
 
 // The index's distances, B, its centring and eigenanalysis. A failing

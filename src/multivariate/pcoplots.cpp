@@ -8,8 +8,10 @@ ordscatter::Rows rowsOf(const numlib::Tmyarray& record)
             record.group1nums, record.numgroups1, record.group1names};
 }
 
-void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const ordscatter::Rows& rows,
-                const Flags& flags, const TarrayDD& dist)
+namespace {
+
+// The scatter's pieces as the flags ask, the tree's distances left to the caller.
+ordscatter::Options scatteroptions(const Flags& flags)
 {
     using ordscatter::Piece;
     ordscatter::Options o;
@@ -20,7 +22,24 @@ void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const o
     o.pointLayer = 1;
     o.labelColour = 0xFF0000FFu;
     o.labelsVisible = flags.labels;
+    return o;
+}
+
+} // namespace
+
+void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const ordscatter::Rows& rows,
+                const Flags& flags, const TarrayDD& dist)
+{
+    ordscatter::Options o = scatteroptions(flags);
     o.distmatrix = &dist;
+    ordscatter::addscatter(g, x, y, rows, o);
+}
+
+void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const ordscatter::Rows& rows,
+                const Flags& flags, const numlib::SymmetricDistances& dist)
+{
+    ordscatter::Options o = scatteroptions(flags);
+    o.distances = &dist;
     ordscatter::addscatter(g, x, y, rows, o);
 }
 

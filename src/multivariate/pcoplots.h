@@ -25,5 +25,8 @@ ordscatter::Rows rowsOf(const numlib::Tmyarray& record);
 // The rows 1..M at (x[i], y[i]); the tree from dist[1..M][1..M].
 void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const ordscatter::Rows& rows,
                 const Flags& flags, const TarrayDD& dist);
+// The same with the distances held as one half.
+void addscatter(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const ordscatter::Rows& rows,
+                const Flags& flags, const numlib::SymmetricDistances& dist);
 
 } // namespace multivariate::pcoplots

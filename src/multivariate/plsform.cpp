@@ -129,7 +129,7 @@ void TplsForm::showResult(pls::Result result, std::shared_ptr<numlib::Tmyarray> 
 {
     m_record = std::move(record);
     m_result = std::make_shared<const pls::Result>(std::move(result));
-    m_distmat.clear();
+    m_distmat = {};
     fillSummary();
     {
         const QSignalBlocker b1(xaxisCombo), b2(yaxisCombo), b3(axisCombo);
@@ -200,7 +200,7 @@ void TplsForm::columnsPlot()
             int err = 0;
             numlib::euclideandist(r.arr, m_distmat, r.M, r.N, err);
         }
-        o.distmatrix = &m_distmat;
+        o.distances = &m_distmat;
     }
     o.labelColour = 0xFF000000u;
     multivariate::ordscatter::addscatter(*grc, x, y, rows, o);

@@ -6,6 +6,7 @@
 #include "graph/ui/plotwindow.h"
 #include "multivariate/pls.h"
 #include "numlib/records.h"
+#include "numlib/symdist.h"
 #include "ui/analysisform.h"
 
 #include <functional>
@@ -66,6 +67,6 @@ private:
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     std::shared_ptr<const multivariate::pls::Result> m_result;
-    TarrayDD m_distmat; // built when the spanning tree is first drawn
+    numlib::SymmetricDistances m_distmat; // built when the spanning tree is first drawn
     graph::PlotPage grc2;
 };

@@ -4,8 +4,10 @@
 
 namespace multivariate {
 
-std::string indexdistances(int index, const TarrayDD& arr, int n, int m, const StringList& datatypes, void* owner,
-                           TarrayDD& d)
+namespace {
+
+template <typename R>
+std::string distancesof(int index, const TarrayDD& arr, int n, int m, const StringList& datatypes, void* owner, R& d)
 {
     int err = 0;
     const std::string failed =
@@ -13,6 +15,20 @@ std::string indexdistances(int index, const TarrayDD& arr, int n, int m, const S
     if (err == 0)
         return {};
     return failed.empty() ? kDistanceFailed : failed;
+}
+
+} // namespace
+
+std::string indexdistances(int index, const TarrayDD& arr, int n, int m, const StringList& datatypes, void* owner,
+                           TarrayDD& d)
+{
+    return distancesof(index, arr, n, m, datatypes, owner, d);
+}
+
+std::string indexdistances(int index, const TarrayDD& arr, int n, int m, const StringList& datatypes, void* owner,
+                           numlib::SymmetricDistances& d)
+{
+    return distancesof(index, arr, n, m, datatypes, owner, d);
 }
 
 } // namespace multivariate

@@ -19,5 +19,8 @@ inline constexpr const char* kDistanceFailed = numlib::kDistanceFailed;
 // empty when they hold, else its first error or kDistanceFailed.
 std::string indexdistances(int index, const TarrayDD& arr, int n, int m, const StringList& datatypes, void* owner,
                            TarrayDD& d);
+// The same distances held as one half.
+std::string indexdistances(int index, const TarrayDD& arr, int n, int m, const StringList& datatypes, void* owner,
+                           numlib::SymmetricDistances& d);
 
 } // namespace multivariate

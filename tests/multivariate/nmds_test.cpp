@@ -126,7 +126,7 @@ TEST(Nmds, EdgeCases)
     for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 4; ++j)
             equal[i][j] = i == j ? 0 : 2;
-    const nm::Targets t = nm::targetranks(equal, 4);
+    const nm::Targets t = nm::targetranks(numlib::SymmetricDistances::upperOf(equal, 4), 4);
     for (std::size_t p = 0; p < 6; ++p) {
         EXPECT_EQ(t.first[p], 1);
         EXPECT_EQ(t.last[p], 6);
@@ -144,11 +144,11 @@ TEST(Nmds, EdgeCases)
     axes.M = 3;
     axes.D = 2;
     axes.ncols = 1;
-    axes.carr = TarrayDD(4, 4);
+    axes.carr = numlib::SymmetricDistances(3);
     const double dis[3][3] = {{0, 1, 2}, {1, 0, 3}, {2, 3, 0}};
     for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j)
-            axes.carr[i][j] = dis[i - 1][j - 1];
+        for (int j = i + 1; j <= 3; ++j)
+            axes.carr.set(i, j, dis[i - 1][j - 1]);
     axes.vec[1] = {0, 0, 3, 2}; // axis distances 3, 2, 1: r = -1
     axes.vec[2] = {0, 0, 1, 3}; // axis distances 1, 3, 2: r = 0.5
     TarrayDD ones(4, 2);
@@ -249,7 +249,7 @@ TEST(Nmds, FirstRunFollowsTheTranscription)
 {
     const auto t = mvtest::table("dune.csv");
     const TarrayDD x = mvtest::matrixOf(t, 30);
-    TarrayDD carr;
+    numlib::SymmetricDistances carr;
     numlib::braycurtisdist(x, carr, 20, 30);
     const nm::Targets targets = nm::targetranks(carr, 20);
     const TarrayDD start = nm::classicalstart(carr, 20, 2);
@@ -394,17 +394,18 @@ TEST(Nmds, RunsEqualThePlainMatrixFormExactly)
     // start with repeated points (distances 0 and tied distances) against
     // dissimilarities with ties.
     const TarrayDD dune = mvtest::matrixOf(mvtest::table("dune.csv"), 30);
-    TarrayDD carr;
+    numlib::SymmetricDistances carr;
     numlib::braycurtisdist(dune, carr, 20, 30);
     struct Case {
-        TarrayDD carr, start;
+        numlib::SymmetricDistances carr;
+        TarrayDD start;
         int M, D;
     };
     std::vector<Case> cases{{carr, nm::classicalstart(carr, 20, 2), 20, 2}};
-    Case tied{TarrayDD(41, 41), TarrayDD(41, 4), 40, 3};
+    Case tied{numlib::SymmetricDistances(40), TarrayDD(41, 4), 40, 3};
     for (int i = 1; i <= 40; ++i) {
-        for (int j = 1; j <= 40; ++j)
-            tied.carr[i][j] = i == j ? 0 : static_cast<double>((i * j + i + j) % 7 + 1);
+        for (int j = i + 1; j <= 40; ++j)
+            tied.carr.set(i, j, static_cast<double>((i * j + i + j) % 7 + 1));
         for (int k = 1; k <= 3; ++k)
             tied.start[i][k] = i % 9 == 0 ? 0.5 : std::sin(1.7 * i * k);
     }
@@ -457,7 +458,7 @@ TEST(Nmds, ConvergesBelowTheCapAtLeastAsWellAsMonoMds)
     for (int c = 1; c <= 2; ++c) {
         const Case& k = cases[c - 1];
         const TarrayDD x = mvtest::matrixOf(mvtest::table(k.file), k.N);
-        TarrayDD carr;
+        numlib::SymmetricDistances carr;
         numlib::braycurtisdist(x, carr, k.M, k.N);
         const nm::Targets targets = nm::targetranks(carr, k.M);
         TarrayDD mono(k.M + 1, 3);

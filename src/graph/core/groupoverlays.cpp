@@ -544,6 +544,16 @@ void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, co
     });
 }
 
+void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n,
+            const numlib::SymmetricDistances& distance, bool flip)
+{
+    const std::vector<Pt> points = validpoints(x, y, n, flip);
+    const auto m = static_cast<std::int32_t>(points.size());
+    if (m < 2 || distance.size() < m)
+        return;
+    addtree(g, points, [&](std::int32_t a, std::int32_t b) { return distance(a + 1, b + 1); });
+}
+
 void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const PointDistance& distance, bool flip)
 {
     const std::vector<Pt> points = validpoints(x, y, n, flip);

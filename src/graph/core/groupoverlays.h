@@ -10,6 +10,7 @@
 // its first valid row.
 
 #include "graph/core/grcontext.h"
+#include "numlib/symdist.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,9 @@ void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, co
 // among the valid rows: the tree the matrix of those distances gives,
 // without building it.
 void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n, const PointDistance& distance, bool flip);
+// The same with the distances held as one half, read as with usematrix.
+void addmst(grcontext& g, const TarrayE& x, const TarrayE& y, std::int32_t n,
+            const numlib::SymmetricDistances& distance, bool flip);
 
 // One pair of points 0..m-1 and their distance.
 struct Tmstpair {
