@@ -14,10 +14,11 @@ namespace multivariate::mantel {
 
 namespace {
 
-// Row i of c from column 1 (contiguous).
-const double* rowof(const TarrayDD& c, std::int32_t i)
+// The rows of the lower triangle one after another, (2, 1), (3, 1), (3, 2), ...;
+// row i (i >= 2) starts at (i - 1)(i - 2) / 2.
+const double* rowof(const std::vector<double>& lower, std::int32_t i)
 {
-    return c[i].data() + 1;
+    return lower.data() + static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(i - 2) / 2;
 }
 
 constexpr double kPerfect = 1e-12;
@@ -79,7 +80,7 @@ bool usesmixed(const std::vector<Block>& blocks)
     return false;
 }
 
-bool standardize(TarrayDD& c, std::int32_t M)
+bool standardize(numlib::SymmetricDistances& c, std::int32_t M)
 {
     const double a = M * (M - 1.0) / 2.0;
     if (a < 2)
@@ -87,32 +88,27 @@ bool standardize(TarrayDD& c, std::int32_t M)
     double sum = 0;
     for (std::int32_t i = 2; i <= M; ++i)
         for (std::int32_t j = 1; j < i; ++j)
-            sum += c[i][j];
+            sum += c(i, j);
     const double mean = sum / a;
     double ss = 0;
     for (std::int32_t i = 2; i <= M; ++i)
         for (std::int32_t j = 1; j < i; ++j)
-            ss += (c[i][j] - mean) * (c[i][j] - mean);
+            ss += (c(i, j) - mean) * (c(i, j) - mean);
     const double sd = std::sqrt(ss / (a - 1));
     if (!(sd > 0) || !std::isfinite(sd))
         return false;
-    for (std::int32_t i = 2; i <= M; ++i)
-        for (std::int32_t j = 1; j < i; ++j) {
-            c[i][j] = (c[i][j] - mean) / sd;
-            c[j][i] = c[i][j];
-        }
+    double* cells = c.data();
+    for (std::size_t k = 0; k < c.cells(); ++k)
+        cells[k] = (cells[k] - mean) / sd;
     return true;
 }
 
-double matrixcorr(const TarrayDD& c1, const TarrayDD& c2, std::int32_t M)
+double matrixcorr(const numlib::SymmetricDistances& c1, const numlib::SymmetricDistances& c2, std::int32_t M)
 {
     double s = 0;
-    for (std::int32_t i = 2; i <= M; ++i) {
-        const double* x = rowof(c1, i);
-        const double* y = rowof(c2, i);
-        for (std::int32_t j = 0; j < i - 1; ++j)
-            s += x[j] * y[j];
-    }
+    for (std::int32_t i = 2; i <= M; ++i)
+        for (std::int32_t j = 1; j < i; ++j)
+            s += c1(i, j) * c2(i, j);
     return s / (M * (M - 1.0) / 2.0 - 1);
 }
 
@@ -125,15 +121,17 @@ double partialcorr(double r12, double r13, double r23)
 }
 
 bool blockdistances(const Block& block, bool thirdList, std::int32_t M, const StringList& datatypes, void* owner,
-                    TarrayDD& d)
+                    numlib::SymmetricDistances& d)
 {
     if (block.N < 1)
         return false;
     int errflag = 0;
     const std::int32_t index = distanceindex(block.index, thirdList);
-    if (index == kGeographical)
-        numlib::geodist(block.data, d, M, block.N, errflag);
-    else
+    if (index == kGeographical) {
+        TarrayDD square;
+        numlib::geodist(block.data, square, M, block.N, errflag);
+        d = numlib::SymmetricDistances::upperOf(square, M);
+    } else
         numlib::distbyindex(index, block.data, d, M, block.N, errflag, false, datatypes, owner);
     return errflag == 0;
 }
@@ -146,7 +144,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     const std::int32_t M = in.M, N = options.permutations;
     const std::size_t nb = in.blocks.size();
-    std::vector<TarrayDD> carr(nb);
+    std::vector<numlib::SymmetricDistances> carr(nb);
     for (std::size_t b = 0; b < nb; ++b) {
         if (!blockdistances(in.blocks[b], b == 2, M, in.datatypes, in.owner, carr[b]) || !standardize(carr[b], M)) {
             r.error = matrixerror(b);
@@ -166,8 +164,15 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 
     // Matrix 1 with its objects in the order pi: exchanging rows and columns
     // j and l of the permuted matrix exchanges pi[j] and pi[l], so each
-    // permuted entry is read where it lies, c1[pi[i]][pi[j]].
-    const TarrayDD& c1 = carr[0];
+    // permuted entry is read where it lies, c1[pi[i]][pi[j]]: a square of
+    // its own for those reads; the others' lower triangles row by row.
+    const TarrayDD c1 = carr[0].square();
+    carr[0] = {};
+    const std::vector<double> lower1 = carr[1].lowerRows();
+    carr[1] = {};
+    const std::vector<double> lower2 = r.partial ? carr[2].lowerRows() : std::vector<double>();
+    if (r.partial)
+        carr[2] = {};
     std::vector<std::int32_t> pi(static_cast<std::size_t>(M) + 1);
     for (std::int32_t i = 0; i <= M; ++i)
         pi[static_cast<std::size_t>(i)] = i;
@@ -182,9 +187,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             double s12 = 0, s13 = 0;
             for (std::int32_t i = 2; i <= M; ++i) {
                 const double* x = c1[order[static_cast<std::size_t>(i)]].data();
-                const double* y = rowof(carr[1], i);
+                const double* y = rowof(lower1, i);
                 if (r.partial) {
-                    const double* z = rowof(carr[2], i);
+                    const double* z = rowof(lower2, i);
                     for (std::int32_t j = 0; j < i - 1; ++j) {
                         const double v = x[order[static_cast<std::size_t>(j) + 1]];
                         s12 += v * y[j];

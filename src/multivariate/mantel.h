@@ -11,6 +11,7 @@
 #include "base/arrays.h"
 #include "base/countrange.h"
 #include "base/progress.h"
+#include "numlib/symdist.h"
 
 #include <array>
 #include <cstdint>
@@ -71,12 +72,12 @@ struct Result {
     double R = 0, p = 1;
 };
 
-// Standardises the strict lower triangle of c (mean 0, standard deviation 1
-// with divisor a - 1) and mirrors it into the upper one; false when the
-// triangle has no spread (or fewer than two entries).
-bool standardize(TarrayDD& c, std::int32_t M);
-// The product-moment correlation of two standardised triangles.
-double matrixcorr(const TarrayDD& c1, const TarrayDD& c2, std::int32_t M);
+// Standardises the distances (mean 0, standard deviation 1 with divisor
+// a - 1, summed in the order of the lower triangle's rows); false when they
+// have no spread (or fewer than two).
+bool standardize(numlib::SymmetricDistances& c, std::int32_t M);
+// The product-moment correlation of two standardised matrices.
+double matrixcorr(const numlib::SymmetricDistances& c1, const numlib::SymmetricDistances& c2, std::int32_t M);
 // (r12 - r13 r23) / (sqrt(1 - r13^2) sqrt(1 - r23^2)); 0 when |r13| or |r23|
 // is 1 (within 1e-12).
 double partialcorr(double r12, double r13, double r23);
@@ -84,7 +85,7 @@ double partialcorr(double r12, double r13, double r23);
 // The block's distance matrix by its index; false after the routine's own
 // message, or when the block has no column.
 bool blockdistances(const Block& block, bool thirdList, std::int32_t M, const StringList& datatypes, void* owner,
-                    TarrayDD& d);
+                    numlib::SymmetricDistances& d);
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
 

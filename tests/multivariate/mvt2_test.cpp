@@ -100,15 +100,18 @@ TEST(Mantel, PermutationsEqualRowAndColumnExchanges)
     for (std::size_t blocks : {2u, 3u}) {
         mantel::Input part = in;
         part.blocks.resize(blocks);
-        std::vector<TarrayDD> c(blocks);
+        std::vector<numlib::SymmetricDistances> c(blocks);
         for (std::size_t b = 0; b < blocks; ++b) {
             ASSERT_TRUE(mantel::blockdistances(part.blocks[b], b == 2, 24, {}, nullptr, c[b]));
             ASSERT_TRUE(mantel::standardize(c[b], 24));
         }
+        // The first matrix permuted as a square.
+        TarrayDD first = c[0].square();
         const double r23 = blocks == 3 ? mantel::matrixcorr(c[1], c[2], 24) : 0;
         const auto statistic = [&] {
-            const double r12 = mantel::matrixcorr(c[0], c[1], 24);
-            return blocks == 3 ? mantel::partialcorr(r12, mantel::matrixcorr(c[0], c[2], 24), r23) : r12;
+            const numlib::SymmetricDistances c0 = numlib::SymmetricDistances::upperOf(first, 24);
+            const double r12 = mantel::matrixcorr(c0, c[1], 24);
+            return blocks == 3 ? mantel::partialcorr(r12, mantel::matrixcorr(c0, c[2], 24), r23) : r12;
         };
         const double R = statistic();
         numlib::setrandomseed(-3);
@@ -117,9 +120,9 @@ TEST(Mantel, PermutationsEqualRowAndColumnExchanges)
             for (int l = 24; l >= 2; --l) {
                 const int j = static_cast<int>(std::trunc(numlib::randomuniform() * l)) + 1;
                 for (int col = 0; col <= 24; ++col)
-                    std::swap(c[0][j][col], c[0][l][col]);
+                    std::swap(first[j][col], first[l][col]);
                 for (int row = 1; row <= 24; ++row)
-                    std::swap(c[0][row][j], c[0][row][l]);
+                    std::swap(first[row][j], first[row][l]);
             }
             count += multivariate::distperm::atleast(statistic(), R);
         }
