@@ -64,15 +64,16 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     TarrayI group(in.labels.begin(), in.labels.begin() + M + 1);
     r.pairwise = distperm::newpairwise(k);
 
-    TarrayDD cmat;
+    numlib::SymmetricDistances cmat;
     if (!distperm::distances(in.data, {}, cmat)) {
         r.error = distperm::kDistanceError;
         return r;
     }
-    numlib::rankdistances(cmat, M);
     r.ranks = distperm::lowertriangle(cmat, M);
+    cmat = {};
+    numlib::rankdistances(r.ranks);
     const Counts c = counts(r.ranks, group, M);
-    numlib::anosimranks(cmat, group, M, c.nW, c.nB, r.rB, r.rW, c.T);
+    numlib::anosimranks(r.ranks, group, M, c.nW, c.nB, r.rB, r.rW, c.T);
     r.R = (r.rB - r.rW) / (M * (M - 1.0) / 4.0);
     const std::int64_t count = distperm::countPermutations(
         N, group, [M](TarrayI& g) { distperm::fisheryates(g, M); },

@@ -37,7 +37,29 @@ std::string checktwoway(const TwoWayData& in, std::int32_t minLevels, const char
     return {};
 }
 
-bool distances(const Data& data, const std::vector<std::int32_t>& rows, TarrayDD& d)
+namespace {
+
+// The block of `whole` at the rows: a square, or the half above its diagonal.
+void userblock(const TarrayDD& whole, const std::vector<std::int32_t>& rows, TarrayDD& d)
+{
+    const auto s = static_cast<std::int32_t>(rows.size());
+    d = TarrayDD(s + 1, s + 1);
+    for (std::int32_t i = 1; i <= s; ++i)
+        for (std::int32_t j = 1; j <= s; ++j)
+            d[i][j] = whole[rows[static_cast<std::size_t>(i - 1)]][rows[static_cast<std::size_t>(j - 1)]];
+}
+
+void userblock(const TarrayDD& whole, const std::vector<std::int32_t>& rows, numlib::SymmetricDistances& d)
+{
+    const auto s = static_cast<std::int32_t>(rows.size());
+    d = numlib::SymmetricDistances(s);
+    for (std::int32_t i = 1; i <= s; ++i)
+        for (std::int32_t j = i + 1; j <= s; ++j)
+            d.set(i, j, whole[rows[static_cast<std::size_t>(i - 1)]][rows[static_cast<std::size_t>(j - 1)]]);
+}
+
+template <typename R>
+bool distancesof(const Data& data, const std::vector<std::int32_t>& rows, R& d)
 {
     int errflag = 0;
     if (rows.empty()) {
@@ -52,10 +74,7 @@ bool distances(const Data& data, const std::vector<std::int32_t>& rows, TarrayDD
         numlib::distbyindex(data.index, data.arr, whole, data.n, data.ncols, errflag, false);
         if (errflag != 0)
             return false;
-        d = TarrayDD(s + 1, s + 1);
-        for (std::int32_t i = 1; i <= s; ++i)
-            for (std::int32_t j = 1; j <= s; ++j)
-                d[i][j] = whole[rows[static_cast<std::size_t>(i - 1)]][rows[static_cast<std::size_t>(j - 1)]];
+        userblock(whole, rows, d);
         return true;
     }
     TarrayDD sub(s + 1, data.ncols + 1);
@@ -63,6 +82,18 @@ bool distances(const Data& data, const std::vector<std::int32_t>& rows, TarrayDD
         std::copy_n(&data.arr[rows[static_cast<std::size_t>(i - 1)]][1], data.ncols, &sub[i][1]);
     numlib::distbyindex(data.index, sub, d, s, data.ncols, errflag, false, data.datatypes, data.owner);
     return errflag == 0;
+}
+
+} // namespace
+
+bool distances(const Data& data, const std::vector<std::int32_t>& rows, TarrayDD& d)
+{
+    return distancesof(data, rows, d);
+}
+
+bool distances(const Data& data, const std::vector<std::int32_t>& rows, numlib::SymmetricDistances& d)
+{
+    return distancesof(data, rows, d);
 }
 
 void forpairs(const Data& data, const TarrayI& labels, std::int32_t k, const PairVisit& visit)
@@ -105,12 +136,30 @@ std::vector<double> lowertriangle(const TarrayDD& d, std::int32_t n)
     return t;
 }
 
-std::vector<double> squaredtriangle(const TarrayDD& d, std::int32_t n)
+std::vector<double> lowertriangle(const numlib::SymmetricDistances& d, std::int32_t /*n*/)
 {
-    std::vector<double> t = lowertriangle(d, n);
+    return d.lowerRows();
+}
+
+namespace {
+
+std::vector<double> squared(std::vector<double> t)
+{
     for (double& v : t)
         v *= v;
     return t;
+}
+
+} // namespace
+
+std::vector<double> squaredtriangle(const TarrayDD& d, std::int32_t n)
+{
+    return squared(lowertriangle(d, n));
+}
+
+std::vector<double> squaredtriangle(const numlib::SymmetricDistances& d, std::int32_t n)
+{
+    return squared(lowertriangle(d, n));
 }
 
 void fisheryates(TarrayI& v, std::int32_t m)

@@ -83,6 +83,8 @@ std::string checkgroups(const TarrayI& labels, std::int32_t n, std::int32_t k, s
 // columns, else the index computed from those rows with all their columns.
 // False when the distance routine failed (its message shown).
 bool distances(const Data& data, const std::vector<std::int32_t>& rows, TarrayDD& d);
+// The same distances held as one half.
+bool distances(const Data& data, const std::vector<std::int32_t>& rows, numlib::SymmetricDistances& d);
 
 // Visits the pairs of groups a = 1..k, b = 1..a-1 in that order with the
 // pair's rows, their distance matrix d and their labels; a failed matrix
@@ -96,9 +98,11 @@ TarrayI labelsat(const TarrayI& labels, const std::vector<std::int32_t>& rows);
 
 // The strict lower triangle d[i][j], i = 2..n, j = 1..i-1, in that order.
 std::vector<double> lowertriangle(const TarrayDD& d, std::int32_t n);
+std::vector<double> lowertriangle(const numlib::SymmetricDistances& d, std::int32_t n);
 
 // The same triangle with every distance squared.
 std::vector<double> squaredtriangle(const TarrayDD& d, std::int32_t n);
+std::vector<double> squaredtriangle(const numlib::SymmetricDistances& d, std::int32_t n);
 // Fisher-Yates of v[1..m]: for i = m down to 2, j = 1 + trunc(u i), swap.
 // Whatever order v starts in, it ends in each of the m! orders equally
 // likely and independent of the order before, so every test draws its

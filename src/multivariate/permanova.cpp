@@ -82,12 +82,13 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const std::int32_t a = options.repeated ? sizes[1] : 0;
     r.pairwise = distperm::newpairwise(k);
 
-    TarrayDD cmat;
+    numlib::SymmetricDistances cmat;
     if (!distperm::distances(in.data, {}, cmat)) {
         r.error = distperm::kDistanceError;
         return r;
     }
     const std::vector<double> D = distperm::squaredtriangle(cmat, M);
+    cmat = {};
     const Sums s = dostat(D, group, sizes, M, a, k);
     r.sst = s.sst;
     r.ssw = s.ssw;

@@ -63,12 +63,13 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     const std::int32_t M = in.data.n, a = in.na, b = in.nb, N = options.permutations;
     r.N = N;
-    TarrayDD cmat;
+    numlib::SymmetricDistances cmat;
     if (!distperm::distances(in.data, {}, cmat)) {
         r.error = distperm::kDistanceError;
         return r;
     }
     const std::vector<double> D = distperm::squaredtriangle(cmat, M);
+    cmat = {};
     TarrayI nA(static_cast<std::size_t>(a) + 1, 0), nB(static_cast<std::size_t>(b) + 1, 0);
     TarrayII nAB(a + 1, b + 1);
     for (std::int32_t i = 1; i <= M; ++i) {

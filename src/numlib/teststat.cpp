@@ -665,41 +665,67 @@ void randomtable(std::int32_t nrow, std::int32_t ncol, const TarrayI& nrowt, con
     last[ncol] = static_cast<std::int32_t>(jc - rest);
 }
 
-void rankdistances(TarrayDD& d, std::int32_t n)
+void rankdistances(std::vector<double>& triangle)
 {
-    const std::int32_t count = n > 1 ? n * (n - 1) / 2 : 0;
+    const auto count = static_cast<std::int32_t>(triangle.size());
     TarrayE values(len(count), 0.0);
     TarrayE positions(len(count), 0.0);
-    std::int32_t k = 0;
-    for (std::int32_t l = 2; l <= n; ++l) {
-        for (std::int32_t j = 1; j < l; ++j) {
-            ++k;
-            values[static_cast<std::size_t>(k)] = d[l][j];
-            positions[static_cast<std::size_t>(k)] = k;
-        }
+    for (std::int32_t k = 1; k <= count; ++k) {
+        values[static_cast<std::size_t>(k)] = triangle[static_cast<std::size_t>(k - 1)];
+        positions[static_cast<std::size_t>(k)] = k;
     }
     heapsortpair(count, values, positions);
     double ties = 0.0;
     rankties(count, values, ties);
-    TarrayE ranks(len(count), 0.0);
     for (std::int32_t i = 1; i <= count; ++i)
-        ranks[static_cast<std::size_t>(positions[static_cast<std::size_t>(i)])] = values[static_cast<std::size_t>(i)];
-    k = 0;
+        triangle[static_cast<std::size_t>(positions[static_cast<std::size_t>(i)]) - 1] =
+            values[static_cast<std::size_t>(i)];
+}
+
+void rankdistances(TarrayDD& d, std::int32_t n)
+{
+    std::vector<double> triangle;
     for (std::int32_t l = 2; l <= n; ++l)
         for (std::int32_t j = 1; j < l; ++j)
-            d[l][j] = ranks[static_cast<std::size_t>(++k)];
+            triangle.push_back(d[l][j]);
+    rankdistances(triangle);
+    std::size_t k = 0;
+    for (std::int32_t l = 2; l <= n; ++l)
+        for (std::int32_t j = 1; j < l; ++j)
+            d[l][j] = triangle[k++];
 }
+
+namespace {
+
+// rb and rw from the ranks rank(j, l) of the lower triangle, read row by row.
+template <typename Rank>
+void anosimmeans(const TarrayI& groups, std::int32_t n, std::int32_t nwithin, std::int32_t nbetween, double& rb,
+                 double& rw, double total, Rank rank)
+{
+    double sw = 0.0;
+    for (std::int32_t j = 2; j <= n; ++j)
+        for (std::int32_t l = 1; l < j; ++l) {
+            const double r = rank(j, l);
+            if (groups[static_cast<std::size_t>(j)] == groups[static_cast<std::size_t>(l)])
+                sw += r;
+        }
+    rb = nbetween != 0 ? (total - sw) / nbetween : 0.0;
+    rw = nwithin != 0 ? sw / nwithin : 0.0;
+}
+
+} // namespace
 
 void anosimranks(const TarrayDD& d, const TarrayI& groups, std::int32_t n, std::int32_t nwithin, std::int32_t nbetween,
                  double& rb, double& rw, double total)
 {
-    double sw = 0.0;
-    for (std::int32_t j = 2; j <= n; ++j)
-        for (std::int32_t l = 1; l < j; ++l)
-            if (groups[static_cast<std::size_t>(j)] == groups[static_cast<std::size_t>(l)])
-                sw += d[j][l];
-    rb = nbetween != 0 ? (total - sw) / nbetween : 0.0;
-    rw = nwithin != 0 ? sw / nwithin : 0.0;
+    anosimmeans(groups, n, nwithin, nbetween, rb, rw, total, [&](std::int32_t j, std::int32_t l) { return d[j][l]; });
+}
+
+void anosimranks(const std::vector<double>& ranks, const TarrayI& groups, std::int32_t n, std::int32_t nwithin,
+                 std::int32_t nbetween, double& rb, double& rw, double total)
+{
+    std::size_t k = 0;
+    anosimmeans(groups, n, nwithin, nbetween, rb, rw, total, [&](std::int32_t, std::int32_t) { return ranks[k++]; });
 }
 
 } // namespace numlib

@@ -17,6 +17,7 @@
 #include "base/progress.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace numlib {
 
@@ -133,6 +134,8 @@ void randomtable(std::int32_t nrow, std::int32_t ncol, const TarrayI& nrowt, con
 // Replaces the strict lower triangle of d[1..n][1..n] by the mid-ranks of its
 // values; the diagonal and the upper triangle are left as they are.
 void rankdistances(TarrayDD& d, std::int32_t n);
+// The same on the triangle's values held row by row, (2, 1), (3, 1), (3, 2), ...
+void rankdistances(std::vector<double>& triangle);
 
 // Mean rank within groups rw (pairs l < j of the lower triangle with
 // groups[j] = groups[l], nwithin of them) and between groups rb, from the sum
@@ -140,5 +143,8 @@ void rankdistances(TarrayDD& d, std::int32_t n);
 // nwithin; each is 0 when its count is 0.
 void anosimranks(const TarrayDD& d, const TarrayI& groups, std::int32_t n, std::int32_t nwithin, std::int32_t nbetween,
                  double& rb, double& rw, double total);
+// The same on the ranked triangle held row by row.
+void anosimranks(const std::vector<double>& ranks, const TarrayI& groups, std::int32_t n, std::int32_t nwithin,
+                 std::int32_t nbetween, double& rb, double& rw, double total);
 
 } // namespace numlib
