@@ -166,9 +166,9 @@ StringList coefficientNames(std::int32_t H)
     return names;
 }
 
-TarrayDD distances(const Result& r)
+numlib::SymmetricDistances distances(const Result& r)
 {
-    TarrayDD out(r.M + 1, r.M + 1);
+    numlib::SymmetricDistances out;
     int err = 0;
     numlib::euclideandist(r.efacoeffs, out, r.M, r.KM, err);
     return out;

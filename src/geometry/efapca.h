@@ -10,6 +10,7 @@
 #include "base/countrange.h"
 #include "base/progress.h"
 #include "multivariate/pca.h"
+#include "numlib/symdist.h"
 
 #include <cstdint>
 #include <string>
@@ -76,6 +77,6 @@ void deformation(const Result& r, std::int32_t j, double t, bool eigenscale, Tar
 StringList coefficientNames(std::int32_t H);
 
 // The spanning tree's distances: Euclidean between the centred rows.
-TarrayDD distances(const Result& r);
+numlib::SymmetricDistances distances(const Result& r);
 
 } // namespace geometry::efapca

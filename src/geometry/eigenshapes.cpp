@@ -235,9 +235,9 @@ void deformation(const Result& res, std::int32_t c, double s, bool eigenscale, T
     }
 }
 
-TarrayDD distances(const Result& res)
+numlib::SymmetricDistances distances(const Result& res)
 {
-    TarrayDD dist;
+    numlib::SymmetricDistances dist;
     int err = 0;
     numlib::euclideandist(res.arrr, dist, res.M, res.Nang, err);
     return dist;

@@ -11,6 +11,7 @@
 #include "base/arrays.h"
 #include "base/progress.h"
 #include "multivariate/pca.h"
+#include "numlib/symdist.h"
 
 #include <cstdint>
 #include <string>
@@ -82,6 +83,6 @@ double score(const Result& res, std::int32_t r, std::int32_t c, bool eigenscale)
 void deformation(const Result& res, std::int32_t c, double s, bool eigenscale, TarrayE& x, TarrayE& y);
 
 // The spanning tree's distances: Euclidean between the centred angle rows.
-TarrayDD distances(const Result& res);
+numlib::SymmetricDistances distances(const Result& res);
 
 } // namespace geometry::eigenshapes

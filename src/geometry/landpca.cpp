@@ -131,9 +131,9 @@ double score(const Result& res, std::int32_t r, std::int32_t c, bool eigenscale)
     return s;
 }
 
-TarrayDD distances(const Result& res, int& err)
+numlib::SymmetricDistances distances(const Result& res, int& err)
 {
-    TarrayDD out(res.M + 1, res.M + 1);
+    numlib::SymmetricDistances out;
     err = 0;
     numlib::euclideandist(res.arr, out, res.M, res.N, err);
     return out;

@@ -12,6 +12,7 @@
 #include "base/countrange.h"
 #include "base/progress.h"
 #include "multivariate/pca.h"
+#include "numlib/symdist.h"
 
 #include <cstdint>
 #include <string>
@@ -78,6 +79,6 @@ double score(const Result& res, std::int32_t r, std::int32_t c, bool eigenscale)
 // Euclidean distances between the specimens over their common cells, scaled
 // to all N columns: the spanning tree's matrix [1..M][1..M]. err is set when
 // two rows share no column (the message shown).
-TarrayDD distances(const Result& res, int& err);
+numlib::SymmetricDistances distances(const Result& res, int& err);
 
 } // namespace geometry::landpca

@@ -174,9 +174,9 @@ void geometry::LandmarkPcaKit::columnsPlot1()
         bx[j] = a * r.V[static_cast<std::int32_t>(j)][c1];
         by[j] = b * r.V[static_cast<std::int32_t>(j)][c2];
     }
-    treeDistances(o, [&r]() -> std::optional<TarrayDD> {
+    treeDistances(o, [&r]() -> std::optional<numlib::SymmetricDistances> {
         int err = 0;
-        TarrayDD d = lp::distances(r, err);
+        numlib::SymmetricDistances d = lp::distances(r, err);
         if (err != 0)
             return std::nullopt;
         return d;

@@ -44,7 +44,7 @@ void columnsPlot1(graph::grcontext& g, const TarrayE& x, const TarrayE& y, const
         pieces.order.push_back(ord::Piece::Tree);
     if (o.grouplabels)
         pieces.order.push_back(ord::Piece::GroupLabels);
-    pieces.distmatrix = o.distmat;
+    pieces.distances = o.distmat;
     ord::addscatter(g, x, y, rows, pieces);
     graph::autoscale(g, true, true);
 }

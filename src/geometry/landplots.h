@@ -8,6 +8,7 @@
 
 #include "graph/core/grcontext.h"
 #include "multivariate/ordscatter.h"
+#include "numlib/symdist.h"
 
 #include <cstdint>
 #include <vector>
@@ -28,8 +29,8 @@ struct ScatterOptions {
     bool ellipses = false;
     bool tree = false;
     bool grouplabels = false;
-    // The spanning tree's distances [1..M][1..M]; null: in the plotted plane.
-    const TarrayDD* distmat = nullptr;
+    // The spanning tree's distances between rows 1..M; null: in the plotted plane.
+    const numlib::SymmetricDistances* distmat = nullptr;
 };
 
 // The score plot of rows 1..M at (x[r], y[r]). The biplot draws, for each

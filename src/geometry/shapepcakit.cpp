@@ -36,18 +36,17 @@ void geometry::ShapePcaKit::takeViews(const shapepcaviews::ComponentViews& views
 }
 
 void geometry::ShapePcaKit::treeDistances(geometry::landplots::ScatterOptions& o,
-                                          const std::function<std::optional<TarrayDD>()>& distances)
+                                          const std::function<std::optional<numlib::SymmetricDistances>()>& distances)
 {
     if (o.tree && !m_distmat)
         m_distmat = distances();
     o.distmat = o.tree && m_distmat ? &*m_distmat : nullptr;
 }
 
-void geometry::ShapePcaKit::drawOutlineScores(std::function<void()> replot, const shapepcaviews::ScatterPage& scatter,
-                                              std::int32_t M,
-                                              const std::function<double(std::int32_t, std::int32_t, bool)>& score,
-                                              const std::function<std::optional<TarrayDD>()>& distances,
-                                              const numlib::Tmyarray& shown)
+void geometry::ShapePcaKit::drawOutlineScores(
+    std::function<void()> replot, const shapepcaviews::ScatterPage& scatter, std::int32_t M,
+    const std::function<double(std::int32_t, std::int32_t, bool)>& score,
+    const std::function<std::optional<numlib::SymmetricDistances>()>& distances, const numlib::Tmyarray& shown)
 {
     auto [o, x, y] = shapepcaviews::beginScores(scatter, grc, std::move(replot), M, score);
     treeDistances(o, distances);

@@ -12,6 +12,7 @@
 #include "multivariate/pca.h"
 #include "numlib/records.h"
 #include "ui/readcount.h"
+#include "numlib/symdist.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -66,20 +67,21 @@ protected:
     // between the rows, built by `distances` once per result into m_distmat
     // (which a new result empties); none when they could not be built.
     void treeDistances(geometry::landplots::ScatterOptions& o,
-                       const std::function<std::optional<TarrayDD>()>& distances);
+                       const std::function<std::optional<numlib::SymmetricDistances>()>& distances);
     // The score plot of an outline window: rows 1..M of `shown` at
     // score(row, component, scaled) on the components chosen in `scatter`,
     // with the spanning tree of `distances`; drawn, `replot` redrawing it.
     void drawOutlineScores(std::function<void()> replot, const shapepcaviews::ScatterPage& scatter, std::int32_t M,
                            const std::function<double(std::int32_t, std::int32_t, bool)>& score,
-                           const std::function<std::optional<TarrayDD>()>& distances, const numlib::Tmyarray& shown);
+                           const std::function<std::optional<numlib::SymmetricDistances>()>& distances,
+                           const numlib::Tmyarray& shown);
 
     QPushButton* recomputeButton = nullptr;
     ui::ResultGrid* summaryGrid = nullptr;
     // The record the compute button works on: the results' own, or a
     // selection kept for the first Compute.
     std::shared_ptr<numlib::Tmyarray> m_record;
-    std::optional<TarrayDD> m_distmat;
+    std::optional<numlib::SymmetricDistances> m_distmat;
     // The deformation and scree pages beside the window's plot page (the scores).
     graph::PlotPage grc2, grc3;
 };
@@ -128,7 +130,7 @@ protected:
     // redrawing it, with the spanning tree of distances(result).
     template <typename Result>
     void drawScores(const Result& result, const numlib::Tmyarray& shown, ScoreOf<Result> score,
-                    TarrayDD (*distances)(const Result&))
+                    numlib::SymmetricDistances (*distances)(const Result&))
     {
         drawOutlineScores(
             whenIdle([w = self()] { w->columnsPlot1(); }), m_views.scatter, result.M,
