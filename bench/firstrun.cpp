@@ -1,6 +1,6 @@
 // One computation in a fresh process, timed as a user meets it: the first
 // run of the process, with its first touch of fresh memory. Prints seconds.
-//   firstrun euclidean <file>   Euclidean distances of the 2000 x 50 doubles in
+//   firstrun euclidean <file>   Euclidean distances (one half) of the 2000 x 50 doubles in
 //                               <file> (column by column, as numlib_bench writes
 //                               numlib_bench_dist.bin)
 //   firstrun open <file>        opening a tab-separated text file: reading,
@@ -56,12 +56,12 @@ int euclidean(const char* path)
         for (int i = 1; i <= kRows; ++i)
             a[i][j] = raw[static_cast<std::size_t>(j - 1) * kRows + static_cast<std::size_t>(i - 1)];
     const auto t0 = Clock::now();
-    TarrayDD d;
+    numlib::SymmetricDistances d;
     int err = 0;
     numlib::euclideandist(a, d, kRows, kCols, err);
     const double t = seconds(t0);
     std::printf("%.4f\n", t);
-    return err != 0 || d[kRows][1] <= 0.0;
+    return err != 0 || d(kRows, 1) <= 0.0;
 }
 
 int open(const char* path)

@@ -5,6 +5,7 @@
 #   euclidean FILE ROWS COLS  SciPy's pdist (the condensed half)
 #   pca FILE ROWS COLS        scikit-learn's PCA with every component
 #   /usr/bin/python3 tests/reference/bench_clustering.py CASE FILE ROWS COLS [K]
+# tests/reference/bench_largetables.sh runs the three cases in pairs.
 # Prints the seconds, a check figure and the peak resident size.
 import resource
 import sys
