@@ -1,5 +1,6 @@
 #include "multivariate/pca.h"
 
+#include "base/largepages.h"
 #include "base/messages.h"
 #include "base/parallel.h"
 #include "base/platformrandom.h"
@@ -21,6 +22,15 @@ namespace {
 bool present(double x)
 {
     return x != MISSING;
+}
+
+// A zero matrix of rows x cols elements whose first touch faults large pages
+// where the system offers them (a large table's copies are fresh memory).
+TarrayDD freshmatrix(std::int32_t rows, std::int32_t cols)
+{
+    TarrayDD a(rows, cols);
+    base::adviseLargePages(a.data(), sizeof(double) * static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    return a;
 }
 
 // Divides every column by sqrt(S / (n - 1)) over its present (centred) values;
@@ -758,7 +768,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const GroupMode mode = in.ngroups > 1 ? options.groups : GroupMode::Disregard;
 
     // The active columns; every one needs a present value before anything is filled.
-    TarrayDD arr(M + 1, p + 1);
+    TarrayDD arr = freshmatrix(M + 1, p + 1);
     for (std::int32_t i = 1; i <= M; ++i)
         for (std::int32_t j = 1; j <= p; ++j) {
             arr[i][j] = in.arr[i][j + envn];
@@ -804,8 +814,10 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
             return r;
         }
     }
-    if (mode == GroupMode::Disregard)
-        X = arr;
+    if (mode == GroupMode::Disregard) {
+        X = freshmatrix(M + 1, p + 1);
+        std::copy(arr.data(), arr.data() + static_cast<std::size_t>(M + 1) * static_cast<std::size_t>(p + 1), X.data());
+    }
     r.nrow = nrow;
 
     // The variance of each decomposed column, for the loadings as correlations.

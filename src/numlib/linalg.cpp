@@ -183,11 +183,17 @@ void decompose(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, con
     double* sa = ca + len;
     double* wd = w.data();
 
-    // 1. Householder reduction to bidiagonal form.
+    // 1. Householder reduction to bidiagonal form. Row i takes its left
+    // transformation first, then gives the right one; every later row then
+    // takes both in one visit and adds its next column's magnitude to the
+    // next step's scale. Each sum keeps its order (of k, or of the rows), so
+    // the values are those of the transformations applied one after the other.
     double g = 0.0;
     double scale = 0.0;
     double anorm = 0.0;
     int l = 1;
+    bool haveNext = false; // nextScale holds the next column's scale
+    double nextScale = 0.0;
     for (int i = 1; i <= n; ++i) {
         base::pumpEvents(pump);
         l = i + 1;
@@ -195,9 +201,15 @@ void decompose(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, con
         g = 0.0;
         double s = 0.0;
         scale = 0.0;
+        bool left = false;
+        double leftScale = 0.0;
         if (i <= m) {
-            for (int k = i; k <= m; ++k)
-                scale += std::fabs(a.row(k)[i]);
+            if (haveNext) {
+                scale = nextScale;
+            } else {
+                for (int k = i; k <= m; ++k)
+                    scale += std::fabs(a.row(k)[i]);
+            }
             if (scale != 0.0) {
                 for (int k = i; k <= m; ++k) {
                     double& aki = a.row(k)[i];
@@ -209,21 +221,24 @@ void decompose(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, con
                 g = signTransfer(s, f);
                 const double h = f * g - s;
                 ai[i] = f - g;
-                // Column j += (t[j] / h) column i.
+                // Column j += (t[j] / h) column i: row i now, the others below.
                 columnProducts(a, i, i, m, l, n, t);
                 for (int j = l; j <= n; ++j)
                     t[j] = t[j] / h;
-                addToColumns(a, i, i, m, l, n, t);
-                for (int k = i; k <= m; ++k)
-                    a.row(k)[i] *= scale;
+                addToColumns(a, i, i, i, l, n, t);
+                ai[i] *= scale;
+                left = true;
+                leftScale = scale;
             }
         }
+        haveNext = false;
         wd[i] = scale * g;
         g = 0.0;
         s = 0.0;
         scale = 0.0;
+        bool right = false;
+        double* ai = a.row(i);
         if (i <= m && i != n) {
-            double* ai = a.row(i);
             for (int k = l; k <= n; ++k)
                 scale += std::fabs(ai[k]);
             if (scale != 0.0) {
@@ -237,41 +252,35 @@ void decompose(TarrayDD& a, int m, int n, TarrayE& w, TarrayDD& v, int& err, con
                 ai[l] = f - g;
                 for (int k = l; k <= n; ++k)
                     rv1[k] = ai[k] / h;
-                // Rows are independent here: four at a time, each sum still in order of k.
-                int j = l;
-                for (; j + 3 <= m; j += 4) {
-                    double* a0 = a.row(j);
-                    double* a1 = a.row(j + 1);
-                    double* a2 = a.row(j + 2);
-                    double* a3 = a.row(j + 3);
-                    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-                    for (int k = l; k <= n; ++k) {
-                        const double x = ai[k];
-                        s0 += a0[k] * x;
-                        s1 += a1[k] * x;
-                        s2 += a2[k] * x;
-                        s3 += a3[k] * x;
-                    }
-                    for (int k = l; k <= n; ++k) {
-                        const double r = rv1[k];
-                        a0[k] += s0 * r;
-                        a1[k] += s1 * r;
-                        a2[k] += s2 * r;
-                        a3[k] += s3 * r;
-                    }
+                right = true;
+            }
+        }
+        if (left || right) {
+            const bool next = l <= n && l <= m;
+            nextScale = 0.0;
+            for (int j = l; j <= m; ++j) {
+                double* aj = a.row(j);
+                if (left) {
+                    const double aji = aj[i];
+                    for (int k = l; k <= n; ++k)
+                        aj[k] += t[k] * aji;
+                    aj[i] *= leftScale;
                 }
-                for (; j <= m; ++j) {
-                    double* aj = a.row(j);
+                if (right) {
                     double sj = 0.0;
                     for (int k = l; k <= n; ++k)
                         sj += aj[k] * ai[k];
                     for (int k = l; k <= n; ++k)
                         aj[k] += sj * rv1[k];
                 }
-                for (int k = l; k <= n; ++k)
-                    ai[k] *= scale;
+                if (next)
+                    nextScale += std::fabs(aj[l]);
             }
+            haveNext = next;
         }
+        if (right)
+            for (int k = l; k <= n; ++k)
+                ai[k] *= scale;
         // A NaN must make anorm NaN, so that nothing passes the split tests.
         const double x = std::fabs(wd[i]) + std::fabs(rv1[i]);
         anorm = anorm > x ? anorm : x;

@@ -672,3 +672,39 @@ TEST(Distances, RaupCrickMatchesTheR1NullModel)
 }
 
 } // namespace
+
+TEST(SymmetricDistances, CellsReadEitherWayAndConvert)
+{
+    // Cell (i, j) holds 10 i + j for i < j.
+    for (int n : {0, 1, 2, 5}) {
+        SCOPED_TRACE(n);
+        SymmetricDistances s(n);
+        ASSERT_EQ(s.size(), n);
+        ASSERT_EQ(s.cells(), static_cast<std::size_t>(n > 1 ? n * (n - 1) / 2 : 0));
+        for (int i = 1; i <= n; ++i)
+            for (int j = i + 1; j <= n; ++j)
+                s.set(j, i, 10.0 * i + j);
+        const TarrayDD square = s.square();
+        std::vector<double> lower;
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j) {
+                const double want = i == j ? 0.0 : 10.0 * std::min(i, j) + std::max(i, j);
+                EXPECT_EQ(s(i, j), want);
+                EXPECT_EQ(square[i][j], want);
+                if (j < i)
+                    lower.push_back(want);
+            }
+        EXPECT_EQ(s.lowerRows(), lower);
+        const SymmetricDistances back = SymmetricDistances::upperOf(square, n);
+        EXPECT_TRUE(std::equal(back.data(), back.data() + back.cells(), s.data()));
+        // A copy is a matrix of its own.
+        SymmetricDistances copy = s;
+        if (n > 1) {
+            copy.set(1, 2, -1.0);
+            EXPECT_EQ(s(1, 2), 12.0);
+        }
+        SymmetricDistances moved = std::move(copy);
+        EXPECT_EQ(moved.size(), n);
+        EXPECT_EQ(copy.size(), 0);
+    }
+}
