@@ -9,9 +9,8 @@
 #include "base/arrays.h"
 #include "base/progress.h"
 
-#include <vector>
-
 #include <cstdint>
+#include <vector>
 
 namespace numlib {
 
