@@ -117,7 +117,10 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& opti
                 graph::addellipse(g, 0, 0, d, d, 2 * std::numbers::pi, 0, plotdata::kGrey, graph::DashStyle::Solid, 0,
                                   true, true);
             }
-            graph::addtextcenter(g, d, -b / 16, 1, graph::kBlack, base::formatDefault(d), true);
+            // Fine rings stand too close for every value to be written: every
+            // second one is labelled.
+            if (!options.fine || ring % 2 == 1)
+                graph::addtextcenter(g, d, -b / 16, 1, graph::kBlack, base::formatDefault(d), true);
             d += step;
         }
     }

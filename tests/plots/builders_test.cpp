@@ -488,7 +488,7 @@ TEST(Radar, ThreeColumnsFourRows)
         for (const auto* o : objectsOf(g, otype::TxtCenter))
             rings.push_back(o->text);
         if (fine)
-            EXPECT_EQ(rings, (std::vector<std::string>{"1.5", "3", "4.5", "6", "7.5", "9", "10.5"}));
+            EXPECT_EQ(rings, (std::vector<std::string>{"3", "6", "9"})); // every second ring of 1.5
         else
             EXPECT_EQ(rings, (std::vector<std::string>{"2.5", "5", "7.5", "10"}));
         EXPECT_DOUBLE_EQ(g.xscaleend, 14);

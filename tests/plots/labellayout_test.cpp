@@ -99,6 +99,23 @@ TEST(RadarLayout, SpokeCaptionsStayOffTheRingValues)
     }
 }
 
+// Fine rings every 50 up to 300 (USArrests' first five states): the values
+// written along the first spoke stand apart at every window size.
+TEST(RadarLayout, FineRingValuesDoNotRunTogether)
+{
+    numlib::Tmyarray a = matrix(
+        {{13.2, 236, 58, 21.2}, {10, 263, 48, 44.5}, {8.1, 294, 80, 31}, {8.8, 190, 50, 19.5}, {9, 276, 91, 40.6}});
+    a.colnames = {"Murder", "Assault", "UrbanPop", "Rape"};
+    for (const auto& size : kSizes) {
+        graph::grcontext g = sizedGraph();
+        plots::radar::build(g, a, {.fine = true});
+        const std::vector<DrawnText> drawn = drawnTexts(g, size[0], size[1]);
+        for (const char* value : {"100", "200", "300"})
+            ASSERT_NE(find(drawn, value), nullptr) << value << " at " << size[0];
+        EXPECT_EQ(overlapping(drawn, TextRole::Object), std::vector<std::string>{}) << size[0] << " x " << size[1];
+    }
+}
+
 TEST(RadarLayout, SeriesWithoutRowColoursGetTheGraphsColours)
 {
     numlib::Tmyarray a = matrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
