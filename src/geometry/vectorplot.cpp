@@ -39,8 +39,8 @@ void build(graph::grcontext& g, const numlib::Tmyarray& arr, const Options& o)
                                : std::string(),
                            true);
     }
-    graph::autoscale(g, true, true);
-    graph::openFlatRanges(g); // arrows of no length at one place are still drawn
+    graph::autoscale(g, true, true, graph::kPointPad); // arrows at the extremes clear the frame
+    graph::openFlatRanges(g);                          // arrows of no length at one place are still drawn
 }
 
 } // namespace geometry::vectorplot

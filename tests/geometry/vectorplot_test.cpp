@@ -76,4 +76,16 @@ TEST(VectorPlot, ArrowsOfNoLengthAtOnePlaceOpenTheAxes)
     EXPECT_GT(g.yscaleend, 1.0);
 }
 
+// Arrows that start or end at the data's extremes stand inside the frame, not
+// on it: both axes are padded beyond the extents.
+TEST(VectorPlot, ArrowsAtTheExtremesClearTheFrame)
+{
+    graph::grcontext g;
+    vp::build(g, rows({{0, 0, 1, 0}, {1, 1, 0, 1}, {2, 0, -1, 1}, {3, 2, 0.5, -0.5}}), {});
+    EXPECT_LT(g.xscalestart, 0.0);
+    EXPECT_GT(g.xscaleend, 3.5);
+    EXPECT_LT(g.yscalestart, 0.0);
+    EXPECT_GT(g.yscaleend, 2.0);
+}
+
 } // namespace vectorplot_test
