@@ -1,5 +1,6 @@
 #include "multivariate/calibrationkit.h"
 
+#include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
 #include "multivariate/calibration.h"
 #include "multivariate/constrainedkit.h"
@@ -73,7 +74,7 @@ void CalibrationPlot::plot(const TarrayE& observed, const TarrayE& estimate, int
     graph::setscale(*m_grc);
     graph::appendobjects(*m_grc, scratch.grobjects);
     m_r2->setText(QString::fromStdString(numlib::num(r, 4)));
-    graph::autoscale(*m_grc, false, false);
+    graph::autoscale(*m_grc, false, false, graph::kPointPad); // points at the extremes clear the frame
     graph::drawgraph(*m_grc);
 }
 

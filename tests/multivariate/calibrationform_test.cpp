@@ -252,6 +252,14 @@ TEST_F(CalibrationWindow, WeightedAveragingAndPlotRefusals)
     ASSERT_TRUE(idle(form));
     EXPECT_NE(grid(form, "Grid2"), cv);
     EXPECT_EQ(grid(form, "GridOptima"), optima);
+    // The axes reach beyond the extreme points, which stand inside the frame.
+    {
+        const graph::grcontext& g = *form->graph();
+        const TarrayE& x = form->result()->x;
+        const auto [xlo, xhi] = std::minmax_element(x.begin() + 1, x.end());
+        EXPECT_LT(g.xscalestart, *xlo);
+        EXPECT_GT(g.xscaleend, *xhi);
+    }
 
     // Observed values without spread: "Zero variance on X", the plot stays.
     const std::size_t objects = form->graph()->grobjects.size();
