@@ -399,11 +399,16 @@ void linfitProc(CallContext& call)
         return;
     const char sep = call.separator();
     const std::int64_t n = upperBound(xv);
-    TarrayE x(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) + 1, 0.0);
-    TarrayE y(x.size(), 0.0);
+    // Reserved, then filled in the loop that polls: writing the zeros of a
+    // filled vector first would cost as much again with no Stop.
+    TarrayE x, y;
+    x.reserve(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) + 1);
+    y.reserve(x.capacity());
+    x.push_back(0.0);
+    y.push_back(0.0);
     for (std::int64_t i = 1; i <= n; ++i) {
-        x[static_cast<std::size_t>(i)] = realElement(xv, i, sep);
-        y[static_cast<std::size_t>(i)] = realElement(yv, i, sep);
+        x.push_back(realElement(xv, i, sep));
+        y.push_back(realElement(yv, i, sep));
         if (i % static_cast<std::int64_t>(kWorkChunk) == 0)
             workDone(kWorkChunk);
     }
