@@ -219,9 +219,11 @@ TEST(NormalityTests, LillieforsPHoldsInTheTail)
 
     // iris$Sepal.Width: lillie.test's p, where 0.0001 was shown.
     const auto li = readRefTable(dataPath("numlib/lilliefors_nortest.csv"));
-    for (const auto& row : li.rows)
-        if (cell(li, row, "set") == 0)
+    for (const auto& row : li.rows) {
+        if (cell(li, row, "set") == 0) {
             EXPECT_TRUE(nearRel(lillieforsp(cell(li, row, "d"), 150), cell(li, row, "p"), 1e-9));
+        }
+    }
     // Falling with D at every size, also where the two approximations meet.
     for (const int n : {5, 6, 10, 20, 50, 100, 101, 150, 1000, 5000})
         for (double d = 0.005; d < 0.6; d += 0.0005)
@@ -234,7 +236,7 @@ TEST(NormalityTests, JarqueBeraOfTwoValuesHasMonteCarloP1)
 {
     setrandomseed(-5);
     resetnormalspare(0);
-    for (const TarrayE x : {TarrayE{0, 1.3, 2.9}, TarrayE{0, -4, 1e6}}) {
+    for (const TarrayE& x : {TarrayE{0, 1.3, 2.9}, TarrayE{0, -4, 1e6}}) {
         double jb, p, pmc;
         jarquebera(x, 2, 999, jb, p, pmc);
         EXPECT_TRUE(nearRel(jb, 1.0 / 3.0, 1e-12));

@@ -93,8 +93,9 @@ TEST(ReadCount, ADeclaredRangeRefusesAlikeInTheBoxAndTheComputation)
         QLineEdit edit(QString::number(n));
         const std::optional<int> read = ui::readCount(&edit, base::kPermutations);
         EXPECT_EQ(read.has_value(), refusal.empty()) << n;
-        if (!refusal.empty())
+        if (!refusal.empty()) {
             EXPECT_EQ(script.texts(ui::DialogKind::Error).last().toStdString(), refusal);
+        }
     }
     EXPECT_EQ(base::kPermutations.refusal(0),
               "Invalid value for Permutation N: enter a whole number from 1 to 1000000");
