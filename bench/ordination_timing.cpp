@@ -125,7 +125,7 @@ int main(int argc, char** argv)
                 const double dx = r.vec[1][static_cast<std::size_t>(p)] - r.vec[1][static_cast<std::size_t>(q)];
                 const double dy = r.vec[2][static_cast<std::size_t>(p)] - r.vec[2][static_cast<std::size_t>(q)];
                 fitted.push_back(std::sqrt(dx * dx + dy * dy));
-                given.push_back(r.carr[p][q]);
+                given.push_back(r.carr(p, q));
             }
         std::printf("best run %d, %d iterations%s, spearman %.4f, ", r.bestRun, r.iterations, r.capped ? " (cap)" : "",
                     spearman(fitted, given));
