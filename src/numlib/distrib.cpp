@@ -39,6 +39,13 @@ constexpr double kLeg16Weight[8] = {0.027152459411754094851780572456, 0.06225352
                                     0.149595988816576732081501730547, 0.169156519395002538189312079030,
                                     0.182603415044923588866763667969, 0.189450610455068496285396723208};
 
+// The one failure of the normal quantiles: p outside (0, 1) or not a number.
+void checkOpenUnit(double p)
+{
+    if (!(p > 0.0 && p < 1.0))
+        throw NumericError(kInvalidOperation);
+}
+
 // The rational approximation that normquantile_shifted applies twice.
 double normRational(double p)
 {
@@ -109,8 +116,7 @@ double normquantile(double p)
     static constexpr double kF[8] = {
         2.04426310338993978564e-15, 1.42151175831644588870e-7, 1.84631831751005468180e-5, 7.86869131145613259100e-4,
         1.48753612908506148525e-2,  1.36929880922735805310e-1, 5.99832206555887937690e-1, 1.0};
-    if (!(p > 0.0 && p < 1.0))
-        throw NumericError(kInvalidOperation);
+    checkOpenUnit(p);
     const double q = p - 0.5;
     if (std::fabs(q) <= 0.425) {
         const double r = 0.180625 - q * q;
@@ -130,12 +136,14 @@ double normquantile(double p)
 
 double normquantile_shifted(double p)
 {
+    checkOpenUnit(p);
     const double first = normRational(p);
     return finiteresult(normRational(2.0 * p - normcdfpoly(first)));
 }
 
 double normquantile_bs(double p)
 {
+    checkOpenUnit(p);
     const double q = p - 0.5;
     double z;
     if (std::fabs(q) <= 0.42) {
@@ -143,10 +151,7 @@ double normquantile_bs(double p)
         z = q * (((-25.44106049637 * r + 41.39119773534) * r - 18.61500062529) * r + 2.50662823884) /
             ((((3.13082909833 * r - 21.06224101826) * r + 23.08336743743) * r - 8.4735109309) * r + 1.0);
     } else {
-        double r = q < 0.0 ? p : 1.0 - p;
-        if (r <= 0.0)
-            return 0.0;
-        r = std::sqrt(-std::log(r));
+        const double r = std::sqrt(-std::log(q < 0.0 ? p : 1.0 - p));
         z = (((2.32121276858 * r + 4.85014127135) * r - 2.29796479134) * r - 2.78718931138) /
             ((1.63706781897 * r + 3.54388924762) * r + 1.0);
         if (q < 0.0)
@@ -155,18 +160,11 @@ double normquantile_bs(double p)
     return finiteresult(z);
 }
 
-void normquantile_oe(double p, double& z)
+double normquantile_oe(double p)
 {
-    if (!(p >= 0.0 && p < 1.0))
-        return;
-    if (p == 0.0) {
-        z = -2147483647.0;
-        return;
-    }
-    if (p == 0.5) {
-        z = 0.0;
-        return;
-    }
+    checkOpenUnit(p);
+    if (p == 0.5)
+        return 0.0;
     const double pp = std::min(p, 1.0 - p);
     const double y = std::sqrt(-2.0 * std::log(pp));
     double r =
@@ -175,17 +173,12 @@ void normquantile_oe(double p, double& z)
             ((((0.0038560700634 * y + 0.10353775285) * y + 0.531103462366) * y + 0.588581570495) * y + 0.099348462606);
     if (p < 0.5)
         r = -r;
-    z = finiteresult(r);
+    return finiteresult(r);
 }
 
 double normquantile_bisect(double p)
 {
-    if (std::isnan(p))
-        return 0.0;
-    if (!(p > 0.0 && p < 1.0)) {
-        base::showError(kGetzNoConvergence);
-        return 0.0;
-    }
+    checkOpenUnit(p);
     // |z| by halving [0, 40] (Phi(-40) is below the smallest double) until no
     // double lies between the ends. Far out the smaller tail is matched, near
     // the centre the mass between 0 and z (p - 0.5 is exact there), each by

@@ -3,12 +3,16 @@
 // accuracies (each caller keeps to its own, since it sets the digits that a
 // report shows), Student t, chi-square, the studentized range, Kolmogorov, and
 // the plotting positions of normal probability plots.
+//
+// Every normal quantile here (and normalinv in finv.h) fails the same way: a
+// p outside (0, 1), or one that is not a number, throws NumericError
+// ("Invalid floating point operation"). A caller that can pass such a p and
+// wants a value for it decides that value itself.
 
 #include <cstdint>
 
 namespace numlib {
 
-inline constexpr const char* kGetzNoConvergence = "Error in GETZ: Iter > ItMax";
 inline constexpr const char* kGetchi2NoConvergence = "Error in GETCHI2: Iter > ItMax";
 
 // Plotting position of rank i among n: 1 - 0.5^(1/n) for i = 1, 0.5^(1/n) for
@@ -19,27 +23,23 @@ double normplotpos(std::int32_t i, std::int32_t n);
 double normcdfpoly(double x);
 
 // Phi^-1(p) by algorithm AS 241 (Wichura 1988), to about 1e-16 of itself;
-// exactly 0 at p = 0.5. p outside (0, 1) throws NumericError ("Invalid
-// floating point operation").
+// exactly 0 at p = 0.5.
 double normquantile(double p);
 
 // Phi^-1(p) by a rational approximation, corrected once by shifting p by the
 // error normcdfpoly shows at the first estimate (about 1e-4): the inverse that
-// the scaling of stratigraphic events defines for itself. p outside (0, 1)
-// throws NumericError ("Invalid floating point operation").
+// the scaling of stratigraphic events defines for itself. Also throws for a
+// p so near 0 or 1 that the approximation underflows (below about 1e-154).
 double normquantile_shifted(double p);
 
-// Phi^-1(p) by algorithm AS 111 (about 1e-6 in the centre); 0 for p <= 0 or p >= 1.
+// Phi^-1(p) by algorithm AS 111 (about 1e-6 in the centre).
 double normquantile_bs(double p);
 
-// z := Phi^-1(p) by algorithm AS 70 (about 1.5e-8). p = 0 gives -2147483647.0,
-// p = 0.5 gives 0; z is left unchanged for p < 0, p >= 1 or a p that is not a number.
-void normquantile_oe(double p, double& z);
+// Phi^-1(p) by algorithm AS 70 (about 1.5e-8); exactly 0 at p = 0.5.
+double normquantile_oe(double p);
 
 // Phi^-1(p) by bisection down to the last bit, on the C library's erfc in the
-// tails and erf near the centre, so accurate over the whole double range. A p
-// outside (0, 1) shows "Error in GETZ: Iter > ItMax" and gives 0; a p that is
-// not a number gives 0 without a message.
+// tails and erf near the centre, so accurate over the whole double range.
 double normquantile_bisect(double p);
 
 // P(Z > x) if upper, else P(Z < x), by algorithm AS 66.

@@ -1,5 +1,6 @@
 #include "numlib/finv.h"
 
+#include "numlib/numcore.h"
 #include "numlib/specfun.h"
 
 #include <algorithm>
@@ -199,10 +200,8 @@ double regincbeta(double a, double b, double x)
 
 double normalinv(double y)
 {
-    if (std::isnan(y) || y <= 0)
-        return -1e40;
-    if (y >= 1)
-        return 1e40;
+    if (!(y > 0 && y < 1))
+        throw NumericError(kInvalidOperation);
     constexpr double s2pi = 2.5066282746310007;
     bool negate = true;
     if (y > 0.8646647167633873) {

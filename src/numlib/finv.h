@@ -3,7 +3,8 @@
 //
 // Every ratio of gamma functions is formed from numlib's lngamma6, so results
 // carry its accuracy (about ten significant digits). These routines report
-// nothing: arguments outside the domain give fixed results. They are separate
+// nothing: arguments outside the domain give fixed results, except normalinv,
+// which fails as the normal quantiles of distrib.h do. They are separate
 // from numlib's incbeta, which has another algorithm and an error message.
 
 namespace numlib {
@@ -26,7 +27,8 @@ double regincbeta(double a, double b, double x);
 double invregincbeta(double a, double b, double y);
 
 // The standard normal quantile: the x with Phi(x) = y, by rational
-// approximations in three regions. -1e40 for y <= 0, 1e40 for y >= 1.
+// approximations in three regions. A y outside (0, 1) or not a number throws
+// NumericError ("Invalid floating point operation").
 double normalinv(double y);
 
 // The three expansions inside regincbeta: the power series (for b x <= 1 and

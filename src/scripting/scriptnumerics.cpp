@@ -363,8 +363,13 @@ void gammaProc(CallContext& call)
 
 void invnormProc(CallContext& call)
 {
+    // p = 0 gives the most negative number a script writes; no quantile is missing.
+    const double p = call.real(0);
     double z = MISSING;
-    numlib::normquantile_oe(call.real(0), z);
+    if (p == 0.0)
+        z = -MISSING;
+    else if (p > 0.0 && p < 1.0)
+        z = numlib::normquantile_oe(p);
     call.setResult(Value(z));
 }
 

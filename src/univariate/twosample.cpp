@@ -1172,8 +1172,7 @@ CvarResult cvartests(const Twosample& s, const Options& options, const base::Pro
     const double L = N - 1.0;
     TarrayE score(static_cast<std::size_t>(n) + 1, 0.0);
     for (std::int32_t q = 1; q <= n; ++q) {
-        double zq = 0.0;
-        numlib::normquantile_oe((L + q) / (2.0 * L), zq);
+        const double zq = numlib::normquantile_oe((L + q) / (2.0 * L));
         score[q] = zq * zq;
     }
     TarrayE a(static_cast<std::size_t>(n) + 1, 0.0);

@@ -238,6 +238,14 @@ void clearSpread(ColumnSummary& col)
     }
 }
 
+// The bias correction z0 of a BCa interval: the normal quantile of the share
+// of the B replicates below the estimate, and -2147483647 when none is below
+// (the quantile of 0 lies below every number).
+double bcaBias(std::int32_t below, std::int32_t B)
+{
+    return below > 0 ? numlib::normquantile_oe(below / (B + 1.0)) : -2147483647.0;
+}
+
 } // namespace
 
 // --- Progress ------------------------------------------------------------------------------
@@ -454,8 +462,7 @@ void bootbounds(ColumnSummary& col, BootType type, std::int32_t B, FamilyArrays&
                 if (r < T[uf] || (f == famMedian && r == T[uf]))
                     ++c;
             }
-            double z0 = 0.0;
-            numlib::normquantile_oe(c / (B + 1.0), z0);
+            const double z0 = bcaBias(c, B);
             const double a = bcavalue((*jack)[uf]);
             constexpr double z = 1.959964;
             const double e1 = z0 + (z0 - z) / (1.0 - a * (z0 - z));

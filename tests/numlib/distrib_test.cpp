@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "common/tolerance.h"
+#include "numlib/finv.h"
 #include "numlib/numcore.h"
 #include "numlib/specfun.h"
 #include "refhelpers.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -29,9 +31,7 @@ TEST(NormalQuantiles, MatchRInTheirRanges)
     WorstRow bisect("normquantile_bisect", 1e-14), shifted("normquantile_shifted", 1e-4);
     for (const auto& row : t.rows) {
         const double p = cell(t, row, "p"), z = cell(t, row, "z");
-        double zoe = NAN;
-        normquantile_oe(p, zoe);
-        oe.addAbs(rowName({p}), zoe, z);
+        oe.addAbs(rowName({p}), normquantile_oe(p), z);
         if (p >= 1e-4 && p <= 1 - 1e-4) {
             bs.addAbs(rowName({p}), normquantile_bs(p), z);
             shifted.addAbs(rowName({p}), normquantile_shifted(p), z);
@@ -80,23 +80,47 @@ TEST(NormalQuantiles, BisectionHoldsOverTheDoubleRange)
     EXPECT_EQ(normquantile_bisect(0.25), -normquantile_bisect(0.75));
 }
 
-TEST(NormalQuantiles, EdgesAndUntouchedOutParameter)
+// The same failure from every normal quantile at a p outside (0, 1), and a
+// finite value of the right sign at every valid p (exactly 0 at p = 0.5, but
+// for the shifted approximation, which is good to about 1e-4).
+TEST(NormalQuantiles, AllFailAlikeOutsideTheOpenUnitInterval)
 {
-    double z = 7;
-    normquantile_oe(0.5, z);
-    EXPECT_EQ(z, 0.0);
-    normquantile_oe(0.0, z);
-    EXPECT_EQ(z, -2147483647.0);
-    for (const double p : {1.0, 1.5, -0.1, double(NAN)}) {
-        z = 7;
-        normquantile_oe(p, z);
-        EXPECT_EQ(z, 7.0) << p;
+    struct Routine {
+        const char* name;
+        double (*quantile)(double);
+        bool exactMiddle;
+    };
+    const std::array<Routine, 6> routines{{
+        {"normquantile", normquantile, true},
+        {"normquantile_shifted", normquantile_shifted, false},
+        {"normquantile_bs", normquantile_bs, true},
+        {"normquantile_oe", normquantile_oe, true},
+        {"normquantile_bisect", normquantile_bisect, true},
+        {"normalinv", normalinv, true},
+    }};
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& [name, quantile, exactMiddle] : routines) {
+        for (const double p : {0.0, 1.0, -0.1, 1.5, -inf, inf, double(NAN)}) {
+            std::string thrown = "nothing";
+            try {
+                quantile(p);
+            } catch (const NumericError& e) {
+                thrown = e.what();
+            }
+            EXPECT_EQ(thrown, "Invalid floating point operation") << name << " at " << p;
+        }
+        for (const double p : {1e-12, 0.025, 0.3, 0.7, 0.975, 1.0 - 1e-12}) {
+            const double z = quantile(p);
+            EXPECT_TRUE(std::isfinite(z)) << name << " at " << p;
+            EXPECT_EQ(z > 0.0, p > 0.5) << name << " at " << p;
+        }
+        if (exactMiddle)
+            EXPECT_EQ(quantile(0.5), 0.0) << name;
     }
+}
 
-    EXPECT_EQ(normquantile_bs(0.5), 0.0);
-    for (const double p : {0.0, 1.0, -1.0, 2.0})
-        EXPECT_EQ(normquantile_bs(p), 0.0) << p;
-
+TEST(NormalPlotPositions, EdgesOfTheSample)
+{
     EXPECT_EQ(normplotpos(1, 1), 0.5);
     for (const int n : {2, 3, 10, 57})
         EXPECT_DOUBLE_EQ(normplotpos(1, n) + normplotpos(n, n), 1.0) << n;
@@ -336,21 +360,11 @@ TEST(Distributions, FailuresReportTheirExactTexts)
     base::RecordingSink sink;
     base::ScopedMessageSink scope(sink);
 
-    EXPECT_EQ(normquantile_bisect(1.5), 0.0);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{"Error in GETZ: Iter > ItMax"});
-    EXPECT_EQ(sink.messages[0].first, base::MessageKind::Error);
-    sink.messages.clear();
-    EXPECT_EQ(normquantile_bisect(NAN), 0.0);
-    EXPECT_TRUE(sink.messages.empty());
-
-    EXPECT_EQ(normquantile_bisect(0.0), 0.0);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{"Error in GETZ: Iter > ItMax"});
-    sink.messages.clear();
-
     std::int32_t err = 0;
     EXPECT_EQ(chi2quantile(5, -0.1, err), 0.0);
     EXPECT_EQ(err, 1);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Error in GETCHI2: Iter > ItMax"});
+    EXPECT_EQ(sink.messages[0].first, base::MessageKind::Error);
     sink.messages.clear();
     // A later success does not clear the flag.
     chi2quantile(5, 0.05, err);
@@ -365,8 +379,6 @@ TEST(Distributions, FailuresReportTheirExactTexts)
         }
         return "";
     };
-    EXPECT_EQ(thrownText([] { normquantile(0.0); }), "Invalid floating point operation");
-    EXPECT_EQ(thrownText([] { normquantile(1.0); }), "Invalid floating point operation");
     EXPECT_EQ(thrownText([] { normplotpos(1, 0); }), "Division by zero");
     EXPECT_EQ(thrownText([] { normtail(NAN, true); }), "Invalid floating point operation");
     EXPECT_EQ(thrownText([] {

@@ -128,10 +128,6 @@ TEST(NormalQuantile, AgreesWithR)
     EXPECT_EQ(normalinv(0.5), 0.0);
     EXPECT_TRUE(nearRel(normalinv(0.975), 1.959963985, 1e-9));
     EXPECT_TRUE(nearRel(normalinv(0.025), -1.959963985, 1e-9));
-    EXPECT_EQ(normalinv(0), -1e40);
-    EXPECT_EQ(normalinv(-3), -1e40);
-    EXPECT_EQ(normalinv(1), 1e40);
-    EXPECT_EQ(normalinv(std::nan("")), -1e40);
 }
 
 TEST(Polynomials, HornerWithAndWithoutTheLeadingOne)

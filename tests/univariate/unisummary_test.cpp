@@ -385,8 +385,7 @@ void plainBounds(const TarrayE& x, BootType type, int B, FamilyArrays reps, cons
             for (int P = 1; P <= B; ++P)
                 if (t[P] < T[f] || (f == famMedian && t[P] <= T[f]))
                     ++c;
-            double z0 = 0;
-            numlib::normquantile_oe(c / (B + 1.0), z0);
+            const double z0 = c > 0 ? numlib::normquantile_oe(c / (B + 1.0)) : -2147483647.0;
             const double a = bcavalue(jack[f]);
             const double z = 1.959964;
             const double a1 = numlib::normtail(z0 + (z0 - z) / (1 - a * (z0 - z)), false);
