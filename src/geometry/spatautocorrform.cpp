@@ -58,7 +58,6 @@ void TspatautocorrForm::execute()
         }),
         [this](sa::Classes classes) {
             m_classes = std::move(classes);
-            ++m_computations;
             columnsPlot();
             fillGrid();
         });

@@ -32,8 +32,6 @@ public:
     QRadioButton* countsRadio = nullptr;
 
     const std::optional<geometry::spatautocorr::Classes>& classes() const { return m_classes; }
-    // How often the classes were computed (a redraw leaves it).
-    int computations() const { return m_computations; }
 
 private:
     // The points a run classifies, with the selection's refusal.
@@ -42,5 +40,4 @@ private:
         std::string error;
     };
     std::optional<geometry::spatautocorr::Classes> m_classes;
-    int m_computations = 0;
 };

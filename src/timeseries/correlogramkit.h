@@ -52,8 +52,6 @@ public:
 
     virtual void columnsPlot() = 0;
     virtual void fillTable() = 0;
-    // How often a result was computed on the GUI thread (a redraw leaves it).
-    int computations() const { return m_computations; }
 
     QComboBox* plotCombo = nullptr;
     QCheckBox* confCheck = nullptr;
@@ -62,18 +60,14 @@ protected:
     // The graph settings button, the grid with columns of `gridWidth` pixels
     // and the first page shown.
     void finishFrame(int gridWidth);
-    // A new result was adopted: counts it, draws the plot and fills the table.
+    // A new result was adopted: draws the plot and fills the table.
     void drawResult()
     {
-        ++m_computations;
         columnsPlot();
         fillTable();
     }
 
     LagPage page;
-
-private:
-    int m_computations = 0;
 };
 
 } // namespace timeseries::correlogramkit

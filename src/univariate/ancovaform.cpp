@@ -42,13 +42,8 @@ void TancovaForm::execute()
 {
     // The groups become the window's with the report and plot; a failure
     // leaves report, plot and table as they were.
-    const bool shown = run(ui::selection(ui::fetch::columns, ac::ancovaSamples), ui::fresh([this] {
-                               return [this](const ac::Selection& in) {
-                                   ac::Result result = ac::compute(in.input);
-                                   ++m_computations;
-                                   return result;
-                               };
-                           }),
+    const bool shown = run(ui::selection(ui::fetch::columns, ac::ancovaSamples),
+                           ui::fresh([] { return [](const ac::Selection& in) { return ac::compute(in.input); }; }),
                            [this](ac::Result result, const ac::Selection& in) {
                                m_input = in.input;
                                m_result = std::move(result);

@@ -21,7 +21,6 @@ public:
     void fillTable();
 
     const univariate::ancova::Result* result() const { return m_result ? &*m_result : nullptr; }
-    int computations() const { return m_computations; }
 
     ui::ReportView* ancova_HTMLText = nullptr;
     QCheckBox* labelsCheck = nullptr;
@@ -29,5 +28,4 @@ public:
 private:
     std::optional<univariate::ancova::Input> m_input;
     std::optional<univariate::ancova::Result> m_result;
-    int m_computations = 0;
 };

@@ -160,4 +160,19 @@ protected:
     std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
 };
 
+// Counts the runs a window computes from now on: each makes the window busy
+// for its time, a redraw does not.
+class RunCount {
+public:
+    explicit RunCount(ui::AnalysisForm& form)
+    {
+        QObject::connect(&form, &ui::AnalysisForm::busyChanged, &m_context, [this](bool busy) { m_runs += busy; });
+    }
+    int operator()() const { return m_runs; }
+
+private:
+    QObject m_context;
+    int m_runs = 0;
+};
+
 } // namespace testutil

@@ -41,7 +41,7 @@ TEST_F(SpatautocorrWindow, RefusalRecomputeAndRedraw)
     EXPECT_EQ(f->Grid1->cellText(3, 0), "p<0.05 critical");
     EXPECT_TRUE(f->graphsetButton->isEnabled());
     EXPECT_EQ(f->graph()->ylabeltext, "Moran I");
-    const int runs = f->computations();
+    const testutil::RunCount runs(*f);
     double pairs = 0;
     for (int d = 1; d <= 10; ++d)
         pairs += f->classes()->count[d];
@@ -54,14 +54,14 @@ TEST_F(SpatautocorrWindow, RefusalRecomputeAndRedraw)
     EXPECT_EQ(f->graph()->ylabeltext, "Number of point pairs");
     EXPECT_EQ(f->graph()->yscalestart, 0);
     f->moranRadio->setChecked(true);
-    EXPECT_EQ(f->computations(), runs);
+    EXPECT_EQ(runs(), 0);
 
     f->Edit1->setText("4");
-    EXPECT_EQ(f->computations(), runs + 1);
+    EXPECT_EQ(runs(), 1);
     EXPECT_EQ(f->Grid1->rowCount(), 5);
     f->Edit1->setText("");
     f->Edit1->setText("2.5");
-    EXPECT_EQ(f->computations(), runs + 1);
+    EXPECT_EQ(runs(), 1);
     EXPECT_EQ(f->Grid1->rowCount(), 5);
 
     // A refused run keeps the open window's classes.

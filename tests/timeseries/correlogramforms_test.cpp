@@ -67,12 +67,12 @@ TEST_F(CorrelationWindows, AutocorrelationAndCrossCorrelation)
     EXPECT_EQ(ac->Grid1->rowCount(), 11);
     EXPECT_EQ(ac->Grid1->colCount(), 5);
     EXPECT_TRUE(ac->graph()->legend);
-    const int runs = ac->computations();
+    const testutil::RunCount runs(*ac);
     const std::size_t objects = ac->graph()->grobjects.size();
     ac->plotCombo->setCurrentIndex(1);
     ac->confCheck->setChecked(true);
     EXPECT_GT(ac->graph()->grobjects.size(), objects);
-    EXPECT_EQ(ac->computations(), runs);
+    EXPECT_EQ(runs(), 0);
     EXPECT_EQ(copied(ac, 1), ac->Grid1->toText());
 
     // A refusal keeps the open window's results.
@@ -86,10 +86,10 @@ TEST_F(CorrelationWindows, AutocorrelationAndCrossCorrelation)
     ASSERT_TRUE(xc->isVisible());
     EXPECT_EQ(xc->lagLabel->text(), "b leads");
     EXPECT_EQ(xc->Grid1->rowCount(), 2 * 10 + 2);
-    const int xruns = xc->computations();
+    const testutil::RunCount xruns(*xc);
     xc->plotCombo->setCurrentIndex(2);
     xc->confCheck->setChecked(true);
-    EXPECT_EQ(xc->computations(), xruns);
+    EXPECT_EQ(xruns(), 0);
     EXPECT_GE(xc->graph()->yscalestart, -1.0);
     EXPECT_LE(xc->graph()->yscaleend, 1.0);
     EXPECT_EQ(copied(xc, 1), xc->Grid1->toText());

@@ -232,9 +232,9 @@ TEST_F(TwowayWindows, AncovaWindow)
     EXPECT_EQ(lines, 56 + 2);
 
     // "Row labels" reruns the computation.
-    const int runs = f->computations();
+    const testutil::RunCount runs(*f);
     f->labelsCheck->setChecked(true);
-    EXPECT_EQ(f->computations(), runs + 1);
+    EXPECT_EQ(runs(), 1);
     EXPECT_GT(static_cast<int>(f->graph()->grobjects.size()), lines);
 
     const std::string kept = report(f->ancova_HTMLText);
