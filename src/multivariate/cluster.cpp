@@ -1258,7 +1258,7 @@ bool runMethod(const TarrayDD& data, std::int32_t M, std::int32_t N, const Optio
     if (o.method != Method::Ward || wantMatrix) {
         if (o.method != Method::Upgma)
             hugePages(cmat, M);
-        numlib::simbyindex(o.index, data, cmat, M, N, errflag, false, in.datatypes, in.owner);
+        numlib::simbyindex(o.index, data, cmat, M, N, errflag, false, in.datatypes, in.mixed);
         if (errflag != 0)
             return false;
     }

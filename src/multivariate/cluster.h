@@ -10,6 +10,7 @@
 
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "numlib/mixeddist.h"
 
 #include <cstdint>
 #include <functional>
@@ -149,7 +150,8 @@ struct Input {
     StringList colnames;  // [0..N-1]
     TarrayI groups;       // [1..M] label numbers of group column 1; empty: none
     StringList datatypes; // for "Mixed"
-    void* owner = nullptr;
+    // Each kind's index for "Mixed", asked before the run.
+    numlib::MixedChoices mixed;
 };
 
 struct Result {

@@ -12,14 +12,15 @@ ui::RunOptions runoptions(int index, const numlib::Tmyarray& record)
     run.random = index == numlib::kRaupCrick;
     run.progress = true;
     if (index == numlib::kMixed)
-        run.mixedTypes = record.datatypes;
+        run.mixed = ui::MixedQuestion{record.datatypes};
     return run;
 }
 
-bool matrix(const numlib::Tmyarray& record, int index, TarrayDD& cmat)
+bool matrix(const numlib::Tmyarray& record, int index, const numlib::MixedChoices& mixed, TarrayDD& cmat)
 {
     int err = 0;
-    numlib::distbyindex(index, record.arr, cmat, record.numrows, record.numcolumns, err, false, record.datatypes);
+    numlib::distbyindex(index, record.arr, cmat, record.numrows, record.numcolumns, err, false, record.datatypes,
+                        mixed);
     if (err != 0) {
         base::showError(kDistanceFailed);
         cmat = TarrayDD();

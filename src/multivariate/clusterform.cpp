@@ -16,6 +16,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/refusals.h"
+#include "ui/mixeddistform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -225,17 +226,15 @@ std::optional<TclusterForm::Job> TclusterForm::jobOf(std::shared_ptr<numlib::Tmy
     if (data->numgroups1 > 0 && static_cast<int>(data->group1nums.size()) > M)
         in.groups = data->group1nums;
     in.datatypes = data->datatypes;
-    in.owner = this;
     // The task never asks: the choices of a mixed index are asked now.
     if (o.index == numlib::kMixed)
-        job.mixed = numlib::askmixedchoices(data->datatypes, this);
+        in.mixed = ui::askMixedChoices(data->datatypes, this);
     job.record = std::move(data);
     return job;
 }
 
 cl::Result TclusterForm::computeJob(const Job& job, const base::ProgressCallback& progress)
 {
-    numlib::MixedChoiceScope choices(job.mixed);
     base::platformRandom().setSeed(5);
     return cl::compute(job.input, job.options, progress);
 }

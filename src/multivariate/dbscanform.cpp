@@ -82,17 +82,19 @@ void TdbscanForm::maxdist()
     if (!m_record)
         return;
     const int index = corrCombo->currentIndex();
+    const ui::RunOptions how = cdist::runoptions(index, *m_record);
     run(
         ui::given(m_record),
-        [index](const std::shared_ptr<const numlib::Tmyarray>& record, const base::ProgressCallback& progress) {
+        [index, mixed = ui::mixedAnswer(how)](const std::shared_ptr<const numlib::Tmyarray>& record,
+                                              const base::ProgressCallback& progress) {
             const numlib::Tmyarray& a = *record;
             if (dbscan::coordinatesApply(a.arr, a.numrows, a.numcolumns, index))
                 return dbscan::maxdistCoordinates(a.arr, a.numrows, a.numcolumns, index == numlib::kManhattan,
                                                   progress);
             TarrayDD cmat;
-            return cdist::matrix(*record, index, cmat) ? dbscan::maxdist(cmat, record->numrows) : 0.0;
+            return cdist::matrix(*record, index, *mixed, cmat) ? dbscan::maxdist(cmat, record->numrows) : 0.0;
         },
-        [this](double largest) { proposeEpsilon(largest); }, cdist::runoptions(index, *m_record));
+        [this](double largest) { proposeEpsilon(largest); }, how);
 }
 
 void TdbscanForm::compute()
@@ -107,10 +109,11 @@ void TdbscanForm::compute()
         std::string error;
         dbscan::Result result;
     };
+    const ui::RunOptions how = cdist::runoptions(index, *m_record);
     run(
         ui::given(m_record),
-        [index, eps, minPts](const std::shared_ptr<const numlib::Tmyarray>& record,
-                             const base::ProgressCallback& progress) {
+        [index, eps, minPts, mixed = ui::mixedAnswer(how)](const std::shared_ptr<const numlib::Tmyarray>& record,
+                                                           const base::ProgressCallback& progress) {
             Clustering c;
             const numlib::Tmyarray& a = *record;
             if (dbscan::coordinatesApply(a.arr, a.numrows, a.numcolumns, index)) {
@@ -119,7 +122,7 @@ void TdbscanForm::compute()
                 return c;
             }
             TarrayDD cmat;
-            if (cdist::matrix(*record, index, cmat))
+            if (cdist::matrix(*record, index, *mixed, cmat))
                 c.result = dbscan::compute(cmat, record->numrows, eps, minPts, progress);
             else
                 c.error = cdist::kDistanceFailed;
@@ -132,7 +135,7 @@ void TdbscanForm::compute()
             multivariate::silhouettekit::fillClusters(dbscanGrid, *record, m_result.labels);
             columnsPlot();
         },
-        cdist::runoptions(index, *m_record));
+        how);
 }
 
 void TdbscanForm::columnsPlot()

@@ -1,13 +1,11 @@
 #pragma once
 // A run of a distance-based analysis as its window prepares it on the GUI
-// thread: the selection, the computation's input and options, the choices
-// of a "Mixed" index, and the refusal of the selection.
+// thread: the selection, the computation's input (with the choices of a
+// "Mixed" index) and options, and the refusal of the selection.
 
-#include "numlib/mixeddist.h"
 #include "numlib/records.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace multivariate {
@@ -17,7 +15,6 @@ struct DistanceJob {
     std::shared_ptr<numlib::Tmyarray> record;
     Input input;
     Options options;
-    std::optional<numlib::MixedChoices> mixed;
     std::string error; // empty: the selection is accepted
 };
 

@@ -63,7 +63,7 @@ bool distancesof(const Data& data, const std::vector<std::int32_t>& rows, R& d)
 {
     int errflag = 0;
     if (rows.empty()) {
-        numlib::distbyindex(data.index, data.arr, d, data.n, data.ncols, errflag, false, data.datatypes, data.owner);
+        numlib::distbyindex(data.index, data.arr, d, data.n, data.ncols, errflag, false, data.datatypes, data.mixed);
         return errflag == 0;
     }
     const auto s = static_cast<std::int32_t>(rows.size());
@@ -80,7 +80,7 @@ bool distancesof(const Data& data, const std::vector<std::int32_t>& rows, R& d)
     TarrayDD sub(s + 1, data.ncols + 1);
     for (std::int32_t i = 1; i <= s; ++i)
         std::copy_n(&data.arr[rows[static_cast<std::size_t>(i - 1)]][1], data.ncols, &sub[i][1]);
-    numlib::distbyindex(data.index, sub, d, s, data.ncols, errflag, false, data.datatypes, data.owner);
+    numlib::distbyindex(data.index, sub, d, s, data.ncols, errflag, false, data.datatypes, data.mixed);
     return errflag == 0;
 }
 

@@ -13,6 +13,7 @@
 #include "base/countrange.h"
 #include "base/progress.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "numlib/pairwise.h"
 #include "numlib/replicates.h"
 #include "numlib/teststat.h"
@@ -54,7 +55,8 @@ struct Data {
     std::int32_t ncols = 0;
     std::int32_t index = 0; // position in numlib::kDistanceNames
     StringList datatypes;   // for "Mixed"
-    void* owner = nullptr;
+    // Each kind's index for "Mixed", asked before the run.
+    numlib::MixedChoices mixed;
 };
 
 // The selection of a two-way test: the values with the index and the levels

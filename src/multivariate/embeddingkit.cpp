@@ -72,7 +72,7 @@ int EmbeddingKit::chosenIndex(ui::RunOptions& runOptions) const
     const int index = distanceIndex(corrCombo);
     runOptions.random = index == numlib::kRaupCrick;
     if (index == numlib::kMixed)
-        runOptions.mixedTypes = m_fetched->datatypes;
+        runOptions.mixed = ui::MixedQuestion{m_fetched->datatypes};
     return index;
 }
 

@@ -39,7 +39,8 @@ protected:
     void showResult(std::shared_ptr<numlib::Tmyarray> record);
     // The index the list shows (a position in numlib::kDistanceNames), and
     // what it asks of the run on the selection held: the random generators
-    // for "Raup-Crick", the column types for "Mixed".
+    // for "Raup-Crick", the question for "Mixed" (its answer read through
+    // ui::mixedAnswer).
     int chosenIndex(ui::RunOptions& runOptions) const;
     // The rows of the result kept, coordinate k (1, 2) of row i in the table
     // and in the scatter, and the distances of its spanning tree.

@@ -88,7 +88,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         return r;
     }
     r.dist = TarrayDD(n + 1, n + 1);
-    r.error = indexdistances(options.index, in.arr, n, in.N, in.datatypes, in.owner, r.dist);
+    r.error = indexdistances(options.index, in.arr, n, in.N, in.datatypes, in.mixed, r.dist);
     if (!r.error.empty())
         return r;
     base::step(progress, 1, 100);

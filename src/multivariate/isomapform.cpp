@@ -36,6 +36,7 @@ void TisomapForm::recompute()
         isomap::Input input;
         isomap::Options options;
         std::shared_ptr<numlib::Tmyarray> record;
+        std::shared_ptr<const numlib::MixedChoices> mixed; // asked before the task starts
     };
     run(
         ui::asked([this](ui::RunOptions& runOptions) -> std::optional<Job> {
@@ -46,11 +47,14 @@ void TisomapForm::recompute()
             job.options.index = chosenIndex(runOptions);
             job.options.k = *k;
             job.record = m_fetched;
-            job.input = multivariate::pco::inputOf(*job.record, this);
+            job.input = multivariate::pco::inputOf(*job.record);
+            job.mixed = ui::mixedAnswer(runOptions);
             return job;
         }),
         [](const Job& job, const base::ProgressCallback& progress) {
-            return isomap::compute(job.input, job.options, progress);
+            isomap::Input input = job.input;
+            input.mixed = *job.mixed;
+            return isomap::compute(input, job.options, progress);
         },
         [this](isomap::Result result, const Job& job) {
             m_result = std::move(result);

@@ -5,6 +5,7 @@
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
 #include "ui/controls.h"
+#include "ui/mixeddistform.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,7 +22,7 @@ namespace silhouette = multivariate::silhouette;
 struct TkmedoidsForm::Job {
     std::shared_ptr<const numlib::Tmyarray> record;
     int nc = 0, index = 0;
-    std::optional<numlib::MixedChoices> mixed;
+    numlib::MixedChoices mixed;
 };
 
 struct TkmedoidsForm::Outcome {
@@ -80,21 +81,20 @@ int TkmedoidsForm::index() const
 
 TkmedoidsForm::Job TkmedoidsForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record)
 {
-    Job job{nullptr, std::min(groupSpin->value(), record->numrows), index(), std::nullopt};
+    Job job{nullptr, std::min(groupSpin->value(), record->numrows), index(), {}};
     // The task never asks: the choices of a mixed index are asked now.
     if (job.index == numlib::kMixed)
-        job.mixed = numlib::askmixedchoices(record->datatypes, this);
+        job.mixed = ui::askMixedChoices(record->datatypes, this);
     job.record = std::move(record);
     return job;
 }
 
 TkmedoidsForm::Outcome TkmedoidsForm::cluster(const Job& j, const base::ProgressCallback& progress)
 {
-    numlib::MixedChoiceScope choices(j.mixed);
     Outcome outcome;
     const int m = j.record->numrows;
     TarrayDD cmat;
-    if (!multivariate::clusterdistance::matrix(*j.record, j.index, cmat)) {
+    if (!multivariate::clusterdistance::matrix(*j.record, j.index, j.mixed, cmat)) {
         outcome.error = multivariate::clusterdistance::kDistanceFailed;
         return outcome;
     }

@@ -11,6 +11,7 @@
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
+#include "ui/mixeddistform.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -95,7 +96,7 @@ struct TknnForm::Job {
     int training = 0; // rows with a group
     int index = 0, K = 0;
     knn::Weighting weighting = knn::Weighting::Dudani;
-    std::optional<numlib::MixedChoices> mixed;
+    numlib::MixedChoices mixed;
     std::string error;
 };
 
@@ -144,14 +145,13 @@ TknnForm::Job TknnForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record)
                                                 : knn::Weighting::Dudani;
     // The task never asks: the choices of a mixed index are asked now.
     if (job.index == numlib::kMixed)
-        job.mixed = numlib::askmixedchoices(record->datatypes, this);
+        job.mixed = ui::askMixedChoices(record->datatypes, this);
     job.record = std::move(record);
     return job;
 }
 
 classifiers::Result TknnForm::classify(const Job& job, const base::ProgressCallback& progress)
 {
-    numlib::MixedChoiceScope choices(job.mixed);
     const numlib::Tmyarray& record = *job.record;
     if (job.index == numlib::kEuclidean) {
         // Row by row, without the matrix; a pair without common
@@ -164,7 +164,7 @@ classifiers::Result TknnForm::classify(const Job& job, const base::ProgressCallb
             return std::move(*r);
     }
     TarrayDD cmat;
-    if (!multivariate::clusterdistance::matrix(record, job.index, cmat)) {
+    if (!multivariate::clusterdistance::matrix(record, job.index, job.mixed, cmat)) {
         classifiers::Result failed;
         failed.error = multivariate::clusterdistance::kDistanceFailed;
         return failed;

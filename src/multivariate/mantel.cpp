@@ -120,8 +120,8 @@ double partialcorr(double r12, double r13, double r23)
     return (r12 - r13 * r23) / (std::sqrt(1 - r13 * r13) * std::sqrt(1 - r23 * r23));
 }
 
-bool blockdistances(const Block& block, bool thirdList, std::int32_t M, const StringList& datatypes, void* owner,
-                    numlib::SymmetricDistances& d)
+bool blockdistances(const Block& block, bool thirdList, std::int32_t M, const StringList& datatypes,
+                    const numlib::MixedChoices& mixed, numlib::SymmetricDistances& d)
 {
     if (block.N < 1)
         return false;
@@ -132,7 +132,7 @@ bool blockdistances(const Block& block, bool thirdList, std::int32_t M, const St
         numlib::geodist(block.data, square, M, block.N, errflag);
         d = numlib::SymmetricDistances::upperOf(square, M);
     } else
-        numlib::distbyindex(index, block.data, d, M, block.N, errflag, false, datatypes, owner);
+        numlib::distbyindex(index, block.data, d, M, block.N, errflag, false, datatypes, mixed);
     return errflag == 0;
 }
 
@@ -146,7 +146,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const std::size_t nb = in.blocks.size();
     std::vector<numlib::SymmetricDistances> carr(nb);
     for (std::size_t b = 0; b < nb; ++b) {
-        if (!blockdistances(in.blocks[b], b == 2, M, in.datatypes, in.owner, carr[b]) || !standardize(carr[b], M)) {
+        if (!blockdistances(in.blocks[b], b == 2, M, in.datatypes, in.mixed, carr[b]) || !standardize(carr[b], M)) {
             r.error = matrixerror(b);
             return r;
         }

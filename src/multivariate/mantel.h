@@ -11,6 +11,7 @@
 #include "base/arrays.h"
 #include "base/countrange.h"
 #include "base/progress.h"
+#include "numlib/mixeddist.h"
 #include "numlib/symdist.h"
 
 #include <array>
@@ -55,7 +56,8 @@ struct Input {
     std::vector<Block> blocks; // two or three, each with M rows
     std::int32_t M = 0;
     StringList datatypes; // the selection's column types, for "Mixed"
-    void* owner = nullptr;
+    // Each kind's index for "Mixed", asked before the run.
+    numlib::MixedChoices mixed;
 };
 
 struct Options {
@@ -84,8 +86,8 @@ double partialcorr(double r12, double r13, double r23);
 
 // The block's distance matrix by its index; false after the routine's own
 // message, or when the block has no column.
-bool blockdistances(const Block& block, bool thirdList, std::int32_t M, const StringList& datatypes, void* owner,
-                    numlib::SymmetricDistances& d);
+bool blockdistances(const Block& block, bool thirdList, std::int32_t M, const StringList& datatypes,
+                    const numlib::MixedChoices& mixed, numlib::SymmetricDistances& d);
 
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress = {});
 

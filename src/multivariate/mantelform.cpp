@@ -55,7 +55,7 @@ void TmantelForm::execute()
         int blocks = 0;
         std::string error;
     };
-    const auto blocks = [this](const numlib::Tmyarray& rec) {
+    const auto blocks = [](const numlib::Tmyarray& rec) {
         Checked c;
         TarrayI labels = rec.group1nums;
         labels.resize(static_cast<std::size_t>(rec.numrows) + 1, MISSING_LABEL);
@@ -66,7 +66,6 @@ void TmantelForm::execute()
         const auto rows = mantel::blockrows(labels, rec.numrows);
         c.in.M = rows[0];
         c.in.datatypes = rec.datatypes;
-        c.in.owner = this;
         c.blocks = rows[2] > 0 ? 3 : 2;
         for (int b = 0; b < c.blocks; ++b) {
             const int first = b * c.in.M + 1, last = (b + 1) * c.in.M;
@@ -95,24 +94,28 @@ void TmantelForm::compute()
     struct Job {
         mantel::Input input;
         mantel::Options options;
+        std::shared_ptr<const numlib::MixedChoices> mixed; // asked before the task starts
     };
     run(
         ui::asked([this](ui::RunOptions& options) -> std::optional<Job> {
             const auto count = ui::readCount(NEdit, mantel::kPermutationRange);
             if (!count)
                 return std::nullopt;
-            Job job{m_input, mantel::Options{*count}};
+            Job job{m_input, mantel::Options{*count}, nullptr};
             const QComboBox* combos[] = {corrCombo1, corrCombo2, corrCombo3};
             for (std::size_t b = 0; b < job.input.blocks.size(); ++b)
                 job.input.blocks[b].index = combos[b]->currentIndex();
             options.random = true;
             options.progress = true;
             if (mantel::usesmixed(job.input.blocks))
-                options.mixedTypes = job.input.datatypes;
+                options.mixed = ui::MixedQuestion{job.input.datatypes};
+            job.mixed = ui::mixedAnswer(options);
             return job;
         }),
         [](const Job& job, const base::ProgressCallback& progress) {
-            return mantel::compute(job.input, job.options, progress);
+            mantel::Input input = job.input;
+            input.mixed = *job.mixed;
+            return mantel::compute(input, job.options, progress);
         },
         [this](mantel::Result result) {
             m_result = std::move(result);

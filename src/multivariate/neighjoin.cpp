@@ -434,7 +434,7 @@ Result compute(const Input& in, const Options& o, const base::ProgressCallback& 
     const std::int32_t N = in.N;
     int err = 0;
     TarrayDD dist;
-    numlib::distbyindex(o.index, in.arr, dist, M, N, err, false, in.datatypes, in.owner);
+    numlib::distbyindex(o.index, in.arr, dist, M, N, err, false, in.datatypes, in.mixed);
     if (err != 0) {
         res.error = kIllConditioned;
         return res;
@@ -456,7 +456,7 @@ Result compute(const Input& in, const Options& o, const base::ProgressCallback& 
                 x[i][j] = in.arr[i][cols[ix(j - 1)]];
         int rerr = 0;
         TarrayDD rdist;
-        numlib::distbyindex(o.index, x, rdist, M, N, rerr, false, in.datatypes, in.owner);
+        numlib::distbyindex(o.index, x, rdist, M, N, rerr, false, in.datatypes, in.mixed);
         if (rerr != 0) {
             // Supports counted on part of the replicates would read as low
             // support: the run fails and the window keeps what it showed.

@@ -95,7 +95,8 @@ struct Input {
     StringList rownames;  // [0..M-1]
     TarrayCol rowcolors;  // [0..M-1]
     StringList datatypes; // for "Mixed"
-    void* owner = nullptr;
+    // Each kind's index for "Mixed", asked before the run.
+    numlib::MixedChoices mixed;
 };
 
 struct Result {

@@ -13,6 +13,7 @@
 #include "ui/mainservices.h"
 #include "ui/refusals.h"
 #include "ui/tasks.h"
+#include "ui/mixeddistform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,17 +126,14 @@ std::optional<TneighjoinForm::Job> TneighjoinForm::jobOf(std::shared_ptr<numlib:
                                    ? rec.rowcolors[static_cast<std::size_t>(i)]
                                    : 0xff000000u);
     in.datatypes = rec.datatypes;
-    in.owner = this;
     // "Mixed" asks here, on the GUI thread; the task uses the answer.
-    std::optional<numlib::MixedChoices> mixed;
     if (o.index == numlib::kMixed)
-        mixed = numlib::askmixedchoices(rec.datatypes, this);
-    return Job{std::move(data), std::move(in), o, mixed, {}};
+        in.mixed = ui::askMixedChoices(rec.datatypes, this);
+    return Job{std::move(data), std::move(in), o, {}};
 }
 
 nj::Result TneighjoinForm::join(const Job& job, const base::ProgressCallback& progress)
 {
-    const numlib::MixedChoiceScope choices(job.mixed);
     return nj::compute(job.input, job.options, progress);
 }
 

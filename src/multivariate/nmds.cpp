@@ -382,7 +382,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     StringList types;
     for (std::size_t j = at(E); j < in.datatypes.size(); ++j)
         types.push_back(in.datatypes[j]);
-    r.error = indexdistances(options.index, X, M, Nd, types, in.owner, r.carr);
+    r.error = indexdistances(options.index, X, M, Nd, types, in.mixed, r.carr);
     if (!r.error.empty())
         return r;
     const Targets targets = targetranks(r.carr, M);

@@ -43,7 +43,7 @@ struct Options {
 };
 
 // The selection: arr[1..M][1..N] with MISSING cells, the first envn columns
-// environmental; datatypes (from 0) of all its columns and owner for "Mixed".
+// environmental; datatypes (from 0) of all its columns and the choices for "Mixed".
 struct Input : pco::Input {
     // The random starts, dimension by dimension in run order; drawn from the
     // platform generator by drawstarts when empty.

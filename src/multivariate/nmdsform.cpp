@@ -142,6 +142,7 @@ void TnmdsForm::recompute()
     struct Job {
         nmds::Input input;
         nmds::Options options;
+        std::shared_ptr<const numlib::MixedChoices> mixed; // asked before the task starts
     };
     const auto record = m_fetched;
     run(
@@ -162,19 +163,20 @@ void TnmdsForm::recompute()
             input.M = record->numrows;
             input.N = record->numcolumns;
             input.datatypes = record->datatypes;
-            input.owner = this;
             runOptions.random = true;
             runOptions.progress = true;
             if (options.index == numlib::kMixed) {
                 StringList types;
                 for (std::size_t j = static_cast<std::size_t>(options.envn); j < record->datatypes.size(); ++j)
                     types.push_back(record->datatypes[j]);
-                runOptions.mixedTypes = types;
+                runOptions.mixed = ui::MixedQuestion{types};
             }
-            return Job{std::move(input), options};
+            return Job{std::move(input), options, ui::mixedAnswer(runOptions)};
         }),
         [](const Job& job, const base::ProgressCallback& progress) {
-            return nmds::compute(job.input, job.options, progress);
+            nmds::Input input = job.input;
+            input.mixed = *job.mixed;
+            return nmds::compute(input, job.options, progress);
         },
         [this, record](nmds::Result result) { showResult(std::move(result), record); });
 }

@@ -78,14 +78,13 @@ bool eigenbysize(TarrayDD& a, std::int32_t n, TarrayE& d, TarrayDD& v, const bas
     return true;
 }
 
-Input inputOf(const numlib::Tmyarray& record, void* owner)
+Input inputOf(const numlib::Tmyarray& record)
 {
     Input in;
     in.arr = record.arr;
     in.M = record.numrows;
     in.N = record.numcolumns;
     in.datatypes = record.datatypes;
-    in.owner = owner;
     return in;
 }
 
@@ -98,7 +97,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.error = kTooSmall;
         return r;
     }
-    r.error = indexdistances(options.index, in.arr, M, in.N, in.datatypes, in.owner, r.carr);
+    r.error = indexdistances(options.index, in.arr, M, in.N, in.datatypes, in.mixed, r.carr);
     if (!r.error.empty())
         return r;
     base::step(progress, 1, 10);

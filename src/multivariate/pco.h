@@ -9,6 +9,7 @@
 #include "base/messages.h"
 #include "base/arrays.h"
 #include "base/progress.h"
+#include "numlib/mixeddist.h"
 #include "numlib/records.h"
 #include "numlib/symdist.h"
 
@@ -57,18 +58,19 @@ struct Options {
     std::int32_t exponent = 2; // c of B = -d^c / 2: 1, 2, 4 or 6
 };
 
-// The selection: arr[1..M][1..N] with MISSING cells; datatypes and owner
-// for "Mixed".
+// The selection: arr[1..M][1..N] with MISSING cells; datatypes and the
+// choices for "Mixed".
 struct Input {
     TarrayDD arr;
     std::int32_t M = 0;
     std::int32_t N = 0;
     StringList datatypes;
-    void* owner = nullptr;
+    // Each kind's index for "Mixed", asked before the run.
+    numlib::MixedChoices mixed;
 };
 
-// The input of the selection `record`, with `owner` for "Mixed".
-Input inputOf(const numlib::Tmyarray& record, void* owner);
+// The input of the selection `record` (the first choices for "Mixed").
+Input inputOf(const numlib::Tmyarray& record);
 
 struct Result {
     std::string error; // empty when the figures hold; else the refusal or the failing routine's message

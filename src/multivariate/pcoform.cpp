@@ -12,6 +12,7 @@
 #include "ui/dialogs.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
+#include "ui/mixeddistform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,17 +92,16 @@ TpcoForm::Job TpcoForm::jobOf(std::shared_ptr<numlib::Tmyarray> record)
     Job job;
     job.options.index = multivariate::distanceIndex(corrCombo);
     job.options.exponent = kExponents[std::clamp(exponentCombo->currentIndex(), 0, 3)];
-    job.input = pco::inputOf(*record, this);
+    job.input = pco::inputOf(*record);
     // "Mixed" asks here, on the GUI thread; the task uses the answer.
     if (job.options.index == numlib::kMixed)
-        job.mixed = numlib::askmixedchoices(record->datatypes, this);
+        job.input.mixed = ui::askMixedChoices(record->datatypes, this);
     job.record = std::move(record);
     return job;
 }
 
 pco::Result TpcoForm::computeJob(const Job& job, const base::ProgressCallback& progress)
 {
-    const numlib::MixedChoiceScope choices(job.mixed);
     return pco::compute(job.input, job.options, progress);
 }
 

@@ -145,7 +145,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     // Principal coordinates of the distances, c = 2.
     int errflag = 0;
     TarrayDD a(M + 1, M + 1);
-    numlib::distbyindex(options.index, in.arr, a, M, in.N, errflag, false, in.datatypes, in.owner);
+    numlib::distbyindex(options.index, in.arr, a, M, in.N, errflag, false, in.datatypes, in.mixed);
     if (errflag != 0) {
         r.error = kDistanceError;
         return r;

@@ -13,6 +13,7 @@
 #include "base/countrange.h"
 #include "base/progress.h"
 #include "numlib/distances.h"
+#include "numlib/mixeddist.h"
 #include "numlib/pairwise.h"
 
 #include <cstdint>
@@ -36,8 +37,8 @@ struct Options {
 inline constexpr base::CountRange kPermutationRange = base::kPermutationsOrNone;
 
 // The selection: arr[1..M][1..N] with MISSING cells; group[1..M] the label
-// 1..pg of each row (MISSING_LABEL for an empty cell); datatypes and owner
-// for "Mixed".
+// 1..pg of each row (MISSING_LABEL for an empty cell); datatypes and the
+// choices for "Mixed".
 struct Input {
     TarrayDD arr;
     std::int32_t M = 0;
@@ -46,7 +47,8 @@ struct Input {
     std::int32_t pg = 0;
     StringList groupnames; // entry g - 1 for group g
     StringList datatypes;
-    void* owner = nullptr;
+    // Each kind's index for "Mixed", asked before the run.
+    numlib::MixedChoices mixed;
 };
 
 // The refusal text of the selection, empty when it can be tested.

@@ -56,9 +56,9 @@ bool TpermdispForm::runOn(const RecordSource& source)
 {
     return runPermTest(
         source,
-        [](const numlib::Tmyarray& record, int index, void* owner) {
+        [](const numlib::Tmyarray& record, int index, const numlib::MixedChoices& mixed) {
             DispersionInput in{dispersionInput(record), index};
-            in.input.owner = owner;
+            in.input.mixed = mixed;
             return in;
         },
         [](int permutations) {

@@ -5,6 +5,7 @@
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
+#include "ui/mixeddistform.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -35,11 +36,11 @@ void PermTestKit::compute()
         runOn({m_record});
 }
 
-std::optional<numlib::MixedChoices> PermTestKit::mixedChoices(int index, const StringList& datatypes)
+numlib::MixedChoices PermTestKit::mixedChoices(int index, const StringList& datatypes)
 {
     if (index != numlib::kMixed)
-        return std::nullopt;
-    return numlib::askmixedchoices(datatypes, this);
+        return {};
+    return ui::askMixedChoices(datatypes, this);
 }
 
 void PermTestKit::showReport(const std::string& report, const distperm::Pairwise* pairwise,

@@ -32,13 +32,13 @@ Input permTestProbe(const numlib::Tmyarray& record)
     return in;
 }
 
-// A test's input as the input maker `inputOf(record, index, owner)` of
+// A test's input as the input maker `inputOf(record, index, mixed)` of
 // runPermTest gives it for the distance index `index`.
 template <typename Input>
-Input permTestInputOf(const numlib::Tmyarray& record, int index, void* owner)
+Input permTestInputOf(const numlib::Tmyarray& record, int index, const numlib::MixedChoices& mixed)
 {
     Input in = permTestProbe<Input>(record);
-    in.data = permTestData(record, index, owner);
+    in.data = permTestData(record, index, mixed);
     return in;
 }
 
@@ -72,7 +72,7 @@ protected:
     virtual bool runOn(const RecordSource& source) = 0;
     // The test's run: the selection (refused by refusal(record)) or the one
     // held, then the count (either refusal, shown once, stops it); the input
-    // inputOf(record, index, owner) and options(count), then compute(input,
+    // inputOf(record, index, mixed) and options(count), then compute(input,
     // options, progress) as the window's task; show(result, record) on the
     // GUI thread with a result that succeeded, which the window adopts with
     // its record. A failed result is the kit's (its error shown once);
@@ -82,7 +82,7 @@ protected:
     bool runPermTest(const RecordSource& source, InputOf inputOf, MakeOptions options, Compute compute, Show show,
                      Failed failed = {})
     {
-        using Input = std::invoke_result_t<InputOf&, const numlib::Tmyarray&, int, void*>;
+        using Input = std::invoke_result_t<InputOf&, const numlib::Tmyarray&, int, const numlib::MixedChoices&>;
         using Options = std::invoke_result_t<MakeOptions&, int>;
         using Job = DistanceJob<Input, Options>;
         // The count, the input and the "Mixed" choices, read on the GUI thread.
@@ -91,12 +91,10 @@ protected:
             if (!count)
                 return std::nullopt;
             const int index = distanceIndex(m_pages.corrCombo);
-            Job job{record, inputOf(*record, index, this), options(*count), {}, {}};
-            job.mixed = mixedChoices(index, record->datatypes);
-            return job;
+            const numlib::MixedChoices mixed = mixedChoices(index, record->datatypes);
+            return Job{record, inputOf(*record, index, mixed), options(*count), {}};
         };
         auto task = [compute](const Job& job, const base::ProgressCallback& progress) {
-            const numlib::MixedChoiceScope choices(job.mixed);
             return compute(job.input, job.options, progress);
         };
         auto shown = ui::onFailure(
@@ -131,7 +129,7 @@ protected:
 
 private:
     // Under "Mixed" the choices for columns of `datatypes`, asked now.
-    std::optional<numlib::MixedChoices> mixedChoices(int index, const StringList& datatypes);
+    numlib::MixedChoices mixedChoices(int index, const StringList& datatypes);
 
     base::CountRange m_permutations;
     const distperm::Pairwise* m_pairwise = nullptr;

@@ -42,7 +42,7 @@ PermTestPages addPermTestPages(ui::AnalysisForm& form, const QString& statisticI
     return p;
 }
 
-distperm::Data permTestData(const numlib::Tmyarray& record, int index, void* owner)
+distperm::Data permTestData(const numlib::Tmyarray& record, int index, const numlib::MixedChoices& mixed)
 {
     distperm::Data d;
     d.arr = record.arr;
@@ -50,7 +50,7 @@ distperm::Data permTestData(const numlib::Tmyarray& record, int index, void* own
     d.ncols = record.numcolumns;
     d.index = index;
     d.datatypes = record.datatypes;
-    d.owner = owner;
+    d.mixed = mixed;
     return d;
 }
 

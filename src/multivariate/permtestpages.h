@@ -31,9 +31,9 @@ struct PermTestPages {
 PermTestPages addPermTestPages(ui::AnalysisForm& form, const QString& statisticItem);
 
 // What a test takes from the selection record: its values with the distance
-// index `index` (a position in numlib::kDistanceNames), and the labels of its
-// first group column [1..n].
-distperm::Data permTestData(const numlib::Tmyarray& record, int index, void* owner);
+// index `index` (a position in numlib::kDistanceNames) and the choices for
+// "Mixed", and the labels of its first group column [1..n].
+distperm::Data permTestData(const numlib::Tmyarray& record, int index, const numlib::MixedChoices& mixed = {});
 TarrayI permTestLabels(const numlib::Tmyarray& record);
 
 // The cells of a test's pairwise table in the mode of pairwiseCombo's item

@@ -28,7 +28,7 @@ bool isSimilarity(std::int32_t entry)
 }
 
 bool matrix(std::int32_t entry, const TarrayDD& data, std::int32_t M, std::int32_t N, const StringList& datatypes,
-            TarrayDD& result)
+            TarrayDD& result, const numlib::MixedChoices& mixed)
 {
     int errflag = 0;
     if (entry == kGeographical) {
@@ -43,9 +43,9 @@ bool matrix(std::int32_t entry, const TarrayDD& data, std::int32_t M, std::int32
     // Past "Geographical distance" the entries are those of the shared list.
     const std::int32_t index = entry > kGeographical ? entry - 1 : entry;
     if (isSimilarity(entry))
-        numlib::simbyindex(index, data, result, M, N, errflag, false, datatypes);
+        numlib::simbyindex(index, data, result, M, N, errflag, false, datatypes, mixed);
     else
-        numlib::distbyindex(index, data, result, M, N, errflag, false, datatypes);
+        numlib::distbyindex(index, data, result, M, N, errflag, false, datatypes, mixed);
     return errflag == 0;
 }
 

@@ -5,6 +5,7 @@
 // "Geographical distance" before "Mixed" (26 entries).
 
 #include "base/arrays.h"
+#include "numlib/mixeddist.h"
 
 #include <cstdint>
 #include <string>
@@ -19,8 +20,9 @@ bool isSimilarity(std::int32_t entry);
 
 // The M x M matrix of entry `entry` from data[1..M][1..N] into result; false
 // when the routine failed (its message shown) or, for "Geographical
-// distance", with fewer than two columns (kGeoColumns shown).
+// distance", with fewer than two columns (kGeoColumns shown). "Mixed"
+// measures each kind of column by its index in `mixed`.
 bool matrix(std::int32_t entry, const TarrayDD& data, std::int32_t M, std::int32_t N, const StringList& datatypes,
-            TarrayDD& result);
+            TarrayDD& result, const numlib::MixedChoices& mixed = {});
 
 } // namespace multivariate::similarity

@@ -10,6 +10,7 @@
 #include "ui/dialogs.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
+#include "ui/mixeddistform.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -69,7 +70,7 @@ TsimilarityForm::Rows TsimilarityForm::rowsOf(std::shared_ptr<const numlib::Tmya
     const int entry = corrCombo->currentIndex();
     const int index = entry > similarity::kGeographical ? entry - 1 : entry;
     if (entry != similarity::kGeographical && index == numlib::kMixed)
-        rows.mixed = numlib::askmixedchoices(rows.record->datatypes, this);
+        rows.mixed = ui::askMixedChoices(rows.record->datatypes, this);
     return rows;
 }
 
@@ -78,11 +79,10 @@ std::function<std::optional<TarrayDD>(const TsimilarityForm::Rows&, const base::
 {
     const int entry = corrCombo->currentIndex();
     return [entry](const Rows& rows, const base::ProgressCallback&) {
-        const numlib::MixedChoiceScope choices(rows.mixed);
         const numlib::Tmyarray& rec = *rows.record;
         TarrayDD d;
         std::optional<TarrayDD> r;
-        if (similarity::matrix(entry, rec.arr, rec.numrows, rec.numcolumns, rec.datatypes, d))
+        if (similarity::matrix(entry, rec.arr, rec.numrows, rec.numcolumns, rec.datatypes, d, rows.mixed))
             r = std::move(d);
         return r;
     };

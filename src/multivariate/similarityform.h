@@ -30,7 +30,7 @@ private:
     // A run's selection with the "Mixed" choices; `error` refuses it.
     struct Rows {
         std::shared_ptr<const numlib::Tmyarray> record;
-        std::optional<numlib::MixedChoices> mixed;
+        numlib::MixedChoices mixed;
         std::string error;
     };
     // The rows of `record` with the choices asked now under "Mixed".

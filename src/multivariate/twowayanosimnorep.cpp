@@ -37,22 +37,19 @@ bool symmetric(const TarrayDD& d, std::int32_t n)
 }
 
 // Whether the distances of `data` draw random numbers: "Raup-Crick", and
-// "Mixed" with it chosen for a kind of column present (or with the choices
-// not known yet, when each block asks for them).
-bool drawsnumbers(const distperm::Data& data, const std::optional<numlib::MixedChoices>& choices)
+// "Mixed" with it chosen for a kind of column present.
+bool drawsnumbers(const distperm::Data& data)
 {
     if (data.index == numlib::kRaupCrick)
         return true;
     if (data.index != numlib::kMixed)
         return false;
-    if (!choices)
-        return true;
+    const numlib::MixedChoices& choices = data.mixed;
     const numlib::MixedCounts counts = numlib::countmixedtypes(data.datatypes);
     constexpr std::string_view kRaupCrickName = "Raup-Crick";
     return (counts.numcont > 0 &&
-            numlib::kMixedContinuousNames[static_cast<std::size_t>(choices->cont)] == kRaupCrickName) ||
-           (counts.numbin > 0 &&
-            numlib::kMixedBinaryNames[static_cast<std::size_t>(choices->binary)] == kRaupCrickName);
+            numlib::kMixedContinuousNames[static_cast<std::size_t>(choices.cont)] == kRaupCrickName) ||
+           (counts.numbin > 0 && numlib::kMixedBinaryNames[static_cast<std::size_t>(choices.binary)] == kRaupCrickName);
 }
 
 // The test of factor X across the levels of Y: rho-bar and p, or false with
@@ -131,8 +128,7 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
     // every core; otherwise the blocks are computed on every core, their
     // messages kept and shown afterwards in the serial order. The run stops,
     // as the serial loop did, at the first permutation whose distances fail.
-    const std::optional<numlib::MixedChoices> choices = numlib::MixedChoiceScope::current();
-    const bool draws = drawsnumbers(in.data, choices);
+    const bool draws = drawsnumbers(in.data);
     const std::size_t block = static_cast<std::size_t>(LX) * static_cast<std::size_t>(LX);
     const std::int32_t width = draws ? 1 + static_cast<std::int32_t>(block) * LY : LX * LY;
     enum Outcome : char { kBelow, kHit, kFailed, kNotDrawn };
@@ -188,9 +184,6 @@ bool testfactor(const Input& in, const TarrayI& x, const TarrayI& y, std::int32_
                 base::RecordingSink sink;
                 {
                     base::ScopedMessageSink scope(sink);
-                    std::optional<numlib::MixedChoiceScope> mixed;
-                    if (choices)
-                        mixed.emplace(choices);
                     for (std::int32_t yl = 1; yl <= LY && o != kFailed; ++yl) {
                         for (std::int32_t x = 1; x <= LX; ++x)
                             order[static_cast<std::size_t>(x)] =

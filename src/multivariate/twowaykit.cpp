@@ -8,6 +8,7 @@
 #include "ui/readcount.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
+#include "ui/mixeddistform.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -71,7 +72,7 @@ void TwoWayTestKit::execute()
         ui::selection(ui::fetch::array,
                       [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
                           std::string error =
-                              m_test.refusal(*fetched, permTestData(*fetched, distanceIndex(corrCombo), this));
+                              m_test.refusal(*fetched, permTestData(*fetched, distanceIndex(corrCombo)));
                           if (!error.empty()) {
                               Job refused;
                               refused.error = std::move(error);
@@ -95,18 +96,16 @@ std::optional<TwoWayTestKit::Job> TwoWayTestKit::jobOf(std::shared_ptr<const num
     const auto count = ui::readCount(NEdit, distperm::kPermutationRange);
     if (!count)
         return std::nullopt;
-    distperm::Data data = permTestData(*record, distanceIndex(corrCombo), this);
+    distperm::Data data = permTestData(*record, distanceIndex(corrCombo));
     // "Mixed" asks here, on the GUI thread; the task uses the answer.
-    std::optional<numlib::MixedChoices> mixed;
     if (data.index == numlib::kMixed)
-        mixed = numlib::askmixedchoices(data.datatypes, this);
+        data.mixed = ui::askMixedChoices(data.datatypes, this);
     TwoWayWork work = m_test.work(*record, std::move(data), *count);
-    return Job{std::move(record), std::move(work), mixed, {}};
+    return Job{std::move(record), std::move(work), {}};
 }
 
 TwoWayOutcome TwoWayTestKit::test(const Job& job, const base::ProgressCallback& progress)
 {
-    const numlib::MixedChoiceScope choices(job.mixed);
     return job.work(progress);
 }
 

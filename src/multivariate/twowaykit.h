@@ -79,12 +79,11 @@ public:
     ui::ReportView* HTMLText1 = nullptr;
 
 private:
-    // A run's selection with the test's work and the "Mixed" choices;
+    // A run's selection with the test's work (the "Mixed" choices in it);
     // `error` refuses the selection.
     struct Job {
         std::shared_ptr<const numlib::Tmyarray> record;
         TwoWayWork work;
-        std::optional<numlib::MixedChoices> mixed;
         std::string error;
     };
     // The test's work on `record` with the count and index read now; empty

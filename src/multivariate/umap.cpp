@@ -860,7 +860,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     const std::int32_t n = in.M;
     int err = 0;
     r.error = firstError(
-        [&] { numlib::distbyindex(options.index, in.arr, r.dist, n, in.N, err, false, in.datatypes, in.owner); },
+        [&] { numlib::distbyindex(options.index, in.arr, r.dist, n, in.N, err, false, in.datatypes, in.mixed); },
         base::FirstError::kept);
     if (err != 0) {
         if (r.error.empty())

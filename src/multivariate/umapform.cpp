@@ -57,6 +57,7 @@ void TumapForm::recompute()
     struct Job {
         umap::Input input;
         umap::Options options;
+        std::shared_ptr<const numlib::MixedChoices> mixed; // asked before the task starts
     };
     // A task with progress per step and Cancel: a cancelled run keeps what the window shows.
     run(
@@ -84,12 +85,15 @@ void TumapForm::recompute()
             options.umapN = *umapN;
             options.minDist = *minDist;
             options.iterations = *iterations;
-            job.input = multivariate::pco::inputOf(*m_fetched, this);
+            job.input = multivariate::pco::inputOf(*m_fetched);
             runOptions.progress = true;
+            job.mixed = ui::mixedAnswer(runOptions);
             return job;
         }),
         [](const Job& job, const base::ProgressCallback& progress) {
-            return umap::compute(job.input, job.options, progress);
+            umap::Input input = job.input;
+            input.mixed = *job.mixed;
+            return umap::compute(input, job.options, progress);
         },
         [this, record = m_fetched](umap::Result result) {
             m_result = std::move(result);

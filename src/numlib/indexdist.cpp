@@ -37,7 +37,7 @@ void throughsquare(TarrayDD& result, int /*n*/, Fill fill)
 
 template <typename R>
 void distancesof(int index, const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent,
-                 const StringList& datatypes, void* owner)
+                 const StringList& datatypes, const MixedChoices& mixed)
 {
     using Plain = void (*)(const TarrayDD&, R&, int, int);
     using Checked = void (*)(const TarrayDD&, R&, int, int, int&);
@@ -71,10 +71,7 @@ void distancesof(int index, const TarrayDD& data, R& result, int n, int m, int& 
             return throughsquare(result, n, [&](TarrayDD& d) { f(data, d, n, m); });
     switch (index) {
     case kMixed:
-        throughsquare(result, n, [&](TarrayDD& d) {
-            int cont = 0, ord = 0, nom = 0, bin = 0;
-            mixeddist(data, d, n, m, datatypes, errflag, false, cont, ord, nom, bin, owner);
-        });
+        throughsquare(result, n, [&](TarrayDD& d) { mixeddist(data, d, n, m, datatypes, mixed, errflag); });
         break;
     case kUserSimilarity:
         if (userMatrixFits(n, m, errflag))
@@ -110,11 +107,11 @@ void tosimilarity(SymmetricDistances& result, int /*n*/, bool bounded)
 
 template <typename R>
 void similaritiesof(int index, const TarrayDD& data, R& result, int n, int m, int& errflag, bool silent,
-                    const StringList& datatypes, void* owner)
+                    const StringList& datatypes, const MixedChoices& mixed)
 {
     if (index < kEuclidean || index > kUserDistance)
         return;
-    distancesof(index, data, result, n, m, errflag, silent, datatypes, owner);
+    distancesof(index, data, result, n, m, errflag, silent, datatypes, mixed);
     if (errflag != 0)
         return;
     // Indices within [0, 1] become 1 - d; the unbounded ones, and those
@@ -127,27 +124,27 @@ void similaritiesof(int index, const TarrayDD& data, R& result, int n, int m, in
 } // namespace
 
 void distbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent,
-                 const StringList& datatypes, void* owner)
+                 const StringList& datatypes, const MixedChoices& mixed)
 {
-    distancesof(index, data, result, n, m, errflag, silent, datatypes, owner);
+    distancesof(index, data, result, n, m, errflag, silent, datatypes, mixed);
 }
 
 void distbyindex(int index, const TarrayDD& data, SymmetricDistances& result, int n, int m, int& errflag, bool silent,
-                 const StringList& datatypes, void* owner)
+                 const StringList& datatypes, const MixedChoices& mixed)
 {
-    distancesof(index, data, result, n, m, errflag, silent, datatypes, owner);
+    distancesof(index, data, result, n, m, errflag, silent, datatypes, mixed);
 }
 
 void simbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent,
-                const StringList& datatypes, void* owner)
+                const StringList& datatypes, const MixedChoices& mixed)
 {
-    similaritiesof(index, data, result, n, m, errflag, silent, datatypes, owner);
+    similaritiesof(index, data, result, n, m, errflag, silent, datatypes, mixed);
 }
 
 void simbyindex(int index, const TarrayDD& data, SymmetricDistances& result, int n, int m, int& errflag, bool silent,
-                const StringList& datatypes, void* owner)
+                const StringList& datatypes, const MixedChoices& mixed)
 {
-    similaritiesof(index, data, result, n, m, errflag, silent, datatypes, owner);
+    similaritiesof(index, data, result, n, m, errflag, silent, datatypes, mixed);
 }
 
 } // namespace numlib

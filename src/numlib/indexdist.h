@@ -5,15 +5,15 @@
 //
 // Both fill result ((n + 1) x (n + 1)) from data (rows 1..n, columns 1..m).
 // errflag is only ever set; messages go to the message sink, and with
-// `silent` they are suppressed where the routine offers it. "Mixed" asks its
-// choices as mixeddist does (the MixedChoiceScope in force, else the chooser,
-// with `owner` as the dialog's parent). "Raup-Crick" draws from the shared
+// `silent` they are suppressed where the routine offers it. "Mixed" measures
+// each kind of column (datatypes) by its index in `mixed`. "Raup-Crick" draws from the shared
 // generator: a caller off the GUI thread holds its lease. The two
 // user-supplied indices read the first n columns as a square matrix; a
 // selection with fewer columns than rows is refused with
 // kUserMatrixTooNarrow, errflag set and nothing read.
 
 #include "base/arrays.h"
+#include "numlib/mixeddist.h"
 #include "numlib/symdist.h"
 
 namespace numlib {
@@ -23,12 +23,12 @@ inline constexpr const char* kUserMatrixTooNarrow = "A user-supplied matrix need
 // Distances: "Tamura" by tamuradist, "Mixed" by mixeddist, the
 // user-supplied similarity by usersimdist and distance by userdist.
 void distbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent = false,
-                 const StringList& datatypes = {}, void* owner = nullptr);
+                 const StringList& datatypes = {}, const MixedChoices& mixed = {});
 // The same distances in the half above the diagonal (diagonal 0). Morisita,
 // Rho, Raup-Crick, Mixed and the user-supplied indices fill their square
 // first and keep its upper half.
 void distbyindex(int index, const TarrayDD& data, SymmetricDistances& result, int n, int m, int& errflag,
-                 bool silent = false, const StringList& datatypes = {}, void* owner = nullptr);
+                 bool silent = false, const StringList& datatypes = {}, const MixedChoices& mixed = {});
 
 // Similarities (larger is closer): the distances of distbyindex as 1 - d for
 // the indices within [0, 1] (Bray-Curtis to Horn, Correlation to
@@ -36,10 +36,10 @@ void distbyindex(int index, const TarrayDD& data, SymmetricDistances& result, in
 // thus gives s(i, j) - s(1, 1)). A flag already set leaves the distances as
 // they are.
 void simbyindex(int index, const TarrayDD& data, TarrayDD& result, int n, int m, int& errflag, bool silent = false,
-                const StringList& datatypes = {}, void* owner = nullptr);
+                const StringList& datatypes = {}, const MixedChoices& mixed = {});
 // The same similarities in the half; the diagonal holds the similarity of a
 // distance of 0.
 void simbyindex(int index, const TarrayDD& data, SymmetricDistances& result, int n, int m, int& errflag,
-                bool silent = false, const StringList& datatypes = {}, void* owner = nullptr);
+                bool silent = false, const StringList& datatypes = {}, const MixedChoices& mixed = {});
 
 } // namespace numlib

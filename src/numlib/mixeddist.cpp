@@ -5,23 +5,12 @@
 
 #include <algorithm>
 #include <iterator>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace numlib {
 
-struct MixedChoiceScope::State {
-    std::optional<MixedChoices> answer;
-    bool mayAsk = true;
-};
-
 namespace {
-
-thread_local MixedChoiceScope::State* t_scope = nullptr;
-
-std::mutex g_chooserMutex;
-MixedChooser g_chooser;
 
 enum class Kind { Continuous, Ordinal, Nominal, Binary, None };
 
@@ -137,27 +126,6 @@ bool runindex(Index index, const TarrayDD& data, TarrayDD& d, int n, int m)
     return flag == 0;
 }
 
-// The scope's answer, else the chooser's (kept by the scope).
-MixedChoices obtainchoices(const StringList& datatypes, void* owner)
-{
-    MixedChoiceScope::State* scope = t_scope;
-    if (scope && scope->answer)
-        return *scope->answer;
-    MixedChoices choices;
-    if (!scope || scope->mayAsk) {
-        MixedChooser chooser;
-        {
-            std::lock_guard<std::mutex> lock(g_chooserMutex);
-            chooser = g_chooser;
-        }
-        if (chooser)
-            choices = chooser(datatypes, owner);
-    }
-    if (scope)
-        scope->answer = choices;
-    return choices;
-}
-
 } // namespace
 
 MixedCounts countmixedtypes(const StringList& datatypes)
@@ -184,71 +152,10 @@ MixedCounts countmixedtypes(const StringList& datatypes)
     return c;
 }
 
-MixedChooser setmixedchooser(MixedChooser chooser)
+void mixeddist(const TarrayDD& data, TarrayDD& result, int n, int m, const StringList& datatypes,
+               const MixedChoices& choices, int& errflag)
 {
-    std::lock_guard<std::mutex> lock(g_chooserMutex);
-    return std::exchange(g_chooser, std::move(chooser));
-}
-
-MixedChoiceScope::MixedChoiceScope()
-{
-    if (t_scope) {
-        m_joined = true;
-        return;
-    }
-    m_state = new State;
-    m_previous = t_scope;
-    t_scope = m_state;
-}
-
-MixedChoiceScope::MixedChoiceScope(std::optional<MixedChoices> given)
-{
-    m_state = new State{given, false};
-    m_previous = t_scope;
-    t_scope = m_state;
-}
-
-MixedChoiceScope::~MixedChoiceScope()
-{
-    if (m_joined)
-        return;
-    t_scope = m_previous;
-    delete m_state;
-}
-
-std::optional<MixedChoices> MixedChoiceScope::current()
-{
-    return t_scope ? t_scope->answer : std::nullopt;
-}
-
-MixedChoices askmixedchoices(const StringList& datatypes, void* owner)
-{
-    return obtainchoices(datatypes, owner);
-}
-
-void mixeddist(const TarrayDD& data, TarrayDD& result, int n, int m, const StringList& datatypes, int& errflag,
-               bool usegiven, int& contchoice, int& ordchoice, int& nomchoice, int& binchoice, void* owner)
-{
-    if (!usegiven) {
-        contchoice = 0;
-        ordchoice = 0;
-        nomchoice = 0;
-        binchoice = 0;
-    }
     setlength(result, n + 1, n + 1);
-    const MixedCounts counts = countmixedtypes(datatypes);
-    if (!usegiven) {
-        const MixedChoices asked = obtainchoices(datatypes, owner);
-        if (counts.numcont > 0)
-            contchoice = asked.cont;
-        if (counts.numord > 0)
-            ordchoice = asked.ordinal;
-        if (counts.numnom > 0)
-            nomchoice = asked.nominal;
-        if (counts.numbin > 0)
-            binchoice = asked.binary;
-    }
-
     struct Part {
         Kind kind;
         int choice;
@@ -256,10 +163,10 @@ void mixeddist(const TarrayDD& data, TarrayDD& result, int n, int m, const Strin
         int listSize;
     };
     const Part parts[] = {
-        {Kind::Continuous, contchoice, kContinuousIndex, static_cast<int>(std::size(kContinuousIndex))},
-        {Kind::Ordinal, ordchoice, kOrdinalIndex, static_cast<int>(std::size(kOrdinalIndex))},
-        {Kind::Nominal, nomchoice, kNominalIndex, static_cast<int>(std::size(kNominalIndex))},
-        {Kind::Binary, binchoice, kBinaryIndex, static_cast<int>(std::size(kBinaryIndex))},
+        {Kind::Continuous, choices.cont, kContinuousIndex, static_cast<int>(std::size(kContinuousIndex))},
+        {Kind::Ordinal, choices.ordinal, kOrdinalIndex, static_cast<int>(std::size(kOrdinalIndex))},
+        {Kind::Nominal, choices.nominal, kNominalIndex, static_cast<int>(std::size(kNominalIndex))},
+        {Kind::Binary, choices.binary, kBinaryIndex, static_cast<int>(std::size(kBinaryIndex))},
     };
     constexpr int kKinds = 4;
     int weight[kKinds] = {};
@@ -305,10 +212,10 @@ void mixeddist(const TarrayDD& data, TarrayDD& result, int n, int m, const Strin
     }
 }
 
-void mixedsim(const TarrayDD& data, TarrayDD& result, int n, int m, const StringList& datatypes, int& errflag,
-              bool /*usegiven*/, int& contchoice, int& ordchoice, int& nomchoice, int& binchoice, void* owner)
+void mixedsim(const TarrayDD& data, TarrayDD& result, int n, int m, const StringList& datatypes,
+              const MixedChoices& choices, int& errflag)
 {
-    mixeddist(data, result, n, m, datatypes, errflag, false, contchoice, ordchoice, nomchoice, binchoice, owner);
+    mixeddist(data, result, n, m, datatypes, choices, errflag);
     if (errflag != 0)
         return;
     for (int i = 1; i <= n; ++i) {

@@ -27,7 +27,7 @@ void toUnit(TarrayE& v, int M)
 
 } // namespace
 
-bool similarities(int index, const numlib::Tmyarray& arr, TarrayDD& carr, void* owner)
+bool similarities(int index, const numlib::Tmyarray& arr, TarrayDD& carr, const numlib::MixedChoices& mixed)
 {
     const int M = arr.numrows, N = arr.numcolumns;
     TarrayDD data;
@@ -37,7 +37,7 @@ bool similarities(int index, const numlib::Tmyarray& arr, TarrayDD& carr, void* 
             data[i][j] = arr.arr[i][j];
     int errflag = 0;
     TarrayDD result;
-    numlib::simbyindex(index, data, result, M, N, errflag, false, arr.datatypes, owner);
+    numlib::simbyindex(index, data, result, M, N, errflag, false, arr.datatypes, mixed);
     if (errflag != 0)
         return false;
     carr = std::move(result);
@@ -177,11 +177,12 @@ void forceLayout(Net& net, double cutoff)
     toUnit(y, M);
 }
 
-bool compute(Net& net, const numlib::Tmyarray& arr, int index, Layout layout, double cutoff, void* owner)
+bool compute(Net& net, const numlib::Tmyarray& arr, int index, Layout layout, double cutoff,
+             const numlib::MixedChoices& mixed)
 {
     Net next;
     next.M = arr.numrows;
-    if (!similarities(index, arr, next.carr, owner))
+    if (!similarities(index, arr, next.carr, mixed))
         return false;
     rescale(next.carr, next.M);
     degrees(next, cutoff);

@@ -6,6 +6,7 @@
 
 #include "base/platformrandom.h"
 #include "graph/core/grcontext.h"
+#include "numlib/mixeddist.h"
 #include "numlib/records.h"
 
 #include <string>
@@ -33,9 +34,9 @@ struct Options {
 
 inline constexpr const char* kInvalidCutoff = "Invalid value for cutoff: enter a number";
 
-// The similarity matrix of index 0..24 (messages shown); false when the
-// routine failed.
-bool similarities(int index, const numlib::Tmyarray& arr, TarrayDD& carr, void* owner = nullptr);
+// The similarity matrix of index 0..24 ("Mixed" by `mixed`; messages shown);
+// false when the routine failed.
+bool similarities(int index, const numlib::Tmyarray& arr, TarrayDD& carr, const numlib::MixedChoices& mixed = {});
 
 // Rescales the whole matrix (diagonal included) to 0..100; all equal gives 100.
 void rescale(TarrayDD& carr, int M);
@@ -57,7 +58,8 @@ double fa(double d, double k);
 double fr(double d, double k, int M);
 
 // The whole computation: false (nothing changed in `net`) when the similarity fails.
-bool compute(Net& net, const numlib::Tmyarray& arr, int index, Layout layout, double cutoff, void* owner = nullptr);
+bool compute(Net& net, const numlib::Tmyarray& arr, int index, Layout layout, double cutoff,
+             const numlib::MixedChoices& mixed = {});
 
 // The arc through (xi, yi) and (xj, yj) meeting the unit circle at right
 // angles, its angles in radians, the one inside the circle.

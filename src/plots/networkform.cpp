@@ -6,6 +6,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/tasks.h"
+#include "ui/mixeddistform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,8 +81,10 @@ TnetworkForm::Computed TnetworkForm::netOf(const numlib::Tmyarray& data, double 
     // An index routine's first error is the run's, shown once by the window;
     // one that fails without a message is told as a failed distance.
     bool computed = false;
+    const numlib::MixedChoices mixed =
+        choice.index == numlib::kMixed ? ui::askMixedChoices(data.datatypes, this) : numlib::MixedChoices{};
     std::string error = base::firstError(
-        [&] { computed = network::compute(c.net, data, choice.index, choice.layout, newCutoff, this); },
+        [&] { computed = network::compute(c.net, data, choice.index, choice.layout, newCutoff, mixed); },
         base::FirstError::kept);
     if (!computed)
         c.error = error.empty() ? std::string(numlib::kDistanceFailed) : std::move(error);

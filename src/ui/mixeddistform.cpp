@@ -70,16 +70,38 @@ void TmixeddistForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+namespace {
+
+MixedChooser& chooserSlot()
+{
+    static MixedChooser chooser;
+    return chooser;
+}
+
+} // namespace
+
+MixedChooser setMixedChooser(MixedChooser chooser)
+{
+    return std::exchange(chooserSlot(), std::move(chooser));
+}
+
+numlib::MixedChoices askMixedChoices(const StringList& datatypes, QWidget* owner)
+{
+    // Only the GUI thread shows windows.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread() || !chooserSlot())
+        return {};
+    // A copy: the chooser may be replaced while its window is up.
+    const MixedChooser chooser = chooserSlot();
+    return chooser(datatypes, owner);
+}
+
 void installMixedChooser()
 {
-    numlib::setmixedchooser([](const StringList& datatypes, void* owner) {
+    setMixedChooser([](const StringList& datatypes, QWidget* owner) {
         numlib::MixedChoices choices;
-        // Only the GUI thread shows windows; a task's scope never asks.
-        const QCoreApplication* app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() != app->thread())
-            return choices;
         // The owner may go while the window is up; the window goes with it.
-        QPointer<TmixeddistForm> form = new TmixeddistForm(static_cast<QWidget*>(owner));
+        QPointer<TmixeddistForm> form = new TmixeddistForm(owner);
         form->counttypes(datatypes);
         form->exec();
         if (!form)

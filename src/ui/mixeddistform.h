@@ -1,11 +1,15 @@
 #pragma once
 // The settings window of the mixed-type distance: one list of indices per
-// column kind, shown modally while a mixed distance matrix is computed.
+// column kind, asked modally before a run that computes a mixed distance
+// matrix, and the one place a window asks it.
 
 #include "base/arrays.h"
+#include "numlib/mixeddist.h"
 #include "ui/widgetsfwd.h"
 
 #include <QDialog>
+
+#include <functional>
 
 namespace ui {
 
@@ -55,9 +59,22 @@ private:
     int m_numbin = 0;
 };
 
-// Installs the numerical library's chooser of the mixed distance: it shows a
-// new TmixeddistForm modally, owned by the calling window, and reads the four
-// lists however the window was closed. Called once at start-up.
+// Who answers the question of the mixed distance: the columns' types and the
+// asking window, which owns the dialog.
+using MixedChooser = std::function<numlib::MixedChoices(const StringList& datatypes, QWidget* owner)>;
+
+// Installs the chooser (a test installs a scripted one); returns the previous
+// one. Without a chooser every list keeps its first entry.
+MixedChooser setMixedChooser(MixedChooser chooser);
+
+// Installs the program's chooser: it shows a new TmixeddistForm modally, owned
+// by the asking window, and reads the four lists however the window was
+// closed. Called once at start-up.
 void installMixedChooser();
+
+// The index choices for columns of these types, asked of the user through the
+// chooser on the GUI thread (the lists of absent kinds are not offered); off
+// the GUI thread, or without a chooser, the first entries.
+numlib::MixedChoices askMixedChoices(const StringList& datatypes, QWidget* owner);
 
 } // namespace ui

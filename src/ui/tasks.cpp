@@ -2,11 +2,11 @@
 
 #include "base/cpustate.h"
 #include "base/messages.h"
-#include "numlib/mixeddist.h"
 #include "numlib/numcore.h"
 #include "numlib/random.h"
 #include "ui/analysisform.h"
 #include "ui/dialogs.h"
+#include "ui/mixeddistform.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -273,6 +273,13 @@ bool generatorsFree()
     return leaseGenerators().has_value();
 }
 
+std::shared_ptr<const numlib::MixedChoices> mixedAnswer(const RunOptions& options)
+{
+    if (options.mixed)
+        return options.mixed->answer;
+    return std::make_shared<const numlib::MixedChoices>();
+}
+
 bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOptions options)
 {
     std::optional<numlib::RandomLease> lease;
@@ -282,8 +289,13 @@ bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOp
             return false;
         lease.emplace(std::move(*attempt));
     }
+    const auto ask = [&] {
+        if (options.mixed)
+            *options.mixed->answer = askMixedChoices(options.mixed->types, window);
+    };
     if (g_operation) {
         // Inside another operation: its boundary catches and reports.
+        ask();
         work();
         return true;
     }
@@ -292,8 +304,6 @@ bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOp
 
     OperationSink sink;
     base::ScopedMessageSink scope(sink);
-    // The operation asks for the mixed distance's choices at most once.
-    numlib::MixedChoiceScope mixedChoices;
     g_operation = &sink;
     QPointer<AnalysisForm> guard(window);
     showBusyText(window, kComputingText);
@@ -302,6 +312,7 @@ bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOp
                         options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
     std::exception_ptr failure;
     try {
+        ask();
         work();
     } catch (...) {
         failure = std::current_exception();
@@ -322,11 +333,10 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
     hookQuit();
     pruneTasks();
     // Nothing inside the task asks: the mixed distance's choices are asked
-    // here, and the task's scope hands them to every call.
-    std::optional<numlib::MixedChoices> mixed;
-    if (options.mixedTypes) {
+    // here, into the answer the task reads.
+    if (options.mixed) {
         QPointer<AnalysisForm> guard(window);
-        mixed = numlib::askmixedchoices(*options.mixedTypes, window);
+        *options.mixed->answer = askMixedChoices(options.mixed->types, window);
         if (!guard || window->processing() || g_shutDown)
             return false;
     }
@@ -350,11 +360,10 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
     // A task cancelled before it ran gives them back when it is dropped.
     const std::shared_ptr<void> dropped(nullptr, [giveBack](void*) { giveBack(); });
     auto mailbox = std::make_shared<StatusMailbox>(task);
-    QFuture<void> future = QtConcurrent::run([state, work = std::move(work), random, mixed, task, giveBack, dropped,
+    QFuture<void> future = QtConcurrent::run([state, work = std::move(work), random, task, giveBack, dropped,
                                               mailbox](QPromise<void>& promise) {
         CollectingSink sink;
         base::ScopedMessageSink scope(sink);
-        numlib::MixedChoiceScope mixedChoices(mixed);
         try {
             std::optional<numlib::RandomLease> lease;
             if (random) {

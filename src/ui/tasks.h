@@ -16,6 +16,7 @@
 #include "base/arrays.h"
 #include "base/generatorlock.h"
 #include "base/progress.h"
+#include "numlib/mixeddist.h"
 
 #include <QString>
 
@@ -29,12 +30,26 @@ namespace ui {
 
 class AnalysisForm;
 
+// The question of the mixed-type distance for the columns of these types,
+// asked on the GUI thread right before the run's computation starts; the
+// answer is written to `answer`, which the computation reads (a task from its
+// shared copy).
+struct MixedQuestion {
+    StringList types;
+    std::shared_ptr<numlib::MixedChoices> answer = std::make_shared<numlib::MixedChoices>();
+};
+
+struct RunOptions;
+
+// The answer that a computation run with `options` reads: its question's
+// (asked before it starts), or the first entries when it asks none.
+std::shared_ptr<const numlib::MixedChoices> mixedAnswer(const RunOptions& options);
+
 struct RunOptions {
     bool random = false;   // holds the random generators for the whole run
     bool progress = false; // shows the progress bar rather than the busy indicator
-    // A task that computes a mixed-type distance: the column types, whose
-    // index choices are asked on the GUI thread before the task starts.
-    std::optional<StringList> mixedTypes = std::nullopt;
+    // A run that computes a mixed-type distance (see MixedQuestion).
+    std::optional<MixedQuestion> mixed = std::nullopt;
 };
 
 // The text shown when a GUI-thread computation finds the generators taken.

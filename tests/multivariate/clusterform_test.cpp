@@ -18,6 +18,7 @@
 #include "multivariate/registration.h"
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
+#include "ui/mixeddistform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -384,7 +385,7 @@ TEST_F(ClusterWindow, MixedAsksOnceBeforeTheTask)
     const QString coph = control<QLabel>(form, "cophLabel2")->text();
 
     int asked = 0;
-    const auto previous = numlib::setmixedchooser([&asked](const StringList&, void*) {
+    const auto previous = ui::setMixedChooser([&asked](const StringList&, QWidget*) {
         ++asked;
         numlib::MixedChoices choices;
         choices.cont = 1; // Chord
@@ -397,7 +398,7 @@ TEST_F(ClusterWindow, MixedAsksOnceBeforeTheTask)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(form->qpermut(), chord);
     EXPECT_EQ(control<QLabel>(form, "cophLabel2")->text(), coph);
-    numlib::setmixedchooser(previous);
+    ui::setMixedChooser(previous);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
+#include "ui/mixeddistform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -352,7 +353,7 @@ TEST_F(PermutationWindow, PermanovaMixedBusyAndQuitting)
 {
     dune();
     int asked = 0;
-    const auto previous = numlib::setmixedchooser([&](const StringList&, void*) {
+    const auto previous = ui::setMixedChooser([&](const StringList&, QWidget*) {
         ++asked;
         return numlib::MixedChoices{};
     });
@@ -367,7 +368,7 @@ TEST_F(PermutationWindow, PermanovaMixedBusyAndQuitting)
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(asked, 1); // the pairwise matrices use the same choices
     EXPECT_TRUE(form->result().error.empty());
-    numlib::setmixedchooser(previous);
+    ui::setMixedChooser(previous);
 
     // Busy: a second execute does nothing; quitting cancels the task.
     control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kBrayCurtis);

@@ -22,6 +22,7 @@
 #include "numlib/mixeddist.h"
 #include "numlib/random.h"
 #include "ui/resultgrid.h"
+#include "ui/mixeddistform.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -318,7 +319,7 @@ TEST_F(KmeansWindow, KmedoidsUnderMixedAsksOnceBeforeTheTask)
     const TarrayI chord = form->result()->clustering;
 
     int asked = 0;
-    const auto previous = numlib::setmixedchooser([&asked](const StringList& types, void*) {
+    const auto previous = ui::setMixedChooser([&asked](const StringList& types, QWidget*) {
         ++asked;
         EXPECT_EQ(types, StringList(4, "-"));
         numlib::MixedChoices choices;
@@ -332,7 +333,7 @@ TEST_F(KmeansWindow, KmedoidsUnderMixedAsksOnceBeforeTheTask)
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(form->isStale());
     EXPECT_EQ(form->result()->clustering, chord);
-    numlib::setmixedchooser(previous);
+    ui::setMixedChooser(previous);
 }
 
 } // namespace kmeansform_test

@@ -102,7 +102,7 @@ TEST(Mantel, PermutationsEqualRowAndColumnExchanges)
         part.blocks.resize(blocks);
         std::vector<numlib::SymmetricDistances> c(blocks);
         for (std::size_t b = 0; b < blocks; ++b) {
-            ASSERT_TRUE(mantel::blockdistances(part.blocks[b], b == 2, 24, {}, nullptr, c[b]));
+            ASSERT_TRUE(mantel::blockdistances(part.blocks[b], b == 2, 24, {}, {}, c[b]));
             ASSERT_TRUE(mantel::standardize(c[b], 24));
         }
         // The first matrix permuted as a square.

@@ -20,6 +20,7 @@
 #include "numlib/reportwriter.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
+#include "ui/mixeddistform.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -221,7 +222,7 @@ TEST_F(Mvt2Window, TwowayAnosimReportMixedAndRepeatedRuns)
 
     // "Mixed" asks once for all the level matrices of both factors.
     int asked = 0;
-    const auto previous = numlib::setmixedchooser([&](const StringList&, void*) {
+    const auto previous = ui::setMixedChooser([&](const StringList&, QWidget*) {
         ++asked;
         return numlib::MixedChoices{};
     });
@@ -230,7 +231,7 @@ TEST_F(Mvt2Window, TwowayAnosimReportMixedAndRepeatedRuns)
     form->compute();
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(asked, 1);
-    numlib::setmixedchooser(previous);
+    ui::setMixedChooser(previous);
 }
 
 TEST_F(Mvt2Window, TwowayAnosimRefusals)

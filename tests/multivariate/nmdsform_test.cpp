@@ -17,6 +17,7 @@
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
 #include "ui/resultgrid.h"
+#include "ui/mixeddistform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -150,7 +151,7 @@ TEST_F(NmdsWindow, MixedAsksOnceForTheDataColumns)
     dune();
     StringList asked;
     int times = 0;
-    const auto previous = numlib::setmixedchooser([&](const StringList& types, void*) {
+    const auto previous = ui::setMixedChooser([&](const StringList& types, QWidget*) {
         ++times;
         asked = types;
         return numlib::MixedChoices{};
@@ -165,7 +166,7 @@ TEST_F(NmdsWindow, MixedAsksOnceForTheDataColumns)
     EXPECT_EQ(times, 1);
     EXPECT_EQ(asked.size(), 28u); // the data columns only
     EXPECT_TRUE(form->computed());
-    numlib::setmixedchooser(previous);
+    ui::setMixedChooser(previous);
 }
 
 TEST_F(NmdsWindow, QuittingDuringALargeComputationEndsCleanly)
@@ -268,7 +269,7 @@ TEST_F(NmdsWindow, UmapUnderMixedAndRaupCrick)
     select(1, 4, 30);
     int times = 0;
     std::size_t asked = 0;
-    const auto previous = numlib::setmixedchooser([&](const StringList& types, void*) {
+    const auto previous = ui::setMixedChooser([&](const StringList& types, QWidget*) {
         ++times;
         asked = types.size();
         return numlib::MixedChoices{};
@@ -288,7 +289,7 @@ TEST_F(NmdsWindow, UmapUnderMixedAndRaupCrick)
     }
     EXPECT_EQ(times, 1);
     EXPECT_EQ(asked, 4u);
-    numlib::setmixedchooser(previous);
+    ui::setMixedChooser(previous);
 }
 
 } // namespace nmdsform_test

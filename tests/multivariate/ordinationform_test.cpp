@@ -23,6 +23,7 @@
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 #include "ui/resultgrid.h"
+#include "ui/mixeddistform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -223,7 +224,7 @@ TEST_F(OrdinationWindow, MixedAsksOnceBeforeTheTask)
 {
     iris();
     int asked = 0;
-    const auto previous = numlib::setmixedchooser([&](const StringList&, void*) {
+    const auto previous = ui::setMixedChooser([&](const StringList&, QWidget*) {
         ++asked;
         return numlib::MixedChoices{};
     });
@@ -235,7 +236,7 @@ TEST_F(OrdinationWindow, MixedAsksOnceBeforeTheTask)
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(form->result().error.empty());
-    numlib::setmixedchooser(previous);
+    ui::setMixedChooser(previous);
 }
 
 TEST_F(OrdinationWindow, DispersionReportPairwiseTableAndBoxPlot)

@@ -101,8 +101,7 @@ TEST(IndexDist, EveryIndexCallsItsRoutine)
 {
     const StringList types(4, "-");
     const Routine mixedD = [&](const TarrayDD& x, TarrayDD& r, int n, int m, int& e) {
-        int a = 0, b = 0, c = 0, d = 0;
-        mixeddist(x, r, n, m, types, e, false, a, b, c, d, nullptr);
+        mixeddist(x, r, n, m, types, {}, e);
     };
     const std::vector<Case> cases = {
         {kEuclidean, flagged<euclideandist>(), false},

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -106,11 +107,11 @@ TEST(MixeddistForm, ShowsTheDocumentedControls)
     EXPECT_FALSE(form.isVisible());
 }
 
-// Installs the window kit's chooser for one test and answers its windows.
+// Installs the program's chooser for one test and answers its windows.
 class KitChooser {
 public:
-    KitChooser() : m_previous(numlib::setmixedchooser({})) { ui::installMixedChooser(); }
-    ~KitChooser() { numlib::setmixedchooser(std::move(m_previous)); }
+    KitChooser() : m_previous(ui::setMixedChooser({})) { ui::installMixedChooser(); }
+    ~KitChooser() { ui::setMixedChooser(std::move(m_previous)); }
 
     // The next modal settings window gets `answer` once it is shown.
     void answerNext(std::function<void(TmixeddistForm*)> answer)
@@ -128,10 +129,10 @@ public:
     int shown = 0;
 
 private:
-    numlib::MixedChooser m_previous;
+    ui::MixedChooser m_previous;
 };
 
-TEST(MixeddistForm, AnOperationAsksOnceThroughTheWindow)
+TEST(MixeddistForm, AWindowAsksThroughTheSettingsWindow)
 {
     testutil::ScriptedDialogs dialogs;
     KitChooser chooser;
@@ -145,7 +146,6 @@ TEST(MixeddistForm, AnOperationAsksOnceThroughTheWindow)
         return a;
     }();
     const StringList types = {"-", "Binary"};
-    int opened = 0;
     chooser.answerNext([&](TmixeddistForm* form) {
         EXPECT_EQ(form->parentWidget(), &owner);
         EXPECT_TRUE(form->contCombo()->isEnabled());
@@ -154,20 +154,14 @@ TEST(MixeddistForm, AnOperationAsksOnceThroughTheWindow)
         form->contCombo()->setCurrentIndex(2);   // Bray-Curtis
         form->binaryCombo()->setCurrentIndex(1); // Dice
         form->close();                           // the window's own close control: the lists are read all the same
-        ++opened;
     });
-    std::vector<int> seen;
+    const numlib::MixedChoices asked = ui::askMixedChoices(types, &owner);
+    EXPECT_EQ(chooser.shown, 1);
+    EXPECT_EQ(asked, (numlib::MixedChoices{2, 0, 0, 1}));
     TarrayDD d;
-    const bool ok = ui::runOperation(nullptr, [&] {
-        for (int call = 0; call < 2; ++call) {
-            int err = 0, c = 9, o = 9, n = 9, b = 9;
-            numlib::mixeddist(x, d, 3, 2, types, err, false, c, o, n, b, &owner);
-            seen.insert(seen.end(), {c, o, n, b, err});
-        }
-    });
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(seen, (std::vector<int>{2, 0, 0, 1, 0, 2, 0, 0, 1, 0}));
+    int err = 0;
+    numlib::mixeddist(x, d, 3, 2, types, asked, err);
+    EXPECT_EQ(err, 0);
     TarrayDD bc, dice;
     TarrayDD cont(4, 2), bin(4, 2);
     for (int i = 1; i <= 3; ++i) {
@@ -178,62 +172,79 @@ TEST(MixeddistForm, AnOperationAsksOnceThroughTheWindow)
     numlib::dicedist(bin, dice, 3, 1);
     EXPECT_DOUBLE_EQ(d[1][2], (bc[1][2] + dice[1][2]) / 2.0);
 
-    // A second operation asks again.
+    // A question asked again starts from the first entries.
     chooser.answerNext([](TmixeddistForm* form) { form->closeButton()->click(); });
-    ui::runOperation(nullptr, [&] {
-        int err = 0, c = 9, o = 9, n = 9, b = 9;
-        numlib::mixeddist(x, d, 3, 2, types, err, false, c, o, n, b, &owner);
-        EXPECT_EQ(c, 0);
-    });
+    EXPECT_EQ(ui::askMixedChoices(types, &owner), numlib::MixedChoices{});
     EXPECT_EQ(chooser.shown, 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(owner.findChildren<TmixeddistForm*>().isEmpty());
+
+    // Off the GUI thread nothing is shown: the first entries.
+    numlib::MixedChoices offThread{9, 9, 9, 9};
+    std::thread worker([&] { offThread = ui::askMixedChoices(types, nullptr); });
+    worker.join();
+    EXPECT_EQ(offThread, numlib::MixedChoices{});
+    EXPECT_EQ(chooser.shown, 2);
 }
 
-TEST(MixeddistForm, ATaskIsAskedBeforeItStarts)
+// A run's question is asked once, before its computation starts, on the GUI
+// thread; the computation reads the answer (a task from its shared copy).
+TEST(MixeddistForm, ARunIsAskedBeforeItsComputationStarts)
 {
     testutil::ScriptedDialogs dialogs;
     KitChooser chooser;
     QWidget owner;
     auto* window = new ui::AnalysisForm(&owner);
-    TarrayDD x(3, 3);
-    x[1][1] = 1.0;
-    x[2][1] = 2.0;
-    x[1][2] = 1.0;
     const StringList types = {"-", "Binary"};
     std::atomic<bool> started{false};
     bool askedBeforeStart = false;
-    chooser.answerNext([&](TmixeddistForm* form) {
-        askedBeforeStart = !started;
-        form->contCombo()->setCurrentIndex(3);
-        form->binaryCombo()->setCurrentIndex(4);
-        form->closeButton()->click();
-    });
+    const auto answer = [&](int cont, int binary) {
+        chooser.answerNext([&, cont, binary](TmixeddistForm* form) {
+            askedBeforeStart = !started;
+            form->contCombo()->setCurrentIndex(cont);
+            form->binaryCombo()->setCurrentIndex(binary);
+            form->closeButton()->click();
+        });
+    };
+
+    answer(3, 4);
+    const ui::MixedQuestion question{types};
     std::vector<int> result;
     bool finished = false;
     const bool ran = ui::runTask(
         window,
-        [x, types, &started](const base::ProgressCallback&) {
+        [mixed = ui::mixedAnswer({.mixed = question}), &started](const base::ProgressCallback&) {
             started = true;
-            std::vector<int> got;
-            for (int call = 0; call < 2; ++call) {
-                TarrayDD d;
-                int err = 0, c = 9, o = 9, n = 9, b = 9;
-                numlib::mixeddist(x, d, 2, 2, types, err, false, c, o, n, b, nullptr);
-                got.insert(got.end(), {c, b});
-            }
-            return got;
+            return std::vector<int>{mixed->cont, mixed->binary};
         },
         [&](std::vector<int> got) {
             result = std::move(got);
             finished = true;
         },
-        {.mixedTypes = types});
+        {.mixed = question});
     ASSERT_TRUE(ran);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
     EXPECT_TRUE(askedBeforeStart);
     EXPECT_EQ(chooser.shown, 1);
-    EXPECT_EQ(result, (std::vector<int>{3, 4, 3, 4}));
+    EXPECT_EQ(result, (std::vector<int>{3, 4}));
+
+    // On the GUI thread alike.
+    started = false;
+    answer(1, 2);
+    const ui::MixedQuestion here{types};
+    numlib::MixedChoices seen;
+    EXPECT_TRUE(ui::runOperation(window,
+                                 [&] {
+                                     started = true;
+                                     seen = *here.answer;
+                                 },
+                                 {.mixed = here}));
+    EXPECT_TRUE(askedBeforeStart);
+    EXPECT_EQ(chooser.shown, 2);
+    EXPECT_EQ(seen, (numlib::MixedChoices{1, 0, 0, 2}));
+
+    // A run without a question reads the first entries.
+    EXPECT_EQ(*ui::mixedAnswer({}), numlib::MixedChoices{});
 }
 
 } // namespace
