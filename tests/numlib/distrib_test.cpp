@@ -114,8 +114,9 @@ TEST(NormalQuantiles, AllFailAlikeOutsideTheOpenUnitInterval)
             EXPECT_TRUE(std::isfinite(z)) << name << " at " << p;
             EXPECT_EQ(z > 0.0, p > 0.5) << name << " at " << p;
         }
-        if (exactMiddle)
+        if (exactMiddle) {
             EXPECT_EQ(quantile(0.5), 0.0) << name;
+        }
     }
 }
 
