@@ -66,9 +66,9 @@ void distancesof(int index, const TarrayDD& data, R& result, int n, int m, int& 
     for (const auto& [k, f] : quiet)
         if (k == index)
             return f(data, result, n, m, errflag, silent);
-    for (const auto& [k, f] : square)
-        if (k == index)
-            return throughsquare(result, n, [&](TarrayDD& d) { f(data, d, n, m); });
+    for (const auto& entry : square)
+        if (entry.first == index)
+            return throughsquare(result, n, [&](TarrayDD& d) { entry.second(data, d, n, m); });
     switch (index) {
     case kMixed:
         throughsquare(result, n, [&](TarrayDD& d) { mixeddist(data, d, n, m, datatypes, mixed, errflag); });
