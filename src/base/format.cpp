@@ -255,13 +255,13 @@ std::string formatDefault(double x)
     return formatGeneral(x, 15);
 }
 
-std::string formatRoundTrip(double x, char separator)
+std::string formatRoundTrip(double x, char separator, int expDigits)
 {
-    std::string text = formatGeneral(x, 15, 0, separator);
+    std::string text = formatGeneral(x, 15, expDigits, separator);
     if (!std::isfinite(x))
         return text;
     for (int precision = 16; precision <= 17 && tryParseReal(text, separator) != x; ++precision)
-        text = formatGeneral(x, precision, 0, separator);
+        text = formatGeneral(x, precision, expDigits, separator);
     return text;
 }
 

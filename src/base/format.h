@@ -27,8 +27,9 @@ void appendGeneral(std::string& out, double x, int precision);
 std::string formatDefault(double x);
 
 // The shortest general-form text that reads back as x: 15 significant digits
-// where they do, else 16 or 17, so that files keep every digit of a value.
-std::string formatRoundTrip(double x, char separator);
+// where they do, else 16 or 17, so that files keep every digit of a value
+// (the exponent with at least expDigits digits).
+std::string formatRoundTrip(double x, char separator, int expDigits = 0);
 
 // The integer part of x in all its digits where it fits 64 bits, else (and
 // for NaN and infinities) the default form of that integer part.

@@ -7,7 +7,6 @@
 #include "shell/formats/nexusfile.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace multivariate::treefiles {
 
@@ -81,13 +80,7 @@ void writenewicknode(std::string& out, const numlib::nodeT& p, bool root)
 
 std::string lengthText(double x)
 {
-    // The fewest digits from 15 that read back as the same double.
-    for (int digits = 15; digits < 17; ++digits) {
-        std::string text = base::formatGeneral(x, digits, 2, '.');
-        if (std::strtod(text.c_str(), nullptr) == x)
-            return text;
-    }
-    return base::formatGeneral(x, 17, 2, '.');
+    return base::formatRoundTrip(x, '.', 2);
 }
 
 std::string clusterTreeText(const cluster::Tree& tree, std::int32_t bootn)

@@ -208,9 +208,12 @@ TEST(FormatRoundTrip, ShortestTextThatReadsBack)
     };
     for (const auto& [x, sep, text] : cases) {
         EXPECT_EQ(base::formatRoundTrip(x, sep), text) << text;
-        if (std::isfinite(x))
+        if (std::isfinite(x)) {
             EXPECT_EQ(base::tryParseReal(base::formatRoundTrip(x, sep), sep), x) << text;
+        }
     }
+    // A tree file's lengths pad the exponent to two digits.
+    EXPECT_EQ(base::formatRoundTrip(0.000001, '.', 2), "1E-06");
 }
 
 TEST(TryParseInteger, WholeNumbersInThe32BitRange)
