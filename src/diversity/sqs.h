@@ -5,7 +5,7 @@
 // repeated over many trials with the platform generator.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/progress.h"
 
 #include <cstdint>
@@ -19,7 +19,7 @@ inline constexpr const char* kAllSingletons = "Coverage is zero because all taxa
 inline constexpr const char* kTooLarge = "SQS quota is too large relative to the estimated coverage";
 
 // The trials a sample is subsampled.
-inline constexpr base::CountRange kTrials{1, 1000000, "Trials"};
+inline constexpr base::WholeOption kTrials{.name = "Trials", .min = 1, .max = 1000000, .initial = 0};
 
 struct Options {
     double quorum = 0.5;           // q, in (0, 1)

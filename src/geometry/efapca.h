@@ -7,7 +7,7 @@
 // Matrices and vectors are 1-based.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "multivariate/pca.h"
 #include "numlib/symdist.h"
@@ -25,7 +25,7 @@ using multivariate::pca::kZeroVariance;
 
 inline constexpr std::int32_t kMaxBootstrap = 100000;
 // The bootstrap replicates a run takes, 0 for none.
-inline constexpr base::CountRange kBootstrapRange{0, kMaxBootstrap, "Bootstrap N"};
+inline constexpr base::WholeOption kBootstrapRange{.name = "Bootstrap N", .min = 0, .max = kMaxBootstrap, .initial = 0};
 
 using GroupMode = multivariate::pca::GroupMode;
 // The selection (outline coordinates, names, first group column).

@@ -9,7 +9,7 @@
 // Matrices and vectors are 1-based; the missing value is MISSING.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "multivariate/pca.h"
 #include "numlib/symdist.h"
@@ -31,7 +31,7 @@ using multivariate::pca::kTotalVarianceZero;
 using multivariate::pca::kMaxColumns;
 inline constexpr std::int32_t kMaxBootstrap = 100000;
 // The bootstrap replicates a run takes, 0 for none.
-inline constexpr base::CountRange kBootstrapRange{0, kMaxBootstrap, "Bootstrap N"};
+inline constexpr base::WholeOption kBootstrapRange{.name = "Bootstrap N", .min = 0, .max = kMaxBootstrap, .initial = 0};
 
 using GroupMode = multivariate::pca::GroupMode;
 enum class MissingMode { Mean = 0, Iterative = 1, Pairwise = 2 };

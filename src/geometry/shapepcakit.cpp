@@ -64,7 +64,7 @@ geometry::ShapePcaKit::Outlines geometry::ShapePcaKit::outlines(numlib::Tmyarray
     return o;
 }
 
-std::optional<int> geometry::ShapePcaKit::bootstrapRounds(const QLineEdit* box, const base::CountRange& range,
+std::optional<int> geometry::ShapePcaKit::bootstrapRounds(const QLineEdit* box, const base::WholeOption& range,
                                                           ui::RunOptions& run)
 {
     const std::optional<int> rounds = ui::readCount(box, range);

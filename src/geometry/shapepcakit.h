@@ -57,7 +57,7 @@ protected:
     // The bootstrap rounds of `box` in `range`, read as a run starts (nothing
     // after its refusal, shown once): a run with rounds draws from the
     // random generators and shows its progress.
-    static std::optional<int> bootstrapRounds(const QLineEdit* box, const base::CountRange& range, ui::RunOptions& run);
+    static std::optional<int> bootstrapRounds(const QLineEdit* box, const base::WholeOption& range, ui::RunOptions& run);
 
     // The views' score plot box, its settings button and the Scores grid as
     // the plot window's PaintBox1, graphsetButton and Grid1.

@@ -11,7 +11,7 @@
 // are 1-based; the missing value is MISSING.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/messages.h"
 #include "base/progress.h"
 #include "multivariate/constrained.h"
@@ -33,7 +33,7 @@ inline constexpr const char* kNoValidData = "No valid data in column ";         
 inline constexpr const char* kNegative = base::kNegativeNotSupported;
 inline constexpr const char* kIllegalPermutations = "Illegal permutation N value";
 // The range of R ("Permutation N"), refused as kIllegalPermutations.
-inline constexpr base::CountRange kPermutationRange{2, 99999, "Permutation N"};
+inline constexpr base::WholeOption kPermutationRange{.name = "Permutation N", .min = 2, .max = 99999, .initial = 0};
 
 // How the selection splits (M explanatory columns, P responses, N ordinary
 // rows and Nmyst mystery rows, or the refusal) with the axes shown.

@@ -10,7 +10,7 @@
 // lease.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
@@ -40,7 +40,7 @@ struct PermutationOptions {
     std::int32_t permutations = 9999;
 };
 // The range of N ("Permutation N").
-inline constexpr base::CountRange kPermutationRange = base::kPermutations;
+inline constexpr base::WholeOption kPermutationRange = base::kPermutations;
 // The refusal of a test: the input's own first, then a permutation count
 // outside kPermutationRange; empty when both are accepted.
 inline std::string refusal(std::string inputRefusal, std::int64_t permutations)

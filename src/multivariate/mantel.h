@@ -9,7 +9,7 @@
 // holds its lease.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "numlib/mixeddist.h"
 #include "numlib/symdist.h"
@@ -64,7 +64,7 @@ struct Options {
     std::int32_t permutations = 9999; // N
 };
 // The range of N ("Permutation N").
-inline constexpr base::CountRange kPermutationRange = base::kPermutations;
+inline constexpr base::WholeOption kPermutationRange = base::kPermutations;
 
 struct Result {
     std::string error; // empty: the figures hold

@@ -10,7 +10,7 @@
 // holds its lease.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
@@ -34,7 +34,7 @@ struct Options {
     std::int32_t permutations = 9999; // P of every test; 0 runs none (every p is 1)
 };
 // The range of P ("Permutation N").
-inline constexpr base::CountRange kPermutationRange = base::kPermutationsOrNone;
+inline constexpr base::WholeOption kPermutationRange = base::kPermutationsOrNone;
 
 // The selection: arr[1..M][1..N] with MISSING cells; group[1..M] the label
 // 1..pg of each row (MISSING_LABEL for an empty cell); datatypes and the

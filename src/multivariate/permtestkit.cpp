@@ -17,7 +17,7 @@
 
 namespace multivariate {
 
-PermTestKit::PermTestKit(QWidget* owner, const QString& statisticItem, const base::CountRange& permutations)
+PermTestKit::PermTestKit(QWidget* owner, const QString& statisticItem, const base::WholeOption& permutations)
     : graph::PlotWindow(owner), m_permutations(permutations)
 {
     m_pages = addPermTestPages(*this, statisticItem);

@@ -3,7 +3,7 @@
 // PermTestKit, the input a test takes from a selection record, and its
 // computation as the window's task.
 
-#include "base/countrange.h"
+#include "base/options.h"
 #include "graph/ui/plotwindow.h"
 #include "multivariate/distancejob.h"
 #include "multivariate/indexcombo.h"
@@ -50,7 +50,7 @@ Input permTestInputOf(const numlib::Tmyarray& record, int index, const numlib::M
 class PermTestKit : public graph::PlotWindow {
     Q_OBJECT
 public:
-    PermTestKit(QWidget* owner, const QString& statisticItem, const base::CountRange& permutations);
+    PermTestKit(QWidget* owner, const QString& statisticItem, const base::WholeOption& permutations);
 
     // Fetches and checks the selection, reads the count and computes; either
     // refusal leaves the window as it was.
@@ -131,7 +131,7 @@ private:
     // Under "Mixed" the choices for columns of `datatypes`, asked now.
     numlib::MixedChoices mixedChoices(int index, const StringList& datatypes);
 
-    base::CountRange m_permutations;
+    base::WholeOption m_permutations;
     const distperm::Pairwise* m_pairwise = nullptr;
     bool m_tabled = false; // a pairwise table is shown
 };

@@ -7,7 +7,7 @@
 // generator), and the scores and loadings. All arrays are 1-based.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/messages.h"
 #include "base/progress.h"
 
@@ -28,7 +28,7 @@ struct Options {
     std::int32_t permutations = 99; // "Permutation N:"; 0 runs no test
 };
 // The range of the permutation count.
-inline constexpr base::CountRange kPermutationRange = base::kPermutationsOrNone;
+inline constexpr base::WholeOption kPermutationRange = base::kPermutationsOrNone;
 
 struct Input {
     TarrayDD arr; // [1..M][1..N] the selection

@@ -236,8 +236,9 @@ OnFailure<Show, Failed> onFailure(Show show, Failed failed)
 // progress]). A run through it on new input (a selection, a given value,
 // the boxes) that succeeds is adopted: AnalysisForm::rerun() runs it again,
 // the same make and show, on that input. Its show gets the input as a const
-// reference. make(RunOptions&) sets the run's options from what it reads
-// (each run its own, the rerun's too). A make that refuses (an option out of
+// reference. make(input) sees the run's input (const), so what runs may
+// depend on it; make(RunOptions&) or make(input, RunOptions&) sets the
+// run's options from what it reads (each run its own, the rerun's too). A make that refuses (an option out of
 // range: its text shown) gives an empty std::optional and nothing runs; a
 // make that picks the thread by an option gives a std::variant of a task's
 // computation and a GUI-thread one.
@@ -372,6 +373,20 @@ bool visitMade(Made& made, F f)
         return std::visit(f, made);
     else
         return f(made);
+}
+// make(input, options), make(input), make(options) or make(), whichever it
+// takes: a make that sees the input decides what runs from it.
+template <typename Make, typename Input>
+auto callMake(Make& make, const Input& input, RunOptions& options)
+{
+    if constexpr (std::is_invocable_v<Make&, const Input&, RunOptions&>)
+        return make(input, options);
+    else if constexpr (std::is_invocable_v<Make&, const Input&>)
+        return make(input);
+    else if constexpr (std::is_invocable_v<Make&, RunOptions&>)
+        return make(options);
+    else
+        return make();
 }
 template <typename Show, typename Adopt>
 struct AdoptingFailure {
@@ -749,12 +764,7 @@ private:
         // The run's own options: a make may set them from the boxes it reads
         // (a bootstrap count asks for the generators and progress).
         RunOptions runOptions = options;
-        auto made = refusingThrow([&] {
-            if constexpr (std::is_invocable_v<Make&, RunOptions&>)
-                return detail::asOptional(make(runOptions));
-            else
-                return detail::asOptional(make());
-        });
+        auto made = refusingThrow([&] { return detail::asOptional(detail::callMake(make, *input, runOptions)); });
         if (!made)
             return false;
         return detail::visitMade(*made, [&](auto& compute) {

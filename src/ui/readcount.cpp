@@ -28,7 +28,7 @@ std::optional<int> readCount(const QLineEdit* edit, int min, int max, const QStr
     return readCount(edit ? edit->text() : QString(), min, max, name);
 }
 
-std::optional<int> readCount(const QLineEdit* edit, const base::CountRange& range)
+std::optional<int> readCount(const QLineEdit* edit, const base::WholeOption& range)
 {
     return readCount(edit, static_cast<int>(range.min), static_cast<int>(range.max), QString::fromUtf8(range.name));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a whole number from a count box.
 
-#include "base/countrange.h"
+#include "base/options.h"
 #include "ui/widgetsfwd.h"
 
 #include <QString>
@@ -16,7 +16,7 @@ namespace ui {
 std::optional<int> readCount(const QLineEdit* edit, int min, int max, const QString& name);
 // The same for a text.
 std::optional<int> readCount(const QString& text, int min, int max, const QString& name);
-// The box's count in a declared range (base::CountRange), refused in its words.
-std::optional<int> readCount(const QLineEdit* edit, const base::CountRange& range);
+// The box's count in a declared range (base::WholeOption), refused in its words.
+std::optional<int> readCount(const QLineEdit* edit, const base::WholeOption& range);
 
 } // namespace ui

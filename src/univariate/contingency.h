@@ -5,7 +5,7 @@
 // Tests tab.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/messages.h"
 #include "base/progress.h"
 
@@ -66,7 +66,7 @@ struct Options {
     std::int64_t permutations = 9999; // "Permutation N": Monte Carlo replicates, in kPermutationRange
 };
 // Monte Carlo replicates; 0 runs no replicate (its p is 1).
-inline constexpr base::CountRange kPermutationRange = base::kPermutationsOrNone;
+inline constexpr base::WholeOption kPermutationRange = base::kPermutationsOrNone;
 
 // The table: the values as selected and their counts truncated toward zero.
 struct Input {

@@ -5,7 +5,7 @@
 // shared generator, and the texts of the window's 13-row grid. Qt-free.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "numlib/records.h"
 
@@ -48,7 +48,7 @@ struct Options {
     int replicates = 9999; // Monte Carlo samples per test, in kReplicateRange
 };
 // Monte Carlo samples per test; with 0 every Monte Carlo p is 1.
-inline constexpr base::CountRange kReplicateRange{0, 1000000, "Monte Carlo N"};
+inline constexpr base::WholeOption kReplicateRange{.name = "Monte Carlo N", .min = 0, .max = 1000000, .initial = 0};
 
 // The tested columns in order.
 struct Input {

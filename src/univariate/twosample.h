@@ -12,7 +12,7 @@
 // report to a progress callback and stop with base::Cancelled when it asks to.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "numlib/records.h"
 #include "numlib/teststat.h"
@@ -40,8 +40,8 @@ struct Options {
     std::int32_t kspermN = 999;    // Kolmogorov-Smirnov permutations
     std::int32_t CVbootN = 999;    // coefficient of variation bootstrap replicates
 };
-inline constexpr base::CountRange kBootstrapRange{1, 1000000, "Bootstrap N"};
-inline constexpr base::CountRange kPermutationRange = base::kPermutations;
+inline constexpr base::WholeOption kBootstrapRange{.name = "Bootstrap N", .min = 1, .max = 1000000, .initial = 0};
+inline constexpr base::WholeOption kPermutationRange = base::kPermutations;
 
 // Samples above this total size get no exact permutation test.
 inline constexpr std::int32_t kMaxExactTotal = 26;

@@ -8,7 +8,7 @@
 // stretch of the sequence holds a numlib::RandomLease for the whole run.
 
 #include "base/arrays.h"
-#include "base/countrange.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "numlib/windowtext.h"
 
@@ -48,7 +48,7 @@ inline constexpr std::array<const char*, 3> kBootTypeNames = {"Simple", "Percent
 
 inline constexpr std::int32_t kMaxBootstrap = 1'000'000;
 // Bootstrap replicates.
-inline constexpr base::CountRange kBootstrapRange{1, kMaxBootstrap, "Bootstrap N"};
+inline constexpr base::WholeOption kBootstrapRange{.name = "Bootstrap N", .min = 1, .max = kMaxBootstrap, .initial = 0};
 
 // The ten bootstrapped statistics, in the order of their replicate arrays.
 enum Family { famMean, famStdev, famVariance, famMedian, famP25, famP75, famSkew, famKurt, famGeomean, famCV };

@@ -45,6 +45,7 @@
 #include "ui/analysisform.h"
 #include "ui/dialogs.h"
 #include "ui/mixeddistform.h"
+#include "ui/options.h"
 #include "ui/resultgrid.h"
 #include "ui/screenarea.h"
 #include "ui/tasks.h"
@@ -64,6 +65,7 @@
 #include <QTextEdit>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPointer>
@@ -951,6 +953,72 @@ TEST(MenuSweepRerun, ARefusedRerunLeavesWhatTheWindowShows)
     }
     // The sweep reached the windows at all (not a count of them).
     EXPECT_GT(tried, 0);
+}
+
+// Every typed box of every window, after a Compute on the numeric sheet and
+// on the sheet of texts and groups: its text is one its declared option
+// accepts; each refused value (not a number, far below, far above) is named
+// with what the option accepts and the box gets back the value it gave
+// before; and every box that holds a number a user may type is bound to a
+// declared option.
+std::string typedBoxFault(QWidget* window)
+{
+    std::set<const QLineEdit*> bound;
+    for (ui::OptionBinding* binding : ui::OptionBinding::of(window))
+        for (QLineEdit* box : binding->typedBoxes()) {
+            bound.insert(box);
+            const std::string where =
+                window->metaObject()->className() + std::string(" ") + box->objectName().toStdString() + ": ";
+            const QString before = box->text();
+            if (std::string r = binding->refusalOf(box, before); !r.empty())
+                return where + "its own text \"" + before.toStdString() + "\" is refused: " + r;
+            for (const QString& bad : {QString("x"), QString("-99999999999"), QString("99999999999")}) {
+                const std::string refusal = binding->refusalOf(box, bad);
+                if (refusal.empty())
+                    continue;
+                if (!refusal.starts_with("Invalid value for ") || refusal.find(": enter ") == std::string::npos)
+                    return where + "the refusal does not say what is accepted: " + refusal;
+                box->setText(bad);
+                ui::DialogScript said;
+                said.onUnexpected = [](const QString&) {};
+                const bool accepted = binding->accept();
+                std::string shown;
+                for (const ui::DialogRecord& d : said.records())
+                    if (d.kind == ui::DialogKind::Error)
+                        shown += d.text.toStdString();
+                if (accepted || shown != refusal)
+                    return where + "\"" + bad.toStdString() + "\" refused with \"" + shown + "\", not \"" + refusal +
+                           "\"";
+                if (box->text() != before)
+                    return where + "\"" + bad.toStdString() + "\" was not put back to \"" + before.toStdString() +
+                           "\" (the box shows \"" + box->text().toStdString() + "\")";
+            }
+        }
+    for (const QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        // The graph settings apply each typed value as it is typed.
+        bool inGraphSettings = false;
+        for (const QObject* o = box->parent(); o && o != window; o = o->parent())
+            inGraphSettings = inGraphSettings || o->inherits("TgraphprefForm");
+        if (inGraphSettings)
+            continue;
+        bool number = false;
+        box->text().toDouble(&number);
+        if (number && !box->isReadOnly() && !bound.count(box) && !qobject_cast<const QComboBox*>(box->parent()) &&
+            !qobject_cast<const QAbstractSpinBox*>(box->parent()))
+            return window->metaObject()->className() + std::string(" ") + box->objectName().toStdString() +
+                   ": a typed number outside every declared option";
+    }
+    return {};
+}
+
+TEST(DeclaredOptions, EveryTypedBoxRefusesInItsOptionsWordsAndPutsBack)
+{
+    for (const int sheet : {1, 2}) {
+        Sweep sweep;
+        sweep.setWindowCheck(typedBoxFault);
+        for (const std::string& fault : sweep.run(kSheets[sheet]))
+            ADD_FAILURE() << fault;
+    }
 }
 
 // Every window, opened and computed on a small sheet, lies inside the

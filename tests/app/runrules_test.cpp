@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,15 +120,6 @@ TEST(RunRules, AWindowHasOneRunPath)
     EXPECT_TRUE(second.empty()) << "a second run path beside the kit's fresh run and rerun():" << listed(second);
 }
 
-TEST(RunRules, NoWindowFetchesTheSelectionItself)
-{
-    // The data tools' dialogs read the selection through their own kit.
-    std::vector<std::string> folders(kWindowFolders.begin(), kWindowFolders.end() - 1);
-    const auto files = sources(folders);
-    const auto fetches = matches(files, std::regex(R"(->\s*(getarray|getcolumns|getcolumnsSilent)\s*\()"));
-    EXPECT_TRUE(fetches.empty()) << "a window fetches the selection by hand (use ui::selection):" << listed(fetches);
-}
-
 TEST(RunRules, AWindowThatHoldsAPlotIsAPlotWindow)
 {
     std::vector<std::string> faults;
@@ -143,10 +137,200 @@ TEST(RunRules, AWindowThatHoldsAPlotIsAPlotWindow)
 TEST(RunRules, APermutationCountIsReadInItsDeclaredRange)
 {
     // The caption of the box stays; the count is read through a
-    // base::CountRange declared beside the computation's options.
+    // base::WholeOption declared beside the computation's options.
     const auto files = sources(kWindowFolders);
     const auto inPlace = matches(files, std::regex(R"(readCount\s*\([^;]*"Permutation N")"), false);
     EXPECT_TRUE(inPlace.empty()) << "\"Permutation N\" read with bounds written in place:" << listed(inPlace);
+}
+
+// The shapes a window may not take, each found in the code of `files`.
+
+// A run template of its own in a window's header: a second run path beside
+// the kit's sources and makes.
+std::vector<std::string> runTemplates(const std::vector<Source>& files)
+{
+    std::vector<Source> headers;
+    for (const Source& f : files)
+        if (f.path.ends_with(".h"))
+            headers.push_back(f);
+    return matches(headers, std::regex(R"(template\s*<[^>]*\btypename\s+\w*Source\w*\b)"));
+}
+
+// The position of the '(' that opens the innermost call enclosing `pos`
+// that is not closed before it, for each level outwards.
+std::vector<std::size_t> openCalls(const std::string& code, std::size_t pos)
+{
+    std::vector<std::size_t> out;
+    int depth = 0;
+    for (std::size_t i = pos; i-- > 0;) {
+        if (code[i] == ')')
+            ++depth;
+        else if (code[i] == '(') {
+            if (depth == 0)
+                out.push_back(i);
+            else
+                --depth;
+        }
+    }
+    return out;
+}
+
+// The word just before position `end` (blanks skipped).
+std::string wordBefore(const std::string& code, std::size_t end)
+{
+    while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1])))
+        --end;
+    std::size_t start = end;
+    while (start > 0 && (std::isalnum(static_cast<unsigned char>(code[start - 1])) || code[start - 1] == '_'))
+        --start;
+    return code.substr(start, end - start);
+}
+
+// The name of the function whose body holds `pos`: of the braces open at
+// `pos`, the outermost that opens a named function's body (lambdas have no
+// name; a class's or namespace's brace is no function).
+std::string enclosingFunction(const std::string& code, std::size_t pos)
+{
+    static const std::regex head(
+        R"((\w+)\s*\(([^()]|\([^()]*\))*\)\s*(const\s*)?(override\s*)?(noexcept\s*)?(->\s*[\w:<>, ]+\s*)?(:[^{;]*)?$)");
+    std::string name;
+    int depth = 0;
+    for (std::size_t i = pos; i-- > 0;) {
+        if (code[i] == '}')
+            ++depth;
+        else if (code[i] == '{') {
+            if (depth > 0) {
+                --depth;
+                continue;
+            }
+            const std::size_t from = i > 400 ? i - 400 : 0;
+            const std::string before = code.substr(from, i - from);
+            std::smatch m;
+            if (std::regex_search(before, m, head)) {
+                const std::string n = m[1];
+                const std::string lead = wordBefore(before, static_cast<std::size_t>(m.position(1)));
+                if (n != "if" && n != "for" && n != "while" && n != "switch" && n != "catch" && n != "return")
+                    name = n;
+                (void)lead;
+            }
+        }
+    }
+    return name;
+}
+
+// A run started outside execute and the option handlers: a function that
+// calls run( must be execute, a handler connected to a control's signal (by
+// its name or as a lambda inside connect or whenIdle).
+std::vector<std::string> runsOutsideHandlers(const std::vector<Source>& files)
+{
+    std::vector<std::string> found;
+    static const std::regex call(R"((^|[^\w.>:])run\s*\()");
+    static const std::regex windowFile(R"((form|kit|frame|pages|panel)\.(h|cpp)$)");
+    // The handlers connected by name anywhere (a kit's redraw connected in
+    // its windows).
+    std::set<std::string> handlers = {"execute"};
+    static const std::regex connected(R"(&\w+::(\w+))");
+    for (const Source& f : files) {
+        const std::string code = codeOf(f.text);
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), connected); it != std::sregex_iterator(); ++it)
+            handlers.insert((*it)[1]);
+    }
+    for (const Source& f : files) {
+        if (!std::regex_search(f.path, windowFile))
+            continue;
+        const std::string code = codeOf(f.text);
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator(); ++it) {
+            const std::size_t at = static_cast<std::size_t>(it->position(0) + (*it)[1].length());
+            bool inHandler = false;
+            for (std::size_t open : openCalls(code, at)) {
+                const std::string w = wordBefore(code, open);
+                inHandler = inHandler || w == "connect" || w == "whenIdle";
+            }
+            const std::string function = enclosingFunction(code, at);
+            if (!inHandler && !handlers.count(function)) {
+                const auto line = 1 + std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+                found.push_back(f.path + ":" + std::to_string(line) + ": run( in " + function);
+            }
+        }
+    }
+    return found;
+}
+
+// The selection read by a window itself instead of through a run's source.
+std::vector<std::string> selectionFetches(const std::vector<Source>& files)
+{
+    return matches(files,
+                   std::regex(R"((->\s*(getarray|getcolumns|getcolumnsSilent)|\bselected(Array|Columns))\s*\()"));
+}
+
+// A typed box read by hand instead of through its declared option.
+std::vector<std::string> handReadBoxes(const std::vector<Source>& files)
+{
+    return matches(
+        files,
+        std::regex(R"(\breadCount\s*\(|\btryParse(Real|Integer)\s*\([^;]*text\s*\(\s*\)|)"
+                   R"(text\s*\(\s*\)\s*(\.\s*trimmed\s*\(\s*\)\s*)?\.\s*to(Int|Double|LongLong|Float|UInt)\s*\()"));
+}
+
+TEST(RunRules, TheShapeRulesFindTheirShapes)
+{
+    const std::vector<Source> bad = {
+        {"w/aform.h", "class A {\n    template <typename Source>\n    void runFit(Source s);\n};\n"},
+        {"w/aform.cpp",
+         "void A::execute()\n{\n    runFit(ui::selection(f, c));\n}\n"
+         "template <typename S>\nvoid A::runFit(S s)\n{\n    run(std::move(s), compute, show);\n}\n"
+         "void A::make()\n{\n    const auto a = ui::selectedArray();\n"
+         "    const int n = NEdit->text().toInt();\n    const auto k = ui::readCount(kEdit, 1, 9, \"k\");\n"
+         "    const auto x = base::tryParseReal(xEdit->text().toStdString());\n}\n"},
+    };
+    EXPECT_EQ(runTemplates(bad).size(), 1u);
+    const auto runs = runsOutsideHandlers(bad);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NE(runs[0].find("run( in runFit"), std::string::npos) << runs[0];
+    EXPECT_EQ(selectionFetches(bad).size(), 1u);
+    EXPECT_EQ(handReadBoxes(bad).size(), 3u);
+
+    const std::vector<Source> good = {
+        {"w/bform.cpp",
+         "B::B(QWidget* o)\n{\n    connect(box, &QCheckBox::toggled, this, [this] { run(ui::held, redraw); });\n"
+         "    connect(button, &QPushButton::clicked, this, &B::recompute);\n}\n"
+         "void B::execute()\n{\n    run(ui::selection(f, c), ui::fresh(make), show);\n}\n"
+         "void B::recompute()\n{\n    if (auto o = m_options.read())\n        run(ui::given(*o), c, s);\n}\n"
+         "void B::show(R r)\n{\n    grid->rerun();\n    m_kit.run(x);\n}\n"},
+    };
+    EXPECT_TRUE(runTemplates(good).empty());
+    EXPECT_TRUE(runsOutsideHandlers(good).empty()) << listed(runsOutsideHandlers(good));
+    EXPECT_TRUE(selectionFetches(good).empty());
+    EXPECT_TRUE(handReadBoxes(good).empty());
+}
+
+TEST(RunRules, NoWindowHeaderKeepsARunTemplateOfItsOwn)
+{
+    const auto found = runTemplates(sources(kWindowFolders));
+    EXPECT_TRUE(found.empty()) << "a run template in a window header (make the run a source, make and show):"
+                               << listed(found);
+}
+
+TEST(RunRules, AWindowRunsFromExecuteAndItsOptionHandlersOnly)
+{
+    const auto found = runsOutsideHandlers(sources(kWindowFolders));
+    EXPECT_TRUE(found.empty()) << "run( outside execute and the option handlers:" << listed(found);
+}
+
+TEST(RunRules, TheSelectionIsReadInsideTheKitOnly)
+{
+    std::vector<std::string> folders(kWindowFolders.begin(), kWindowFolders.end());
+    folders.push_back("scripting");
+    const auto found = selectionFetches(sources(folders));
+    EXPECT_TRUE(found.empty()) << "the selection read outside src/ui (use a run's or a tool's source):"
+                               << listed(found);
+}
+
+TEST(RunRules, NoTypedBoxIsReadByHand)
+{
+    const auto found = handReadBoxes(sources(kWindowFolders));
+    EXPECT_TRUE(found.empty()) << "a box read by hand (bind it to its declared option, ui::BoundOptions):"
+                               << listed(found);
 }
 
 // The rules read code, not comments or texts.
