@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace diversity::betadiv {
 
@@ -86,6 +87,29 @@ std::string report(const Indices& global)
         out += std::string("<b>") + kNames[k] + ":</b>" + numlib::ind(150) +
                alpha::shown(global[static_cast<std::size_t>(k)], 5) + "<br>";
     return out;
+}
+
+Comparison compare(TarrayDD arr, std::int32_t rows, std::int32_t cols, std::vector<std::string> names)
+{
+    zeroMissing(arr, rows, cols);
+    Comparison c;
+    c.names = std::move(names);
+    std::vector<std::int32_t> all;
+    for (std::int32_t j = 1; j <= cols; ++j)
+        all.push_back(j);
+    c.global = indices(arr, rows, all);
+    std::vector<std::int32_t> richness(static_cast<std::size_t>(cols) + 1, 0);
+    for (std::int32_t j = 1; j <= cols; ++j)
+        for (std::int32_t i = 1; i <= rows; ++i)
+            richness[static_cast<std::size_t>(j)] += arr[i][j] > 0.0;
+    c.pairs.resize(static_cast<std::size_t>(cols));
+    for (std::int32_t i = 1; i <= cols; ++i)
+        for (std::int32_t j = 1; j < i; ++j)
+            c.pairs[static_cast<std::size_t>(i) - 1].push_back(
+                richness[static_cast<std::size_t>(i)] + richness[static_cast<std::size_t>(j)] > 0
+                    ? std::optional(indices(arr, rows, {i, j}))
+                    : std::nullopt);
+    return c;
 }
 
 } // namespace diversity::betadiv

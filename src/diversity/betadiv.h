@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,17 @@ void zeroMissing(TarrayDD& arr, std::int32_t rows, std::int32_t cols);
 
 // The report of the global indices.
 std::string report(const Indices& global);
+
+// The window's numbers of samples arr[1..rows][1..cols] named `names`
+// (missing cells read as 0): the global indices and those of every pair.
+struct Comparison {
+    static constexpr bool infallible = true;
+    std::vector<std::string> names; // the samples'
+    Indices global;
+    // pairs[i][j] for samples i + 1 and j + 1, j < i; empty where neither
+    // sample has a species.
+    std::vector<std::vector<std::optional<Indices>>> pairs;
+};
+Comparison compare(TarrayDD arr, std::int32_t rows, std::int32_t cols, std::vector<std::string> names);
 
 } // namespace diversity::betadiv

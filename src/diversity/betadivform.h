@@ -3,8 +3,9 @@
 // column order as a report, and one chosen index for every pair of samples.
 
 #include "diversity/betadiv.h"
-#include "numlib/records.h"
 #include "ui/analysisform.h"
+
+#include <optional>
 
 class TbetadivForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -13,7 +14,7 @@ public:
     explicit TbetadivForm(QWidget* owner);
 
     void execute();
-    void compute();
+    // The pairs of the result held, by the chosen index.
     void pairwise();
 
     ui::ReportView* HTMLText1 = nullptr;
@@ -21,5 +22,5 @@ public:
     QComboBox* indexCombo = nullptr;
 
 private:
-    numlib::TmyarrayP arr; // the selection of the last accepted execute, missing cells 0
+    std::optional<diversity::betadiv::Comparison> m_result;
 };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace diversity::profile {
@@ -169,6 +170,15 @@ Band bootstrap(const TarrayDD& arr, std::int32_t m, std::int32_t n, const base::
         }
     }
     return band;
+}
+
+Result analyse(const TarrayDD& arr, std::int32_t m, std::int32_t n, StringList names, bool band,
+               const base::ProgressCallback& progress)
+{
+    Result r{std::move(names), compute(arr, m, n), std::nullopt};
+    if (band)
+        r.band = bootstrap(arr, m, n, progress);
+    return r;
 }
 
 } // namespace diversity::profile

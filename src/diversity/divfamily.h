@@ -7,9 +7,11 @@
 // numbers and limits are NaN (shown "NA", not plotted).
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace diversity::profile {
 
@@ -40,6 +42,23 @@ struct Band {
     TarrayDD lo, hi;
 };
 Band bootstrap(const TarrayDD& arr, std::int32_t m, std::int32_t n, const base::ProgressCallback& progress = {});
+
+// The window's option: whether the band is computed and drawn.
+struct Options {
+    bool band = false;
+};
+inline constexpr base::FlagOption kBand{.name = "95% confidence", .initial = false};
+
+// The profiles of a table's columns named `names` and, with `band`, their
+// bootstrap band (see bootstrap).
+struct Result {
+    static constexpr bool infallible = true;
+    StringList names;
+    Profiles profiles;
+    std::optional<Band> band;
+};
+Result analyse(const TarrayDD& arr, std::int32_t m, std::int32_t n, StringList names, bool band,
+               const base::ProgressCallback& progress = {});
 
 // The Hill numbers of orders 1..100 into hill[1..100] from the proportions
 // p[0..count-1] (each > 0), whose logarithms are lnp[0..count-1]; NaN when

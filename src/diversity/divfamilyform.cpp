@@ -39,13 +39,11 @@ TarrayE profileSeries(const TarrayDD& a, std::int32_t i)
 
 TdivfamilyForm::TdivfamilyForm(QWidget* owner) : PlotFrame(owner, description)
 {
-    bootCheck = plot.add(ui::checkBox("95% confidence", "bootCheck", plot.page));
+    bootCheck =
+        m_options.flag(plot.add(ui::checkBox("95% confidence", "bootCheck", plot.page)), &profile::Options::band);
     registerComputeControl(bootCheck);
     addSettingsButton();
-    connect(bootCheck, &QCheckBox::toggled, this, [this] {
-        if (m_computed)
-            columnsPlot();
-    });
+    connect(bootCheck, &QCheckBox::toggled, this, &TdivfamilyForm::bandSwitched);
 
     addNumbersPage({.colWidth = 80, .pageName = "TabItemNumbers", .fixedColumn = true});
     TabControl1()->setCurrentIndex(0);
@@ -53,6 +51,18 @@ TdivfamilyForm::TdivfamilyForm(QWidget* owner) : PlotFrame(owner, description)
 }
 
 TdivfamilyForm::~TdivfamilyForm() = default;
+
+const profile::Profiles& TdivfamilyForm::profiles() const
+{
+    static const profile::Profiles none;
+    return m_result ? m_result->profiles : none;
+}
+
+const profile::Band& TdivfamilyForm::band() const
+{
+    static const profile::Band none;
+    return haveBoot() ? *m_result->band : none;
+}
 
 void TdivfamilyForm::execute()
 {
@@ -63,53 +73,41 @@ void TdivfamilyForm::execute()
         profile::fillmissing(*table);
         return Table{std::move(table), a.colnames, a.numrows, a.numcolumns, {}};
     };
-    // The table becomes the window's with its profiles; a band of an earlier
-    // one goes.
-    const bool adopted = run(
-        ui::selection(ui::fetch::array, check), [](const Table& t) { return profile::compute(*t.values, t.m, t.n); },
-        [this](profile::Profiles profiles, Table t) {
-            m_table = std::move(t.values);
-            m_names = std::move(t.names);
-            m = t.m;
-            n = t.n;
-            m_profiles = std::move(profiles);
-            m_computed = true;
-            m_haveboot = false;
+    run(ui::selection(ui::fetch::array, check), ui::fresh([this](ui::RunOptions& o) { return computing(o); }),
+        [this](profile::Result r) {
+            m_result = std::move(r);
+            columnsPlot();
+            fillGrid();
         });
-    if (adopted) {
-        columnsPlot();
-        fillGrid();
-    }
 }
 
-void TdivfamilyForm::bootDivFamily()
+std::variant<TdivfamilyForm::Task, TdivfamilyForm::Here> TdivfamilyForm::computing(ui::RunOptions& run) const
 {
-    run(
-        ui::given(m_table),
-        [m = m, n = n](const auto& table, const base::ProgressCallback& progress) {
-            return profile::bootstrap(*table, m, n, progress);
-        },
-        [this](profile::Band band) {
-            m_band = std::move(band);
-            m_haveboot = true;
-            fillGrid();
-            drawPlot();
-        },
-        {.random = true, .progress = true});
+    if (!m_options.current().band)
+        return Here([](const Table& t) { return profile::analyse(*t.values, t.m, t.n, t.names, false); });
+    run = {.random = true, .progress = true};
+    return Task([](const Table& t, const base::ProgressCallback& progress) {
+        return profile::analyse(*t.values, t.m, t.n, t.names, true, progress);
+    });
+}
+
+void TdivfamilyForm::bandSwitched()
+{
+    if (!m_result)
+        return;
+    if (m_options.current().band && !m_result->band)
+        rerun();
+    else
+        run(ui::held, [this] { columnsPlot(); });
 }
 
 void TdivfamilyForm::columnsPlot()
 {
-    if (!m_computed)
+    if (!m_result)
         return;
-    run(ui::held, [this] { drawPlot(); });
-    // The band is drawn when its task ends.
-    if (bootCheck->isChecked() && !m_haveboot)
-        bootDivFamily();
-}
-
-void TdivfamilyForm::drawPlot()
-{
+    const StringList& names = m_result->names;
+    const profile::Profiles& profiles = m_result->profiles;
+    const auto n = static_cast<std::int32_t>(names.size());
     const bool fresh = !grc;
     grc.plot([this] { columnsPlot(); });
     if (fresh) {
@@ -118,7 +116,7 @@ void TdivfamilyForm::drawPlot()
         grc->legend = true;
         grc->mintick = 10;
     }
-    const bool band = bootCheck->isChecked() && m_haveboot;
+    const profile::Band* band = m_options.current().band && m_result->band ? &*m_result->band : nullptr;
     std::vector<std::uint32_t> colours;
     graph::makecolors(colours, n, grc->discretecolorscheme);
     graph::setscale(*grc);
@@ -126,16 +124,16 @@ void TdivfamilyForm::drawPlot()
     grc->legendcolors.assign(static_cast<std::size_t>(n) + 1, 0);
     for (std::int32_t i = 1; i <= n; ++i) {
         const std::uint32_t colour = colours[static_cast<std::size_t>(i) - 1];
-        grc->legendstringlist.push_back(m_names[static_cast<std::size_t>(i) - 1]);
+        grc->legendstringlist.push_back(names[static_cast<std::size_t>(i) - 1]);
         grc->legendcolors[static_cast<std::size_t>(i)] = colour;
-        if (std::isnan(m_profiles.dxy[1][i]))
+        if (std::isnan(profiles.dxy[1][i]))
             continue; // no profile: only its legend entry
-        graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_profiles.dxy, i), 2, colour, graph::DashStyle::Solid,
+        graph::addpolyline(*grc, profiles.avec, profileSeries(profiles.dxy, i), 2, colour, graph::DashStyle::Solid,
                            false);
         if (band) {
-            graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_band.lo, i), 2, colour, graph::DashStyle::Dash,
+            graph::addpolyline(*grc, profiles.avec, profileSeries(band->lo, i), 2, colour, graph::DashStyle::Dash,
                                false);
-            graph::addpolyline(*grc, m_profiles.avec, profileSeries(m_band.hi, i), 2, colour, graph::DashStyle::Dash,
+            graph::addpolyline(*grc, profiles.avec, profileSeries(band->hi, i), 2, colour, graph::DashStyle::Dash,
                                false);
         }
     }
@@ -157,25 +155,29 @@ void TdivfamilyForm::drawPlot()
 
 void TdivfamilyForm::fillGrid()
 {
-    if (!m_computed)
+    if (!m_result)
         return;
-    const int width = m_haveboot ? 3 : 1;
+    const StringList& names = m_result->names;
+    const profile::Profiles& profiles = m_result->profiles;
+    const profile::Band* band = m_result->band ? &*m_result->band : nullptr;
+    const auto n = static_cast<std::int32_t>(names.size());
+    const int width = band ? 3 : 1;
     ui::refill(*Grid1, width * n + 1, profile::kOrders + 1, [&] {
         Grid1->setCell(0, 0, "alpha");
         for (std::int32_t k = 1; k <= profile::kOrders; ++k)
-            Grid1->setCell(0, k, diversity::alpha::shown(m_profiles.avec[static_cast<std::size_t>(k)], 5));
+            Grid1->setCell(0, k, diversity::alpha::shown(profiles.avec[static_cast<std::size_t>(k)], 5));
         for (std::int32_t i = 1; i <= n; ++i) {
-            const int c = m_haveboot ? 3 * i - 2 : i;
-            Grid1->setCell(c, 0, m_names[static_cast<std::size_t>(i) - 1]);
+            const int c = band ? 3 * i - 2 : i;
+            Grid1->setCell(c, 0, names[static_cast<std::size_t>(i) - 1]);
             for (std::int32_t k = 1; k <= profile::kOrders; ++k)
-                Grid1->setCell(c, k, diversity::alpha::shown(m_profiles.dxy[k][i], 5));
-            if (!m_haveboot)
+                Grid1->setCell(c, k, diversity::alpha::shown(profiles.dxy[k][i], 5));
+            if (!band)
                 continue;
             Grid1->setCell(c + 1, 0, "Boot lo");
             Grid1->setCell(c + 2, 0, "Boot hi");
             for (std::int32_t k = 1; k <= profile::kOrders; ++k) {
-                Grid1->setCell(c + 1, k, diversity::alpha::shown(m_band.lo[k][i], 5));
-                Grid1->setCell(c + 2, k, diversity::alpha::shown(m_band.hi[k][i], 5));
+                Grid1->setCell(c + 1, k, diversity::alpha::shown(band->lo[k][i], 5));
+                Grid1->setCell(c + 2, k, diversity::alpha::shown(band->hi[k][i], 5));
             }
         }
     });

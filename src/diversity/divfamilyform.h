@@ -1,15 +1,21 @@
 #pragma once
 // The diversity profiles window: the Hill-number profile of every selected
 // column in a plot, with an optional bootstrap 95% band, and as numbers in a
-// grid. The bootstrap runs as a task the first time "95% confidence" is on
-// after an execute; later toggling only redraws.
+// grid. The band is a bootstrap task, run with the profiles when "95%
+// confidence" is on, or on the profiles held the first time it is switched
+// on after them; later switching only redraws.
 
 #include "diversity/divfamily.h"
 #include "diversity/formkit.h"
 #include "numlib/records.h"
 
+#include "ui/options.h"
+
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 class TdivfamilyForm : public diversity::formkit::PlotFrame {
     Q_OBJECT
@@ -18,24 +24,21 @@ public:
     explicit TdivfamilyForm(QWidget* owner);
     ~TdivfamilyForm() override;
 
-    // Fetches and checks the selection, computes the profiles and shows them.
+    // Fetches and checks the selection, computes the profiles (with the band
+    // when "95% confidence" is on) and shows them.
     void execute();
-    // Builds and draws the plot; starts the bootstrap when the band is asked
-    // for and not yet computed. Also the graph's re-plot routine.
+    // Draws the result held; the graph's re-plot routine.
     void columnsPlot();
     void fillGrid();
 
-    bool computed() const { return m_computed; }
-    bool haveBoot() const { return m_haveboot; }
-    const diversity::profile::Profiles& profiles() const { return m_profiles; }
-    const diversity::profile::Band& band() const { return m_band; }
+    bool computed() const { return m_result.has_value(); }
+    bool haveBoot() const { return m_result && m_result->band; }
+    const diversity::profile::Profiles& profiles() const;
+    const diversity::profile::Band& band() const;
 
     QCheckBox* bootCheck = nullptr;
 
 private:
-    void bootDivFamily();
-    void drawPlot();
-
     // A selection's values (missing cells filled), names and size, with its
     // refusal.
     struct Table {
@@ -44,12 +47,14 @@ private:
         std::int32_t m = 0, n = 0;
         std::string error;
     };
+    using Task = std::function<diversity::profile::Result(const Table&, const base::ProgressCallback&)>;
+    using Here = std::function<diversity::profile::Result(const Table&)>;
+    // The profiles on the GUI thread, or with the band as a task.
+    std::variant<Task, Here> computing(ui::RunOptions& run) const;
+    // "95% confidence" switched: the band computed the first time it is
+    // asked for, else a redraw.
+    void bandSwitched();
 
-    std::shared_ptr<const TarrayDD> m_table; // the values of the last accepted execute, missing cells filled
-    std::int32_t m = 0, n = 0;
-    StringList m_names;
-    diversity::profile::Profiles m_profiles;
-    diversity::profile::Band m_band;
-    bool m_computed = false;
-    bool m_haveboot = false;
+    ui::BoundOptions<diversity::profile::Options> m_options{this};
+    std::optional<diversity::profile::Result> m_result;
 };

@@ -45,7 +45,7 @@ protected:
     // The selection as a run's source: the array, kept for the window, which
     // `refusal(array)`'s text refuses.
     template <typename Refusal = ui::NoRefusal>
-    static auto selectedArray(Refusal refusal = {})
+    static auto samplesSource(Refusal refusal = {})
     {
         return ui::selection(ui::fetch::array, ui::keeping(std::move(refusal)));
     }

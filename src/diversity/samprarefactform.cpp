@@ -60,7 +60,7 @@ void TsamprarefactForm::execute()
     const auto compute = [](const Kept& k, const base::ProgressCallback& progress) {
         return mt::compute(k.record->arr, k.record->numrows, k.record->numcolumns, progress);
     };
-    run(selectedArray(check), compute,
+    run(samplesSource(check), compute,
         [this](mt::Result r) {
             adopt(std::move(r));
             draw();

@@ -35,7 +35,7 @@ TsheForm::~TsheForm() = default;
 
 void TsheForm::execute()
 {
-    run(selectedArray(), onArray(she::compute), [this](she::Result r, Kept&& k) {
+    run(samplesSource(), onArray(she::compute), [this](she::Result r, Kept&& k) {
         adopt(std::move(r), std::move(k));
         draw();
         fillGrid();

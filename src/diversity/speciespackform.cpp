@@ -42,7 +42,7 @@ void TspeciespackForm::execute()
     const auto check = [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns - 1 < 1 ? sp::kTwoColumns : "");
     };
-    run(selectedArray(check), onArray(sp::compute), [this](sp::Result r, Kept&& k) {
+    run(samplesSource(check), onArray(sp::compute), [this](sp::Result r, Kept&& k) {
         adopt(std::move(r), std::move(k));
         {
             const QSignalBlocker block(taxaCombo);

@@ -73,6 +73,13 @@ void present(const Group& g, TarrayE& x, TarrayE& y, std::vector<int>& rows)
         }
 }
 
+// Entry `row` (1-based) of a row list; empty past its end.
+std::string entry(const StringList& list, int row)
+{
+    return row >= 1 && static_cast<std::size_t>(row) <= list.size() ? list[static_cast<std::size_t>(row) - 1]
+                                                                    : std::string();
+}
+
 } // namespace
 
 Result compute(const Input& in)
@@ -123,6 +130,12 @@ Result compute(const Input& in)
         res.slope.push_back(b);
         res.minX.push_back(*std::min_element(x.begin() + 1, x.end()));
         res.maxX.push_back(*std::max_element(x.begin() + 1, x.end()));
+        GroupPoints points{x, y, {}, {}};
+        for (int row : rows) {
+            points.names.push_back(entry(in.rownames, row));
+            points.symbols.push_back(entry(in.rowsymbols, row));
+        }
+        res.points.push_back(std::move(points));
     }
     const double ssError = Wyy - Wxy * Wxy / Wxx;
     if (ssError == 0.0) {
@@ -174,30 +187,20 @@ std::string report(const Result& r)
     return std::move(w).str();
 }
 
-void addgroups(graph::grcontext& g, const Input& in, const Result& r, bool labels)
+void addgroups(graph::grcontext& g, const Result& r, bool labels)
 {
-    const auto k = static_cast<int>(in.groups.size());
+    const auto k = static_cast<int>(r.points.size());
     std::vector<std::uint32_t> colours;
     graph::makecolors(colours, k, g.discretecolorscheme);
     colours.resize(static_cast<std::size_t>(k), 0xFF000000);
     g.axes = true;
-    auto entry = [](const StringList& list, int row) {
-        return row >= 1 && static_cast<std::size_t>(row) <= list.size() ? list[static_cast<std::size_t>(row) - 1]
-                                                                        : std::string();
-    };
-    TarrayE x, y;
-    std::vector<int> rows;
     for (int gi = 0; gi < k; ++gi) {
         const auto ug = static_cast<std::size_t>(gi);
-        present(in.groups[ug], x, y, rows);
-        StringList names;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            graph::addsymbol(g, x[i + 1], y[i + 1], 1, entry(in.rowsymbols, rows[i]), entry(in.rownames, rows[i]),
-                             colours[ug]);
-            names.push_back(entry(in.rownames, rows[i]));
-        }
+        const GroupPoints& p = r.points[ug];
+        for (std::size_t i = 0; i < p.names.size(); ++i)
+            graph::addsymbol(g, p.x[i + 1], p.y[i + 1], 1, p.symbols[i], p.names[i], colours[ug]);
         if (labels)
-            graph::addlabels(g, x, y, 0xFF0000FF, names, true, false);
+            graph::addlabels(g, p.x, p.y, 0xFF0000FF, p.names, true, false);
         const double a = r.intercept[ug], b = r.slope[ug];
         graph::addline(g, r.minX[ug], a + b * r.minX[ug], r.maxX[ug], a + b * r.maxX[ug], 1, colours[ug],
                        graph::DashStyle::Solid, -1);

@@ -41,6 +41,13 @@ Selection ancovaSamples(const numlib::Tcolumns& columns);
 
 using FTest = twowayanova::FTest;
 
+// The points of a group the plot draws: the rows with both values, x[1..n]
+// and y[1..n], with their rows' names and symbols (names[0..n-1]).
+struct GroupPoints {
+    TarrayE x, y;
+    StringList names, symbols;
+};
+
 struct Result {
     std::string error; // kEqualX or kEqualY; nothing below is set
     int k = 0, N = 0;
@@ -55,6 +62,7 @@ struct Result {
     std::vector<double> intercept, slope;      // [0..k-1], least squares per group
     std::vector<double> minX, maxX;            // [0..k-1]
     numlib::TextGrid groupsGrid;               // the "Groups" table
+    std::vector<GroupPoints> points;           // [0..k-1]
 };
 
 Result compute(const Input& input);
@@ -62,6 +70,6 @@ std::string report(const Result& r);
 
 // Fills a cleared graph: each group's points (symbol and name of their row, the
 // group's colour), blue row labels when `labels`, and the group's line.
-void addgroups(graph::grcontext& g, const Input& input, const Result& r, bool labels);
+void addgroups(graph::grcontext& g, const Result& r, bool labels);
 
 } // namespace univariate::ancova

@@ -33,40 +33,33 @@ TancovaForm::TancovaForm(QWidget* owner) : graph::PlotWindow(owner)
     Grid1->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     TabControl1()->setCurrentIndex(0);
 
-    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
+    connect(labelsCheck, &QCheckBox::toggled, this, whenIdle([this] { columnsPlot(); }));
 }
 
 TancovaForm::~TancovaForm() = default;
 
 void TancovaForm::execute()
 {
-    // The groups become the window's with the report and plot; a failure
-    // leaves report, plot and table as they were.
-    const bool shown = run(ui::selection(ui::fetch::columns, ac::ancovaSamples),
-                           ui::fresh([] { return [](const ac::Selection& in) { return ac::compute(in.input); }; }),
-                           [this](ac::Result result, const ac::Selection& in) {
-                               m_input = in.input;
-                               m_result = std::move(result);
-                               ancova_HTMLText->setText(ac::report(*m_result));
-                               if (grc.beginDrawing()) {
-                                   grc->plotcallback = [this] { columnsPlot(); };
-                               }
-                               ac::addgroups(*grc, *m_input, *m_result, labelsCheck->isChecked());
-                               graph::autoscale(*grc, true, true);
-                               graph::setscale(*grc);
-                               graph::drawgraph(*grc);
-                           });
-    if (shown)
-        fillTable();
+    // The result becomes the window's with its report, plot and table; a
+    // failure leaves them as they were.
+    run(
+        ui::selection(ui::fetch::columns, ac::ancovaSamples),
+        [](const ac::Selection& in) { return ac::compute(in.input); },
+        [this](ac::Result result) {
+            m_result = std::move(result);
+            ancova_HTMLText->setText(ac::report(*m_result));
+            Grid1->setCells(m_result->groupsGrid);
+            columnsPlot();
+        });
 }
 
-bool TancovaForm::columnsPlot()
+void TancovaForm::columnsPlot()
 {
-    return rerun();
-}
-
-void TancovaForm::fillTable()
-{
-    if (m_result)
-        Grid1->setCells(m_result->groupsGrid);
+    if (!m_result)
+        return;
+    grc.beginDrawing([this] { columnsPlot(); });
+    ac::addgroups(*grc, *m_result, labelsCheck->isChecked());
+    graph::autoscale(*grc, true, true);
+    graph::setscale(*grc);
+    graph::drawgraph(*grc);
 }

@@ -15,10 +15,9 @@ public:
     ~TancovaForm() override;
 
     void execute();
-    // The computation on the data held, its report and plot; false (after the
-    // message) when the data cannot be analysed, everything kept.
-    bool columnsPlot();
-    void fillTable();
+    // Draws the result held (nothing before the first run); the graph's
+    // re-plot routine.
+    void columnsPlot();
 
     const univariate::ancova::Result* result() const { return m_result ? &*m_result : nullptr; }
 
@@ -26,6 +25,5 @@ public:
     QCheckBox* labelsCheck = nullptr;
 
 private:
-    std::optional<univariate::ancova::Input> m_input;
     std::optional<univariate::ancova::Result> m_result;
 };

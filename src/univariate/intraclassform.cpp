@@ -17,9 +17,8 @@ TintraclassForm::TintraclassForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TintraclassForm::execute()
 {
     namespace ic = univariate::intraclass;
-    univariate::twowaynorep::executeTableReport(
-        *this, *anova_HTMLText, [](const univariate::twowaynorep::Table& table) {
-            ic::Result r = ic::compute(table);
-            return std::pair(r.error, r.error.empty() ? ic::report(r) : std::string());
-        });
+    run(
+        univariate::twowaynorep::tableSource(),
+        [](const univariate::twowaynorep::TableRead& read) { return ic::compute(read.table); },
+        [this](const ic::Result& r) { anova_HTMLText->setText(ic::report(r)); });
 }

@@ -15,27 +15,7 @@ TtwowaynorepForm::TtwowaynorepForm(QWidget* owner) : ui::AnalysisForm(owner)
 void TtwowaynorepForm::execute()
 {
     namespace tw = univariate::twowaynorep;
-    tw::executeTableReport(*this, *anova_HTMLText, [](const tw::Table& table) {
-        tw::Result r = tw::compute(table);
-        return std::pair(r.error, r.error.empty() ? tw::report(r) : std::string());
-    });
-}
-
-void univariate::twowaynorep::executeTableReport(
-    ui::AnalysisForm& window, ui::ReportView& view,
-    const std::function<std::pair<std::string, std::string>(const Table&)>& compute)
-{
-    struct Out {
-        std::string error;
-        std::string report;
-    };
-    window.run(
-        ui::selection(
-            ui::fetch::array,
-            [](numlib::TmyarrayP& fetched) { return readTable(*fetched, 2, 2, kSize, base::kMissingNotSupported); }),
-        [&compute](const TableRead& read) {
-            auto [error, report] = compute(read.table);
-            return Out{std::move(error), std::move(report)};
-        },
-        [&view](const Out& out) { view.setText(out.report); });
+    run(
+        tw::tableSource(), [](const tw::TableRead& read) { return tw::compute(read.table); },
+        [this](const tw::Result& r) { anova_HTMLText->setText(tw::report(r)); });
 }

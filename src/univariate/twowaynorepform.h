@@ -1,12 +1,9 @@
 #pragma once
 // The window of the two-way ANOVA without replication of a rows-by-columns selection: one report, no options; it keeps no data between runs.
 
+#include "base/refusals.h"
 #include "ui/analysisform.h"
 #include "univariate/twowaynorep.h"
-
-#include <functional>
-#include <string>
-#include <utility>
 
 class TtwowaynorepForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -23,11 +20,14 @@ public:
 
 namespace univariate::twowaynorep {
 
-// The execute of a window whose one report is computed on the GUI thread from
-// the whole selection read as a table (at least 2 x 2, no missing cell):
-// `compute(table)` gives the error text (empty on success) and the report.
-// A refused selection or a failed computation leaves the window as it was.
-void executeTableReport(ui::AnalysisForm& window, ui::ReportView& view,
-                        const std::function<std::pair<std::string, std::string>(const Table&)>& compute);
+// The source of a window whose one report is computed from the whole
+// selection read as a table (at least 2 x 2, no missing cell); a selection
+// the table refuses leaves the window as it was.
+inline auto tableSource()
+{
+    return ui::selection(ui::fetch::array, [](const numlib::Tmyarray& fetched) {
+        return readTable(fetched, 2, 2, kSize, base::kMissingNotSupported);
+    });
+}
 
 } // namespace univariate::twowaynorep

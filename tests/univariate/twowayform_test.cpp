@@ -231,10 +231,10 @@ TEST_F(TwowayWindows, AncovaWindow)
     const int lines = static_cast<int>(f->graph()->grobjects.size());
     EXPECT_EQ(lines, 56 + 2);
 
-    // "Row labels" reruns the computation.
+    // "Row labels" redraws the result held: no run.
     const testutil::RunCount runs(*f);
     f->labelsCheck->setChecked(true);
-    EXPECT_EQ(runs(), 1);
+    EXPECT_EQ(runs(), 0);
     EXPECT_GT(static_cast<int>(f->graph()->grobjects.size()), lines);
 
     const std::string kept = report(f->ancova_HTMLText);
@@ -265,10 +265,11 @@ TEST_F(TwowayWindows, AncovaWindow)
         EXPECT_EQ(f->isStale(), c.message == univariate::ancova::kEqualX);
     }
 
-    // "Row labels" still draws the groups held; whiteside again is current.
+    // "Row labels" still draws the groups held, which stay the run before's
+    // until whiteside is run again.
     const int drawn = static_cast<int>(f->graph()->grobjects.size());
     f->labelsCheck->setChecked(false);
-    EXPECT_FALSE(f->isStale());
+    EXPECT_TRUE(f->isStale());
     EXPECT_EQ(report(f->ancova_HTMLText), kept);
     EXPECT_LT(static_cast<int>(f->graph()->grobjects.size()), drawn);
     column(3, "Temp after", x[1]);
