@@ -1,5 +1,6 @@
 #include "timeseries/smooth.h"
 
+#include "base/format.h"
 #include "base/index.h"
 #include "base/parallel.h"
 #include "numlib/linalg.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -382,9 +384,33 @@ TarrayE movingMedian(const TarrayE& vec, std::int32_t n, std::int32_t v)
     return out;
 }
 
+Proposal propose(const TarrayE& vec, std::int32_t n)
+{
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (valid(vec[at(i)])) {
+            lo = std::min(lo, vec[at(i)]);
+            hi = std::max(hi, vec[at(i)]);
+        }
+    const double range = hi >= lo ? hi - lo : 0.0;
+    Proposal p;
+    p.maxPoints = std::max(3, n <= 1000 ? n / 2 : 500);
+    // The scale the box shows is the one used.
+    p.lambda = base::tryParseReal(base::formatGeneral(range / 10.0, 3)).value_or(0.0);
+    return p;
+}
+
 Result compute(const TarrayE& vec, std::int32_t n, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
+    if (options.filter == Filter::NonLocalMeans) {
+        r.error = kLambda.refusal(options.lambda);
+        if (r.error.empty())
+            r.error = kSearch.refusal(options.search);
+        if (!r.error.empty())
+            return r;
+    }
     std::int32_t B = std::max(options.points, 1);
     if (B % 2 == 0)
         ++B;

@@ -5,6 +5,7 @@
 // missing at its position and never enters a sum, median or weight.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 
 #include <cstdint>
@@ -32,10 +33,26 @@ struct Options {
     double lambda = 1.0;     // the non-local means scale
 };
 
+// The non-local means scale: its square sets the weights, so any number.
+inline constexpr base::RealOption kLambda{.name = "Lambda", .initial = 1.0};
+// The non-local means search half-range.
+inline constexpr base::WholeOption kSearch{.name = "Search", .min = 3, .max = 999999, .initial = 7};
+
 struct Result {
     TarrayE vecout{0.0}; // [1..n]
-    std::string error;   // kSingularSavgol, else empty
+    std::string error;   // kSingularSavgol or an option's refusal, else empty
 };
+
+// What a new series proposes for its options: the widest window (half the
+// values, at most 500, at least 3) and the non-local means scale, a tenth of
+// the range of the valid values to three significant digits (0 for a
+// constant series).
+struct Proposal {
+    std::int32_t maxPoints = 3;
+    double lambda = 1.0;
+    static constexpr bool infallible = true;
+};
+Proposal propose(const TarrayE& vec, std::int32_t n);
 
 // Savitzky-Golay coefficients c[1..np] for nl points left and nr right,
 // derivative ld, polynomial order m, in wrap-around order (c[1] offset 0,

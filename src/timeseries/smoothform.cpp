@@ -8,7 +8,6 @@
 #include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
-#include "ui/dialogs.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -22,18 +21,18 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include <algorithm>
-
 namespace smooth = timeseries::smooth;
 
 TsmoothForm::TsmoothForm(QWidget* owner) : Frame(owner, description, QSize(381, 345))
 {
     QWidget* p = plot.page;
     plot.add(new QLabel("Smoother", p));
-    filtertypeCombo = plot.add(ui::comboBox("filtertypeCombo",
-                                            {"Moving average", "Gaussian", "Moving median", "AR1 (exponential)",
-                                             "Savitzky-Golay 2", "Savitzky-Golay 4", "Non-local means"},
-                                            p));
+    filtertypeCombo =
+        m_options.choice(plot.add(ui::comboBox("filtertypeCombo",
+                                               {"Moving average", "Gaussian", "Moving median", "AR1 (exponential)",
+                                                "Savitzky-Golay 2", "Savitzky-Golay 4", "Non-local means"},
+                                               p)),
+                         &smooth::Options::filter);
     ui::FieldGrid fields(plot.add(new QWidget(p)));
     QWidget* f = fields.holder();
     const auto caption = [f](const char* text, const char* name) { return ui::named(new QLabel(text, f), name); };
@@ -41,7 +40,8 @@ TsmoothForm::TsmoothForm(QWidget* owner) : Frame(owner, description, QSize(381, 
     avnSpin = fields.add(avnLabel, ui::spinBox("avnSpin", 3, 3, 3, f));
     avnSpin->setSingleStep(2);
     searchLabel = caption("Search:", "searchLabel");
-    searchSpin = fields.add(searchLabel, ui::spinBox("searchSpin", 3, 999999, 7, f));
+    searchSpin = m_options.whole(fields.add(searchLabel, ui::spinBox("searchSpin", 3, 999999, 7, f)),
+                                 &smooth::Options::search, smooth::kSearch);
     searchSpin->setSingleStep(2);
     alphaLabel = caption("Alpha:", "alphaLabel");
     alphaSpin = fields.add(alphaLabel, ui::named(new QDoubleSpinBox(f), "alphaSpin"));
@@ -50,7 +50,8 @@ TsmoothForm::TsmoothForm(QWidget* owner) : Frame(owner, description, QSize(381, 
     alphaSpin->setDecimals(2);
     alphaSpin->setValue(0.5);
     lambdaLabel = caption("Lambda:", "lambdaLabel");
-    lambdaEdit = fields.add(lambdaLabel, ui::lineEdit("lambdaEdit", f, "1"));
+    lambdaEdit = m_options.real(fields.add(lambdaLabel, ui::lineEdit("lambdaEdit", f)), &smooth::Options::lambda,
+                                smooth::kLambda);
     origCheck = plot.add(ui::checkBox("Plot original values", "origCheck", p));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", p));
     addSettingsButton();
@@ -63,7 +64,13 @@ TsmoothForm::TsmoothForm(QWidget* owner) : Frame(owner, description, QSize(381, 
     connect(avnSpin, &QSpinBox::valueChanged, this, &TsmoothForm::compute);
     connect(searchSpin, &QSpinBox::valueChanged, this, &TsmoothForm::compute);
     connect(alphaSpin, &QDoubleSpinBox::valueChanged, this, &TsmoothForm::compute);
-    connect(lambdaEdit, &QLineEdit::textChanged, this, &TsmoothForm::lambdaEditChange);
+    // A typed lambda counts once it is committed (Enter, or the focus leaves).
+    connect(lambdaEdit, &QLineEdit::editingFinished, this, [this] {
+        if (lambdaEdit->isModified()) {
+            lambdaEdit->setModified(false);
+            compute();
+        }
+    });
     connect(origCheck, &QCheckBox::toggled, this, &TsmoothForm::columnsPlot);
     connect(flipCheck, &QCheckBox::toggled, this, &TsmoothForm::columnsPlot);
     enableControls();
@@ -73,52 +80,48 @@ TsmoothForm::~TsmoothForm() = default;
 
 void TsmoothForm::execute()
 {
-    const smooth::Options options = readOptions();
     run(
         ui::selection(ui::fetch::columns,
-                      [options](const numlib::Tcolumns& c) {
+                      [](const numlib::Tcolumns& c) {
                           Column read;
                           read.error = timeseries::series::checkOneColumn(c, 3);
                           if (!read.error.empty())
                               return read;
                           const numlib::Tcolumn& column = *c.columnlist[0];
                           read.n = column.nall;
-                          auto vec =
+                          read.vec =
                               std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + read.n + 1);
-                          double lo = 0.0, hi = 0.0;
-                          bool any = false;
-                          for (std::int32_t i = 1; i <= read.n; ++i) {
-                              const double x = (*vec)[static_cast<std::size_t>(i)];
-                              if (x == MISSING)
-                                  continue;
-                              lo = any ? std::min(lo, x) : x;
-                              hi = any ? std::max(hi, x) : x;
-                              any = true;
-                          }
-                          read.vec = std::move(vec);
-                          read.proposed = true;
-                          // A short column still allows the smallest window.
-                          read.maxPoints = std::max(3, read.n <= 1000 ? read.n / 2 : 500);
-                          read.lambdaText = base::formatGeneral((hi - lo) / 10.0, 3);
-                          read.options = options;
-                          read.options.points = 3;
-                          read.options.alpha = 0.5;
-                          read.options.lambda = base::tryParseReal(read.lambdaText).value_or(0.0);
+                          read.proposal = smooth::propose(*read.vec, read.n);
                           return read;
                       }),
-        &TsmoothForm::filtered, [this](smooth::Result result, const Column& c) { showResult(std::move(result), c); },
+        ui::fresh([this](const Column& c) { return smoothing(c); }),
+        [this](smooth::Result result, const Column& c) { showResult(std::move(result), c); },
         ui::RunOptions{.progress = true});
 }
 
-smooth::Options TsmoothForm::readOptions() const
+smooth::Options TsmoothForm::controls() const
 {
     smooth::Options o;
-    o.filter = static_cast<smooth::Filter>(filtertypeCombo->currentIndex());
     o.points = avnSpin->value();
     o.alpha = alphaSpin->value();
-    o.search = searchSpin->value();
-    o.lambda = m_lambda;
-    return o;
+    return m_options.current(o);
+}
+
+std::optional<TsmoothForm::Smoothing> TsmoothForm::smoothing(const Column& c)
+{
+    smooth::Options o = controls();
+    if (c.vec != m_vec) {
+        o.points = 3;
+        o.alpha = 0.5;
+        o.lambda = c.proposal.lambda;
+    } else if (const std::optional<smooth::Options> read = m_options.read(o)) {
+        o = *read;
+    } else {
+        return std::nullopt;
+    }
+    return [o](const Column& column, const base::ProgressCallback& progress) {
+        return smooth::compute(*column.vec, column.n, o, progress);
+    };
 }
 
 void TsmoothForm::enableControls()
@@ -136,44 +139,20 @@ void TsmoothForm::enableControls()
     lambdaEdit->setEnabled(nlm);
 }
 
-void TsmoothForm::lambdaEditChange()
-{
-    if (!m_vec)
-        return;
-    const std::optional<double> value = base::tryParseReal(lambdaEdit->text().toStdString());
-    if (!value) {
-        ui::Dialogs::error("Illegal value for lambda");
-        return;
-    }
-    m_lambda = *value;
-    compute();
-}
-
 void TsmoothForm::compute()
 {
     enableControls();
-    if (!m_vec)
-        return;
-    run(
-        ui::given(Column{m_vec, m_n, readOptions(), false, 3, {}, {}}), &TsmoothForm::filtered,
-        [this](smooth::Result result, const Column& c) { showResult(std::move(result), c); },
-        ui::RunOptions{.progress = true});
-}
-
-smooth::Result TsmoothForm::filtered(const Column& c, const base::ProgressCallback& progress)
-{
-    return smooth::compute(*c.vec, c.n, c.options, progress);
+    rerun();
 }
 
 void TsmoothForm::showResult(smooth::Result result, const Column& c)
 {
-    if (c.proposed) {
+    if (c.vec != m_vec) {
         const QSignalBlocker b1(avnSpin), b2(alphaSpin), b3(lambdaEdit);
-        avnSpin->setMaximum(c.maxPoints);
-        avnSpin->setValue(c.options.points);
-        alphaSpin->setValue(c.options.alpha);
-        lambdaEdit->setText(QString::fromStdString(c.lambdaText));
-        m_lambda = c.options.lambda;
+        avnSpin->setMaximum(c.proposal.maxPoints);
+        avnSpin->setValue(3);
+        alphaSpin->setValue(0.5);
+        m_options.put(lambdaEdit, QString::fromStdString(base::formatGeneral(c.proposal.lambda, 3)));
     }
     m_n = c.n;
     m_vec = c.vec;

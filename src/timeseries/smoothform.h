@@ -4,8 +4,11 @@
 
 #include "timeseries/plotframekit.h"
 #include "timeseries/smooth.h"
+#include "ui/options.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TsmoothForm : public timeseries::plotframekit::Frame {
@@ -17,35 +20,37 @@ public:
 
     // Fetches the column and computes with the Points and Lambda it
     // proposes; the column and the proposals become the window's with the
-    // smoothed values, a refused selection keeps what it shows.
+    // smoothed values, a refused selection keeps what it shows. An option
+    // change smooths the column held again with the options of now.
     void execute();
-    // The selected filter on the column held with the current options on a worker.
+    // The controls that apply to the filter chosen, then the column held
+    // smoothed again on a worker.
     void compute();
     void columnsPlot();
     void fillGrid();
 
     const TarrayE& smoothed() const { return *m_vecout; }
-    double lambda() const { return m_lambda; }
+    // The Lambda last accepted.
+    double lambda() const { return m_options.current().lambda; }
 
 private:
-    // The column a run smooths ([1..n]) with its options, and the selection's
-    // refusal; a new column carries the proposals for its boxes.
+    // The column a run smooths ([1..n]) with what it proposes for the
+    // boxes, and the selection's refusal.
     struct Column {
         std::shared_ptr<const TarrayE> vec;
         std::int32_t n = 0;
-        timeseries::smooth::Options options;
-        bool proposed = false;
-        int maxPoints = 3;
-        std::string lambdaText;
+        timeseries::smooth::Proposal proposal;
         std::string error;
     };
-    // The options in the boxes.
-    timeseries::smooth::Options readOptions() const;
-    // The chosen filter on a column, with its options.
-    static timeseries::smooth::Result filtered(const Column& c, const base::ProgressCallback& progress);
+    using Smoothing = std::function<timeseries::smooth::Result(const Column&, const base::ProgressCallback&)>;
+    // The smoothing of `c`: a column other than the one shown with its
+    // proposals, the one shown with the options in the boxes (nothing
+    // after a refusal).
+    std::optional<Smoothing> smoothing(const Column& c);
+    // The options in the controls, the typed box at its last accepted text.
+    timeseries::smooth::Options controls() const;
     // The column, its proposals and its smoothed values become the window's.
     void showResult(timeseries::smooth::Result result, const Column& c);
-    void lambdaEditChange();
     void enableControls();
 
     QComboBox* filtertypeCombo = nullptr;
@@ -60,8 +65,8 @@ private:
     QCheckBox* origCheck = nullptr;
     QCheckBox* flipCheck = nullptr;
 
+    ui::BoundOptions<timeseries::smooth::Options> m_options{this};
     std::int32_t m_n = 0;
-    double m_lambda = 1.0;
     std::shared_ptr<const TarrayE> m_vec;
     std::shared_ptr<const TarrayE> m_vecout;
 };

@@ -192,4 +192,45 @@ TEST(Smoothers, ConstantGapsAndSpecialSettings)
     EXPECT_EQ(smooth::compute(nile(), 100, even).vecout, smooth::compute(nile(), 100, odd).vecout);
 }
 
+// A new series proposes the widest window (half the values, at most 500,
+// at least 3) and a tenth of its valid values' range, to three digits.
+TEST(Smoothers, ProposalsOfANewSeries)
+{
+    struct Case {
+        std::vector<double> values;
+        std::int32_t maxPoints;
+        double lambda;
+    };
+    const std::vector<Case> cases = {
+        {{3, 3, 3, 3}, 3, 0.0},
+        {{1, MISSING, 13.3456, 2, 5, 7, 2, 1}, 4, 1.23},
+        {std::vector<double>(2400, 1.0), 500, 0.0},
+    };
+    for (const Case& c : cases) {
+        TarrayE vec(1, 0.0);
+        vec.insert(vec.end(), c.values.begin(), c.values.end());
+        const auto n = static_cast<std::int32_t>(c.values.size());
+        const smooth::Proposal p = smooth::propose(vec, n);
+        EXPECT_EQ(p.maxPoints, c.maxPoints) << n;
+        EXPECT_EQ(p.lambda, c.lambda) << n;
+    }
+}
+
+// The non-local means refuses a scale or a search that its boxes refuse,
+// in the boxes' words; the other filters ignore them.
+TEST(Smoothers, NonLocalMeansRefusesItsOptionsInTheirWords)
+{
+    TarrayE vec = nile();
+    const auto n = static_cast<std::int32_t>(vec.size()) - 1;
+    smooth::Options o;
+    o.filter = Filter::NonLocalMeans;
+    o.lambda = std::nan("");
+    EXPECT_EQ(smooth::compute(vec, n, o).error, "Invalid value for Lambda: enter a number");
+    o.lambda = 2.0;
+    o.search = 2;
+    EXPECT_EQ(smooth::compute(vec, n, o).error, "Invalid value for Search: enter a whole number from 3 to 999999");
+    o.filter = Filter::MovingAverage;
+    EXPECT_EQ(smooth::compute(vec, n, o).error, "");
+}
+
 } // namespace smooth_test

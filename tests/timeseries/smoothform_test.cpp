@@ -81,17 +81,32 @@ TEST_F(SmoothWindow, RefusalsProposalsAndTable)
                 EXPECT_EQ(control<QWidget>(form, name)->isEnabled(), enabled[item][k]) << item << " " << name;
     }
 
-    // An unparsable lambda recomputes nothing; the last valid one stays.
+    // An unparsable lambda, once committed, recomputes nothing: it is named
+    // with what Lambda takes and the box gets back the last valid one.
     const TarrayE before = form->smoothed();
     const double lambda = form->lambda();
+    auto* lambdaEdit = control<QLineEdit>(form, "lambdaEdit");
+    const QString lambdaShown = lambdaEdit->text();
     script.expect(DialogKind::Error);
-    control<QLineEdit>(form, "lambdaEdit")->setText("x1");
+    lambdaEdit->setText("x1");
+    lambdaEdit->setModified(true);
+    emit lambdaEdit->editingFinished();
     EXPECT_FALSE(form->processing());
     EXPECT_EQ(form->smoothed(), before);
     EXPECT_EQ(form->lambda(), lambda);
-    EXPECT_EQ(script.texts(DialogKind::Error).back(), "Illegal value for lambda");
+    EXPECT_EQ(lambdaEdit->text(), lambdaShown);
+    EXPECT_EQ(script.texts(DialogKind::Error).back(), "Invalid value for Lambda: enter a number");
+
+    // A valid lambda, committed, smooths again with it.
+    lambdaEdit->setText("0.5");
+    lambdaEdit->setModified(true);
+    emit lambdaEdit->editingFinished();
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->lambda(), 0.5);
+    EXPECT_NE(form->smoothed(), before);
 
     // A change starts a task that disables the compute controls.
+    const TarrayE nlm = form->smoothed();
     points->setValue(25);
     EXPECT_TRUE(form->processing());
     for (const char* name : {"filtertypeCombo", "avnSpin", "searchSpin", "lambdaEdit"})
@@ -99,7 +114,7 @@ TEST_F(SmoothWindow, RefusalsProposalsAndTable)
     ASSERT_TRUE(idle(form));
     EXPECT_TRUE(control<QWidget>(form, "searchSpin")->isEnabled());
     EXPECT_FALSE(control<QWidget>(form, "alphaSpin")->isEnabled());
-    EXPECT_NE(form->smoothed(), before);
+    EXPECT_NE(form->smoothed(), nlm);
 
     // A refused selection keeps the column, the boxes and the smoothed values.
     const TarrayE shown = form->smoothed();
