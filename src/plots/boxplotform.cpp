@@ -1,5 +1,6 @@
 #include "plots/boxplotform.h"
 
+#include "plots/plotdata.h"
 #include "ui/controls.h"
 
 #include <QCheckBox>
@@ -62,7 +63,7 @@ boxplot::Options TboxplotForm::readOptions() const
 
 void TboxplotForm::execute()
 {
-    plotSamples(held, groupdata);
+    run(records(ui::fetch::columns, plots::plotdata::requireData), ui::asIs, samplesInto(held, groupdata));
 }
 
 void TboxplotForm::newGraphSettings(graph::GraphHandle& graph)

@@ -11,20 +11,20 @@ TbubbleplotForm::TbubbleplotForm(QWidget* owner)
     : RecordFrame(owner, description, {.optionWidth = 158, .bitmap = QSize(392, 360)})
 {
     using O = bubbleplot::Options;
-    checks = addChecks<O>({{"Row labels", "labelsCheck", &O::labels},
-                           {"95% ellipses", "ellipseCheck", &O::ellipses},
-                           {"Min. span tree", "mstCheck", &O::mst},
-                           {"Flip axes", "flipCheck", &O::flip},
-                           {"Color map", "colorCheck", &O::colorMap}});
+    addChecks(m_options, {{"Row labels", "labelsCheck", &O::labels},
+                          {"95% ellipses", "ellipseCheck", &O::ellipses},
+                          {"Min. span tree", "mstCheck", &O::mst},
+                          {"Flip axes", "flipCheck", &O::flip},
+                          {"Color map", "colorCheck", &O::colorMap}});
     side.add(new QLabel("Bubble size"));
     bubbleComboTrackBar = side.add(new plots::SizeTrackBar("bubbleComboTrackBar", 0, 100, 0));
-    checks.add(addCheck("Subtract minimum", "subtractCheck"), &O::subtract);
+    subtractCheck = m_options.flag(addCheck("Subtract minimum", "subtractCheck"), &O::subtract);
     connect(bubbleComboTrackBar, &plots::SizeTrackBar::valueChanged, this, [this] { columnsPlot(); });
 }
 
 bubbleplot::Options TbubbleplotForm::readOptions() const
 {
-    bubbleplot::Options options = checks.read();
+    bubbleplot::Options options = m_options.current();
     options.size = bubbleComboTrackBar->value();
     return options;
 }
@@ -34,7 +34,7 @@ void TbubbleplotForm::execute()
     const auto threeColumns = [](const numlib::Tmyarray& a) {
         return std::string(a.numcolumns != 3 ? bubbleplot::kThreeColumns : "");
     };
-    plotRecord(ui::fetch::array, threeColumns);
+    run(records(ui::fetch::array, threeColumns), ui::asIs, holding());
 }
 
 void TbubbleplotForm::newGraphSettings(graph::GraphHandle& graph)
@@ -45,6 +45,6 @@ void TbubbleplotForm::newGraphSettings(graph::GraphHandle& graph)
 void TbubbleplotForm::build(graph::GraphHandle& graph)
 {
     const bubbleplot::Options options = readOptions();
-    checks.box(&bubbleplot::Options::subtract)->setEnabled(!options.colorMap);
+    subtractCheck->setEnabled(!options.colorMap);
     bubbleplot::build(graph, *held, options);
 }

@@ -26,6 +26,7 @@ protected:
     void build(graph::GraphHandle& graph) override;
 
 private:
-    plots::CheckOptions<plots::bubbleplot::Options> checks;
+    ui::BoundOptions<plots::bubbleplot::Options> m_options{this};
     plots::SizeTrackBar* bubbleComboTrackBar = nullptr;
+    QCheckBox* subtractCheck = nullptr;
 };

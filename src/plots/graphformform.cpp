@@ -16,21 +16,21 @@ TgraphForm::TgraphForm(QWidget* owner)
     typeComboBox = side.add(
         ui::comboBox("typeComboBox", {"Line", "Points", "Line+points", "Barchart", "Steps", "Stems"}, nullptr));
     using O = graphform::Options;
-    checks = addChecks<O>({{"Silhouette", "silhouetteCheck", &O::silhouette},
-                           {"Log Y", "logCheck", &O::logY},
-                           {"3-point average", "avgCheck", &O::average},
-                           {"Row labels", "xlabelsCheck", &O::rowLabels},
-                           {"Flip axes", "flipCheck", &O::flip},
-                           {"Plot rows", "rowsCheck", &O::plotRows}});
+    addChecks(m_options, {{"Silhouette", "silhouetteCheck", &O::silhouette, false, &silhouetteCheck},
+                          {"Log Y", "logCheck", &O::logY},
+                          {"3-point average", "avgCheck", &O::average},
+                          {"Row labels", "xlabelsCheck", &O::rowLabels},
+                          {"Flip axes", "flipCheck", &O::flip},
+                          {"Plot rows", "rowsCheck", &O::plotRows, false, &rowsCheck}});
     connect(typeComboBox, &QComboBox::currentIndexChanged, this, [this] {
         columnsPlot();
-        checks.box(&graphform::Options::silhouette)->setEnabled(graphform::silhouetteAllowed(readOptions().style));
+        silhouetteCheck->setEnabled(graphform::silhouetteAllowed(readOptions().style));
     });
 }
 
 graphform::Options TgraphForm::readOptions() const
 {
-    graphform::Options options = checks.read();
+    graphform::Options options = m_options.current();
     options.style = static_cast<graphform::Style>(std::max(typeComboBox->currentIndex(), 0));
     return options;
 }
@@ -39,11 +39,12 @@ void TgraphForm::execute()
 {
     // Texts alone would leave an empty frame.
     const auto check = [](const ui::ColumnsAndArray& fetched) { return shell::nonumberserror(*fetched.columns); };
-    plotSelection(ui::fetch::columnsWithArray, check, [this](std::unique_ptr<ui::ColumnsAndArray> fetched) {
-        held = std::move(fetched);
-        // Without the matrix there are no rows to plot.
-        plots::allowCheck(checks.box(&graphform::Options::plotRows), held->array != nullptr);
-    });
+    run(records(ui::fetch::columnsWithArray, check), ui::asIs,
+        plotting([this](std::unique_ptr<ui::ColumnsAndArray> fetched) {
+            held = std::move(fetched);
+            // Without the matrix there are no rows to plot.
+            plots::allowCheck(rowsCheck, held->array != nullptr);
+        }));
 }
 
 void TgraphForm::newGraphSettings(graph::GraphHandle& graph)

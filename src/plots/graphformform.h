@@ -26,5 +26,7 @@ protected:
 
 private:
     QComboBox* typeComboBox = nullptr;
-    plots::CheckOptions<plots::graphform::Options> checks;
+    ui::BoundOptions<plots::graphform::Options> m_options{this};
+    QCheckBox* silhouetteCheck = nullptr;
+    QCheckBox* rowsCheck = nullptr;
 };

@@ -14,27 +14,27 @@ TgraphXYerrorForm::TgraphXYerrorForm(QWidget* owner)
         addRadios("Plot style", "styleGroupBox", {{"Line", "lineRadioButton"}, {"Points", "pointsRadioButton"}}, 1,
                   plots::RadioRebuild::EveryToggle);
     using O = graphxyerror::Options;
-    checks = addChecks<O>({{"95% ellipses", "ellipseCheck", &O::ellipses},
-                           {"Convex hulls", "convexCheck", &O::hulls},
-                           {"Min. span tree", "mstCheck", &O::mst},
-                           {"Labels", "labelsCheck", &O::labels},
-                           {"Group labels", "grouplabelsCheck", &O::groupLabels},
-                           {"Flip axes", "flipCheck", &O::flip}});
+    addChecks(m_options, {{"95% ellipses", "ellipseCheck", &O::ellipses},
+                          {"Convex hulls", "convexCheck", &O::hulls},
+                          {"Min. span tree", "mstCheck", &O::mst},
+                          {"Labels", "labelsCheck", &O::labels},
+                          {"Group labels", "grouplabelsCheck", &O::groupLabels},
+                          {"Flip axes", "flipCheck", &O::flip}});
 }
 
 graphxyerror::Options TgraphXYerrorForm::readOptions() const
 {
-    graphxyerror::Options options = checks.read();
+    graphxyerror::Options options = m_options.current();
     options.line = styleChoice.selected() == 0;
     return options;
 }
 
 void TgraphXYerrorForm::execute()
 {
-    plotSelection(ui::fetch::columns, graphxyerror::check, [this](numlib::TcolumnsP fetched) {
-        held = std::move(fetched);
-        N2 = held->numcolumns / 4;
-    });
+    run(records(ui::fetch::columns, graphxyerror::check), ui::asIs, plotting([this](numlib::TcolumnsP fetched) {
+            held = std::move(fetched);
+            N2 = held->numcolumns / 4;
+        }));
 }
 
 void TgraphXYerrorForm::newGraphSettings(graph::GraphHandle& graph)

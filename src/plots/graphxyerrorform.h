@@ -22,7 +22,7 @@ protected:
 
 private:
     plots::RadioChoice styleChoice;
-    plots::CheckOptions<plots::graphxyerror::Options> checks;
+    ui::BoundOptions<plots::graphxyerror::Options> m_options{this};
 
     int N2 = 0;
 };

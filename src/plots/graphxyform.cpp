@@ -12,33 +12,33 @@ TgraphxyForm::TgraphxyForm(QWidget* owner)
 {
     side.add(new QLabel("Plot style"));
     using O = graphxy::Options;
-    checks = addChecks<O>({{"Points", "pointsCheck", &O::points, true},
-                           {"Line", "lineCheck", &O::line},
-                           {"Silhouette", "silhouetteCheck", &O::silhouette},
-                           {"Log Y", "logCheck", &O::logY},
-                           {"3-point average", "avgCheck", &O::average},
-                           {"95% ellipses", "ellipseCheck", &O::ellipses},
-                           {"Convex hulls", "convexCheck", &O::hulls},
-                           {"Min. spanning tree", "mstCheck", &O::mst},
-                           {"Labels", "labelsCheck", &O::labels},
-                           {"Group labels", "grouplabelsCheck", &O::groupLabels},
-                           {"van Krevelen", "vankrevelenCheck", &O::vanKrevelen},
-                           {"Flip axes", "flipCheck", &O::flip},
-                           {"Group by columns", "columnCheck", &O::byColumns}});
+    addChecks(m_options, {{"Points", "pointsCheck", &O::points, true},
+                          {"Line", "lineCheck", &O::line},
+                          {"Silhouette", "silhouetteCheck", &O::silhouette},
+                          {"Log Y", "logCheck", &O::logY},
+                          {"3-point average", "avgCheck", &O::average},
+                          {"95% ellipses", "ellipseCheck", &O::ellipses},
+                          {"Convex hulls", "convexCheck", &O::hulls},
+                          {"Min. spanning tree", "mstCheck", &O::mst},
+                          {"Labels", "labelsCheck", &O::labels},
+                          {"Group labels", "grouplabelsCheck", &O::groupLabels},
+                          {"van Krevelen", "vankrevelenCheck", &O::vanKrevelen},
+                          {"Flip axes", "flipCheck", &O::flip},
+                          {"Group by columns", "columnCheck", &O::byColumns, false, &columnCheck}});
 }
 
 graphxy::Options TgraphxyForm::readOptions() const
 {
-    return checks.read();
+    return m_options.current();
 }
 
 void TgraphxyForm::execute()
 {
-    plotSelection(ui::fetch::columns, graphxy::check, [this](numlib::TcolumnsP fetched) {
-        held = std::move(fetched);
-        N2 = held->numcolumns / 2;
-        checks.box(&graphxy::Options::byColumns)->setEnabled(N2 != 1);
-    });
+    run(records(ui::fetch::columns, graphxy::check), ui::asIs, plotting([this](numlib::TcolumnsP fetched) {
+            held = std::move(fetched);
+            N2 = held->numcolumns / 2;
+            columnCheck->setEnabled(N2 != 1);
+        }));
 }
 
 void TgraphxyForm::newGraphSettings(graph::GraphHandle& graph)

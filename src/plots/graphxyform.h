@@ -21,7 +21,8 @@ protected:
     void build(graph::GraphHandle& graph) override;
 
 private:
-    plots::CheckOptions<plots::graphxy::Options> checks;
+    ui::BoundOptions<plots::graphxy::Options> m_options{this};
 
+    QCheckBox* columnCheck = nullptr;
     int N2 = 0;
 };

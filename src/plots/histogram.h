@@ -4,6 +4,7 @@
 // limits of the counts. Plot and table count by the same bin rule
 // (graph::histogrambin).
 
+#include "base/options.h"
 #include "graph/core/grcontext.h"
 #include "numlib/records.h"
 #include "numlib/windowtext.h"
@@ -28,6 +29,10 @@ struct Bins {
     double start = 0;
     double end = 0;
 };
+
+// The edges typed for the bins (a start not below the end draws nothing).
+inline constexpr base::RealOption kStart{.name = "Start"};
+inline constexpr base::RealOption kEnd{.name = "End"};
 
 inline constexpr int kMaxBins = 1000;
 inline constexpr const char* kTooFewValues = "Need more than one value for histogram";

@@ -29,13 +29,15 @@ ThistogramForm::ThistogramForm(QWidget* owner)
     startEdit = side.add(ui::lineEdit("startEdit", nullptr));
     side.add(new QLabel("End:"));
     endEdit = side.add(ui::lineEdit("endEdit", nullptr));
+    m_edges.real(startEdit, &histogram::Bins::start, histogram::kStart);
+    m_edges.real(endEdit, &histogram::Bins::end, histogram::kEnd);
     using O = histogram::Options;
-    checks = addChecks<O>({{"95% confidence", "confidenceCheck", &O::confidence},
-                           {"Fit normal", "normalCheck", &O::normal},
-                           {"Kernel density", "kernelCheck", &O::kernel},
-                           {"Flip axes", "flipCheck", &O::flip},
-                           {"Bihistogram", "bihistogramCheck", &O::bihistogram}});
-    checks.box(&O::bihistogram)->setEnabled(false);
+    addChecks(m_options, {{"95% confidence", "confidenceCheck", &O::confidence},
+                          {"Fit normal", "normalCheck", &O::normal},
+                          {"Kernel density", "kernelCheck", &O::kernel},
+                          {"Flip axes", "flipCheck", &O::flip},
+                          {"Bihistogram", "bihistogramCheck", &O::bihistogram, false, &bihistogramCheck}});
+    bihistogramCheck->setEnabled(false);
 
     addNumbersPage({.colWidth = 100, .pageName = "TabItem2"});
 
@@ -51,19 +53,21 @@ void ThistogramForm::edgesChanged()
 {
     // Half-typed edges (a text that is no number yet, or a start not below
     // the end) leave the histogram and table as they are, without a word.
-    const std::optional<double> start = base::tryParseReal(startEdit->text().toStdString());
-    const std::optional<double> end = base::tryParseReal(endEdit->text().toStdString());
-    if (!start || !end || !(*start < *end))
+    for (const QLineEdit* box : {startEdit, endEdit})
+        if (!m_edges.refusalOf(box, box->text()).empty())
+            return;
+    m_edges.accept();
+    const histogram::Bins typed = m_edges.current(m_bins);
+    if (!(typed.start < typed.end))
         return;
-    m_bins.start = *start;
-    m_bins.end = *end;
+    m_bins = typed;
     binsChanged();
 }
 
 histogram::Options ThistogramForm::readOptions() const
 {
-    histogram::Options options = checks.read();
-    options.bihistogram = options.bihistogram && checks.box(&histogram::Options::bihistogram)->isEnabled();
+    histogram::Options options = m_options.current();
+    options.bihistogram = options.bihistogram && bihistogramCheck->isEnabled();
     return options;
 }
 
@@ -81,23 +85,22 @@ void ThistogramForm::execute()
         std::string error = histogram::check(*split);
         return Samples{std::move(split), std::move(error)};
     };
-    const bool adopted = run(ui::selection(ui::fetch::columns, samples), ui::asIs, [this](Samples taken) {
+    run(ui::selection(ui::fetch::columns, samples), ui::asIs, [this](Samples taken) {
         held = std::move(taken.columns);
         m_bins = histogram::defaultBins(*held);
         {
             const QSignalBlocker blockBins(binsSpin), blockStart(startEdit), blockEnd(endEdit);
             binsSpin->setValue(m_bins.count);
             m_bins.count = binsSpin->value();
-            startEdit->setText(QString::fromStdString(base::formatDefault(m_bins.start)));
-            endEdit->setText(QString::fromStdString(base::formatDefault(m_bins.end)));
+            m_edges.put(startEdit, QString::fromStdString(base::formatDefault(m_bins.start)));
+            m_edges.put(endEdit, QString::fromStdString(base::formatDefault(m_bins.end)));
         }
-        plots::allowCheck(checks.box(&histogram::Options::bihistogram), held->numcolumns == 2);
+        plots::allowCheck(bihistogramCheck, held->numcolumns == 2);
         m_opening = true;
+        show();
+        acceptRun();
+        fillGrid();
     });
-    if (!adopted)
-        return;
-    acceptRun();
-    fillGrid();
 }
 
 void ThistogramForm::binsChanged()

@@ -33,7 +33,9 @@ private:
     QSpinBox* binsSpin = nullptr;
     QLineEdit* startEdit = nullptr;
     QLineEdit* endEdit = nullptr;
-    plots::CheckOptions<plots::histogram::Options> checks;
+    ui::BoundOptions<plots::histogram::Options> m_options{this};
+    ui::BoundOptions<plots::histogram::Bins> m_edges{this};
+    QCheckBox* bihistogramCheck = nullptr;
 
     plots::histogram::Bins m_bins;
     bool m_opening = false; // the next drawing is the first of new data

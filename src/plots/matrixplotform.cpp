@@ -10,21 +10,21 @@ TmatrixplotForm::TmatrixplotForm(QWidget* owner)
     : RecordFrame(owner, description, {.optionWidth = 148, .bitmap = QSize(392, 360)})
 {
     using O = matrixplot::Options;
-    checks = addChecks<O>({{"Interpolate", "interCheck", &O::interpolate},
-                           {"Contours", "contoursCheck", &O::contours},
-                           {"Column labels", "xlabelsCheck", &O::columnLabels},
-                           {"Row labels", "ylabelsCheck", &O::rowLabels}});
+    addChecks(m_options, {{"Interpolate", "interCheck", &O::interpolate},
+                          {"Contours", "contoursCheck", &O::contours},
+                          {"Column labels", "xlabelsCheck", &O::columnLabels},
+                          {"Row labels", "ylabelsCheck", &O::rowLabels}});
 }
 
 matrixplot::Options TmatrixplotForm::readOptions() const
 {
-    return checks.read();
+    return m_options.current();
 }
 
 void TmatrixplotForm::execute()
 {
     // Any matrix plots.
-    plotRecord(ui::fetch::array, ui::noRefusal);
+    run(records(ui::fetch::array, ui::noRefusal), ui::asIs, holding());
 }
 
 void TmatrixplotForm::newGraphSettings(graph::GraphHandle& graph)

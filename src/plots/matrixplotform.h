@@ -21,5 +21,5 @@ protected:
     void build(graph::GraphHandle& graph) override;
 
 private:
-    plots::CheckOptions<plots::matrixplot::Options> checks;
+    ui::BoundOptions<plots::matrixplot::Options> m_options{this};
 };

@@ -29,7 +29,7 @@ mosaic::Options TmosaicForm::readOptions() const
 
 void TmosaicForm::execute()
 {
-    plotRecord(ui::fetch::array, mosaic::check);
+    run(records(ui::fetch::array, mosaic::check), ui::asIs, holding());
 }
 
 void TmosaicForm::newGraphSettings(graph::GraphHandle& graph)

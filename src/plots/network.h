@@ -4,6 +4,7 @@
 // arcs orthogonal to it, or placed by a force-directed layout with straight
 // edges.
 
+#include "base/options.h"
 #include "base/platformrandom.h"
 #include "graph/core/grcontext.h"
 #include "numlib/mixeddist.h"
@@ -30,9 +31,11 @@ struct Options {
     bool scaleNodes = true; // node radius by degree
     bool scaleEdges = true; // edge width by similarity
     int size = 100;         // node size 1..200 %
+    double cutoff = 50;     // edge cutoff, % of the similarity range
 };
 
-inline constexpr const char* kInvalidCutoff = "Invalid value for cutoff: enter a number";
+// The edge cutoff: edges join rows whose rescaled similarity reaches it.
+inline constexpr base::RealOption kCutoff{.name = "Edge cutoff (%)", .initial = 50};
 
 // The similarity matrix of index 0..24 ("Mixed" by `mixed`; messages shown);
 // false when the routine failed.

@@ -27,12 +27,13 @@ TnetworkForm::TnetworkForm(QWidget* owner)
     side.add(new QLabel("Algorithm"));
     algoCombo = side.add(ui::comboBox("algoCombo", {"Circular", "Fruchterman-Reingold"}, nullptr));
     side.add(new QLabel("Edge cutoff (%):"));
-    cutoffEdit = side.add(ui::lineEdit("cutoffEdit", nullptr, "50"));
+    cutoffEdit = side.add(ui::lineEdit("cutoffEdit", nullptr));
     redrawButton = side.add(ui::pushButton("Redraw", "redrawButton", nullptr));
     using O = network::Options;
-    checks = addChecks<O>({{"Row labels", "labelsCheck", &O::labels},
-                           {"Scale nodes by no. edges", "scalenodesCheck", &O::scaleNodes, true},
-                           {"Scale edges by similarity", "edgelengthCheck", &O::scaleEdges, true}});
+    addChecks(m_options, {{"Row labels", "labelsCheck", &O::labels},
+                          {"Scale nodes by no. edges", "scalenodesCheck", &O::scaleNodes, true},
+                          {"Scale edges by similarity", "edgelengthCheck", &O::scaleEdges, true}});
+    m_options.real(cutoffEdit, &O::cutoff, network::kCutoff);
     side.add(new QLabel("Node size (%)"));
     TrackBar1 = addSlider("TrackBar1", 1, 200, 100);
     Label4 = side.add(ui::named(new QLabel("100"), "Label4"));
@@ -42,19 +43,18 @@ TnetworkForm::TnetworkForm(QWidget* owner)
     connect(redrawButton, &QPushButton::clicked, this, [this] {
         // Redraw asks for the cutoff as typed: a text that is no number is
         // refused here, once, and not while it is being typed.
-        const std::optional<double> value = base::tryParseReal(cutoffEdit->text().toStdString());
-        if (!value) {
-            ui::Dialogs::error(network::kInvalidCutoff);
-            return;
-        }
-        if (held && recompute(*held, *value))
+        const std::optional<network::Options> o = m_options.read();
+        if (o && held && recompute(*held, o->cutoff))
             columnsPlot();
     });
     connect(cutoffEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         // Each number typed applies at once; a text that is not one (yet)
-        // keeps the last cutoff and plot.
-        const std::optional<double> value = base::tryParseReal(text.toStdString());
-        if (value && held && recompute(*held, *value))
+        // keeps the last cutoff and plot, and so does the cutoff given back
+        // after a refusal.
+        if (!m_options.refusalOf(cutoffEdit, text).empty() || !m_options.accept())
+            return;
+        const double value = m_options.current().cutoff;
+        if (value != cutoff && held && recompute(*held, value))
             columnsPlot();
     });
     connect(TrackBar1, &QSlider::valueChanged, this, [this](int value) {
@@ -65,7 +65,7 @@ TnetworkForm::TnetworkForm(QWidget* owner)
 
 network::Options TnetworkForm::readOptions() const
 {
-    network::Options options = checks.read();
+    network::Options options = m_options.current();
     options.size = TrackBar1->value();
     return options;
 }
@@ -143,18 +143,20 @@ void TnetworkForm::execute()
     // A new selection starts from the cutoff 50; it becomes the window's with
     // its network.
     const Choice choice = chosen();
-    const bool adopted = run(
+    run(
         ui::selection(ui::fetch::array, ui::keeping(refusal)),
         [this, choice](const ui::Kept<numlib::TmyarrayP>& kept) { return netOf(*kept.record, 50, choice); },
         [this](Computed c, ui::Kept<numlib::TmyarrayP> kept) {
             adopt(std::move(c));
-            const QSignalBlocker block(cutoffEdit);
-            cutoffEdit->setText("50");
+            {
+                const QSignalBlocker block(cutoffEdit);
+                m_options.put(cutoffEdit, "50");
+            }
             held = std::move(kept.record);
+            show();
+            acceptRun(true);
         },
         runOptions(choice));
-    if (adopted)
-        acceptRun(true);
 }
 
 void TnetworkForm::newGraphSettings(graph::GraphHandle& graph)

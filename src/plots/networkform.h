@@ -61,7 +61,7 @@ private:
     QComboBox* algoCombo = nullptr;
     QLineEdit* cutoffEdit = nullptr;
     QPushButton* redrawButton = nullptr;
-    plots::CheckOptions<plots::network::Options> checks;
+    ui::BoundOptions<plots::network::Options> m_options{this};
     QSlider* TrackBar1 = nullptr;
     QLabel* Label4 = nullptr;
 

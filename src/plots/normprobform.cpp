@@ -1,5 +1,6 @@
 #include "plots/normprobform.h"
 
+#include "plots/plotdata.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 
@@ -21,7 +22,7 @@ TnormprobForm::TnormprobForm(QWidget* owner)
 
 void TnormprobForm::execute()
 {
-    plotSamples(held, groupdata);
+    run(records(ui::fetch::columns, plots::plotdata::requireData), ui::asIs, samplesInto(held, groupdata));
 }
 
 void TnormprobForm::newGraphSettings(graph::GraphHandle& graph)

@@ -13,5 +13,6 @@ TparamsurfaceForm::TparamsurfaceForm(QWidget* owner)
 
 void TparamsurfaceForm::execute()
 {
-    plotSurface(plots::surface::parametricGrid);
+    run(surfaceSelection(), meshOf(plots::surface::parametricGrid),
+        [this](SurfaceMesh made) { showMesh(std::move(made)); });
 }

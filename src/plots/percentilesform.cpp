@@ -25,7 +25,7 @@ percentiles::Options TpercentilesForm::readOptions() const
 
 void TpercentilesForm::execute()
 {
-    plotRecord(ui::fetch::columns, percentiles::check);
+    run(records(ui::fetch::columns, percentiles::check), ui::asIs, holding());
 }
 
 void TpercentilesForm::newGraphSettings(graph::GraphHandle& graph)

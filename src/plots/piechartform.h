@@ -25,6 +25,6 @@ protected:
     std::optional<int> paintHeight(int windowWidth, int paintWidth) const override;
 
 private:
-    plots::CheckOptions<plots::piechart::Options> checks;
+    ui::BoundOptions<plots::piechart::Options> m_options{this};
     QComboBox* explodeCombo = nullptr;
 };

@@ -187,20 +187,18 @@ void allowCheck(QCheckBox* box, bool allowed)
     box->setEnabled(allowed);
 }
 
-void PlotFrame::plotSamples(numlib::TcolumnsP& held, bool& groupdata)
+numlib::TcolumnsP PlotFrame::samplesOf(numlib::TcolumnsP fetched, bool& groupdata)
 {
-    plotSelection(ui::fetch::columns, plotdata::requireData, [&held, &groupdata](numlib::TcolumnsP fetched) {
-        groupdata = false;
-        held = std::move(fetched);
-        if (held->numcolumns != 1)
-            return;
-        numlib::TcolumnsP split;
-        shell::getgroups_ascolumns(held, split);
-        if (split && split->numcolumns != 1) {
-            groupdata = true;
-            held = std::move(split);
-        }
-    });
+    groupdata = false;
+    if (fetched->numcolumns != 1)
+        return fetched;
+    numlib::TcolumnsP split;
+    shell::getgroups_ascolumns(fetched, split);
+    if (split && split->numcolumns != 1) {
+        groupdata = true;
+        return split;
+    }
+    return fetched;
 }
 
 } // namespace plots

@@ -4,13 +4,16 @@
 // with Close, Copy, Print and Graph settings, and the one graph the window
 // rebuilds from the data it holds.
 //
-// A window's execute runs on the selection (plotSelection): only an accepted
-// record becomes the data held, then the old graph is dropped and the new
-// data plotted (acceptRun); a refused run leaves everything as it was. columnsPlot rebuilds the whole graph; a resize only redraws it.
+// A window's execute runs on the selection (records as the source, ui::asIs,
+// plotting or holding as the show): only an accepted record becomes the data
+// held, then the old graph is dropped and the new data plotted (acceptRun); a
+// refused run leaves everything as it was. columnsPlot rebuilds the whole
+// graph; a resize only redraws it.
 
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 #include "ui/tasks.h"
 
 #include <QCheckBox>
@@ -19,45 +22,22 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace plots {
 
-// A check box of a window's option column and the field of the window's
-// options that its state gives.
+// A check box of a window's option column, the field of the window's
+// options that its state gives, and where the window keeps the box (if it
+// needs it).
 template <typename Options>
 struct CheckOption {
     const char* caption;
     const char* name;
     bool Options::*field;
     bool checked = false;
-};
-
-// The check boxes that give fields of a window's options.
-template <typename Options>
-class CheckOptions {
-public:
-    void add(QCheckBox* box, bool Options::*field) { m_boxes.emplace_back(box, field); }
-    // Default options with each box's field set to the box's state.
-    Options read() const
-    {
-        Options options;
-        for (const auto& [box, field] : m_boxes)
-            options.*field = box->isChecked();
-        return options;
-    }
-    // The box that gives `field`.
-    QCheckBox* box(bool Options::*field) const
-    {
-        for (const auto& [box, f] : m_boxes)
-            if (f == field)
-                return box;
-        return nullptr;
-    }
-
-private:
-    std::vector<std::pair<QCheckBox*, bool Options::*>> m_boxes;
+    QCheckBox** box = nullptr;
 };
 
 // A radio button of a choice: caption and object name.
@@ -132,14 +112,17 @@ protected:
     }
     // A check box in the option column that rebuilds on every change.
     QCheckBox* addCheck(const QString& caption, const QString& name, bool checked = false);
-    // The check boxes of `rows` in the option column, each rebuilding on every change.
+    // The check boxes of `rows` in the option column, each bound to its field
+    // of `options` and rebuilding on every change.
     template <typename Options>
-    CheckOptions<Options> addChecks(std::initializer_list<CheckOption<Options>> rows)
+    void addChecks(ui::BoundOptions<Options>& options,
+                   std::initializer_list<CheckOption<std::type_identity_t<Options>>> rows)
     {
-        CheckOptions<Options> set;
-        for (const CheckOption<Options>& row : rows)
-            set.add(addCheck(row.caption, row.name, row.checked), row.field);
-        return set;
+        for (const CheckOption<Options>& row : rows) {
+            QCheckBox* box = options.flag(addCheck(row.caption, row.name, row.checked), row.field);
+            if (row.box)
+                *row.box = box;
+        }
     }
     // A horizontal slider from `lo` to `hi` at `value`, in the option column.
     QSlider* addSlider(const QString& name, int lo, int hi, int value);
@@ -147,23 +130,37 @@ protected:
     // radio buttons, button `checked` selected.
     RadioChoice addRadios(const QString& caption, const QString& name, std::initializer_list<RadioOption> buttons,
                           int checked, RadioRebuild rebuild = RadioRebuild::WhenSelected);
-    // The run of a window's execute: the selection fetched by `fetch` and
-    // refused by `check`'s text; `adopt(record)` makes an accepted record
-    // pointer the data held, then the graph is dropped (unless `keepGraph`)
-    // and the new data plotted. A refusal changes nothing.
-    template <typename FetchT, typename Check, typename Adopt>
-    void plotSelection(FetchT fetch, Check check, Adopt adopt, bool keepGraph = false)
+    // The source of a window's execute: the selection fetched by `fetch`,
+    // refused by `check`'s text, its record pointer kept for the show.
+    template <typename FetchT, typename Check>
+    static auto records(FetchT fetch, Check check)
     {
-        if (run(ui::selection(std::move(fetch), ui::keeping(std::move(check))), ui::asIs,
-                [&adopt](auto kept) { adopt(std::move(kept.record)); }))
-            acceptRun(keepGraph);
+        return ui::selection(std::move(fetch), ui::keeping(std::move(check)));
     }
-    // plotSelection of a window drawing one figure per sample (at least one
-    // value): one data column split by its group column (`groupdata` set),
-    // or the columns as read, become `held`. One column without a group
-    // column, which splits into one sample, stays as read, with its row
-    // symbols, names and colours.
-    void plotSamples(numlib::TcolumnsP& held, bool& groupdata);
+    // The show of such a run (computation ui::asIs): `adopt(record)` makes
+    // the accepted record pointer the data held, then the graph is dropped
+    // (unless `keepGraph`) and the new data plotted.
+    template <typename Adopt>
+    auto plotting(Adopt adopt, bool keepGraph = false)
+    {
+        return [this, adopt = std::move(adopt), keepGraph](auto kept) mutable {
+            adopt(std::move(kept.record));
+            // Shown first, so that the graph is drawn at the window's size.
+            show();
+            acceptRun(keepGraph);
+        };
+    }
+    // The show of a window drawing one figure per sample (source records of
+    // the columns with plotdata::requireData): one data column split by its
+    // group column (`groupdata` set), or the columns as read, become `held`.
+    // One column without a group column, which splits into one sample, stays
+    // as read, with its row symbols, names and colours.
+    auto samplesInto(numlib::TcolumnsP& held, bool& groupdata)
+    {
+        return plotting(
+            [&held, &groupdata](numlib::TcolumnsP fetched) { held = samplesOf(std::move(fetched), groupdata); });
+    }
+    static numlib::TcolumnsP samplesOf(numlib::TcolumnsP fetched, bool& groupdata);
     // A rebuild on every change of a check box.
     void rebuildOn(class QCheckBox* box);
     // A radio button that rebuilds only when it becomes the selected one.
@@ -193,12 +190,10 @@ public:
 
 protected:
     bool hasData() const override { return held != nullptr; }
-    // plotSelection whose accepted record becomes the data held.
-    template <typename FetchT, typename Check>
-    void plotRecord(FetchT fetch, Check check, bool keepGraph = false)
+    // plotting whose accepted record becomes the data held.
+    auto holding(bool keepGraph = false)
     {
-        plotSelection(
-            std::move(fetch), std::move(check), [this](Record record) { held = std::move(record); }, keepGraph);
+        return plotting([this](Record record) { held = std::move(record); }, keepGraph);
     }
 
     Record held;

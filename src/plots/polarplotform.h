@@ -23,7 +23,7 @@ protected:
     std::optional<int> paintHeight(int windowWidth, int /*paintWidth*/) const override { return windowWidth - 181; }
 
 private:
-    plots::CheckOptions<plots::polarplot::Options> checks;
+    ui::BoundOptions<plots::polarplot::Options> m_options{this};
     plots::RadioChoice gridChoice;
 
     int N2 = 0;

@@ -25,7 +25,7 @@ radar::Options TradarForm::readOptions() const
 
 void TradarForm::execute()
 {
-    plotRecord(ui::fetch::arrayAcceptingEmpty, radar::check, true);
+    run(records(ui::fetch::arrayAcceptingEmpty, radar::check), ui::asIs, holding(true));
 }
 
 void TradarForm::newGraphSettings(graph::GraphHandle& graph)

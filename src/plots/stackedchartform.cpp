@@ -16,15 +16,15 @@ TstackedchartForm::TstackedchartForm(QWidget* owner)
     side.add(new QLabel("Graph style"));
     typeComboBox = side.add(ui::comboBox("typeComboBox", {"Stacked bar", "Stacked area"}, nullptr));
     using O = stackedchart::Options;
-    checks = addChecks<O>({{"Flip axes", "flipCheck", &O::flip},
-                           {"Percentages", "percCheck", &O::percent},
-                           {"First col. x vals", "xvaluesCheck", &O::xvalues}});
+    addChecks(m_options, {{"Flip axes", "flipCheck", &O::flip},
+                          {"Percentages", "percCheck", &O::percent},
+                          {"First col. x vals", "xvaluesCheck", &O::xvalues}});
     connect(typeComboBox, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
 }
 
 stackedchart::Options TstackedchartForm::readOptions() const
 {
-    stackedchart::Options options = checks.read();
+    stackedchart::Options options = m_options.current();
     options.area = typeComboBox->currentIndex() == 1;
     return options;
 }
@@ -32,7 +32,7 @@ stackedchart::Options TstackedchartForm::readOptions() const
 void TstackedchartForm::execute()
 {
     // Any matrix plots.
-    plotRecord(ui::fetch::array, ui::noRefusal, true);
+    run(records(ui::fetch::array, ui::noRefusal), ui::asIs, holding(true));
 }
 
 void TstackedchartForm::newGraphSettings(graph::GraphHandle& graph)

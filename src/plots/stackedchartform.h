@@ -23,5 +23,5 @@ protected:
 
 private:
     QComboBox* typeComboBox = nullptr;
-    plots::CheckOptions<plots::stackedchart::Options> checks;
+    ui::BoundOptions<plots::stackedchart::Options> m_options{this};
 };

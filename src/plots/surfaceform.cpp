@@ -7,5 +7,6 @@ TsurfaceForm::TsurfaceForm(QWidget* owner)
 
 void TsurfaceForm::execute()
 {
-    plotSurface(plots::surface::heightField);
+    run(surfaceSelection(), meshOf(plots::surface::heightField),
+        [this](SurfaceMesh made) { showMesh(std::move(made)); });
 }

@@ -60,23 +60,21 @@ void SurfaceFrame::exaTrackChange()
     Viewport3D1()->changed();
 }
 
-void SurfaceFrame::plotSurface(graph::view3d::Mesh (*make)(const numlib::Tmyarray&))
+void SurfaceFrame::showMesh(SurfaceMesh made)
 {
-    run(ui::selection(ui::fetch::array, surface::check), ui::asIs, [this, make](const numlib::Tmyarray& arr) {
-        m_materials = surface::buildScene(Viewport3D1()->scene(), make(arr), m_layout.grids);
-        // The picture starts at exaggeration 1 and "Colored": the controls say so.
-        if (exaTrack) {
-            const QSignalBlocker block(exaTrack);
-            exaTrack->setRealValue(1);
-        }
-        {
-            const QSignalBlocker block(ComboBox1);
-            ComboBox1->setCurrentIndex(0);
-        }
-        if (QLabel* label = findChild<QLabel*>("exaLabel"))
-            label->setText(ui::View3DPanel::general3(1));
-        setCamera();
-    });
+    m_materials = surface::buildScene(Viewport3D1()->scene(), std::move(made.mesh), m_layout.grids);
+    // The picture starts at exaggeration 1 and "Colored": the controls say so.
+    if (exaTrack) {
+        const QSignalBlocker block(exaTrack);
+        exaTrack->setRealValue(1);
+    }
+    {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->setCurrentIndex(0);
+    }
+    if (QLabel* label = findChild<QLabel*>("exaLabel"))
+        label->setText(ui::View3DPanel::general3(1));
+    setCamera();
 }
 
 } // namespace plots

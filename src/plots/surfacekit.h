@@ -4,6 +4,7 @@
 // image", the mesh's materials.
 
 #include "plots/surface.h"
+#include "ui/analysisform.h"
 #include "ui/frame3dkit.h"
 #include "ui/widgetsfwd.h"
 
@@ -25,9 +26,22 @@ public:
     void setCamera();
 
 protected:
-    // Fetches, checks and builds the scene from the mesh `make` gives, shown
-    // at exaggeration 1 and "Colored" with the controls set to match.
-    void plotSurface(graph::view3d::Mesh (*make)(const numlib::Tmyarray&));
+    // The mesh an execute computes from the selection.
+    struct SurfaceMesh {
+        graph::view3d::Mesh mesh;
+        static constexpr bool infallible = true;
+    };
+    // The source of an execute: the selection as a matrix, refused by
+    // surface::check.
+    static auto surfaceSelection() { return ui::selection(ui::fetch::array, surface::check); }
+    // Its computation: the mesh `make` gives of the matrix.
+    static auto meshOf(graph::view3d::Mesh (*make)(const numlib::Tmyarray&))
+    {
+        return [make](const numlib::Tmyarray& arr) { return SurfaceMesh{make(arr)}; };
+    }
+    // Its show: the scene built from the mesh, shown at exaggeration 1 and
+    // "Colored" with the controls set to match.
+    void showMesh(SurfaceMesh made);
 
 private:
     void ComboBox1Change();

@@ -14,32 +14,42 @@
 
 namespace ternary = plots::ternary;
 
+namespace {
+// A solve of the gridded map. A failed solve is told once and kept too, so
+// that it is not solved again: the plot goes without the map. The run itself
+// succeeds.
+struct Solved {
+    ternary::GridMap map;
+    static constexpr bool infallible = true;
+};
+} // namespace
+
 TternaryForm::TternaryForm(QWidget* owner)
     : RecordFrame(owner, description, {.optionWidth = 181, .bitmap = QSize(360, 380)})
 {
     using O = ternary::Options;
-    checks = addChecks<O>({{"Fine grid", "finegridCheck", &O::fineGrid},
-                           {"Row labels", "labelsCheck", &O::labels},
-                           {"Group labels", "grouplabelsCheck", &O::groupLabels},
-                           {"Convex hulls", "convexCheck", &O::hulls},
-                           {"Density map", "densityCheck", &O::density}});
+    addChecks(m_options, {{"Fine grid", "finegridCheck", &O::fineGrid},
+                          {"Row labels", "labelsCheck", &O::labels},
+                          {"Group labels", "grouplabelsCheck", &O::groupLabels},
+                          {"Convex hulls", "convexCheck", &O::hulls},
+                          {"Density map", "densityCheck", &O::density}});
     fourthChoice =
         addRadios("Fourth column as", "GroupBox1", {{"Bubbles", "bubblesRadio"}, {"Gridded map", "mapRadio"}}, 0);
     Label1 = side.add(ui::named(new QLabel("Bubble size"), "Label1"));
     bubbleComboTrackBar = side.add(new plots::SizeTrackBar("bubbleComboTrackBar", 0, 100, 0));
     subtractCheck = addCheck("Subtract minimum", "subtractCheck");
-    checks.add(subtractCheck, &O::subtract);
+    m_options.flag(subtractCheck, &O::subtract);
     connect(bubbleComboTrackBar, &plots::SizeTrackBar::valueChanged, this, [this] { columnsPlot(); });
     // Every option but the label waits while the map's spline is solved.
     for (QWidget* control : optionPanel()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (control != Label1)
             registerComputeControl(control);
-    connect(this, &plots::PlotFrame::replotted, this, [this] { solveWhenNeeded(); });
+    connect(this, &plots::PlotFrame::replotted, this, &TternaryForm::solveWhenNeeded);
 }
 
 ternary::Options TternaryForm::readOptions() const
 {
-    ternary::Options options = checks.read();
+    ternary::Options options = m_options.current();
     options.gridded = fourthChoice.selected() == 1;
     options.size = bubbleComboTrackBar->value();
     return options;
@@ -47,16 +57,17 @@ ternary::Options TternaryForm::readOptions() const
 
 void TternaryForm::execute()
 {
-    plotSelection(ui::fetch::array, ternary::check, [this](numlib::TmyarrayP fetched) {
-        held = std::move(fetched);
-        // The spline belongs to the data: a new run solves again when asked.
-        solveData.reset();
-        map.reset();
-        const bool four = held->numcolumns == 4;
-        for (QWidget* control : {static_cast<QWidget*>(fourthChoice.group), static_cast<QWidget*>(bubbleComboTrackBar),
-                                 static_cast<QWidget*>(Label1), static_cast<QWidget*>(subtractCheck)})
-            control->setVisible(four);
-    });
+    run(records(ui::fetch::array, ternary::check), ui::asIs, plotting([this](numlib::TmyarrayP fetched) {
+            held = std::move(fetched);
+            // The spline belongs to the data: a new run solves again when asked.
+            solveData.reset();
+            map.reset();
+            const bool four = held->numcolumns == 4;
+            for (QWidget* control :
+                 {static_cast<QWidget*>(fourthChoice.group), static_cast<QWidget*>(bubbleComboTrackBar),
+                  static_cast<QWidget*>(Label1), static_cast<QWidget*>(subtractCheck)})
+                control->setVisible(four);
+        }));
 }
 
 bool TternaryForm::mapWanted() const
@@ -70,11 +81,6 @@ bool TternaryForm::mapWanted() const
 void TternaryForm::solveWhenNeeded()
 {
     using Data = std::shared_ptr<const numlib::Tmyarray>;
-    // A failed solve is told once and kept too, so that it is not solved
-    // again: the plot goes without the map. The run itself succeeds.
-    struct Solved {
-        ternary::GridMap map;
-    };
     run(
         ui::asked([this]() -> std::optional<Data> {
             if (!mapWanted() || map)

@@ -36,7 +36,7 @@ private:
     void solveWhenNeeded();
     bool mapWanted() const;
 
-    plots::CheckOptions<plots::ternary::Options> checks;
+    ui::BoundOptions<plots::ternary::Options> m_options{this};
     plots::RadioChoice fourthChoice;
     QLabel* Label1 = nullptr;
     plots::SizeTrackBar* bubbleComboTrackBar = nullptr;

@@ -7,25 +7,25 @@ namespace venn = plots::venn;
 TvennForm::TvennForm(QWidget* owner) : RecordFrame(owner, description, {.optionWidth = 216, .bitmap = QSize(424, 450)})
 {
     using O = venn::Options;
-    checks = addChecks<O>({{"Proportional", "proportionalCheck", &O::proportional, true},
-                           {"Show \"none\" box", "outsideboxCheck", &O::box},
-                           {"Numbers", "numbersCheck", &O::numbers, true}});
+    addChecks(m_options, {{"Proportional", "proportionalCheck", &O::proportional, true},
+                          {"Show \"none\" box", "outsideboxCheck", &O::box, false, &outsideboxCheck},
+                          {"Numbers", "numbersCheck", &O::numbers, true}});
 }
 
 venn::Options TvennForm::readOptions() const
 {
-    return checks.read();
+    return m_options.current();
 }
 
 void TvennForm::execute()
 {
-    plotSelection(
-        ui::fetch::array, venn::check,
-        [this](numlib::TmyarrayP fetched) {
-            held = std::move(fetched);
-            plots::allowCheck(checks.box(&venn::Options::box), venn::haveoutside(*held));
-        },
-        true);
+    run(records(ui::fetch::array, venn::check), ui::asIs,
+        plotting(
+            [this](numlib::TmyarrayP fetched) {
+                held = std::move(fetched);
+                plots::allowCheck(outsideboxCheck, venn::haveoutside(*held));
+            },
+            true));
 }
 
 void TvennForm::newGraphSettings(graph::GraphHandle& graph)

@@ -21,5 +21,6 @@ protected:
     void build(graph::GraphHandle& graph) override;
 
 private:
-    plots::CheckOptions<plots::venn::Options> checks;
+    ui::BoundOptions<plots::venn::Options> m_options{this};
+    QCheckBox* outsideboxCheck = nullptr;
 };

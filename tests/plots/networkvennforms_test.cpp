@@ -67,7 +67,8 @@ TEST_F(NetworkVennWindow, NetworkRecomputesOnlyWhenItShould)
     EXPECT_NE(form->net().x, y);
 
     // Clearing the box to type a new cutoff says nothing and keeps the last
-    // one; Redraw with a text that is no number refuses it once.
+    // one; Redraw with a text that is no number refuses it once, naming what
+    // the box takes, and gives the box back the last cutoff.
     const TarrayE z = form->net().x;
     for (const char* text : {"", "-", "abc"})
         control<QLineEdit>(form, "cutoffEdit")->setText(text);
@@ -75,7 +76,8 @@ TEST_F(NetworkVennWindow, NetworkRecomputesOnlyWhenItShould)
     EXPECT_EQ(form->net().x, z);
     script.expect(DialogKind::Error);
     control<QPushButton>(form, "redrawButton")->click();
-    EXPECT_EQ(script.texts(DialogKind::Error).count("Invalid value for cutoff: enter a number"), 1);
+    EXPECT_EQ(script.texts(DialogKind::Error).count("Invalid value for Edge cutoff (%): enter a number"), 1);
+    EXPECT_EQ(control<QLineEdit>(form, "cutoffEdit")->text(), "30");
     EXPECT_EQ(form->cutoffValue(), 30);
     EXPECT_EQ(form->net().x, z);
     // Redraw takes the cutoff as typed.
