@@ -5,6 +5,7 @@
 // with parabolic steps, then Brent's minimisation), and the transformed cells.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "numlib/records.h"
 #include "shell/document/celltexts.h"
 
@@ -13,7 +14,11 @@
 
 namespace boxcox {
 
-inline constexpr const char* kLambdaRange = "Lambda must be between -4 and 4";
+// The power a user types; the fit itself searches the open interval.
+struct Options {
+    double lambda = 0.0;
+};
+inline constexpr base::RealOption kLambda{.name = "Lambda", .min = -4.0, .max = 4.0, .initial = 0.0};
 inline constexpr const char* kTooManyIterations = "pause in routine BRENT - too many iterations";
 inline constexpr const char* kNeedTwoValues = "Box-Cox needs at least two different values";
 // What func returns outside (-4, 4) and wherever the likelihood is not finite.

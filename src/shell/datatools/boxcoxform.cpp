@@ -17,7 +17,7 @@ TboxcoxForm::TboxcoxForm(QWidget* owner) : DataToolKit(owner)
 
     auto* fields = new QGridLayout;
     Label1 = ui::named(new QLabel("Lambda:", this), "Label1");
-    lambdaEdit = ui::lineEdit("lambdaEdit", this);
+    lambdaEdit = m_options.real(ui::lineEdit("lambdaEdit", this), &boxcox::Options::lambda, boxcox::kLambda);
     Label1->setBuddy(lambdaEdit);
     Label2 = ui::named(new QLabel("Log likelihood:", this), "Label2");
     loglikeLabel = ui::named(new QLabel("loglikeLabel", this), "loglikeLabel");
@@ -62,28 +62,17 @@ void TboxcoxForm::execute()
     m_lambdaval = fit.lambda;
     // Set from code: the edit's commit signal does not fire, so lambdaval
     // keeps the full estimate rather than its six shown digits.
-    lambdaEdit->setText(QString::fromStdString(boxcox::shortText(m_lambdaval)));
+    m_options.put(lambdaEdit, QString::fromStdString(boxcox::shortText(m_lambdaval)));
     loglikeLabel->setText(QString::fromStdString(boxcox::shortText(fit.loglike)));
     show();
 }
 
 void TboxcoxForm::lambdaEditChange()
 {
-    const std::string text = lambdaEdit->text().toStdString();
-    if (text.empty() || text == "-") {
-        m_lambdaval = 0.0;
+    const std::optional<boxcox::Options> typed = m_options.read();
+    if (!typed)
         return;
-    }
-    const auto value = base::tryParseReal(text);
-    if (!value) {
-        ui::Dialogs::error(kInvalidNumber);
-        return;
-    }
-    if (*value < -4.0 || *value > 4.0) {
-        ui::Dialogs::error(boxcox::kLambdaRange);
-        return;
-    }
-    m_lambdaval = *value;
+    m_lambdaval = typed->lambda;
     if (m_sample.N > 0) {
         const boxcox::Likelihood likelihood(m_sample.vec);
         loglikeLabel->setText(QString::fromStdString(boxcox::shortText(likelihood.loglike(m_lambdaval))));

@@ -4,6 +4,7 @@
 // the transformed values over the selected cells.
 
 #include "shell/datatools/boxcox.h"
+#include "ui/options.h"
 #include "shell/datatools/datatoolkit.h"
 #include "ui/widgetsfwd.h"
 
@@ -32,6 +33,7 @@ public:
 
 private:
     double m_lambdaval = 0.0;
+    ui::BoundOptions<boxcox::Options> m_options{this};
     numlib::TcolumnsP m_columns;
     boxcox::Sample m_sample;
 };

@@ -72,6 +72,9 @@ void transformrow(const TarrayE& y, int D, Transform transform, TarrayE& z)
 Result compute(const numlib::Tmyarray& arr, bool haszero, double zeroval, Transform transform)
 {
     Result result;
+    result.error = kZero.refusal(zeroval);
+    if (!result.error.empty())
+        return result;
     const int n = arr.numrows;
     const int D = arr.numcolumns;
     result.cells.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(D));

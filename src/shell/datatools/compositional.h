@@ -6,6 +6,7 @@
 
 #include "base/arrays.h"
 #include "base/messages.h"
+#include "base/options.h"
 #include "numlib/records.h"
 #include "shell/document/celltexts.h"
 
@@ -20,9 +21,13 @@ inline constexpr std::array<const char*, 3> kTransformNames = {"Additive lograti
 
 inline constexpr const char* kNegative = "Negative values not allowed for compositional data";
 inline constexpr const char* kMissing = base::kMissingNotSupported;
-inline constexpr const char* kThresholdPositive = "Zero threshold must be positive";
 inline constexpr const char* kThresholdTooLarge = "Zero threshold too large for the data";
 inline constexpr double kDefaultZero = 0.01;
+// The value that stands for a zero in the log ratios.
+struct Options {
+    double zero = kDefaultZero;
+};
+inline constexpr base::RealOption kZero{.name = "Zero threshold", .min = 0.0, .minOpen = true, .initial = kDefaultZero};
 
 // Checks the values row by row: the first negative value gives kNegative,
 // else the first missing one kMissing (returned; empty when the data pass).

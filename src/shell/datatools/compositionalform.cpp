@@ -30,7 +30,8 @@ TcompositionalForm::TcompositionalForm(QWidget* owner) : DataToolKit(owner)
 
     auto* zeroColumn = new QVBoxLayout;
     zeroLabel = ui::named(new QLabel("Zero threshold", this), "zeroLabel");
-    zeroEdit = ui::lineEdit("zeroEdit", this, QString::fromStdString(base::formatDefault(compositional::kDefaultZero)));
+    zeroEdit = m_options.real(ui::lineEdit("zeroEdit", this), &compositional::Options::zero, compositional::kZero,
+                              QString::fromStdString(base::formatDefault(compositional::kDefaultZero)));
     zeroEdit->setMaximumWidth(90);
     zeroLabel->setBuddy(zeroEdit);
     zeroColumn->addWidget(zeroLabel);
@@ -57,18 +58,8 @@ void TcompositionalForm::execute()
 
 void TcompositionalForm::zeroEditChange()
 {
-    const std::string text = zeroEdit->text().toStdString();
-    if (text.empty() || text == "-") {
-        m_zeroval = compositional::kDefaultZero;
-        return;
-    }
-    const auto value = base::tryParseReal(text);
-    if (!value)
-        ui::Dialogs::error(kInvalidNumber);
-    else if (*value <= 0.0)
-        ui::Dialogs::error(compositional::kThresholdPositive);
-    else
-        m_zeroval = *value;
+    if (const std::optional<compositional::Options> typed = m_options.read())
+        m_zeroval = typed->zero;
 }
 
 void TcompositionalForm::computeButtonClick()

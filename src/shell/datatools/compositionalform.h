@@ -3,6 +3,7 @@
 // zero replacement, written over the block by "Transform".
 
 #include "shell/datatools/compositional.h"
+#include "ui/options.h"
 #include "shell/datatools/datatoolkit.h"
 #include "ui/widgetsfwd.h"
 
@@ -33,5 +34,6 @@ public:
 private:
     numlib::TmyarrayP m_arr;
     double m_zeroval = compositional::kDefaultZero;
+    ui::BoundOptions<compositional::Options> m_options{this};
     bool m_haszero = false;
 };

@@ -35,7 +35,8 @@ TlandtransForm::TlandtransForm(QWidget* owner) : ui::AnalysisForm(owner)
                                               {&rot180Radio, "rot180Radio"},
                                               {&rotarbRadio, "rotarbRadio"}},
                                              0);
-    rotEdit = ui::added(rotations, ui::lineEdit("rotEdit", rotGroup, "0"));
+    rotEdit = ui::added(rotations, m_options.real(ui::lineEdit("rotEdit", rotGroup), &shell::LandtransOptions::degrees,
+                                                  shell::kRotationDegrees));
     auto* flipGroup = ui::groupBox("Flip", "flipGroup", client());
     static constexpr std::array<const char*, 3> kFlips = {"None", "Top-bottom", "Left-right"};
     ui::radioColumn(
@@ -67,26 +68,19 @@ void TlandtransForm::rotarbRadioChange()
 
 void TlandtransForm::rotEditChange()
 {
-    const std::string text = rotEdit->text().toStdString();
-    if (text.empty() || text == "-") {
-        rotval = 0.0;
-        return;
-    }
-    if (const auto v = base::tryParseReal(text))
-        rotval = *v;
-    else
-        ui::Dialogs::error("Invalid numerical value");
+    if (const std::optional<shell::LandtransOptions> typed = m_options.read())
+        rotval = typed->degrees;
 }
 
 void TlandtransForm::computeButtonClick()
 {
     if (!m_revision.current(arr != nullptr, [this] { execute(); }))
         return;
-    // A typed angle not yet committed counts.
-    if (rotEdit->isModified()) {
-        rotEdit->setModified(false);
-        rotEditChange();
-    }
+    // A typed angle not yet committed counts; a refused one stops here.
+    const std::optional<shell::LandtransOptions> typed = m_options.read();
+    if (!typed)
+        return;
+    rotval = typed->degrees;
     const auto rotation = static_cast<shell::LandRotation>(
         ui::checkedIndex({rot0Radio, rotm90Radio, rot90Radio, rot180Radio, rotarbRadio}));
     const auto flip = static_cast<shell::LandFlip>(ui::checkedIndex({flipnoneRadio, fliptopRadio, flipleftRadio}));

@@ -5,7 +5,9 @@
 
 #include "numlib/records.h"
 #include "shell/datatools/datatoolkit.h"
+#include "shell/datatools/procrustes.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 class TlandtransForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -36,4 +38,5 @@ public:
 private:
     numlib::TmyarrayP arr;
     SheetRevision m_revision;
+    ui::BoundOptions<shell::LandtransOptions> m_options{this};
 };

@@ -10,6 +10,7 @@
 
 #include "base/arrays.h"
 #include "base/messages.h"
+#include "base/options.h"
 #include "numlib/records.h"
 #include "shell/document/celltexts.h"
 #include "shell/document/commandutil.h"
@@ -85,6 +86,11 @@ struct LandmarkCells {
 LandmarkCells bookstein(const numlib::Tmyarray& arr);
 
 enum class LandRotation { None, Minus90, Plus90, Half, Arbitrary };
+// The arbitrary angle a user types, in degrees.
+struct LandtransOptions {
+    double degrees = 0.0;
+};
+inline constexpr base::RealOption kRotationDegrees{.name = "Rotation (degrees)", .initial = 0.0};
 enum class LandFlip { None, TopBottom, LeftRight };
 
 // The two-dimensional transform of all specimens together: about the mean of

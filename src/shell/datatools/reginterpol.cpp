@@ -128,6 +128,11 @@ std::int64_t pointsForSpacing(const Series& s, double newdt)
 Output compute(const Series& s, Method method, std::int64_t newM, double newdt, const shell::Sheet& sheet)
 {
     Output out;
+    out.error = kNewN.refusal(newM);
+    if (out.error.empty() && !(newdt > 0.0))
+        out.error = kNewSpacing.refusal(newdt);
+    if (!out.error.empty())
+        return out;
     if (method == Method::Quadratic && s.M < 3) {
         out.error = kQuadraticRows;
         return out;

@@ -7,11 +7,13 @@
 
 #include "base/arrays.h"
 #include "base/messages.h"
+#include "base/options.h"
 #include "numlib/records.h"
 #include "shell/document/celltexts.h"
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,15 @@ enum class Method { Nearest, Linear, Quadratic, Antialiasing };
 inline constexpr std::array<const char*, 4> kMethodNames = {"Nearest", "Linear", "Quadratic", "Antialiasing"};
 
 inline constexpr const char* kTwoColumns = "Need at least two selected columns";
-inline constexpr const char* kInvalidN = "Invalid N value";
+// What a user types: a new count of points, or a new spacing.
+struct Options {
+    std::int64_t n = 2;
+    double dt = 1.0;
+};
+// One point has no spacing.
+inline constexpr base::WholeOption kNewN{
+    .name = "New N", .min = 2, .max = std::numeric_limits<std::int64_t>::max(), .initial = 2};
+inline constexpr base::RealOption kNewSpacing{.name = "New spacing", .min = 0.0, .minOpen = true, .initial = 1.0};
 inline constexpr const char* kDistinct = "Positions must be distinct";
 inline constexpr const char* kQuadraticRows = "Quadratic interpolation needs at least three rows";
 inline constexpr const char* kNoRoom = "Not enough empty rows below the selected block";

@@ -39,12 +39,12 @@ TreginterpolForm::TreginterpolForm(QWidget* owner) : DataToolKit(owner)
     dtLabel = ui::named(label(""), "dtLabel");
     left->addWidget(dtLabel, 1, 1);
     left->addWidget(label("New N:"), 2, 0);
-    nEdit = edit("nEdit");
+    nEdit = m_count.whole(edit("nEdit"), &reginterpol::Options::n, reginterpol::kNewN);
     left->addWidget(nEdit, 2, 1);
     nButton = ui::pushButton("Apply", "nButton", this);
     left->addWidget(nButton, 2, 2);
     left->addWidget(label("New spacing:"), 3, 0);
-    dtEdit = edit("dtEdit");
+    dtEdit = m_spacing.real(edit("dtEdit"), &reginterpol::Options::dt, reginterpol::kNewSpacing);
     left->addWidget(dtEdit, 3, 1);
     dtButton = ui::pushButton("Apply", "dtButton", this);
     left->addWidget(dtButton, 3, 2);
@@ -78,10 +78,10 @@ void TreginterpolForm::execute()
     m_series = std::move(series);
     const QString m = QString::number(m_series.M);
     nLabel->setText(m);
-    nEdit->setText(m);
+    m_count.put(nEdit, m);
     const QString dt = QString::fromStdString(base::formatGeneral(m_series.meandt, 4));
     dtLabel->setText(dt);
-    dtEdit->setText(dt);
+    m_spacing.put(dtEdit, dt);
     show();
 }
 
@@ -89,26 +89,21 @@ void TreginterpolForm::nButtonClick()
 {
     if (m_series.M < 2)
         return;
-    const auto n = base::tryParseInteger(nEdit->text().toStdString());
-    // One point has no spacing: a count below 2 is refused.
-    if (!n || *n < 2) {
-        ui::Dialogs::error(reginterpol::kInvalidN);
+    const std::optional<reginterpol::Options> typed = m_count.read();
+    if (!typed)
         return;
-    }
     const TarrayE& x = m_series.xvals;
-    compute(*n, (x[static_cast<std::size_t>(m_series.M)] - x[1]) / (*n - 1));
+    compute(typed->n, (x[static_cast<std::size_t>(m_series.M)] - x[1]) / static_cast<double>(typed->n - 1));
 }
 
 void TreginterpolForm::dtButtonClick()
 {
     if (m_series.M < 2)
         return;
-    const auto dt = base::tryParseReal(dtEdit->text().toStdString());
-    if (!dt || !(*dt > 0.0)) {
-        ui::Dialogs::error(kInvalidNumber);
+    const std::optional<reginterpol::Options> typed = m_spacing.read();
+    if (!typed)
         return;
-    }
-    compute(reginterpol::pointsForSpacing(m_series, *dt), *dt);
+    compute(reginterpol::pointsForSpacing(m_series, typed->dt), typed->dt);
 }
 
 void TreginterpolForm::compute(std::int64_t newM, double newdt)

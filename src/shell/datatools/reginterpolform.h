@@ -5,6 +5,7 @@
 
 #include "shell/datatools/datatoolkit.h"
 #include "shell/datatools/reginterpol.h"
+#include "ui/options.h"
 #include "ui/widgetsfwd.h"
 
 class TreginterpolForm : public DataToolKit {
@@ -38,4 +39,7 @@ private:
 
     numlib::TmyarrayP m_arr;
     reginterpol::Series m_series;
+    // The two boxes apply apart, each with its own button.
+    ui::BoundOptions<reginterpol::Options> m_count{this};
+    ui::BoundOptions<reginterpol::Options> m_spacing{this};
 };

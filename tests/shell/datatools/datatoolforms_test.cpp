@@ -190,16 +190,18 @@ TEST_F(DataToolWindows, BoxCoxShiftsTypesLambdaAndTransforms)
     EXPECT_EQ(w->lambdaEdit->text().toStdString(), boxcox::shortText(w->lambdaval()));
     const QString fitted = w->loglikeLabel->text();
 
-    // Out of range, not a number, and "-": lambda and the likelihood stay.
+    // Out of range, not a number, and "-": refused in the option's words,
+    // the box shows the estimate again, lambda and the likelihood stay.
     const double estimate = w->lambdaval();
-    dialogs.expect(DialogKind::Error).expect(DialogKind::Error);
-    type(w->lambdaEdit, "4.5");
-    type(w->lambdaEdit, "1,5x");
+    const QString shown = w->lambdaEdit->text();
+    dialogs.expect(DialogKind::Error).expect(DialogKind::Error).expect(DialogKind::Error);
+    for (const char* typed : {"4.5", "1,5x", "-"}) {
+        type(w->lambdaEdit, typed);
+        EXPECT_EQ(w->lambdaEdit->text(), shown) << typed;
+    }
     EXPECT_EQ(dialogs.texts(DialogKind::Error),
-              (QStringList{"Lambda must be between -4 and 4", "Invalid numerical value"}));
+              QStringList(3, "Invalid value for Lambda: enter a number from -4 to 4"));
     EXPECT_EQ(w->lambdaval(), estimate);
-    type(w->lambdaEdit, "-");
-    EXPECT_EQ(w->lambdaval(), 0.0);
     EXPECT_EQ(w->loglikeLabel->text(), fitted);
     // 4 itself is accepted, with the log likelihood of 1, 2, 3 (the values
     // shifted by 1) there: -(n/2) ln s2 + (lambda - 1) sum ln x.
@@ -263,7 +265,8 @@ TEST_F(DataToolWindows, CompositionalThresholdAndTransform)
     type(w->zeroEdit, "0");
     type(w->zeroEdit, "x");
     EXPECT_EQ(dialogs.texts(DialogKind::Error),
-              (QStringList{"Zero threshold must be positive", "Invalid numerical value"}));
+              QStringList(2, "Invalid value for Zero threshold: enter a number greater than 0"));
+    EXPECT_EQ(w->zeroEdit->text(), "0.01");
     EXPECT_EQ(w->zeroval(), 0.01);
     type(w->zeroEdit, "2");
     EXPECT_EQ(w->zeroval(), 2.0);
@@ -274,7 +277,11 @@ TEST_F(DataToolWindows, CompositionalThresholdAndTransform)
     EXPECT_EQ(cell(1, 1), "1");
     EXPECT_TRUE(w->isVisible());
 
+    // A blank box is refused like any other value and shows 2 again.
+    dialogs.expect(DialogKind::Error);
     type(w->zeroEdit, "");
+    EXPECT_EQ(w->zeroEdit->text(), "2");
+    type(w->zeroEdit, "0.01");
     EXPECT_EQ(w->zeroval(), 0.01);
     QPointer<TcompositionalForm> guard(w);
     w->ilrRadio->setChecked(true);
@@ -353,7 +360,13 @@ TEST_F(DataToolWindows, InterpolationGuardsThenWrites)
     w->dtEdit->setText("0");
     QTest::mouseClick(w->dtButton, Qt::LeftButton);
     EXPECT_EQ(dialogs.texts(DialogKind::Error),
-              (QStringList{"Invalid N value", "Invalid N value", "Invalid N value", "Invalid numerical value"}));
+              (QStringList{"Invalid value for New N: enter a whole number of at least 2",
+                           "Invalid value for New N: enter a whole number of at least 2",
+                           "Invalid value for New N: enter a whole number of at least 2",
+                           "Invalid value for New spacing: enter a number greater than 0"}));
+    // Each refused box shows the value it gave before.
+    EXPECT_EQ(w->nEdit->text(), "3");
+    EXPECT_EQ(w->dtEdit->text(), "1.5");
     // Six points would reach the 99.
     dialogs.expect(DialogKind::Error);
     w->nEdit->setText("6");

@@ -181,7 +181,8 @@ TEST_F(DataToolWindowsOnSheet, TransformAndBookstein)
     dialogs->expect(DialogKind::Error);
     w->rotEdit->setText("abc");
     w->rotEditChange();
-    EXPECT_EQ(dialogs->texts(DialogKind::Error), QStringList{"Invalid numerical value"});
+    EXPECT_EQ(dialogs->texts(DialogKind::Error), QStringList{"Invalid value for Rotation (degrees): enter a number"});
+    EXPECT_EQ(w->rotEdit->text(), "0");
     EXPECT_EQ(w->rotval, 0.0);
     w->rotEdit->setText("90");
     emit w->rotEdit->editingFinished();
