@@ -220,8 +220,14 @@ Result compute(const TarrayE& vec, std::int32_t n, const Options& options, const
     basis(options.basis, mother, param);
     Result r;
     r.error = check(n);
+    if (r.error.empty())
+        r.error = kLag.refusal(options.lag);
+    if (r.error.empty())
+        r.error = kInterval.refusal(options.interval);
     if (!r.error.empty())
         return r;
+    r.lag = options.lag;
+    r.interval = options.interval;
     r.n = n;
     r.power = options.power;
     const std::int32_t J = scaleCount(n);

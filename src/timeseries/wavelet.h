@@ -6,6 +6,7 @@
 // of the power against a red-noise background.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 
 #include <cstdint>
@@ -65,14 +66,22 @@ struct Significance {
 Significance significance(const TarrayE& y, std::int32_t n, double dt, std::int32_t mother, double param,
                           std::int32_t jtot, const TarrayE& period, double lag1, double siglvl);
 
+// The AR(1) coefficient of the red-noise background.
+inline constexpr base::RealOption kLag{.name = "Lag", .min = 0.0, .max = 1.0, .maxOpen = true, .initial = 0.0};
+// The time between samples: the unit of the times and scales shown.
+inline constexpr base::RealOption kInterval{.name = "Sample interval", .min = 0.0, .minOpen = true, .initial = 1.0};
+
 struct Options {
     std::int32_t basis = 0; // item of the basis list
     bool power = true;      // the power, else the real part
-    double lag = 0.0;       // AR(1) coefficient of the background, in [0, 1)
+    double lag = 0.0;       // kLag
+    double interval = 1.0;  // kInterval; the transform itself is in samples
 };
 
 struct Result {
-    std::string error; // the series' refusal (check); nothing else set
+    std::string error; // the series' refusal (check) or an option's; nothing else set
+    double lag = 0.0;
+    double interval = 1.0;
     std::int32_t n = 0;
     std::int32_t nscale = 0; // J
     bool power = true;

@@ -14,7 +14,6 @@
 #include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
-#include "ui/dialogs.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -34,15 +33,19 @@ TwaveletForm::TwaveletForm(QWidget* owner) : Frame(owner, description, QSize(419
 {
     QWidget* p = plot.page;
     plot.add(new QLabel("Basis function", p));
-    basisCombo = plot.add(ui::comboBox("basisCombo", {"Morlet", "Paul, m=4", "DOG, m=2", "DOG, m=6"}, p));
-    powerCheck = plot.add(ui::checkBox("Power", "powerCheck", p, true));
+    basisCombo =
+        m_options.choice(plot.add(ui::comboBox("basisCombo", {"Morlet", "Paul, m=4", "DOG, m=2", "DOG, m=6"}, p)),
+                         &wavelet::Options::basis);
+    powerCheck = m_options.flag(plot.add(ui::checkBox("Power", "powerCheck", p, true)), &wavelet::Options::power);
     linearCheck = plot.add(ui::checkBox("Linear scale units", "linearCheck", p));
     coiCheck = plot.add(ui::checkBox("Cone of influence", "coiCheck", p, true));
     sigCheck = plot.add(ui::checkBox("p=0.05 signif. level", "sigCheck", p));
     ui::FieldGrid edits(plot.add(new QWidget(p)));
     Label1 = ui::named(new QLabel("Lag:", edits.holder()), "Label1");
-    lagEdit = edits.add(Label1, ui::lineEdit("lagEdit", edits.holder(), "0"));
-    intervalEdit = edits.add("Sample interval:", ui::lineEdit("intervalEdit", edits.holder(), "1"));
+    lagEdit = m_options.real(edits.add(Label1, ui::lineEdit("lagEdit", edits.holder())), &wavelet::Options::lag,
+                             wavelet::kLag);
+    intervalEdit = m_options.real(edits.add("Sample interval:", ui::lineEdit("intervalEdit", edits.holder())),
+                                  &wavelet::Options::interval, wavelet::kInterval);
     Label1->setEnabled(false);
     lagEdit->setEnabled(false);
     computeButton = plot.add(ui::pushButton("Recompute", "computeButton", p));
@@ -65,8 +68,8 @@ TwaveletForm::TwaveletForm(QWidget* owner) : Frame(owner, description, QSize(419
 
     for (QWidget* w : std::initializer_list<QWidget*>{basisCombo, powerCheck, linearCheck, computeButton})
         registerComputeControl(w);
-    connect(basisCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
-    connect(powerCheck, &QCheckBox::toggled, this, [this] { compute(); });
+    connect(basisCombo, &QComboBox::currentIndexChanged, this, &TwaveletForm::compute);
+    connect(powerCheck, &QCheckBox::toggled, this, &TwaveletForm::compute);
     connect(linearCheck, &QCheckBox::toggled, this, [this] { compute(); });
     connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
     connect(sigCheck, &QCheckBox::toggled, this, [this] {
@@ -74,7 +77,7 @@ TwaveletForm::TwaveletForm(QWidget* owner) : Frame(owner, description, QSize(419
         lagEdit->setEnabled(sigCheck->isChecked());
         columnsPlot();
     });
-    connect(computeButton, &QPushButton::clicked, this, &TwaveletForm::computeButtonClick);
+    connect(computeButton, &QPushButton::clicked, this, &TwaveletForm::compute);
     connect(scaleTrack, &QSlider::valueChanged, this, [this] { columnsPlot2(); });
     connect(filtcoiCheck, &QCheckBox::toggled, this, [this] { columnsPlot2(); });
 }
@@ -83,7 +86,6 @@ TwaveletForm::~TwaveletForm() = default;
 
 void TwaveletForm::execute()
 {
-    // A new series with lag 0 and interval 1.
     run(
         ui::selection(ui::fetch::columns,
                       [](const numlib::Tcolumns& c) {
@@ -110,52 +112,17 @@ void TwaveletForm::execute()
         ui::RunOptions{.progress = true});
 }
 
-void TwaveletForm::computeButtonClick()
-{
-    // The series held with the lag and interval typed.
-    if (!m_vec)
-        return;
-    run(
-        ui::asked([this]() -> std::optional<Series> {
-            const std::optional<double> lag = base::tryParseReal(lagEdit->text().toStdString());
-            if (!lag) {
-                ui::Dialogs::error("Invalid numerical value for lag");
-                return std::nullopt;
-            }
-            if (!(*lag >= 0.0 && *lag < 1.0)) {
-                ui::Dialogs::error("Lag must be between 0 and 1");
-                return std::nullopt;
-            }
-            const std::optional<double> interval = base::tryParseReal(intervalEdit->text().toStdString());
-            if (!interval) {
-                ui::Dialogs::error("Invalid numerical value for sample interval");
-                return std::nullopt;
-            }
-            if (!(*interval > 0.0)) {
-                ui::Dialogs::error("Sample interval must be positive");
-                return std::nullopt;
-            }
-            return Series{m_vec, m_n, *lag, *interval, {}};
-        }),
-        ui::fresh([this] { return transform(); }),
-        [this](wavelet::Result result, const Series& series) { showResult(std::move(result), series); },
-        ui::RunOptions{.progress = true});
-}
-
 void TwaveletForm::compute()
 {
     rerun();
 }
 
-std::function<wavelet::Result(const TwaveletForm::Series&, const base::ProgressCallback&)> TwaveletForm::transform()
-    const
+std::optional<TwaveletForm::Transform> TwaveletForm::transform()
 {
-    wavelet::Options options;
-    options.basis = basisCombo->currentIndex();
-    options.power = powerCheck->isChecked();
-    return [options](const Series& series, const base::ProgressCallback& progress) {
-        wavelet::Options o = options;
-        o.lag = series.lag;
+    const std::optional<wavelet::Options> options = m_options.read();
+    if (!options)
+        return std::nullopt;
+    return [o = *options](const Series& series, const base::ProgressCallback& progress) {
         return wavelet::compute(*series.vec, series.n, o, progress);
     };
 }
@@ -164,8 +131,6 @@ void TwaveletForm::showResult(wavelet::Result result, const Series& series)
 {
     m_vec = series.vec;
     m_n = series.n;
-    m_lag = series.lag;
-    m_interval = series.interval;
     m_result = std::make_shared<const wavelet::Result>(std::move(result));
     columnsPlot();
     columnsPlot2();
@@ -179,7 +144,7 @@ void TwaveletForm::columnsPlot()
     if (!m_result)
         return;
     const wavelet::Result& r = *m_result;
-    const double dt = m_interval;
+    const double dt = r.interval;
     const std::int32_t J = r.nscale, N = r.n;
     if (grc.beginDrawing()) {
         grc->axes = true;
@@ -231,7 +196,7 @@ void TwaveletForm::columnsPlot2()
     if (!m_result)
         return;
     const wavelet::Result& r = *m_result;
-    const double dt = m_interval;
+    const double dt = r.interval;
     const std::int32_t J = r.nscale, N = r.n;
     grc2.plot("i", {});
     std::int32_t j = J * scaleTrack->value() / 100;
@@ -265,7 +230,7 @@ void TwaveletForm::fillGrid()
     if (!m_result)
         return;
     auto r = m_result;
-    const double dt = m_interval;
+    const double dt = r->interval;
     const bool linear = linearCheck->isChecked();
     const std::int32_t J = r->nscale, N = r->n;
     const int b = r->power ? 2 : 1;

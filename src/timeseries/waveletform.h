@@ -4,9 +4,11 @@
 
 #include "timeseries/plotframekit.h"
 #include "timeseries/wavelet.h"
+#include "ui/options.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TwaveletForm : public timeseries::plotframekit::Frame {
@@ -16,14 +18,13 @@ public:
     explicit TwaveletForm(QWidget* owner);
     ~TwaveletForm() override;
 
-    // Fetches and prepares the series (lag 0, interval 1) and computes; the
-    // series becomes the window's with the transform, a refused selection
-    // leaves the window as it was.
+    // Fetches and prepares the series and transforms it with the options
+    // in the boxes; the series becomes the window's with the transform, a
+    // refused selection leaves the window as it was.
     void execute();
-    // Recompute: the lag and interval edits, then the transform with them.
-    void computeButtonClick();
-    // The transform of the series held again, with the current options;
-    // nothing while one runs.
+    // Recompute, a new basis or power: the series held transformed again
+    // with the options of now; nothing while a run is busy or after a
+    // refused lag or interval.
     void compute();
     void columnsPlot();
     void columnsPlot2();
@@ -31,21 +32,19 @@ public:
 
     const timeseries::wavelet::Result* result() const { return m_result.get(); }
     graph::GraphHandle* graph2() const { return grc2.get(); }
-    double interval() const { return m_interval; }
-    double lag() const { return m_lag; }
+    double interval() const { return m_result ? m_result->interval : 1.0; }
+    double lag() const { return m_result ? m_result->lag : 0.0; }
 
 private:
-    // The series a run transforms ([1..n]) with its lag and sample interval,
-    // and the refusal.
+    // The series a run transforms ([1..n]), and the refusal.
     struct Series {
         std::shared_ptr<const TarrayE> vec;
         std::int32_t n = 0;
-        double lag = 0.0;
-        double interval = 1.0;
         std::string error;
     };
-    // The transform with the basis and power chosen now.
-    std::function<timeseries::wavelet::Result(const Series&, const base::ProgressCallback&)> transform() const;
+    using Transform = std::function<timeseries::wavelet::Result(const Series&, const base::ProgressCallback&)>;
+    // The transform with the options in the controls (nothing after a refusal).
+    std::optional<Transform> transform();
     // The series and its transform become the window's.
     void showResult(timeseries::wavelet::Result result, const Series& series);
 
@@ -65,10 +64,9 @@ private:
     QLabel* logscaleLabel = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
 
+    ui::BoundOptions<timeseries::wavelet::Options> m_options{this};
     std::shared_ptr<const TarrayE> m_vec;
     std::int32_t m_n = 0;
-    double m_lag = 0.0;
-    double m_interval = 1.0;
     std::shared_ptr<const timeseries::wavelet::Result> m_result;
     graph::PlotPage grc2;
 };

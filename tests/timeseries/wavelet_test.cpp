@@ -67,6 +67,34 @@ TEST(WaveletTransform, RefusesWhatItsCheckRefuses)
     EXPECT_TRUE(wavelet::compute(vec, 32, {}).error.empty());
 }
 
+// A lag or sample interval out of range is refused in its box's words; the
+// ones taken come back with the result.
+TEST(WaveletTransform, RefusesALagOrIntervalOutOfRange)
+{
+    const TarrayE vec(33, 1.0);
+    struct Case {
+        double lag, interval;
+        const char* error;
+    };
+    const Case cases[] = {
+        {1.0, 1.0, "Invalid value for Lag: enter a number of at least 0 and less than 1"},
+        {-0.1, 1.0, "Invalid value for Lag: enter a number of at least 0 and less than 1"},
+        {0.5, 0.0, "Invalid value for Sample interval: enter a number greater than 0"},
+        {0.0, 2.5, ""},
+    };
+    for (const Case& c : cases) {
+        wavelet::Options o;
+        o.lag = c.lag;
+        o.interval = c.interval;
+        const wavelet::Result r = wavelet::compute(vec, 32, o);
+        EXPECT_EQ(r.error, c.error) << c.lag << " " << c.interval;
+        if (r.error.empty()) {
+            EXPECT_EQ(r.lag, c.lag);
+            EXPECT_EQ(r.interval, c.interval);
+        }
+    }
+}
+
 TEST(WaveletTransform, MatchesNumpyTranscription)
 {
     const auto ref = testutil::readRefTable(testutil::dataPath("timeseries/wavelet_numpy.csv"));

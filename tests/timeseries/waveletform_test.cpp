@@ -70,19 +70,23 @@ TEST_F(WaveletWindows, WaveletRefusalsRecomputeAndDisplay)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->nscale, 48);
 
-    // Lag 1 and interval 0 are refused; nothing recomputes, and a good lag
+    // Lag 1 and interval 0 are refused, named with what they take; nothing
+    // recomputes, a refused box gets back its last value, and a good lag
     // beside a refused interval is not taken.
     script.expect(DialogKind::Error);
     recompute(form, "1", "1");
+    EXPECT_EQ(control<QLineEdit>(form, "lagEdit")->text(), "0");
     script.expect(DialogKind::Error);
     recompute(form, "0.5", "0");
+    EXPECT_EQ(control<QLineEdit>(form, "intervalEdit")->text(), "1");
     EXPECT_FALSE(form->processing());
     EXPECT_EQ(form->result(), first);
     EXPECT_EQ(form->lag(), 0.0);
     EXPECT_EQ(form->interval(), 1.0);
     EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"At least 32 values must be given", "Lag must be between 0 and 1",
-                           "Sample interval must be positive"}));
+              (QStringList{"At least 32 values must be given",
+                           "Invalid value for Lag: enter a number of at least 0 and less than 1",
+                           "Invalid value for Sample interval: enter a number greater than 0"}));
 
     // A new interval changes axes and labels, not the values.
     const auto* grid = control<ui::ResultGrid>(form, "Grid1");
