@@ -308,7 +308,10 @@ Result spec(const std::vector<double>& values, const Options& options, double fs
 
 Result compute(const std::vector<double>& values, const Options& options, const base::ProgressCallback& progress)
 {
-    if (std::string error = check(values, options.tapers); !error.empty()) {
+    std::string error = check(values, options.tapers);
+    if (error.empty())
+        error = kInterval.refusal(options.dt);
+    if (!error.empty()) {
         Result refused;
         refused.error = std::move(error);
         return refused;

@@ -7,6 +7,7 @@
 // and their power gathered into a Rayleigh-width window.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 
 #include <array>
@@ -28,10 +29,13 @@ struct Tapers {
 // numlib::NumericError for a taper that was not found.
 Tapers taper2(std::int32_t n, std::int32_t k, double nw);
 
+// The time between samples.
+inline constexpr base::RealOption kInterval{.name = "Sample interval", .min = 0.0, .minOpen = true, .initial = 1.0};
+
 struct Options {
     std::int32_t tapers = 5; // K: 3 (with NW 2) or 5 (with NW 3)
     bool adaptive = true;    // adaptive weighting, else the high-resolution estimate
-    double dt = 1.0;         // sample interval, positive
+    double dt = 1.0;         // kInterval
     std::int32_t iper = 3;   // line-test level 1..6: 50, 90, 95, 99, 99.5, 99.9 %
 };
 
@@ -90,8 +94,8 @@ std::string check(const std::vector<double>& values, std::int32_t tapers);
 Result spec(const std::vector<double>& values, const Options& options, double fsmooth,
             const base::ProgressCallback& progress = {});
 
-// The window's computation: the series' check, fsmooth from the options,
-// then spec.
+// The window's computation: the series' check and the interval's, fsmooth
+// from the options, then spec.
 Result compute(const std::vector<double>& values, const Options& options, const base::ProgressCallback& progress = {});
 
 } // namespace timeseries::multitaper2

@@ -8,7 +8,6 @@
 #include "timeseries/series.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
-#include "ui/dialogs.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -56,7 +55,8 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : Frame(owner, description, Q
 
     ui::FieldGrid options(plot.add(new QWidget(p)));
     QWidget* o = options.holder();
-    intervalEdit = options.add("Sample interval:", ui::lineEdit("intervalEdit", o, "1"));
+    intervalEdit = m_options.real(options.add("Sample interval:", ui::lineEdit("intervalEdit", o)),
+                                  &multitaper2::Options::dt, multitaper2::kInterval);
     threshCombo =
         options.add("Reshape thresh.:", ui::comboBox("threshCombo", {"50%", "90%", "95%", "99%", "99.5%", "99.9%"}, o));
     threshCombo->setCurrentIndex(2);
@@ -91,18 +91,6 @@ Tmultitaper2Form::Tmultitaper2Form(QWidget* owner) : Frame(owner, description, Q
 
 Tmultitaper2Form::~Tmultitaper2Form() = default;
 
-namespace {
-
-// The spectrum with the options read when a run starts.
-auto spectrum(const multitaper2::Options& options)
-{
-    return [options](const auto& series, const base::ProgressCallback& progress) {
-        return multitaper2::compute(*series.values, options, progress);
-    };
-}
-
-} // namespace
-
 void Tmultitaper2Form::execute()
 {
     run(
@@ -111,43 +99,39 @@ void Tmultitaper2Form::execute()
                           timeseries::series::Values v =
                               timeseries::series::oneColumnValues(c, 2, base::kMoreThanOneValue);
                           if (v.error.empty())
-                              v.error = multitaper2::check(v.values, taper3Radio->isChecked() ? 3 : 5);
+                              v.error = multitaper2::check(v.values, choices().tapers);
                           if (!v.error.empty())
                               return Series{nullptr, std::move(v.error)};
                           return Series{std::make_shared<const std::vector<double>>(std::move(v.values)), {}};
                       }),
-        ui::fresh([this] { return spectrum(readOptions()); }),
+        ui::fresh([this](const Series& series) { return spectrum(series); }),
         [this](multitaper2::Result result, const Series& series) { showResult(std::move(result), series); },
         ui::RunOptions{.progress = true});
 }
 
 void Tmultitaper2Form::compute()
 {
-    // The values held, refused by their check for the tapers chosen now.
-    run(
-        ui::asked([this]() -> std::optional<Series> {
-            if (!m_values || ui::refused(multitaper2::check(*m_values, taper3Radio->isChecked() ? 3 : 5)))
-                return std::nullopt;
-            return Series{m_values, {}};
-        }),
-        ui::fresh([this] { return spectrum(readOptions()); }),
-        [this](multitaper2::Result result, const Series& series) { showResult(std::move(result), series); },
-        ui::RunOptions{.progress = true});
+    rerun();
 }
 
-multitaper2::Options Tmultitaper2Form::readOptions() const
+multitaper2::Options Tmultitaper2Form::choices() const
 {
     multitaper2::Options options;
-    const std::optional<double> dt = base::tryParseReal(intervalEdit->text().toStdString());
-    if (!dt)
-        ui::Dialogs::error("Illegal value for sample interval");
-    else if (!(*dt > 0.0))
-        ui::Dialogs::error("Sample interval must be positive");
-    options.dt = dt && *dt > 0.0 ? *dt : 1.0;
     options.tapers = taper3Radio->isChecked() ? 3 : 5;
     options.adaptive = adaptRadio->isChecked();
     options.iper = threshCombo->currentIndex() + 1;
     return options;
+}
+
+std::optional<Tmultitaper2Form::Spectrum> Tmultitaper2Form::spectrum(const Series& series)
+{
+    // The values held are refused by their check for the tapers chosen now.
+    const std::optional<multitaper2::Options> options = m_options.read(choices());
+    if (!options || ui::refused(multitaper2::check(*series.values, options->tapers)))
+        return std::nullopt;
+    return [o = *options](const Series& s, const base::ProgressCallback& progress) {
+        return multitaper2::compute(*s.values, o, progress);
+    };
 }
 
 void Tmultitaper2Form::showResult(multitaper2::Result result, const Series& series)

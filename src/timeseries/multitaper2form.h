@@ -5,8 +5,11 @@
 
 #include "timeseries/plotframekit.h"
 #include "timeseries/multitaper2.h"
+#include "ui/options.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,8 @@ public:
     // window's with the result. A refused selection leaves the window as it
     // was.
     void execute();
-    // One computation on the values held with the current options; the
-    // previous result stays until it is delivered.
+    // The values held computed again with the options of now; the previous
+    // result stays until it is delivered.
     void compute();
     // The plot from the last delivered result.
     void columnsPlot();
@@ -37,8 +40,12 @@ private:
         std::shared_ptr<const std::vector<double>> values;
         std::string error;
     };
-    // The options in the boxes; a bad interval is told and 1 used.
-    timeseries::multitaper2::Options readOptions() const;
+    using Spectrum = std::function<timeseries::multitaper2::Result(const Series&, const base::ProgressCallback&)>;
+    // The spectrum of `series` with the options in the controls; nothing
+    // after a refused interval, or tapers the series is too short for.
+    std::optional<Spectrum> spectrum(const Series& series);
+    // The tapers, weighting and threshold chosen (the interval is bound).
+    timeseries::multitaper2::Options choices() const;
     // The values and the result of a run become the window's.
     void showResult(timeseries::multitaper2::Result result, const Series& series);
 
@@ -55,7 +62,8 @@ private:
     QCheckBox* c95Check = nullptr;
     QCheckBox* c99Check = nullptr;
 
-    // From index 0; Compute checks them against the tapers chosen.
+    ui::BoundOptions<timeseries::multitaper2::Options> m_options{this};
+    // From index 0.
     std::shared_ptr<const std::vector<double>> m_values;
     std::shared_ptr<const timeseries::multitaper2::Result> m_result;
 };

@@ -307,4 +307,16 @@ TEST(MultitaperRefusals, TooLongTooShortAndConstant)
         ASSERT_TRUE(std::isfinite(r.specraw0[static_cast<std::size_t>(j)]));
 }
 
+// A sample interval that is not positive is refused in its box's words.
+TEST(MultitaperRefusals, IntervalNotPositive)
+{
+    for (const double dt : {0.0, -1.0, std::nan("")}) {
+        multitaper2::Options o;
+        o.dt = dt;
+        EXPECT_EQ(multitaper2::compute({1, 3, 2, 5, 4, 0}, o).error,
+                  "Invalid value for Sample interval: enter a number greater than 0")
+            << dt;
+    }
+}
+
 } // namespace multitaper2_test

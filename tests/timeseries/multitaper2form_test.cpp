@@ -120,17 +120,23 @@ TEST_F(MultitaperWindow, SampleIntervalEdit)
     ASSERT_TRUE(idle(form));
     EXPECT_DOUBLE_EQ(form->result()->df, 2 * df);
     EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->cellText(0, 2), base::formatGeneral(2 * df, 5));
-    // Not a number, then not positive: each says so and computes with 1.
+    // Not a number, then not positive: each is named with what the box takes,
+    // computes nothing, and the box gets back 0.5.
+    const auto* shown = form->result();
     for (const char* text : {"abc", "0"}) {
         script.expect(DialogKind::Error);
         setInterval(form, text);
-        ASSERT_TRUE(idle(form));
-        EXPECT_EQ(form->result()->df, df) << text;
-        EXPECT_EQ(form->result()->specraw0[20], raw) << text;
-        EXPECT_EQ(control<QLineEdit>(form, "intervalEdit")->text(), text);
+        EXPECT_FALSE(form->processing()) << text;
+        EXPECT_EQ(form->result(), shown) << text;
+        EXPECT_DOUBLE_EQ(form->result()->df, 2 * df) << text;
+        EXPECT_EQ(control<QLineEdit>(form, "intervalEdit")->text(), "0.5") << text;
     }
     EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"Illegal value for sample interval", "Sample interval must be positive"}));
+              QStringList(2, "Invalid value for Sample interval: enter a number greater than 0"));
+    // Back to 1: the first spectrum again.
+    setInterval(form, "1");
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(form->result()->specraw0[20], raw);
 }
 
 TEST_F(MultitaperWindow, RefusalsLeaveTheWindowAsItWas)
