@@ -55,7 +55,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : graph::PlotWindow(owner)
     summary.add(new QLabel("Varimax factors:", summary.page));
     factorsSpin = summary.add(ui::spinBox("factorsSpin", 2, 10, 4, summary.page));
     registerComputeControl(factorsSpin);
-    connect(factorsSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
+    connect(factorsSpin, &QSpinBox::valueChanged, this, &TcabfacForm::compute);
     saveButton = summary.add(ui::pushButton("Save transfer function", "saveButton", summary.page));
     saveButton->setEnabled(false);
     connect(saveButton, &QPushButton::clicked, this, whenIdle([this] { saveButtonClick(); }));
@@ -66,8 +66,7 @@ TcabfacForm::TcabfacForm(QWidget* owner) : graph::PlotWindow(owner)
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
     scatter.add(new QLabel("Y axis:", scatter.page));
     pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
-    m_checks = std::make_unique<multivariate::PlotChecks>(scatter, multivariate::PlotChecks::scatterBoxes(),
-                                                          [this] { columnsPlot1(); });
+    multivariate::addFlagBoxes(scatter, m_plot, multivariate::scatterBoxes(), [this] { columnsPlot1(); });
     addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot1(); });
@@ -93,15 +92,16 @@ TcabfacForm::TcabfacForm(QWidget* owner) : graph::PlotWindow(owner)
     recon.add(new QLabel("Cross validation:", recon.page));
     crossvalCombo =
         recon.add(ui::comboBox("crossvalCombo", {"None", "Leave one out", "10-fold", "5-fold", "2-fold"}, recon.page));
+    // A compute control: it cannot start a second run while one is busy.
     registerComputeControl(crossvalCombo);
-    connect(crossvalCombo, &QComboBox::currentIndexChanged, this, whenIdle([this] { crossValidate(); }));
-    m_reconChecks = std::make_unique<multivariate::PlotChecks>(
-        recon,
-        std::vector<multivariate::PlotChecks::Box>{{"95% ellipses", "reconellipseCheck"},
-                                                   {"Convex hulls", "reconvexCheck"},
-                                                   {"Row labels", "reconlabelsCheck"},
-                                                   {"Group labels", "recongroupCheck"}},
-        [this] { columnsPlot3(); });
+    connect(crossvalCombo, &QComboBox::currentIndexChanged, this, &TcabfacForm::crossValidate);
+    using Recon = multivariate::calibration::PlotOptions;
+    multivariate::addFlagBoxes<Recon>(recon, m_reconPlot,
+                                      {{"95% ellipses", "reconellipseCheck", &Recon::ellipses},
+                                       {"Convex hulls", "reconvexCheck", &Recon::hulls},
+                                       {"Row labels", "reconlabelsCheck", &Recon::labels},
+                                       {"Group labels", "recongroupCheck", &Recon::groupLabels}},
+                                      [this] { columnsPlot3(); });
     recon.add(new QLabel("R2:", recon.page));
     r2Label = recon.add(ui::named(new QLabel(recon.page), "r2Label"));
     recon.add(new QLabel("RMSE:", recon.page));
@@ -195,9 +195,9 @@ void TcabfacForm::compute()
     const bool shown = run(
         ui::given(m_prepared),
         [factors](const std::shared_ptr<const cabfac::Prepared>& p) {
-            return std::make_shared<const cabfac::Model>(cabfac::compute(*p, factors));
+            return Fitted{std::make_shared<const cabfac::Model>(cabfac::compute(*p, factors))};
         },
-        [this](std::shared_ptr<const cabfac::Model> model) { showModel(std::move(model)); });
+        [this](Fitted fitted) { showModel(std::move(fitted.model)); });
     if (shown)
         crossValidate();
 }
@@ -241,22 +241,22 @@ void TcabfacForm::crossValidate()
 {
     if (!m_prepared || !m_model || !m_prepared->hasenv || !m_model->error.empty())
         return;
-    // What the reconstruction shows, with the reason when it shows nothing:
-    // no sample with an estimate, or no spread to plot.
-    struct Recon {
-        TarrayE values;
-        std::string error;
-    };
     const auto reconOf = [](const cabfac::Prepared& p, const cabfac::Model& m, TarrayE values) {
         Recon r{std::move(values), {}};
         const cabfac::Missing missing = cabfac::missingEstimates(r.values, p.m, m.factorsn);
         if (missing.all)
-            r.error = missing.text;
+            r.unshown = missing.text;
         else
-            r.error = multivariate::calibration::spreadError(p.env, r.values, p.m);
+            r.unshown = multivariate::calibration::spreadError(p.env, r.values, p.m);
         return r;
     };
-    const auto shown = [this](Recon r) {
+    const auto show = [this](Recon r) {
+        if (!r.unshown.empty()) {
+            ui::showError(r.unshown);
+            m_recon.assign(uz(m_prepared->m) + 1, std::numeric_limits<double>::quiet_NaN());
+            clearReconstruction();
+            return;
+        }
         m_recon = std::move(r.values);
         columnsPlot3();
         // Said once per run, not at every redraw.
@@ -264,13 +264,6 @@ void TcabfacForm::crossValidate()
         if (missing.count > 0)
             ui::Dialogs::show(base::MessageKind::Warning, QString::fromStdString(missing.text));
     };
-    // The failure of this step takes only the reconstruction away: the
-    // factors above it stay current.
-    const auto show = ui::onFailure(shown, [this](const Recon&) {
-        m_recon.assign(uz(m_prepared->m) + 1, std::numeric_limits<double>::quiet_NaN());
-        clearReconstruction();
-        clearStale();
-    });
     const auto cv = static_cast<cabfac::CrossValidation>(crossvalCombo->currentIndex());
     if (cv == cabfac::CrossValidation::None) {
         run(
@@ -326,8 +319,9 @@ void TcabfacForm::columnsPlot1()
         y[uz(r)] = m.f[r][j];
     }
     using Piece = multivariate::ordscatter::Piece;
-    const multivariate::ordscatter::Options o = multivariate::checkedScatter(
-        *m_checks, {Piece::Points, Piece::Labels, Piece::Hulls, Piece::Ellipses, Piece::Tree, Piece::GroupLabels});
+    const multivariate::ordscatter::Options o =
+        multivariate::checkedScatter(m_plot.current(), {Piece::Points, Piece::Labels, Piece::Hulls, Piece::Ellipses,
+                                                        Piece::Tree, Piece::GroupLabels});
     multivariate::ordscatter::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record), o);
     graph::autoscale(*grc, true, true);
     graph::drawgraph(*grc);
@@ -374,12 +368,7 @@ void TcabfacForm::columnsPlot3()
         clearReconstruction();
         return;
     }
-    multivariate::calibration::PlotOptions o;
-    o.labels = m_reconChecks->checked("reconlabelsCheck");
-    o.ellipses = m_reconChecks->checked("reconellipseCheck");
-    o.hulls = m_reconChecks->checked("reconvexCheck");
-    o.groupLabels = m_reconChecks->checked("recongroupCheck");
-    o.hullsFirst = true;
+    const multivariate::calibration::PlotOptions o = m_reconPlot.current({.hullsFirst = true});
     graph::grcontext scratch;
     double r = 0;
     // A reconstruction without spread was refused when its run ended.

@@ -7,15 +7,14 @@
 
 #include "graph/ui/plotwindow.h"
 #include "multivariate/cabfac.h"
+#include "multivariate/calibration.h"
+#include "multivariate/pcoplots.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 #include <memory>
 #include <string>
-
-namespace multivariate {
-class PlotChecks;
-}
 
 class TcabfacForm : public graph::PlotWindow {
     Q_OBJECT
@@ -53,6 +52,21 @@ private:
         std::shared_ptr<const multivariate::cabfac::Prepared> prepared;
         std::shared_ptr<const multivariate::cabfac::Model> model;
     };
+    // The model of another count of factors. A singular fit still has its
+    // factors, shown with the reason why the reconstruction is empty: the
+    // run itself does not fail.
+    struct Fitted {
+        std::shared_ptr<const multivariate::cabfac::Model> model;
+        static constexpr bool infallible = true;
+    };
+    // What the reconstruction shows, with the reason when it shows nothing:
+    // no sample with an estimate, or no spread to plot. That takes only the
+    // reconstruction away, not the run: the factors above it stay current.
+    struct Recon {
+        TarrayE values;
+        std::string unshown;
+        static constexpr bool infallible = true;
+    };
     // The factor count the spin box takes for a new analysis.
     static int factorsFor(const multivariate::cabfac::Prepared& p);
     // The analysis and its record become the window's.
@@ -72,12 +86,12 @@ private:
     ui::ResultGrid* summaryGrid = nullptr;
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
-    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    ui::BoundOptions<multivariate::pcoplots::Flags> m_plot{this};
     ui::ResultGrid* factorsGrid = nullptr;
     QComboBox* compoCombo = nullptr;
     ui::ResultGrid* scoresGrid = nullptr;
     QComboBox* crossvalCombo = nullptr;
-    std::unique_ptr<multivariate::PlotChecks> m_reconChecks;
+    ui::BoundOptions<multivariate::calibration::PlotOptions> m_reconPlot{this};
     QLabel* r2Label = nullptr;
     QLabel* rmsepLabel = nullptr;
     ui::ResultGrid* reconGrid = nullptr;

@@ -410,10 +410,9 @@ TarrayE fastEigenvalues(const Result& r, const TarrayDD& X, std::string& error)
 Permutation permutation(const Result& r, std::int32_t R, const base::ProgressCallback& progress)
 {
     Permutation t;
-    if (!kPermutationRange.contains(R)) {
-        t.error = kIllegalPermutations;
+    t.error = kPermutationRange.refusal(R);
+    if (!t.error.empty())
         return t;
-    }
     const std::int32_t K = r.numaxes, N = r.N, M = r.M, P = r.P;
     t.R = R;
     t.pvec.assign(at(K) + 1, 0.0);

@@ -16,6 +16,7 @@
 #include "base/progress.h"
 #include "multivariate/constrained.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -31,9 +32,16 @@ inline constexpr const char* kSvdFailed = "SVD failed";
 inline constexpr const char* kZeroScoreSd = "Zero standard deviation in site scores, axis "; // + number
 inline constexpr const char* kNoValidData = "No valid data in column ";                      // + column title
 inline constexpr const char* kNegative = base::kNegativeNotSupported;
-inline constexpr const char* kIllegalPermutations = "Illegal permutation N value";
-// The range of R ("Permutation N"), refused as kIllegalPermutations.
-inline constexpr base::WholeOption kPermutationRange{.name = "Permutation N", .min = 2, .max = 99999, .initial = 0};
+// The range of R ("Permutation N") of the permutation test.
+inline constexpr base::WholeOption kPermutationRange{.name = "Permutation N", .min = 2, .max = 99999, .initial = 999};
+// The count of leading environmental columns asked of the selection; the
+// split refuses a count that does not fit it.
+inline constexpr base::WholeOption kEnvironmental{
+    .name = "No. of environ. vars", .min = INT_MIN, .max = INT_MAX, .initial = 0};
+// What the permutation test takes from its window.
+struct PermutationOptions {
+    std::int32_t R = static_cast<std::int32_t>(kPermutationRange.initial);
+};
 
 // How the selection splits (M explanatory columns, P responses, N ordinary
 // rows and Nmyst mystery rows, or the refusal) with the axes shown.

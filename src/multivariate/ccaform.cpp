@@ -2,7 +2,6 @@
 
 #include "base/messages.h"
 #include "multivariate/constrainedkit.h"
-#include "multivariate/plotchecks.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -23,8 +22,7 @@ namespace cca = multivariate::cca;
 namespace cform = multivariate::constrainedkit;
 
 TccaForm::TccaForm(QWidget* owner)
-    : TriplotForm(owner, description, QSize(410, 374), cform::triplotBoxes("Triplot"),
-                  {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck"})
+    : TriplotForm(owner, description, QSize(410, 374), cform::triplotBoxes("Triplot", false))
 {
     triplotSpin = addAmpSpin("Triplot amp:", "triplotSpin", 9.5);
     addTables(110);
@@ -33,7 +31,8 @@ TccaForm::TccaForm(QWidget* owner)
     Grid3->setDefaultColWidth(80);
     ui::RecomputePanel panel = addRecomputePanel(Grid3, "permButton", "Compute");
     permButton = panel.button();
-    permEdit = panel.addCount("N:", "permEdit", "999");
+    permEdit =
+        m_options.whole(panel.addCount("N:", "permEdit", "999"), &cca::PermutationOptions::R, cca::kPermutationRange);
     auto* row = static_cast<QHBoxLayout*>(panel.bar()->layout());
     row->insertWidget(0, new QLabel("Trace:", panel.bar()));
     traceLabel = ui::named(new QLabel("-", panel.bar()), "traceLabel");
@@ -52,8 +51,13 @@ TccaForm::~TccaForm() = default;
 
 void TccaForm::execute()
 {
-    cform::execute<cca::Input>(this, {"Canonical correspondence", "No. of environ. vars:", "No. of environ. vars"},
-                               cca::split, &cca::compute, &TccaForm::showResult, false);
+    using Split = cform::Split<cca::Input>;
+    run(
+        ui::selection(ui::fetch::array,
+                      cform::asking<cca::Input>(
+                          {"Canonical correspondence", "No. of environ. vars:", cca::kEnvironmental}, cca::split)),
+        [](const Split& s, const base::ProgressCallback& progress) { return cca::compute(s.input, {}, progress); },
+        [this](cca::Result result, const Split& s) { showResult(std::move(result), s.record); }, {.progress = true});
 }
 
 void TccaForm::showResult(cca::Result result, std::shared_ptr<numlib::Tmyarray> record)
@@ -83,13 +87,10 @@ void TccaForm::permutation()
     };
     run(
         ui::asked([this]() -> std::optional<Job> {
-            bool ok = false;
-            const int R = permEdit->text().trimmed().toInt(&ok);
-            if (!ok || !cca::kPermutationRange.contains(R)) {
-                ui::Dialogs::error(cca::kIllegalPermutations);
+            const std::optional<cca::PermutationOptions> options = m_options.read();
+            if (!options)
                 return std::nullopt;
-            }
-            return Job{m_result, R};
+            return Job{m_result, options->R};
         }),
         [](const Job& job, const base::ProgressCallback& progress) {
             return cca::permutation(*job.tested, job.R, progress);
@@ -107,7 +108,7 @@ void TccaForm::scatPlot()
     if (!m_result || !beginTriplot())
         return;
     const cca::Result& r = *m_result;
-    const cca::Scores s = cca::scores(r, m_checks->checked("scalingCheck"));
+    const cca::Scores s = cca::scores(r, plotFlags().type2);
     // Ordinary sites, then the mystery rows below them.
     const TarrayDD rows = cform::stackRows(s.sites, r.N, s.mystery, r.Nmyst, r.numaxes);
     drawTriplot(s.species, r.P, rows, r.N + r.Nmyst, s.environment, r.M);
@@ -118,7 +119,7 @@ void TccaForm::fillGrid1()
     if (!m_result || !m_record)
         return;
     const cca::Result& r = *m_result;
-    const cca::Scores s = cca::scores(r, m_checks->checked("scalingCheck"));
+    const cca::Scores s = cca::scores(r, plotFlags().type2);
     const StringList& cols = m_record->colnames;
     const StringList& names = m_record->rownames;
     Grid1->beginUpdate();

@@ -6,6 +6,7 @@
 #include "multivariate/cca.h"
 #include "multivariate/triplotform.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <memory>
 
@@ -40,6 +41,7 @@ private:
     QLabel* tracepLabel = nullptr;
     QPushButton* permButton = nullptr;
     QLineEdit* permEdit = nullptr;
+    ui::BoundOptions<multivariate::cca::PermutationOptions> m_options{this};
 
     std::shared_ptr<const multivariate::cca::Result> m_result;
     multivariate::cca::Permutation m_test;

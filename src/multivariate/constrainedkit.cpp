@@ -2,7 +2,8 @@
 
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
+#include "ui/dialogs.h"
+#include "ui/refusals.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,8 +12,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <climits>
-
 namespace multivariate::constrainedkit {
 
 std::optional<Fetched> ask(const Question& question, numlib::TmyarrayP& fetched)
@@ -20,11 +19,12 @@ std::optional<Fetched> ask(const Question& question, numlib::TmyarrayP& fetched)
     const std::optional<QString> answer = ui::Dialogs::inputText(question.caption, question.prompt, QString());
     if (!answer || answer->isEmpty())
         return std::nullopt;
-    // Any whole number: the split refuses those that do not fit the selection.
-    const std::optional<int> M = ui::readCount(*answer, INT_MIN, INT_MAX, question.name);
-    if (!M)
+    const std::optional<std::int64_t> M = question.count.parse(answer->toStdString());
+    if (!M) {
+        ui::showError(base::invalidValue(question.count.name, question.count.expected()));
         return std::nullopt;
-    return Fetched{std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), *M};
+    }
+    return Fetched{std::shared_ptr<numlib::Tmyarray>(std::move(fetched)), static_cast<int>(*M)};
 }
 
 ScatterPage addScatterPage(ui::AnalysisForm& form, graph::PlotPage& plot, QSize bitmap)
@@ -33,24 +33,21 @@ ScatterPage addScatterPage(ui::AnalysisForm& form, graph::PlotPage& plot, QSize 
     return {a.plot, a.page, a.pc1, a.pc2};
 }
 
-std::vector<PlotChecks::Box> triplotBoxes(const QString& arrowsCaption, std::vector<PlotChecks::Box> extra)
+std::vector<FlagBox<TriplotFlags>> triplotBoxes(const QString& arrowsCaption, bool arrowsChecked,
+                                                std::vector<FlagBox<TriplotFlags>> extra)
 {
-    std::vector<PlotChecks::Box> boxes = {{"Row (site) dots", "rowCheck"},   {"Row labels", "rowlabelsCheck"},
-                                          {"95% ellipses", "ellipseCheck"},  {"Convex hulls", "convexCheck"},
-                                          {"Column (sp.) dots", "dotCheck"}, {"Column labels", "labelCheck"},
-                                          {arrowsCaption, "triplotCheck"},   {"Scaling Type 2", "scalingCheck"}};
+    using F = TriplotFlags;
+    std::vector<FlagBox<F>> boxes = {{"Row (site) dots", "rowCheck", &F::rowDots, true},
+                                     {"Row labels", "rowlabelsCheck", &F::rowLabels, true},
+                                     {"95% ellipses", "ellipseCheck", &F::ellipses},
+                                     {"Convex hulls", "convexCheck", &F::hulls},
+                                     {"Column (sp.) dots", "dotCheck", &F::columnDots, true},
+                                     {"Column labels", "labelCheck", &F::columnLabels, true},
+                                     {arrowsCaption, "triplotCheck", &F::arrows, arrowsChecked},
+                                     {"Scaling Type 2", "scalingCheck", &F::type2}};
     boxes.insert(boxes.end(), extra.begin(), extra.end());
-    boxes.push_back({"Group labels", "grouplabelsCheck"});
+    boxes.push_back({"Group labels", "grouplabelsCheck", &F::grouplabels});
     return boxes;
-}
-
-void tick(const PlotChecks& checks, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        QCheckBox* box = checks.box(name);
-        const QSignalBlocker block(box);
-        box->setChecked(true);
-    }
 }
 
 QDoubleSpinBox* ampSpin(const QString& name, double lo, double hi, QWidget* parent)
@@ -73,23 +70,6 @@ void fillAxisCombos(QComboBox* pc1, QComboBox* pc2, int n)
     }
     pc1->setCurrentIndex(n > 0 ? 0 : -1);
     pc2->setCurrentIndex(n > 1 ? 1 : n - 1);
-}
-
-constrainedplots::Triplot triplotOptions(const PlotChecks& checks, const QComboBox* pc1, const QComboBox* pc2,
-                                         const char* arrowsBox)
-{
-    constrainedplots::Triplot o;
-    o.x = pc1->currentIndex() + 1;
-    o.y = pc2->currentIndex() + 1;
-    o.rowDots = checks.checked("rowCheck");
-    o.rowLabels = checks.checked("rowlabelsCheck");
-    o.ellipses = checks.checked("ellipseCheck");
-    o.hulls = checks.checked("convexCheck");
-    o.grouplabels = checks.checked("grouplabelsCheck");
-    o.columnDots = checks.checked("dotCheck");
-    o.columnLabels = checks.checked("labelCheck");
-    o.arrows = checks.checked(arrowsBox);
-    return o;
 }
 
 void prepareGraph(graph::PlotPage& plot, std::function<void()> replot)

@@ -37,7 +37,7 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : graph::PlotWindow(owner)
     pc2Combo = axes.pc2;
     scatter.add(new QLabel("Biplot scaling:", scatter.page));
     scaleCombo = scatter.add(ui::comboBox("scaleCombo", {"Row principal", "Column principal"}, scatter.page));
-    m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsPlot(); });
+    multivariate::addFlagBoxes(scatter, m_plot, multivariate::rowColumnBoxes(), [this] { columnsPlot(); });
     addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
@@ -87,12 +87,9 @@ void TcorrespondForm::execute()
         std::shared_ptr<numlib::Tmyarray> record;
         std::string error;
     };
-    // A zero column is refused with the window shown; it is hidden again
-    // after the message unless it holds an analysis.
-    bool shownForRefusal = false;
     run(
         ui::selection(ui::fetch::array,
-                      [this, &shownForRefusal](numlib::TmyarrayP& fetched) {
+                      [](numlib::TmyarrayP& fetched) {
                           Checked c;
                           const int M = fetched->numrows, N = fetched->numcolumns;
                           if (M < 3 || N < 3) {
@@ -100,12 +97,7 @@ void TcorrespondForm::execute()
                               return c;
                           }
                           c.input = {ca::prepared(fetched->arr, M, N), M, N};
-                          const ca::Check check = ca::check(c.input.a, M, N);
-                          c.error = check.error;
-                          if (check.stage == ca::Stage::AfterShow) {
-                              QWidget::show();
-                              shownForRefusal = true;
-                          }
+                          c.error = ca::check(c.input.a, M, N).error;
                           c.record = std::move(fetched);
                           return c;
                       }),
@@ -116,8 +108,6 @@ void TcorrespondForm::execute()
                           if (!computed && result.error == ca::kInertiaZero)
                               QWidget::show();
                       }));
-    if (shownForRefusal && !computed)
-        hide();
 }
 
 void TcorrespondForm::showResult(ca::Result result, std::shared_ptr<numlib::Tmyarray> record)
@@ -203,7 +193,7 @@ void TcorrespondForm::columnsPlot()
         cx[static_cast<std::size_t>(j)] = ca::colscore(r, j, k1, s);
         cy[static_cast<std::size_t>(j)] = ca::colscore(r, j, k2, s);
     }
-    const ca::ScatterFlags flags = m_checks->rowColumnFlags();
+    const ca::ScatterFlags flags = m_plot.current();
     ca::addscatter(*grc, rx, ry, multivariate::pcoplots::rowsOf(*m_record), cx, cy, m_record->colnames, flags);
     graph::autoscale(*grc, true, true);
     graph::drawgraph(*grc);

@@ -7,12 +7,9 @@
 #include "multivariate/correspond.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 #include <memory>
-
-namespace multivariate {
-class PlotChecks;
-}
 
 class TcorrespondForm : public graph::PlotWindow {
     Q_OBJECT
@@ -45,7 +42,7 @@ private:
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
     QComboBox* scaleCombo = nullptr;
-    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    ui::BoundOptions<multivariate::correspond::ScatterFlags> m_plot{this};
     ui::ResultGrid* Grid2 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;

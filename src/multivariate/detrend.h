@@ -9,6 +9,7 @@
 // are 1-based.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 
 #include <cstdint>
@@ -70,9 +71,14 @@ std::int32_t EIGY(TarrayE& X, TarrayE& Y, double& EIG, std::int32_t NEIG, std::i
                   const TarrayI& IX2, const TarrayI& IX3, const TarrayE& AIDOT, const TarrayE& ADOTJ,
                   const base::PumpCallback& cancel = {});
 
+// "Detrending": segments and rescaling; else orthogonalisation.
+inline constexpr base::FlagOption kDetrending{.name = "Detrending", .initial = true};
+// The segments of detrending; MK = segments + 4, kept within 14..50.
+inline constexpr base::WholeOption kDetrendSegments{.name = "Segments", .min = 2, .max = 99, .initial = 26};
+
 struct Options {
-    bool detrending = true;     // "Detrending": segments and rescaling; else orthogonalisation
-    std::int32_t segments = 26; // the spin box's value, 2..99; MK = segments + 4 within 14..50
+    bool detrending = kDetrending.initial;
+    std::int32_t segments = static_cast<std::int32_t>(kDetrendSegments.initial);
 };
 
 // The selection: arr[1..rows][1..cols] (rows samples, columns species).

@@ -2,7 +2,6 @@
 
 #include "base/messages.h"
 #include "graph/ui/imageplotbox.h"
-#include "multivariate/correspond.h"
 #include "multivariate/pcoplots.h"
 #include "multivariate/plotchecks.h"
 #include "numlib/reportwriter.h"
@@ -19,6 +18,7 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <functional>
 
 namespace dca = multivariate::detrend;
 
@@ -40,13 +40,21 @@ TdetrendForm::TdetrendForm(QWidget* owner) : graph::PlotWindow(owner)
                                           .bitmap = QSize(392, 364),
                                           .pageName = "TabItemScatter",
                                           .minimum = QSize(200, 200)});
-    detrendCheck = scatter.add(ui::checkBox("Detrending", "detrendCheck", scatter.page, true));
+    detrendCheck = scatter.add(ui::checkBox("Detrending", "detrendCheck", scatter.page, dca::kDetrending.initial));
     Label1 = scatter.add(ui::named(new QLabel("Segments", scatter.page), "Label1"));
-    MKSpin = scatter.add(ui::spinBox("MKSpin", 2, 99, 26, scatter.page));
+    MKSpin = scatter.add(new QSpinBox(scatter.page));
+    MKSpin->setObjectName("MKSpin");
+    m_options.flag(detrendCheck, &dca::Options::detrending);
+    m_options.whole(MKSpin, &dca::Options::segments, dca::kDetrendSegments);
     registerComputeControl(detrendCheck);
     registerComputeControl(MKSpin);
-    connect(detrendCheck, &QCheckBox::toggled, this, [this] { compute(); });
-    connect(MKSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
+    // Segments apply to detrending only.
+    connect(detrendCheck, &QCheckBox::toggled, this, [this](bool detrending) {
+        MKSpin->setEnabled(detrending);
+        Label1->setEnabled(detrending);
+    });
+    connect(detrendCheck, &QCheckBox::toggled, this, &TdetrendForm::compute);
+    connect(MKSpin, &QSpinBox::valueChanged, this, &TdetrendForm::compute);
 
     auto* eigen = scatter.add(new QWidget(scatter.page));
     auto* table = new QGridLayout(eigen);
@@ -60,7 +68,7 @@ TdetrendForm::TdetrendForm(QWidget* owner) : graph::PlotWindow(owner)
     }
     axisCheck = scatter.add(ui::checkBox("Axes 2+3", "axisCheck", scatter.page));
     connect(axisCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
-    m_checks = multivariate::PlotChecks::rowsAndColumns(scatter, [this] { columnsPlot(); });
+    multivariate::addFlagBoxes(scatter, m_plot, multivariate::rowColumnBoxes(), [this] { columnsPlot(); });
     addSettingsButton();
 
     Grid1 = addGridPage("Row scores", "Grid1");
@@ -78,48 +86,28 @@ TdetrendForm::~TdetrendForm() = default;
 
 void TdetrendForm::execute()
 {
-    analyse(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
-        const numlib::Tmyarray& a = *fetched;
-        if (a.numrows < 4 || a.numcolumns < 2) {
-            Job refused;
-            refused.error = dca::kTooSmall;
-            return refused;
-        }
-        return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-    }));
-}
-
-void TdetrendForm::compute()
-{
-    if (m_record)
-        analyse(ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }));
-}
-
-TdetrendForm::Job TdetrendForm::jobOf(std::shared_ptr<numlib::Tmyarray> record)
-{
-    const bool detrending = detrendCheck->isChecked();
-    MKSpin->setEnabled(detrending);
-    Label1->setEnabled(detrending);
-    Job job;
-    job.input = {record->arr, record->numrows, record->numcolumns};
-    job.options = {detrending, MKSpin->value()};
-    job.record = std::move(record);
-    return job;
-}
-
-template <typename Source>
-void TdetrendForm::analyse(Source source)
-{
-    run(
-        std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            // A failed axis is said and the analysis shown all the same.
-            dca::Result r = dca::compute(job.input, job.options, progress);
-            if (!r.warning.empty())
-                base::showError(r.warning);
-            return r;
-        },
-        [this](dca::Result result, const Job& job) { showResult(std::move(result), job.record); });
+    using Compute = std::function<dca::Result(const Selected&, const base::ProgressCallback&)>;
+    run(ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& fetched) {
+                          Selected selected;
+                          if (fetched->numrows < 4 || fetched->numcolumns < 2)
+                              selected.error = dca::kTooSmall;
+                          else
+                              selected.record = std::move(fetched);
+                          return selected;
+                      }),
+        ui::fresh([this] {
+            const dca::Options options = m_options.current();
+            return Compute([options](const Selected& selected, const base::ProgressCallback& progress) {
+                const numlib::Tmyarray& a = *selected.record;
+                // A failed axis is said and the analysis shown all the same.
+                dca::Result r = dca::compute({a.arr, a.numrows, a.numcolumns}, options, progress);
+                if (!r.warning.empty())
+                    base::showError(r.warning);
+                return r;
+            });
+        }),
+        [this](dca::Result result, const Selected& selected) { showResult(std::move(result), selected.record); });
 }
 
 void TdetrendForm::showResult(dca::Result result, std::shared_ptr<numlib::Tmyarray> record)
@@ -177,7 +165,7 @@ void TdetrendForm::columnsPlot()
         cx[static_cast<std::size_t>(j)] = multivariate::ordscatter::plottable(m_result.colscores[j][k1]);
         cy[static_cast<std::size_t>(j)] = multivariate::ordscatter::plottable(m_result.colscores[j][k2]);
     }
-    multivariate::correspond::ScatterFlags flags = m_checks->rowColumnFlags();
+    multivariate::correspond::ScatterFlags flags = m_plot.current();
     flags.columnsFirst = true;
     multivariate::correspond::addscatter(*grc, rx, ry, multivariate::pcoplots::rowsOf(*m_record), cx, cy,
                                          m_record->colnames, flags);

@@ -5,14 +5,12 @@
 
 #include "graph/ui/plotwindow.h"
 #include "multivariate/detrend.h"
+#include "multivariate/correspond.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <memory>
 #include <string>
-
-namespace multivariate {
-class PlotChecks;
-}
 
 class TdetrendForm : public graph::PlotWindow {
     Q_OBJECT
@@ -25,27 +23,18 @@ public:
     // refused selection leaves an earlier analysis as it was.
     void execute();
     // The analysis of the selection held with the options read now.
-    void compute();
+    void compute() { rerun(); }
     void columnsPlot();
     void fillGrid();
 
     const multivariate::detrend::Result& result() const { return m_result; }
 
 private:
-    // A run's selection with its input and the options read from the
-    // window; a refusal of the selection in `error`.
-    struct Job {
+    // A run's selection; a refusal of it in `error`.
+    struct Selected {
         std::shared_ptr<numlib::Tmyarray> record;
-        multivariate::detrend::Input input;
-        multivariate::detrend::Options options;
         std::string error;
     };
-    // The job on `record` with the options read now.
-    Job jobOf(std::shared_ptr<numlib::Tmyarray> record);
-    // One run on the job `source` gives; its selection becomes the window's
-    // with the result.
-    template <typename Source>
-    void analyse(Source source);
     void showResult(multivariate::detrend::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QCheckBox* detrendCheck = nullptr;
@@ -53,7 +42,8 @@ private:
     QSpinBox* MKSpin = nullptr;
     QLabel* eLabels[4] = {};
     QCheckBox* axisCheck = nullptr;
-    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    ui::BoundOptions<multivariate::detrend::Options> m_options{this};
+    ui::BoundOptions<multivariate::correspond::ScatterFlags> m_plot{this};
     ui::ResultGrid* Grid2 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_record;

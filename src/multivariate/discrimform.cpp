@@ -51,11 +51,11 @@ TdiscrimForm::TdiscrimForm(QWidget* owner) : graph::PlotWindow(owner)
     pc1Combo = plot.add(ui::comboBox("pc1Combo", {}, plot.page));
     Label3 = plot.add(ui::named(new QLabel("Y axis:", plot.page), "Label3"));
     pc2Combo = plot.add(ui::comboBox("pc2Combo", {}, plot.page));
-    m_checks = std::make_unique<multivariate::PlotChecks>(
-        plot,
-        multivariate::scatterBoxesNamed(
-            {"ellipseCheck", "convexCheck", "labelsCheck", "biplotCheck", "grouplabelsCheck"}),
-        [this] { columnsPlot(); });
+    auto boxes = multivariate::scatterBoxesNamed<PlotFlags>({"ellipseCheck", "convexCheck", "labelsCheck"});
+    boxes.push_back({"Biplot", "biplotCheck", &PlotFlags::biplot});
+    m_scatterBoxes = multivariate::addFlagBoxes(plot, m_plot, boxes, [this] { columnsPlot(); });
+    multivariate::addFlagBoxes(plot, m_plot, multivariate::scatterBoxesNamed<PlotFlags>({"grouplabelsCheck"}),
+                               [this] { columnsPlot(); });
     binsLabel = plot.add(ui::named(new QLabel("Bins:", plot.page), "binsLabel"));
     binsSpin = plot.add(ui::spinBox("binsSpin", 1, 1000, 10, plot.page));
     addSettingsButton();
@@ -166,8 +166,8 @@ void TdiscrimForm::showResult(discrim::Result result, std::shared_ptr<numlib::Tm
     }
     Label3->setVisible(!histogram);
     pc2Combo->setVisible(!histogram);
-    for (const char* name : {"biplotCheck", "ellipseCheck", "convexCheck", "labelsCheck"})
-        m_checks->box(name)->setVisible(!histogram);
+    for (QCheckBox* box : m_scatterBoxes)
+        box->setVisible(!histogram);
     binsLabel->setVisible(histogram);
     binsSpin->setVisible(histogram);
     columnsPlot();
@@ -216,7 +216,7 @@ void TdiscrimForm::columnsPlot()
                 values.push_back(r.CVscores[i][1]);
         double start = startbin, end = endbin;
         graph::addhistogram(*grc, values, g - 1, 2, 0, numbins, start, end, false, false, false, false, false);
-        if (m_checks->checked("grouplabelsCheck") && values.size() > 1) {
+        if (m_plot.current().grouplabels && values.size() > 1) {
             double mean = 0;
             for (std::size_t i = 1; i < values.size(); ++i)
                 mean += values[i];
@@ -251,7 +251,7 @@ void TdiscrimForm::scatter(const discrim::Result& r, const numlib::Tmyarray& rec
     multivariate::ordscatter::Options first;
     first.order = {Piece::Points};
     multivariate::ordscatter::addscatter(*grc, x, y, rows, first);
-    if (m_checks->checked("biplotCheck")) {
+    if (m_plot.current().biplot) {
         double L = 0;
         for (int i = 1; i <= r.mk; ++i)
             L = std::max({L, std::fabs(r.CVvis[i][ax]), std::fabs(r.CVvis[i][ay])});
@@ -262,8 +262,8 @@ void TdiscrimForm::scatter(const discrim::Result& r, const numlib::Tmyarray& rec
             graph::addtext(*grc, ex, ey, 1, kBlue, std::string(cform::entryOf(rec.colnames, i - 1)), true);
         }
     }
-    multivariate::ordscatter::Options rest =
-        multivariate::checkedScatter(*m_checks, {Piece::Labels, Piece::Ellipses, Piece::Hulls, Piece::GroupLabels});
+    multivariate::ordscatter::Options rest = multivariate::checkedScatter(
+        m_plot.current(), {Piece::Labels, Piece::Ellipses, Piece::Hulls, Piece::GroupLabels});
     rest.labelColour = kBlue;
     multivariate::ordscatter::addscatter(*grc, x, y, rows, rest);
     graph::autoscale(*grc, true, true);

@@ -6,13 +6,12 @@
 
 #include "graph/ui/plotwindow.h"
 #include "multivariate/discrim.h"
+#include "multivariate/pcoplots.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <memory>
-
-namespace multivariate {
-class PlotChecks;
-}
+#include <vector>
 
 class TdiscrimForm : public graph::PlotWindow {
     Q_OBJECT
@@ -36,6 +35,10 @@ public:
     const multivariate::discrim::Result* result() const { return m_result.get(); }
 
 private:
+    // The plot boxes: the scatter's pieces and "Biplot".
+    struct PlotFlags : multivariate::pcoplots::Flags {
+        bool biplot = false;
+    };
     void showResult(multivariate::discrim::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void scatter(const multivariate::discrim::Result& r, const numlib::Tmyarray& rec);
     std::string groupName(int g) const;
@@ -43,7 +46,8 @@ private:
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
     QLabel* Label3 = nullptr;
-    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    ui::BoundOptions<PlotFlags> m_plot{this};
+    std::vector<QCheckBox*> m_scatterBoxes; // hidden for the histograms of two groups
     QLabel* binsLabel = nullptr;
     QSpinBox* binsSpin = nullptr;
     QWidget* eigenBox = nullptr;

@@ -29,8 +29,8 @@ void EmbeddingKit::finish()
     recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
-    m_checks = addScatterFoot(
-        grc, [this] { columnsPlot(); }, m_settings);
+    addScatterFoot(
+        grc, m_plotFlags, [this] { columnsPlot(); }, m_settings);
 
     Grid1 = addScoresPage(*this);
     TabControl1()->setCurrentIndex(0);
@@ -97,7 +97,7 @@ void EmbeddingKit::columnsPlot()
         x[static_cast<std::size_t>(i)] = plotted(i, 1);
         y[static_cast<std::size_t>(i)] = plotted(i, 2);
     }
-    drawRowScatter(*grc, *m_record, x, y, *m_checks, distances());
+    drawRowScatter(*grc, *m_record, x, y, m_plotFlags.current(), distances());
 }
 
 } // namespace multivariate

@@ -6,14 +6,14 @@
 // for "Compute"; a result shows its coordinates in the table and the scatter.
 
 #include "graph/ui/plotwindow.h"
+#include "multivariate/pcoplots.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <memory>
 #include <string>
 
 namespace multivariate {
-
-class PlotChecks;
 
 class EmbeddingKit : public graph::PlotWindow {
 public:
@@ -59,7 +59,7 @@ private:
     int m_maxRows;
     std::string m_tooLarge;
     QPushButton* m_settings = nullptr;
-    std::unique_ptr<PlotChecks> m_checks;
+    ui::BoundOptions<pcoplots::Flags> m_plotFlags{this}; // the plot boxes
     bool m_computed = false;
 };
 

@@ -112,6 +112,15 @@ std::string tooSmallText(std::int32_t envn)
     return "At least 2 rows and " + std::to_string(envn + 2) + " columns required";
 }
 
+std::string environmentalRefusal(std::int32_t envn, std::int32_t N)
+{
+    if (std::string refused = kEnvironmental.refusal(envn); !refused.empty() || N < 2)
+        return refused.empty() ? tooSmallText(envn) : refused;
+    base::WholeOption fits = kEnvironmental;
+    fits.max = std::min<std::int64_t>(fits.max, N - 2);
+    return fits.refusal(envn);
+}
+
 void SPSORT(std::vector<double>& X, std::int32_t N, std::vector<std::int32_t>& IPERM, std::int32_t KFLAG,
             std::int32_t& IER, std::int32_t startindex)
 {
@@ -371,10 +380,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
 {
     Result r;
     const std::int32_t M = in.M, E = options.envn, D = options.dims, Nd = in.N - E;
-    if (M < 2 || Nd < 2 || E < 0) {
+    r.error = environmentalRefusal(E, in.N);
+    if (r.error.empty() && (M < 2 || Nd < 2))
         r.error = tooSmallText(E);
+    if (!r.error.empty())
         return r;
-    }
     TarrayDD X(M + 1, Nd + 1);
     for (std::int32_t i = 1; i <= M; ++i)
         for (std::int32_t j = 1; j <= Nd; ++j)

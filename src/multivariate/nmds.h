@@ -9,6 +9,7 @@
 // All matrices and vectors are 1-based unless said otherwise.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "multivariate/pco.h"
 #include "numlib/symdist.h"
@@ -33,6 +34,15 @@ std::string tooSmallText(std::int32_t envn);
 // from 0 (startindex 0). IER 1 for N <= 0, 2 for another KFLAG, else 0.
 void SPSORT(std::vector<double>& X, std::int32_t N, std::vector<std::int32_t>& IPERM, std::int32_t KFLAG,
             std::int32_t& IER, std::int32_t startindex);
+
+// The leading environmental columns; a selection also needs 2 data columns
+// after them (environmentalRefusal).
+inline constexpr base::WholeOption kEnvironmental{.name = "Environm. variabs", .min = 0, .max = 1000000, .initial = 0};
+
+// The refusal of `envn` environmental columns of a selection of N columns
+// (kEnvironmental's words, its upper bound lowered to N - 2 so that 2 data
+// columns remain); empty when accepted.
+std::string environmentalRefusal(std::int32_t envn, std::int32_t N);
 
 struct Options {
     std::int32_t index = 0;                      // position in numlib::kDistanceNames

@@ -12,7 +12,6 @@
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -31,6 +30,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace nmds = multivariate::nmds;
 
@@ -62,6 +63,7 @@ TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
                                {{"2D", "dim2DRadio", &dim2DRadio}, {"3D", "dim3DRadio", &dim3DRadio}}));
     scatter.add(new QLabel("Environm. variabs:", scatter.page));
     envirEdit = scatter.add(ui::countBox("envirEdit", "0", scatter.page));
+    m_options.whole(envirEdit, &nmds::Options::envn, nmds::kEnvironmental);
     recomputeButton = scatter.add(ui::pushButton("Compute", "recomputeButton", scatter.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TnmdsForm::recompute);
@@ -69,9 +71,9 @@ TnmdsForm::TnmdsForm(QWidget* owner) : graph::PlotWindow(owner)
                                            {{"1+2", "ax12Radio", &ax12Radio}, {"2+3", "ax23Radio", &ax23Radio}}, 0,
                                            this, [this] { plotPlot(); }));
     GroupBox2->setEnabled(false);
-    m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter, multivariate::PlotChecks::scatterBoxes({{"Column scores (WA)", "speciesCheck"}}),
-        [this] { plotPlot(); });
+    auto boxes = multivariate::scatterBoxes<PlotFlags>();
+    boxes.push_back({"Column scores (WA)", "speciesCheck", &PlotFlags::species});
+    multivariate::addFlagBoxes(scatter, m_plot, boxes, [this] { plotPlot(); });
     addSettingsButton();
 
     Grid1 = ui::named(new ui::ResultGrid(this), "Grid1");
@@ -139,46 +141,39 @@ void TnmdsForm::recompute()
 {
     if (!m_fetched)
         return;
-    struct Job {
-        nmds::Input input;
-        nmds::Options options;
-        std::shared_ptr<const numlib::MixedChoices> mixed; // asked before the task starts
-    };
-    const auto record = m_fetched;
-    run(
-        ui::asked([this, &record](ui::RunOptions& runOptions) -> std::optional<Job> {
-            const auto envn = ui::readCount(envirEdit, 0, 1000000, "Environm. variabs");
-            if (!envn)
-                return std::nullopt;
-            nmds::Options options;
-            options.index = multivariate::distanceIndex(corrCombo);
-            options.dims = dim3DRadio->isChecked() ? 3 : 2;
-            options.envn = *envn;
-            if (record->numrows < 2 || record->numcolumns - options.envn < 2) {
-                ui::showError(nmds::tooSmallText(options.envn));
-                return std::nullopt;
+    run(ui::given(m_fetched), ui::fresh([this](const Record& record, ui::RunOptions& runOptions) {
+            using Compute = std::function<nmds::Result(const Record&, const base::ProgressCallback&)>;
+            std::optional<nmds::Options> options = m_options.read();
+            if (!options)
+                return std::optional<Compute>();
+            options->index = multivariate::distanceIndex(corrCombo);
+            options->dims = dim3DRadio->isChecked() ? 3 : 2;
+            // The environmental columns leave at least 2 data columns.
+            if (const std::string refused = nmds::environmentalRefusal(options->envn, record->numcolumns);
+                !refused.empty()) {
+                ui::showError(refused);
+                return std::optional<Compute>();
             }
-            nmds::Input input;
-            input.arr = record->arr;
-            input.M = record->numrows;
-            input.N = record->numcolumns;
-            input.datatypes = record->datatypes;
             runOptions.random = true;
             runOptions.progress = true;
-            if (options.index == numlib::kMixed) {
+            if (options->index == numlib::kMixed) {
                 StringList types;
-                for (std::size_t j = static_cast<std::size_t>(options.envn); j < record->datatypes.size(); ++j)
+                for (std::size_t j = static_cast<std::size_t>(options->envn); j < record->datatypes.size(); ++j)
                     types.push_back(record->datatypes[j]);
                 runOptions.mixed = ui::MixedQuestion{types};
             }
-            return Job{std::move(input), options, ui::mixedAnswer(runOptions)};
+            return std::optional<Compute>([options = *options, mixed = ui::mixedAnswer(runOptions)](
+                                              const Record& record, const base::ProgressCallback& progress) {
+                nmds::Input input;
+                input.arr = record->arr;
+                input.M = record->numrows;
+                input.N = record->numcolumns;
+                input.datatypes = record->datatypes;
+                input.mixed = *mixed;
+                return nmds::compute(input, options, progress);
+            });
         }),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            nmds::Input input = job.input;
-            input.mixed = *job.mixed;
-            return nmds::compute(input, job.options, progress);
-        },
-        [this, record](nmds::Result result) { showResult(std::move(result), record); });
+        [this](nmds::Result result, const Record& record) { showResult(std::move(result), record); });
 }
 
 void TnmdsForm::showResult(nmds::Result result, std::shared_ptr<numlib::Tmyarray> record)
@@ -219,8 +214,7 @@ void TnmdsForm::plotPlot()
     const int kx = second ? 2 : 1, ky = kx + 1;
     const TarrayE& x = r.vec[kx];
     const TarrayE& y = r.vec[ky];
-    multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record), m_checks->scatterFlags(),
-                                       r.carr);
+    multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record), m_plot.current(), r.carr);
     if (r.envn > 0) {
         double lo = y[1], hi = y[1];
         for (int i = 1; i <= r.M; ++i) {
@@ -237,7 +231,7 @@ void TnmdsForm::plotPlot()
             graph::addtext(*grc, a * s, b * s, 1, kEnvironment, entry(m_record->colnames, p - 1), true);
         }
     }
-    if (m_checks->checked("speciesCheck")) {
+    if (m_plot.current().species) {
         TarrayE a(static_cast<std::size_t>(r.ncols) + 1, 0.0), b(a.size(), 0.0);
         for (int j = 1; j <= r.ncols; ++j) {
             a[static_cast<std::size_t>(j)] = multivariate::ordscatter::plottable(r.colscores[j][kx]);

@@ -6,14 +6,12 @@
 
 #include "graph/ui/plotwindow.h"
 #include "multivariate/nmds.h"
+#include "multivariate/pcoplots.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 #include <memory>
-
-namespace multivariate {
-class PlotChecks;
-}
 
 class TnmdsForm : public graph::PlotWindow {
     Q_OBJECT
@@ -37,6 +35,11 @@ public:
     graph::GraphHandle* shepard() const { return grc2.get(); }
 
 private:
+    using Record = std::shared_ptr<numlib::Tmyarray>;
+    // The plot boxes: the scatter's pieces and "Column scores (WA)".
+    struct PlotFlags : multivariate::pcoplots::Flags {
+        bool species = false;
+    };
     void showResult(multivariate::nmds::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QComboBox* corrCombo = nullptr;
@@ -47,7 +50,8 @@ private:
     QGroupBox* GroupBox2 = nullptr;
     QRadioButton* ax12Radio = nullptr;
     QRadioButton* ax23Radio = nullptr;
-    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    ui::BoundOptions<multivariate::nmds::Options> m_options{this};
+    ui::BoundOptions<PlotFlags> m_plot{this};
     graph::ImagePlotBox* PaintBox2 = nullptr;
     QLabel* stressLabel = nullptr;
     QLabel* R2Label[3] = {};

@@ -743,6 +743,15 @@ std::string sphericitytests(bool correlation, double det, double kmo, std::int32
     return std::move(w).str();
 }
 
+std::string supplementaryRefusal(std::int32_t envn, std::int32_t N)
+{
+    base::WholeOption fits = kSupplementary;
+    fits.max = std::clamp<std::int64_t>(N, fits.min, fits.max);
+    if (std::string refused = kSupplementary.refusal(envn); !refused.empty())
+        return refused;
+    return fits.refusal(envn);
+}
+
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
@@ -760,6 +769,11 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
         r.error = kTooManyColumns;
         return r;
     }
+    r.error = supplementaryRefusal(envn, in.N);
+    if (r.error.empty())
+        r.error = kBootstrap.refusal(options.bootn);
+    if (!r.error.empty())
+        return r;
     if (p <= 0) {
         r.error = kTotalVarianceZero;
         return r;

@@ -11,6 +11,7 @@
 
 #include "base/messages.h"
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "numlib/records.h"
 
@@ -45,12 +46,23 @@ enum class MatrixType { VarCovar = 0, Correlation = 1 };
 enum class GroupMode { Disregard = 0, Within = 1, Between = 2 };
 enum class MissingMode { Mean = 0, Iterative = 1 };
 
+// The leading supplementary columns; at most the selection's columns
+// (supplementaryRefusal).
+inline constexpr base::WholeOption kSupplementary{.name = "Suppl. vars", .min = 0, .max = kMaxColumns, .initial = 0};
+// Bootstrap replicates; 0 runs none.
+inline constexpr base::WholeOption kBootstrap{.name = "Bootstrap N", .min = 0, .max = kMaxBootstrap, .initial = 0};
+
+// The refusal of `envn` supplementary columns of a selection of N columns
+// (kSupplementary's words, its upper bound lowered to N); empty when
+// accepted.
+std::string supplementaryRefusal(std::int32_t envn, std::int32_t N);
+
 struct Options {
     MatrixType matrix = MatrixType::VarCovar; // "Variance-covariance" or "Correlation"
     GroupMode groups = GroupMode::Disregard;  // ignored unless the selection has 2 or more groups
     MissingMode missing = MissingMode::Mean;  // how missing cells of the active columns are filled
-    std::int32_t envn = 0;                    // leading supplementary columns, 0 .. N
-    std::int32_t bootn = 0;                   // bootstrap replicates, 0 .. kMaxBootstrap
+    std::int32_t envn = 0;                    // leading supplementary columns (kSupplementary)
+    std::int32_t bootn = 0;                   // bootstrap replicates (kBootstrap)
 };
 
 // The selection: arr[1..M][1..N] with MISSING cells, the column names, and

@@ -10,7 +10,7 @@
 #include "ui/radiogroup.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
+#include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
 
@@ -75,6 +75,11 @@ TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
     envirEdit = summary.add(ui::countBox("envirEdit", "0", summary.page));
     summary.add(label("Bootstrap N:", summary.page));
     bootEdit = summary.add(ui::countBox("bootEdit", "0", summary.page));
+    m_options.choice(matrixCombo, &pca::Options::matrix);
+    m_options.choice(groupsCombo, &pca::Options::groups);
+    m_options.choice(missingCombo, &pca::Options::missing);
+    m_options.whole(envirEdit, &pca::Options::envn, pca::kSupplementary);
+    m_options.whole(bootEdit, &pca::Options::bootn, pca::kBootstrap);
     recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &TpcaForm::recompute);
@@ -88,19 +93,20 @@ TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
     pc1Combo = scatter.add(ui::comboBox("pc1Combo", {}, scatter.page));
     scatter.add(label("Y axis:", scatter.page));
     pc2Combo = scatter.add(ui::comboBox("pc2Combo", {}, scatter.page));
-    m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter,
-        std::vector<multivariate::PlotChecks::Box>{{"95% ellipses", "ellipseCheck"},
-                                                   {"Convex hulls", "convexCheck"},
-                                                   {"Min. spanning tree", "mstCheck"},
-                                                   {"Row labels", "labelsCheck"},
-                                                   {"Biplot", "biplotCheck"},
-                                                   {"Eigenvalue scale", "scaleCheck"},
-                                                   {"Group labels", "grouplabelsCheck"},
-                                                   {"Triplot", "triplotCheck"}},
-        [this] { columnsPlot1(); });
-    m_scaleCheck = m_checks->box("scaleCheck");
-    triplotCheck = m_checks->box("triplotCheck");
+    using Flags = plots::ScatterOptions;
+    const std::vector<QCheckBox*> boxes =
+        multivariate::addFlagBoxes<Flags>(scatter, m_plot,
+                                          {{"95% ellipses", "ellipseCheck", &Flags::ellipses},
+                                           {"Convex hulls", "convexCheck", &Flags::hulls},
+                                           {"Min. spanning tree", "mstCheck", &Flags::tree},
+                                           {"Row labels", "labelsCheck", &Flags::labels},
+                                           {"Biplot", "biplotCheck", &Flags::biplot},
+                                           {"Eigenvalue scale", "scaleCheck", &Flags::eigenscale},
+                                           {"Group labels", "grouplabelsCheck", &Flags::grouplabels},
+                                           {"Triplot", "triplotCheck", &Flags::triplot}},
+                                          [this] { columnsPlot1(); });
+    m_scaleCheck = boxes[5];
+    triplotCheck = boxes[7];
     triplotCheck->setEnabled(false);
     connect(m_scaleCheck, &QCheckBox::toggled, this, [this] { fillScoreTable(); });
     addSettingsButton();
@@ -155,26 +161,27 @@ TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
 
 TpcaForm::~TpcaForm() = default;
 
-std::optional<TpcaForm::Counts> TpcaForm::readCounts(const numlib::Tmyarray& record) const
+std::optional<TpcaForm::Compute> TpcaForm::makeCompute(const Selected& selected, ui::RunOptions& runOptions)
 {
-    const auto envn = ui::readCount(envirEdit, 0, record.numcolumns, "Suppl. vars");
-    if (!envn)
+    const std::optional<pca::Options> options = m_options.read();
+    if (!options)
         return std::nullopt;
-    const auto bootn = ui::readCount(bootEdit, 0, pca::kMaxBootstrap, "Bootstrap N");
-    if (!bootn)
+    // The supplementary columns are among the selection's.
+    if (const std::string refused = pca::supplementaryRefusal(options->envn, selected.record->numcolumns);
+        !refused.empty()) {
+        ui::showError(refused);
         return std::nullopt;
-    return Counts{*envn, *bootn};
-}
-
-pca::Result TpcaForm::computeJob(const Job& job, const base::ProgressCallback& progress)
-{
-    return pca::compute(job.input, job.options, progress);
+    }
+    runOptions.random = runOptions.progress = options->bootn > 0;
+    return Compute([options = *options](const Selected& s, const base::ProgressCallback& progress) {
+        return pca::compute(pca::inputOf(*s.record), options, progress);
+    });
 }
 
 auto TpcaForm::shows()
 {
     return ui::onFailure(
-        [this](pca::Result result, const Job& job) { showResult(std::move(result), job.record, job.options.bootn); },
+        [this](pca::Result result, const Selected& selected) { showResult(std::move(result), selected.record); },
         // A failed run in a window with results says so on its sphericity page.
         [this](const pca::Result&) {
             if (isVisible())
@@ -182,52 +189,23 @@ auto TpcaForm::shows()
         });
 }
 
-ui::RunOptions TpcaForm::how() const
-{
-    // A bootstrap holds the generators and shows its progress; the count is
-    // read again, with its refusal, when the job is made.
-    bool parsed = false;
-    const qlonglong requested = bootEdit->text().trimmed().toLongLong(&parsed);
-    const bool boot = parsed && requested > 0;
-    return {.random = boot, .progress = boot};
-}
-
 void TpcaForm::execute()
 {
     run(ui::selection(ui::fetch::arrayTwoByTwo,
-                      [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-                          if (fetched->numcolumns > pca::kMaxColumns) {
-                              Job refused;
-                              refused.error = pca::kTooManyColumns;
-                              return refused;
-                          }
-                          return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+                      [](numlib::TmyarrayP& fetched) {
+                          Selected selected;
+                          if (fetched->numcolumns > pca::kMaxColumns)
+                              selected.error = pca::kTooManyColumns;
+                          else
+                              selected.record = std::move(fetched);
+                          return selected;
                       }),
-        &computeJob, shows(), how());
+        ui::fresh(
+            [this](const Selected& selected, ui::RunOptions& runOptions) { return makeCompute(selected, runOptions); }),
+        shows());
 }
 
-void TpcaForm::recompute()
-{
-    if (m_record)
-        run(ui::asked([this] { return jobOf(m_record); }), &computeJob, shows(), how());
-}
-
-std::optional<TpcaForm::Job> TpcaForm::jobOf(std::shared_ptr<numlib::Tmyarray> record) const
-{
-    const std::optional<Counts> counts = readCounts(*record);
-    if (!counts)
-        return std::nullopt;
-    pca::Options options;
-    options.matrix = static_cast<pca::MatrixType>(std::clamp(matrixCombo->currentIndex(), 0, 1));
-    options.groups = static_cast<pca::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    options.missing = static_cast<pca::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 1));
-    options.envn = counts->envn;
-    options.bootn = counts->bootn;
-    pca::Input input = multivariate::pca::inputOf(*record);
-    return Job{std::move(record), std::move(input), options, {}};
-}
-
-void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot)
+void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
     m_record = std::move(record);
     m_result = std::move(result);
@@ -245,8 +223,9 @@ void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> 
         triplotCheck->setEnabled(m_result.envn > 0);
     }
     if (m_result.bootRefused)
-        bootEdit->setText("0");
-    fillSummary(requestedBoot);
+        m_options.put(bootEdit, "0");
+    // A bootstrap asked for: it ran, or was refused for the groups.
+    fillSummary(m_result.bootn > 0 || m_result.bootRefused);
     fillComponentLists();
     columnsPlot1();
     columnsPlot2(true);
@@ -260,11 +239,11 @@ void TpcaForm::showResult(pca::Result result, std::shared_ptr<numlib::Tmyarray> 
     QWidget::show();
 }
 
-void TpcaForm::fillSummary(int requestedBoot)
+void TpcaForm::fillSummary(bool bootAsked)
 {
     const pca::Result& r = m_result;
-    multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, requestedBoot != 0, r.bootDone,
-                                         r.booteiglo, r.booteighi);
+    multivariate::pcatables::fillSummary(summaryGrid, r.numcomp, r.d, r.total, bootAsked, r.bootDone, r.booteiglo,
+                                         r.booteighi);
 }
 
 void TpcaForm::fillComponentLists()
@@ -324,17 +303,9 @@ void TpcaForm::columnsPlot1()
     graph::setscale(*grc);
     const numlib::Tmyarray& rec = *m_record;
     const multivariate::ordscatter::Rows rows = multivariate::pcoplots::rowsOf(rec);
-    plots::ScatterOptions o;
+    plots::ScatterOptions o = m_plot.current();
     o.x = pc1Combo->currentIndex() + 1;
     o.y = pc2Combo->currentIndex() + 1;
-    o.eigenscale = m_scaleCheck->isChecked();
-    o.biplot = m_checks->checked("biplotCheck");
-    o.triplot = triplotCheck->isChecked();
-    o.labels = m_checks->checked("labelsCheck");
-    o.hulls = m_checks->checked("convexCheck");
-    o.ellipses = m_checks->checked("ellipseCheck");
-    o.tree = m_checks->checked("mstCheck");
-    o.grouplabels = m_checks->checked("grouplabelsCheck");
     plots::buildscatter(*grc, m_result, rows, rec.colnames, o);
     graph::autoscale(*grc, true, true);
     graph::drawgraph(*grc);

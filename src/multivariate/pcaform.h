@@ -5,8 +5,10 @@
 
 #include "graph/ui/plotwindow.h"
 #include "multivariate/pca.h"
+#include "multivariate/pcaplots.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +16,6 @@
 #include <string>
 
 namespace multivariate {
-class PlotChecks;
 class Pca3dTab;
 } // namespace multivariate
 
@@ -29,7 +30,7 @@ public:
     // computation leaves the window, its record and what it shows as they were.
     void execute();
     // The computation on the record held, with the options read now.
-    void recompute();
+    void recompute() { rerun(); }
 
     // The three plots; each is also its graph's re-plot routine.
     void columnsPlot1();
@@ -52,29 +53,21 @@ public:
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
 private:
-    struct Counts {
-        int envn = 0;
-        int bootn = 0;
-    };
-    std::optional<Counts> readCounts(const numlib::Tmyarray& record) const;
-    // A run's selection with the task's own copy of it and the options;
-    // `error` refuses the selection.
-    struct Job {
+    // A run's selection; `error` refuses it.
+    struct Selected {
         std::shared_ptr<numlib::Tmyarray> record;
-        multivariate::pca::Input input;
-        multivariate::pca::Options options;
         std::string error;
     };
-    // The job of `record` with the options and counts read now; empty after
-    // a refused count (its text shown).
-    std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> record) const;
-    // A run's task, its show (see shows in the source), whose job's
-    // selection becomes the window's with the results, and its options.
-    static multivariate::pca::Result computeJob(const Job& job, const base::ProgressCallback& progress);
+    using Compute = std::function<multivariate::pca::Result(const Selected&, const base::ProgressCallback&)>;
+    // A run's task on `selected` with the options read now; empty after a
+    // refused option (its text shown). A bootstrap holds the generators and
+    // shows its progress.
+    std::optional<Compute> makeCompute(const Selected& selected, ui::RunOptions& runOptions);
+    // The show of a run, whose selection becomes the window's with the
+    // results (see shows in the source).
     auto shows();
-    ui::RunOptions how() const;
-    void showResult(multivariate::pca::Result result, std::shared_ptr<numlib::Tmyarray> record, int requestedBoot);
-    void fillSummary(int requestedBoot);
+    void showResult(multivariate::pca::Result result, std::shared_ptr<numlib::Tmyarray> record);
+    void fillSummary(bool bootAsked);
     void fillScoreTable();
     void fillLoadTable();
     void fillComponentLists();
@@ -92,7 +85,8 @@ private:
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
     QComboBox* compoCombo = nullptr;
-    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    ui::BoundOptions<multivariate::pca::Options> m_options{this};
+    ui::BoundOptions<multivariate::pcaplots::ScatterOptions> m_plot{this};
     QCheckBox* m_scaleCheck = nullptr;
     QCheckBox* triplotCheck = nullptr;
     QRadioButton* coeffRadio = nullptr;

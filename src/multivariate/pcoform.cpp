@@ -52,10 +52,10 @@ TpcoForm::TpcoForm(QWidget* owner) : graph::PlotWindow(owner)
     const ui::SidePage& scatter = axes.page;
     pc1Combo = axes.pc1;
     pc2Combo = axes.pc2;
-    m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter, multivariate::PlotChecks::scatterBoxes({{"Eigenvalue scale", "scaleCheck"}}),
-        [this] { columnsPlot(); });
-    connect(m_checks->box("scaleCheck"), &QCheckBox::toggled, this, [this] { fillScores(); });
+    auto boxes = multivariate::scatterBoxes<PlotFlags>();
+    boxes.push_back({"Eigenvalue scale", "scaleCheck", &PlotFlags::scaled});
+    const auto made = multivariate::addFlagBoxes(scatter, m_plot, boxes, [this] { columnsPlot(); });
+    connect(made.back(), &QCheckBox::toggled, this, [this] { fillScores(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     addSettingsButton();
@@ -71,43 +71,25 @@ TpcoForm::~TpcoForm() = default;
 void TpcoForm::execute()
 {
     // The run shows the window, and hides it again when its first result fails.
-    run(
-        ui::selection(ui::fetch::arrayTwoByTwo,
-                      [this](numlib::TmyarrayP& fetched) {
-                          return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-                      }),
-        &computeJob, [this](pco::Result result, const Job& job) { showResult(std::move(result), job.record); }, how());
+    run(ui::selection(ui::fetch::arrayTwoByTwo, [](numlib::TmyarrayP& fetched) { return Record(std::move(fetched)); }),
+        ui::fresh([this](const Record& record, ui::RunOptions& runOptions) { return makeCompute(record, runOptions); }),
+        [this](pco::Result result, const Record& record) { showResult(std::move(result), record); });
 }
 
-void TpcoForm::recompute()
+std::function<pco::Result(const TpcoForm::Record&, const base::ProgressCallback&)> TpcoForm::makeCompute(
+    const Record& record, ui::RunOptions& runOptions)
 {
-    if (m_record)
-        run(
-            ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }), &computeJob,
-            [this](pco::Result result, const Job& job) { showResult(std::move(result), job.record); }, how());
-}
-
-TpcoForm::Job TpcoForm::jobOf(std::shared_ptr<numlib::Tmyarray> record)
-{
-    Job job;
-    job.options.index = multivariate::distanceIndex(corrCombo);
-    job.options.exponent = kExponents[std::clamp(exponentCombo->currentIndex(), 0, 3)];
-    job.input = pco::inputOf(*record);
+    pco::Options options;
+    options.index = multivariate::distanceIndex(corrCombo);
+    options.exponent = kExponents[std::clamp(exponentCombo->currentIndex(), 0, 3)];
+    runOptions.random = options.index == numlib::kRaupCrick;
+    pco::Input input = pco::inputOf(*record);
     // "Mixed" asks here, on the GUI thread; the task uses the answer.
-    if (job.options.index == numlib::kMixed)
-        job.input.mixed = ui::askMixedChoices(record->datatypes, this);
-    job.record = std::move(record);
-    return job;
-}
-
-pco::Result TpcoForm::computeJob(const Job& job, const base::ProgressCallback& progress)
-{
-    return pco::compute(job.input, job.options, progress);
-}
-
-ui::RunOptions TpcoForm::how() const
-{
-    return {.random = corrCombo->currentIndex() == numlib::kRaupCrick};
+    if (options.index == numlib::kMixed)
+        input.mixed = ui::askMixedChoices(record->datatypes, this);
+    return [input = std::move(input), options](const Record&, const base::ProgressCallback& progress) {
+        return pco::compute(input, options, progress);
+    };
 }
 
 void TpcoForm::showResult(pco::Result result, std::shared_ptr<numlib::Tmyarray> record)
@@ -158,15 +140,15 @@ void TpcoForm::columnsPlot()
         const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
         grc->xlabeltext = "Coordinate " + std::to_string(a);
         grc->ylabeltext = "Coordinate " + std::to_string(b);
-        const bool scaled = m_checks->checked("scaleCheck");
+        const bool scaled = m_plot.current().scaled;
         const int M = m_result.M;
         TarrayE x(static_cast<std::size_t>(M) + 1, 0.0), y(static_cast<std::size_t>(M) + 1, 0.0);
         for (int i = 1; i <= M; ++i) {
             x[static_cast<std::size_t>(i)] = pco::coordinate(m_result, i, a, scaled);
             y[static_cast<std::size_t>(i)] = pco::coordinate(m_result, i, b, scaled);
         }
-        multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record),
-                                           m_checks->scatterFlags(), m_result.carr);
+        multivariate::pcoplots::addscatter(*grc, x, y, multivariate::pcoplots::rowsOf(*m_record), m_plot.current(),
+                                           m_result.carr);
         graph::autoscale(*grc, true, true);
     }
     graph::drawgraph(*grc);
@@ -178,7 +160,7 @@ void TpcoForm::fillScores()
         return;
     const pco::Result& r = m_result;
     const int K = pc2Combo->count();
-    const bool scaled = m_checks->checked("scaleCheck");
+    const bool scaled = m_plot.current().scaled;
     Grid1->beginUpdate();
     Grid1->clearCells();
     Grid1->setSize(K + 1, r.M + 1);

@@ -3,17 +3,13 @@
 // exponent, the scatter plot of two coordinates, and the score table.
 
 #include "graph/ui/plotwindow.h"
-#include "multivariate/distancejob.h"
 #include "multivariate/pco.h"
-#include "numlib/mixeddist.h"
+#include "multivariate/pcoplots.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
+#include <functional>
 #include <memory>
-#include <optional>
-
-namespace multivariate {
-class PlotChecks;
-}
 
 class TpcoForm : public graph::PlotWindow {
     Q_OBJECT
@@ -26,7 +22,7 @@ public:
     // window as it was.
     void execute();
     // The computation on the selection held, with the index and exponent read now.
-    void recompute();
+    void recompute() { rerun(); }
     // The scatter plot from the result held and the plot options.
     void columnsPlot();
     void fillScores();
@@ -34,14 +30,15 @@ public:
     const multivariate::pco::Result& result() const { return m_result; }
 
 private:
-    // A run's selection with its input, options and "Mixed" choices.
-    using Job = multivariate::DistanceJob<multivariate::pco::Input, multivariate::pco::Options>;
-    // The job of `record` with the index and exponent read now.
-    Job jobOf(std::shared_ptr<numlib::Tmyarray> record);
-    // A run's task; the result and its selection become the window's in showResult.
-    static multivariate::pco::Result computeJob(const Job& job, const base::ProgressCallback& progress);
-    // The run's options for the index chosen now.
-    ui::RunOptions how() const;
+    using Record = std::shared_ptr<numlib::Tmyarray>;
+    // The plot boxes: the scatter's pieces and "Eigenvalue scale".
+    struct PlotFlags : multivariate::pcoplots::Flags {
+        bool scaled = false;
+    };
+    // A run's task on `record`, with the index and exponent read now (and
+    // the choices of a "Mixed" index asked now).
+    std::function<multivariate::pco::Result(const Record&, const base::ProgressCallback&)> makeCompute(
+        const Record& record, ui::RunOptions& runOptions);
     void showResult(multivariate::pco::Result result, std::shared_ptr<numlib::Tmyarray> record);
     void fillSummary();
     void fillAxisLists();
@@ -52,7 +49,7 @@ private:
     ui::ResultGrid* summaryGrid = nullptr;
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
-    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    ui::BoundOptions<PlotFlags> m_plot{this};
 
     std::shared_ptr<numlib::Tmyarray> m_record; // the selection of the result shown
     multivariate::pco::Result m_result;

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <utility>
+
 namespace multivariate {
 
 namespace {
@@ -32,95 +34,25 @@ Page scatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& 
     return s;
 }
 
-// The labels and the group pieces (their labels, hulls and ellipses) as
-// `checks` ask for them.
-template <typename Flags>
-Flags groupFlags(const PlotChecks& checks)
-{
-    Flags flags;
-    flags.labels = checks.checked("labelsCheck");
-    flags.grouplabels = checks.checked("grouplabelsCheck");
-    flags.hulls = checks.checked("convexCheck");
-    flags.ellipses = checks.checked("ellipseCheck");
-    return flags;
-}
-
 } // namespace
 
-PlotChecks::PlotChecks(QWidget* parent, const std::vector<Box>& boxes, std::function<void()> changed)
+QCheckBox* plotCheckBox(const QString& caption, const QString& name, bool checked, QWidget* parent,
+                        const std::function<void()>& changed)
 {
-    for (const Box& b : boxes) {
-        QCheckBox* box = ui::checkBox(b.caption, b.name, parent);
-        QObject::connect(box, &QCheckBox::toggled, box, [changed] {
-            if (changed)
-                changed();
-        });
-        m_boxes.push_back(box);
-    }
+    QCheckBox* box = ui::checkBox(caption, name, parent, checked);
+    QObject::connect(box, &QCheckBox::toggled, box, [changed] {
+        if (changed)
+            changed();
+    });
+    return box;
 }
 
-PlotChecks::PlotChecks(const ui::SidePage& page, const std::vector<Box>& boxes, std::function<void()> changed)
-    : PlotChecks(page.page, boxes, std::move(changed))
+std::vector<FlagBox<correspond::ScatterFlags>> rowColumnBoxes()
 {
-    for (QCheckBox* box : m_boxes)
-        page.add(box);
-}
-
-std::vector<PlotChecks::Box> PlotChecks::scatterBoxes(std::vector<Box> extra)
-{
-    std::vector<Box> boxes = {{"95% ellipses", "ellipseCheck"},
-                              {"Convex hulls", "convexCheck"},
-                              {"Min. spanning tree", "mstCheck"},
-                              {"Row labels", "labelsCheck"},
-                              {"Group labels", "grouplabelsCheck"}};
-    boxes.insert(boxes.end(), extra.begin(), extra.end());
-    return boxes;
-}
-
-std::unique_ptr<PlotChecks> PlotChecks::rowsAndColumns(const ui::SidePage& page, std::function<void()> changed)
-{
-    auto checks = std::make_unique<PlotChecks>(page,
-                                               std::vector<Box>{{"Plot rows", "rowsCheck"},
-                                                                {"Plot columns", "columnsCheck"},
-                                                                {"Labels", "labelsCheck"},
-                                                                {"Group labels", "grouplabelsCheck"},
-                                                                {"Convex hulls (rows)", "convexCheck"},
-                                                                {"95% ellipses (rows)", "ellipseCheck"}},
-                                               std::move(changed));
-    for (QCheckBox* box : {checks->box("rowsCheck"), checks->box("columnsCheck"), checks->box("labelsCheck")}) {
-        const QSignalBlocker block(box);
-        box->setChecked(true);
-    }
-    return checks;
-}
-
-QCheckBox* PlotChecks::box(const QString& name) const
-{
-    for (QCheckBox* b : m_boxes)
-        if (b->objectName() == name)
-            return b;
-    return nullptr;
-}
-
-bool PlotChecks::checked(const QString& name) const
-{
-    const QCheckBox* b = box(name);
-    return b && b->isChecked();
-}
-
-pcoplots::Flags PlotChecks::scatterFlags() const
-{
-    auto flags = groupFlags<pcoplots::Flags>(*this);
-    flags.tree = checked("mstCheck");
-    return flags;
-}
-
-correspond::ScatterFlags PlotChecks::rowColumnFlags() const
-{
-    auto flags = groupFlags<correspond::ScatterFlags>(*this);
-    flags.rows = checked("rowsCheck");
-    flags.columns = checked("columnsCheck");
-    return flags;
+    using F = correspond::ScatterFlags;
+    return {{"Plot rows", "rowsCheck", &F::rows, true},        {"Plot columns", "columnsCheck", &F::columns, true},
+            {"Labels", "labelsCheck", &F::labels, true},       {"Group labels", "grouplabelsCheck", &F::grouplabels},
+            {"Convex hulls (rows)", "convexCheck", &F::hulls}, {"95% ellipses (rows)", "ellipseCheck", &F::ellipses}};
 }
 
 AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap)
@@ -142,12 +74,11 @@ IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, graph::PlotPage& sc
     return s;
 }
 
-std::unique_ptr<PlotChecks> addScatterFoot(graph::PlotPage& scatter, std::function<void()> replot,
-                                           QPushButton*& graphsetButton)
+void addScatterFoot(graph::PlotPage& scatter, ui::BoundOptions<pcoplots::Flags>& flags, std::function<void()> replot,
+                    QPushButton*& graphsetButton)
 {
-    auto checks = std::make_unique<PlotChecks>(scatter.side(), PlotChecks::scatterBoxes(), std::move(replot));
+    addFlagBoxes(scatter.side(), flags, scatterBoxes(), replot);
     graphsetButton = scatter.addSettingsButton();
-    return checks;
 }
 
 ui::ResultGrid* addScoresPage(ui::AnalysisForm& form)
@@ -174,9 +105,9 @@ void fillCoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,
 }
 
 void drawRowScatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, const TarrayE& x, const TarrayE& y,
-                    const PlotChecks& checks, const TarrayDD& dist)
+                    const pcoplots::Flags& flags, const TarrayDD& dist)
 {
-    pcoplots::addscatter(grc, x, y, pcoplots::rowsOf(record), checks.scatterFlags(), dist);
+    pcoplots::addscatter(grc, x, y, pcoplots::rowsOf(record), flags, dist);
     graph::autoscale(grc, true, true, graph::kPointPad);
     graph::drawgraph(grc);
 }

@@ -1,18 +1,18 @@
 #pragma once
-// The check boxes of an ordination scatter plot: created with the caption
-// and objectName each window gives, in its order, each redrawing the plot
-// when it changes.
+// The check boxes beside an ordination plot, each bound to a flag of the
+// plot's options (ui::BoundOptions::flag) and redrawing the plot when it
+// changes; the pages, tables and scatter that the ordination windows share.
 
 #include "multivariate/correspond.h"
 #include "multivariate/pcoplots.h"
 #include "numlib/records.h"
 
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QSize;
@@ -25,40 +25,51 @@ struct GraphHandle;
 
 namespace multivariate {
 
-class PlotChecks {
-public:
-    struct Box {
-        QString caption;
-        QString name;
-    };
-    // The boxes as children of `parent`, unchecked; `changed` runs when one toggles.
-    PlotChecks(QWidget* parent, const std::vector<Box>& boxes, std::function<void()> changed);
-    // The same, added in order to the foot of a side page's column.
-    PlotChecks(const ui::SidePage& page, const std::vector<Box>& boxes, std::function<void()> changed);
-
-    // The boxes every ordination scatter offers (ellipses, hulls, spanning
-    // tree, row labels, group labels), then `extra`.
-    static std::vector<Box> scatterBoxes(std::vector<Box> extra = {});
-
-    // The boxes of a scatter of rows and columns ("Plot rows", "Plot columns",
-    // "Labels", "Group labels", hulls and ellipses of the rows), the first
-    // three checked, at the foot of a side page's column.
-    static std::unique_ptr<PlotChecks> rowsAndColumns(const ui::SidePage& page, std::function<void()> changed);
-
-    const std::vector<QCheckBox*>& boxes() const { return m_boxes; }
-    // The box named `name`; null when there is none.
-    QCheckBox* box(const QString& name) const;
-    // Whether the box named `name` exists and is checked.
-    bool checked(const QString& name) const;
-    // The scatter pieces asked for by the boxes named labelsCheck,
-    // ellipseCheck, convexCheck, grouplabelsCheck and mstCheck.
-    pcoplots::Flags scatterFlags() const;
-    // The pieces asked for by the boxes of rowsAndColumns.
-    correspond::ScatterFlags rowColumnFlags() const;
-
-private:
-    std::vector<QCheckBox*> m_boxes;
+// A check box beside a plot: its caption and object name, the flag of the
+// plot's options `Flags` it sets, and whether it starts checked.
+template <typename Flags>
+struct FlagBox {
+    QString caption;
+    QString name;
+    bool Flags::*flag = nullptr;
+    bool checked = false;
 };
+
+// A check box of `parent` calling `changed` when it toggles.
+QCheckBox* plotCheckBox(const QString& caption, const QString& name, bool checked, QWidget* parent,
+                        const std::function<void()>& changed);
+
+// `boxes` in order at the foot of `page`'s column, each bound to its flag in
+// `options` and calling `changed` when it toggles.
+template <typename Flags>
+std::vector<QCheckBox*> addFlagBoxes(const ui::SidePage& page, ui::BoundOptions<Flags>& options,
+                                     const std::vector<FlagBox<Flags>>& boxes, const std::function<void()>& changed)
+{
+    std::vector<QCheckBox*> made;
+    for (const FlagBox<Flags>& b : boxes) {
+        QCheckBox* box = page.add(plotCheckBox(b.caption, b.name, b.checked, page.page, changed));
+        options.flag(box, b.flag);
+        made.push_back(box);
+    }
+    return made;
+}
+
+// The boxes every ordination scatter offers: "95% ellipses", "Convex
+// hulls", "Min. spanning tree", "Row labels" and "Group labels", unchecked.
+template <typename Flags = pcoplots::Flags>
+std::vector<FlagBox<Flags>> scatterBoxes()
+{
+    return {{"95% ellipses", "ellipseCheck", &Flags::ellipses},
+            {"Convex hulls", "convexCheck", &Flags::hulls},
+            {"Min. spanning tree", "mstCheck", &Flags::tree},
+            {"Row labels", "labelsCheck", &Flags::labels},
+            {"Group labels", "grouplabelsCheck", &Flags::grouplabels}};
+}
+
+// The boxes of a scatter of rows and columns: "Plot rows", "Plot columns",
+// "Labels" (these three checked), "Group labels", and the hulls and
+// ellipses of the rows.
+std::vector<FlagBox<correspond::ScatterFlags>> rowColumnBoxes();
 
 // The "Scatter plot" page of an ordination window (TabItemScatter) on
 // `scatter`: the plot PaintBox1 with a bitmap of `bitmap`, and the "X axis:"
@@ -81,10 +92,11 @@ struct IndexScatterPage {
     QComboBox* corrCombo = nullptr;
 };
 IndexScatterPage addIndexScatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap);
-// The foot of that page's column: the plot boxes (redrawing with `replot`)
+// The foot of that page's column: the scatter boxes bound to `flags`
+// (redrawing with `replot`)
 // and the page's "Graph settings" button graphsetButton.
-std::unique_ptr<PlotChecks> addScatterFoot(graph::PlotPage& scatter, std::function<void()> replot,
-                                           QPushButton*& graphsetButton);
+void addScatterFoot(graph::PlotPage& scatter, ui::BoundOptions<pcoplots::Flags>& flags, std::function<void()> replot,
+                    QPushButton*& graphsetButton);
 // The "Scores" page (scoresTabItem) with its table Grid1 of 80-pixel columns.
 ui::ResultGrid* addScoresPage(ui::AnalysisForm& form);
 
@@ -94,9 +106,9 @@ void fillCoordinates(ui::ResultGrid* grid, const StringList& rownames, int n,
                      const std::function<double(int i, int k)>& value);
 
 // The scatter of a distance-based ordination's rows at (x, y) with the
-// pieces the boxes ask for (the tree from dist), scaled and drawn.
+// pieces `flags` ask for (the tree from dist), scaled and drawn.
 void drawRowScatter(graph::GraphHandle& grc, const numlib::Tmyarray& record, const TarrayE& x, const TarrayE& y,
-                    const PlotChecks& checks, const TarrayDD& dist);
+                    const pcoplots::Flags& flags, const TarrayDD& dist);
 
 // Both axis lists hold `prefix` 1 .. count, without redrawing; the first
 // item of pc1 and the second of pc2 (its first when it has one) selected.

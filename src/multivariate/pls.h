@@ -11,6 +11,7 @@
 #include "base/messages.h"
 #include "base/progress.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -23,12 +24,18 @@ inline constexpr const char* kMissing = base::kMissingNotSupported;
 // The split check of M rows, N columns and p1 columns in block 1; "" when it passes.
 std::string check(std::int32_t M, std::int32_t N, std::int32_t p1);
 
+// The columns of the first block, asked of the selection; check refuses a
+// count that does not fit it.
+inline constexpr base::WholeOption kFirstBlock{
+    .name = "Variables in first block", .min = INT_MIN, .max = INT_MAX, .initial = 0};
+// The permutation count; 0 runs no test.
+inline constexpr base::WholeOption kPermutationRange{
+    .name = "Permutation N", .min = 0, .max = base::kPermutationsOrNone.max, .initial = 99};
+
 struct Options {
-    bool correlation = false;       // "Correlation": the columns standardised; else "Variance-covariance"
-    std::int32_t permutations = 99; // "Permutation N:"; 0 runs no test
+    bool correlation = false; // "Correlation": the columns standardised; else "Variance-covariance"
+    std::int32_t permutations = static_cast<std::int32_t>(kPermutationRange.initial);
 };
-// The range of the permutation count.
-inline constexpr base::WholeOption kPermutationRange = base::kPermutationsOrNone;
 
 struct Input {
     TarrayDD arr; // [1..M][1..N] the selection

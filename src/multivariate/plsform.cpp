@@ -13,7 +13,6 @@
 #include "numlib/distances.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -48,6 +47,8 @@ TplsForm::TplsForm(QWidget* owner) : graph::PlotWindow(owner)
     matrixCombo = summary.add(ui::comboBox("matrixCombo", {"Variance-covariance", "Correlation"}, summary.page));
     summary.add(new QLabel("Permutation N:", summary.page));
     permutEdit = summary.add(ui::countBox("permutEdit", "99", summary.page));
+    m_options.choice(matrixCombo, &pls::Options::correlation);
+    m_options.whole(permutEdit, &pls::Options::permutations, pls::kPermutationRange);
     recomputeButton = summary.add(ui::pushButton("Recompute", "recomputeButton", summary.page));
     registerComputeControl(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, [this] { rerun(); });
@@ -63,9 +64,10 @@ TplsForm::TplsForm(QWidget* owner) : graph::PlotWindow(owner)
     yaxisCombo = scatter.add(ui::comboBox("yaxisCombo", {}, scatter.page));
     yblockCombo = scatter.add(ui::comboBox("yblockCombo", {"Block 1", "Block 2"}, scatter.page));
     yblockCombo->setCurrentIndex(1);
-    m_checks = std::make_unique<multivariate::PlotChecks>(
-        scatter, multivariate::scatterBoxesNamed({"ellipseCheck", "convexCheck", "mstCheck", "labelsCheck"}),
-        [this] { columnsPlot(); });
+    multivariate::addFlagBoxes(scatter, m_plot,
+                               multivariate::scatterBoxesNamed<multivariate::pcoplots::Flags>(
+                                   {"ellipseCheck", "convexCheck", "mstCheck", "labelsCheck"}),
+                               [this] { columnsPlot(); });
     addSettingsButton();
     for (QComboBox* combo : {xaxisCombo, xblockCombo, yaxisCombo, yblockCombo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
@@ -93,7 +95,7 @@ TplsForm::~TplsForm() = default;
 
 void TplsForm::execute()
 {
-    const cform::Question question{"Partial Least Squares", "Variables in first block:", "Variables in first block"};
+    const cform::Question question{"Partial Least Squares", "Variables in first block:", pls::kFirstBlock};
     run(ui::selection(ui::fetch::array,
                       [&question](numlib::TmyarrayP& selected) -> std::optional<Blocks> {
                           std::optional<cform::Fetched> fetched = cform::ask(question, selected);
@@ -104,14 +106,11 @@ void TplsForm::execute()
                           return Blocks{std::move(fetched->record), fetched->M, std::move(error)};
                       }),
         ui::fresh([this](ui::RunOptions& runOptions) -> std::optional<Compute> {
-            const std::optional<int> permutations = ui::readCount(permutEdit, pls::kPermutationRange);
-            if (!permutations)
+            const std::optional<pls::Options> options = m_options.read();
+            if (!options)
                 return std::nullopt;
-            pls::Options options;
-            options.correlation = matrixCombo->currentIndex() == 1;
-            options.permutations = *permutations;
-            runOptions.random = *permutations > 0;
-            return [options](const Blocks& blocks, const base::ProgressCallback& progress) {
+            runOptions.random = options->permutations > 0;
+            return [options = *options](const Blocks& blocks, const base::ProgressCallback& progress) {
                 const numlib::Tmyarray& rec = *blocks.record;
                 pls::Input input;
                 input.arr = rec.arr;
@@ -192,9 +191,10 @@ void TplsForm::columnsPlot()
     }
     const multivariate::ordscatter::Rows rows = multivariate::pcoplots::rowsOf(*m_record);
     using Piece = multivariate::ordscatter::Piece;
-    multivariate::ordscatter::Options o = multivariate::checkedScatter(
-        *m_checks, {Piece::Points, Piece::Tree, Piece::Labels, Piece::Ellipses, Piece::Hulls});
-    if (m_checks->checked("mstCheck")) {
+    const multivariate::pcoplots::Flags flags = m_plot.current();
+    multivariate::ordscatter::Options o =
+        multivariate::checkedScatter(flags, {Piece::Points, Piece::Tree, Piece::Labels, Piece::Ellipses, Piece::Hulls});
+    if (flags.tree) {
         // The tree of the full data space, drawn between the plotted points.
         if (m_distmat.empty()) {
             int err = 0;

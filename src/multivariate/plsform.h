@@ -7,15 +7,13 @@
 #include "multivariate/pls.h"
 #include "numlib/records.h"
 #include "numlib/symdist.h"
+#include "multivariate/pcoplots.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace multivariate {
-class PlotChecks;
-}
 
 class TplsForm : public graph::PlotWindow {
     Q_OBJECT
@@ -59,7 +57,8 @@ private:
     QComboBox* xblockCombo = nullptr;
     QComboBox* yaxisCombo = nullptr;
     QComboBox* yblockCombo = nullptr;
-    std::unique_ptr<multivariate::PlotChecks> m_checks;
+    ui::BoundOptions<multivariate::pls::Options> m_options{this};
+    ui::BoundOptions<multivariate::pcoplots::Flags> m_plot{this};
     QRadioButton* block1Radio = nullptr;
     QRadioButton* block2Radio = nullptr;
     QComboBox* axisCombo = nullptr;

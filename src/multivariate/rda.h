@@ -13,9 +13,11 @@
 // is NaN.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "multivariate/constrained.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +28,10 @@ inline constexpr const char* kMysteryNotAtBottom =
 inline constexpr const char* kTooSmall = "At least 2 rows, 2 explanatory and 2 response data columns required";
 inline constexpr const char* kNoValidData = "No valid data in column "; // + column title
 inline constexpr std::int32_t kPermutations = 999;
+// The count of leading explanatory columns asked of the selection; the
+// split refuses a count that does not fit it.
+inline constexpr base::WholeOption kExplanatory{
+    .name = "No. of explanatory vars", .min = INT_MIN, .max = INT_MAX, .initial = 0};
 
 // How the selection splits (M explanatory columns, P responses, N ordinary
 // rows and Nmyst mystery rows, or the refusal) with the axes shown.

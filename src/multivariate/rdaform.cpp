@@ -3,7 +3,6 @@
 #include "base/messages.h"
 #include "multivariate/constrainedkit.h"
 #include "multivariate/constrainedplots.h"
-#include "multivariate/plotchecks.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -25,10 +24,9 @@ namespace cplots = multivariate::constrainedplots;
 
 TrdaForm::TrdaForm(QWidget* owner)
     : TriplotForm(owner, description, QSize(470, 432),
-                  cform::triplotBoxes("Explanatory vars", {{"Fitted site scores", "fittedCheck"}}),
-                  {"rowCheck", "rowlabelsCheck", "dotCheck", "labelCheck", "triplotCheck"})
+                  cform::triplotBoxes("Explanatory vars", true,
+                                      {{"Fitted site scores", "fittedCheck", &cform::TriplotFlags::fitted}}))
 {
-    connect(m_checks->box("fittedCheck"), &QCheckBox::toggled, this, [this] { fillGrid1(); });
     triplotSpin = addAmpSpin("Expl. amp:", "triplotSpin", 10);
     colSpin = addAmpSpin("Col amp:", "colSpin", 10);
     addTables(90);
@@ -40,18 +38,24 @@ TrdaForm::~TrdaForm() = default;
 
 bool TrdaForm::type2() const
 {
-    return m_checks->checked("scalingCheck");
+    return plotFlags().type2;
 }
 bool TrdaForm::fitted() const
 {
-    return m_checks->checked("fittedCheck");
+    return plotFlags().fitted;
 }
 
 void TrdaForm::execute()
 {
     // The computation includes the permutation test.
-    cform::execute<rda::Input>(this, {"Redundancy analysis", "No. of explanatory vars:", "No. of explanatory vars"},
-                               rda::split, &rda::compute, &TrdaForm::showResult, true);
+    using Split = cform::Split<rda::Input>;
+    run(
+        ui::selection(ui::fetch::array,
+                      cform::asking<rda::Input>({"Redundancy analysis", "No. of explanatory vars:", rda::kExplanatory},
+                                                rda::split)),
+        [](const Split& s, const base::ProgressCallback& progress) { return rda::compute(s.input, {}, progress); },
+        [this](rda::Result result, const Split& s) { showResult(std::move(result), s.record); },
+        {.random = true, .progress = true});
 }
 
 void TrdaForm::showResult(rda::Result result, std::shared_ptr<numlib::Tmyarray> record)

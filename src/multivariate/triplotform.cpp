@@ -16,7 +16,7 @@ namespace cform = constrainedkit;
 namespace cplots = constrainedplots;
 
 TriplotForm::TriplotForm(QWidget* owner, const ui::Description& description, QSize bitmap,
-                         const std::vector<PlotChecks::Box>& boxes, std::initializer_list<const char*> ticked)
+                         const std::vector<FlagBox<cform::TriplotFlags>>& boxes)
     : graph::PlotWindow(owner)
 {
     describe(description);
@@ -25,9 +25,10 @@ TriplotForm::TriplotForm(QWidget* owner, const ui::Description& description, QSi
     m_scatter = scatter.page;
     pc1Combo = scatter.pc1;
     pc2Combo = scatter.pc2;
-    m_checks = std::make_unique<PlotChecks>(scatter.page, boxes, [this] { scatPlot(); });
-    cform::tick(*m_checks, ticked);
-    connect(m_checks->box("scalingCheck"), &QCheckBox::toggled, this, [this] { fillGrid1(); });
+    const std::vector<QCheckBox*> made = addFlagBoxes(scatter.page, m_plot, boxes, [this] { scatPlot(); });
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i].flag == &cform::TriplotFlags::type2 || boxes[i].flag == &cform::TriplotFlags::fitted)
+            connect(made[i], &QCheckBox::toggled, this, [this] { fillGrid1(); });
     for (QComboBox* combo : {pc1Combo, pc2Combo})
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { scatPlot(); });
 }
@@ -70,7 +71,9 @@ void TriplotForm::drawTriplot(const TarrayDD& columns, int P, const TarrayDD& ro
     drawn.nrows = nrows;
     drawn.arrows = &arrows;
     drawn.M = M;
-    cplots::Triplot o = cform::triplotOptions(*m_checks, pc1Combo, pc2Combo, "triplotCheck");
+    cplots::Triplot o = plotFlags();
+    o.x = pc1Combo->currentIndex() + 1;
+    o.y = pc2Combo->currentIndex() + 1;
     o.arrowAmp = triplotSpin->value();
     o.columnAmp = columnAmp;
     cplots::buildtriplot(*grc, drawn, pcoplots::rowsOf(*m_record), m_record->colnames, o);

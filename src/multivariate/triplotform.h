@@ -6,13 +6,13 @@
 
 #include "base/arrays.h"
 #include "graph/ui/plotwindow.h"
-#include "multivariate/plotchecks.h"
+#include "multivariate/constrainedkit.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <QSize>
 #include <QString>
 
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -29,10 +29,10 @@ public:
 
 protected:
     // The scatter page with a bitmap of `bitmap`, its axis lists redrawing
-    // the triplot, and the check boxes `boxes`, those named in `ticked`
-    // checked.
+    // the triplot, and the check boxes `boxes` (constrainedkit::triplotBoxes);
+    // "Scaling Type 2" and "Fitted site scores" also refill the score table.
     TriplotForm(QWidget* owner, const ui::Description& description, QSize bitmap,
-                const std::vector<PlotChecks::Box>& boxes, std::initializer_list<const char*> ticked);
+                const std::vector<FlagBox<constrainedkit::TriplotFlags>>& boxes);
     // An amplifier from 0.5 to `hi` after the label `caption` on the scatter
     // page, redrawing the triplot.
     QDoubleSpinBox* addAmpSpin(const QString& caption, const QString& name, double hi);
@@ -50,13 +50,15 @@ protected:
 
     QComboBox* pc1Combo = nullptr;
     QComboBox* pc2Combo = nullptr;
-    std::unique_ptr<PlotChecks> m_checks;
+    // What the check boxes say now.
+    constrainedkit::TriplotFlags plotFlags() const { return m_plot.current(); }
     QDoubleSpinBox* triplotSpin = nullptr;
     ui::ResultGrid* Grid2 = nullptr;
     std::shared_ptr<numlib::Tmyarray> m_record; // the selection of the result shown
 
 private:
     ui::SidePage m_scatter;
+    ui::BoundOptions<constrainedkit::TriplotFlags> m_plot{this};
 };
 
 } // namespace multivariate

@@ -248,12 +248,18 @@ TEST_F(ConstrainedWindow, CcaPermutationTest)
     auto* button = control<QPushButton>(form, "permButton");
     EXPECT_EQ(edit->text(), "999");
     EXPECT_EQ(control<QLabel>(form, "traceLabel")->text(), "-");
+    // A refused count is named with its range and the box gets back the
+    // count it gave before.
     for (const char* bad : {"1", "100000", "x"}) {
         testutil::ScriptedDialogs script;
         script.expect(DialogKind::Error);
         edit->setText(bad);
         button->click();
-        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Illegal permutation N value"}) << bad;
+        EXPECT_EQ(script.texts(DialogKind::Error),
+                  QStringList{"Invalid value for Permutation N: enter a whole number from 2 to 99999"})
+            << bad;
+        EXPECT_EQ(edit->text(), "999") << bad;
+        EXPECT_EQ(control<QLabel>(form, "traceLabel")->text(), "-") << bad;
     }
     // Two permutations: p among 1/3, 2/3 and 1.
     edit->setText("2");

@@ -161,7 +161,8 @@ TEST(Nmds, EdgeCases)
     // One environmental column leaves one data column.
     nm::Options env;
     env.envn = 1;
-    EXPECT_EQ(nm::compute(fromRows({{1, 2}, {3, 5}, {2, 2}}), env).error, "At least 2 rows and 3 columns required");
+    EXPECT_EQ(nm::compute(fromRows({{1, 2}, {3, 5}, {2, 2}}), env).error,
+              "Invalid value for Environm. variabs: enter a whole number from 0 to 0");
 
     // A data column summing to 0 has no column score.
     base::platformRandom().setSeed(3);

@@ -141,8 +141,11 @@ TEST_F(NmdsWindow, Refusals)
     script.expect(DialogKind::Error);
     form->recompute();
     EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"At least 2 rows and 2 columns required", "At least 2 rows and 3 columns required",
+              (QStringList{"At least 2 rows and 2 columns required",
+                           "Invalid value for Environm. variabs: enter a whole number from 0 to 0",
                            "Invalid value for Environm. variabs: enter a whole number from 0 to 1000000"}));
+    // The box refused by its range gets back the count it gave before.
+    EXPECT_EQ(control<QLineEdit>(form, "envirEdit")->text(), "1");
     EXPECT_FALSE(form->processing());
 }
 
@@ -205,7 +208,7 @@ TEST_F(NmdsWindow, UmapProposesCountsAndComputesOnCompute)
     script.expect(DialogKind::Error);
     form->recompute();
     EXPECT_EQ(script.texts(DialogKind::Error).value(0), "Invalid value for Min dist: enter a number");
-    control<QLineEdit>(form, "mindistEdit")->setText("0,20");
+    control<QLineEdit>(form, "mindistEdit")->setText("0.2");
     control<QLineEdit>(form, "iterEdit")->setText("3");
     control<QPushButton>(form, "recomputeButton")->click();
     ASSERT_TRUE(form->processing());

@@ -153,9 +153,9 @@ TEST_F(PcaWindow, RefusalsKeepTheWindowAsItWas)
         const char* text;
     };
     for (const Refusal& r :
-         std::vector<Refusal>{{"-1", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
+         std::vector<Refusal>{{"-1", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 10000"},
                               {"5", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
-                              {"x", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
+                              {"x", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 10000"},
                               {"0", "1000001", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000"},
                               {"0", "-5", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000"},
                               {"4", "0", "Total variance is zero"}}) {
