@@ -3,6 +3,7 @@
 #include "geometry/landlink3d.h"
 #include "ui/controls.h"
 #include "ui/mainservices.h"
+#include "ui/run.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -182,7 +183,7 @@ Tlandlink3dForm::Tlandlink3dForm(QWidget* owner) : ui::ToolWindow(owner)
 
 void Tlandlink3dForm::execute(int dims)
 {
-    const numlib::TmyarrayP fetched = ui::selectedArray();
+    const numlib::TmyarrayP fetched = ui::readSelection(ui::fetch::array);
     if (!fetched)
         return;
     for (geometry::Tcpanel* panel : cpanels)

@@ -5,8 +5,8 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/imagefile.h"
-#include "ui/mainservices.h"
 #include "ui/resultgrid.h"
+#include "ui/run.h"
 #include "numlib/windowtext.h"
 
 #include <QAction>
@@ -199,7 +199,7 @@ TmeasureForm::TmeasureForm(QWidget* owner) : ui::ToolWindow(owner)
 
 void TmeasureForm::execute()
 {
-    const numlib::TmyarrayP fetched = ui::selectedArray();
+    const numlib::TmyarrayP fetched = ui::readSelection(ui::fetch::array);
     if (fetched && fetched->numcolumns >= 2)
         m_points.take(fetched->arr, fetched->numrows, fetched->numcolumns);
     updateGrid();

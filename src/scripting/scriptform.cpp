@@ -12,6 +12,7 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
+#include "ui/run.h"
 #include "ui/detachedruns.h"
 #include "ui/helpform.h"
 #include "ui/screenarea.h"
@@ -281,13 +282,8 @@ TscriptoutputForm& TscriptForm::output()
 
 numlib::Tmyarray* TscriptForm::selection()
 {
-    if (!selectedarr) {
-        ui::MainServices* main = ui::mainForm();
-        if (!main || !main->getarray(selectedarr, false)) {
-            selectedarr.reset();
-            return nullptr;
-        }
-    }
+    if (!selectedarr)
+        selectedarr = ui::readSelection(ui::fetch::array);
     return selectedarr.get();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/helpform.h"
 #include "ui/mainservices.h"
 #include "ui/refusals.h"
+#include "ui/run.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -151,13 +152,11 @@ TstratchartForm::~TstratchartForm()
 void TstratchartForm::execute()
 {
     // A refused selection leaves the chart drawing the columns it has.
-    numlib::TcolumnsP fresh = ui::selectedColumns(true);
+    numlib::TcolumnsP fresh = ui::readSelection(ui::fetch::columnsSilent, [](const numlib::Tcolumns& columns) {
+        return std::string(columns.columnlist.empty() ? base::kNoDataSelected : "");
+    });
     if (!fresh)
         return;
-    if (fresh->columnlist.empty()) {
-        ui::Dialogs::error(base::kNoDataSelected);
-        return;
-    }
     schart::alignRows(*fresh);
     m_columns = std::move(fresh);
     redrawChart(true);

@@ -3,7 +3,6 @@
 #include "ui/busyindicator.h"
 #include "ui/controls.h"
 #include "ui/imagesource.h"
-#include "ui/mainservices.h"
 #include "ui/printing.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -413,31 +412,31 @@ void AnalysisForm::clearStaleAfterRun()
     clearStale();
 }
 
-void AnalysisForm::markFailed(const std::string& error)
+void AnalysisForm::runFailed(const std::string& error)
 {
     if (isVisible() && m_showsResults)
         markStale(error);
 }
 
-void AnalysisForm::refuseThrown(std::exception_ptr failure)
+void AnalysisForm::showBusyText(const QString& text)
 {
-    showError(failureText(failure).toStdString());
+    m_computingLabel->setText(text);
 }
 
-bool AnalysisForm::shown(const std::function<void()>& stage, bool opened)
+void AnalysisForm::taskCancelled()
 {
-    try {
-        stage();
-        return true;
-    } catch (...) {
-        const std::string text = failureText(std::current_exception()).toStdString();
-        showError(text);
-        if (opened)
-            hide();
-        else
-            markFailed(text);
-        return false;
-    }
+    // The window keeps its earlier results, and says so once it is idle.
+    if (!isVisible())
+        return;
+    m_computingLabel->setText("Cancelled: the results shown are from the run before");
+    m_computingLabel->show();
+}
+
+void AnalysisForm::taskFailed(const std::string& text)
+{
+    // What the window shows is no longer current.
+    if (isVisible())
+        markStale(text);
 }
 
 void AnalysisForm::showStale()
@@ -543,45 +542,6 @@ void AnalysisForm::closeEvent(QCloseEvent* event)
         cancelRun();
     }
     ToolWindow::closeEvent(event);
-}
-
-numlib::TcolumnsP AnalysisForm::fetchColumns()
-{
-    return processing() ? nullptr : selectedColumns();
-}
-
-numlib::TcolumnsP AnalysisForm::fetchColumnsSilent()
-{
-    return processing() ? nullptr : selectedColumns(true);
-}
-
-numlib::TmyarrayP AnalysisForm::fetchArray()
-{
-    return processing() ? nullptr : selectedArray();
-}
-
-numlib::TmyarrayP AnalysisForm::fetchArrayAcceptingEmpty()
-{
-    return processing() ? nullptr : selectedArray(true);
-}
-
-numlib::TmyarrayP AnalysisForm::fetchBy(fetch::ArrayTwoByTwo)
-{
-    numlib::TmyarrayP fetched = fetchArray();
-    if (fetched && (fetched->numrows < 2 || fetched->numcolumns < 2) && refused(base::kTwoByTwoRequired))
-        return nullptr;
-    return fetched;
-}
-
-std::unique_ptr<ColumnsAndArray> AnalysisForm::fetchBy(fetch::ColumnsWithArray)
-{
-    numlib::TcolumnsP columns = fetchColumns();
-    if (!columns)
-        return nullptr;
-    auto both = std::make_unique<ColumnsAndArray>();
-    both->columns = std::move(columns);
-    both->array = selectedArray(true);
-    return both;
 }
 
 } // namespace ui

@@ -31,23 +31,6 @@ std::optional<std::string> MainServices::dictionaryName(const std::string&) cons
     return std::nullopt;
 }
 
-numlib::TmyarrayP selectedArray(bool acceptEmpty)
-{
-    numlib::TmyarrayP fetched;
-    if (!mainForm() || !mainForm()->getarray(fetched, acceptEmpty))
-        return nullptr;
-    return fetched;
-}
-
-numlib::TcolumnsP selectedColumns(bool silent)
-{
-    numlib::TcolumnsP fetched;
-    MainServices* main = mainForm();
-    if (!main || !(silent ? main->getcolumnsSilent(fetched) : main->getcolumns(fetched)))
-        return nullptr;
-    return fetched;
-}
-
 MainServices* mainForm()
 {
     return g_main;

@@ -1,9 +1,10 @@
 #pragma once
 // What the windows ask of the main window: the selection contract, the
 // document, the sheet's edit and scroll position and the image symbols. The main window implements it and registers itself at start-up;
-// a window fetches with mainForm()->getcolumns(...) into a temporary record,
-// as documented, and the data tools change the sheet through
-// mainForm()->document(). This is the one way windows reach the main window.
+// a window reads the selection through the run kit (ui/run.h: a run's
+// ui::selection, or ui::readSelection for a tool window), and the data tools
+// change the sheet through mainForm()->document(). This is the one way
+// windows reach the main window.
 
 #include "numlib/records.h"
 
@@ -68,13 +69,6 @@ public:
 
 // The registered main window; null before it registers.
 MainServices* mainForm();
-
-// The selection for a window: null without a main window or when it cannot
-// be read (its message shown). The run kit fetches through these; a tool
-// window that runs nothing (a measuring window) reads its selection with
-// them too.
-numlib::TmyarrayP selectedArray(bool acceptEmpty = false);
-numlib::TcolumnsP selectedColumns(bool silent = false);
 
 // Registers (or, with null, unregisters) the main window.
 void setMainForm(MainServices* main);

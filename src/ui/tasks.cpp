@@ -4,16 +4,15 @@
 #include "base/messages.h"
 #include "numlib/numcore.h"
 #include "numlib/random.h"
-#include "ui/analysisform.h"
 #include "ui/dialogs.h"
 #include "ui/mixeddistform.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
-#include <QLabel>
 #include <QPointer>
 #include <QPromise>
 #include <QThread>
+#include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -140,24 +139,29 @@ struct TaskState {
 // through the application object, which outlives every task, as a posted
 // call: never throttled, and free to go back (a new stretch of work starts
 // its bar again).
-std::map<std::uint64_t, QPointer<AnalysisForm>>& progressTargets()
+// A running task's window: its host, while its widget lives.
+struct Target {
+    QPointer<QWidget> alive;
+    TaskHost* host = nullptr;
+    TaskHost* get() const { return alive ? host : nullptr; }
+};
+
+std::map<std::uint64_t, Target>& progressTargets()
 {
-    static std::map<std::uint64_t, QPointer<AnalysisForm>> targets;
+    static std::map<std::uint64_t, Target> targets;
     return targets;
 }
 
 std::uint64_t g_lastTask = 0;
 
-// What the busy panel says: computing, waiting for the generators, or that
-// the last run was cancelled (shown once the window is idle again).
+// What the busy panel says: computing, or waiting for the generators.
 constexpr const char* kComputingText = "Computing ...";
 constexpr const char* kWaitingText = "Waiting for the random number generator ...";
-constexpr const char* kCancelledText = "Cancelled: the results shown are from the run before";
 
-void showBusyText(AnalysisForm* window, const char* text)
+void showBusyText(TaskHost* window, const char* text)
 {
-    if (auto* label = window ? window->findChild<QLabel*>("computingLabel") : nullptr)
-        label->setText(QString::fromLatin1(text));
+    if (window)
+        window->showBusyText(QString::fromLatin1(text));
 }
 
 void postBusyText(std::uint64_t task, const char* text)
@@ -166,8 +170,8 @@ void postBusyText(std::uint64_t task, const char* text)
         QCoreApplication::instance(),
         [task, text] {
             const auto it = progressTargets().find(task);
-            if (it != progressTargets().end() && it->second)
-                showBusyText(it->second, text);
+            if (it != progressTargets().end())
+                showBusyText(it->second.get(), text);
         },
         Qt::QueuedConnection);
 }
@@ -178,8 +182,8 @@ void postProgress(std::uint64_t task, int percent)
         QCoreApplication::instance(),
         [task, percent] {
             const auto it = progressTargets().find(task);
-            if (it != progressTargets().end() && it->second)
-                it->second->setProgress(percent);
+            if (it != progressTargets().end() && it->second.get())
+                it->second.get()->setProgress(percent);
         },
         Qt::QueuedConnection);
 }
@@ -216,10 +220,10 @@ private:
         }
         // The entry goes when the task ends or its window is gone.
         const auto it = progressTargets().find(m_task);
-        if (it == progressTargets().end() || !it->second)
+        if (it == progressTargets().end() || !it->second.get())
             return;
         for (const auto& [slot, text] : texts)
-            it->second->showStatus(slot, QString::fromStdString(text));
+            it->second.get()->showStatus(slot, QString::fromStdString(text));
     }
 
     std::uint64_t m_task;
@@ -280,7 +284,7 @@ std::shared_ptr<const numlib::MixedChoices> mixedAnswer(const RunOptions& option
     return std::make_shared<const numlib::MixedChoices>();
 }
 
-bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOptions options)
+bool runOperation(TaskHost* window, const std::function<void()>& work, RunOptions options)
 {
     std::optional<numlib::RandomLease> lease;
     if (options.random) {
@@ -291,7 +295,7 @@ bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOp
     }
     const auto ask = [&] {
         if (options.mixed)
-            *options.mixed->answer = askMixedChoices(options.mixed->types, window);
+            *options.mixed->answer = askMixedChoices(options.mixed->types, window ? window->hostWidget() : nullptr);
     };
     if (g_operation) {
         // Inside another operation: its boundary catches and reports.
@@ -305,11 +309,10 @@ bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOp
     OperationSink sink;
     base::ScopedMessageSink scope(sink);
     g_operation = &sink;
-    QPointer<AnalysisForm> guard(window);
+    const QPointer<QWidget> guard(window ? window->hostWidget() : nullptr);
     showBusyText(window, kComputingText);
     if (window)
-        window->setBusy(true,
-                        options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
+        window->setBusy(true, options.progress ? TaskHost::BusyDisplay::Progress : TaskHost::BusyDisplay::Indicator);
     std::exception_ptr failure;
     try {
         ask();
@@ -319,14 +322,14 @@ bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOp
     }
     lease.reset();
     if (guard)
-        guard->setBusy(false);
+        window->setBusy(false, TaskHost::BusyDisplay::Indicator);
     if (failure)
         sink.message(base::MessageKind::Error, failureText(failure).toStdString());
     g_operation = nullptr;
     return !failure;
 }
 
-bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOptions options)
+bool detail::startTask(TaskHost* window, TaskWork work, TaskDone done, RunOptions options)
 {
     if (!window || window->processing() || g_shutDown)
         return false;
@@ -334,15 +337,15 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
     pruneTasks();
     // Nothing inside the task asks: the mixed distance's choices are asked
     // here, into the answer the task reads.
+    QWidget* widget = window->hostWidget();
     if (options.mixed) {
-        QPointer<AnalysisForm> guard(window);
-        *options.mixed->answer = askMixedChoices(options.mixed->types, window);
+        const QPointer<QWidget> guard(widget);
+        *options.mixed->answer = askMixedChoices(options.mixed->types, widget);
         if (!guard || window->processing() || g_shutDown)
             return false;
     }
     showBusyText(window, kComputingText);
-    window->setBusy(true,
-                    options.progress ? AnalysisForm::BusyDisplay::Progress : AnalysisForm::BusyDisplay::Indicator);
+    window->setBusy(true, options.progress ? TaskHost::BusyDisplay::Progress : TaskHost::BusyDisplay::Indicator);
 
     auto state = std::make_shared<TaskState>();
     const bool random = options.random;
@@ -354,9 +357,9 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
         if (randomPending->exchange(false))
             --g_randomTasks;
     };
-    std::erase_if(progressTargets(), [](const auto& entry) { return entry.second.isNull(); });
+    std::erase_if(progressTargets(), [](const auto& entry) { return entry.second.get() == nullptr; });
     const std::uint64_t task = ++g_lastTask;
-    progressTargets()[task] = window;
+    progressTargets()[task] = Target{widget, window};
     // A task cancelled before it ran gives them back when it is dropped.
     const std::shared_ptr<void> dropped(nullptr, [giveBack](void*) { giveBack(); });
     auto mailbox = std::make_shared<StatusMailbox>(task);
@@ -408,8 +411,8 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
     // Cancel, or closing the window, stops the task at its next progress step.
     window->setCancelAction([future]() mutable { future.cancel(); });
 
-    auto* watcher = new QFutureWatcher<void>(window);
-    QObject::connect(watcher, &QFutureWatcher<void>::finished, window,
+    auto* watcher = new QFutureWatcher<void>(widget);
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, widget,
                      [window, watcher, state, task, giveBack, done = std::move(done)]() mutable {
                          giveBack();
                          watcher->deleteLater();
@@ -418,7 +421,7 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
                          // The controls come back before the result is shown, as
                          // after a run on the GUI thread: a show that enables or
                          // disables one keeps its choice.
-                         window->setBusy(false);
+                         window->setBusy(false, TaskHost::BusyDisplay::Indicator);
                          if (!cancelled && !state->failure) {
                              try {
                                  done();
@@ -428,12 +431,8 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
                          }
                          done = nullptr;
                          if (cancelled) {
-                             // The window keeps its earlier results, and says so.
-                             if (!quitting() && window->isVisible())
-                                 if (auto* label = window->findChild<QLabel*>("computingLabel")) {
-                                     label->setText(QString::fromLatin1(kCancelledText));
-                                     label->show();
-                                 }
+                             if (!quitting())
+                                 window->taskCancelled();
                              return;
                          }
                          OperationSink shown;
@@ -442,13 +441,11 @@ bool detail::startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOp
                          if (state->failure) {
                              const std::string text = failureText(state->failure).toStdString();
                              shown.message(base::MessageKind::Error, text);
-                             // What the window shows is no longer current.
-                             if (window->isVisible())
-                                 window->markStale(text);
+                             window->taskFailed(text);
                          }
                      });
     // A window that goes away cancels its task; the result is dropped.
-    QObject::connect(window, &QObject::destroyed, [future]() mutable { future.cancel(); });
+    QObject::connect(widget, &QObject::destroyed, [future]() mutable { future.cancel(); });
     watcher->setFuture(future);
     return true;
 }

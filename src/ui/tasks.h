@@ -23,12 +23,43 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
+class QWidget;
+
 namespace ui {
 
-class AnalysisForm;
+// What a task or an operation needs of the window it runs for (the analysis
+// frame is one): its busy state and the panel that shows it, the progress
+// bar, the Cancel action, the status labels, and where a failure is noted.
+class TaskHost {
+public:
+    virtual ~TaskHost() = default;
+
+    // The window itself: the owner of a question asked before a run, and
+    // whose end ends the run's bookkeeping.
+    virtual QWidget* hostWidget() = 0;
+    // Whether a run of the window is busy; nothing else starts then.
+    virtual bool processing() const = 0;
+    enum class BusyDisplay { Indicator, Progress };
+    // Sets or clears the busy state (the indicator, or the progress bar).
+    virtual void setBusy(bool busy, BusyDisplay display) = 0;
+    // While busy: how the running task is cancelled.
+    virtual void setCancelAction(std::function<void()> cancel) = 0;
+    // 0 to 100.
+    virtual void setProgress(int percent) = 0;
+    // A task's status text for its label `slot`.
+    virtual void showStatus(int slot, const QString& text) = 0;
+    // The busy panel's line (computing, waiting for the generators).
+    virtual void showBusyText(const QString& text) = 0;
+    // A task was cancelled: the window keeps its earlier results and says so.
+    virtual void taskCancelled() = 0;
+    // A task failed with `text` (shown already): what the window shows is
+    // no longer current.
+    virtual void taskFailed(const std::string& text) = 0;
+};
 
 // The question of the mixed-type distance for the columns of these types,
 // asked on the GUI thread right before the run's computation starts; the
@@ -63,26 +94,26 @@ bool generatorsFree();
 // Refused (false) while the window is processing, or, with options.random,
 // while a task holds a generator (an information box says so). Nested calls
 // run inside the outer operation. Returns false when `work` failed.
-bool runOperation(AnalysisForm* window, const std::function<void()>& work, RunOptions options = {});
+bool runOperation(TaskHost* window, const std::function<void()>& work, RunOptions options = {});
 
 namespace detail {
 using TaskWork = std::function<void(const base::ProgressCallback&, const base::StatusCallback&)>;
 using TaskDone = std::function<void()>;
-bool startTask(AnalysisForm* window, TaskWork work, TaskDone done, RunOptions options);
+bool startTask(TaskHost* window, TaskWork work, TaskDone done, RunOptions options);
 } // namespace detail
 
 // Starts `work(progress)` or `work(progress, status)` on the thread pool; it
 // returns a result value. `progress(done, total)` moves the window's progress
 // and returns false once the task is cancelled (the window's Cancel button, or
 // closing the window). `status(slot, text)` shows text in the label the window
-// set for that slot (AnalysisForm::setStatusLabel): the latest text of each
+// set for that slot (the analysis frame's setStatusLabel): the latest text of each
 // slot reaches it on the GUI thread, in order, and nothing reaches a window
 // that is gone. `done(result)` runs on the GUI thread only while the
 // window exists and the task was not cancelled; then the busy state is cleared
 // and the collected messages, or the failure's text, are shown. Refused (false)
 // while the window is processing.
 template <typename Work, typename Done>
-bool runTask(AnalysisForm* window, Work work, Done done, RunOptions options = {})
+bool runTask(TaskHost* window, Work work, Done done, RunOptions options = {})
 {
     constexpr bool withStatus = std::is_invocable_v<Work&, const base::ProgressCallback&, const base::StatusCallback&>;
     using R = typename std::conditional_t<

@@ -47,22 +47,6 @@ bool SheetRevision::keep(numlib::TmyarrayP fetched, numlib::TmyarrayP& into)
     return true;
 }
 
-numlib::TmyarrayP DataToolKit::fetchBlock()
-{
-    numlib::TmyarrayP arr;
-    if (!ui::mainForm()->getarray(arr, false))
-        return nullptr;
-    return arr;
-}
-
-numlib::TcolumnsP DataToolKit::fetchColumns()
-{
-    numlib::TcolumnsP columns;
-    if (!ui::mainForm()->getcolumns(columns))
-        return nullptr;
-    return columns;
-}
-
 void DataToolKit::noteRevision()
 {
     m_revision.note();

@@ -7,7 +7,7 @@
 
 #include "numlib/records.h"
 #include "shell/document/celltexts.h"
-#include "ui/refusals.h"
+#include "ui/run.h"
 #include "ui/toolwindow.h"
 #include "ui/widgetsfwd.h"
 
@@ -79,17 +79,14 @@ protected:
     template <typename Check>
     bool readBlock(numlib::TmyarrayP& into, Check check)
     {
-        numlib::TmyarrayP arr = fetchBlock();
-        if (!arr || ui::refused(check(*arr)))
-            return false;
-        return m_revision.keep(std::move(arr), into);
+        return m_revision.keep(ui::readSelection(ui::fetch::array, std::move(check)), into);
     }
     // The same for the selected columns, each read on its own.
     template <typename Check>
     bool readColumns(numlib::TcolumnsP& into, Check check)
     {
-        numlib::TcolumnsP columns = fetchColumns();
-        if (!columns || ui::refused(check(*columns)))
+        numlib::TcolumnsP columns = ui::readSelection(ui::fetch::columns, std::move(check));
+        if (!columns)
             return false;
         into = std::move(columns);
         m_revision.note();
@@ -103,11 +100,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The selected block (empty cells refused), or null after the message.
-    static numlib::TmyarrayP fetchBlock();
-    // The selected columns, or null after the message.
-    static numlib::TcolumnsP fetchColumns();
-
     QWidget* m_client;
     QVBoxLayout* m_clientLayout;
     SheetRevision m_revision;

@@ -136,8 +136,8 @@ void booksteinCommand()
     ui::MainServices* main = ui::mainForm();
     if (!main)
         return;
-    numlib::TmyarrayP arr;
-    if (!main->getarray(arr, false))
+    const numlib::TmyarrayP arr = ui::readSelection(ui::fetch::array);
+    if (!arr)
         return;
     shell::LandmarkCells out = shell::bookstein(*arr);
     if (!out.error.empty()) {
