@@ -64,7 +64,7 @@ Result compute(const Input& in, const base::StatusCallback& status, const unitar
     stage("");
     r.contradictions = ua::makematrix_h(s, N, cancel);
     r.cliquesInCycles = ua::connexe(s, N, status, cancel);
-    if (ua::maximumpath(s, N, in.threshold, cancel) != 0)
+    if (ua::maximumpath(s, N, std::max(in.threshold, 0), cancel) != 0)
         return r;
     stage("Generating UAs ...");
     ua::continuity(s, N);

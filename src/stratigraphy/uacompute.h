@@ -5,11 +5,13 @@
 // state with the counts the window shows, the reason of an early end, and
 // the Z4 cycles. Qt-free; messages go to the sink, stage texts to slot 0.
 
+#include "base/options.h"
 #include "numlib/records.h"
 #include "stratigraphy/uaz4.h"
 #include "stratigraphy/unitary.h"
 
 #include <array>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,11 @@ namespace stratigraphy::uacompute {
 
 // Z4 cycles listed before the window asks whether to list the rest.
 inline constexpr std::int64_t kZ4ListLimit = 10000;
+
+// The percentage of shared taxa above which cliques merge; a negative one
+// merges as 0.
+inline constexpr base::WholeOption kMergeThreshold{
+    .name = "Gk merge threshold", .min = INT_MIN, .max = INT_MAX, .initial = 0};
 
 struct Input {
     std::shared_ptr<const numlib::Tmyarray> arr;
@@ -36,6 +43,9 @@ struct Result {
     std::optional<int> residualHorizons, maximalCliques, contradictions, cliquesInCycles, virtualEdges, associations;
     bool complete = false; // false: ended early (its message shown)
     unitary::Z4Result z4;
+    // An early end is the computation's own answer (its message shown, the
+    // counts reached kept), not a failed run.
+    static constexpr bool infallible = true;
 };
 
 Result compute(const Input& in, const base::StatusCallback& status = {}, const unitary::CancelQuery& cancel = {});

@@ -19,6 +19,7 @@ struct Z4Result {
     bool more = false;                  // cycles exist beyond the ones listed
     std::vector<std::int64_t> perTaxon; // [1..N]: cycles each taxon belongs to
     std::optional<double> saturation;   // count / its maximum, for N above 3
+    static constexpr bool infallible = true;
 };
 
 // Every chordless four-cycle of BGD[1..N][1..N], found once from its smallest

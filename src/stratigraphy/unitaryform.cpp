@@ -16,7 +16,6 @@
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
-#include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 #include "ui/windowregistry.h"
@@ -34,7 +33,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <climits>
 #include <optional>
 #include <utility>
 
@@ -169,6 +167,8 @@ TunitaryForm::TunitaryForm(QWidget* owner) : graph::PlotWindow(owner), m_state(s
     paintCells();
     connect(contrasGrid, &ui::ResultGrid::anchorClicked, this, &TunitaryForm::contrasGridCellAnchorClick);
     connect(goButton, &QPushButton::clicked, this, &TunitaryForm::goButtonClick);
+    // Queued: the second task starts once the first has ended.
+    connect(this, &TunitaryForm::allCyclesWanted, this, &TunitaryForm::listAllCycles, Qt::QueuedConnection);
     TabControl1()->setCurrentIndex(0);
     hardSuperposFillGrid();
     markerFillGrid();
@@ -193,11 +193,14 @@ void TunitaryForm::buildControlTab()
     row->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    endemicCheck = ui::added(right, ui::checkBox("Null endemic taxa", "endemicCheck", page));
-    skipmaxCheck = ui::added(right, ui::checkBox("Skip max cliques step", "skipmaxCheck", page));
+    endemicCheck = m_options.flag(ui::added(right, ui::checkBox("Null endemic taxa", "endemicCheck", page)),
+                                  &stratigraphy::uacompute::Input::endemic);
+    skipmaxCheck = m_options.flag(ui::added(right, ui::checkBox("Skip max cliques step", "skipmaxCheck", page)),
+                                  &stratigraphy::uacompute::Input::skipmax);
     auto* merge = new QHBoxLayout;
     merge->addWidget(new QLabel("Gk merge threshold:", page));
-    mergeEdit = ui::lineEdit("mergeEdit", page, "0");
+    mergeEdit = m_options.whole(ui::lineEdit("mergeEdit", page), &stratigraphy::uacompute::Input::threshold,
+                                stratigraphy::uacompute::kMergeThreshold);
     mergeEdit->setMaximumWidth(60);
     merge->addWidget(mergeEdit);
     merge->addStretch(1);
@@ -431,24 +434,13 @@ void TunitaryForm::goButtonClick()
     if (!m_arr)
         return;
     const auto prepare = [this]() -> std::optional<stratigraphy::uacompute::Input> {
-        int threshold = 0;
-        const QString text = mergeEdit->text().trimmed();
-        if (!text.isEmpty()) {
-            const auto value = ui::readCount(text, INT_MIN, INT_MAX, "Gk merge threshold");
-            if (!value)
-                return std::nullopt;
-            threshold = std::max(*value, 0);
-        }
         stratigraphy::uacompute::Input in;
         in.arr = std::make_shared<const numlib::Tmyarray>(*m_arr);
         for (int k = 0; k < sectionListBox->count(); ++k)
             in.selected.push_back(sectionListBox->item(k)->isSelected());
-        in.endemic = endemicCheck->isChecked();
-        in.skipmax = skipmaxCheck->isChecked();
-        in.threshold = threshold;
         in.hardRows = hardsuperposRows();
         in.markerRows = markerRows();
-        return in;
+        return m_options.read(std::move(in));
     };
     const bool started = run(
         ui::asked(prepare),
@@ -479,30 +471,32 @@ void TunitaryForm::showResult(stratigraphy::uacompute::Result result)
         return;
     if (result.z4.more && !ui::Dialogs::confirm("Truncate list after 10000 cycles, to save memory?")) {
         // Every cycle, in a second short task once this one has ended.
-        auto shared = std::make_shared<stratigraphy::uacompute::Result>(std::move(result));
-        QMetaObject::invokeMethod(
-            this,
-            [this, shared] {
-                const int N = shared->state->numspecies;
-                const bool started = run(
-                    ui::given(shared),
-                    [N](const auto& first, const base::ProgressCallback& progress) {
-                        return ua::computeZ4(first->state->BGD, N, std::nullopt,
-                                             [&progress] { return !progress(0, 0); });
-                    },
-                    [this](ua::Z4Result all, const auto& first) {
-                        first->z4 = std::move(all);
-                        finishResult(std::move(*first));
-                    });
-                if (started)
-                    setCancelAction(nullptr);
-                else
-                    finishResult(std::move(*shared));
-            },
-            Qt::QueuedConnection);
+        m_cutCycles = std::make_shared<stratigraphy::uacompute::Result>(std::move(result));
+        emit allCyclesWanted();
         return;
     }
     finishResult(std::move(result));
+}
+
+void TunitaryForm::listAllCycles()
+{
+    const std::shared_ptr<stratigraphy::uacompute::Result> cut = std::exchange(m_cutCycles, nullptr);
+    if (!cut)
+        return;
+    const int N = cut->state->numspecies;
+    const bool started = run(
+        ui::given(cut),
+        [N](const auto& first, const base::ProgressCallback& progress) {
+            return ua::computeZ4(first->state->BGD, N, std::nullopt, [&progress] { return !progress(0, 0); });
+        },
+        [this](ua::Z4Result all, const auto& first) {
+            first->z4 = std::move(all);
+            finishResult(std::move(*first));
+        });
+    if (started)
+        setCancelAction(nullptr);
+    else
+        finishResult(std::move(*cut));
 }
 
 void TunitaryForm::finishResult(stratigraphy::uacompute::Result result)

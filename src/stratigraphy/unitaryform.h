@@ -9,6 +9,7 @@
 #include "numlib/records.h"
 #include "stratigraphy/uacompute.h"
 #include "stratigraphy/unitary.h"
+#include "ui/options.h"
 
 #include <array>
 #include <memory>
@@ -30,7 +31,15 @@ public:
     // Compute: reads the options, runs the whole computation as one task and
     // fills the result pages.
     void goButtonClick();
+    // Every four-cycle of the computation whose list was cut at its limit,
+    // as a second task, then the result pages; wanted after Compute.
+    void listAllCycles();
 
+signals:
+    // The user wants every cycle of the computation held back.
+    void allCyclesWanted();
+
+public:
     // The result pages from the state held.
     void drawUaTable();
     void fillCorrTable();
@@ -199,7 +208,10 @@ private:
     void saveTable(ui::ResultGrid* grid, int columns, int keyColumns);
     void loadTable(ui::ResultGrid* grid, int columns);
 
+    ui::BoundOptions<stratigraphy::uacompute::Input> m_options{this};
     numlib::TmyarrayP m_arr;
+    // A computation waiting for every one of its cycles.
+    std::shared_ptr<stratigraphy::uacompute::Result> m_cutCycles;
     std::unique_ptr<stratigraphy::unitary::UaState> m_state;
     // [1..N]: the four-cycles of each taxon, from the last computation.
     std::vector<std::int64_t> m_z4PerTaxon;

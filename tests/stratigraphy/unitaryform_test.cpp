@@ -658,8 +658,16 @@ TEST_F(UnitaryCompute, AThresholdThatIsNoWholeNumberStartsNothing)
     EXPECT_FALSE(form->processing());
     EXPECT_EQ(form->reshorLabel->text(), "7");
     EXPECT_TRUE(form->goButton->isEnabled());
-    // Empty and negative count as 0.
-    for (const char* text : {"", "-20"}) {
+    // The box gets back the last threshold taken; an empty box is refused too.
+    EXPECT_EQ(form->mergeEdit->text(), "0");
+    form->mergeEdit->setText("");
+    script.expect(DialogKind::Error);
+    form->goButton->click();
+    EXPECT_FALSE(form->processing());
+    EXPECT_EQ(form->mergeEdit->text(), "0");
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 2);
+    // A negative threshold merges as 0.
+    for (const char* text : {"0", "-20"}) {
         form->mergeEdit->setText(text);
         form->goButton->click();
         ASSERT_TRUE(idle(form));
