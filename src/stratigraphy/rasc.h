@@ -30,6 +30,7 @@ struct Result {
     ranking::RankState rank;
     scaling::ScaleState scale;
     numlib::TextGrid rankingGrid, scalingGrid; // header row included
+    static constexpr bool infallible = true;
 };
 
 Result compute(const numlib::Tmyarray& arr, const Thresholds& t);

@@ -47,6 +47,7 @@ struct Result {
     double d = 0;       // expected association
     double totperm = 0; // rearrangements counted (exact p values only)
     bool exact = false;
+    static constexpr bool infallible = true;
 };
 // The p values of `data` (exact with norep), cvec and d from autoassoc.
 Result compute(const Data& data, bool norep, const base::ProgressCallback& progress = {});

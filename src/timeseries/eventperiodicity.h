@@ -36,6 +36,7 @@ struct Result {
     TarrayE R{0.0};
     TarrayE level{0.0}; // 95 % level
     TarrayE phase{0.0}; // mean phase as a time
+    static constexpr bool infallible = true;
 };
 
 // "All event times are identical" when the span is 0; empty otherwise.

@@ -101,6 +101,10 @@ Result compute(const std::vector<double>& values)
 {
     Result r;
     r.n = static_cast<std::int32_t>(values.size());
+    if (r.n < kMinValues) {
+        r.error = kTooFew;
+        return r;
+    }
     r.s = mergeS(values);
     if (r.n <= 10) {
         r.p = exactP(r.n, r.s < 0 ? -r.s : r.s);

@@ -12,6 +12,7 @@
 namespace timeseries::mannkendall {
 
 inline constexpr std::int32_t kMinValues = 4;
+inline constexpr const char* kTooFew = "At least 4 values required";
 
 // S over the pairs i < j of x[1..nall] where both are present, by its
 // definition: O(n^2), kept as a reference.
@@ -25,6 +26,7 @@ std::int64_t mergeS(const std::vector<double>& values);
 double exactP(std::int32_t n, std::int64_t absS);
 
 struct Result {
+    std::string error; // kTooFew, else empty
     std::int64_t s = 0;
     std::int32_t n = 0;
     bool normal = false; // n >= 11: Z and its two-sided p
@@ -32,7 +34,7 @@ struct Result {
     double p = 0.0;
 };
 
-// The test on the present values in order (n >= 4).
+// The test on the present values in order; kTooFew below kMinValues.
 Result compute(const std::vector<double>& values);
 
 std::string report(const Result& result);

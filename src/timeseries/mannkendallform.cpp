@@ -19,9 +19,8 @@ void TmannkendallForm::execute()
     run(
         ui::selection(ui::fetch::columns,
                       [](const numlib::Tcolumns& c) {
-                          return timeseries::series::oneColumnValues(c, mannkendall::kMinValues,
-                                                                     "At least 4 values required");
+                          return timeseries::series::oneColumnValues(c, mannkendall::kMinValues, mannkendall::kTooFew);
                       }),
-        [](const timeseries::series::Values& v) { return mannkendall::report(mannkendall::compute(v.values)); },
-        [this](const std::string& text) { HTMLText1->setText(text); });
+        [](const timeseries::series::Values& v) { return mannkendall::compute(v.values); },
+        [this](const mannkendall::Result& r) { HTMLText1->setText(mannkendall::report(r)); });
 }

@@ -36,6 +36,7 @@ struct Test {
     std::int32_t dof = 0;
     bool pDefined = false; // dof > 0
     double p = 0.0;
+    static constexpr bool infallible = true;
 };
 
 // Expected matrices, chi-square and p of the ordinary or embedded chain.

@@ -31,6 +31,7 @@ struct Result {
     Statistics stats;
     double monteCarloTrend = 0.0;
     double monteCarloPoisson = 0.0;
+    static constexpr bool infallible = true;
 };
 
 // Refusals of the sorted times ("At least 2 event times required", "All event

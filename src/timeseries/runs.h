@@ -33,6 +33,7 @@ struct Result {
     double z = 0.0;
     double p = 0.0;
     double monteCarloP = 0.0;
+    static constexpr bool infallible = true;
 };
 
 // The series to test from the N values: as given, less their mean, or their

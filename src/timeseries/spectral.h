@@ -24,6 +24,7 @@ struct Result {
     double prob = 0.0;     // false-alarm probability of the peak
     double sig001 = 0.0;   // power with false-alarm probability 0.01
     double sig005 = 0.0;   // power with false-alarm probability 0.05
+    static constexpr bool infallible = true;
 };
 
 // The probability that noise gives a peak of power `peak` among `effm`

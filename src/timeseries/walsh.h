@@ -35,6 +35,7 @@ struct Result {
     std::int32_t peak = 0; // row of the largest power among rows 2..h+1
     double peakSequency = 0.0;
     double peakPower = 0.0;
+    static constexpr bool infallible = true;
 };
 
 inline constexpr const char* kTooLarge = "Values too large for the Walsh transform";

@@ -53,6 +53,7 @@ struct Result {
     std::int32_t ntau = 0;
     std::int32_t nfreq = 0;
     TarrayDD all; // [1..ntau][1..nfreq] Z
+    static constexpr bool infallible = true;
 };
 
 // The whole map. Progress every 10 time steps; a cancel request throws

@@ -208,6 +208,10 @@ TEST(MannKendall, CasesTablesAndRReference)
         EXPECT_NE(text.find(std::string("<br>") + c.verdict + "<br>"), std::string::npos);
     }
 
+    // Fewer than four values are refused by the test itself.
+    EXPECT_EQ(mannkendall::compute({3, 1, 2}).error, mannkendall::kTooFew);
+    EXPECT_EQ(mannkendall::compute({3, 1, 2, 4}).error, "");
+
     const Keyed& ref = rSeries();
     const std::vector<double>& nhtemp = ref.values.at("x").at(4);
     const mannkendall::Result nh = mannkendall::compute(nhtemp);
