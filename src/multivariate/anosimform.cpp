@@ -29,10 +29,10 @@ std::string groupname(const numlib::Tmyarray& record, int g)
 
 } // namespace
 
-TanosimForm::TanosimForm(QWidget* owner)
-    : multivariate::PermTestKit(owner, "R values", multivariate::distperm::kPermutationRange)
+TanosimForm::TanosimForm(QWidget* owner) : multivariate::PermTestKit(owner, "R values")
 {
     describe(description);
+    m_options.whole(m_pages.NEdit, &anosim::Options::permutations, multivariate::distperm::kPermutationRange);
 
     const ui::SidePage box = addPlot({.caption = "Box plot", .bitmap = QSize(381, 346)});
     outlierCheck = box.add(ui::checkBox("Outliers", "outlierCheck", box.page));
@@ -52,14 +52,16 @@ std::string TanosimForm::refusal(const numlib::Tmyarray& record) const
     return anosim::check(multivariate::permTestProbe<anosim::Input>(record));
 }
 
-bool TanosimForm::runOn(const RecordSource& source)
+void TanosimForm::execute()
 {
-    return runPermTest(
-        source, &multivariate::permTestInputOf<anosim::Input>,
-        [](int permutations) { return anosim::Options{permutations}; }, &anosim::compute,
-        [this](anosim::Result result, std::shared_ptr<numlib::Tmyarray> record) {
-            showResult(std::move(result), std::move(record));
-        });
+    run(
+        selection(),
+        ui::fresh(testMake(
+            &multivariate::permTestInputOf<anosim::Input>, [this] { return m_options.read(); }, &anosim::compute)),
+        [this](anosim::Result result, const multivariate::PermTestSelection& selected) {
+            showResult(std::move(result), selected.record);
+        },
+        kRun);
 }
 
 void TanosimForm::showResult(anosim::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -17,6 +17,10 @@ public:
     explicit TanosimForm(QWidget* owner);
     ~TanosimForm() override;
 
+    // Fetches and checks the selection, reads the count and runs the test;
+    // either refusal leaves the window as it was.
+    void execute();
+
     // The box plots from the stored ranks; also the graph's re-plot routine.
     void columnsPlot();
 
@@ -24,7 +28,6 @@ public:
 
 protected:
     std::string refusal(const numlib::Tmyarray& record) const override;
-    bool runOn(const RecordSource& source) override;
 
 private:
     void showResult(multivariate::anosim::Result result, std::shared_ptr<numlib::Tmyarray> record);
@@ -34,4 +37,5 @@ private:
     QRadioButton* interpRadio = nullptr;
 
     multivariate::anosim::Result m_result;
+    ui::BoundOptions<multivariate::anosim::Options> m_options{this};
 };

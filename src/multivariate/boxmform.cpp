@@ -8,8 +8,8 @@ TboxmForm::TboxmForm(QWidget* owner) : LabelledTestKit(owner, description)
 
 void TboxmForm::execute()
 {
-    runTest(
-        &boxm::check,
-        [](const boxm::Input& in, const base::ProgressCallback& progress) { return boxm::compute(in, {}, progress); },
-        {.random = true, .progress = true});
+    run(labelled(&boxm::check), tested([](const boxm::Input& in, const base::ProgressCallback& progress) {
+            return boxm::compute(in, {}, progress);
+        }),
+        report(), {.random = true, .progress = true});
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The frame of the one-report tests on the values of a selection labelled by
-// its first group column: the report HTMLText1 filling the window, and an
-// execute that fetches the selection, shows the test's refusal once (the
-// window keeping what it shows) or runs the test as the window's task.
+// its first group column: the report HTMLText1 filling the window, and the
+// parts of a test's run: the selection with the test's refusal (shown once,
+// the window keeping what it shows), the test as the window's task and the
+// show of its report.
 
 #include "multivariate/reporttask.h"
 #include "ui/analysisform.h"
@@ -27,35 +28,42 @@ public:
     ui::ReportView* HTMLText1 = nullptr;
 
 protected:
-    // check(data) gives the refusal text (empty: it can be tested);
-    // compute(data, progress) the result, whose report is shown.
-    template <typename Check, typename Compute>
-    void runTest(Check check, Compute compute, ui::RunOptions options)
+    // The selection, labelled; the run's input is refused by check(data)'s
+    // text (empty: it can be tested).
+    struct Labelled {
+        LabelledData in;
+        std::string error;
+    };
+    template <typename Check>
+    static auto labelled(Check check)
     {
-        struct Checked {
-            LabelledData in;
-            std::string error;
+        return ui::selection(ui::fetch::array, [check](const numlib::Tmyarray& a) {
+            LabelledData in = labelledData(a);
+            std::string error = check(in);
+            return Labelled{std::move(in), std::move(error)};
+        });
+    }
+    // The test compute(data, progress) as the window's task, its warnings
+    // shown once each. The task works on its own copy of the labels; the
+    // record keeps its own.
+    template <typename Compute>
+    static auto tested(Compute compute)
+    {
+        return [compute](const Labelled& c, const base::ProgressCallback& progress) {
+            Result r = compute(c.in, progress);
+            if constexpr (requires { r.warnings; })
+                for (const std::string& warning : r.warnings)
+                    base::showError(warning);
+            return r;
         };
-        // The task works on its own copy of the labels; the record keeps its own.
-        run(
-            ui::selection(ui::fetch::array,
-                          [&check](const numlib::Tmyarray& a) {
-                              LabelledData in = labelledData(a);
-                              std::string error = check(in);
-                              return Checked{std::move(in), std::move(error)};
-                          }),
-            [compute](const Checked& c, const base::ProgressCallback& progress) {
-                Result r = compute(c.in, progress);
-                if constexpr (requires { r.warnings; })
-                    for (const std::string& warning : r.warnings)
-                        base::showError(warning);
-                return r;
-            },
-            [this](Result result) {
-                m_result = std::move(result);
-                HTMLText1->setText(m_result.report);
-            },
-            options);
+    }
+    // The result kept and its report shown.
+    auto report()
+    {
+        return [this](Result result) {
+            m_result = std::move(result);
+            HTMLText1->setText(m_result.report);
+        };
     }
 
 private:

@@ -8,5 +8,5 @@ TpairhotelForm::TpairhotelForm(QWidget* owner) : LabelledTestKit(owner, descript
 
 void TpairhotelForm::execute()
 {
-    runTest(&pairhotel::check, &pairhotel::compute, {.progress = true});
+    run(labelled(&pairhotel::check), tested(&pairhotel::compute), report(), {.progress = true});
 }

@@ -9,12 +9,13 @@
 
 namespace permanova = multivariate::permanova;
 
-TpermanovaForm::TpermanovaForm(QWidget* owner)
-    : multivariate::PermTestKit(owner, "F values", multivariate::distperm::kPermutationRange)
+TpermanovaForm::TpermanovaForm(QWidget* owner) : multivariate::PermTestKit(owner, "F values")
 {
     describe(description);
 
     repmeasCheck = m_pages.summary.add(ui::checkBox("Repeated measures", "repmeasCheck", m_pages.summary.page));
+    m_options.whole(m_pages.NEdit, &permanova::Options::permutations, multivariate::distperm::kPermutationRange);
+    m_options.flag(repmeasCheck, &permanova::Options::repeated);
     TabControl1()->setCurrentIndex(0);
 }
 
@@ -25,21 +26,21 @@ std::string TpermanovaForm::refusal(const numlib::Tmyarray& record) const
     return permanova::check(multivariate::permTestProbe<permanova::Input>(record));
 }
 
-bool TpermanovaForm::runOn(const RecordSource& source)
+void TpermanovaForm::execute()
 {
-    return runPermTest(
-        source, &multivariate::permTestInputOf<permanova::Input>,
-        [this](int permutations) {
-            return permanova::Options{permutations, repmeasCheck->isChecked()};
-        },
-        &permanova::compute,
-        [this](permanova::Result result, std::shared_ptr<numlib::Tmyarray> record) {
-            showResult(std::move(result), std::move(record));
-        },
-        [this](const permanova::Result& result) {
-            if (result.uncheckRepeated)
-                repmeasCheck->setChecked(false);
-        });
+    run(selection(),
+        ui::fresh(testMake(
+            &multivariate::permTestInputOf<permanova::Input>, [this] { return m_options.read(); },
+            &permanova::compute)),
+        ui::onFailure(
+            [this](permanova::Result result, const multivariate::PermTestSelection& selected) {
+                showResult(std::move(result), selected.record);
+            },
+            [this](const permanova::Result& result) {
+                if (result.uncheckRepeated)
+                    repmeasCheck->setChecked(false);
+            }),
+        kRun);
 }
 
 void TpermanovaForm::showResult(permanova::Result result, std::shared_ptr<numlib::Tmyarray> record)

@@ -16,15 +16,19 @@ public:
     explicit TpermanovaForm(QWidget* owner);
     ~TpermanovaForm() override;
 
+    // Fetches and checks the selection, reads the options and runs the test;
+    // either refusal leaves the window as it was.
+    void execute();
+
     const multivariate::permanova::Result& result() const { return m_result; }
 
 protected:
     std::string refusal(const numlib::Tmyarray& record) const override;
-    bool runOn(const RecordSource& source) override;
 
 private:
     void showResult(multivariate::permanova::Result result, std::shared_ptr<numlib::Tmyarray> record);
 
     QCheckBox* repmeasCheck = nullptr;
     multivariate::permanova::Result m_result;
+    ui::BoundOptions<multivariate::permanova::Options> m_options{this};
 };

@@ -202,7 +202,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     r.msw = r.df2 > 0 ? r.ssw / r.df2 : 0.0;
     if (r.df2 <= 0 || r.msw < 1e-30) {
         r.zeroVariance = true;
-        r.report = kZeroVariance;
+        r.error = kZeroVariance;
         return r;
     }
     r.F = r.msb / r.msw;

@@ -55,8 +55,8 @@ struct Input {
 std::string check(const Input& in);
 
 struct Result {
-    std::string error;         // text for an error box; empty with the figures or zeroVariance
-    bool zeroVariance = false; // the report holds only kZeroVariance (no figures)
+    std::string error;         // text for an error box; empty with the figures
+    bool zeroVariance = false; // no spread within the groups: error is kZeroVariance (no figures)
     std::string report;        // the report (HTML)
     std::int32_t K = 0;        // principal axes used
     TarrayE z;                 // [1..M] distance of each row to its group centroid

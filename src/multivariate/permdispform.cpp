@@ -35,9 +35,10 @@ permdisp::Input dispersionInput(const numlib::Tmyarray& rec)
 
 } // namespace
 
-TpermdispForm::TpermdispForm(QWidget* owner) : multivariate::PermTestKit(owner, "F values", permdisp::kPermutationRange)
+TpermdispForm::TpermdispForm(QWidget* owner) : multivariate::PermTestKit(owner, "F values")
 {
     describe(description);
+    m_options.whole(m_pages.NEdit, &permdisp::Options::permutations, permdisp::kPermutationRange);
 
     // Box plot.
     addPlot({.caption = "Box plot", .bitmap = QSize(545, 314)});
@@ -52,38 +53,29 @@ std::string TpermdispForm::refusal(const numlib::Tmyarray& record) const
     return permdisp::check(dispersionInput(record));
 }
 
-bool TpermdispForm::runOn(const RecordSource& source)
+void TpermdispForm::execute()
 {
-    return runPermTest(
-        source,
-        [](const numlib::Tmyarray& record, int index, const numlib::MixedChoices& mixed) {
-            DispersionInput in{dispersionInput(record), index};
-            in.input.mixed = mixed;
-            return in;
+    run(
+        selection(),
+        ui::fresh(testMake(
+            [](const numlib::Tmyarray& record, int index, const numlib::MixedChoices& mixed) {
+                DispersionInput in{dispersionInput(record), index};
+                in.input.mixed = mixed;
+                return in;
+            },
+            [this] { return m_options.read(); },
+            [](const DispersionInput& in, permdisp::Options options, const base::ProgressCallback& progress) {
+                options.index = in.index;
+                return permdisp::compute(in.input, options, progress);
+            })),
+        [this](permdisp::Result result, const multivariate::PermTestSelection& selected) {
+            showResult(std::move(result), selected.record);
         },
-        [](int permutations) {
-            return permdisp::Options{0, permutations};
-        },
-        [](const DispersionInput& in, permdisp::Options options, const base::ProgressCallback& progress) {
-            options.index = in.index;
-            return permdisp::compute(in.input, options, progress);
-        },
-        [this](permdisp::Result result, std::shared_ptr<numlib::Tmyarray> record) {
-            showResult(std::move(result), std::move(record));
-        });
+        kRun);
 }
 
 void TpermdispForm::showResult(permdisp::Result result, std::shared_ptr<numlib::Tmyarray> record)
 {
-    if (result.zeroVariance) {
-        // A test without figures: those shown before stay, marked as the run
-        // before's; without any the report says why.
-        if (m_hasResult)
-            markStale(result.report);
-        else
-            showReportOnly(result.report, std::move(record));
-        return;
-    }
     m_result = std::move(result);
     m_hasResult = true;
     showReport(m_result.report, nullptr, std::move(record));

@@ -17,6 +17,10 @@ public:
     explicit TpermdispForm(QWidget* owner);
     ~TpermdispForm() override;
 
+    // Fetches and checks the selection, reads the count and runs the test;
+    // either refusal leaves the window as it was.
+    void execute();
+
     // The box plot; also the graph's re-plot routine.
     void columnsPlot();
 
@@ -24,7 +28,6 @@ public:
 
 protected:
     std::string refusal(const numlib::Tmyarray& record) const override;
-    bool runOn(const RecordSource& source) override;
     numlib::pairwise::Cells pairCells(int mode) const override;
 
 private:
@@ -32,4 +35,5 @@ private:
 
     multivariate::permdisp::Result m_result;
     bool m_hasResult = false;
+    ui::BoundOptions<multivariate::permdisp::Options> m_options{this};
 };

@@ -17,23 +17,16 @@
 
 namespace multivariate {
 
-PermTestKit::PermTestKit(QWidget* owner, const QString& statisticItem, const base::WholeOption& permutations)
-    : graph::PlotWindow(owner), m_permutations(permutations)
+PermTestKit::PermTestKit(QWidget* owner, const QString& statisticItem) : graph::PlotWindow(owner)
 {
     m_pages = addPermTestPages(*this, statisticItem);
     connect(m_pages.recomputeButton, &QPushButton::clicked, this, &PermTestKit::compute);
     connect(m_pages.pairwiseCombo, &QComboBox::currentIndexChanged, this, [this] { fillStringGrid(); });
 }
 
-void PermTestKit::execute()
-{
-    runOn({});
-}
-
 void PermTestKit::compute()
 {
-    if (m_record)
-        runOn({m_record});
+    rerun();
 }
 
 numlib::MixedChoices PermTestKit::mixedChoices(int index, const StringList& datatypes)

@@ -1,7 +1,7 @@
 #pragma once
 // The one-way distance-based tests' frame, inputs and task: the window kit
-// PermTestKit, the input a test takes from a selection record, and its
-// computation as the window's task.
+// PermTestKit, the input a test takes from a selection record, and the
+// parts of its run.
 
 #include "base/options.h"
 #include "graph/ui/plotwindow.h"
@@ -10,7 +10,7 @@
 #include "multivariate/permtestpages.h"
 #include "numlib/mixeddist.h"
 #include "ui/analysisform.h"
-#include "ui/readcount.h"
+#include "ui/options.h"
 
 #include <memory>
 #include <optional>
@@ -33,7 +33,7 @@ Input permTestProbe(const numlib::Tmyarray& record)
 }
 
 // A test's input as the input maker `inputOf(record, index, mixed)` of
-// runPermTest gives it for the distance index `index`.
+// PermTestKit::testMake gives it for the distance index `index`.
 template <typename Input>
 Input permTestInputOf(const numlib::Tmyarray& record, int index, const numlib::MixedChoices& mixed)
 {
@@ -42,78 +42,72 @@ Input permTestInputOf(const numlib::Tmyarray& record, int index, const numlib::M
     return in;
 }
 
+// The selection a test runs on, kept with the result it gives; `error` is
+// the test's refusal of it.
+using PermTestSelection = SelectedRecord;
+
+// A test's task: compute(input, options, progress) on what its make read.
+template <typename Input, typename Options, typename Compute>
+struct PermTestRun {
+    Input input;
+    Options options;
+    Compute compute;
+    auto operator()(const PermTestSelection&, const base::ProgressCallback& progress) const
+    {
+        return compute(input, options, progress);
+    }
+};
+
 // The frame of the one-way distance-based tests: the two pages and a plot
-// page where a test draws one, execute (fetch, the test's own checks, the
-// count read in its declared range, then the test's task), compute (the
-// same on the selection of the result shown) and the pairwise table of the
-// result shown.
+// page where a test draws one, the parts of a test's run (the selection
+// with the test's own checks, the make that reads the options in their
+// declared ranges), Recompute (the run again on the selection of the result
+// shown) and the pairwise table of the result shown.
 class PermTestKit : public graph::PlotWindow {
     Q_OBJECT
 public:
-    PermTestKit(QWidget* owner, const QString& statisticItem, const base::WholeOption& permutations);
+    PermTestKit(QWidget* owner, const QString& statisticItem);
 
-    // Fetches and checks the selection, reads the count and computes; either
-    // refusal leaves the window as it was.
-    void execute();
-    // The whole test on the selection held; nothing while one runs.
+    // The whole test again on the selection of the result shown, with the
+    // options as they are now; nothing while one runs.
     void compute();
     void fillStringGrid();
 
 protected:
-    // What a run takes: the selection (`held` null) or the selection held.
-    struct RecordSource {
-        std::shared_ptr<numlib::Tmyarray> held;
-    };
+    // Every test holds the generators and shows its progress.
+    static constexpr ui::RunOptions kRun{.random = true, .progress = true};
 
     // The refusal text of a selection, empty when it can be tested.
     virtual std::string refusal(const numlib::Tmyarray& record) const = 0;
-    // Runs the test on what `source` names (through runPermTest); false when
-    // it did not start.
-    virtual bool runOn(const RecordSource& source) = 0;
-    // The test's run: the selection (refused by refusal(record)) or the one
-    // held, then the count (either refusal, shown once, stops it); the input
-    // inputOf(record, index, mixed) and options(count), then compute(input,
-    // options, progress) as the window's task; show(result, record) on the
-    // GUI thread with a result that succeeded, which the window adopts with
-    // its record. A failed result is the kit's (its error shown once);
-    // `failed(result)` adds the window's own word.
-    template <typename InputOf, typename MakeOptions, typename Compute, typename Show,
-              typename Failed = ui::detail::NoShow>
-    bool runPermTest(const RecordSource& source, InputOf inputOf, MakeOptions options, Compute compute, Show show,
-                     Failed failed = {})
+
+    // A test's source: the selection, refused by refusal(record).
+    auto selection()
+    {
+        return ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) {
+            PermTestSelection s;
+            s.error = refusal(*fetched);
+            s.record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+            return s;
+        });
+    }
+    // A test's make: the options readOptions() gives (empty: refused, its
+    // text shown once, nothing runs), the index and the "Mixed" choices
+    // asked now, then compute(inputOf(record, index, mixed), options,
+    // progress) as the window's task.
+    template <typename InputOf, typename ReadOptions, typename Compute>
+    auto testMake(InputOf inputOf, ReadOptions readOptions, Compute compute)
     {
         using Input = std::invoke_result_t<InputOf&, const numlib::Tmyarray&, int, const numlib::MixedChoices&>;
-        using Options = std::invoke_result_t<MakeOptions&, int>;
-        using Job = DistanceJob<Input, Options>;
-        // The count, the input and the "Mixed" choices, read on the GUI thread.
-        auto jobOf = [this, &inputOf, &options](std::shared_ptr<numlib::Tmyarray> record) -> std::optional<Job> {
-            const std::optional<int> count = ui::readCount(m_pages.NEdit, m_permutations);
-            if (!count)
+        using Options = typename std::invoke_result_t<ReadOptions&>::value_type;
+        using Run = PermTestRun<Input, Options, Compute>;
+        return [this, inputOf, readOptions, compute](const PermTestSelection& selected) mutable -> std::optional<Run> {
+            std::optional<Options> options = readOptions();
+            if (!options)
                 return std::nullopt;
             const int index = distanceIndex(m_pages.corrCombo);
-            const numlib::MixedChoices mixed = mixedChoices(index, record->datatypes);
-            return Job{record, inputOf(*record, index, mixed), options(*count), {}};
+            const numlib::MixedChoices mixed = mixedChoices(index, selected.record->datatypes);
+            return Run{inputOf(*selected.record, index, mixed), std::move(*options), compute};
         };
-        auto task = [compute](const Job& job, const base::ProgressCallback& progress) {
-            return compute(job.input, job.options, progress);
-        };
-        auto shown = ui::onFailure(
-            [show = std::move(show)](auto result, const Job& job) mutable { show(std::move(result), job.record); },
-            [failed = std::move(failed)](const auto& result) mutable { failed(result); });
-        const ui::RunOptions how{.random = true, .progress = true};
-        if (source.held)
-            return run(ui::asked([&] { return jobOf(source.held); }), task, shown, how);
-        return run(ui::selection(ui::fetch::array,
-                                 [this, &jobOf](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-                                     std::string error = refusal(*fetched);
-                                     if (!error.empty()) {
-                                         Job refused;
-                                         refused.error = std::move(error);
-                                         return refused;
-                                     }
-                                     return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-                                 }),
-                   task, shown, how);
     }
     // Shows a result: the report, then the pairwise table (pairCells; by
     // default the cells of `pairwise`, kept by the window).
@@ -131,7 +125,6 @@ private:
     // Under "Mixed" the choices for columns of `datatypes`, asked now.
     numlib::MixedChoices mixedChoices(int index, const StringList& datatypes);
 
-    base::WholeOption m_permutations;
     const distperm::Pairwise* m_pairwise = nullptr;
     bool m_tabled = false; // a pairwise table is shown
 };

@@ -5,7 +5,6 @@
 #include "numlib/distances.h"
 #include "numlib/mixeddist.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 #include "ui/mixeddistform.h"
@@ -63,6 +62,7 @@ TwoWayTestKit::TwoWayTestKit(QWidget* owner, const ui::Description& description,
     HTMLText1 = addClientReport("HTMLText1");
     HTMLText1->setText("Computing ...");
     registerComputeControl(recomputeButton);
+    m_options.whole(NEdit, &distperm::PermutationOptions::permutations, distperm::kPermutationRange);
     connect(recomputeButton, &QPushButton::clicked, this, &TwoWayTestKit::compute);
 }
 
@@ -70,49 +70,32 @@ void TwoWayTestKit::execute()
 {
     run(
         ui::selection(ui::fetch::array,
-                      [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-                          std::string error =
-                              m_test.refusal(*fetched, permTestData(*fetched, distanceIndex(corrCombo)));
-                          if (!error.empty()) {
-                              Job refused;
-                              refused.error = std::move(error);
-                              return refused;
-                          }
-                          return jobOf(std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)));
+                      [this](numlib::TmyarrayP& fetched) {
+                          Selected s;
+                          s.error = m_test.refusal(*fetched, permTestData(*fetched, distanceIndex(corrCombo)));
+                          s.record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
+                          return s;
                       }),
-        &test, [this](TwoWayOutcome o, const Job& job) { showOutcome(std::move(o), job); }, kRun);
+        ui::fresh([this](const Selected& s) { return make(s); }),
+        [this](TwoWayOutcome o) { HTMLText1->setText(o.report); }, kRun);
 }
 
 void TwoWayTestKit::compute()
 {
-    if (m_record)
-        run(
-            ui::asked([this] { return jobOf(m_record); }), &test,
-            [this](TwoWayOutcome o, const Job& job) { showOutcome(std::move(o), job); }, kRun);
+    rerun();
 }
 
-std::optional<TwoWayTestKit::Job> TwoWayTestKit::jobOf(std::shared_ptr<const numlib::Tmyarray> record)
+std::optional<TwoWayTestKit::Run> TwoWayTestKit::make(const Selected& selected)
 {
-    const auto count = ui::readCount(NEdit, distperm::kPermutationRange);
-    if (!count)
+    const std::optional<distperm::PermutationOptions> options = m_options.read();
+    if (!options)
         return std::nullopt;
-    distperm::Data data = permTestData(*record, distanceIndex(corrCombo));
+    const numlib::Tmyarray& record = *selected.record;
+    distperm::Data data = permTestData(record, distanceIndex(corrCombo));
     // "Mixed" asks here, on the GUI thread; the task uses the answer.
     if (data.index == numlib::kMixed)
         data.mixed = ui::askMixedChoices(data.datatypes, this);
-    TwoWayWork work = m_test.work(*record, std::move(data), *count);
-    return Job{std::move(record), std::move(work), {}};
-}
-
-TwoWayOutcome TwoWayTestKit::test(const Job& job, const base::ProgressCallback& progress)
-{
-    return job.work(progress);
-}
-
-void TwoWayTestKit::showOutcome(TwoWayOutcome outcome, const Job& job)
-{
-    m_record = job.record;
-    HTMLText1->setText(outcome.report);
+    return Run{m_test.work(record, std::move(data), options->permutations)};
 }
 
 } // namespace multivariate

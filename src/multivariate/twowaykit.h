@@ -1,14 +1,16 @@
 #pragma once
 // The frame of the two-way distance-based tests: the permutation count,
 // Recompute and the index above the report; execute (fetch, the test's own
-// checks, the count read, then the test) and compute (the count read, then
-// the test), the test one worker task whose report replaces the shown one.
+// checks, the count read in its declared range, then the test) and compute
+// (the same again on the selection of the report shown), the test one worker
+// task whose report replaces the shown one.
 
 #include "base/messages.h"
 #include "multivariate/distperm.h"
 #include "numlib/mixeddist.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 #include <functional>
 #include <memory>
@@ -70,7 +72,8 @@ public:
     // Fetches and checks the selection, reads the count and computes; either
     // refusal leaves the window as it was.
     void execute();
-    // The test on the selection held; nothing while one runs.
+    // The test again on the selection of the report shown, with the count and
+    // index as they are now; nothing while one runs.
     void compute();
 
     QLineEdit* NEdit = nullptr;
@@ -79,23 +82,26 @@ public:
     ui::ReportView* HTMLText1 = nullptr;
 
 private:
-    // A run's selection with the test's work (the "Mixed" choices in it);
-    // `error` refuses the selection.
-    struct Job {
+    // A run's selection; `error` refuses it.
+    struct Selected {
         std::shared_ptr<const numlib::Tmyarray> record;
-        TwoWayWork work;
         std::string error;
     };
-    // The test's work on `record` with the count and index read now; empty
-    // after a refused count (its text shown).
-    std::optional<Job> jobOf(std::shared_ptr<const numlib::Tmyarray> record);
-    // A run's task, and its report shown with its selection, which becomes
-    // the window's.
-    static TwoWayOutcome test(const Job& job, const base::ProgressCallback& progress);
-    void showOutcome(TwoWayOutcome outcome, const Job& job);
+    // A run's task: the test's work with the count, index and "Mixed"
+    // choices read when the run started.
+    struct Run {
+        TwoWayWork work;
+        TwoWayOutcome operator()(const Selected&, const base::ProgressCallback& progress) const
+        {
+            return work(progress);
+        }
+    };
+    // The test's work on the selection with the count and index read now;
+    // empty after a refused count (its text shown).
+    std::optional<Run> make(const Selected& selected);
 
     TwoWayTest m_test;
-    std::shared_ptr<const numlib::Tmyarray> m_record;
+    ui::BoundOptions<distperm::PermutationOptions> m_options{this};
 };
 
 } // namespace multivariate

@@ -146,30 +146,37 @@ TEST_F(HeldSelection, DispersionKeepsItsGroupsAfterAFailedNewSelection)
     EXPECT_EQ(grid(form, "pairGrid"), table);
 }
 
-// Dispersion without any spread within the groups: a new window says so in
-// its report; a window with results keeps them, marked as the run before's.
+// Dispersion without any spread within the groups is a failed test: its
+// text once; a new window is hidden again, a window with results keeps
+// them, marked as the run before's.
 TEST_F(HeldSelection, DispersionWithoutSpreadWithinGroups)
 {
     const std::vector<double> flat{1, 1, 1, 5, 5, 5};
     groups(flat);
     auto* form = ui::showform<TpermdispForm>(owner.get());
     control<QLineEdit>(form, "NEdit")->setText("99");
-    form->execute();
-    ASSERT_TRUE(idle(form));
-    EXPECT_TRUE(form->isVisible());
+    // A run on the flat groups: their failure said once.
+    const auto failing = [&] {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        form->execute();
+        EXPECT_TRUE(idle(form));
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{multivariate::permdisp::kZeroVariance});
+    };
+    failing();
+    EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->isStale());
-    EXPECT_EQ(report(form), multivariate::permdisp::kZeroVariance);
 
     groups({1, 2, 4, 5, 7, 9});
     form->execute();
     ASSERT_TRUE(idle(form));
     const std::string shown = report(form);
-    ASSERT_NE(shown, multivariate::permdisp::kZeroVariance);
+    ASSERT_NE(shown.find("dispersions"), std::string::npos);
     const std::string table = grid(form, "pairGrid");
 
     groups(flat);
-    form->execute();
-    ASSERT_TRUE(idle(form));
+    failing();
+    EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->isStale());
     EXPECT_EQ(report(form), shown);
     EXPECT_EQ(grid(form, "pairGrid"), table);

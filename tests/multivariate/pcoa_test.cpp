@@ -542,10 +542,10 @@ TEST(Permdisp, RefusalsAndZeroVariance)
         base::ScopedMessageSink scope(quiet);
         r = permdisp::compute(same, {});
     }
-    EXPECT_TRUE(r.error.empty());
+    EXPECT_EQ(r.error, permdisp::kZeroVariance);
     EXPECT_TRUE(r.zeroVariance);
     EXPECT_EQ(r.K, 0);
-    EXPECT_EQ(r.report, permdisp::kZeroVariance);
+    EXPECT_TRUE(r.report.empty());
 
     // Every group a single row: no within-group degrees of freedom.
     permdisp::Input single;
@@ -560,6 +560,7 @@ TEST(Permdisp, RefusalsAndZeroVariance)
     }
     r = permdisp::compute(single, {});
     EXPECT_TRUE(r.zeroVariance);
+    EXPECT_EQ(r.error, permdisp::kZeroVariance);
 
     // A failing index: the routine's message, then the window's.
     base::RecordingSink sink;
