@@ -64,6 +64,32 @@ std::int32_t findN(const TarrayDD& arr, std::int32_t startrow, std::int32_t endr
     return 0;
 }
 
+Split split(const numlib::Tmyarray& record)
+{
+    Split s;
+    TarrayI labels = record.group1nums;
+    labels.resize(static_cast<std::size_t>(record.numrows) + 1, MISSING_LABEL);
+    s.error = check(record.numrows, record.numgroups, record.numgroups1, labels);
+    if (!s.error.empty())
+        return s;
+    const auto rows = blockrows(labels, record.numrows);
+    Input& in = s.input;
+    in.M = rows[0];
+    in.datatypes = record.datatypes;
+    const std::int32_t blocks = rows[2] > 0 ? 3 : 2;
+    for (std::int32_t b = 0; b < blocks; ++b) {
+        const std::int32_t first = b * in.M + 1, last = (b + 1) * in.M;
+        Block block;
+        block.N = findN(record.arr, first, last, record.numcolumns);
+        block.data = TarrayDD(in.M + 1, block.N + 1);
+        for (std::int32_t i = first; i <= last; ++i)
+            for (std::int32_t j = 1; j <= block.N; ++j)
+                block.data[i - first + 1][j] = record.arr[i][j];
+        in.blocks.push_back(std::move(block));
+    }
+    return s;
+}
+
 std::int32_t distanceindex(std::int32_t position, bool thirdList)
 {
     const std::int32_t geo = thirdList ? 21 : 22;

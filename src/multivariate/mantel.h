@@ -12,6 +12,7 @@
 #include "base/options.h"
 #include "base/progress.h"
 #include "numlib/mixeddist.h"
+#include "numlib/records.h"
 #include "numlib/symdist.h"
 
 #include <array>
@@ -65,6 +66,15 @@ struct Options {
 };
 // The range of N ("Permutation N").
 inline constexpr base::WholeOption kPermutationRange = base::kPermutations;
+
+// A selection split into its blocks by position: the first M rows, the next
+// M and, with a third group, the last M, each over the columns up to the
+// last that holds a value in its rows; the indices are left at 0.
+struct Split {
+    Input input;
+    std::string error; // check's refusal of the selection; empty: the blocks hold
+};
+Split split(const numlib::Tmyarray& record);
 
 struct Result {
     std::string error; // empty: the figures hold

@@ -3,7 +3,6 @@
 #include "base/messages.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
 
@@ -45,45 +44,18 @@ TmantelForm::TmantelForm(QWidget* owner) : ui::AnalysisForm(owner)
     static_cast<QVBoxLayout*>(client()->layout())->addWidget(bar);
     HTMLText1 = addClientReport("HTMLText1");
     registerComputeControl(recomputeButton);
+    m_options.whole(NEdit, &mantel::Options::permutations, mantel::kPermutationRange);
     connect(recomputeButton, &QPushButton::clicked, this, &TmantelForm::compute);
 }
 
 void TmantelForm::execute()
 {
-    struct Checked {
-        mantel::Input in;
-        int blocks = 0;
-        std::string error;
-    };
-    const auto blocks = [](const numlib::Tmyarray& rec) {
-        Checked c;
-        TarrayI labels = rec.group1nums;
-        labels.resize(static_cast<std::size_t>(rec.numrows) + 1, MISSING_LABEL);
-        c.error = mantel::check(rec.numrows, rec.numgroups, rec.numgroups1, labels);
-        if (!c.error.empty())
-            return c;
-        // Blocks by position: the first M rows, the next M, the last M.
-        const auto rows = mantel::blockrows(labels, rec.numrows);
-        c.in.M = rows[0];
-        c.in.datatypes = rec.datatypes;
-        c.blocks = rows[2] > 0 ? 3 : 2;
-        for (int b = 0; b < c.blocks; ++b) {
-            const int first = b * c.in.M + 1, last = (b + 1) * c.in.M;
-            mantel::Block block;
-            block.N = mantel::findN(rec.arr, first, last, rec.numcolumns);
-            block.data = TarrayDD(c.in.M + 1, block.N + 1);
-            for (int i = first; i <= last; ++i)
-                for (int j = 1; j <= block.N; ++j)
-                    block.data[i - first + 1][j] = rec.arr[i][j];
-            c.in.blocks.push_back(std::move(block));
-        }
-        return c;
-    };
     // The blocks are kept for Compute; the report shown stays until then.
-    run(ui::selection(ui::fetch::array, blocks), ui::asIs, [this](Checked checked) {
-        m_input = std::move(checked.in);
-        m_label3->setEnabled(checked.blocks == 3);
-        corrCombo3->setEnabled(checked.blocks == 3);
+    run(ui::selection(ui::fetch::array, &mantel::split), ui::asIs, [this](mantel::Split split) {
+        m_input = std::move(split.input);
+        const bool third = m_input.blocks.size() == 3;
+        m_label3->setEnabled(third);
+        corrCombo3->setEnabled(third);
     });
 }
 
@@ -98,10 +70,10 @@ void TmantelForm::compute()
     };
     run(
         ui::asked([this](ui::RunOptions& options) -> std::optional<Job> {
-            const auto count = ui::readCount(NEdit, mantel::kPermutationRange);
-            if (!count)
+            const std::optional<mantel::Options> read = m_options.read();
+            if (!read)
                 return std::nullopt;
-            Job job{m_input, mantel::Options{*count}, nullptr};
+            Job job{m_input, *read, nullptr};
             const QComboBox* combos[] = {corrCombo1, corrCombo2, corrCombo3};
             for (std::size_t b = 0; b < job.input.blocks.size(); ++b)
                 job.input.blocks[b].index = combos[b]->currentIndex();

@@ -5,6 +5,7 @@
 
 #include "multivariate/mantel.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 #include <array>
 
@@ -32,4 +33,5 @@ private:
     QLabel* m_label3 = nullptr;
     multivariate::mantel::Input m_input;
     multivariate::mantel::Result m_result;
+    ui::BoundOptions<multivariate::mantel::Options> m_options{this};
 };
