@@ -1092,14 +1092,13 @@ std::vector<std::int32_t> drawColumns(std::int32_t N)
     return cols;
 }
 
-OptionCheck checkOptions(Options& o, bool bootValid, std::int32_t M, std::int32_t N)
+OptionCheck checkOptions(Options& o, std::int32_t M, std::int32_t N)
 {
     using namespace numlib;
     OptionCheck c;
-    if (!bootValid || o.bootn < 0 || o.bootn > kMaxBoot) {
-        o.bootn = 0;
-        c.text = kInvalidBoot;
-        c.reset = true;
+    if (!kBootstrap.contains(o.bootn)) {
+        c.text = kBootstrap.refusal(o.bootn);
+        c.stop = true;
         return c;
     }
     auto stop = [&](const char* text, bool reset) {
@@ -1346,6 +1345,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
                const ColumnSampler& sampler)
 {
     Result res;
+    res.error = kBootstrap.refusal(options.bootn);
+    if (!res.error.empty())
+        return res;
     Options o = options;
     if (o.method == Method::Ward)
         o.index = numlib::kEuclidean;
@@ -1373,7 +1375,7 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     if (!o.twoway) {
         if (o.bootn > 0 && !bootstrap(in, o, res.rows, res.leaflevel, progress, sampler)) {
             res.bootStopped = true;
-            res.error = kIllConditioned;
+            res.warning = kIllConditioned;
         }
         res.coph = sums.cross.empty() ? cophenetic(cmat, res.rows, M, res.cophDefined)
                                       : copheneticOfMerges(res.rows, sums, res.cophDefined);

@@ -9,6 +9,7 @@
 // are negated. Matrices are 1-based.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "numlib/mixeddist.h"
 
@@ -24,7 +25,6 @@ inline constexpr const char* kTooManyRows = "Can not cluster more than 8000 rows
 inline constexpr const char* kCompressed =
     "Showing compressed dendrogram (N>800), export as SVG or PDF for full resolution";
 inline constexpr const char* kIllConditioned = "Ill conditioned data, cannot cluster";
-inline constexpr const char* kInvalidBoot = "Invalid bootstrap value";
 inline constexpr const char* kTwowayColumns = "At least 2 columns required in two-way mode";
 inline constexpr const char* kBootRows = "Maximum 4095 rows in bootstrap mode";
 inline constexpr const char* kBootUser = "Can not bootstrap a user-defined distance matrix";
@@ -127,6 +127,8 @@ struct Options {
     bool twoway = false;
     std::int32_t bootn = 0; // bootstrap replicates, 0 for none
 };
+// The range of bootn ("Boot N").
+inline constexpr base::WholeOption kBootstrap{.name = "Boot N", .min = 0, .max = kMaxBoot, .initial = 0};
 
 // The option checks of a run in order; the first that applies.
 struct OptionCheck {
@@ -135,10 +137,9 @@ struct OptionCheck {
     bool stop = false;  // the run ends here
     bool uncheckTwoway = false;
 };
-// bootValid false when "Boot N:" is no integer (treated as out of range).
-// The checks that reset without stopping change options.bootn to 0; the
-// caller asks again until no stopping check remains.
-OptionCheck checkOptions(Options& options, bool bootValid, std::int32_t M, std::int32_t N);
+// A count outside kBootstrap stops with its refusal. The checks that reset
+// change options.bootn to 0.
+OptionCheck checkOptions(Options& options, std::int32_t M, std::int32_t N);
 
 // The selection: arr[1..M][1..N] with MISSING cells.
 struct Input {
@@ -155,12 +156,13 @@ struct Input {
 };
 
 struct Result {
-    std::string error; // text for an error box (with a row tree when only the bootstrap or the column tree failed)
+    std::string error; // text for an error box (with a row tree when only the column tree failed)
     Tree rows;         // the row tree (root -1 when it failed)
     Tree cols;         // two-way: the column tree (root -1 when it failed)
     double leaflevel = 0;
     std::int32_t bootn = 0;
     bool bootStopped = false; // a replicate failed: counts of the replicates before it
+    std::string warning;      // kIllConditioned when the bootstrap stopped (the tree holds)
     double coph = 0;
     bool cophDefined = false;
     double mincolscale = 0; // two-way: smallest and largest known value

@@ -102,11 +102,11 @@ TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this] { algoComboChange(); });
     for (QRadioButton* r : {noneRadio, stratRadio, groupRadio})
         connect(r, &QRadioButton::toggled, this, [this] { groupRadioChange(); });
-    connect(recomputeButton, &QPushButton::clicked, this, whenIdle([this] {
-                if (!m_data)
-                    return;
-                dendroPlot();
-            }));
+    m_options.choice(algoCombo, &cl::Options::method);
+    m_options.flag(twowayCheck, &cl::Options::twoway);
+    m_options.choice({noneRadio, stratRadio, groupRadio}, &cl::Options::constraint);
+    m_options.whole(bootEdit, &cl::Options::bootn, cl::kBootstrap);
+    connect(recomputeButton, &QPushButton::clicked, this, whenIdle([this] { rerun(); }));
     connect(flipCheck, &QCheckBox::toggled, this, whenIdle([this] { flipCheckChange(); }));
     connect(plusButton, &QPushButton::clicked, this, whenIdle([this] {
                 if (m_zoom < 1)
@@ -119,37 +119,25 @@ TclusterForm::TclusterForm(QWidget* owner) : graph::PlotWindow(owner)
 
 TclusterForm::~TclusterForm() = default;
 
-// A run's tree shown; a tree whose bootstrap stopped is shown after the
-// message.
-auto TclusterForm::shows()
-{
-    return ui::onFailure([this](cl::Result result, const Job& job) { showTree(std::move(result), job); },
-                         [this](cl::Result result, const Job& job) {
-                             if (result.bootStopped && result.rows.root >= 0) {
-                                 showTree(std::move(result), job);
-                                 QWidget::show();
-                             }
-                         });
-}
-
 void TclusterForm::execute()
 {
     // The graph exists before the first run, so that "Graph settings" (a
     // compute control) is enabled again when the run ends.
     ensureGraph();
-    run(ui::selection(ui::fetch::array,
-                      [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
+    run(
+        ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& fetched) {
+                          Selected s;
                           const int rows = fetched->numrows;
-                          if (rows < 2 || rows > cl::kMaxRows) {
-                              Job refused;
-                              refused.error = rows < 2 ? cl::kTooFewRows : cl::kTooManyRows;
-                              return refused;
-                          }
-                          if (rows > cl::kBigRows)
+                          if (rows < 2 || rows > cl::kMaxRows)
+                              s.error = rows < 2 ? cl::kTooFewRows : cl::kTooManyRows;
+                          else if (rows > cl::kBigRows)
                               ui::Dialogs::warning(cl::kCompressed);
-                          return jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
+                          s.record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+                          return s;
                       }),
-        &computeJob, shows(), kRun);
+        ui::fresh([this](const Selected& s) { return make(s); }),
+        [this](Grown grown, const Selected& s) { showTree(std::move(grown), s); }, kRun);
 }
 
 void TclusterForm::algoComboChange()
@@ -164,26 +152,16 @@ void TclusterForm::groupRadioChange()
     collapseCheck->setEnabled(groupRadio->isChecked());
 }
 
-void TclusterForm::dendroPlot()
+std::optional<TclusterForm::Run> TclusterForm::make(const Selected& selected)
 {
-    if (!m_data)
-        return;
-    ensureGraph();
-    run(ui::asked([this] { return jobOf(m_data); }), &computeJob, shows(), kRun);
-}
-
-std::optional<TclusterForm::Job> TclusterForm::jobOf(std::shared_ptr<numlib::Tmyarray> data)
-{
-    cl::Options o;
-    o.method = static_cast<cl::Method>(std::clamp(algoCombo->currentIndex(), 0, 2));
+    const std::optional<cl::Options> read = m_options.read();
+    if (!read)
+        return std::nullopt;
+    cl::Options o = *read;
+    o.method = static_cast<cl::Method>(std::clamp(static_cast<int>(o.method), 0, 2));
+    if (static_cast<int>(o.constraint) < 0)
+        o.constraint = cl::Constraint::None;
     o.index = multivariate::distanceIndex(corrCombo);
-    o.constraint = stratRadio->isChecked()   ? cl::Constraint::Stratigraphic
-                   : groupRadio->isChecked() ? cl::Constraint::Groups
-                                             : cl::Constraint::None;
-    o.twoway = twowayCheck->isChecked();
-    const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
-    o.bootn = boot ? static_cast<std::int32_t>(std::clamp<long long>(*boot, -1, cl::kMaxBoot + 1)) : 0;
-    bool bootValid = boot.has_value();
     // Ward's method is Euclidean whatever the greyed index list holds, and is
     // checked as such.
     if (o.method == cl::Method::Ward) {
@@ -191,18 +169,16 @@ std::optional<TclusterForm::Job> TclusterForm::jobOf(std::shared_ptr<numlib::Tmy
         corrCombo->setCurrentIndex(numlib::kEuclidean);
         o.index = numlib::kEuclidean;
     }
-    const int M = data->numrows;
-    const int N = data->numcolumns;
+    const numlib::Tmyarray& data = *selected.record;
+    const int M = data.numrows;
+    const int N = data.numcolumns;
     for (;;) {
-        const cl::OptionCheck check = cl::checkOptions(o, bootValid, M, N);
+        const cl::OptionCheck check = cl::checkOptions(o, M, N);
         if (check.text.empty())
             break;
         ui::showError(check.text);
-        bootValid = true;
-        if (check.reset) {
-            const QSignalBlocker block(bootEdit);
-            bootEdit->setText("0");
-        }
+        if (check.reset)
+            m_options.put(bootEdit, "0");
         if (check.uncheckTwoway) {
             const QSignalBlocker block(twowayCheck);
             twowayCheck->setChecked(false);
@@ -211,32 +187,33 @@ std::optional<TclusterForm::Job> TclusterForm::jobOf(std::shared_ptr<numlib::Tmy
             return std::nullopt;
     }
 
-    Job job;
-    job.options = o;
-    cl::Input& in = job.input;
-    in.arr = data->arr;
+    Run run;
+    run.options = o;
+    cl::Input& in = run.input;
+    in.arr = data.arr;
     in.M = M;
     in.N = N;
-    in.rownames = data->rownames;
-    in.colnames = data->colnames;
+    in.rownames = data.rownames;
+    in.colnames = data.colnames;
     in.rowcolors.assign(static_cast<std::size_t>(M), graph::kBlack);
     for (int i = 1; i <= M; ++i)
-        if (static_cast<std::size_t>(i) < data->rowcolors.size())
-            in.rowcolors[static_cast<std::size_t>(i - 1)] = data->rowcolors[static_cast<std::size_t>(i)];
-    if (data->numgroups1 > 0 && static_cast<int>(data->group1nums.size()) > M)
-        in.groups = data->group1nums;
-    in.datatypes = data->datatypes;
+        if (static_cast<std::size_t>(i) < data.rowcolors.size())
+            in.rowcolors[static_cast<std::size_t>(i - 1)] = data.rowcolors[static_cast<std::size_t>(i)];
+    if (data.numgroups1 > 0 && static_cast<int>(data.group1nums.size()) > M)
+        in.groups = data.group1nums;
+    in.datatypes = data.datatypes;
     // The task never asks: the choices of a mixed index are asked now.
     if (o.index == numlib::kMixed)
-        in.mixed = ui::askMixedChoices(data->datatypes, this);
-    job.record = std::move(data);
-    return job;
+        in.mixed = ui::askMixedChoices(data.datatypes, this);
+    return run;
 }
 
-cl::Result TclusterForm::computeJob(const Job& job, const base::ProgressCallback& progress)
+TclusterForm::Grown TclusterForm::Run::operator()(const Selected&, const base::ProgressCallback& progress) const
 {
     base::platformRandom().setSeed(5);
-    return cl::compute(job.input, job.options, progress);
+    Grown grown{cl::compute(input, options, progress), options, {}};
+    grown.error = grown.tree.error;
+    return grown;
 }
 
 void TclusterForm::ensureGraph()
@@ -244,7 +221,7 @@ void TclusterForm::ensureGraph()
     if (grc)
         return;
     grc.beginDrawing([this] {
-        if (m_options.twoway)
+        if (m_shown.twoway)
             plotPageTwoWay();
         else
             plotPage();
@@ -257,19 +234,21 @@ void TclusterForm::ensureGraph()
     grc->vertfontrotation = 90;
 }
 
-void TclusterForm::showTree(cl::Result result, const Job& job)
+void TclusterForm::showTree(Grown grown, const Selected& selected)
 {
-    // A tree shown after a stopped bootstrap is the window's results again.
-    clearStale();
-    m_data = job.record;
-    m_result = std::move(result);
-    m_options = job.options;
+    // A bootstrap that stopped says so; its tree holds the counts of the
+    // replicates before.
+    if (!grown.tree.warning.empty())
+        ui::showError(grown.tree.warning);
+    m_data = selected.record;
+    m_result = std::move(grown.tree);
+    m_shown = grown.options;
     // A new tree is shown whole; a failed run keeps the zoom of the tree kept.
     setZoom(1);
     algoComboChange();
     ensureGraph();
     graph::cleargraph(*grc);
-    if (!m_options.twoway) {
+    if (!m_shown.twoway) {
         cophLabel1->setVisible(true);
         cophLabel2->setVisible(true);
         cophLabel2->setText(m_result.cophDefined ? QString::fromStdString(numlib::num(m_result.coph, 4)) : "Undef");
@@ -291,7 +270,7 @@ void TclusterForm::showTree(cl::Result result, const Job& job)
     }
     graph::drawgraph(*grc);
     formResize();
-    if (m_options.twoway && m_result.cols.root >= 0) {
+    if (m_shown.twoway && m_result.cols.root >= 0) {
         plotPageTwoWay();
         graph::drawgraph(*grc);
     }
@@ -304,9 +283,9 @@ void TclusterForm::plotPage()
     cl::DendrogramLook look;
     look.rotated = flipCheck->isChecked();
     look.distanceScale =
-        m_options.method == cl::Method::Ward || multivariate::indexmatrix::isDistanceScale(m_options.index);
-    look.collapse = m_options.constraint == cl::Constraint::Groups && collapseCheck->isChecked();
-    look.bootn = m_options.bootn;
+        m_shown.method == cl::Method::Ward || multivariate::indexmatrix::isDistanceScale(m_shown.index);
+    look.collapse = m_shown.constraint == cl::Constraint::Groups && collapseCheck->isChecked();
+    look.bootn = m_shown.bootn;
     look.leaflevel = m_result.leaflevel;
     graph::setscale(*grc);
     m_qpermut = cl::plotpage(*grc, m_result.rows, look);
@@ -337,7 +316,7 @@ void TclusterForm::saveButtonClick()
 
 void TclusterForm::savematButtonClick()
 {
-    if (!m_data || !m_options.twoway || m_result.rows.root < 0 || m_result.cols.root < 0 ||
+    if (!m_data || !m_shown.twoway || m_result.rows.root < 0 || m_result.cols.root < 0 ||
         !multivariate::treeplot::passesShownTreeOn(*this, cl::kStaleMatrix))
         return;
     const auto answer = ui::Dialogs::saveFile("Save matrix", {}, {});
@@ -355,7 +334,7 @@ void TclusterForm::formResize()
         return;
     const int M = m_data->numrows;
     const QSize view = ScrollBox1->viewport()->size();
-    if (!m_options.twoway) {
+    if (!m_shown.twoway) {
         multivariate::treeplot::sizeOneWayTree(*grc, PaintBox1, view, flipCheck->isChecked(), M, cl::kBigRows);
         return;
     }
@@ -369,7 +348,7 @@ void TclusterForm::formResize()
 
 void TclusterForm::flipCheckChange()
 {
-    if (m_options.twoway || !grc)
+    if (m_shown.twoway || !grc)
         return;
     grc->vertfontrotation = flipCheck->isChecked() ? 0 : 90;
     plotPage();

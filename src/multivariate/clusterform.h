@@ -4,11 +4,12 @@
 // correlation and the bootstrap with a progress bar.
 
 #include "graph/ui/plotwindow.h"
-#include "multivariate/cluster.h"
 #include "multivariate/distancejob.h"
+#include "multivariate/cluster.h"
 #include "numlib/mixeddist.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 #include <memory>
 #include <optional>
@@ -23,10 +24,8 @@ public:
     ~TclusterForm() override;
 
     // Fetches the selection and runs; a refused selection leaves the window
-    // as it was.
+    // as it was. Compute runs again on the selection of the tree shown.
     void execute();
-    // One run with the current options on the selection held.
-    void dendroPlot();
 
     const multivariate::cluster::Result& result() const { return m_result; }
     const std::vector<std::int32_t>& qpermut() const { return m_qpermut; }
@@ -39,19 +38,26 @@ public:
     void savematButtonClick();
 
 private:
-    // A run's selection, its input and options read from the window, and the
-    // choices of a mixed index; a refusal of the selection in `error`.
-    using Job = multivariate::DistanceJob<multivariate::cluster::Input, multivariate::cluster::Options>;
-    // The options read now and checked on `data` (their messages shown);
-    // nothing when a check stops the run.
-    std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> data);
-    // A run's task, and its show (see shows in the source); the job's
-    // selection becomes the window's with the tree.
-    static multivariate::cluster::Result computeJob(const Job& job, const base::ProgressCallback& progress);
-    auto shows();
-    // The tree of a run with its selection and options; a run without a
-    // tree leaves the one shown, marked as the run before's.
-    void showTree(multivariate::cluster::Result result, const Job& job);
+    using Selected = multivariate::SelectedRecord;
+    // A run's tree with the options it was grown with.
+    struct Grown {
+        multivariate::cluster::Result tree;
+        multivariate::cluster::Options options;
+        std::string error;
+    };
+    // A run's computation: the input and the options read and checked when
+    // it started.
+    struct Run {
+        multivariate::cluster::Input input;
+        multivariate::cluster::Options options;
+        Grown operator()(const Selected&, const base::ProgressCallback& progress) const;
+    };
+    // The options read now and checked on the selection (their messages
+    // shown); nothing when a check stops the run.
+    std::optional<Run> make(const Selected& selected);
+    // The tree of a run with its selection and options, which become the
+    // window's.
+    void showTree(Grown grown, const Selected& selected);
     void plotPage();
     void plotPageTwoWay();
     void formResize();
@@ -81,7 +87,8 @@ private:
 
     std::shared_ptr<numlib::Tmyarray> m_data; // the selection
     multivariate::cluster::Result m_result;
-    multivariate::cluster::Options m_options; // of the result shown
+    multivariate::cluster::Options m_shown; // the options of the tree shown
+    ui::BoundOptions<multivariate::cluster::Options> m_options{this};
     std::vector<std::int32_t> m_qpermut;
     std::vector<std::int32_t> m_rpermut;
     double m_maxqlabelwidth = 0;

@@ -429,7 +429,10 @@ Result compute(const Input& in, const Options& o, const base::ProgressCallback& 
                const cluster::ColumnSampler& sampler)
 {
     Result res;
-    res.bootn = std::max(o.bootn, 0);
+    res.error = kBootstrap.refusal(o.bootn);
+    if (!res.error.empty())
+        return res;
+    res.bootn = o.bootn;
     const std::int32_t M = in.M;
     const std::int32_t N = in.N;
     int err = 0;

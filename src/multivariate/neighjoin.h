@@ -4,12 +4,14 @@
 // support of its clusters from resampled columns.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "graph/core/grcontext.h"
 #include "multivariate/cluster.h"
 #include "numlib/records.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,6 @@ inline constexpr const char* kBootUser = "Cannot bootstrap a user-defined distan
 inline constexpr const char* kBootMixed = "Cannot bootstrap in mixed-distance mode";
 inline constexpr const char* kIllConditioned = "Ill conditioned data, cannot cluster";
 inline constexpr const char* kIllReplicate = "Ill conditioned replicate, cannot cluster";
-inline constexpr const char* kInvalidBoot = "Invalid bootstrap value";
 // Asked before the tree of the run before, shown under the note of a failed
 // run, is saved or added to the collection.
 inline constexpr const char* kStaleSave =
@@ -84,6 +85,9 @@ struct Options {
     std::int32_t outgroup = 0; // 0: "Final branch", else the row
     std::int32_t bootn = 0;    // replicates, 0 for none
 };
+// The range of bootn ("Boot N").
+inline constexpr base::WholeOption kBootstrap{
+    .name = "Boot N", .min = 0, .max = std::numeric_limits<std::int32_t>::max(), .initial = 0};
 
 // The first bootstrap check that applies (empty: none); bootn is then 0.
 std::string checkOptions(Options& options, std::int32_t M);
@@ -100,7 +104,8 @@ struct Input {
 };
 
 struct Result {
-    std::string error; // kIllConditioned when the distances failed, kIllReplicate when a replicate's did
+    std::string error; // kIllConditioned when the distances failed, kIllReplicate when a replicate's did;
+                       // kBootstrap's refusal of a count out of its range
     Tree tree;
     std::int32_t bootn = 0;   // replicates asked for
     bool bootStopped = false; // a replicate failed: counts of the replicates before it

@@ -59,6 +59,7 @@ TneighjoinForm::TneighjoinForm(QWidget* owner) : graph::PlotWindow(owner)
 
     for (QWidget* w : std::initializer_list<QWidget*>{recomputeButton, flipCheck, saveButton, addcollectionButton})
         registerComputeControl(w);
+    m_options.whole(bootEdit, &nj::Options::bootn, nj::kBootstrap);
     connect(recomputeButton, &QPushButton::clicked, this, [this] { rerun(); });
     connect(flipCheck, &QCheckBox::toggled, this, whenIdle([this] { replot(); }));
     connect(saveButton, &QPushButton::clicked, this, whenIdle([this] { saveButtonClick(); }));
@@ -70,52 +71,43 @@ TneighjoinForm::~TneighjoinForm() = default;
 void TneighjoinForm::execute()
 {
     run(ui::selection(ui::fetch::array,
-                      [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-                          const numlib::Tmyarray& a = *fetched;
-                          if (a.numrows < 2 || a.numrows > nj::kMaxRows) {
-                              Job refused;
-                              refused.error = a.numrows < 2 ? nj::kTooFewRows : nj::kTooManyRows;
-                              return refused;
-                          }
-                          const bool big = a.numrows > nj::kBigRows;
-                          std::optional<Job> job = jobOf(std::shared_ptr<numlib::Tmyarray>(std::move(fetched)));
-                          // Only a run that goes ahead is told that its plot will be compressed.
-                          if (job && job->error.empty() && big)
-                              ui::Dialogs::warning(nj::kCompressed);
-                          return job;
+                      [](numlib::TmyarrayP& fetched) {
+                          Selected s;
+                          const int rows = fetched->numrows;
+                          if (rows < 2 || rows > nj::kMaxRows)
+                              s.error = rows < 2 ? nj::kTooFewRows : nj::kTooManyRows;
+                          s.record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+                          return s;
                       }),
-        &TneighjoinForm::join, [this](nj::Result result, const Job& job) { showResult(std::move(result), job); },
+        ui::fresh([this](const Selected& s) {
+            std::optional<Run> made = make(s);
+            // Only a new selection that goes ahead is told that its plot will
+            // be compressed.
+            if (made && s.record != m_data && s.record->numrows > nj::kBigRows)
+                ui::Dialogs::warning(nj::kCompressed);
+            return made;
+        }),
+        [this](nj::Result result, const Selected& s) { showResult(std::move(result), s); },
         {.random = true, .progress = true});
 }
 
-void TneighjoinForm::rerun()
+std::optional<TneighjoinForm::Run> TneighjoinForm::make(const Selected& selected)
 {
-    if (m_data)
-        run(ui::asked([this] { return jobOf(m_data); }), &TneighjoinForm::join,
-            [this](nj::Result result, const Job& job) { showResult(std::move(result), job); },
-            {.random = true, .progress = true});
-}
-
-std::optional<TneighjoinForm::Job> TneighjoinForm::jobOf(std::shared_ptr<numlib::Tmyarray> data)
-{
+    std::optional<nj::Options> read = m_options.read();
+    if (!read)
+        return std::nullopt;
+    nj::Options& o = *read;
     // A new selection is rooted on the final branch.
-    const bool fresh = data != m_data;
-    nj::Options o;
+    const bool fresh = selected.record != m_data;
     o.index = multivariate::distanceIndex(corrCombo);
     o.outgroup = fresh ? 0 : std::max(rootCombo->currentIndex(), 0);
-    const auto boot = base::tryParseInteger(bootEdit->text().trimmed().toStdString());
-    if (!boot) {
-        ui::Dialogs::error(nj::kInvalidBoot);
-        bootEdit->setText("0");
-    }
-    o.bootn = boot ? std::max(*boot, 0) : 0;
-    const std::string refusal = nj::checkOptions(o, data->numrows);
+    const numlib::Tmyarray& rec = *selected.record;
+    const std::string refusal = nj::checkOptions(o, rec.numrows);
     if (!refusal.empty()) {
         ui::showError(refusal);
-        bootEdit->setText("0");
+        m_options.put(bootEdit, "0");
         return std::nullopt;
     }
-    const numlib::Tmyarray& rec = *data;
     nj::Input in;
     in.arr = rec.arr;
     in.M = rec.numrows;
@@ -129,18 +121,18 @@ std::optional<TneighjoinForm::Job> TneighjoinForm::jobOf(std::shared_ptr<numlib:
     // "Mixed" asks here, on the GUI thread; the task uses the answer.
     if (o.index == numlib::kMixed)
         in.mixed = ui::askMixedChoices(rec.datatypes, this);
-    return Job{std::move(data), std::move(in), o, {}};
+    return Run{std::move(in), o};
 }
 
-nj::Result TneighjoinForm::join(const Job& job, const base::ProgressCallback& progress)
+nj::Result TneighjoinForm::Run::operator()(const Selected&, const base::ProgressCallback& progress) const
 {
-    return nj::compute(job.input, job.options, progress);
+    return nj::compute(input, options, progress);
 }
 
-void TneighjoinForm::showResult(nj::Result result, const Job& job)
+void TneighjoinForm::showResult(nj::Result result, const Selected& selected)
 {
-    if (job.record != m_data) {
-        m_data = job.record;
+    if (selected.record != m_data) {
+        m_data = selected.record;
         rootCombo->clear();
         rootCombo->addItem("Final branch");
         for (const auto& name : m_data->rownames)

@@ -9,6 +9,7 @@
 #include "multivariate/neighjoin.h"
 #include "numlib/mixeddist.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <memory>
 #include <optional>
@@ -22,10 +23,9 @@ public:
     ~TneighjoinForm() override;
 
     // Fetches and checks the selection, reads the options and computes; a
-    // refusal leaves the window as it was.
+    // refusal leaves the window as it was. Compute runs again on the
+    // selection of the tree shown.
     void execute();
-    // One run with the current options on the selection held.
-    void rerun();
     void saveButtonClick();
     void addcollectionButtonClick();
 
@@ -42,20 +42,24 @@ public:
     QScrollArea* ScrollBox1 = nullptr;
 
 private:
-    // A run's selection with its input, options and "Mixed" choices;
-    // `error` refuses the selection.
-    using Job = multivariate::DistanceJob<multivariate::neighjoin::Input, multivariate::neighjoin::Options>;
-    // The job of `data` with the options read now (a new selection rooted on
-    // the final branch); empty after a refusal of the options (its text shown).
-    std::optional<Job> jobOf(std::shared_ptr<numlib::Tmyarray> data);
-    // The tree of a job (on a worker).
-    static multivariate::neighjoin::Result join(const Job& job, const base::ProgressCallback& progress);
-    // The job's selection becomes the window's with the tree.
-    void showResult(multivariate::neighjoin::Result result, const Job& job);
+    using Selected = multivariate::SelectedRecord;
+    // A run's computation on the input and options read when it started.
+    struct Run {
+        multivariate::neighjoin::Input input;
+        multivariate::neighjoin::Options options;
+        multivariate::neighjoin::Result operator()(const Selected&, const base::ProgressCallback& progress) const;
+    };
+    // The run on a selection with the options read now (a new selection
+    // rooted on the final branch); empty after a refusal of the options (its
+    // text shown).
+    std::optional<Run> make(const Selected& selected);
+    // The run's selection becomes the window's with the tree.
+    void showResult(multivariate::neighjoin::Result result, const Selected& selected);
     void replot();
     void formResize();
 
     std::shared_ptr<numlib::Tmyarray> m_data;
     multivariate::neighjoin::Tree m_tree;
     std::int32_t m_bootn = 0;
+    ui::BoundOptions<multivariate::neighjoin::Options> m_options{this};
 };

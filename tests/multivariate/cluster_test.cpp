@@ -533,9 +533,8 @@ TEST(Cluster, OptionChecksInOrder)
 {
     struct Case {
         Options o;
-        bool bootValid;
         int M, N;
-        const char* text;
+        std::string text;
         bool reset, stop, untick;
     };
     auto opt = [](int bootn, bool twoway, int index = 0, Constraint c = Constraint::None) {
@@ -547,20 +546,20 @@ TEST(Cluster, OptionChecksInOrder)
         return o;
     };
     const Case cases[] = {
-        {opt(200000, false), true, 10, 3, kInvalidBoot, true, false, false},
-        {opt(-1, false), true, 10, 3, kInvalidBoot, true, false, false},
-        {opt(0, false), false, 10, 3, kInvalidBoot, true, false, false},
-        {opt(0, true), true, 10, 1, kTwowayColumns, false, true, false},
-        {opt(10, false), true, 4096, 3, kBootRows, true, true, false},
-        {opt(10, false, numlib::kUserDistance), true, 10, 10, kBootUser, true, true, false},
-        {opt(10, true), true, 10, 3, kBootTwoway, true, true, false},
-        {opt(0, true, 0, Constraint::Groups), true, 10, 3, kGroupsTwoway, true, true, false},
-        {opt(10, false, numlib::kMixed), true, 10, 3, kBootMixed, true, true, false},
-        {opt(0, true, numlib::kMixed), true, 10, 3, kMixedTwoway, false, true, true},
-        {opt(100, false), true, 4095, 3, "", false, false, false},
+        {opt(200000, false), 10, 3, "Invalid value for Boot N: enter a whole number from 0 to 100000", false, true,
+         false},
+        {opt(-1, false), 10, 3, "Invalid value for Boot N: enter a whole number from 0 to 100000", false, true, false},
+        {opt(0, true), 10, 1, kTwowayColumns, false, true, false},
+        {opt(10, false), 4096, 3, kBootRows, true, true, false},
+        {opt(10, false, numlib::kUserDistance), 10, 10, kBootUser, true, true, false},
+        {opt(10, true), 10, 3, kBootTwoway, true, true, false},
+        {opt(0, true, 0, Constraint::Groups), 10, 3, kGroupsTwoway, true, true, false},
+        {opt(10, false, numlib::kMixed), 10, 3, kBootMixed, true, true, false},
+        {opt(0, true, numlib::kMixed), 10, 3, kMixedTwoway, false, true, true},
+        {opt(100, false), 4095, 3, "", false, false, false},
     };
     for (auto c : cases) {
-        const OptionCheck k = checkOptions(c.o, c.bootValid, c.M, c.N);
+        const OptionCheck k = checkOptions(c.o, c.M, c.N);
         EXPECT_EQ(k.text, c.text);
         EXPECT_EQ(k.reset, c.reset) << c.text;
         EXPECT_EQ(k.stop, c.stop) << c.text;

@@ -163,6 +163,8 @@ TEST_F(ClusterWindow, OptionChecksAndBootstrap)
     boot->setText("200000");
     script.expect(DialogKind::Error);
     compute(form);
+    EXPECT_EQ(script.texts(DialogKind::Error).back(),
+              "Invalid value for Boot N: enter a whole number from 0 to 100000");
     EXPECT_EQ(boot->text(), "0");
     EXPECT_EQ(form->result().bootn, 0);
 

@@ -186,8 +186,10 @@ TEST_F(NeighjoinWindow, BootstrapChecksAndBusyState)
         control<QComboBox>(form, "corrCombo")->setCurrentIndex(numlib::kEuclidean);
         control<QLineEdit>(form, "bootEdit")->setText("x");
         control<QPushButton>(form, "recomputeButton")->click();
-        EXPECT_EQ(script.texts(DialogKind::Error).front(), "Invalid bootstrap value");
+        EXPECT_EQ(script.texts(DialogKind::Error),
+                  QStringList{"Invalid value for Boot N: enter a whole number of at least 0"});
     }
+    EXPECT_EQ(control<QLineEdit>(form, "bootEdit")->text(), "0");
     EXPECT_TRUE(idle(form));
     // a long bootstrap: the compute controls wait
     control<QLineEdit>(form, "bootEdit")->setText("2000000");
