@@ -44,42 +44,44 @@ TcontrastsForm::~TcontrastsForm() = default;
 
 void TcontrastsForm::execute()
 {
-    // The selection becomes the window's with the contrasts of the first tree.
+    // The selection becomes the window's with the contrasts of the first
+    // tree; another tree number or a changed collection computes again on it.
     run(ui::selection(ui::fetch::array,
                       [this](numlib::TmyarrayP& fetched) {
                           return Selected{std::move(fetched), treesRefusal()};
                       }),
-        along(0), [this](const pic::Result& result, Selected&& s) { showContrasts(result, std::move(s), 0); });
+        ui::fresh([this](const Selected& s) { return along(s.record == arr ? treeSpin->value() - 1 : 0); }),
+        [this](const pic::Result& result, const Selected& s) { showContrasts(result, s); });
 }
 
 void TcontrastsForm::compute()
 {
-    if (!arr || !m_doc || m_doc->treeCount() == 0) {
-        // No tree: no contrasts, and no note that an earlier run's are shown.
-        outGrid->setSize(0, 0);
-        clearStale();
-        showsNoResults();
-        return;
-    }
-    const int tree = treeSpin->value() - 1;
-    run(ui::given(Selected{arr, {}}), along(tree),
-        [this, tree](const pic::Result& result, Selected&& s) { showContrasts(result, std::move(s), tree); });
+    rerun();
 }
 
 std::function<pic::Result(const TcontrastsForm::Selected&)> TcontrastsForm::along(int tree) const
 {
     return [this, tree](const Selected& s) {
+        // No tree left in the collection: no contrasts.
+        if (!m_doc || tree < 0 || static_cast<std::size_t>(tree) >= m_doc->treeCount())
+            return pic::Result{};
         return pic::compute(*s.record, *(*m_doc->mainForest)[static_cast<std::size_t>(tree)]);
     };
 }
 
-void TcontrastsForm::showContrasts(const pic::Result& result, Selected&& s, int tree)
+void TcontrastsForm::showContrasts(const pic::Result& result, const Selected& s)
 {
+    if (result.headers.empty()) {
+        // No contrasts, and nothing that a later failed run could keep.
+        outGrid->setSize(0, 0);
+        showsNoResults();
+        return;
+    }
     if (s.record != arr) {
-        arr = std::move(s.record);
+        arr = s.record;
         const QSignalBlocker block(treeSpin);
         treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
-        treeSpin->setValue(tree + 1);
+        treeSpin->setValue(1);
         treeSpin->setEnabled(true);
     }
     int rows = arr->numrows;

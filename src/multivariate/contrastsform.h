@@ -21,7 +21,8 @@ public:
     ~TcontrastsForm() override;
 
     void execute();
-    // The grid from the tree numbered by the spin box.
+    // The grid again from the tree numbered by the spin box, on the
+    // selection of the grid shown.
     void compute();
 
     ui::ResultGrid* outGrid = nullptr;
@@ -35,10 +36,11 @@ private:
         std::shared_ptr<const numlib::Tmyarray> record;
         std::string error;
     };
-    // The contrasts of a run's selection along tree `tree` (from 0), and
-    // their table shown; a new selection becomes the window's.
+    // The contrasts of a run's selection along tree `tree` (from 0; none
+    // when the collection holds no such tree), and their table shown; a new
+    // selection becomes the window's, on the first tree.
     std::function<multivariate::contrasts::Result(const Selected&)> along(int tree) const;
-    void showContrasts(const multivariate::contrasts::Result& result, Selected&& s, int tree);
+    void showContrasts(const multivariate::contrasts::Result& result, const Selected& s);
 
     std::shared_ptr<const numlib::Tmyarray> arr;
 };

@@ -36,7 +36,8 @@ TdbscanForm::TdbscanForm(QWidget* owner) : graph::PlotWindow(owner)
     main.add(new QLabel("Similarity index", main.page));
     corrCombo = main.add(ui::comboBox("corrCombo", numlib::kDistanceNames, main.page));
     corrCombo->setMaxVisibleItems(25);
-    connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { maxdist(); });
+    // Another index proposes epsilon again for the selection held.
+    connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { rerun(); });
     computeButton = main.add(ui::pushButton("Compute", "computeButton", main.page));
     connect(computeButton, &QPushButton::clicked, this, &TdbscanForm::compute);
     main.add(new QLabel("Clusters:", main.page));
@@ -57,17 +58,37 @@ TdbscanForm::~TdbscanForm() = default;
 
 void TdbscanForm::execute()
 {
-    // The selection is kept for Compute with the proposals made for it; the
-    // clusters shown stay until then.
-    const bool adopted = run(ui::selection(ui::fetch::array, ui::keeping(ui::noRefusal)), ui::asIs,
-                             [this](ui::Kept<numlib::TmyarrayP> kept) {
-                                 m_record = std::move(kept.record);
-                                 const int m = m_record->numrows;
-                                 minptsNumber->setRange(3, std::max(3, m));
-                                 minptsNumber->setValue(dbscan::proposeMinPts(m, m_record->numcolumns));
-                             });
-    if (adopted)
-        maxdist();
+    // The selection is kept for Compute with the proposals made for it:
+    // MinPts, and epsilon from the largest distance under the index (again
+    // when the index changes); the clusters shown stay until then.
+    using Record = std::shared_ptr<const numlib::Tmyarray>;
+    run(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& fetched) { return Record(std::move(fetched)); }),
+        ui::fresh([this](const Record& record, ui::RunOptions& how) {
+            const int index = corrCombo->currentIndex();
+            how = cdist::runoptions(index, *record);
+            return [index, mixed = ui::mixedAnswer(how)](const Record& r, const base::ProgressCallback& progress) {
+                return largestDistance(*r, index, *mixed, progress);
+            };
+        }),
+        [this](Largest largest, const Record& record) {
+            if (record != m_record) {
+                m_record = record;
+                const int m = m_record->numrows;
+                minptsNumber->setRange(3, std::max(3, m));
+                minptsNumber->setValue(dbscan::proposeMinPts(m, m_record->numcolumns));
+            }
+            proposeEpsilon(largest.distance);
+        });
+}
+
+TdbscanForm::Largest TdbscanForm::largestDistance(const numlib::Tmyarray& a, int index,
+                                                  const numlib::MixedChoices& mixed,
+                                                  const base::ProgressCallback& progress)
+{
+    if (dbscan::coordinatesApply(a.arr, a.numrows, a.numcolumns, index))
+        return {dbscan::maxdistCoordinates(a.arr, a.numrows, a.numcolumns, index == numlib::kManhattan, progress)};
+    TarrayDD cmat;
+    return {cdist::matrix(a, index, mixed, cmat) ? dbscan::maxdist(cmat, a.numrows) : 0.0};
 }
 
 void TdbscanForm::proposeEpsilon(double largest)
@@ -75,26 +96,6 @@ void TdbscanForm::proposeEpsilon(double largest)
     // The box reaches the largest distance, however far beyond 100.
     epsilonNumberBox->setMaximum(std::max(100.0, largest));
     epsilonNumberBox->setValue(0.1 * largest);
-}
-
-void TdbscanForm::maxdist()
-{
-    if (!m_record)
-        return;
-    const int index = corrCombo->currentIndex();
-    const ui::RunOptions how = cdist::runoptions(index, *m_record);
-    run(
-        ui::given(m_record),
-        [index, mixed = ui::mixedAnswer(how)](const std::shared_ptr<const numlib::Tmyarray>& record,
-                                              const base::ProgressCallback& progress) {
-            const numlib::Tmyarray& a = *record;
-            if (dbscan::coordinatesApply(a.arr, a.numrows, a.numcolumns, index))
-                return dbscan::maxdistCoordinates(a.arr, a.numrows, a.numcolumns, index == numlib::kManhattan,
-                                                  progress);
-            TarrayDD cmat;
-            return cdist::matrix(*record, index, *mixed, cmat) ? dbscan::maxdist(cmat, record->numrows) : 0.0;
-        },
-        [this](double largest) { proposeEpsilon(largest); }, how);
 }
 
 void TdbscanForm::compute()

@@ -5,6 +5,7 @@
 
 #include "graph/ui/plotwindow.h"
 #include "multivariate/dbscan.h"
+#include "numlib/mixeddist.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
@@ -17,11 +18,10 @@ public:
     explicit TdbscanForm(QWidget* owner);
     ~TdbscanForm() override;
 
-    // Fetches the selection, proposes MinPts and epsilon and shows the window;
-    // a refused selection leaves the one held.
+    // Fetches the selection, proposes MinPts and epsilon (0.1 x the largest
+    // distance under the index) and shows the window; a refused selection
+    // leaves the one held.
     void execute();
-    // Proposes epsilon as 0.1 x the largest distance under the index.
-    void maxdist();
     // The clustering, its table and the k-distance graph.
     void compute();
     void columnsPlot();
@@ -37,6 +37,15 @@ public:
     QLabel* noiseLabel = nullptr;
 
 private:
+    // The largest distance between rows under an index; 0 when the
+    // distances fail (the routine's message shown), which proposes no
+    // spread rather than failing the window.
+    struct Largest {
+        double distance = 0;
+        static constexpr bool infallible = true;
+    };
+    static Largest largestDistance(const numlib::Tmyarray& record, int index, const numlib::MixedChoices& mixed,
+                                   const base::ProgressCallback& progress);
     void proposeEpsilon(double largest);
 
     std::shared_ptr<const numlib::Tmyarray> m_record;

@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace manova = multivariate::manova;
 
 TmanovaForm::TmanovaForm(QWidget* owner) : ui::AnalysisForm(owner)
@@ -22,7 +24,12 @@ TmanovaForm::TmanovaForm(QWidget* owner) : ui::AnalysisForm(owner)
     setPageSource(summary.page, HTMLText1);
     summary.add(new QLabel("Constraints:", summary.page));
     constraintSpin = summary.add(ui::spinBox("constraintSpin", 0, 0, 0, summary.page));
-    connect(constraintSpin, &QSpinBox::valueChanged, this, [this] { compute_p(); });
+    connect(constraintSpin, &QSpinBox::valueChanged, this, [this] {
+        // The statistics again on the fit held.
+        if (m_record)
+            run(ui::given(m_fit), tested(constraintSpin->value()),
+                [this](manova::Result r) { showTest(std::move(r)); });
+    });
     pairGrid = ui::named(new ui::ResultGrid(this), "pairGrid");
     const ui::SidePage pairs = addSidePage("Pairwise", pairGrid);
     pairwiseCombo =
@@ -41,6 +48,13 @@ void TmanovaForm::execute()
         manova::Input in;
         std::string error;
     };
+    // The fit and its statistics, with the constraints the new selection
+    // allows.
+    struct Analysed {
+        manova::Fit fit;
+        manova::Result result;
+        std::string error;
+    };
     run(
         ui::selection(ui::fetch::array,
                       [](numlib::TmyarrayP& fetched) {
@@ -55,15 +69,19 @@ void TmanovaForm::execute()
                           job.record = std::move(fetched);
                           return job;
                       }),
-        [](const Job& job) {
-            manova::Fit fit = manova::fit(job.in);
-            for (const std::string& warning : fit.warnings)
+        [constraints = constraintSpin->value()](const Job& job) {
+            Analysed a;
+            a.fit = manova::fit(job.in);
+            for (const std::string& warning : a.fit.warnings)
                 base::showError(warning);
-            return fit;
+            a.error = a.fit.error;
+            if (a.error.empty())
+                a.result = tested(std::min(constraints, std::max(0, job.in.p - 1)))(a.fit);
+            return a;
         },
-        [this](manova::Fit fit, Job&& job) {
+        [this](Analysed a, Job&& job) {
             m_record = std::move(job.record);
-            m_fit = std::move(fit);
+            m_fit = std::move(a.fit);
             {
                 const QSignalBlocker quiet(constraintSpin);
                 constraintSpin->setMaximum(job.in.p - 1);
@@ -78,27 +96,25 @@ void TmanovaForm::execute()
                 pairGrid->setCell(0, g, name);
             }
             pairGrid->endUpdate();
-            compute_p();
+            showTest(std::move(a.result));
         });
 }
 
-void TmanovaForm::compute_p()
+std::function<manova::Result(const manova::Fit&)> TmanovaForm::tested(int constraints)
 {
-    if (!m_record)
-        return;
-    run(
-        ui::given(m_fit),
-        [constraints = constraintSpin->value()](const manova::Fit& fit) {
-            manova::Result r = manova::test(fit, constraints);
-            for (const std::string& warning : r.warnings)
-                base::showError(warning);
-            return r;
-        },
-        [this](manova::Result r) {
-            m_result = std::move(r);
-            HTMLText1->setText(manova::report(m_result));
-            fillStringGrid();
-        });
+    return [constraints](const manova::Fit& fit) {
+        manova::Result r = manova::test(fit, constraints);
+        for (const std::string& warning : r.warnings)
+            base::showError(warning);
+        return r;
+    };
+}
+
+void TmanovaForm::showTest(manova::Result r)
+{
+    m_result = std::move(r);
+    HTMLText1->setText(manova::report(m_result));
+    fillStringGrid();
 }
 
 void TmanovaForm::fillStringGrid()

@@ -6,6 +6,7 @@
 #include "numlib/records.h"
 #include "ui/analysisform.h"
 
+#include <functional>
 #include <memory>
 
 class TmanovaForm : public ui::AnalysisForm {
@@ -14,9 +15,9 @@ public:
     static constexpr ui::Description description{"MANOVA", "manova.html", {560, 360}};
     explicit TmanovaForm(QWidget* owner);
 
+    // Fits the selection and shows its statistics with the constraints it
+    // allows; changing the constraints shows the statistics again.
     void execute();
-    // The statistics, the report and the table with the current constraints.
-    void compute_p();
     void fillStringGrid();
 
     const multivariate::manova::Result& result() const { return m_result; }
@@ -27,6 +28,12 @@ public:
     QComboBox* pairwiseCombo = nullptr;
 
 private:
+    // The statistics of a fit with `constraints` constraints, their warnings
+    // shown once each.
+    static std::function<multivariate::manova::Result(const multivariate::manova::Fit&)> tested(int constraints);
+    // The report and the table of a test's statistics.
+    void showTest(multivariate::manova::Result r);
+
     std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::manova::Fit m_fit;
     multivariate::manova::Result m_result;

@@ -17,6 +17,7 @@
 // whole numbers, so the result equals an evaluation over every character.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "numlib/records.h"
 
@@ -57,6 +58,20 @@ enum class Label {
 using LabelCallback = std::function<void(Label, std::int64_t)>;
 
 enum class Search { Exhaustive, BranchBound, Nni, Spr, Tbr };
+
+// The counts of a search, each a whole number from 0 to kMaxCount.
+inline constexpr std::int32_t kMaxCount = 100000;
+struct SearchOptions {
+    std::int32_t boot = 0;    // bootstrap replicates, 0 for none
+    std::int32_t bremer = 0;  // the longest tree kept (0: the shortest only)
+    std::int32_t reorder = 9; // heuristic searches' random reorderings of the taxa
+    std::int32_t seed = 0;    // the generator's seed of a heuristic search
+};
+inline constexpr base::WholeOption kBootReplicates{
+    .name = "Bootstrap replicates", .min = 0, .max = kMaxCount, .initial = 0};
+inline constexpr base::WholeOption kLongestKept{.name = "Longest tree kept", .min = 0, .max = kMaxCount, .initial = 0};
+inline constexpr base::WholeOption kReorderings{.name = "No. of reorderings", .min = 0, .max = kMaxCount, .initial = 9};
+inline constexpr base::WholeOption kSeed{.name = "Random seed", .min = 0, .max = kMaxCount, .initial = 0};
 
 // Consistency and retention indices, as texts with 4 significant digits or "NA".
 struct Indices {

@@ -40,16 +40,6 @@ namespace {
 constexpr std::uint32_t kStateRed = 0xffff0000u;
 constexpr std::uint32_t kSupportBlack = 0xff000000u;
 
-// A number box's whole value; empty text or a fraction is truncated, text that is no number gives nullopt.
-std::optional<long long> truncated(const QLineEdit* edit)
-{
-    bool ok = false;
-    const double v = edit->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return static_cast<long long>(std::trunc(v));
-}
-
 } // namespace
 
 TparsimonyForm::TparsimonyForm(QWidget* owner) : graph::PlotWindow(owner)
@@ -73,6 +63,10 @@ TparsimonyForm::TparsimonyForm(QWidget* owner) : graph::PlotWindow(owner)
     bremerNumber = ui::lineEdit("bremerNumber", searchPage, "0");
     reorderNumber = ui::lineEdit("reorderNumber", searchPage, "9");
     seedNumber = ui::lineEdit("seedNumber", searchPage, "0");
+    m_options.whole(bootNumber, &ps::SearchOptions::boot, ps::kBootReplicates);
+    m_options.whole(bremerNumber, &ps::SearchOptions::bremer, ps::kLongestKept);
+    m_options.whole(reorderNumber, &ps::SearchOptions::reorder, ps::kReorderings);
+    m_options.whole(seedNumber, &ps::SearchOptions::seed, ps::kSeed);
     numbers->addRow("Bootstrap replicates:", bootNumber);
     numbers->addRow("Longest tree kept:", bremerNumber);
     numbers->addRow("No. of reorderings:", reorderNumber);
@@ -273,22 +267,17 @@ void TparsimonyForm::computeButtonClick()
     run(
         ui::asked([this]() -> std::optional<Job> {
             const ps::Search method = search();
-            auto value = [](QLineEdit* edit, const char* message) {
-                const auto v = truncated(edit);
-                if (!v || *v < 0) {
-                    ui::Dialogs::error(message);
-                    return 0LL;
-                }
-                return std::min<long long>(*v, 100000);
-            };
-            const auto boot = static_cast<std::int32_t>(value(bootNumber, ps::kInvalidNumber));
+            const std::optional<ps::SearchOptions> read = m_options.read();
+            if (!read)
+                return std::nullopt;
+            const std::int32_t boot = read->boot;
             if (method == ps::Search::Exhaustive && boot > 0) {
                 ui::Dialogs::error("Exhaustive bootstrap is a bad idea.");
                 return std::nullopt;
             }
-            const auto seed = static_cast<std::uint32_t>(value(seedNumber, "Invalid random seed"));
-            const auto bremer = static_cast<std::int32_t>(value(bremerNumber, "Invalid longest tree value"));
-            const auto reorder = static_cast<std::int32_t>(value(reorderNumber, ps::kInvalidNumber));
+            const auto seed = static_cast<std::uint32_t>(read->seed);
+            const std::int32_t bremer = read->bremer;
+            const std::int32_t reorder = read->reorder;
             const int M = m_engine->M;
             if (method == ps::Search::Exhaustive && M > ps::kMaxExhaustive) {
                 ui::Dialogs::error(ps::kExhaustiveLimit);

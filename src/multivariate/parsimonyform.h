@@ -6,6 +6,7 @@
 
 #include "graph/ui/plotwindow.h"
 #include "multivariate/parsimony.h"
+#include "ui/options.h"
 
 #include <memory>
 
@@ -76,5 +77,6 @@ private:
     bool m_boot = false;     // its bootstrap ran
     bool havehisto = false;
     bool m_running = false; // a Compute's task works on the engine
+    ui::BoundOptions<multivariate::parsimony::SearchOptions> m_options{this};
     graph::PlotPage grc2, grc3;
 };
