@@ -79,6 +79,9 @@ Result compute(const Input& in, const Options& options, const base::ProgressCall
     Result r;
     const std::int32_t n = in.M;
     r.n = n;
+    r.error = kNeighbours.refusal(options.k);
+    if (!r.error.empty())
+        return r;
     if (n < 2 || in.N < 2) {
         r.error = kTooSmall;
         return r;

@@ -7,6 +7,7 @@
 
 #include "base/messages.h"
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "multivariate/pco.h"
 
@@ -27,6 +28,8 @@ struct Options {
     std::int32_t index = 0; // position in numlib::kDistanceNames
     std::int32_t k = 1;     // neighbours of each row, at least 1
 };
+// k as typed ("Embed neighbors"); the window proposes it for each selection.
+inline constexpr base::WholeOption kNeighbours{.name = "Embed neighbors", .min = 1, .max = 1000000, .initial = 1};
 
 // The selection, as principal coordinates take it.
 using Input = pco::Input;

@@ -3,7 +3,6 @@
 #include "base/messages.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
 #include "ui/tasks.h"
 
 #include <QComboBox>
@@ -20,12 +19,13 @@ TisomapForm::TisomapForm(QWidget* owner) : EmbeddingKit(owner, description, isom
 {
     scatter.add(new QLabel("Embed neighbors:", scatter.page));
     embednEdit = scatter.add(ui::countBox("embednEdit", "", scatter.page));
+    m_options.whole(embednEdit, &isomap::Options::k, isomap::kNeighbours);
     finish();
 }
 
 void TisomapForm::propose(const numlib::Tmyarray& record)
 {
-    embednEdit->setText(QString::number(isomap::proposek(record.numrows)));
+    m_options.put(embednEdit, QString::number(isomap::proposek(record.numrows)));
 }
 
 void TisomapForm::recompute()
@@ -40,12 +40,12 @@ void TisomapForm::recompute()
     };
     run(
         ui::asked([this](ui::RunOptions& runOptions) -> std::optional<Job> {
-            const auto k = ui::readCount(embednEdit, 1, 1000000, "Embed neighbors");
-            if (!k)
+            const std::optional<isomap::Options> options = m_options.read();
+            if (!options)
                 return std::nullopt;
             Job job;
+            job.options = *options;
             job.options.index = chosenIndex(runOptions);
-            job.options.k = *k;
             job.record = m_fetched;
             job.input = multivariate::pco::inputOf(*job.record);
             job.mixed = ui::mixedAnswer(runOptions);

@@ -4,6 +4,7 @@
 
 #include "multivariate/embeddingkit.h"
 #include "multivariate/isomap.h"
+#include "ui/options.h"
 
 class TisomapForm : public multivariate::EmbeddingKit {
     Q_OBJECT
@@ -27,4 +28,5 @@ private:
 
     QLineEdit* embednEdit = nullptr;
     multivariate::isomap::Result m_result;
+    ui::BoundOptions<multivariate::isomap::Options> m_options{this};
 };

@@ -253,6 +253,9 @@ void recon(const TarrayDD& dist, const TarrayE& modenv, TarrayE& palenv, std::in
 Result compute(const Data& d, const Distances& dist, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
+    r.error = kAnalogs.refusal(options.nretain);
+    if (!r.error.empty())
+        return r;
     r.modreconenv.assign(base::at(d.nmod) + 1, 0.0);
     r.palreconenv.assign(base::at(d.npal) + 1, 0.0);
     recon(dist.moddist, d.env, r.modreconenv, d.nmod, d.nmod, true, options, base::progressShare(progress, 0, 0.8));

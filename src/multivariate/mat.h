@@ -8,10 +8,12 @@
 // fit. All arrays are 1-based; missing taxon cells are skipped.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace multivariate::mat {
@@ -56,6 +58,7 @@ struct Distances {
     TarrayDD crossdist;   // [1..npal][1..nmod]
     TarrayE moddist_vec;  // [1..ndist] pairwise dissimilarities, ascending
     double threshold = 0; // the automatic threshold as its edit shows it (4 significant digits)
+    static constexpr bool infallible = true;
 };
 Distances newdistance(const Data& d, int measure, const base::ProgressCallback& progress = {});
 
@@ -70,6 +73,10 @@ struct Options {
     bool jump = false;        // "Jump method"
     double jumplevel = 0;     // "Jump level", percent
 };
+inline constexpr base::WholeOption kAnalogs{
+    .name = "N analogs", .min = 1, .max = std::numeric_limits<std::int32_t>::max(), .initial = 5};
+inline constexpr base::RealOption kJumpLevel{.name = "Jump level"};
+inline constexpr base::RealOption kThreshold{.name = "Dist. thresh."};
 
 // Estimates for targets 1..Mpal from rows of dist (their dissimilarities to
 // the Mmod modern samples) and the modern values; leaveout drops each
@@ -78,6 +85,7 @@ void recon(const TarrayDD& dist, const TarrayE& modenv, TarrayE& palenv, std::in
            bool leaveout, const Options& options, const base::ProgressCallback& progress = {});
 
 struct Result {
+    std::string error;   // kAnalogs' refusal of the options; empty: the estimates hold
     TarrayE modreconenv; // [1..nmod] leave-one-out estimates
     TarrayE palreconenv; // [1..npal] reconstructions
     double rmsep = 0;
@@ -96,7 +104,14 @@ struct Semivariogram {
     double maxxsemi = 0;
     int model = 0; // 0 spherical, 1 exponential, 2 Gaussian, 3 cubic
     double nugget = 0, scale = 0, range = 0;
+    static constexpr bool infallible = true;
 };
+// The model's parameters and the bin count as typed.
+inline constexpr base::RealOption kNugget{.name = "Nugget"};
+inline constexpr base::RealOption kRange{.name = "Range"};
+inline constexpr base::RealOption kScale{.name = "Scale"};
+inline constexpr base::WholeOption kBins{
+    .name = "Bins", .min = 1, .max = std::numeric_limits<std::int32_t>::max(), .initial = 10};
 
 // The pairs in order (l = 2..nmod, m = 1..l-1), 10 bins, and the starting
 // nugget 0, range 0.8 max dissimilarity, scale the largest bin mean.

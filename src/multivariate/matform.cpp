@@ -13,7 +13,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/readcount.h"
 #include "ui/resultgrid.h"
 
 #include <QCheckBox>
@@ -26,7 +25,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-#include <climits>
+#include <algorithm>
 
 namespace mat = multivariate::mat;
 namespace calib = multivariate::calibrationkit;
@@ -36,11 +35,6 @@ namespace {
 
 constexpr std::uint32_t kBinBlue = 0xFF0000FFu;
 constexpr std::uint32_t kCurveRed = 0xFFFF0000u;
-
-std::optional<double> parseReal(const QLineEdit* edit)
-{
-    return base::tryParseReal(edit->text().toStdString(), base::decimalSeparator());
-}
 
 QString general(double x, int digits)
 {
@@ -61,7 +55,7 @@ TmatForm::TmatForm(QWidget* owner) : graph::PlotWindow(owner)
     corrCombo = page.add(ui::comboBox("corrCombo", mat::kMeasureNames, page.page));
     corrCombo->setCurrentIndex(mat::kSquaredChord);
     registerComputeControl(corrCombo);
-    connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { newDistance(); });
+    connect(corrCombo, &QComboBox::currentIndexChanged, this, &TmatForm::newDistance);
     page.add(new QLabel("Dist. thresh.:", page.page));
     distEdit = page.add(ui::lineEdit("distEdit", page.page));
     page.add(new QLabel("N analogs:", page.page));
@@ -69,6 +63,11 @@ TmatForm::TmatForm(QWidget* owner) : graph::PlotWindow(owner)
     page.add(new QLabel("Jump level:", page.page));
     jumpEdit = page.add(ui::lineEdit("jumpEdit", page.page, "0"));
     jumpCheck = page.add(ui::checkBox("Jump method", "jumpCheck", page.page));
+    m_options.choice(weightCombo, &mat::Options::weighting);
+    m_options.whole(NanaEdit, &mat::Options::nretain, mat::kAnalogs);
+    m_options.real(jumpEdit, &mat::Options::jumplevel, mat::kJumpLevel);
+    m_options.flag(jumpCheck, &mat::Options::jump);
+    m_threshold.real(distEdit, &mat::Options::threshold, mat::kThreshold);
     computeButton = page.add(ui::pushButton("Recompute", "computeButton", page.page));
     registerComputeControl(computeButton);
     connect(computeButton, &QPushButton::clicked, this, &TmatForm::compute);
@@ -96,20 +95,27 @@ TmatForm::TmatForm(QWidget* owner) : graph::PlotWindow(owner)
         semi.add(new QLabel(edits[i].first, semi.page));
         *edits[i].second = semi.add(ui::lineEdit(names[i], semi.page));
     }
+    m_semiBoxes.real(nuggetEdit, &mat::Semivariogram::nugget, mat::kNugget);
+    m_semiBoxes.real(rangeEdit, &mat::Semivariogram::range, mat::kRange);
+    m_semiBoxes.real(scaleEdit, &mat::Semivariogram::scale, mat::kScale);
     connect(nuggetEdit, &QLineEdit::textChanged, this,
-            [this] { readParameter(nuggetEdit, &mat::Semivariogram::nugget); });
-    connect(rangeEdit, &QLineEdit::textChanged, this, [this] { readParameter(rangeEdit, &mat::Semivariogram::range); });
-    connect(scaleEdit, &QLineEdit::textChanged, this, [this] { readParameter(scaleEdit, &mat::Semivariogram::scale); });
+            [this] { readParameter(nuggetEdit, &mat::Semivariogram::nugget, mat::kNugget); });
+    connect(rangeEdit, &QLineEdit::textChanged, this,
+            [this] { readParameter(rangeEdit, &mat::Semivariogram::range, mat::kRange); });
+    connect(scaleEdit, &QLineEdit::textChanged, this,
+            [this] { readParameter(scaleEdit, &mat::Semivariogram::scale, mat::kScale); });
     semi.add(new QLabel("Bins:", semi.page));
     binsEdit = semi.add(ui::countBox("binsEdit", "10", semi.page));
+    m_semiBoxes.whole(binsEdit, &mat::Semivariogram::numbins, mat::kBins);
     connect(binsEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        bool ok = false;
-        const int bins = text.trimmed().toInt(&ok);
-        if (!ok || bins < 1 || !m_data)
+        const std::optional<std::int64_t> bins = mat::kBins.parse(text.toStdString());
+        if (!bins || !m_data)
             return;
-        m_semi.numbins = bins;
+        m_semi.numbins = static_cast<std::int32_t>(*bins);
         semiPlot();
     });
+    for (QLineEdit* box : {nuggetEdit, rangeEdit, scaleEdit, binsEdit})
+        connect(box, &QLineEdit::editingFinished, this, [this] { m_semiBoxes.accept(); });
     semi.add(
         ui::radioGroup("Plot", "plotGroup", semi.page,
                        {{"Semivariogram", "semiRadio", &semiRadio}, {"Distance counts", "countRadio", &countRadio}}, 0,
@@ -128,51 +134,20 @@ TmatForm::TmatForm(QWidget* owner) : graph::PlotWindow(owner)
 
 TmatForm::~TmatForm() = default;
 
-std::optional<mat::Options> TmatForm::readOptions(bool withThreshold) const
-{
-    mat::Options o;
-    const std::optional<int> nretain = ui::readCount(NanaEdit, 1, INT_MAX, "N analogs");
-    if (!nretain)
-        return std::nullopt;
-    o.nretain = *nretain;
-    const std::optional<double> jump = parseReal(jumpEdit);
-    if (!jump) {
-        ui::Dialogs::error("Invalid value for Jump level: enter a number");
-        return std::nullopt;
-    }
-    o.jumplevel = *jump;
-    if (withThreshold) {
-        const std::optional<double> threshold = parseReal(distEdit);
-        if (!threshold) {
-            ui::Dialogs::error("Invalid value for Dist. thresh.: enter a number");
-            return std::nullopt;
-        }
-        o.threshold = *threshold;
-    }
-    o.weighting = std::clamp(weightCombo->currentIndex(), 0, 2);
-    o.jump = jumpCheck->isChecked();
-    return o;
-}
-
 void TmatForm::execute()
 {
-    reconstruct(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-        mat::Prepared prepared = mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
-        if (!prepared.error.empty()) {
-            Job refused;
-            refused.error = std::move(prepared.error);
-            return refused;
-        }
-        const std::optional<mat::Options> options = readOptions(false);
-        if (!options)
-            return std::nullopt;
-        return Job{std::shared_ptr<numlib::Tmyarray>(std::move(fetched)),
-                   std::make_shared<const mat::Data>(std::move(prepared.data)),
-                   nullptr,
-                   *options,
-                   corrCombo->currentIndex(),
-                   {}};
-    }));
+    run(ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& fetched) {
+                          Selected s;
+                          mat::Prepared prepared =
+                              mat::prepare(fetched->arr, fetched->numrows, fetched->numcolumns, fetched->rownames);
+                          s.error = std::move(prepared.error);
+                          s.data = std::make_shared<const mat::Data>(std::move(prepared.data));
+                          s.record = std::shared_ptr<numlib::Tmyarray>(std::move(fetched));
+                          return s;
+                      }),
+        ui::fresh([this](const Selected& s) { return make(s); }),
+        [this](Run run, const Selected& s) { showResult(std::move(run), s); }, {.random = false, .progress = true});
 }
 
 void TmatForm::newDistance()
@@ -197,47 +172,51 @@ void TmatForm::newDistance()
 
 void TmatForm::compute()
 {
-    if (!m_data || !m_dist)
-        return;
-    reconstruct(ui::asked([this]() -> std::optional<Job> {
-        const std::optional<mat::Options> options = readOptions(true);
-        if (!options)
+    rerun();
+}
+
+std::optional<TmatForm::Reconstruction> TmatForm::make(const Selected& selected)
+{
+    std::optional<mat::Options> options = m_options.read();
+    if (!options)
+        return std::nullopt;
+    options->weighting = std::clamp(options->weighting, 0, 2);
+    Reconstruction r{nullptr, *options, corrCombo->currentIndex()};
+    if (selected.data == m_data && m_dist) {
+        const std::optional<mat::Options> threshold = m_threshold.read(*options);
+        if (!threshold)
             return std::nullopt;
-        return Job{m_record, m_data, m_dist, *options, corrCombo->currentIndex(), {}};
-    }));
+        r.options = *threshold;
+        r.dist = m_dist;
+    }
+    return r;
 }
 
-// With no distances yet (a new selection) the task forms them first and the
-// threshold is the automatic one; otherwise the options' threshold is the
-// edit's. The record, data and results become the window's together in show.
-template <typename Source>
-void TmatForm::reconstruct(Source source)
+// The record, data and results become the window's together in show.
+TmatForm::Run TmatForm::Reconstruction::operator()(const Selected& selected,
+                                                   const base::ProgressCallback& progress) const
 {
-    run(
-        std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            Run run;
-            mat::Options o = job.options;
-            if (job.dist) {
-                run.dist = job.dist;
-            } else {
-                run.dist = std::make_shared<const mat::Distances>(
-                    mat::newdistance(*job.data, job.measure, base::progressShare(progress, 0, 0.3)));
-                o.threshold = run.dist->threshold;
-            }
-            run.result = mat::compute(*job.data, *run.dist, o, base::progressShare(progress, 0.3, 1));
-            run.semi = mat::prepareSemivariogram(*job.data, *run.dist);
-            return run;
-        },
-        [this](Run run, const Job& job) { showResult(std::move(run), job.record, job.data); },
-        {.random = false, .progress = true});
+    Run run;
+    mat::Options o = options;
+    if (dist) {
+        run.dist = dist;
+    } else {
+        run.dist = std::make_shared<const mat::Distances>(
+            mat::newdistance(*selected.data, measure, base::progressShare(progress, 0, 0.3)));
+        o.threshold = run.dist->threshold;
+    }
+    run.result = mat::compute(*selected.data, *run.dist, o, base::progressShare(progress, 0.3, 1));
+    run.error = run.result.error;
+    if (run.error.empty())
+        run.semi = mat::prepareSemivariogram(*selected.data, *run.dist);
+    return run;
 }
 
-void TmatForm::showResult(Run run, std::shared_ptr<numlib::Tmyarray> record, std::shared_ptr<const mat::Data> data)
+void TmatForm::showResult(Run run, const Selected& selected)
 {
-    const bool fresh = data != m_data;
-    m_record = std::move(record);
-    m_data = std::move(data);
+    const bool fresh = selected.data != m_data;
+    m_record = selected.record;
+    m_data = selected.data;
     m_computed = run.dist;
     if (fresh || !m_dist) {
         m_dist = run.dist;
@@ -248,10 +227,10 @@ void TmatForm::showResult(Run run, std::shared_ptr<numlib::Tmyarray> record, std
     {
         const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(modelCombo), b5(binsEdit);
         // A run starts the semivariogram again from its own bin count.
-        binsEdit->setText(QString::number(m_semi.numbins));
-        nuggetEdit->setText(general(m_semi.nugget, 5));
-        rangeEdit->setText(general(m_semi.range, 5));
-        scaleEdit->setText(general(m_semi.scale, 5));
+        m_semiBoxes.put(binsEdit, QString::number(m_semi.numbins));
+        m_semiBoxes.put(nuggetEdit, general(m_semi.nugget, 5));
+        m_semiBoxes.put(rangeEdit, general(m_semi.range, 5));
+        m_semiBoxes.put(scaleEdit, general(m_semi.scale, 5));
         m_semi.model = modelCombo->currentIndex();
     }
     rmsepLabel->setText(QString::fromStdString(numlib::num(m_result->rmsep, 4)));
@@ -265,7 +244,7 @@ void TmatForm::showResult(Run run, std::shared_ptr<numlib::Tmyarray> record, std
 
 void TmatForm::showThreshold(double threshold)
 {
-    distEdit->setText(QString::fromStdString(base::formatGeneral(threshold, 4)));
+    m_threshold.put(distEdit, QString::fromStdString(base::formatGeneral(threshold, 4)));
 }
 
 void TmatForm::plot()
@@ -327,10 +306,10 @@ void TmatForm::semiPlot()
     graph::drawgraph(*grc3);
 }
 
-void TmatForm::readParameter(QLineEdit* edit, double mat::Semivariogram::*field)
+void TmatForm::readParameter(QLineEdit* edit, double mat::Semivariogram::*field, const base::RealOption& option)
 {
     // A text that is not (yet) a number changes nothing.
-    const std::optional<double> v = parseReal(edit);
+    const std::optional<double> v = option.parse(edit->text().toStdString());
     if (!v || !m_computed)
         return;
     m_semi.*field = *v;
@@ -354,9 +333,9 @@ void TmatForm::optimize()
         [this](mat::Semivariogram semi) {
             m_semi = std::move(semi);
             const QSignalBlocker b1(nuggetEdit), b2(scaleEdit), b3(rangeEdit), b4(modelCombo);
-            nuggetEdit->setText(general(m_semi.nugget, 6));
-            scaleEdit->setText(general(m_semi.scale, 6));
-            rangeEdit->setText(general(m_semi.range, 6));
+            m_semiBoxes.put(nuggetEdit, general(m_semi.nugget, 6));
+            m_semiBoxes.put(scaleEdit, general(m_semi.scale, 6));
+            m_semiBoxes.put(rangeEdit, general(m_semi.range, 6));
             modelCombo->setCurrentIndex(m_semi.model);
             semiPlot();
         });

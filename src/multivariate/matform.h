@@ -7,6 +7,7 @@
 #include "graph/ui/plotwindow.h"
 #include "multivariate/mat.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <memory>
 #include <optional>
@@ -29,7 +30,8 @@ public:
     void execute();
     // The dissimilarities and the threshold of the measure chosen now.
     void newDistance();
-    // The reconstructions with the options read now ("Recompute").
+    // The reconstructions again on the selection shown, with the options
+    // and the threshold read now ("Recompute").
     void compute();
 
     void plot();
@@ -45,29 +47,35 @@ public:
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
 private:
+    // A run's selection as proportions; `error` refuses it.
+    struct Selected {
+        std::shared_ptr<numlib::Tmyarray> record;
+        std::shared_ptr<const multivariate::mat::Data> data;
+        std::string error;
+    };
     struct Run {
         std::shared_ptr<const multivariate::mat::Distances> dist;
         multivariate::mat::Result result;
         multivariate::mat::Semivariogram semi;
+        std::string error;
     };
-    // What a reconstruction works on: without distances (execute) the task
-    // forms them first with `measure`; `error` refuses a selection.
-    struct Job {
-        std::shared_ptr<numlib::Tmyarray> record;
-        std::shared_ptr<const multivariate::mat::Data> data;
+    // A reconstruction: on a new selection the task forms the distances of
+    // `measure` first and the threshold is the automatic one; on the
+    // selection shown it takes `dist`, those of the measure chosen now, with
+    // the options' threshold.
+    struct Reconstruction {
         std::shared_ptr<const multivariate::mat::Distances> dist;
         multivariate::mat::Options options;
         int measure = 0;
-        std::string error;
+        Run operator()(const Selected& selected, const base::ProgressCallback& progress) const;
     };
-    std::optional<multivariate::mat::Options> readOptions(bool withThreshold) const;
-    // The reconstruction of the job `source` gives (ui::selection or ui::asked).
-    template <typename Source>
-    void reconstruct(Source source);
-    void showResult(Run run, std::shared_ptr<numlib::Tmyarray> record,
-                    std::shared_ptr<const multivariate::mat::Data> data);
+    std::optional<Reconstruction> make(const Selected& selected);
+    void showResult(Run run, const Selected& selected);
     void showThreshold(double threshold);
-    void readParameter(QLineEdit* edit, double multivariate::mat::Semivariogram::*field);
+    // A model parameter or the bin count as typed: an accepted value redraws
+    // at once, other text changes nothing until it is left (then refused).
+    void readParameter(QLineEdit* edit, double multivariate::mat::Semivariogram::*field,
+                       const base::RealOption& option);
 
     std::unique_ptr<multivariate::calibrationkit::CalibrationPlot> m_plot;
     QComboBox* weightCombo = nullptr;
@@ -96,4 +104,7 @@ private:
     std::shared_ptr<const multivariate::mat::Result> m_result;
     multivariate::mat::Semivariogram m_semi;
     graph::PlotPage grc2, grc3;
+    ui::BoundOptions<multivariate::mat::Options> m_options{this};
+    ui::BoundOptions<multivariate::mat::Options> m_threshold{this}; // read on the selection shown only
+    ui::BoundOptions<multivariate::mat::Semivariogram> m_semiBoxes{this};
 };

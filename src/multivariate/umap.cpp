@@ -854,9 +854,21 @@ void Gradient::sweep(const TarrayDD& Y, TarrayDD* G, double* cost)
     }
 }
 
+std::string refusal(const Options& o)
+{
+    for (std::string r : {kEmbedNeighbors.refusal(o.embedN), kUmapNeighbors.refusal(o.umapN),
+                          kMinDist.refusal(o.minDist), kIterations.refusal(o.iterations)})
+        if (!r.empty())
+            return r;
+    return {};
+}
+
 Result compute(const Input& in, const Options& options, const base::ProgressCallback& progress)
 {
     Result r;
+    r.error = refusal(options);
+    if (!r.error.empty())
+        return r;
     const std::int32_t n = in.M;
     int err = 0;
     r.error = firstError(

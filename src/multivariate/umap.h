@@ -8,6 +8,7 @@
 // All matrices and vectors are 1-based.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "multivariate/pco.h"
 
@@ -119,6 +120,13 @@ struct Options {
     double minDist = 0.2;          // "Min dist"
     std::int32_t iterations = 100; // "UMAP iterations"
 };
+// The options as typed, with their boxes' defaults.
+inline constexpr base::WholeOption kEmbedNeighbors{.name = "Embed neighbors", .min = 1, .max = 1000000, .initial = 50};
+inline constexpr base::WholeOption kUmapNeighbors{.name = "UMAP neighbors", .min = 1, .max = 1000000, .initial = 15};
+inline constexpr base::WholeOption kIterations{.name = "UMAP iterations", .min = 0, .max = 1000000, .initial = 100};
+inline constexpr base::RealOption kMinDist{.name = "Min dist", .initial = 0.2};
+// The first option out of its range, empty when all are accepted.
+std::string refusal(const Options& options);
 
 // The selection, as principal coordinates take it.
 using Input = pco::Input;

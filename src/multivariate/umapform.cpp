@@ -6,7 +6,6 @@
 #include "numlib/distances.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -27,14 +26,20 @@ TumapForm::TumapForm(QWidget* owner) : EmbeddingKit(owner, description, umap::kM
         ui::radioGroup("Method", "GroupBox1", scatter.page,
                        {{"Spectral embedding", "spectralRadio", &spectralRadio}, {"UMAP", "umapRadio", &umapRadio}}));
     scatter.add(new QLabel("Embed neighbors:", scatter.page));
-    embednEdit = scatter.add(ui::countBox("embednEdit", "50", scatter.page));
+    embednEdit = scatter.add(ui::countBox("embednEdit", "", scatter.page));
     kernelCheck = scatter.add(ui::checkBox("Embed kernel", "kernelCheck", scatter.page));
     scatter.add(new QLabel("UMAP neighbors:", scatter.page));
-    umapnEdit = scatter.add(ui::countBox("umapnEdit", "15", scatter.page));
+    umapnEdit = scatter.add(ui::countBox("umapnEdit", "", scatter.page));
     scatter.add(new QLabel("Min dist:", scatter.page));
-    mindistEdit = scatter.add(ui::countBox("mindistEdit", "0,20", scatter.page));
+    mindistEdit = scatter.add(ui::countBox("mindistEdit", "", scatter.page));
     scatter.add(new QLabel("UMAP iterations:", scatter.page));
-    iterEdit = scatter.add(ui::countBox("iterEdit", "100", scatter.page));
+    iterEdit = scatter.add(ui::countBox("iterEdit", "", scatter.page));
+    m_options.choice({spectralRadio, umapRadio}, &umap::Options::umap);
+    m_options.whole(embednEdit, &umap::Options::embedN, umap::kEmbedNeighbors);
+    m_options.flag(kernelCheck, &umap::Options::kernel);
+    m_options.whole(umapnEdit, &umap::Options::umapN, umap::kUmapNeighbors);
+    m_options.real(mindistEdit, &umap::Options::minDist, umap::kMinDist);
+    m_options.whole(iterEdit, &umap::Options::iterations, umap::kIterations);
     const auto methodChanged = [this] {
         for (QLineEdit* edit : {umapnEdit, mindistEdit, iterEdit})
             edit->setEnabled(!spectralRadio->isChecked());
@@ -46,8 +51,8 @@ TumapForm::TumapForm(QWidget* owner) : EmbeddingKit(owner, description, umap::kM
 
 void TumapForm::propose(const numlib::Tmyarray& record)
 {
-    embednEdit->setText(QString::number(umap::proposeEmbed(record.numrows)));
-    umapnEdit->setText(QString::number(umap::proposeUmap(record.numrows)));
+    m_options.put(embednEdit, QString::number(umap::proposeEmbed(record.numrows)));
+    m_options.put(umapnEdit, QString::number(umap::proposeUmap(record.numrows)));
 }
 
 void TumapForm::recompute()
@@ -62,29 +67,12 @@ void TumapForm::recompute()
     // A task with progress per step and Cancel: a cancelled run keeps what the window shows.
     run(
         ui::asked([this](ui::RunOptions& runOptions) -> std::optional<Job> {
-            const auto embedN = ui::readCount(embednEdit, 1, 1000000, "Embed neighbors");
-            if (!embedN)
-                return std::nullopt;
-            const auto umapN = ui::readCount(umapnEdit, 1, 1000000, "UMAP neighbors");
-            if (!umapN)
-                return std::nullopt;
-            const auto minDist = umap::readMinDist(mindistEdit->text().toStdString(), base::decimalSeparator());
-            if (!minDist) {
-                ui::Dialogs::error(umap::kInvalidMinDist);
-                return std::nullopt;
-            }
-            const auto iterations = ui::readCount(iterEdit, 0, 1000000, "UMAP iterations");
-            if (!iterations)
+            std::optional<umap::Options> options = m_options.read();
+            if (!options)
                 return std::nullopt;
             Job job;
-            umap::Options& options = job.options;
-            options.index = chosenIndex(runOptions);
-            options.umap = umapRadio->isChecked();
-            options.embedN = *embedN;
-            options.kernel = kernelCheck->isChecked();
-            options.umapN = *umapN;
-            options.minDist = *minDist;
-            options.iterations = *iterations;
+            job.options = *options;
+            job.options.index = chosenIndex(runOptions);
             job.input = multivariate::pco::inputOf(*m_fetched);
             runOptions.progress = true;
             job.mixed = ui::mixedAnswer(runOptions);

@@ -5,6 +5,7 @@
 
 #include "multivariate/embeddingkit.h"
 #include "multivariate/umap.h"
+#include "ui/options.h"
 
 class TumapForm : public multivariate::EmbeddingKit {
     Q_OBJECT
@@ -32,4 +33,5 @@ private:
     QLineEdit* mindistEdit = nullptr;
     QLineEdit* iterEdit = nullptr;
     multivariate::umap::Result m_result;
+    ui::BoundOptions<multivariate::umap::Options> m_options{this};
 };
