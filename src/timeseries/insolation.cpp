@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 namespace timeseries::insolation {
@@ -170,9 +171,44 @@ double wam(double e)
 
 namespace timeseries::insolation {
 
+Planned plan(const Request& r)
+{
+    Planned p;
+    const std::pair<const base::RealOption*, double> values[] = {{&kStart, r.start},
+                                                                 {&kEnd, r.end},
+                                                                 {&kStep, r.step},
+                                                                 {&kLatitude, r.latitude},
+                                                                 {&kTrueLongitude, r.trueLongitude},
+                                                                 {&kMeanLongitude, r.meanLongitude}};
+    for (const auto& [option, value] : values)
+        if (p.error.empty())
+            p.error = option->refusal(value);
+    // Times run upward from the start: a later start would leave the loaded data.
+    if (p.error.empty() && r.start > r.end)
+        p.error = "Start time must not be later than end time";
+    const double rows = std::trunc(std::fabs(r.end * 1e6 - r.start * 1e6) / std::fabs(r.step) + 1.0);
+    if (p.error.empty() && rows > static_cast<double>(kMaxRows))
+        p.error = kTooManyRows;
+    if (!p.error.empty())
+        return p;
+    SeriesOptions& o = p.options;
+    o.mode = r.mode;
+    o.startYears = r.start * 1e6;
+    o.stepYears = r.step;
+    o.count = static_cast<std::int64_t>(rows);
+    o.phi = r.latitude * std::numbers::pi / 180.0;
+    o.longitude = r.mode == Mode::TrueLongitude ? r.trueLongitude : r.meanLongitude;
+    o.month = r.month;
+    return p;
+}
+
 Series computeSeries(orbital::OrbitalData data, const SeriesOptions& o, const base::ProgressCallback& progress)
 {
     Series s;
+    if (o.count > kMaxRows) {
+        s.error = kTooManyRows;
+        return s;
+    }
     const auto n = static_cast<std::size_t>(std::max<std::int64_t>(0, o.count));
     s.kyr.reserve(n);
     s.w.reserve(n);

@@ -53,6 +53,7 @@ double wam(double e);
 
 } // namespace timeseries::insolation
 
+#include "base/options.h"
 #include "base/progress.h"
 #include <cstdint>
 #include "timeseries/orbital.h"
@@ -75,10 +76,41 @@ struct SeriesOptions {
     int month = 1;             // 1..12 (mode 3)
 };
 
+// What a table is asked for: times in millions of years (negative: before
+// the present), the step in years, angles in degrees.
+inline constexpr base::RealOption kStart{.name = "Start time (myr)", .min = -250.0, .max = 0.0, .initial = -2.0};
+inline constexpr base::RealOption kEnd{.name = "End time (myr)", .min = -250.0, .max = 0.0, .initial = 0.0};
+inline constexpr base::RealOption kStep{.name = "Step size (years)", .min = 1.0, .initial = 1000.0};
+inline constexpr base::RealOption kLatitude{.name = "Earth latitude (degrees)", .initial = 0.0};
+inline constexpr base::RealOption kTrueLongitude{.name = "True longitude (degrees)", .initial = 0.0};
+inline constexpr base::RealOption kMeanLongitude{.name = "Mean longitude (degrees)", .initial = 0.0};
+inline constexpr std::int64_t kMaxRows = 1000000;
+inline constexpr const char* kTooManyRows = "Too many time steps (at most 1000000)";
+
+struct Request {
+    Mode mode = Mode::Month;
+    double start = -2.0; // kStart
+    double end = 0.0;    // kEnd, not before the start
+    double step = 1000.0;
+    double latitude = 0.0;
+    double trueLongitude = 0.0; // mode 1
+    double meanLongitude = 0.0; // mode 2
+    int month = 1;
+};
+
+// The table's options for a request, or the refusal of the first value out
+// of its range, a start after the end, or more than kMaxRows rows.
+struct Planned {
+    SeriesOptions options;
+    std::string error;
+};
+Planned plan(const Request& r);
+
 // Said when a monthly integration did not converge at some time.
 inline constexpr const char* kTooManySteps = "Too many steps";
 
 struct Series {
+    std::string error;         // kTooManyRows
     std::vector<double> kyr;   // the times
     std::vector<double> w;     // W/m2
     bool tooManySteps = false; // a monthly integration did not converge

@@ -17,17 +17,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <memory>
-#include <numbers>
 
 namespace ins = timeseries::insolation;
-
-namespace {
-
-constexpr std::int64_t kMaxRows = 1000000;
-
-} // namespace
 
 TinsolationForm::TinsolationForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -53,9 +45,9 @@ TinsolationForm::TinsolationForm(QWidget* owner) : ui::AnalysisForm(owner)
     grid->addWidget(output, 0, 0, 1, 2);
 
     int row = 1;
-    auto addEdit = [&](const QString& caption, const QString& name, const QString& text, QLabel** label = nullptr) {
+    auto addEdit = [&](const QString& caption, const QString& name, QLabel** label = nullptr) {
         auto* l = new QLabel(caption, control);
-        auto* edit = ui::lineEdit(name, control, text);
+        auto* edit = ui::lineEdit(name, control);
         grid->addWidget(l, row, 0);
         grid->addWidget(edit, row, 1);
         ++row;
@@ -63,13 +55,21 @@ TinsolationForm::TinsolationForm(QWidget* owner) : ui::AnalysisForm(owner)
             *label = l;
         return edit;
     };
-    startEdit = addEdit("Start time (myr):", "startEdit", "-2");
-    endEdit = addEdit("End time (myr):", "endEdit", "0");
-    stepEdit = addEdit("Step size (years):", "stepEdit", "1000");
-    latEdit = addEdit("Earth latitude (degrees):", "latEdit", "0");
-    longEdit = addEdit("True longitude (degrees):", "longEdit", "0", &Label5);
+    startEdit = addEdit("Start time (myr):", "startEdit");
+    endEdit = addEdit("End time (myr):", "endEdit");
+    stepEdit = addEdit("Step size (years):", "stepEdit");
+    latEdit = addEdit("Earth latitude (degrees):", "latEdit");
+    longEdit = addEdit("True longitude (degrees):", "longEdit", &Label5);
     Label5->setObjectName("Label5");
-    meanlongEdit = addEdit("Mean longitude (degrees):", "meanlongEdit", "0", &Label6);
+    meanlongEdit = addEdit("Mean longitude (degrees):", "meanlongEdit", &Label6);
+    // Read in this order: the step, the span, then what the mode uses.
+    using Request = ins::Request;
+    m_span.real(stepEdit, &Request::step, ins::kStep);
+    m_span.real(startEdit, &Request::start, ins::kStart);
+    m_span.real(endEdit, &Request::end, ins::kEnd);
+    m_latitude.real(latEdit, &Request::latitude, ins::kLatitude);
+    m_trueLongitude.real(longEdit, &Request::trueLongitude, ins::kTrueLongitude);
+    m_meanLongitude.real(meanlongEdit, &Request::meanLongitude, ins::kMeanLongitude);
     Label6->setObjectName("Label6");
 
     ListBox1 = ui::named(new QListWidget(control), "ListBox1");
@@ -120,7 +120,7 @@ void TinsolationForm::applyMode()
 
 void TinsolationForm::execute()
 {
-    startEdit->setText("-2");
+    m_span.put(startEdit, "-2");
     show();
     if (!m_asked) {
         m_asked = true;
@@ -165,67 +165,49 @@ void TinsolationForm::computeButtonClick()
         ui::RunOptions{.progress = true});
 }
 
+ins::Request TinsolationForm::choices() const
+{
+    ins::Request r;
+    r.mode = RadioButton1->isChecked()   ? ins::Mode::TrueLongitude
+             : RadioButton2->isChecked() ? ins::Mode::MeanLongitude
+             : RadioButton3->isChecked() ? ins::Mode::Month
+                                         : ins::Mode::AnnualMean;
+    for (int i = 0; i < 12; ++i)
+        if (monthButtons[i]->isChecked())
+            r.month = i + 1;
+    return r;
+}
+
 std::optional<ins::SeriesOptions> TinsolationForm::readOptions()
 {
-    auto fail = [this](const QString& text) -> std::optional<ins::SeriesOptions> {
-        ui::Dialogs::error(text);
+    auto fail = [this](const std::string& text) -> std::optional<ins::SeriesOptions> {
+        if (!text.empty())
+            ui::Dialogs::error(QString::fromStdString(text));
         statusLabel->setText("Done");
         return std::nullopt;
     };
-    const auto step = base::tryParseReal(stepEdit->text().toStdString());
-    if (!step)
-        return fail("Invalid numerical value for step size");
-    if (*step < 1.0)
-        return fail("Step size must be at least 1 year");
-    const auto start = base::tryParseReal(startEdit->text().toStdString());
-    if (!start)
-        return fail("Invalid numerical value for start time");
-    const auto end = base::tryParseReal(endEdit->text().toStdString());
-    if (!end)
-        return fail("Invalid numerical value for end time");
-    if (*start < -250.0 || *end < -250.0)
-        return fail("Oldest possible age is -250 myr");
-    if (*start > 0.0 || *end > 0.0)
-        return fail("The future is not implemented in ORVO (use negative time values)");
-    // Times run upward from the start: a later start would leave the loaded data.
-    if (*start > *end)
-        return fail("Start time must not be later than end time");
-    const double rows = std::trunc(std::fabs(*end * 1e6 - *start * 1e6) / std::fabs(*step) + 1.0);
-    if (rows > static_cast<double>(kMaxRows))
-        return fail("Too many time steps (at most 1000000)");
+    std::optional<ins::Request> request = m_span.read(choices());
+    if (!request)
+        return fail({});
+    if (const ins::Planned span = ins::plan(*request); !span.error.empty())
+        return fail(span.error);
 
     // The file is read here, on the GUI thread, once the status shows.
     statusLabel->setText("Reading file");
     statusLabel->repaint();
-    const std::string error = m_data.load(*start, *end, insolationfilename.toStdString());
+    const std::string error = m_data.load(request->start, request->end, insolationfilename.toStdString());
     if (!error.empty())
-        return fail(QString::fromStdString(error));
+        return fail(error);
 
-    ins::SeriesOptions o;
-    o.startYears = *start * 1e6;
-    o.stepYears = *step;
-    o.count = static_cast<std::int64_t>(rows);
-    o.mode = RadioButton1->isChecked()   ? ins::Mode::TrueLongitude
-             : RadioButton2->isChecked() ? ins::Mode::MeanLongitude
-             : RadioButton3->isChecked() ? ins::Mode::Month
-                                         : ins::Mode::AnnualMean;
-    if (o.mode != ins::Mode::AnnualMean) {
-        const auto lat = base::tryParseReal(latEdit->text().toStdString());
-        if (!lat)
-            return fail("Invalid numerical value for latitude");
-        o.phi = *lat * std::numbers::pi / 180.0;
-    }
-    if (o.mode == ins::Mode::TrueLongitude || o.mode == ins::Mode::MeanLongitude) {
-        const auto lon =
-            base::tryParseReal((o.mode == ins::Mode::TrueLongitude ? longEdit : meanlongEdit)->text().toStdString());
-        if (!lon)
-            return fail("Invalid numerical value for longitude");
-        o.longitude = *lon;
-    }
-    for (int i = 0; i < 12; ++i)
-        if (monthButtons[i]->isChecked())
-            o.month = i + 1;
-    return o;
+    if (request->mode != ins::Mode::AnnualMean)
+        request = m_latitude.read(*request);
+    if (request && request->mode == ins::Mode::TrueLongitude)
+        request = m_trueLongitude.read(*request);
+    if (request && request->mode == ins::Mode::MeanLongitude)
+        request = m_meanLongitude.read(*request);
+    if (!request)
+        return fail({});
+    return ins::plan(*request).options;
 }
 
 void TinsolationForm::showComputing()

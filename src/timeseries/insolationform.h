@@ -5,6 +5,7 @@
 
 #include "timeseries/insolation.h"
 #include "timeseries/orbital.h"
+#include "ui/options.h"
 #include "ui/analysisform.h"
 
 #include <QString>
@@ -29,6 +30,8 @@ public:
 private:
     // The options of a series; its refusal shown, and nothing.
     std::optional<timeseries::insolation::SeriesOptions> readOptions();
+    // The output mode and month chosen (the typed values are bound).
+    timeseries::insolation::Request choices() const;
     // "Computing" in the status until the run ends; a cancelled or failed
     // run clears it.
     void showComputing();
@@ -53,6 +56,10 @@ private:
     QLabel* statusLabel = nullptr;
     ui::ResultGrid* Grid1 = nullptr;
 
+    // The span and step, always read; the latitude and the two longitudes,
+    // read where the output mode uses them.
+    ui::BoundOptions<timeseries::insolation::Request> m_span{this}, m_latitude{this}, m_trueLongitude{this},
+        m_meanLongitude{this};
     QString insolationfilename;
     bool m_asked = false;
     timeseries::orbital::OrbitalData m_data;

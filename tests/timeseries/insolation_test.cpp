@@ -140,6 +140,49 @@ void writeOrbitalFile(const std::string& path, int count, const std::function<do
     }
 }
 
+// A request becomes the table's options, or is refused: a value out of its
+// range in its box's words, a start after the end, too many rows.
+TEST(Insolation, RequestsPlannedOrRefused)
+{
+    struct Case {
+        double start, end, step, latitude;
+        const char* error;
+        std::int64_t rows;
+    };
+    const Case cases[] = {
+        {-2, 0, 1000, 65, "", 2001},
+        {-1, -1, 1, 0, "", 1},
+        {-0.999999, 0, 1, 0, "", 1000000},
+        {-1.000001, 0, 1, 0, kTooManyRows, 0},
+        {-0.5, -1, 1000, 0, "Start time must not be later than end time", 0},
+        {-251, 0, 1000, 0, "Invalid value for Start time (myr): enter a number from -250 to 0", 0},
+        {-1, 0.5, 1000, 0, "Invalid value for End time (myr): enter a number from -250 to 0", 0},
+        {-1, 0, 0.5, 0, "Invalid value for Step size (years): enter a number of at least 1", 0},
+        {-1, 0, 1000, std::nan(""), "Invalid value for Earth latitude (degrees): enter a number", 0},
+    };
+    for (const Case& c : cases) {
+        Request r;
+        r.mode = Mode::TrueLongitude;
+        r.start = c.start;
+        r.end = c.end;
+        r.step = c.step;
+        r.latitude = c.latitude;
+        r.trueLongitude = 90;
+        const Planned p = plan(r);
+        EXPECT_EQ(p.error, c.error) << c.start << " " << c.end << " " << c.step;
+        if (p.error.empty()) {
+            EXPECT_EQ(p.options.count, c.rows);
+            EXPECT_EQ(p.options.startYears, c.start * 1e6);
+            EXPECT_DOUBLE_EQ(p.options.phi, c.latitude * std::numbers::pi / 180);
+            EXPECT_EQ(p.options.longitude, 90);
+        }
+    }
+    // The table refuses more rows than the request could give.
+    SeriesOptions o;
+    o.count = kMaxRows + 1;
+    EXPECT_EQ(computeSeries(OrbitalData{}, o).error, kTooManyRows);
+}
+
 TEST(OrbitalData, BlocksLoadedForARequest)
 {
     using timeseries::orbital::blockRange;

@@ -143,16 +143,16 @@ TEST_F(InsolationWindow, FailuresInOrderLeaveTheGrid)
         const char* message;
     };
     const Case cases[] = {
-        {"x", "y", "z", "w", "Invalid numerical value for step size"},
-        {"0.5", "y", "z", "w", "Step size must be at least 1 year"},
+        {"x", "y", "z", "w", "Invalid value for Step size (years): enter a number of at least 1"},
+        {"0.5", "y", "z", "w", "Invalid value for Step size (years): enter a number of at least 1"},
         // A step of exactly 1 year passes: the next check speaks.
-        {"1", "y", "z", "w", "Invalid numerical value for start time"},
-        {"1", "-1", "z", "w", "Invalid numerical value for end time"},
-        {"1", "-251", "0", "w", "Oldest possible age is -250 myr"},
-        {"1", "-1", "0.5", "w", "The future is not implemented in ORVO (use negative time values)"},
+        {"1", "y", "z", "w", "Invalid value for Start time (myr): enter a number from -250 to 0"},
+        {"1", "-1", "z", "w", "Invalid value for End time (myr): enter a number from -250 to 0"},
+        {"1", "-251", "0", "w", "Invalid value for Start time (myr): enter a number from -250 to 0"},
+        {"1", "-1", "0.5", "w", "Invalid value for End time (myr): enter a number from -250 to 0"},
         {"1", "-0.5", "-1", "w", "Start time must not be later than end time"},
         {"1", "-1.000001", "0", "w", "Too many time steps (at most 1000000)"},
-        {"1000", "-0.5", "0", "w", "Invalid numerical value for latitude"},
+        {"1000", "-0.5", "0", "w", "Invalid value for Earth latitude (degrees): enter a number"},
     };
     for (const Case& c : cases) {
         setText(form, "stepEdit", c.step);
@@ -171,7 +171,10 @@ TEST_F(InsolationWindow, FailuresInOrderLeaveTheGrid)
     setText(form, "longEdit", "east");
     script.expect(DialogKind::Error);
     compute(form);
-    EXPECT_EQ(script.texts(DialogKind::Error).back(), "Invalid numerical value for longitude");
+    EXPECT_EQ(script.texts(DialogKind::Error).back(), "Invalid value for True longitude (degrees): enter a number");
+    // A refused box gets back the last value taken.
+    EXPECT_EQ(control<QLineEdit>(form, "longEdit")->text(), "0");
+    EXPECT_EQ(control<QLineEdit>(form, "latEdit")->text(), "0");
     EXPECT_TRUE(script.unexpected().empty());
 }
 
