@@ -38,6 +38,7 @@ struct Result {
     bool jcDefined = true;                      // every pair has p below 0.75
     double p = 0, jc = 0, jcMax = 0, P = 0, Q = 0;
     std::array<std::string, kRows> values; // the grid's column 1
+    static constexpr bool infallible = true;
 };
 
 // data[1..N][1..L].

@@ -51,6 +51,8 @@ struct Result {
     bool big = false;              // V / s >= 1
     TarrayDD pvals, d2;            // (k + 1) x (k + 1), kUntested for pairs not tested
     numlib::pairwise::Marks marks; // sequential Bonferroni, tested pairs only
+    // The statistics of a fit always come out; their troubles are warnings.
+    static constexpr bool infallible = true;
 };
 
 // The refusal text of a selection, empty when it can be tested.

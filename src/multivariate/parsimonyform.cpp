@@ -327,9 +327,9 @@ void TparsimonyForm::computeButtonClick()
             engine.runsearch(job.method, job.reorder);
             engine.labels = {};
             engine.progress = {};
-            return true;
+            return Searched{};
         },
-        [this](bool, const Job& job) {
+        [this](Searched, const Job& job) {
             m_running = false;
             const std::shared_ptr<ps::Engine>& engine = job.engine;
             const ps::Search method = job.method;

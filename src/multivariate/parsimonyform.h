@@ -64,6 +64,11 @@ public:
     QPushButton* graphsetButton3 = nullptr;
 
 private:
+    // A search's outcome is the engine it worked on; a search ends with its
+    // trees (a cancelled one reaches no show).
+    struct Searched {
+        static constexpr bool infallible = true;
+    };
     multivariate::parsimony::Search search() const;
     // The tree view controls follow whether trees are stored.
     void enableTreeControls();

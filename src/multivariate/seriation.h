@@ -56,6 +56,7 @@ struct Result {
     double crit = 0;         // its criterion
     bool montecarlo = false; // the four numbers below are set
     double mean = 0, sd = 0, z = 0, p = 0;
+    static constexpr bool infallible = true;
 };
 
 // The seriation; a constrained one draws its random tables from the

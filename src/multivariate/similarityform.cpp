@@ -42,58 +42,45 @@ TsimilarityForm::TsimilarityForm(QWidget* owner) : ui::AnalysisForm(owner)
 
 void TsimilarityForm::execute()
 {
-    run(
-        ui::selection(ui::fetch::array,
-                      [this](numlib::TmyarrayP& fetched) {
-                          if (fetched->numrows < 2) {
-                              Rows refused;
-                              refused.error = base::kTwoRowsRequired;
-                              return refused;
-                          }
-                          return rowsOf(std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)));
+    run(ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& fetched) {
+                          Rows rows;
+                          if (fetched->numrows < 2)
+                              rows.error = base::kTwoRowsRequired;
+                          rows.record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
+                          return rows;
                       }),
-        matrix(), [this](std::optional<TarrayDD> d, const Rows& rows) { showMatrix(std::move(d), rows); }, how());
+        ui::fresh([this](const Rows& rows, ui::RunOptions& how) { return matrix(rows, how); }),
+        [this](Matrix m, const Rows& rows) { showMatrix(std::move(m), rows); });
 }
 
 void TsimilarityForm::recompute()
 {
-    if (m_record)
-        run(
-            ui::asked([this] { return std::optional<Rows>(rowsOf(m_record)); }), matrix(),
-            [this](std::optional<TarrayDD> d, const Rows& rows) { showMatrix(std::move(d), rows); }, how());
+    rerun();
 }
 
-TsimilarityForm::Rows TsimilarityForm::rowsOf(std::shared_ptr<const numlib::Tmyarray> record)
+std::function<TsimilarityForm::Matrix(const TsimilarityForm::Rows&, const base::ProgressCallback&)> TsimilarityForm::
+    matrix(const Rows& rows, ui::RunOptions& how)
 {
-    Rows rows{std::move(record), {}, {}};
-    // "Mixed" asks here, on the GUI thread; the task uses the answer.
     const int entry = corrCombo->currentIndex();
+    how.random = entry == numlib::kRaupCrick;
+    how.progress = true;
+    // "Mixed" asks here, on the GUI thread; the task uses the answer.
+    numlib::MixedChoices mixed;
     const int index = entry > similarity::kGeographical ? entry - 1 : entry;
     if (entry != similarity::kGeographical && index == numlib::kMixed)
-        rows.mixed = ui::askMixedChoices(rows.record->datatypes, this);
-    return rows;
-}
-
-std::function<std::optional<TarrayDD>(const TsimilarityForm::Rows&, const base::ProgressCallback&)> TsimilarityForm::
-    matrix() const
-{
-    const int entry = corrCombo->currentIndex();
-    return [entry](const Rows& rows, const base::ProgressCallback&) {
-        const numlib::Tmyarray& rec = *rows.record;
+        mixed = ui::askMixedChoices(rows.record->datatypes, this);
+    return [entry, mixed](const Rows& r, const base::ProgressCallback&) {
+        const numlib::Tmyarray& rec = *r.record;
         TarrayDD d;
-        std::optional<TarrayDD> r;
-        if (similarity::matrix(entry, rec.arr, rec.numrows, rec.numcolumns, rec.datatypes, d, rows.mixed))
-            r = std::move(d);
-        return r;
+        Matrix m;
+        if (similarity::matrix(entry, rec.arr, rec.numrows, rec.numcolumns, rec.datatypes, d, mixed))
+            m.d = std::move(d);
+        return m;
     };
 }
 
-ui::RunOptions TsimilarityForm::how() const
-{
-    return {.random = corrCombo->currentIndex() == numlib::kRaupCrick, .progress = true};
-}
-
-void TsimilarityForm::showMatrix(std::optional<TarrayDD> d, const Rows& rows)
+void TsimilarityForm::showMatrix(Matrix m, const Rows& rows)
 {
     m_record = rows.record;
     const int M = m_record->numrows;
@@ -107,10 +94,10 @@ void TsimilarityForm::showMatrix(std::optional<TarrayDD> d, const Rows& rows)
     }
     // A failed routine leaves every cell empty; d[i][j] goes to row i,
     // column j, so an asymmetric matrix keeps its orientation.
-    if (d)
+    if (m.d)
         for (int i = 1; i <= M; ++i)
             for (int j = 1; j <= M; ++j)
-                simGrid->setCell(j, i, numlib::num((*d)[i][j], 8));
+                simGrid->setCell(j, i, numlib::num((*m.d)[i][j], 8));
     simGrid->endUpdate();
     simGrid->widenToText();
 }

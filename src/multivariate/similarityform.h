@@ -20,27 +20,29 @@ public:
     // Fetches and checks the selection and fills the table; a refused
     // selection leaves the window as it was.
     void execute();
-    // The matrix of the chosen entry into the table.
+    // The matrix of the chosen entry into the table, on the rows shown.
     void recompute();
 
     QComboBox* corrCombo = nullptr;
     ui::ResultGrid* simGrid = nullptr;
 
 private:
-    // A run's selection with the "Mixed" choices; `error` refuses it.
+    // A run's selection; `error` refuses it.
     struct Rows {
         std::shared_ptr<const numlib::Tmyarray> record;
-        numlib::MixedChoices mixed;
         std::string error;
     };
-    // The rows of `record` with the choices asked now under "Mixed".
-    Rows rowsOf(std::shared_ptr<const numlib::Tmyarray> record);
-    // The matrix of a run's rows by the index chosen now, as its task.
-    std::function<std::optional<TarrayDD>(const Rows&, const base::ProgressCallback&)> matrix() const;
-    // The run's options for the index chosen now.
-    ui::RunOptions how() const;
+    // A run's matrix: empty when the routine failed (its message shown),
+    // which leaves the table's cells empty.
+    struct Matrix {
+        std::optional<TarrayDD> d;
+        static constexpr bool infallible = true;
+    };
+    // The matrix of a run's rows by the index chosen now, as its task, the
+    // choices under "Mixed" asked now; the run's options for that index.
+    std::function<Matrix(const Rows&, const base::ProgressCallback&)> matrix(const Rows& rows, ui::RunOptions& how);
     // The table of a run's matrix; its rows become the window's.
-    void showMatrix(std::optional<TarrayDD> d, const Rows& rows);
+    void showMatrix(Matrix m, const Rows& rows);
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
 };
