@@ -309,7 +309,10 @@ bool runOperation(TaskHost* window, const std::function<void()>& work, RunOption
     OperationSink sink;
     base::ScopedMessageSink scope(sink);
     g_operation = &sink;
+    // The host may go with its widget during the work; one without a widget
+    // lives on.
     const QPointer<QWidget> guard(window ? window->hostWidget() : nullptr);
+    const bool widgetless = window && !guard;
     showBusyText(window, kComputingText);
     if (window)
         window->setBusy(true, options.progress ? TaskHost::BusyDisplay::Progress : TaskHost::BusyDisplay::Indicator);
@@ -321,7 +324,7 @@ bool runOperation(TaskHost* window, const std::function<void()>& work, RunOption
         failure = std::current_exception();
     }
     lease.reset();
-    if (guard)
+    if (guard || widgetless)
         window->setBusy(false, TaskHost::BusyDisplay::Indicator);
     if (failure)
         sink.message(base::MessageKind::Error, failureText(failure).toStdString());
@@ -331,7 +334,7 @@ bool runOperation(TaskHost* window, const std::function<void()>& work, RunOption
 
 bool detail::startTask(TaskHost* window, TaskWork work, TaskDone done, RunOptions options)
 {
-    if (!window || window->processing() || g_shutDown)
+    if (!window || !window->hostWidget() || window->processing() || g_shutDown)
         return false;
     hookQuit();
     pruneTasks();

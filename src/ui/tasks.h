@@ -34,31 +34,33 @@ namespace ui {
 // What a task or an operation needs of the window it runs for (the analysis
 // frame is one): its busy state and the panel that shows it, the progress
 // bar, the Cancel action, the status labels, and where a failure is noted.
+// By itself a host shows nothing of a run and is never busy; a window
+// overrides what it shows. A task runs only for a host with a widget.
 class TaskHost {
 public:
     virtual ~TaskHost() = default;
 
     // The window itself: the owner of a question asked before a run, and
     // whose end ends the run's bookkeeping.
-    virtual QWidget* hostWidget() = 0;
+    virtual QWidget* hostWidget() { return nullptr; }
     // Whether a run of the window is busy; nothing else starts then.
-    virtual bool processing() const = 0;
+    virtual bool processing() const { return false; }
     enum class BusyDisplay { Indicator, Progress };
     // Sets or clears the busy state (the indicator, or the progress bar).
-    virtual void setBusy(bool busy, BusyDisplay display) = 0;
+    virtual void setBusy(bool busy, BusyDisplay display) { (void)busy, (void)display; }
     // While busy: how the running task is cancelled.
-    virtual void setCancelAction(std::function<void()> cancel) = 0;
+    virtual void setCancelAction(std::function<void()> cancel) { (void)cancel; }
     // 0 to 100.
-    virtual void setProgress(int percent) = 0;
+    virtual void setProgress(int percent) { (void)percent; }
     // A task's status text for its label `slot`.
-    virtual void showStatus(int slot, const QString& text) = 0;
+    virtual void showStatus(int slot, const QString& text) { (void)slot, (void)text; }
     // The busy panel's line (computing, waiting for the generators).
-    virtual void showBusyText(const QString& text) = 0;
+    virtual void showBusyText(const QString& text) { (void)text; }
     // A task was cancelled: the window keeps its earlier results and says so.
-    virtual void taskCancelled() = 0;
+    virtual void taskCancelled() {}
     // A task failed with `text` (shown already): what the window shows is
     // no longer current.
-    virtual void taskFailed(const std::string& text) = 0;
+    virtual void taskFailed(const std::string& text) { (void)text; }
 };
 
 // The question of the mixed-type distance for the columns of these types,

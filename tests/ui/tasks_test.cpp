@@ -476,4 +476,37 @@ TEST(Tasks, NoStatusTextReachesAWindowThatWasClosed)
     EXPECT_EQ(label->text(), "running");
 }
 
+// A window of its own that only records what the tasks tell it.
+struct RecordingHost : ui::TaskHost {
+    bool processing() const override { return busy; }
+    void setBusy(bool b, BusyDisplay) override
+    {
+        busy = b;
+        changes.push_back(b);
+    }
+    bool busy = false;
+    std::vector<bool> changes;
+};
+
+TEST(Tasks, AnOperationTellsItsHostAndATaskNeedsAHostWithAWindow)
+{
+    RecordingHost host;
+    bool busyInside = false;
+    EXPECT_TRUE(ui::runOperation(&host, [&] { busyInside = host.processing(); }));
+    EXPECT_TRUE(busyInside);
+    EXPECT_EQ(host.changes, (std::vector<bool>{true, false}));
+
+    // A busy host starts nothing.
+    host.busy = true;
+    bool ran = false;
+    EXPECT_FALSE(ui::runOperation(&host, [&] { ran = true; }));
+    EXPECT_FALSE(ran);
+
+    // A task reports to a window: a host without one starts none.
+    host.busy = false;
+    EXPECT_FALSE(ui::runTask(
+        &host, [](const base::ProgressCallback&) { return 1; }, [](int) {}));
+    EXPECT_EQ(ui::runningTasks(), 0);
+}
+
 } // namespace
