@@ -37,6 +37,7 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : graph::PlotWindow(owner)
     pc2Combo = axes.pc2;
     scatter.add(new QLabel("Biplot scaling:", scatter.page));
     scaleCombo = scatter.add(ui::comboBox("scaleCombo", {"Row principal", "Column principal"}, scatter.page));
+    m_relay.choice(scaleCombo, &ca::RelayOptions::scaling);
     multivariate::addFlagBoxes(scatter, m_plot, multivariate::rowColumnBoxes(), [this] { columnsPlot(); });
     addSettingsButton();
     for (QComboBox* combo : {pc1Combo, pc2Combo})
@@ -64,10 +65,10 @@ TcorrespondForm::TcorrespondForm(QWidget* owner) : graph::PlotWindow(owner)
                                    .scroll = ScrollBox1});
     ScrollBox1->viewport()->installEventFilter(this);
     const ui::SidePage& relay = grc2.side();
-    invertCheck = relay.add(ui::checkBox("Invert relay axis", "invertCheck", relay.page));
-    logCheck = relay.add(ui::checkBox("Log relay", "logCheck", relay.page));
-    for (QCheckBox* box : {invertCheck, logCheck})
-        connect(box, &QCheckBox::toggled, this, [this] { relayPlot(); });
+    using Relay = ca::RelayOptions;
+    multivariate::addFlagBoxes<Relay>(
+        relay, m_relay, {{"Invert relay axis", "invertCheck", &Relay::invert}, {"Log relay", "logCheck", &Relay::log}},
+        [this] { relayPlot(); });
     grc2.addSettingsButton("graphsetButton2");
 
     TabControl1()->setCurrentIndex(1);
@@ -77,7 +78,7 @@ TcorrespondForm::~TcorrespondForm() = default;
 
 ca::Scaling TcorrespondForm::scaling() const
 {
-    return scaleCombo->currentIndex() == 1 ? ca::Scaling::ColumnPrincipal : ca::Scaling::RowPrincipal;
+    return m_relay.current().scaling;
 }
 
 void TcorrespondForm::execute()
@@ -208,7 +209,7 @@ void TcorrespondForm::relayPlot()
         grc2->axes = true;
         grc2->scrollbox = true;
     }
-    ca::addrelay(*grc2, m_result, m_record->colnames, {scaling(), invertCheck->isChecked(), logCheck->isChecked()});
+    ca::addrelay(*grc2, m_result, m_record->colnames, m_relay.current());
     graph::setscale(*grc2);
     graph::drawgraph(*grc2);
     FormResize();

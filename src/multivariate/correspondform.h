@@ -46,8 +46,7 @@ private:
     ui::ResultGrid* Grid2 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
-    QCheckBox* invertCheck = nullptr;
-    QCheckBox* logCheck = nullptr;
+    ui::BoundOptions<multivariate::correspond::RelayOptions> m_relay{this}; // the scaling and relay boxes
 
     std::shared_ptr<numlib::Tmyarray> m_record;
     multivariate::correspond::Result m_result;

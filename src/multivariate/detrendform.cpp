@@ -42,8 +42,7 @@ TdetrendForm::TdetrendForm(QWidget* owner) : graph::PlotWindow(owner)
                                           .minimum = QSize(200, 200)});
     detrendCheck = scatter.add(ui::checkBox("Detrending", "detrendCheck", scatter.page, dca::kDetrending.initial));
     Label1 = scatter.add(ui::named(new QLabel("Segments", scatter.page), "Label1"));
-    MKSpin = scatter.add(new QSpinBox(scatter.page));
-    MKSpin->setObjectName("MKSpin");
+    MKSpin = scatter.add(ui::named(new QSpinBox(scatter.page), "MKSpin"));
     m_options.flag(detrendCheck, &dca::Options::detrending);
     m_options.whole(MKSpin, &dca::Options::segments, dca::kDetrendSegments);
     registerComputeControl(detrendCheck);
@@ -66,9 +65,9 @@ TdetrendForm::TdetrendForm(QWidget* owner) : graph::PlotWindow(owner)
         eLabels[k - 1] = ui::named(new QLabel(eigen), QString("e%1Label").arg(k));
         table->addWidget(eLabels[k - 1], k, 1);
     }
-    axisCheck = scatter.add(ui::checkBox("Axes 2+3", "axisCheck", scatter.page));
-    connect(axisCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
-    multivariate::addFlagBoxes(scatter, m_plot, multivariate::rowColumnBoxes(), [this] { columnsPlot(); });
+    auto boxes = multivariate::rowColumnBoxes<PlotFlags>();
+    boxes.insert(boxes.begin(), {"Axes 2+3", "axisCheck", &PlotFlags::axes23});
+    multivariate::addFlagBoxes(scatter, m_plot, boxes, [this] { columnsPlot(); });
     addSettingsButton();
 
     Grid1 = addGridPage("Row scores", "Grid1");
@@ -150,7 +149,8 @@ void TdetrendForm::columnsPlot()
         grc->axes = true;
     }
     graph::setscale(*grc);
-    const bool second = axisCheck->isChecked();
+    const PlotFlags plotted = m_plot.current();
+    const bool second = plotted.axes23;
     grc->xlabeltext = second ? "Axis 2" : "Axis 1";
     grc->ylabeltext = second ? "Axis 3" : "Axis 2";
     const int k1 = second ? 2 : 1, k2 = k1 + 1;
@@ -165,7 +165,7 @@ void TdetrendForm::columnsPlot()
         cx[static_cast<std::size_t>(j)] = multivariate::ordscatter::plottable(m_result.colscores[j][k1]);
         cy[static_cast<std::size_t>(j)] = multivariate::ordscatter::plottable(m_result.colscores[j][k2]);
     }
-    multivariate::correspond::ScatterFlags flags = m_plot.current();
+    multivariate::correspond::ScatterFlags flags = plotted;
     flags.columnsFirst = true;
     multivariate::correspond::addscatter(*grc, rx, ry, multivariate::pcoplots::rowsOf(*m_record), cx, cy,
                                          m_record->colnames, flags);

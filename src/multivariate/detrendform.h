@@ -30,6 +30,10 @@ public:
     const multivariate::detrend::Result& result() const { return m_result; }
 
 private:
+    // The plot boxes: the scatter's pieces and "Axes 2+3".
+    struct PlotFlags : multivariate::correspond::ScatterFlags {
+        bool axes23 = false;
+    };
     // A run's selection; a refusal of it in `error`.
     struct Selected {
         std::shared_ptr<numlib::Tmyarray> record;
@@ -41,9 +45,8 @@ private:
     QLabel* Label1 = nullptr;
     QSpinBox* MKSpin = nullptr;
     QLabel* eLabels[4] = {};
-    QCheckBox* axisCheck = nullptr;
     ui::BoundOptions<multivariate::detrend::Options> m_options{this};
-    ui::BoundOptions<multivariate::correspond::ScatterFlags> m_plot{this};
+    ui::BoundOptions<PlotFlags> m_plot{this};
     ui::ResultGrid* Grid2 = nullptr;
 
     std::shared_ptr<numlib::Tmyarray> m_record;

@@ -47,14 +47,6 @@ QCheckBox* plotCheckBox(const QString& caption, const QString& name, bool checke
     return box;
 }
 
-std::vector<FlagBox<correspond::ScatterFlags>> rowColumnBoxes()
-{
-    using F = correspond::ScatterFlags;
-    return {{"Plot rows", "rowsCheck", &F::rows, true},        {"Plot columns", "columnsCheck", &F::columns, true},
-            {"Labels", "labelsCheck", &F::labels, true},       {"Group labels", "grouplabelsCheck", &F::grouplabels},
-            {"Convex hulls (rows)", "convexCheck", &F::hulls}, {"95% ellipses (rows)", "ellipseCheck", &F::ellipses}};
-}
-
 AxisScatterPage addAxisScatterPage(ui::AnalysisForm& form, graph::PlotPage& scatter, const QSize& bitmap)
 {
     auto s = scatterPage<AxisScatterPage>(form, scatter, bitmap, "TabItemScatter");

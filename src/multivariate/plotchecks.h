@@ -69,7 +69,16 @@ std::vector<FlagBox<Flags>> scatterBoxes()
 // The boxes of a scatter of rows and columns: "Plot rows", "Plot columns",
 // "Labels" (these three checked), "Group labels", and the hulls and
 // ellipses of the rows.
-std::vector<FlagBox<correspond::ScatterFlags>> rowColumnBoxes();
+template <typename Flags = correspond::ScatterFlags>
+std::vector<FlagBox<Flags>> rowColumnBoxes()
+{
+    return {{"Plot rows", "rowsCheck", &Flags::rows, true},
+            {"Plot columns", "columnsCheck", &Flags::columns, true},
+            {"Labels", "labelsCheck", &Flags::labels, true},
+            {"Group labels", "grouplabelsCheck", &Flags::grouplabels},
+            {"Convex hulls (rows)", "convexCheck", &Flags::hulls},
+            {"95% ellipses (rows)", "ellipseCheck", &Flags::ellipses}};
+}
 
 // The "Scatter plot" page of an ordination window (TabItemScatter) on
 // `scatter`: the plot PaintBox1 with a bitmap of `bitmap`, and the "X axis:"

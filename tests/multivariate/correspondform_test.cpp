@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
@@ -230,6 +231,37 @@ TEST_F(CorrespondenceWindow, RelayBitmapWidthIsCapped)
     auto* form = choose<TcorrespondForm>(multivariate::registerWindows);
     ASSERT_TRUE(form && idle(form));
     EXPECT_EQ(control<graph::ImagePlotBox>(form, "PaintBox2")->image().width(), 32767);
+}
+
+// A table refused by its checks is refused before the window shows: it
+// never opens to close again.
+TEST_F(CorrespondenceWindow, ARefusedTableNeverShowsTheWindow)
+{
+    testutil::ScriptedDialogs script;
+    rows({{1, 2, 3}, {4, 5, 6}});
+    script.expect(DialogKind::Error);
+    auto* form = choose<TcorrespondForm>(multivariate::registerWindows);
+    ASSERT_TRUE(form);
+    struct ShowCount : QObject {
+        int shows = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            shows += event->type() == QEvent::Show;
+            return false;
+        }
+    } counter;
+    form->installEventFilter(&counter);
+    for (const std::vector<std::vector<double>>& table :
+         {std::vector<std::vector<double>>{{1, 0, 3}, {2, 0, 6}, {4, 0, 6}}, {{1, 2, 3}, {0, 0, 0}, {4, 5, 6}}}) {
+        rows(table);
+        script.expect(DialogKind::Error);
+        form->execute();
+    }
+    EXPECT_EQ(script.texts(DialogKind::Error).mid(1),
+              (QStringList{"Matrix contains all-zero columns", "Matrix contains all-zero rows"}));
+    EXPECT_EQ(counter.shows, 0);
+    EXPECT_FALSE(form->isVisible());
+    form->removeEventFilter(&counter);
 }
 
 TEST_F(CorrespondenceWindow, DcaOnDuneWithAndWithoutDetrending)
