@@ -1,7 +1,6 @@
 #include "geometry/corrlengthform.h"
 
-TcorrlengthForm::TcorrlengthForm(QWidget* owner)
-    : PairHistogramKit(owner, geometry::pairhistogram::Statistic::pairs, 100)
+TcorrlengthForm::TcorrlengthForm(QWidget* owner) : PairHistogramKit(owner, geometry::pairhistogram::Statistic::pairs)
 {
     describe(description);
 }

@@ -38,9 +38,13 @@ TefacacForm::TefacacForm(QWidget* owner) : OutlineComponentsKit(owner, descripti
 {
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
+    m_options.whole(modesSpin, &ec::Options::H, geometry::efapca::kModes);
+    m_options.flag(rotCheck, &ec::Options::rotinv);
+    // No bootstrap here: the box only keeps the page's layout.
     summary.add(new QLabel("Bootstrap N:", summary.page))->setEnabled(false);
     bootEdit = summary.add(ui::countBox("bootEdit", "0", summary.page));
     bootEdit->setEnabled(false);
+    bootEdit->setReadOnly(true);
     addComputeButton(summary, "Compute");
 
     views::OutlineViewsLayout layout;
@@ -69,9 +73,7 @@ void TefacacForm::recompute()
 {
     if (!m_record)
         return;
-    ec::Options options;
-    options.H = modesSpin->value();
-    options.rotinv = rotCheck->isChecked();
+    const ec::Options options = m_options.current();
     run(
         ui::given(Outlines{m_record, multivariate::pca::inputOf(*m_record), {}}),
         [options](const Outlines& o, const base::ProgressCallback& progress) {

@@ -36,6 +36,7 @@ private:
     QSpinBox* modesSpin = nullptr;
     QCheckBox* rotCheck = nullptr;
     QLineEdit* bootEdit = nullptr;
+    ui::BoundOptions<geometry::efacac::Options> m_options{this};
 
     std::shared_ptr<numlib::Tmyarray> m_shown; // the selection of the results shown
     geometry::efacac::Result m_result;

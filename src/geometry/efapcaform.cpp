@@ -37,7 +37,11 @@ TefapcaForm::TefapcaForm(QWidget* owner) : OutlineComponentsKit(owner, descripti
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
     groupsCombo = views::addGroupsCombo(summary);
-    bootNumber = views::addLabelled(summary, "Bootstrap N:", ui::countBox("bootNumber", "0", summary.page));
+    m_options.whole(modesSpin, &ep::Options::H, ep::kModes);
+    m_options.flag(rotCheck, &ep::Options::rotinv);
+    bootNumber = views::addLabelled(
+        summary, "Bootstrap N:",
+        m_options.whole(ui::countBox("bootNumber", "", summary.page), &ep::Options::bootn, ep::kBootstrapRange));
     addComputeButton(summary, "Compute");
 
     views::OutlineViewsLayout layout;
@@ -47,18 +51,18 @@ TefapcaForm::TefapcaForm(QWidget* owner) : OutlineComponentsKit(owner, descripti
     TabControl1()->setCurrentIndex(0);
 }
 
-auto TefapcaForm::makeCompute(ui::RunOptions& run) const
+auto TefapcaForm::makeCompute(ui::RunOptions& run)
 {
-    const std::optional<int> rounds = bootstrapRounds(bootNumber, ep::kBootstrapRange, run);
-    ep::Options options;
-    options.H = modesSpin->value();
-    options.rotinv = rotCheck->isChecked();
-    options.groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    options.bootn = rounds.value_or(0);
-    auto compute = [options](const Outlines& o, const base::ProgressCallback& progress) {
+    std::optional<ep::Options> options = m_options.read();
+    if (options) {
+        options->groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+        bootstrapRun(options->bootn, run);
+    }
+    auto compute = [options = options.value_or(ep::Options{})](const Outlines& o,
+                                                               const base::ProgressCallback& progress) {
         return ep::compute(o.input, options, progress);
     };
-    return rounds ? std::optional(compute) : std::nullopt;
+    return options ? std::optional(compute) : std::nullopt;
 }
 
 void TefapcaForm::execute()
@@ -77,7 +81,7 @@ void TefapcaForm::recompute()
 void TefapcaForm::showResult(ep::Result result, const Outlines& o)
 {
     if (result.bootRefused)
-        bootNumber->setText("0");
+        m_options.put(bootNumber, "0");
     m_record = o.record;
     groupsCombo->setEnabled(m_record->numgroups1 > 1);
     m_result = std::move(result);

@@ -32,7 +32,7 @@ public:
 private:
     // The computation with the options read as the run starts; nothing
     // after the bootstrap count's refusal (shown once).
-    auto makeCompute(ui::RunOptions& run) const;
+    auto makeCompute(ui::RunOptions& run);
     void showResult(geometry::efapca::Result result, const Outlines& o);
     void fillLoadTable();
 
@@ -40,6 +40,7 @@ private:
     QCheckBox* rotCheck = nullptr;
     QComboBox* groupsCombo = nullptr;
     QLineEdit* bootNumber = nullptr;
+    ui::BoundOptions<geometry::efapca::Options> m_options{this};
 
     geometry::efapca::Result m_result;
 };

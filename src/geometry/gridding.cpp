@@ -86,20 +86,11 @@ Plane trendplane(Points& p)
     return out;
 }
 
-std::optional<std::int32_t> readcount(const std::string& text)
+base::WholeOption neighbourhood(std::int32_t arrM)
 {
-    const auto v = base::tryParseInteger(text);
-    if (!v || *v < 2 || *v > 2000)
-        return std::nullopt;
-    return static_cast<std::int32_t>(*v);
-}
-
-std::optional<std::int32_t> readneighbours(const std::string& text, std::int32_t arrM)
-{
-    const auto v = base::tryParseInteger(text);
-    if (!v || *v < 0 || *v > arrM)
-        return std::nullopt;
-    return static_cast<std::int32_t>(*v);
+    base::WholeOption o = kNeighbourhood;
+    o.max = arrM;
+    return o;
 }
 
 bool gridrows(std::int32_t M, const base::ProgressCallback& progress, const std::function<void(std::int32_t)>& row)
@@ -295,6 +286,13 @@ Result computegrid(const Input& in, const Trend& trend, std::int32_t M, std::int
     Result r;
     r.input = in;
     r.trend = trend;
+    r.error = kRows.refusal(M);
+    if (r.error.empty())
+        r.error = kColumns.refusal(N);
+    if (r.error.empty() && in.algorithm == Algorithm::inverse)
+        r.error = neighbourhood(in.points.arrM).refusal(in.neighbours);
+    if (!r.error.empty())
+        return r;
     r.varians = TarrayDD(M + 1, N + 1);
     bool done = false;
     // A singular system is told by the solver; a run stopped without a text was cancelled.

@@ -6,6 +6,7 @@
 // back at each node. Optional leave-one-out cross-validation of the points.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "geometry/kerneldens2d.h"
 #include "graph/core/grcontext.h"
@@ -22,10 +23,7 @@ namespace geometry::gridding {
 
 inline constexpr const char* kThreeColumns = "Three columns required (x, y, z)";
 inline constexpr const char* kFourRows = "At least 4 rows must be selected";
-inline constexpr const char* kInvalidRows = "Invalid numerical value for rows";
-inline constexpr const char* kInvalidColumns = "Invalid numerical value for columns";
 inline constexpr const char* kNoSemivariogram = "Semivariogram not specified";
-inline constexpr const char* kInvalidNeighbourhood = "Invalid neighbourhood value";
 // What the cross-validation table shows of a grid computed without it.
 inline constexpr const char* kNotAvailable = "N/A";
 // The trend plane's system is singular.
@@ -97,10 +95,19 @@ struct Input {
     Model model;                 // kriging
 };
 
-// The row or column count of the "Rows:" / "Columns:" text: 2 to 2000, else none.
-std::optional<std::int32_t> readcount(const std::string& text);
-// The neighbourhood text: 0 to arrM, else none.
-std::optional<std::int32_t> readneighbours(const std::string& text, std::int32_t arrM);
+// The grid's rows and columns of nodes, and the inverse distance
+// neighbourhood (at most the number of points: see neighbourhood).
+inline constexpr base::WholeOption kRows{.name = "Rows", .min = 2, .max = 2000, .initial = 100};
+inline constexpr base::WholeOption kColumns{.name = "Columns", .min = 2, .max = 2000, .initial = 100};
+inline constexpr base::WholeOption kNeighbourhood{.name = "Neighbourhood", .min = 0, .max = 1000000, .initial = 0};
+// The neighbourhood of arrM points: 0 to arrM.
+base::WholeOption neighbourhood(std::int32_t arrM);
+// What the Settings page gives a grid.
+struct Settings {
+    std::int32_t rows = 100, columns = 100;
+    std::int32_t neighbours = 0;
+    bool crossval = false;
+};
 
 // row(i) for i = 1..M, blocks of rows spread over threads; progress(i, M)
 // after each block, false when cancelled.

@@ -74,6 +74,10 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     sizes->addWidget(new QLabel("Rows:", sizeGroup), 1, 0);
     rowEdit = ui::countBox("rowEdit", "100", sizeGroup);
     sizes->addWidget(rowEdit, 1, 1);
+    m_settings.whole(rowEdit, &gr::Settings::rows, gr::kRows);
+    m_settings.whole(columnEdit, &gr::Settings::columns, gr::kColumns);
+    m_settings.whole(NNEdit, &gr::Settings::neighbours, gr::kNeighbourhood);
+    m_settings.flag(crossvalCheck, &gr::Settings::crossval);
     auto* computeRow = new QHBoxLayout;
     computeButton = ui::pushButton("Compute", "computeButton", settings);
     computeRow->addWidget(computeButton);
@@ -96,9 +100,13 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     const char* names[] = {"nuggetEdit", "rangeEdit", "scaleEdit", "binsEdit"};
     for (int k = 0; k < 4; ++k) {
         fields->addWidget(new QLabel(edits[k].first, form), k + 1, 0);
-        *edits[k].second = ui::lineEdit(names[k], form, k == 3 ? "10" : "");
+        *edits[k].second = ui::lineEdit(names[k], form);
         fields->addWidget(*edits[k].second, k + 1, 1);
     }
+    m_nugget.real(nuggetEdit, &sv::Typed::nugget, sv::kNugget);
+    m_range.real(rangeEdit, &sv::Typed::range, sv::kRange);
+    m_scale.real(scaleEdit, &sv::Typed::scale, sv::kScale);
+    m_numbinsTyped.whole(binsEdit, &sv::Typed::bins, sv::kBins);
     fields->addWidget(new QLabel("SSerror:", form), 5, 0);
     r2Label = ui::named(new QLabel(form), "r2Label");
     fields->addWidget(r2Label, 5, 1);
@@ -141,16 +149,19 @@ TgriddingForm::TgriddingForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
     connect(inverseRadio, &QRadioButton::toggled, NNEdit, &QLineEdit::setEnabled);
     connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { semiColumnsPlot(); });
-    connect(nuggetEdit, &QLineEdit::textChanged, this, [this] { parameterEdited(nuggetEdit, m_model.nugget, false); });
-    connect(scaleEdit, &QLineEdit::textChanged, this, [this] { parameterEdited(scaleEdit, m_model.scale, false); });
-    connect(rangeEdit, &QLineEdit::textChanged, this, [this] { parameterEdited(rangeEdit, m_model.range, true); });
-    connect(binsEdit, &QLineEdit::textChanged, this, [this] {
-        const auto bins = base::tryParseInteger(binsEdit->text().trimmed().toStdString());
-        if (!bins || *bins <= 0)
-            return;
-        m_numbins = *bins;
-        semiColumnsPlot();
-    });
+    // Each semivariogram box applies what it gives as it is typed.
+    const auto applyTyped = [this](ui::BoundOptions<sv::Typed>& binding, QLineEdit* edit, auto apply) {
+        connect(edit, &QLineEdit::textChanged, this, [this, &binding, edit, apply] {
+            if (const auto v = typed(binding, edit)) {
+                apply(*v);
+                semiColumnsPlot();
+            }
+        });
+    };
+    applyTyped(m_nugget, nuggetEdit, [this](const sv::Typed& v) { m_model.nugget = v.nugget; });
+    applyTyped(m_scale, scaleEdit, [this](const sv::Typed& v) { m_model.scale = v.scale; });
+    applyTyped(m_range, rangeEdit, [this](const sv::Typed& v) { m_model.range = v.range; });
+    applyTyped(m_numbinsTyped, binsEdit, [this](const sv::Typed& v) { m_numbins = v.bins; });
     for (QRadioButton* radio : {semiRadio, countRadio})
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -237,7 +248,7 @@ void TgriddingForm::execute()
             m_points = std::move(c.points);
             m_trend = c.trend;
             m_region = start.region;
-            NNEdit->setText(QString::number(std::min<std::int32_t>(m_points.arrM, 10)));
+            m_settings.put(NNEdit, QString::number(std::min<std::int32_t>(m_points.arrM, 10)));
             NNEdit->setEnabled(inverseRadio->isChecked());
             m_pairs = std::move(start.pairs);
             m_numbins = 10;
@@ -245,10 +256,10 @@ void TgriddingForm::execute()
             m_model = start.model;
             {
                 const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(binsEdit);
-                nuggetEdit->setText(text(m_model.nugget, 5));
-                rangeEdit->setText(text(m_model.range, 5));
-                scaleEdit->setText(text(m_model.scale, 5));
-                binsEdit->setText("10");
+                m_nugget.put(nuggetEdit, text(m_model.nugget, 5));
+                m_range.put(rangeEdit, text(m_model.range, 5));
+                m_scale.put(scaleEdit, text(m_model.scale, 5));
+                m_numbinsTyped.put(binsEdit, "10");
             }
             // The grid of the earlier points goes with them: Compute makes
             // the new one.
@@ -266,18 +277,12 @@ void TgriddingForm::execute()
         });
 }
 
-std::optional<TgriddingForm::Job> TgriddingForm::readJob() const
+std::optional<TgriddingForm::Job> TgriddingForm::readJob()
 {
-    const auto rows = gr::readcount(rowEdit->text().trimmed().toStdString());
-    if (!rows) {
-        ui::Dialogs::error(gr::kInvalidRows);
+    const gr::Settings before = m_settings.current();
+    const std::optional<gr::Settings> settings = m_settings.read();
+    if (!settings)
         return std::nullopt;
-    }
-    const auto columns = gr::readcount(columnEdit->text().trimmed().toStdString());
-    if (!columns) {
-        ui::Dialogs::error(gr::kInvalidColumns);
-        return std::nullopt;
-    }
     Job job;
     job.in.algorithm = algorithm();
     if (job.in.algorithm == gr::Algorithm::kriging && m_model.model < 0) {
@@ -285,20 +290,22 @@ std::optional<TgriddingForm::Job> TgriddingForm::readJob() const
         return std::nullopt;
     }
     if (job.in.algorithm == gr::Algorithm::inverse) {
-        const auto k = gr::readneighbours(NNEdit->text().trimmed().toStdString(), m_points.arrM);
-        if (!k) {
-            ui::Dialogs::error(gr::kInvalidNeighbourhood);
+        // No more neighbours than points: the box gets back its last value.
+        if (const std::string refused = gr::neighbourhood(m_points.arrM).refusal(settings->neighbours);
+            !refused.empty()) {
+            m_settings.put(NNEdit, QString::number(before.neighbours));
+            ui::Dialogs::error(QString::fromStdString(refused));
             return std::nullopt;
         }
-        job.in.neighbours = *k;
+        job.in.neighbours = settings->neighbours;
     }
     job.in.points = m_points;
     job.in.region = m_region;
     job.in.model = m_model;
     job.trend = m_trend;
-    job.M = *rows;
-    job.N = *columns;
-    job.crossval = crossvalCheck->isChecked();
+    job.M = settings->rows;
+    job.N = settings->columns;
+    job.crossval = settings->crossval;
     return job;
 }
 
@@ -378,13 +385,11 @@ void TgriddingForm::fillCrossval()
     mseLabel->setText(QString::fromStdString(gr::meansquarederror(p, m_result->arrzjack)));
 }
 
-void TgriddingForm::parameterEdited(QLineEdit* edit, double& field, bool positive)
+std::optional<sv::Typed> TgriddingForm::typed(ui::BoundOptions<sv::Typed>& binding, QLineEdit* edit)
 {
-    const auto v = base::tryParseReal(edit->text().toStdString(), base::decimalSeparator());
-    if (!v || !std::isfinite(*v) || (positive && *v <= 0))
-        return;
-    field = *v;
-    semiColumnsPlot();
+    if (!binding.refusalOf(edit, edit->text()).empty() || !binding.accept())
+        return std::nullopt;
+    return binding.current();
 }
 
 void TgriddingForm::semiColumnsPlot()
@@ -414,9 +419,9 @@ void TgriddingForm::optimButtonClick()
             m_model.range = best.range;
             {
                 const QSignalBlocker b1(nuggetEdit), b2(rangeEdit), b3(scaleEdit), b4(modelCombo);
-                nuggetEdit->setText(text(best.nugget, 6));
-                scaleEdit->setText(text(best.scale, 6));
-                rangeEdit->setText(text(best.range, 6));
+                m_nugget.put(nuggetEdit, text(best.nugget, 6));
+                m_scale.put(scaleEdit, text(best.scale, 6));
+                m_range.put(rangeEdit, text(best.range, 6));
                 modelCombo->setCurrentIndex(best.model);
             }
             semiColumnsPlot();

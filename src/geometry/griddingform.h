@@ -9,6 +9,7 @@
 #include "geometry/semivariogram.h"
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <memory>
 #include <optional>
@@ -91,12 +92,18 @@ private:
         bool crossval = false;
     };
     // The settings read for a task; empty after a refusal (its text shown).
-    std::optional<Job> readJob() const;
+    std::optional<Job> readJob();
     geometry::gridding::Algorithm algorithm() const;
-    void parameterEdited(QLineEdit* edit, double& field, bool positive);
+    // The value typed into `edit`, bound by `binding`, when its option
+    // accepts it (a value half typed gives none, without a word).
+    static std::optional<geometry::semivariogram::Typed> typed(
+        ui::BoundOptions<geometry::semivariogram::Typed>& binding, QLineEdit* edit);
     void drawMap();
     void openSettings(const graph::PlotPage& handle);
 
+    ui::BoundOptions<geometry::gridding::Settings> m_settings{this};
+    // Each semivariogram box applies alone, whatever the others hold.
+    ui::BoundOptions<geometry::semivariogram::Typed> m_nugget{this}, m_range{this}, m_scale{this}, m_numbinsTyped{this};
     graph::PlotPage grc2;
     numlib::TmyarrayP arr;
     geometry::gridding::Points m_points;

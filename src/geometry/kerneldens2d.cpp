@@ -34,14 +34,6 @@ double defaultradius(const TarrayE& x, std::int32_t n)
     return (*hi - *lo) / 20.0;
 }
 
-std::optional<double> readradius(const std::string& text)
-{
-    const auto r = base::tryParseReal(text, base::decimalSeparator());
-    if (!r || !(*r > 0) || !std::isfinite(*r))
-        return std::nullopt;
-    return r;
-}
-
 void openRegion(Input& in)
 {
     if (in.arrM < 1)

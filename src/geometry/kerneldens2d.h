@@ -4,6 +4,7 @@
 // that each cell is centred on its node, points, labels and group hulls.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "graph/core/grcontext.h"
 
@@ -13,9 +14,18 @@
 
 namespace geometry::kerneldens2d {
 
-inline constexpr const char* kInvalidRadius = "Invalid value for radius: enter a number greater than 0";
-
 enum class Kernel : std::int32_t { gaussian, paraboloid, triangular, uniform };
+
+// The grid's rows and columns of nodes and the kernel's radius (a new
+// selection starts from its default radius).
+inline constexpr base::WholeOption kRows{.name = "Rows", .min = 10, .max = 1000, .initial = 100};
+inline constexpr base::WholeOption kColumns{.name = "Columns", .min = 10, .max = 1000, .initial = 100};
+inline constexpr base::RealOption kRadius{.name = "Radius", .min = 0, .minOpen = true, .initial = 1};
+struct Options {
+    std::int32_t rows = 100, columns = 100;
+    double radius = 1;
+    Kernel kernel = Kernel::gaussian;
+};
 
 struct Region {
     double minx = 0, maxx = 0, miny = 0, maxy = 0;
@@ -27,8 +37,6 @@ void boundgridding(const TarrayE& x, const TarrayE& y, std::int32_t n, double& m
 
 // The default radius: the x extent over 20.
 double defaultradius(const TarrayE& x, std::int32_t n);
-// The radius text as a positive number, or none (kInvalidRadius).
-std::optional<double> readradius(const std::string& text);
 
 struct Input {
     TarrayE arrx, arry; // [1..arrM]

@@ -7,7 +7,6 @@
 #include "graph/ui/imageplotbox.h"
 #include "numlib/rotations.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -28,17 +27,20 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(o
 {
     describe(description);
 
-    functionCombo = addLabelled(
-        "Kernel function", ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, m_panel));
+    functionCombo = m_options.choice(
+        addLabelled("Kernel function",
+                    ui::comboBox("functionCombo", {"Gaussian", "Paraboloid", "Triangular", "Uniform"}, m_panel)),
+        &kd::Options::kernel);
     auto* sizes = new QGridLayout;
     sizes->addWidget(new QLabel("Rows:", m_panel), 0, 0);
-    rowNumberBox = ui::spinBox("rowNumberBox", 10, 1000, 100, m_panel);
+    rowNumberBox = m_options.whole(ui::spinBox("rowNumberBox", 10, 1000, 100, m_panel), &kd::Options::rows, kd::kRows);
     sizes->addWidget(rowNumberBox, 0, 1);
     sizes->addWidget(new QLabel("Columns:", m_panel), 1, 0);
-    columnNumberBox = ui::spinBox("columnNumberBox", 10, 1000, 100, m_panel);
+    columnNumberBox =
+        m_options.whole(ui::spinBox("columnNumberBox", 10, 1000, 100, m_panel), &kd::Options::columns, kd::kColumns);
     sizes->addWidget(columnNumberBox, 1, 1);
     sizes->addWidget(new QLabel("Radius:", m_panel), 2, 0);
-    radiusEdit = ui::lineEdit("radiusEdit", m_panel);
+    radiusEdit = m_options.real(ui::lineEdit("radiusEdit", m_panel), &kd::Options::radius, kd::kRadius);
     sizes->addWidget(radiusEdit, 2, 1);
     m_column->addLayout(sizes);
     computeButton = ui::added(m_column, ui::pushButton("Compute", "computeButton", m_panel));
@@ -107,7 +109,7 @@ void Tkerneldens2dForm::execute()
             grc.clear();
             Grid1->clearCells();
             Grid1->setSize(0, 0);
-            radiusEdit->setText(QString::fromStdString(base::formatGeneral(m_input.radius, 4)));
+            m_options.put(radiusEdit, QString::fromStdString(base::formatGeneral(m_input.radius, 4)));
         });
 }
 
@@ -115,24 +117,14 @@ bool Tkerneldens2dForm::computeButtonClick()
 {
     if (!m_taken)
         return false;
-    struct Job {
-        kd::Input in;
-        std::int32_t M, N;
-    };
-    struct Map {
-        kd::Input in;
-        TarrayDD grid;
-    };
     return run(
         ui::asked([this]() -> std::optional<Job> {
-            const auto radius = kd::readradius(radiusEdit->text().toStdString());
-            if (!radius) {
-                ui::Dialogs::error(kd::kInvalidRadius);
+            const std::optional<kd::Options> o = m_options.read();
+            if (!o)
                 return std::nullopt;
-            }
-            Job job{m_input, rowNumberBox->value(), columnNumberBox->value()};
-            job.in.radius = *radius;
-            job.in.kernel = static_cast<kd::Kernel>(functionCombo->currentIndex());
+            Job job{m_input, o->rows, o->columns};
+            job.in.radius = o->radius;
+            job.in.kernel = o->kernel;
             kd::openRegion(job.in);
             return job;
         }),

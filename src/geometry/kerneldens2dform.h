@@ -6,6 +6,7 @@
 #include "geometry/kerneldens2d.h"
 #include "geometry/plotcolumnkit.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 class Tkerneldens2dForm : public geometry::PlotColumnKit {
     Q_OBJECT
@@ -41,11 +42,22 @@ private:
     // The plot from the last completed grid (also while the run that made it ends).
     void draw();
 
+    // A run of Compute: the points with the options read, and the map made.
+    struct Job {
+        geometry::kerneldens2d::Input in;
+        std::int32_t M = 0, N = 0;
+    };
+    struct Map {
+        geometry::kerneldens2d::Input in;
+        TarrayDD grid;
+        static constexpr bool infallible = true;
+    };
     // The points of a new selection with their looks.
     struct Points {
         geometry::kerneldens2d::Input input;
         geometry::kerneldens2d::Look look;
     };
+    ui::BoundOptions<geometry::kerneldens2d::Options> m_options{this};
     bool m_taken = false; // a selection was taken
     geometry::kerneldens2d::Input m_input;
     geometry::kerneldens2d::Look m_look;

@@ -11,7 +11,6 @@
 #include "multivariate/pcoplots.h"
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -41,8 +40,9 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, const ui::Description& 
     summary.add(new QLabel("Missing values", summary.page));
     missingCombo = summary.add(ui::comboBox(
         "missingCombo", {"Mean value imputation", "Iterative imputation", "Pairwise deletion"}, summary.page));
-    bootNumber = views::addLabelled(
-        summary, "Bootstrap N:", ui::countBox(threeD ? "bootEdit" : "bootNumber", "0", summary.page));
+    bootNumber = views::addLabelled(summary, "Bootstrap N:",
+                                    m_options.whole(ui::countBox(threeD ? "bootEdit" : "bootNumber", "", summary.page),
+                                                    &lp::Options::bootn, lp::kBootstrapRange));
     addComputeButton(summary, "Recompute");
 
     addViews({.scatter = {.grouplabels = true, .biplot = true}});
@@ -52,17 +52,18 @@ geometry::LandmarkPcaKit::LandmarkPcaKit(QWidget* owner, const ui::Description& 
     TabControl1()->setCurrentIndex(0);
 }
 
-auto geometry::LandmarkPcaKit::makeCompute(ui::RunOptions& run) const
+auto geometry::LandmarkPcaKit::makeCompute(ui::RunOptions& run)
 {
-    const std::optional<int> rounds = bootstrapRounds(bootNumber, lp::kBootstrapRange, run);
-    lp::Options options;
-    options.groups = static_cast<lp::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
-    options.missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
-    options.bootn = rounds.value_or(0);
-    auto compute = [options](const Job& j, const base::ProgressCallback& progress) {
+    std::optional<lp::Options> options = m_options.read();
+    if (options) {
+        options->groups = static_cast<lp::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
+        options->missing = static_cast<lp::MissingMode>(std::clamp(missingCombo->currentIndex(), 0, 2));
+        bootstrapRun(options->bootn, run);
+    }
+    auto compute = [options = options.value_or(lp::Options{})](const Job& j, const base::ProgressCallback& progress) {
         return lp::compute(j.input, options, progress);
     };
-    return rounds ? std::optional(compute) : std::nullopt;
+    return options ? std::optional(compute) : std::nullopt;
 }
 
 void geometry::LandmarkPcaKit::execute()
@@ -93,7 +94,7 @@ void geometry::LandmarkPcaKit::recompute()
 void geometry::LandmarkPcaKit::showResult(lp::Result result, const Job& j)
 {
     if (result.bootRefused)
-        bootNumber->setText("0");
+        m_options.put(bootNumber, "0");
     m_record = j.record;
     m_result = std::move(result);
     m_distmat.reset();

@@ -40,7 +40,7 @@ private:
     };
     // The computation with the options read as the run starts; nothing
     // after the bootstrap count's refusal (shown once).
-    auto makeCompute(ui::RunOptions& run) const;
+    auto makeCompute(ui::RunOptions& run);
     TarrayE loadings(int c, bool eigenscale) const override;
     std::vector<geometry::landview3d::Vec3> targets3d() const override;
     void showResult(geometry::landpca::Result result, const Job& j);
@@ -52,6 +52,7 @@ private:
     QComboBox* groupsCombo = nullptr;
     QComboBox* missingCombo = nullptr;
     QLineEdit* bootNumber = nullptr;
+    ui::BoundOptions<geometry::landpca::Options> m_options{this};
 
     geometry::landpca::Result m_result;
 };

@@ -1,6 +1,6 @@
 #include "geometry/mstform.h"
 
-TmstForm::TmstForm(QWidget* owner) : PairHistogramKit(owner, geometry::pairhistogram::Statistic::tree, 10)
+TmstForm::TmstForm(QWidget* owner) : PairHistogramKit(owner, geometry::pairhistogram::Statistic::tree)
 {
     describe(description);
 }

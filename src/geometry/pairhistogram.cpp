@@ -112,6 +112,8 @@ Result compute(const Pattern& p, Statistic s, std::int32_t bins, std::int32_t pa
 {
     Result r;
     r.statistic = s;
+    if (r.error = binsOption(s).refusal(bins); !r.error.empty())
+        return r;
     r.bins = bins;
     measure(s, p.vec1, p.vec2, r.fd, r.dist, p.N, r.sbar, bins, p.rangex, p.rangey);
 
@@ -158,10 +160,9 @@ Result compute(const Pattern& p, Statistic s, std::int32_t bins, std::int32_t pa
     return r;
 }
 
-std::int32_t readbins(const std::string& text, std::int32_t previous)
+const base::WholeOption& binsOption(Statistic s)
 {
-    const auto v = base::tryParseInteger(text);
-    return v && *v >= 1 && *v <= kMaxBins ? static_cast<std::int32_t>(*v) : previous;
+    return s == Statistic::tree ? kTreeBins : kPairBins;
 }
 
 std::vector<StringList> table(const Result& r)

@@ -5,6 +5,7 @@
 // spatial randomness: envelope, mean curve and a Monte Carlo p for the mean.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 
 #include <cstdint>
@@ -17,6 +18,17 @@ inline constexpr std::int32_t kPatterns = 999;
 inline constexpr std::int32_t kMaxBins = 10000;
 
 enum class Statistic { pairs, tree };
+
+// The number of bins, by statistic: the pairs' distances start from 100
+// bins, the spanning tree's edges from 10.
+inline constexpr base::WholeOption kPairBins{.name = "Bins", .min = 1, .max = kMaxBins, .initial = 100};
+inline constexpr base::WholeOption kTreeBins{.name = "Bins", .min = 1, .max = kMaxBins, .initial = 10};
+const base::WholeOption& binsOption(Statistic s);
+
+// What a window may change of a run.
+struct Options {
+    std::int32_t bins = 0;
+};
 
 // The points, their bounding box and the widened rectangle random points fall in.
 struct Pattern {
@@ -51,17 +63,16 @@ struct Result {
     double csr_sbar = 0;                  // mean of the simulated means
     double p = 1;
     bool cancelled = false;
+    std::string error; // a bins count the statistic's option refuses
 };
 
 // The data's histogram and mean, then the random patterns (drawn from
 // randomuniform in order, x then y per point, measured on several threads):
 // envelope as the 25th and 974th of 999 sorted values, mean curve and
 // p = (count + 1) / 1000 of patterns at least as far from the simulated mean.
+// A bins count outside binsOption(s) is refused (error).
 Result compute(const Pattern& p, Statistic s, std::int32_t bins, std::int32_t patterns = kPatterns,
                const base::ProgressCallback& progress = {});
-
-// The bins text: a whole number 1..kMaxBins, else the previous count.
-std::int32_t readbins(const std::string& text, std::int32_t previous);
 
 // The grid: row 0 titles, row m the values with 5 significant digits.
 std::vector<StringList> table(const Result& r);

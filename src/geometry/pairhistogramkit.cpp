@@ -22,12 +22,12 @@
 
 namespace ph = geometry::pairhistogram;
 
-geometry::PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic, std::int32_t defaultBins)
-    : PointPatternKit(owner), m_statistic(statistic), m_defaultBins(defaultBins), m_bins(defaultBins)
+geometry::PairHistogramKit::PairHistogramKit(QWidget* owner, ph::Statistic statistic)
+    : PointPatternKit(owner), m_statistic(statistic)
 {
     auto* binsRow = new QHBoxLayout;
     binsRow->addWidget(new QLabel("Bins:", m_panel));
-    binsEdit = ui::lineEdit("binsEdit", m_panel, QString::number(defaultBins));
+    binsEdit = m_options.whole(ui::lineEdit("binsEdit", m_panel), &ph::Options::bins, ph::binsOption(statistic));
     binsRow->addWidget(binsEdit);
     m_column->addLayout(binsRow);
     addComputeButton();
@@ -52,31 +52,37 @@ auto geometry::PairHistogramKit::histogram(std::int32_t bins) const
         });
 }
 
-auto geometry::PairHistogramKit::shows(std::int32_t bins, bool intoBox)
-{
-    return showing([](const ph::Result& r) { return !r.cancelled; },
-                   [this, bins, intoBox] {
-                       m_bins = bins;
-                       if (intoBox)
-                           binsEdit->setText(QString::number(bins));
-                       distLabel->setText(QString::fromStdString(base::formatGeneral(m_result->sbar, 4)));
-                       expLabel->setText(QString::fromStdString(base::formatGeneral(m_result->csr_sbar, 4)));
-                       pLabel->setText(QString::fromStdString(base::formatGeneral(m_result->p, 4)));
-                   });
-}
-
 void geometry::PairHistogramKit::execute()
 {
-    // A new selection starts from the default number of bins.
-    run(patternSelection(ph::setup), histogram(m_defaultBins), shows(m_defaultBins, true), patternRun());
+    // A new selection starts from the default bins; a rerun on the points
+    // held takes the box's.
+    const auto make = [this](const PatternInput& in) -> std::optional<decltype(histogram(0))> {
+        if (!holds(in))
+            return histogram(static_cast<std::int32_t>(ph::binsOption(m_statistic).initial));
+        const std::optional<ph::Options> o = m_options.read();
+        if (!o)
+            return std::nullopt;
+        return histogram(o->bins);
+    };
+    const auto shown = [this] {
+        distLabel->setText(QString::fromStdString(base::formatGeneral(m_result->sbar, 4)));
+        expLabel->setText(QString::fromStdString(base::formatGeneral(m_result->csr_sbar, 4)));
+        pLabel->setText(QString::fromStdString(base::formatGeneral(m_result->p, 4)));
+    };
+    run(
+        patternSelection(ph::setup), ui::fresh(make),
+        [this, show = showing([](const ph::Result& r) { return !r.cancelled; }, shown)](
+            ph::Result r, const PatternInput& in) mutable {
+            if (!r.cancelled && !holds(in))
+                m_options.put(binsEdit, QString::number(r.bins));
+            show(std::move(r), in);
+        },
+        patternRun());
 }
 
 bool geometry::PairHistogramKit::compute()
 {
-    if (!m_columns)
-        return false;
-    const std::int32_t bins = ph::readbins(binsEdit->text().toStdString(), m_bins);
-    return run(heldPattern(m_pattern), histogram(bins), shows(bins, false), patternRun());
+    return rerun();
 }
 
 void geometry::PairHistogramKit::columnsPlot()

@@ -7,6 +7,7 @@
 
 #include "geometry/pairhistogram.h"
 #include "geometry/pointpatternkit.h"
+#include "ui/options.h"
 #include "ui/widgetsfwd.h"
 
 namespace geometry {
@@ -14,8 +15,10 @@ namespace geometry {
 class PairHistogramKit : public PointPatternKit<pairhistogram::Pattern, pairhistogram::Result> {
     Q_OBJECT
 public:
-    PairHistogramKit(QWidget* owner, geometry::pairhistogram::Statistic statistic, std::int32_t defaultBins);
+    PairHistogramKit(QWidget* owner, geometry::pairhistogram::Statistic statistic);
 
+    // A new selection is tested with the statistic's default bins, written
+    // into the box; Compute tests the points held with the box's bins.
     void execute();
     bool compute() override;
     void columnsPlot() override;
@@ -30,13 +33,10 @@ public:
     QLabel* pLabel = nullptr;
 
 private:
-    // The test with `bins` bins, and its show: the bins become the window's
-    // with the result (`intoBox`: also into the box).
+    // The test with `bins` bins.
     auto histogram(std::int32_t bins) const;
-    auto shows(std::int32_t bins, bool intoBox);
     geometry::pairhistogram::Statistic m_statistic;
-    std::int32_t m_defaultBins;
-    std::int32_t m_bins;
+    ui::BoundOptions<geometry::pairhistogram::Options> m_options{this};
 };
 
 } // namespace geometry

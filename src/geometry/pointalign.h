@@ -5,6 +5,7 @@
 // that passes is an alignment, drawn as a line of length 2R along that axis.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "graph/core/grcontext.h"
 
 #include <cstdint>
@@ -13,8 +14,10 @@
 
 namespace geometry::pointalign {
 
-inline constexpr const char* kInvalidRadius = "Invalid value for radius: enter a number";
-inline constexpr const char* kInvalidAlpha = "Invalid value for alpha: enter a number";
+// The radius around each point and the significance level of its axis (a
+// new selection starts from its default radius and alpha 0.1).
+inline constexpr base::RealOption kRadius{.name = "Radius"};
+inline constexpr base::RealOption kAlpha{.name = "Alpha", .initial = 0.1};
 
 // The kept points (rows with both values) and their extents.
 struct Points {

@@ -5,7 +5,6 @@
 #include "graph/core/scaling.h"
 #include "graph/ui/imageplotbox.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 
@@ -21,9 +20,12 @@ TpointalignForm::TpointalignForm(QWidget* owner) : geometry::PlotColumnKit(owner
 {
     describe(description);
 
-    radiusEdit = addLabelled("Radius:", ui::lineEdit("radiusEdit", m_panel));
-    alphaEdit = addLabelled("Alpha:", ui::lineEdit("alphaEdit", m_panel));
-    dispersionCheck = ui::added(m_column, ui::checkBox("Dispersion filter", "dispersionCheck", m_panel));
+    radiusEdit =
+        addLabelled("Radius:", m_options.real(ui::lineEdit("radiusEdit", m_panel), &pa::Options::R, pa::kRadius));
+    alphaEdit =
+        addLabelled("Alpha:", m_options.real(ui::lineEdit("alphaEdit", m_panel), &pa::Options::alpha, pa::kAlpha));
+    dispersionCheck = m_options.flag(ui::added(m_column, ui::checkBox("Dispersion filter", "dispersionCheck", m_panel)),
+                                     &pa::Options::dispersion);
     computeButton = ui::added(m_column, ui::pushButton("Compute", "computeButton", m_panel));
     registerComputeControl(computeButton);
     addSettingsButton(m_column);
@@ -35,8 +37,10 @@ TpointalignForm::TpointalignForm(QWidget* owner) : geometry::PlotColumnKit(owner
 
 void TpointalignForm::execute()
 {
-    // A new selection starts from its default radius and alpha 0.1.
+    // A new selection starts from its default radius and alpha 0.1; a rerun
+    // on the points held takes the boxes.
     const bool dispersion = dispersionCheck->isChecked();
+    const auto align = [](const pa::Options& o) { return [o](const Job& job) { return pa::compute(job.points, o); }; };
     run(ui::selection(ui::fetch::columns,
                       [dispersion](numlib::TcolumnsP& fetched) {
                           geometry::selectcolumns::TakenPairs taken = geometry::selectcolumns::takePairs(fetched);
@@ -48,57 +52,33 @@ void TpointalignForm::execute()
                                   {},
                                   {}};
                           job.options.R = pa::defaultradius(job.points);
-                          job.options.alpha = 0.1;
+                          job.options.alpha = pa::kAlpha.initial;
                           job.options.dispersion = dispersion;
                           return job;
                       }),
-        &align, [this](pa::Result r, const Job& job) { showAlignments(std::move(r), job); });
-}
-
-std::optional<pa::Options> TpointalignForm::readOptions()
-{
-    pa::Options o;
-    const std::optional<double> r = base::tryParseReal(radiusEdit->text().toStdString());
-    if (!r) {
-        ui::Dialogs::error(pa::kInvalidRadius);
-        return std::nullopt;
-    }
-    o.R = *r;
-    // Radius and alpha are taken together, so a refused alpha keeps the
-    // previous alignments with their own radius.
-    const std::optional<double> alpha = base::tryParseReal(alphaEdit->text().toStdString());
-    if (!alpha) {
-        ui::Dialogs::error(pa::kInvalidAlpha);
-        return std::nullopt;
-    }
-    o.alpha = *alpha;
-    o.dispersion = dispersionCheck->isChecked();
-    return o;
+        ui::fresh([this, align](const Job& job) -> std::optional<decltype(align({}))> {
+            if (job.columns != m_columns)
+                return align(job.options);
+            // Radius and alpha are taken together, so a refused alpha keeps
+            // the previous alignments with their own radius.
+            const std::optional<pa::Options> o = m_options.read();
+            if (!o)
+                return std::nullopt;
+            return align(*o);
+        }),
+        [this](pa::Result r, const Job& job) { showAlignments(std::move(r), job); });
 }
 
 bool TpointalignForm::compute()
 {
-    if (!m_columns)
-        return false;
-    return run(ui::asked([this]() -> std::optional<Job> {
-                   std::optional<pa::Options> o = readOptions();
-                   if (!o)
-                       return std::nullopt;
-                   return Job{m_columns, m_points, *o, {}};
-               }),
-               &align, [this](pa::Result r, const Job& job) { showAlignments(std::move(r), job); });
-}
-
-pa::Result TpointalignForm::align(const Job& job)
-{
-    return pa::compute(job.points, job.options);
+    return rerun();
 }
 
 void TpointalignForm::showAlignments(pa::Result r, const Job& job)
 {
     if (job.columns != m_columns) {
-        radiusEdit->setText(QString::fromStdString(base::formatGeneral(job.options.R, 15)));
-        alphaEdit->setText(QString::fromStdString(base::formatGeneral(job.options.alpha, 15)));
+        m_options.put(radiusEdit, QString::fromStdString(base::formatGeneral(job.options.R, 15)));
+        m_options.put(alphaEdit, QString::fromStdString(base::formatGeneral(job.options.alpha, 15)));
     }
     m_columns = job.columns;
     m_points = job.points;

@@ -6,6 +6,7 @@
 #include "geometry/pointalign.h"
 #include "geometry/plotcolumnkit.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <memory>
 #include <optional>
@@ -17,10 +18,12 @@ public:
     static constexpr ui::Description description{"Point alignments", "pointalign.html", {640, 500}};
     explicit TpointalignForm(QWidget* owner);
 
+    // A new selection is aligned with its default radius and alpha 0.1,
+    // written into the boxes.
     void execute();
-    // Reads radius and alpha and finds the alignments, then fills the table
-    // and draws; false after a refusal (the previous alignments stay, with
-    // their radius).
+    // Finds the alignments of the points held with the radius and alpha
+    // typed, then fills the table and draws; false after a refusal (the
+    // previous alignments stay, with their radius).
     bool compute();
     void computeButtonClick();
     void columnsPlot();
@@ -34,9 +37,6 @@ public:
     const std::optional<geometry::pointalign::Result>& result() const { return m_result; }
 
 private:
-    // Radius, alpha and dispersion as typed; empty after a refusal (its text
-    // shown).
-    std::optional<geometry::pointalign::Options> readOptions();
     // A run's input: the selection, its points and the options.
     struct Job {
         std::shared_ptr<const numlib::Tcolumns> columns;
@@ -44,11 +44,11 @@ private:
         geometry::pointalign::Options options;
         std::string error;
     };
-    static geometry::pointalign::Result align(const Job& job);
     // The points become the window's with the result (a new selection's
     // radius and alpha also into their boxes).
     void showAlignments(geometry::pointalign::Result r, const Job& job);
 
+    ui::BoundOptions<geometry::pointalign::Options> m_options{this};
     std::shared_ptr<const numlib::Tcolumns> m_columns;
     geometry::pointalign::Points m_points;
     std::optional<geometry::pointalign::Result> m_result;

@@ -75,11 +75,9 @@ protected:
             return PatternInput{std::move(pairs.columns), std::move(s.pattern), std::move(s.error)};
         });
     }
-    // The pattern held, as `pattern` (its options changed), as a run's source.
-    ui::Given<PatternInput> heldPattern(Pattern pattern) const
-    {
-        return ui::given(PatternInput{m_columns, std::move(pattern), {}});
-    }
+    // Whether a run's input is the selection whose points the window holds
+    // (a rerun), not a new one.
+    bool holds(const PatternInput& in) const { return in.columns == m_columns; }
 
     // A run's computation: compute(pattern, progress) on its pattern, as a
     // task with the random generators and progress (patternRun).

@@ -330,6 +330,8 @@ std::vector<double> simulate(const Pattern& p, std::int32_t patterns, const base
 Result compute(const Pattern& p, double A, const base::ProgressCallback& progress)
 {
     Result r;
+    if (r.error = kArea.refusal(A); !r.error.empty())
+        return r;
     r.A = A;
     r.dist = p.dist;
     computeripley(p.vec1, p.vec2, r.kd, p.dist, p.N, A, p.minx, p.maxx, p.miny, p.maxy);

@@ -5,6 +5,7 @@
 // randomness drawn from the shared generator.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 
 #include <cstdint>
@@ -89,9 +90,16 @@ bool randompatterns(std::int32_t N, double minx, double maxx, double miny, doubl
 // (the result is then empty).
 std::vector<double> simulate(const Pattern& p, std::int32_t patterns, const base::ProgressCallback& progress);
 
+// The study area a run may be given instead of its rectangle's.
+inline constexpr base::RealOption kArea{.name = "Area", .min = 0, .minOpen = true, .initial = 1};
+struct Options {
+    double area = 1;
+};
+
 struct Result {
     TarrayE dist, kd, kdlo, kdhi; // [1..BINS]
     double A = 0;
+    std::string error; // an area kArea refuses
 };
 // The data's K and the envelope (10th and 390th of 400) with area A.
 Result compute(const Pattern& p, double A, const base::ProgressCallback& progress = {});

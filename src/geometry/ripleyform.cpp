@@ -31,7 +31,7 @@ TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
     confCheck = ui::added(m_column, ui::checkBox("95% confidence", "confCheck", m_panel, true));
     auto* areaRow = new QHBoxLayout;
     areaRow->addWidget(new QLabel("Area:", m_panel));
-    areaEdit = ui::lineEdit("areaEdit", m_panel);
+    areaEdit = m_options.real(ui::lineEdit("areaEdit", m_panel), &rp::Options::area, rp::kArea);
     areaRow->addWidget(areaEdit);
     m_column->addLayout(areaRow);
     addComputeButton();
@@ -43,11 +43,6 @@ TripleyForm::TripleyForm(QWidget* owner) : PointPatternKit(owner)
 
 namespace {
 
-rp::Result test(const rp::Pattern& pattern, const base::ProgressCallback& progress)
-{
-    return rp::compute(pattern, pattern.A, progress);
-}
-
 bool complete(const rp::Result& r)
 {
     return !r.dist.empty();
@@ -57,21 +52,36 @@ bool complete(const rp::Result& r)
 
 void TripleyForm::execute()
 {
-    // A new selection is tested with its own area, written into the box.
-    run(patternSelection(rp::setup), onPattern(&test),
-        showing(&complete, [this] { areaEdit->setText(QString::fromStdString(base::formatGeneral(m_pattern.A, 6))); }),
+    // A new selection is tested with its own area, written into the box; a
+    // rerun on the points held with the box's.
+    const auto test = [](double area) {
+        return [area](const PatternInput& in, const base::ProgressCallback& progress) {
+            return rp::compute(in.pattern, area, progress);
+        };
+    };
+    const auto make = [this, test](const PatternInput& in) -> std::optional<decltype(test(0.0))> {
+        double area = in.pattern.A;
+        if (holds(in)) {
+            const std::optional<rp::Options> o = m_options.read();
+            if (!o)
+                return std::nullopt;
+            area = o->area;
+        }
+        return test(area);
+    };
+    run(
+        patternSelection(rp::setup), ui::fresh(make),
+        [this, show = showing(&complete, [] {})](rp::Result r, const PatternInput& in) mutable {
+            if (complete(r) && !holds(in))
+                m_options.put(areaEdit, QString::fromStdString(base::formatGeneral(in.pattern.A, 6)));
+            show(std::move(r), in);
+        },
         patternRun());
 }
 
 bool TripleyForm::compute()
 {
-    if (!m_columns)
-        return false;
-    // An area that is not a positive number leaves the previous one.
-    rp::Pattern pattern = m_pattern;
-    if (const auto a = base::tryParseReal(areaEdit->text().toStdString(), base::decimalSeparator()); a && *a > 0)
-        pattern.A = *a;
-    return run(heldPattern(std::move(pattern)), onPattern(&test), showing(&complete, [] {}), patternRun());
+    return rerun();
 }
 
 void TripleyForm::columnsPlot()

@@ -6,6 +6,7 @@
 
 #include "geometry/pointpatternkit.h"
 #include "geometry/ripley.h"
+#include "ui/options.h"
 #include "ui/widgetsfwd.h"
 
 class TripleyForm : public geometry::PointPatternKit<geometry::ripley::Pattern, geometry::ripley::Result> {
@@ -14,6 +15,8 @@ public:
     static constexpr ui::Description description{"Ripley's K", "ripley.html", {620, 500}};
     explicit TripleyForm(QWidget* owner);
 
+    // A new selection is tested with its rectangle's area, written into the
+    // box; Compute tests the points held with the box's area.
     void execute();
     bool compute() override;
     void columnsPlot() override;
@@ -23,4 +26,7 @@ public:
     QComboBox* curveCombo = nullptr;
     QCheckBox* confCheck = nullptr;
     QLineEdit* areaEdit = nullptr;
+
+private:
+    ui::BoundOptions<geometry::ripley::Options> m_options{this};
 };

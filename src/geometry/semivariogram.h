@@ -17,6 +17,17 @@ using gridding::Points;
 inline constexpr const char* kTooFewPoints = "Too few points to calculate F and p";
 inline constexpr std::array<const char*, 4> kModelNames = {"Spherical", "Exponential", "Gaussian", "Cubic"};
 
+// The model's parameters and the number of distance classes as typed (each
+// applied as it is typed).
+inline constexpr base::RealOption kNugget{.name = "Nugget"};
+inline constexpr base::RealOption kRange{.name = "Range", .min = 0, .minOpen = true, .initial = 1};
+inline constexpr base::RealOption kScale{.name = "Scale"};
+inline constexpr base::WholeOption kBins{.name = "Bins", .min = 1, .max = 100000, .initial = 10};
+struct Typed {
+    double nugget = 0, range = 1, scale = 0;
+    std::int32_t bins = 10;
+};
+
 // Every pair (i, k < i) in that order: distance and 0.5 (r_i - r_k)^2.
 struct Pairs {
     TarrayE dvec, svec; // [1..pairsN]

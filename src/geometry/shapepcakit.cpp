@@ -64,13 +64,10 @@ geometry::ShapePcaKit::Outlines geometry::ShapePcaKit::outlines(numlib::Tmyarray
     return o;
 }
 
-std::optional<int> geometry::ShapePcaKit::bootstrapRounds(const QLineEdit* box, const base::WholeOption& range,
-                                                          ui::RunOptions& run)
+void geometry::ShapePcaKit::bootstrapRun(int rounds, ui::RunOptions& run)
 {
-    const std::optional<int> rounds = ui::readCount(box, range);
-    run.random = rounds && *rounds > 0;
+    run.random = rounds > 0;
     run.progress = run.random;
-    return rounds;
 }
 
 geometry::LandmarkComponentsKit::LandmarkComponentsKit(QWidget* owner, const ui::Description& description, bool threeD)

@@ -11,8 +11,8 @@
 #include "graph/ui/plotwindow.h"
 #include "multivariate/pca.h"
 #include "numlib/records.h"
-#include "ui/readcount.h"
 #include "numlib/symdist.h"
+#include "ui/options.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -54,10 +54,9 @@ protected:
         std::string error;
     };
     static Outlines outlines(numlib::TmyarrayP& fetched);
-    // The bootstrap rounds of `box` in `range`, read as a run starts (nothing
-    // after its refusal, shown once): a run with rounds draws from the
-    // random generators and shows its progress.
-    static std::optional<int> bootstrapRounds(const QLineEdit* box, const base::WholeOption& range, ui::RunOptions& run);
+    // A run with bootstrap rounds draws from the random generators and shows
+    // its progress.
+    static void bootstrapRun(int rounds, ui::RunOptions& run);
 
     // The views' score plot box, its settings button and the Scores grid as
     // the plot window's PaintBox1, graphsetButton and Grid1.

@@ -76,6 +76,8 @@ double critical(std::int32_t n, double c, double s2, double b2)
 Classes calcbins(const Data& data, std::int32_t numbins, std::int64_t degreeCells)
 {
     Classes c;
+    if (c.error = kBins.refusal(std::max<std::int32_t>(numbins, 1)); !c.error.empty())
+        return c;
     c.numbins = std::max<std::int32_t>(numbins, 1);
     const std::size_t size = static_cast<std::size_t>(c.numbins) + 1;
     c.count.assign(size, 0.0);

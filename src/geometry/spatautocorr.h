@@ -5,6 +5,7 @@
 // randomization.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "graph/core/grcontext.h"
 #include "numlib/records.h"
 
@@ -15,6 +16,12 @@
 namespace geometry::spatautocorr {
 
 inline constexpr const char* kThreeColumns = "Three columns must be selected";
+
+// The number of distance classes.
+inline constexpr base::WholeOption kBins{.name = "Bins", .min = 1, .max = 1000000, .initial = 10};
+struct Options {
+    std::int32_t bins = 10;
+};
 
 // The complete points and the sums every class count needs.
 struct Data {
@@ -34,10 +41,11 @@ Data prepare(const numlib::Tmyarray& arr);
 struct Classes {
     std::int32_t numbins = 0;
     TarrayE count, dist, moran, crit; // [1..numbins]
+    std::string error;                // a count above kBins
 };
 
 // Classes centred on 0, w, 2w, ... with w = maxx / numbins (numbins below 1
-// taken as 1), in one pass over the pairs while a table of every point's
+// taken as 1, above kBins refused), in one pass over the pairs while a table of every point's
 // partners per class takes at most degreeCells cells; beyond it, a second
 // pass over the pairs counts them point by point (the same figures).
 inline constexpr std::int64_t kDegreeCells = std::int64_t{1} << 24;

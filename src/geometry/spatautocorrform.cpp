@@ -23,7 +23,7 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
 {
     describe(description);
 
-    Edit1 = addLabelled("Bins:", ui::lineEdit("Edit1", m_panel, "10"));
+    Edit1 = addLabelled("Bins:", m_options.whole(ui::lineEdit("Edit1", m_panel), &sa::Options::bins, sa::kBins));
     critCheck = ui::added(m_column, ui::checkBox("p<0.05 critical level", "critCheck", m_panel));
     m_column->addWidget(
         ui::radioGroup("Plot", "plotGroup", m_panel,
@@ -46,15 +46,20 @@ TspatautocorrForm::TspatautocorrForm(QWidget* owner) : geometry::PlotColumnKit(o
 
 void TspatautocorrForm::execute()
 {
+    const auto classify = [](std::int32_t bins) {
+        return [bins](const Points& p) { return sa::calcbins(*p.data, bins); };
+    };
     run(ui::selection(ui::fetch::arrayAcceptingEmpty,
                       [](const numlib::Tmyarray& a) {
                           if (a.numcolumns != 3)
                               return Points{nullptr, sa::kThreeColumns};
                           return Points{std::make_shared<const sa::Data>(sa::prepare(a)), {}};
                       }),
-        ui::fresh([this] {
-            const std::int32_t bins = base::tryParseInteger(Edit1->text().trimmed().toStdString()).value_or(1);
-            return [bins](const Points& p) { return sa::calcbins(*p.data, bins); };
+        ui::fresh([this, classify]() -> std::optional<decltype(classify(0))> {
+            const std::optional<sa::Options> o = m_options.read();
+            if (!o)
+                return std::nullopt;
+            return classify(o->bins);
         }),
         [this](sa::Classes classes) {
             m_classes = std::move(classes);
@@ -65,8 +70,12 @@ void TspatautocorrForm::execute()
 
 void TspatautocorrForm::calcBins()
 {
-    // A text that is no whole number leaves the classes as they were.
-    if (base::tryParseInteger(Edit1->text().trimmed().toStdString()))
+    // A text the option refuses (a count half typed) leaves the classes as
+    // they were, and so does the count they were made with (given back
+    // after a refusal).
+    if (!m_classes || !m_options.refusalOf(Edit1, Edit1->text()).empty() || !m_options.accept())
+        return;
+    if (m_options.current().bins != m_classes->numbins)
         rerun();
 }
 

@@ -5,6 +5,7 @@
 
 #include "geometry/spatautocorr.h"
 #include "geometry/plotcolumnkit.h"
+#include "ui/options.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,7 @@ public:
     // become the window's with them, a refused selection keeps what it shows.
     void execute();
     // The classes of the last points classified for the class count in
-    // Edit1; a text that is no whole number leaves them as they were.
+    // Edit1; a text its option refuses leaves them as they were.
     void calcBins();
     void columnsPlot();
     void fillGrid();
@@ -39,5 +40,6 @@ private:
         std::shared_ptr<const geometry::spatautocorr::Data> data;
         std::string error;
     };
+    ui::BoundOptions<geometry::spatautocorr::Options> m_options{this};
     std::optional<geometry::spatautocorr::Classes> m_classes;
 };

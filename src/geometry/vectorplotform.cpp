@@ -42,9 +42,10 @@ vp::Options TvectorForm::readOptions() const
 
 void TvectorForm::execute()
 {
-    plotRecord(ui::fetch::array, [](const numlib::Tmyarray& a) {
+    const auto fourOrFive = [](const numlib::Tmyarray& a) {
         return a.numcolumns == 4 || a.numcolumns == 5 ? std::string() : std::string(vp::kFourOrFive);
-    });
+    };
+    run(records(ui::fetch::array, fourOrFive), ui::asIs, holding());
 }
 
 void TvectorForm::newGraphSettings(graph::GraphHandle& graph)

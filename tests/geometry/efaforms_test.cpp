@@ -248,7 +248,8 @@ TEST_F(EfaWindows, PcaGroupsBootstrapRefusalAndBusyState)
     EXPECT_EQ(summary->cell(3, 1), "");
     EXPECT_EQ(summary->cell(4, 0), "");
     // A count out of range, by Recompute or after an accepted selection: its
-    // text once, nothing runs and the summary stays.
+    // text once, nothing runs, the summary stays and the box gets back its
+    // last count.
     const std::function<void()> triggers[] = {[p] { control<QPushButton>(p, "recomputeButton")->click(); },
                                               [p] { p->execute(); }};
     for (const char* count : {"-1", "100001", "ten"})
@@ -263,7 +264,7 @@ TEST_F(EfaWindows, PcaGroupsBootstrapRefusalAndBusyState)
             EXPECT_EQ(script.texts(DialogKind::Error).back().toStdString(),
                       "Invalid value for Bootstrap N: enter a whole number from 0 to 100000");
             EXPECT_EQ(summary->colCount(), 5);
-            EXPECT_EQ(control<QLineEdit>(p, "bootNumber")->text(), count);
+            EXPECT_EQ(control<QLineEdit>(p, "bootNumber")->text(), "0");
         }
 
     // A long bootstrap: Compute and Close disabled, a second execute refused, quitting cancels.

@@ -404,8 +404,8 @@ TEST(Gridding, CountsNeighboursAndReading)
                                            {"2000", true, false},
                                            {"2001", false, false},
                                            {"abc", false, false}}) {
-        EXPECT_EQ(gr::readcount(c.text).has_value(), c.count) << c.text;
-        EXPECT_EQ(gr::readneighbours(c.text, 7).has_value(), c.neighbours) << c.text;
+        EXPECT_EQ(gr::kRows.parse(c.text).has_value(), c.count) << c.text;
+        EXPECT_EQ(gr::neighbourhood(7).parse(c.text).has_value(), c.neighbours) << c.text;
     }
     const auto a = gr::readpoints(selection({{1, 2, 3}, {MISSING, 1, 1}, {4, 5, 6}, {7, 8, MISSING}, {1, 1, 1}}));
     EXPECT_EQ(a.error, gr::kFourRows);

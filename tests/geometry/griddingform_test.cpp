@@ -78,11 +78,13 @@ TEST_F(GriddingWindow, RefusalsInOrderAndAGrid)
     struct Refusal {
         const char *rows, *columns, *neighbours, *message;
     };
-    for (const Refusal& r : {Refusal{"1", "abc", "99", "Invalid numerical value for rows"},
-                             Refusal{"2001", "5", "99", "Invalid numerical value for rows"},
-                             Refusal{"10", "0", "99", "Invalid numerical value for columns"},
-                             Refusal{"10", "12", "40", "Invalid neighbourhood value"},
-                             Refusal{"10", "12", "-1", "Invalid neighbourhood value"}}) {
+    // Each refusal names what the box takes; the box gets back its last value.
+    for (const Refusal& r :
+         {Refusal{"1", "abc", "99", "Invalid value for Rows: enter a whole number from 2 to 2000"},
+          Refusal{"2001", "5", "99", "Invalid value for Rows: enter a whole number from 2 to 2000"},
+          Refusal{"10", "0", "99", "Invalid value for Columns: enter a whole number from 2 to 2000"},
+          Refusal{"10", "12", "40", "Invalid value for Neighbourhood: enter a whole number from 0 to 39"},
+          Refusal{"10", "12", "-1", "Invalid value for Neighbourhood: enter a whole number from 0 to 1000000"}}) {
         f->rowEdit->setText(r.rows);
         f->columnEdit->setText(r.columns);
         f->NNEdit->setText(r.neighbours);
@@ -92,6 +94,7 @@ TEST_F(GriddingWindow, RefusalsInOrderAndAGrid)
         EXPECT_FALSE(f->computed());
         EXPECT_EQ(f->mapGraph(), nullptr);
     }
+    EXPECT_EQ(f->NNEdit->text(), "10");
     // Redraws wait for a grid.
     f->dataCheck->setChecked(true);
     f->convexCheck->setChecked(true);

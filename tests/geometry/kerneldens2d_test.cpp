@@ -55,8 +55,8 @@ TEST(KernelDensity, SquareRegionAndRadius)
     EXPECT_DOUBLE_EQ((a + b) / 2, 5);
     EXPECT_DOUBLE_EQ((c + d) / 2, 2);
     for (const char* text : {"abc", "-1", "0", ""})
-        EXPECT_FALSE(kd::readradius(text).has_value()) << text;
-    EXPECT_EQ(kd::readradius("2.5"), 2.5);
+        EXPECT_FALSE(kd::kRadius.parse(text).has_value()) << text;
+    EXPECT_EQ(kd::kRadius.parse("2.5"), 2.5);
 }
 
 // Points that all coincide: the map opens to 6 radii around them, the

@@ -53,14 +53,15 @@ TEST_F(KernelWindow, ComputeRadiusAndRedraws)
     EXPECT_TRUE(f->graphsetButton->isEnabled());
     const TarrayDD grid = f->grid();
 
-    // Refused radii change nothing.
+    // Refused radii change nothing; the box gets back the radius it gave.
     f->rowNumberBox->setValue(20);
     for (const char* text : {"abc", "-1", "0"}) {
         f->radiusEdit->setText(text);
         script.expect(DialogKind::Error);
         EXPECT_FALSE(f->computeButtonClick());
         EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(),
-                  "Invalid value for radius: enter a number greater than 0");
+                  "Invalid value for Radius: enter a number greater than 0");
+        EXPECT_EQ(f->radiusEdit->text(), "0.4");
         EXPECT_TRUE(f->computed());
         EXPECT_EQ(f->grid(), grid);
     }

@@ -183,7 +183,7 @@ TEST_F(LandPcaWindow, RefusedAndFailedRerunsKeepTheRecordAndResults)
     script.expect(DialogKind::Error);
     f->execute();
     kept();
-    EXPECT_EQ(boot->text(), "x");
+    EXPECT_EQ(boot->text(), "0"); // the last count given back
     EXPECT_EQ(script.texts(DialogKind::Error),
               (QStringList{"At least two rows and two columns must be selected",
                            "Invalid value for Bootstrap N: enter a whole number from 0 to 100000"}));

@@ -79,8 +79,11 @@ TEST(PairHistogram, EdgeCases)
     EXPECT_DOUBLE_EQ(dist[1], 0.25);
     EXPECT_EQ(ph::setup({0, 1, 2}, {0, 3, 3}, 2).error, "Zero area");
     for (const char* text : {"0", "-1", "10001", "abc", ""})
-        EXPECT_EQ(ph::readbins(text, 37), 37) << text;
-    EXPECT_EQ(ph::readbins("50", 37), 50);
+        EXPECT_FALSE(ph::kPairBins.parse(text)) << text;
+    EXPECT_EQ(ph::kPairBins.parse("50"), 50);
+    // The computation refuses a count outside the range in the same words.
+    EXPECT_EQ(ph::compute(ph::setup({0, 1, 2, 0}, {0, 3, 1, 2}, 3).pattern, ph::Statistic::tree, 0, 9).error,
+              "Invalid value for Bins: enter a whole number from 1 to 10000");
 }
 
 // The run's envelope, mean curve, expected mean and p equal a plain

@@ -66,14 +66,19 @@ TEST_F(PairHistogramWindows, RunsLabelsAndRedraws)
         f->confCheck->setChecked(false);
         EXPECT_EQ(f->graph()->grobjects.size(), withEnvelope - 2);
 
-        // A new bins count changes the grid; an unreadable one keeps the count; execute restores the default.
+        // A new bins count changes the grid; one out of range is refused with
+        // the range, the box given back the count; execute restores the default.
         f->binsEdit->setText("7");
         ASSERT_TRUE(f->compute());
         ASSERT_TRUE(idle(f));
         EXPECT_EQ(f->Grid1->rowCount(), 8);
         f->binsEdit->setText("0");
-        ASSERT_TRUE(f->compute());
-        ASSERT_TRUE(idle(f));
+        script.expect(DialogKind::Error);
+        EXPECT_FALSE(f->compute());
+        EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(),
+                  "Invalid value for Bins: enter a whole number from 1 to 10000");
+        EXPECT_EQ(f->binsEdit->text(), "7");
+        EXPECT_FALSE(f->processing());
         EXPECT_EQ(f->Grid1->rowCount(), 8);
         // The default comes back with the new selection's result.
         f->execute();

@@ -68,12 +68,14 @@ TEST_F(PointalignWindow, DefaultsRefusalsAndAKeptRadius)
     EXPECT_EQ(f->Grid1->cellText(2, 1), "45");
     EXPECT_NEAR(firstLineLength(f), 100, 1e-9);
 
-    // A new radius with a refused alpha: the old alignments, old radius.
+    // A new radius with a refused alpha: the old alignments, old radius; the
+    // refusal names what the box takes and the box gets back its value.
     f->radiusEdit->setText("70");
     f->alphaEdit->setText("0,1x");
     script.expect(DialogKind::Error);
     f->computeButton->click();
-    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for alpha: enter a number");
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for Alpha: enter a number");
+    EXPECT_EQ(f->alphaEdit->text(), "0.1");
     EXPECT_EQ(f->result()->numlines, 1);
     EXPECT_NEAR(firstLineLength(f), 100, 1e-9);
 
@@ -81,7 +83,8 @@ TEST_F(PointalignWindow, DefaultsRefusalsAndAKeptRadius)
     f->alphaEdit->setText("0.1");
     script.expect(DialogKind::Error);
     f->computeButton->click();
-    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for radius: enter a number");
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for Radius: enter a number");
+    EXPECT_EQ(f->radiusEdit->text(), "50");
     EXPECT_NEAR(firstLineLength(f), 100, 1e-9);
 
     // A refused run leaves the open window as it was.
@@ -92,7 +95,7 @@ TEST_F(PointalignWindow, DefaultsRefusalsAndAKeptRadius)
     EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(),
               "Equal number of values in the two columns required");
     EXPECT_EQ(f->result()->numlines, 1);
-    EXPECT_EQ(f->radiusEdit->text(), "r");
+    EXPECT_EQ(f->radiusEdit->text(), "50");
 }
 
 } // namespace pointalignform_test

@@ -75,7 +75,8 @@ TEST_F(RipleyWindow, RefusalsInOrderAndZeroAreaKeepsTheWindow)
     EXPECT_EQ(f->graph()->grobjects.size(), objects);
     EXPECT_TRUE(f->computeButton->isEnabled());
 
-    // Twice the area doubles K of the data; an unreadable or non-positive area is ignored.
+    // Twice the area doubles K of the data; an unreadable or non-positive area
+    // is refused with what the box takes and the box gets back the last area.
     const double A = f->pattern().A;
     f->areaEdit->setText(QString::number(2 * std::stod(f->areaEdit->text().toStdString()), 'g', 17));
     ASSERT_TRUE(f->compute());
@@ -91,12 +92,15 @@ TEST_F(RipleyWindow, RefusalsInOrderAndZeroAreaKeepsTheWindow)
     for (int m = 1; m <= 100; ++m)
         EXPECT_NEAR(f->result()->kd[m], 2 * kd[m] * (std::stod(f->areaEdit->text().toStdString()) / 2) / A,
                     1e-9 * std::abs(kd[m]) + 1e-12);
+    const QString typed = f->areaEdit->text();
     for (const char* text : {"abc", "0", "-3"}) {
         f->areaEdit->setText(text);
-        const double before = f->pattern().A;
-        ASSERT_TRUE(f->compute());
-        ASSERT_TRUE(idle(f));
-        EXPECT_EQ(f->pattern().A, before) << text;
+        script.expect(DialogKind::Error);
+        EXPECT_FALSE(f->compute()) << text;
+        EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(),
+                  "Invalid value for Area: enter a number greater than 0");
+        EXPECT_EQ(f->areaEdit->text(), typed);
+        EXPECT_FALSE(f->processing());
     }
     // Redraws follow the boxes.
     f->curveCombo->setCurrentIndex(0);

@@ -63,12 +63,22 @@ TEST_F(SpatautocorrWindow, RefusalRecomputeAndRedraw)
     f->Edit1->setText("2.5");
     EXPECT_EQ(runs(), 1);
     EXPECT_EQ(f->Grid1->rowCount(), 5);
+    // A new run with a count out of range is refused with the range; the
+    // box gets back the count the classes were made with.
+    f->Edit1->setText("0");
+    script.expect(DialogKind::Error);
+    f->execute();
+    EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(),
+              "Invalid value for Bins: enter a whole number from 1 to 1000000");
+    EXPECT_EQ(f->Edit1->text(), "4");
+    EXPECT_EQ(runs(), 1);
+    EXPECT_EQ(f->Grid1->rowCount(), 5);
 
     // A refused run keeps the open window's classes.
     select(1, 2, 8);
     script.expect(DialogKind::Error);
     f->execute();
-    EXPECT_EQ(script.texts(DialogKind::Error).size(), 2);
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 3);
     EXPECT_EQ(f->Grid1->rowCount(), 5);
     EXPECT_TRUE(f->classes().has_value());
 }
