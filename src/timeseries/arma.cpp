@@ -457,17 +457,32 @@ Fit dtarma(TarrayE start, double eps, std::int64_t maxit, const TarrayE& dat, st
     }
 }
 
+std::string check(std::int32_t n, const Options& o)
+{
+    if (std::string refused = kAR.refusal(o.p); !refused.empty())
+        return refused;
+    if (std::string refused = kMA.refusal(o.q); !refused.empty())
+        return refused;
+    if (o.first < 1 || o.last > n || o.last - o.first + 1 < 4)
+        return "Invalid value";
+    if (o.first != 1 && o.last != n)
+        return "Analyzed range must include one end point";
+    if (o.p + o.q == 0)
+        return "p and q can not both be zero";
+    return {};
+}
+
 Analysis analyse(const TarrayE& dat, std::int32_t n, const Options& options, const base::ProgressCallback& progress)
 {
     Analysis a;
     const std::int32_t p = options.p, q = options.q;
+    a.options = options;
     a.p = p;
     a.q = q;
     a.n = n;
-    if (p + q == 0) {
-        a.error = "p and q can not both be zero";
+    a.error = check(n, options);
+    if (!a.error.empty())
         return a;
-    }
     const std::int32_t first = options.first, last = options.last;
     const std::int32_t ny = last - first + 1;
     TarrayE y(at(ny + 1), 0.0);

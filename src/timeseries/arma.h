@@ -13,8 +13,10 @@
 // limit was exceeded.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -69,18 +71,31 @@ Fit dtarma(TarrayE start, double eps, std::int64_t maxit, const TarrayE& dat, st
 // The window's analysis: the fit on dat[first..last] minus its mean, the
 // residuals of the whole series, and the intervention (a step or pulse
 // through a first-order decay) regressed on the residuals.
+inline constexpr base::WholeOption kAR{.name = "AR coeffs", .min = 0, .max = 9, .initial = 2};
+inline constexpr base::WholeOption kMA{.name = "MA coeffs", .min = 0, .max = 9, .initial = 0};
+// The analysed range's ends; the series' length bounds them further (check).
+inline constexpr base::WholeOption kFirst{.name = "First N", .min = 1, .max = INT_MAX, .initial = 1};
+inline constexpr base::WholeOption kLast{.name = "Last N", .min = 1, .max = INT_MAX, .initial = 1};
+
 struct Options {
-    std::int32_t p = 2;     // AR coefficients
-    std::int32_t q = 0;     // MA coefficients
+    std::int32_t p = 2;     // kAR
+    std::int32_t q = 0;     // kMA
     std::int32_t first = 1; // analysed range
     std::int32_t last = 0;
     bool pulse = false; // the intervention model: a pulse, else a step
+    bool operator==(const Options&) const = default;
 };
+
+// Why options can not be analysed on a series of n values (empty: they
+// can): an order out of its range, a range of fewer than 4 values or outside
+// the series ("Invalid value"), a range touching neither end, p = q = 0.
+std::string check(std::int32_t n, const Options& options);
 
 inline constexpr std::int32_t kDecaySteps = 1001;
 
 struct Analysis {
     std::string error;         // the message to show, empty on success
+    Options options;           // the options analysed
     bool intervention = false; // magnitude, its error and the decay valid
     std::int32_t p = 0, q = 0, n = 0;
     TarrayE alpha{0.0}, beta{0.0};
@@ -94,7 +109,8 @@ struct Analysis {
     double delta = 0.0;
 };
 
-// dat[1..n] has no missing values. Progress over the fit and the decay passes.
+// dat[1..n] has no missing values; options that check refuses give its
+// refusal. Progress over the fit and the decay passes.
 Analysis analyse(const TarrayE& dat, std::int32_t n, const Options& options,
                  const base::ProgressCallback& progress = {});
 

@@ -9,7 +9,6 @@
 #include "numlib/reportwriter.h"
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
-#include "ui/dialogs.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -29,37 +28,31 @@
 
 namespace arma = timeseries::arma;
 
-namespace {
-
-std::int32_t readArmaInteger(const QLineEdit* edit)
-{
-    bool ok = false;
-    const int v = edit->text().trimmed().toInt(&ok);
-    return ok ? v : -1;
-}
-
-} // namespace
-
 TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, description, QSize(448, 416))
 {
     QWidget* p = plot.page;
     ui::FieldGrid fields(plot.add(new QWidget(p)));
-    pSpin = fields.add("AR coeffs", ui::spinBox("pSpin", 0, 9, 2, fields.holder()));
-    qSpin = fields.add("MA coeffs", ui::spinBox("qSpin", 0, 9, 0, fields.holder()));
+    pSpin = m_options.whole(fields.add("AR coeffs", ui::spinBox("pSpin", 0, 9, 2, fields.holder())), &arma::Options::p,
+                            arma::kAR);
+    qSpin = m_options.whole(fields.add("MA coeffs", ui::spinBox("qSpin", 0, 9, 0, fields.holder())), &arma::Options::q,
+                            arma::kMA);
     lhoodLabel = fields.value("Log l.hood:", "lhoodLabel");
     akaLabel = fields.value("Akaike IC:", "akaLabel");
     dataCheck = plot.add(ui::checkBox("Data", "dataCheck", p, true));
     residualCheck = plot.add(ui::checkBox("Residual", "residualCheck", p, true));
     plot.add(new QLabel("Intervention analysis", p));
     ui::FieldGrid range(plot.add(new QWidget(p)));
-    firstNedit = range.add("First N", ui::lineEdit("firstNedit", range.holder(), "1"));
-    lastNEdit = range.add("Last N", ui::lineEdit("lastNEdit", range.holder(), "0"));
+    firstNedit = m_options.whole(range.add("First N", ui::lineEdit("firstNedit", range.holder())),
+                                 &arma::Options::first, arma::kFirst);
+    lastNEdit = m_options.whole(range.add("Last N", ui::lineEdit("lastNEdit", range.holder())), &arma::Options::last,
+                                arma::kLast);
     QGroupBox* box = plot.add(ui::groupBox("Intervention model", "GroupBox1", p));
     auto* boxLayout = new QVBoxLayout(box);
     RadioButton1 = ui::radioButton("Step", "RadioButton1", box, true);
     RadioButton2 = ui::radioButton("Pulse", "RadioButton2", box);
     boxLayout->addWidget(RadioButton1);
     boxLayout->addWidget(RadioButton2);
+    m_options.choice({RadioButton1, RadioButton2}, &arma::Options::pulse);
     ui::FieldGrid values(plot.add(new QWidget(p)));
     magLabel = values.value("Magnitude:", "magLabel");
     errLabel = values.value("Stand. error:", "errLabel");
@@ -81,13 +74,9 @@ TarmaForm::TarmaForm(QWidget* owner) : Frame(owner, description, QSize(448, 416)
         registerComputeControl(w);
     connect(pSpin, &QSpinBox::valueChanged, this, &TarmaForm::compute);
     connect(qSpin, &QSpinBox::valueChanged, this, &TarmaForm::compute);
+    // Only a range that differs from the fit shown starts a new one.
     for (QLineEdit* e : {firstNedit, lastNEdit})
-        connect(e, &QLineEdit::editingFinished, this, whenIdle([this] {
-                    // Only a range that differs from the fit shown starts a new one.
-                    if (m_job && (readArmaInteger(firstNedit) != m_job->options.first ||
-                                  readArmaInteger(lastNEdit) != m_job->options.last))
-                        compute();
-                }));
+        connect(e, &QLineEdit::editingFinished, this, whenIdle([this] { compute(); }));
     for (QRadioButton* b : {RadioButton1, RadioButton2})
         connect(b, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
@@ -101,15 +90,16 @@ TarmaForm::~TarmaForm() = default;
 
 void TarmaForm::execute()
 {
-    run(ui::selection(ui::fetch::columns,
+    run(
+        ui::selection(ui::fetch::columns,
                       [this](const numlib::Tcolumns& c) {
-                          Job job;
+                          Series series;
                           if (c.numcolumns != 1 || c.columnlist.size() != 1) {
-                              job.error = base::kOneColumn;
-                              return job;
+                              series.error = base::kOneColumn;
+                              return series;
                           }
-                          if (job.error = numlib::textcolumnrefusal(c); !job.error.empty())
-                              return job;
+                          if (series.error = numlib::textcolumnrefusal(c); !series.error.empty())
+                              return series;
                           const numlib::Tcolumn& column = *c.columnlist[0];
                           // The series runs to the last valid cell; a gap before it is refused.
                           std::int32_t n = column.nall;
@@ -117,58 +107,51 @@ void TarmaForm::execute()
                               --n;
                           for (std::int32_t i = 1; i <= n; ++i)
                               if (column.vec[static_cast<std::size_t>(i)] == MISSING) {
-                                  job.error = base::kMissingNotSupported;
-                                  return job;
+                                  series.error = base::kMissingNotSupported;
+                                  return series;
                               }
-                          job.dat = std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + n + 1);
-                          job.n = n;
-                          job.options = options(1, n);
-                          job.error = refusal(job);
-                          return job;
+                          series.dat = std::make_shared<const TarrayE>(column.vec.begin(), column.vec.begin() + n + 1);
+                          series.n = n;
+                          arma::Options whole = m_options.current();
+                          whole.first = 1;
+                          whole.last = n;
+                          series.error = arma::check(n, whole);
+                          return series;
                       }),
-        analysing(), adopting(), ui::RunOptions{.progress = true});
-}
-
-timeseries::arma::Options TarmaForm::options(std::int32_t first, std::int32_t last) const
-{
-    arma::Options o;
-    o.p = pSpin->value();
-    o.q = qSpin->value();
-    o.first = first;
-    o.last = last;
-    o.pulse = RadioButton2->isChecked();
-    return o;
-}
-
-std::string TarmaForm::refusal(const Job& job)
-{
-    const arma::Options& o = job.options;
-    if (o.first < 1 || o.last > job.n || o.last - o.first + 1 < 4)
-        return "Invalid value";
-    if (o.first != 1 && o.last != job.n)
-        return "Analyzed range must include one end point";
-    if (o.p + o.q == 0)
-        return "p and q can not both be zero";
-    return {};
+        ui::fresh([this](const Series& series) { return analysing(series); }),
+        [this](arma::Analysis analysis, const Series& series) { adopt(std::move(analysis), series); },
+        ui::RunOptions{.progress = true});
 }
 
 void TarmaForm::compute()
 {
-    if (!m_job)
-        return;
-    run(ui::asked([this]() -> std::optional<Job> {
-            Job job = *m_job;
-            job.options = options(readArmaInteger(firstNedit), readArmaInteger(lastNEdit));
-            if (const std::string why = refusal(job); !why.empty()) {
-                // The controls go back to the fit shown before the message: a
-                // box that loses the keyboard to it then asks for nothing new.
-                showOptions(m_job->options);
-                ui::refused(why);
-                return std::nullopt;
-            }
-            return job;
-        }),
-        analysing(), adopting(), ui::RunOptions{.progress = true});
+    rerun();
+}
+
+std::optional<TarmaForm::Analysing> TarmaForm::analysing(const Series& series)
+{
+    arma::Options o = m_options.current();
+    if (!m_series || series.dat != m_series->dat) {
+        o.first = 1;
+        o.last = series.n;
+    } else {
+        const std::optional<arma::Options> read = m_options.read();
+        if (!read)
+            return std::nullopt;
+        o = *read;
+        if (o == m_result->options)
+            return std::nullopt;
+        if (const std::string why = arma::check(series.n, o); !why.empty()) {
+            // The controls go back to the fit shown before the message: a
+            // box that loses the keyboard to it then asks for nothing new.
+            showOptions(m_result->options);
+            ui::refused(why);
+            return std::nullopt;
+        }
+    }
+    return [o](const Series& s, const base::ProgressCallback& progress) {
+        return arma::analyse(*s.dat, s.n, o, progress);
+    };
 }
 
 void TarmaForm::showOptions(const arma::Options& o)
@@ -177,38 +160,28 @@ void TarmaForm::showOptions(const arma::Options& o)
     pSpin->setValue(o.p);
     qSpin->setValue(o.q);
     (o.pulse ? RadioButton2 : RadioButton1)->setChecked(true);
-    firstNedit->setText(QString::number(o.first));
-    lastNEdit->setText(QString::number(o.last));
+    m_options.put(firstNedit, QString::number(o.first));
+    m_options.put(lastNEdit, QString::number(o.last));
 }
 
-std::function<timeseries::arma::Analysis(const TarmaForm::Job&, const base::ProgressCallback&)> TarmaForm::analysing()
+void TarmaForm::adopt(arma::Analysis analysis, const Series& series)
 {
-    return [](const Job& j, const base::ProgressCallback& progress) {
-        return arma::analyse(*j.dat, j.n, j.options, progress);
-    };
-}
-
-// The series, its range and options and their fit become the window's together.
-std::function<void(timeseries::arma::Analysis, const TarmaForm::Job&)> TarmaForm::adopting()
-{
-    return [this](arma::Analysis analysis, const Job& job) {
-        m_job = std::make_shared<const Job>(job);
-        m_result = std::make_shared<const arma::Analysis>(std::move(analysis));
-        showOptions(job.options);
-        const arma::Analysis& r = *m_result;
-        if (r.intervention) {
-            magLabel->setText(QString::fromStdString(numlib::num(r.magnitude, 4)));
-            errLabel->setText(QString::fromStdString(numlib::num(r.stderror, 4)));
-            deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));
-        } else {
-            for (QLabel* l : {magLabel, errLabel, deltaLabel})
-                l->setText("-");
-        }
-        lhoodLabel->setText(QString::fromStdString(numlib::num(-0.5 * r.am2ll, 4)));
-        akaLabel->setText(QString::fromStdString(numlib::num(r.am2ll + 2.0 * (r.p + r.q), 4)));
-        fillTables();
-        columnsPlot();
-    };
+    m_series = std::make_shared<const Series>(series);
+    m_result = std::make_shared<const arma::Analysis>(std::move(analysis));
+    showOptions(m_result->options);
+    const arma::Analysis& r = *m_result;
+    if (r.intervention) {
+        magLabel->setText(QString::fromStdString(numlib::num(r.magnitude, 4)));
+        errLabel->setText(QString::fromStdString(numlib::num(r.stderror, 4)));
+        deltaLabel->setText(QString::fromStdString(numlib::num(r.delta, 4)));
+    } else {
+        for (QLabel* l : {magLabel, errLabel, deltaLabel})
+            l->setText("-");
+    }
+    lhoodLabel->setText(QString::fromStdString(numlib::num(-0.5 * r.am2ll, 4)));
+    akaLabel->setText(QString::fromStdString(numlib::num(r.am2ll + 2.0 * (r.p + r.q), 4)));
+    fillTables();
+    columnsPlot();
 }
 
 void TarmaForm::fillTables()
@@ -255,7 +228,7 @@ void TarmaForm::columnsPlot()
     }
     graph::setscale(*grc);
     if (dataCheck->isChecked())
-        graph::addseriesline(*grc, *m_job->dat, 1, 0xFF0000FFu, graph::DashStyle::Solid, false);
+        graph::addseriesline(*grc, *m_series->dat, 1, 0xFF0000FFu, graph::DashStyle::Solid, false);
     if (residualCheck->isChecked())
         graph::addseriesline(*grc, m_result->e, 1, 0xFFFF0000u, graph::DashStyle::Solid, false);
     if (interventCheck->isChecked())

@@ -5,9 +5,11 @@
 
 #include "timeseries/plotframekit.h"
 #include "timeseries/arma.h"
+#include "ui/options.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TarmaForm : public timeseries::plotframekit::Frame {
@@ -17,34 +19,34 @@ public:
     explicit TarmaForm(QWidget* owner);
     ~TarmaForm() override;
 
-    // Fetches the column (up to its last valid cell) and analyses it whole.
+    // Fetches the column (up to its last valid cell) and analyses it whole;
+    // a changed option analyses the series held again.
     void execute();
-    // The fit and the intervention search on a worker.
+    // The series held analysed again with the options of now, on a worker;
+    // nothing when they are those of the fit shown.
     void compute();
     void columnsPlot();
     void fillTables();
 
     const timeseries::arma::Analysis* analysis() const { return m_result.get(); }
-    std::int32_t firstSample() const { return m_job ? m_job->options.first : 1; }
-    std::int32_t lastSample() const { return m_job ? m_job->options.last : 0; }
+    std::int32_t firstSample() const { return m_result ? m_result->options.first : 1; }
+    std::int32_t lastSample() const { return m_result ? m_result->options.last : 0; }
 
 private:
-    // A fit's input: the series (to its last valid cell), its length and the
-    // options with the analysed range.
-    struct Job {
+    // The series a fit works on (to its last valid cell) and its length.
+    struct Series {
         std::shared_ptr<const TarrayE> dat;
         std::int32_t n = 0;
-        timeseries::arma::Options options;
         std::string error;
     };
-    // The controls' options with the range first..last.
-    timeseries::arma::Options options(std::int32_t first, std::int32_t last) const;
-    // Why `job` can not be fitted (empty: it can): a range of fewer than 4
-    // values or outside the series, a middle range, p = q = 0.
-    static std::string refusal(const Job& job);
+    using Analysing = std::function<timeseries::arma::Analysis(const Series&, const base::ProgressCallback&)>;
+    // The fit of `series`: a new series whole with the controls' orders and
+    // model; the series shown with the options of now, nothing when they are
+    // those shown or refused (the controls then show the fit again).
+    std::optional<Analysing> analysing(const Series& series);
     void showOptions(const timeseries::arma::Options& o);
-    std::function<timeseries::arma::Analysis(const Job&, const base::ProgressCallback&)> analysing();
-    std::function<void(timeseries::arma::Analysis, const Job&)> adopting();
+    // The series, its options and their fit become the window's together.
+    void adopt(timeseries::arma::Analysis analysis, const Series& series);
 
     QSpinBox* pSpin = nullptr;
     QSpinBox* qSpin = nullptr;
@@ -63,7 +65,8 @@ private:
     ui::ResultGrid* Grid2 = nullptr;
     ui::ResultGrid* Grid3 = nullptr;
 
-    // The fit shown and its input (null before the first success).
-    std::shared_ptr<const Job> m_job;
+    ui::BoundOptions<timeseries::arma::Options> m_options{this};
+    // The fit shown and its series (null before the first success).
+    std::shared_ptr<const Series> m_series;
     std::shared_ptr<const timeseries::arma::Analysis> m_result;
 };

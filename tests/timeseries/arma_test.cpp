@@ -203,4 +203,32 @@ TEST(Arma, NileInterventionEqualsRTranscription)
     EXPECT_EQ(arma::analyse(dat, 100, o).error, "Analyzed range must include one end point");
 }
 
+// The options a series of 20 values can not be analysed with, in the
+// order they are checked.
+TEST(ArmaOptions, CheckedAgainstTheSeries)
+{
+    struct Case {
+        std::int32_t p, q, first, last;
+        const char* error;
+    };
+    const Case cases[] = {
+        {10, 0, 1, 20, "Invalid value for AR coeffs: enter a whole number from 0 to 9"},
+        {1, -1, 1, 20, "Invalid value for MA coeffs: enter a whole number from 0 to 9"},
+        {1, 0, 0, 20, "Invalid value"},
+        {1, 0, 1, 21, "Invalid value"},
+        {1, 0, 18, 20, "Invalid value"},
+        {1, 0, 2, 19, "Analyzed range must include one end point"},
+        {0, 0, 1, 20, "p and q can not both be zero"},
+        {0, 9, 16, 20, ""},
+    };
+    for (const Case& c : cases) {
+        arma::Options o;
+        o.p = c.p;
+        o.q = c.q;
+        o.first = c.first;
+        o.last = c.last;
+        EXPECT_EQ(arma::check(20, o), c.error) << c.p << " " << c.q << " " << c.first << " " << c.last;
+    }
+}
+
 } // namespace arma_test

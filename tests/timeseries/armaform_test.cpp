@@ -139,6 +139,18 @@ TEST_F(ArmaWindow, NileInterventionAndRefusals)
     EXPECT_EQ(messages, 1);
     EXPECT_FALSE(form->processing());
     EXPECT_EQ(control<QLineEdit>(form, "firstNedit")->text(), "1");
+
+    // A text that is no whole number from 1 up is named with that range and
+    // put back.
+    script.onUnexpected = [](const QString& what) { ADD_FAILURE() << what.toStdString(); };
+    for (const char* text : {"abc", "0"}) {
+        script.expect(DialogKind::Error);
+        setEdit(form, "firstNedit", text);
+        EXPECT_FALSE(form->processing());
+        EXPECT_EQ(control<QLineEdit>(form, "firstNedit")->text(), "1");
+        EXPECT_EQ(script.texts(DialogKind::Error).back(),
+                  "Invalid value for First N: enter a whole number of at least 1");
+    }
 }
 
 } // namespace armaform_test
