@@ -49,6 +49,38 @@ QComboBox* pairRow(QWidget* view, const QString& name, std::vector<QWidget*>& pa
     return combo;
 }
 
+// A run's fit of every pair and the options it was made with. A run none of
+// whose pairs could be fitted failed: the last of the messages its pairs
+// told is its error, which the kit tells after the others.
+struct Fit {
+    lm::Result result;
+    lm::Options options;
+    std::string error;
+};
+
+Fit fitPairs(const lm::Input& input, const lm::Options& options, const base::ProgressCallback& progress)
+{
+    base::RecordingSink told;
+    Fit fit;
+    fit.options = options;
+    {
+        const base::ScopedMessageSink scope(told);
+        fit.result = lm::compute(input, options, progress);
+    }
+    auto& messages = told.messages;
+    const bool failed = std::none_of(fit.result.pairs.begin(), fit.result.pairs.end(),
+                                     [](const lm::PairResult& p) { return p.fitted; });
+    if (failed && !messages.empty() && messages.back().first == base::MessageKind::Error) {
+        fit.error = std::move(messages.back().second);
+        messages.pop_back();
+    } else if (failed) {
+        fit.error = lm::kRegressionError;
+    }
+    for (const auto& [kind, text] : messages)
+        base::showMessage(kind, text);
+    return fit;
+}
+
 } // namespace
 
 TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
@@ -128,6 +160,11 @@ TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
     compare_HTMLText->parentWidget()->setObjectName("TabItemCompare");
     TabControl1()->setCurrentIndex(0);
 
+    // The buttons stand in the order of lm::Method.
+    m_options.choice({OLSButton, RMAButton, MAButton, RobustButton, praisButton}, &lm::Options::method);
+    m_options.flag(zeroCheck, &lm::Options::zeroIntercept);
+    m_options.flag(loglogCheck, &lm::Options::loglog);
+
     for (QWidget* w :
          std::initializer_list<QWidget*>{OLSButton, RMAButton, MAButton, RobustButton, praisButton, zeroCheck,
                                          loglogCheck, confidenceCheck, forecastCheck, bootconfCheck, labelsCheck})
@@ -153,41 +190,46 @@ TlinmodForm::TlinmodForm(QWidget* owner) : graph::PlotWindow(owner)
 
 TlinmodForm::~TlinmodForm() = default;
 
-lm::Options TlinmodForm::readOptions() const
-{
-    lm::Options o;
-    // The buttons stand in the order of lm::Method.
-    o.method = static_cast<lm::Method>(ui::checkedIndex({OLSButton, RMAButton, MAButton, RobustButton, praisButton}));
-    o.zeroIntercept = zeroCheck->isChecked();
-    o.loglog = loglogCheck->isChecked();
-    return o;
-}
-
 void TlinmodForm::execute()
 {
-    runFit(ui::selection(ui::fetch::columns, [this](numlib::TcolumnsP& fetched) {
+    const auto pairs = [](numlib::TcolumnsP& fetched) {
         lm::Selection selection = lm::linmodpairs(std::move(fetched));
         if (!selection.error.empty())
-            return Job{{}, {}, std::move(selection.error)};
-        return Job{Fitted{std::shared_ptr<const numlib::Tcolumns>(std::move(selection.columns)),
-                          std::make_shared<const lm::Input>(std::move(selection.input))},
-                   chosenOptions(),
-                   {}};
-    }));
+            return Fitted{{}, {}, std::move(selection.error)};
+        return Fitted{std::shared_ptr<const numlib::Tcolumns>(std::move(selection.columns)),
+                      std::make_shared<const lm::Input>(std::move(selection.input)),
+                      {}};
+    };
+    const auto fitting = [this]() -> std::optional<std::function<Fit(const Fitted&, const base::ProgressCallback&)>> {
+        const std::optional<lm::Options> options = chosenOptions();
+        if (!options)
+            return std::nullopt;
+        return [options = *options](const Fitted& in, const base::ProgressCallback& progress) {
+            return fitPairs(*in.input, options, progress);
+        };
+    };
+    run(ui::selection(ui::fetch::columns, pairs), ui::fresh(fitting),
+        [this](Fit fit, const Fitted& in) {
+            if (in.input != m_input)
+                adopt(in);
+            deliver(std::move(fit.result), fit.options);
+        },
+        {.random = true, .progress = true});
 }
 
 void TlinmodForm::compute()
 {
-    if (m_input)
-        runFit(ui::asked([this] { return std::optional(Job{Fitted{m_columns, m_input}, chosenOptions(), {}}); }));
+    rerun();
 }
 
-lm::Options TlinmodForm::chosenOptions()
+std::optional<lm::Options> TlinmodForm::chosenOptions()
 {
-    const lm::Options o = readOptions();
+    const std::optional<lm::Options> o = m_options.read();
+    if (!o)
+        return std::nullopt;
     // Only ordinary least squares has the confidence and forecast bands;
     // Prais-Winsten has no bootstrapped intervals.
-    const bool ols = o.method == lm::Method::OLS;
+    const bool ols = o->method == lm::Method::OLS;
     for (QCheckBox* c : {confidenceCheck, forecastCheck}) {
         if (!ols) {
             const QSignalBlocker block(c);
@@ -195,52 +237,12 @@ lm::Options TlinmodForm::chosenOptions()
         }
         c->setEnabled(ols);
     }
-    if (o.method == lm::Method::Prais) {
+    if (o->method == lm::Method::Prais) {
         const QSignalBlocker block(bootconfCheck);
         bootconfCheck->setChecked(false);
     }
-    bootconfCheck->setEnabled(o.method != lm::Method::Prais);
+    bootconfCheck->setEnabled(o->method != lm::Method::Prais);
     return o;
-}
-
-template <typename Source>
-void TlinmodForm::runFit(Source source)
-{
-    // A run none of whose pairs could be fitted failed: the last of the
-    // messages its pairs told is its error, which the kit tells after the
-    // others.
-    struct Fit {
-        lm::Result result;
-        std::string error;
-    };
-    run(
-        std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            base::RecordingSink told;
-            Fit fit;
-            {
-                const base::ScopedMessageSink scope(told);
-                fit.result = lm::compute(*job.data.input, job.options, progress);
-            }
-            auto& messages = told.messages;
-            const bool failed = std::none_of(fit.result.pairs.begin(), fit.result.pairs.end(),
-                                             [](const lm::PairResult& p) { return p.fitted; });
-            if (failed && !messages.empty() && messages.back().first == base::MessageKind::Error) {
-                fit.error = std::move(messages.back().second);
-                messages.pop_back();
-            } else if (failed) {
-                fit.error = lm::kRegressionError;
-            }
-            for (const auto& [kind, text] : messages)
-                base::showMessage(kind, text);
-            return fit;
-        },
-        [this](Fit fit, const Job& job) {
-            if (job.data.input != m_input)
-                adopt(job.data);
-            deliver(std::move(fit.result), job.options);
-        },
-        {.random = true, .progress = true});
 }
 
 void TlinmodForm::adopt(const Fitted& data)

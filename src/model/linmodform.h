@@ -9,6 +9,7 @@
 #include "graph/ui/plotwindow.h"
 #include "model/linmod.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <functional>
 #include <memory>
@@ -22,8 +23,11 @@ public:
     explicit TlinmodForm(QWidget* owner);
     ~TlinmodForm() override;
 
+    // Fits every pair of the selection with the current method and options
+    // (a worker task); the pairs and their results become the window's only
+    // when a pair could be fitted.
     void execute();
-    // Refits every pair with the current method and options (a worker task).
+    // Refits the pairs shown with the current method and options.
     void compute();
     void fillStats();
     void fillAnova();
@@ -66,26 +70,15 @@ public:
     QCheckBox* labelsCheck2 = nullptr;
 
 private:
-    // A selection and the pairs read from it.
+    // A selection and the pairs read from it (error: the selection's refusal).
     struct Fitted {
         std::shared_ptr<const numlib::Tcolumns> columns;
         std::shared_ptr<const model::linmod::Input> input;
-    };
-    model::linmod::Options readOptions() const;
-    // The options of a run, read on the GUI thread before it starts: the
-    // bands a method does not have are unchecked and disabled.
-    model::linmod::Options chosenOptions();
-    // A fit's input: the pairs, the options, the selection's refusal.
-    struct Job {
-        Fitted data;
-        model::linmod::Options options;
         std::string error;
     };
-    // One run: fits the pairs `source` gives (nothing when it refuses) with
-    // the current method and options; the pairs and their results become the
-    // window's only when a pair could be fitted.
-    template <typename Source>
-    void runFit(Source source);
+    // The options of a run, read on the GUI thread before it starts: the
+    // bands a method does not have are unchecked and disabled.
+    std::optional<model::linmod::Options> chosenOptions();
     // Takes a new selection's pairs: the pair combos and the one-pair labels.
     void adopt(const Fitted& data);
     void deliver(model::linmod::Result result, const model::linmod::Options& options);
@@ -97,6 +90,7 @@ private:
     std::vector<QWidget*> m_pairWidgets;  // the combos and their labels
     std::vector<QWidget*> m_slopeWidgets; // the one-pair slope and intercept labels
     graph::PlotPage grc2;
+    ui::BoundOptions<model::linmod::Options> m_options{this};
     std::int32_t m_numbins = 0;
     double m_startbin = 0.0, m_endbin = 0.0;
 };
