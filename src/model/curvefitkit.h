@@ -1,7 +1,8 @@
 #pragma once
 // The frame shared by the curve-fit windows: the plot box, the two-column
-// selection read as pairs, a fit with its bootstrap as one run, and the plot of the data with a
-// fitted curve and its band, drawn from the data a result belongs to.
+// selection read as pairs, the computation of a fit with its bootstrap as
+// one run, and the plot of the data with a fitted curve and its band, drawn
+// from the data a result belongs to.
 
 #include "base/messages.h"
 #include "graph/ui/plotwindow.h"
@@ -45,7 +46,7 @@ public:
 protected:
     // The plot box will have a bitmap of `bitmap` pixels.
     CurveFitKit(QWidget* owner, QSize bitmap);
-    // What a fit runs on: the selection's data and pairs, or the window's.
+    // What a fit runs on: the selection's data and pairs.
     struct FitInput {
         std::shared_ptr<const curvefit::Columns> data;
         std::shared_ptr<const curvefit::Pairs> pairs;
@@ -67,25 +68,6 @@ protected:
                             std::make_shared<const curvefit::Pairs>(std::move(s.pairs)), std::move(s.error)};
         });
     }
-    // The window's data as a run's source: nothing without data, and
-    // `refuse`'s text, shown, when they do not fit the options.
-    auto heldPairs(PairsCheck refuse = {}) const
-    {
-        return ui::asked([this, refuse]() -> std::optional<FitInput> {
-            if (!m_pairs || (refuse && ui::refused(refuse(*m_pairs))))
-                return std::nullopt;
-            return FitInput{m_data, m_pairs, {}};
-        });
-    }
-    // A run's input becomes the window's data (when the run succeeded).
-    void adopt(const FitInput& in)
-    {
-        m_data = in.data;
-        m_pairs = in.pairs;
-    }
-    // The data of the selection last taken.
-    const std::shared_ptr<const curvefit::Columns>& data() const { return m_data; }
-    const std::shared_ptr<const curvefit::Pairs>& pairs() const { return m_pairs; }
     // The "Plot" tab (TabItemPlot of TabControl1) around the plot box, its
     // options column the page's: addSettingsButton() puts "Graph settings"
     // at its foot.
@@ -163,19 +145,6 @@ protected:
                         return Fitted<Result>{finish(*in.pairs, std::move(f), std::move(b), true), {}};
                     });
     }
-    // One run on what `source` gives: the fitting of `fit(pairs)`, `boot`
-    // and `finish` above; `deliver(result, input)` shows it when the run
-    // succeeded.
-    template <class Source, class FitFn, class BootFn, class Finish, class Deliver>
-    bool fitAndBoot(Source source, bool bootstrap, FitFn fit, BootFn boot, Finish finish, Deliver deliver)
-    {
-        auto made = fitting(
-            bootstrap, [fit](const FitInput& in) { return fit(*in.pairs); }, boot, finish);
-        const auto show = [deliver](auto done, const FitInput& in) { deliver(std::move(done.result), in); };
-        if (bootstrap)
-            return run(std::move(source), std::get<0>(std::move(made)), show, {.random = true, .progress = true});
-        return run(std::move(source), std::get<1>(std::move(made)), show);
-    }
     // Draws `curve` at `t` over the points of `data`, with the bootstrap's
     // band when it is complete.
     template <class Boot>
@@ -202,9 +171,6 @@ protected:
 private:
     // Makes "Labels" and "Flip axes" on `parent`, each given to `add`.
     void addLabelsAndFlip(const std::function<void(QCheckBox*)>& add, QWidget* parent);
-
-    std::shared_ptr<const curvefit::Columns> m_data;
-    std::shared_ptr<const curvefit::Pairs> m_pairs;
 };
 
 } // namespace model

@@ -119,7 +119,6 @@ void TnonlinearForm::execute()
                 const QSignalBlocker block(TableView1);
                 TableView1->setCurrentRow(fitted.result.fit.eq);
             }
-            adopt(in);
             m_shown = std::make_unique<Shown>(Shown{in.data, std::move(fitted.result)});
             deliver();
         });

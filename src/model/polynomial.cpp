@@ -94,6 +94,8 @@ std::string equationtext(const TarrayE& a, std::int32_t order, bool html)
 
 std::string check(const curvefit::Pairs& pairs, std::int32_t order)
 {
+    if (!kOrder.contains(order))
+        return kOrder.refusal(order);
     // k + 1 coefficients leave no residual degree of freedom on k + 1 points:
     // the curve passes through every point whatever the data.
     if (pairs.n <= order + 1)

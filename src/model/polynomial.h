@@ -7,6 +7,7 @@
 // of the curve. Random draws come from the platform generator.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "model/curvefit.h"
 
@@ -20,6 +21,7 @@ namespace model::polynomial {
 
 inline constexpr std::int32_t kMaxOrder = 5;
 inline constexpr const char* kFailedReport = "<b>FAILED</b><br>";
+inline constexpr base::WholeOption kOrder{.name = "Order", .min = 1, .max = kMaxOrder, .initial = 2};
 
 struct Options {
     std::int32_t order = 2; // the polynomial order k, 1..5 ("Order:")
@@ -40,8 +42,9 @@ double polyvalue(const TarrayE& a, std::int32_t order, double t);
 // or with html the powers as superscripts: "0.25x<sup>2</sup>-2x+1.5".
 std::string equationtext(const TarrayE& a, std::int32_t order, bool html = false);
 
-// The refusal of a fit of this order: at least order + 2 pairs, so that one
-// degree of freedom is left for the residuals. Empty when it can be fitted.
+// The refusal of a fit of this order: an order outside kOrder, or fewer than
+// order + 2 pairs (one degree of freedom is left for the residuals). Empty
+// when it can be fitted.
 std::string check(const curvefit::Pairs& pairs, std::int32_t order);
 
 // The first part of a run: the fit with its statistics and texts.

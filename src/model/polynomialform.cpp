@@ -20,14 +20,15 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
 {
     QVBoxLayout* column = addPlotPanel(160);
     QWidget* panel = column->parentWidget();
-    orderSpin = ui::spinBox("orderSpin", 1, pm::kMaxOrder, 2, panel);
+    orderSpin = m_options.whole(ui::spinBox("orderSpin", 1, pm::kMaxOrder, 2, panel), &pm::Options::order, pm::kOrder);
     addControlRows(column, {{"Order:", orderSpin}});
     addValueRows(column, {{"chi^2:", "chi2Label", &chi2Label},
                           {"Akaike ICc:", "aiccLabel", &aiccLabel},
                           {"R^2:", "r2Label", &r2Label},
                           {"F:", "FLabel", &FLabel},
                           {"p:", "pLabel", &pLabel}});
-    confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel));
+    confCheck =
+        ui::added(column, m_options.flag(ui::checkBox("95% confidence", "confCheck", panel), &pm::Options::bootstrap));
     addLabelsAndFlip(column);
     addSettingsButton(column);
 
@@ -43,32 +44,33 @@ TpolynomialForm::TpolynomialForm(QWidget* owner) : model::CurveFitKit(owner, QSi
 
 void TpolynomialForm::execute()
 {
-    const int order = orderSpin->value();
-    fitFrom(selectedPairs(3, cf::kThreePairs, [order](const cf::Pairs& p) { return pm::check(p, order); }), order);
+    run(selectedPairs(), ui::fresh([this](const FitInput& in, ui::RunOptions& o) { return fitting(in, o); }),
+        [this](Fitted<pm::Result> fitted, const FitInput& in) {
+            m_shown = std::make_unique<Shown>(Shown{in.data, std::move(fitted.result)});
+            deliver();
+        });
 }
 
 bool TpolynomialForm::compute()
 {
-    // Too few pairs for the order: the message, and what is shown stays.
-    const int order = orderSpin->value();
-    return fitFrom(heldPairs([order](const cf::Pairs& p) { return pm::check(p, order); }), order);
+    return rerun();
 }
 
-template <typename Source>
-bool TpolynomialForm::fitFrom(Source source, int order)
+std::optional<model::CurveFitKit::Fitting<pm::Result>> TpolynomialForm::fitting(const FitInput& in, ui::RunOptions& run)
 {
-    return fitAndBoot(
-        std::move(source), confCheck->isChecked(), [order](const cf::Pairs& p) { return pm::fit(p, order); },
+    // Too few pairs for the order: the message, and what is shown stays.
+    const std::optional<pm::Options> o = m_options.read();
+    if (!o || ui::refused(pm::check(*in.pairs, o->order)))
+        return std::nullopt;
+    if (o->bootstrap)
+        run = {.random = true, .progress = true};
+    return CurveFitKit::fitting(
+        o->bootstrap, [order = o->order](const FitInput& fit) { return pm::fit(*fit.pairs, order); },
         [](const cf::Pairs& p, const pm::Fit& f, const base::ProgressCallback& progress) {
             return pm::bootstrap(p, f, progress);
         },
         [](const cf::Pairs& p, pm::Fit f, pm::Bootstrap b, bool asked) {
             return pm::finish(p, std::move(f), std::move(b), asked);
-        },
-        [this](pm::Result r, const FitInput& in) {
-            adopt(in);
-            m_shown = std::make_unique<Shown>(Shown{in.data, std::move(r)});
-            deliver();
         });
 }
 

@@ -7,9 +7,11 @@
 
 #include "model/curvefitkit.h"
 #include "model/polynomial.h"
+#include "ui/options.h"
 #include "ui/widgetsfwd.h"
 
 #include <memory>
+#include <optional>
 
 class TpolynomialForm : public model::CurveFitKit {
     Q_OBJECT
@@ -38,12 +40,13 @@ public:
 
 private:
     using Shown = model::ShownFit<model::polynomial::Result>;
-    // Fits the order `order` to what `source` gives; the data become the
-    // window's with the fit.
-    template <typename Source>
-    bool fitFrom(Source source, int order);
+    // The fit of the order chosen to the pairs `in`, with "95% confidence"
+    // as a task holding the generators (its `run` options); nothing when
+    // there are too few pairs for the order (the refusal shown).
+    std::optional<Fitting<model::polynomial::Result>> fitting(const FitInput& in, ui::RunOptions& run);
     // Shows the fit held.
     void deliver();
 
     std::unique_ptr<Shown> m_shown;
+    ui::BoundOptions<model::polynomial::Options> m_options{this};
 };

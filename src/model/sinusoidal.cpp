@@ -213,6 +213,12 @@ Result compute(const Data& data, const Options& options, const Periods& pers, co
     if (!r.error.empty())
         return r;
     r.pers = pers;
+    if (!options.fitPeriods)
+        for (std::int32_t harm = 1; harm <= options.numharms; ++harm) {
+            r.error = kPeriod.refusal(pers[static_cast<std::size_t>(harm)]);
+            if (!r.error.empty())
+                return r;
+        }
     if (options.fitPeriods) {
         for (std::int32_t harm = 1; harm <= options.numharms; ++harm) {
             const double from = static_cast<double>(harm - 1) / options.numharms;

@@ -6,12 +6,14 @@
 // partial by a scan of 1000 trial frequencies and a refinement of 1000 steps.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "graph/core/grcontext.h"
 #include "model/curvefit.h"
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,13 @@ enum class Phase { Free = 0, Cosines = 1, Sines = 2 };
 
 // Periods of the partials in x units, pers[1..8].
 using Periods = std::array<double, kMaxPartials + 1>;
+// A period typed for a partial.
+inline constexpr base::RealOption kPeriod{.name = "Period",
+                                          .min = 0.0,
+                                          .max = std::numeric_limits<double>::infinity(),
+                                          .minOpen = true,
+                                          .maxOpen = true,
+                                          .initial = 1.0};
 
 // The number of coefficients: 2 numharms + 1 for Free, numharms + 1 otherwise.
 std::int32_t coefficientCount(Phase phase, std::int32_t numharms);
@@ -98,9 +107,10 @@ double search(const Data& data, Phase phase, std::int32_t harm, const Periods& p
 // points" unless there are more pairs than coefficients. Empty when it fits.
 std::string check(const Options& options, std::int32_t n);
 
-// The whole computation: periods searched when asked (else pers as given),
-// the fit, its labels, curve, spectrum and grid. check's refusal; kSvdFailed
-// when the final fit fails. Sends no messages.
+// The whole computation: periods searched when asked (else pers as given,
+// each partial's refused outside kPeriod), the fit, its labels, curve,
+// spectrum and grid. check's refusal; kSvdFailed when the final fit fails.
+// Sends no messages.
 Result compute(const Data& data, const Options& options, const Periods& pers,
                const base::ProgressCallback& progress = {});
 

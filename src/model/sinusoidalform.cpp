@@ -42,6 +42,9 @@ TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSi
         partials->addWidget(rowLabels[i], k, 0);
         edits[i] = ui::lineEdit(QString("Edit%1").arg(k), panel);
         edits[i]->setFixedWidth(60);
+        // Before any data, the periods of a unit range.
+        m_periods.real(edits[i], kTyped[i - 1], sn::kPeriod,
+                       QString::fromStdString(base::formatGeneral(sn::startPeriods(1.0)[i], 4)));
         partials->addWidget(edits[i], k, 1);
         aLabels[i] = ui::named(new QLabel(panel), QString("a%1Label").arg(k));
         partials->addWidget(aLabels[i], k, 2);
@@ -61,6 +64,8 @@ TsinusoidalForm::TsinusoidalForm(QWidget* owner) : model::CurveFitKit(owner, QSi
     TabControl1()->setCurrentIndex(0);
     describe(description);
     enablePartials();
+    m_options.choice(phaseCombo, &sn::Options::phase);
+    m_options.flag(periodCheck, &sn::Options::fitPeriods);
 
     for (QWidget* w : std::initializer_list<QWidget*>{Button1, phaseCombo, periodCheck, nCombo})
         registerComputeControl(w);
@@ -81,64 +86,61 @@ void TsinusoidalForm::enablePartials()
 
 void TsinusoidalForm::execute()
 {
-    // A new selection starts from periods spread over its range.
-    const sn::Options o = options();
-    fitFrom(selectedPairs(4, sn::kFourPairs, [o](const model::curvefit::Pairs& p) { return sn::check(o, p.n); }), o,
-            std::nullopt);
-}
-
-sn::Options TsinusoidalForm::options() const
-{
-    return {.numharms = nCombo->currentIndex() + 1,
-            .phase = static_cast<sn::Phase>(phaseCombo->currentIndex()),
-            .fitPeriods = periodCheck->isChecked()};
+    run(selectedPairs(4, sn::kFourPairs),
+        ui::fresh([this](const FitInput& in, ui::RunOptions& o) { return fitting(in, o); }),
+        [this](sn::Result r, const FitInput& in) { deliver(in, std::move(r)); });
 }
 
 bool TsinusoidalForm::compute()
 {
-    const sn::Options o = options();
-    sn::Periods pers = m_pers;
-    if (!o.fitPeriods) {
-        std::array<std::optional<double>, sn::kMaxPartials + 1> typed{};
-        for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
-            typed[k] = base::tryParseReal(edits[k]->text().toStdString());
-        sn::applyTyped(pers, typed);
-    }
-    return fitFrom(heldPairs([o](const model::curvefit::Pairs& p) { return sn::check(o, p.n); }), o, pers);
+    return rerun();
 }
 
-template <typename Source>
-bool TsinusoidalForm::fitFrom(Source source, const sn::Options& o, std::optional<sn::Periods> pers)
+std::optional<TsinusoidalForm::Fit> TsinusoidalForm::fitting(const FitInput& in, ui::RunOptions& run)
 {
+    // The partials are the list's index plus one.
+    const sn::Options o = m_options.current({.numharms = nCombo->currentIndex() + 1});
+    if (ui::refused(sn::check(o, in.pairs->n)))
+        return std::nullopt;
+    // New data start from periods spread over their range.
+    std::optional<sn::Periods> pers;
+    if (m_shown && in.data == m_shown->data) {
+        pers = m_pers;
+        if (!o.fitPeriods) {
+            const std::optional<TypedPeriods> typed = m_periods.read();
+            if (!typed)
+                return std::nullopt;
+            for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
+                (*pers)[k] = (*typed).*kTyped[k - 1];
+        }
+    }
+    // The progress bar shows while the periods are searched.
+    run.progress = o.fitPeriods;
     // A failed search trial is told once, as a failed fit would be; the fit
-    // is still shown. The progress bar shows while the periods are searched.
-    const auto fit = [o, pers](const FitInput& in, const base::ProgressCallback& progress) {
-        const sn::Data data{*in.pairs};
+    // is still shown.
+    return Fit([o, pers](const FitInput& fit, const base::ProgressCallback& progress) {
+        const sn::Data data{*fit.pairs};
         sn::Result r = sn::compute(data, o, pers ? *pers : sn::startPeriods(data.range()), progress);
         if (r.searchFailed && r.error.empty())
             base::showError(sn::kSvdFailed);
         return r;
-    };
-    return run(std::move(source), fit,
-               [this, fresh = !pers](sn::Result r, const FitInput& in) { deliver(in, fresh, std::move(r)); },
-               {.progress = o.fitPeriods});
+    });
 }
 
-void TsinusoidalForm::deliver(const FitInput& in, bool fresh, sn::Result r)
+void TsinusoidalForm::deliver(const FitInput& in, sn::Result r)
 {
-    adopt(in);
-    if (fresh) {
+    if (!m_shown || in.data != m_shown->data) {
         enablePartials();
         const sn::Periods start = sn::startPeriods(in.pairs->maxx - in.pairs->minx);
         for (std::size_t k = 1; k <= sn::kMaxPartials; ++k)
-            edits[k]->setText(QString::fromStdString(base::formatGeneral(start[k], 4)));
+            m_periods.put(edits[k], QString::fromStdString(base::formatGeneral(start[k], 4)));
     }
     m_pers = r.pers;
     m_shown = std::make_unique<Shown>(Shown{in.data, std::move(r)});
     const sn::Result& s = m_shown->result;
     for (std::size_t k = 1; k <= sn::kMaxPartials; ++k) {
         if (!s.periodText[k].empty())
-            edits[k]->setText(QString::fromStdString(s.periodText[k]));
+            m_periods.put(edits[k], QString::fromStdString(s.periodText[k]));
         aLabels[k]->setText(QString::fromStdString(s.ampLabel[k]));
         pLabels[k]->setText(QString::fromStdString(s.phaseLabel[k]));
     }

@@ -5,9 +5,11 @@
 
 #include "model/curvefitkit.h"
 #include "model/sinusoidal.h"
+#include "ui/options.h"
 #include "ui/widgetsfwd.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,8 +22,8 @@ public:
     // Takes the selection, resets the periods to R/m, fits, and shows the
     // window when the fit succeeds.
     void execute();
-    // Fits with the current options (periods read from the edits unless
-    // searched) as a task. False when refused.
+    // Refits the data shown with the current options (periods read from the
+    // edits unless searched) as a task. False when refused.
     bool compute();
     void columnsPlot() override;
     // Shows the rows of the partials in use.
@@ -46,16 +48,23 @@ public:
 
 private:
     using Shown = model::ShownFit<model::sinusoidal::Result>;
-    // The options the combos and the check box say.
-    model::sinusoidal::Options options() const;
-    // Fits what `source` gives with the options `o` from the periods `pers`
-    // (none: from periods spread over the new selection's range).
-    template <typename Source>
-    bool fitFrom(Source source, const model::sinusoidal::Options& o, std::optional<model::sinusoidal::Periods> pers);
-    // A fit's failure is told; a fit is shown, its data (new when `fresh`)
-    // becoming the window's.
-    void deliver(const FitInput& in, bool fresh, model::sinusoidal::Result result);
+    // The periods typed for partials 1 to 8, each bound to its edit.
+    struct TypedPeriods {
+        double p1 = 1, p2 = 1, p3 = 1, p4 = 1, p5 = 1, p6 = 1, p7 = 1, p8 = 1;
+    };
+    static constexpr std::array<double TypedPeriods::*, model::sinusoidal::kMaxPartials> kTyped = {
+        &TypedPeriods::p1, &TypedPeriods::p2, &TypedPeriods::p3, &TypedPeriods::p4,
+        &TypedPeriods::p5, &TypedPeriods::p6, &TypedPeriods::p7, &TypedPeriods::p8};
+    using Fit = std::function<model::sinusoidal::Result(const FitInput&, const base::ProgressCallback&)>;
+    // The fit of `in` with the options of now: the data shown from the
+    // periods typed (or the last ones when they are searched), new data
+    // from periods spread over their range. Nothing when refused.
+    std::optional<Fit> fitting(const FitInput& in, ui::RunOptions& run);
+    // Shows a fit; new data reset the periods' edits first.
+    void deliver(const FitInput& in, model::sinusoidal::Result result);
 
     model::sinusoidal::Periods m_pers{};
     std::unique_ptr<Shown> m_shown;
+    ui::BoundOptions<model::sinusoidal::Options> m_options{this};
+    ui::BoundOptions<TypedPeriods> m_periods{this};
 };

@@ -98,11 +98,25 @@ TEST_F(SinusoidalWindow, SunspotsFromTheMenuWithASearchedPeriod)
     EXPECT_EQ(f->graph()->xlabeltext, "year");
     EXPECT_EQ(lines(f, graph::otype::Polyline, 0xFF0000FF), 1u);
     EXPECT_EQ(lines(f, graph::otype::Polyline, 0xFFFF0000), 1u);
-    // Two partials show two rows; typed text that is not a number keeps the period.
+    // Two partials show two rows. A typed period that is no positive number
+    // is refused in the period's words and the edit gets back the period it
+    // showed; nothing is fitted.
     f->periodCheck->setChecked(false);
     f->nCombo->setCurrentIndex(1);
     EXPECT_TRUE(f->edits[2]->isVisibleTo(f));
-    f->edits[2]->setText("abc");
+    const auto* searched = f->result();
+    for (const char* typed : {"abc", "0", "-3"}) {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        f->edits[2]->setText(typed);
+        f->Button1->click();
+        EXPECT_EQ(script.texts(DialogKind::Error),
+                  QStringList{"Invalid value for Period: enter a number greater than 0"})
+            << typed;
+        EXPECT_EQ(f->edits[2]->text(), "144") << typed;
+        EXPECT_FALSE(f->processing());
+        EXPECT_EQ(f->result(), searched);
+    }
     f->Button1->click();
     ASSERT_TRUE(idle(f));
     ASSERT_NE(f->result(), nullptr);
