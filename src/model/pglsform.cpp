@@ -98,21 +98,19 @@ TPGLSForm::~TPGLSForm() = default;
 
 void TPGLSForm::execute()
 {
-    // A new selection is fitted on the first tree with lambda 1, and its
-    // profiles computed.
-    fitFrom(ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) -> std::optional<Job> {
-        Job job;
-        if (job.error = treesRefusal(); !job.error.empty())
-            return job;
-        auto rows = std::make_shared<pg::Rows>();
-        if (job.error = pg::selectRows(*fetched, *rows); !job.error.empty())
-            return job;
-        job.arr = std::move(fetched);
-        job.rows = std::move(rows);
-        if (!covarianceOn(job, 0))
-            return std::nullopt;
-        return job;
-    }));
+    const auto rows = [this](numlib::TmyarrayP& fetched) {
+        Selected in;
+        if (in.error = treesRefusal(); !in.error.empty())
+            return in;
+        auto r = std::make_shared<pg::Rows>();
+        if (in.error = pg::selectRows(*fetched, *r); !in.error.empty())
+            return in;
+        in.arr = std::move(fetched);
+        in.rows = std::move(r);
+        return in;
+    };
+    run(ui::selection(ui::fetch::array, rows), ui::fresh([this](const Selected& in) { return fitting(in); }),
+        [this](Done done, const Selected& in) { adopt(std::move(done), in); }, {.progress = true});
 }
 
 void TPGLSForm::treeSpinChange()
@@ -121,86 +119,73 @@ void TPGLSForm::treeSpinChange()
     compute();
 }
 
-bool TPGLSForm::covarianceOn(Job& job, std::size_t tree) const
+bool TPGLSForm::covarianceOn(Job& job, const pg::Rows& rows, std::size_t tree) const
 {
     job.tree = (*m_doc->mainForest)[tree];
     if (!job.tree || !job.tree->root)
         return false;
     auto C = std::make_shared<TarrayDD>();
-    job.error = pg::covariance(*job.tree->root, *job.rows, *C);
+    job.error = pg::covariance(*job.tree->root, rows, *C);
     job.C = std::move(C);
     return true;
 }
 
 void TPGLSForm::compute()
 {
-    if (!arr || !m_rows || !m_doc || m_doc->treeCount() == 0)
-        return;
-    // The tree and lambda chosen; the profiles are computed again, and the
-    // fit takes lambda 1, only for another tree.
-    fitFrom(ui::asked([this]() -> std::optional<Job> {
-        Job job;
-        job.arr = arr;
-        job.rows = m_rows;
-        const auto k =
-            static_cast<std::size_t>(std::clamp(treeSpin->value(), 1, static_cast<int>(m_doc->treeCount())) - 1);
-        if (!covarianceOn(job, k) || ui::refused(job.error))
-            return std::nullopt;
-        if (job.tree == m_shownTree && m_profiles) {
-            job.profiles = m_profiles;
-            job.used = lambdazeroRadio->isChecked()    ? 0.0
-                       : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3]
-                                                       : 1.0;
-        }
-        return job;
-    }));
+    rerun();
 }
 
-template <typename Source>
-void TPGLSForm::fitFrom(Source source)
+std::optional<TPGLSForm::Fitting> TPGLSForm::fitting(const Selected& in) const
 {
-    struct Done {
-        pg::Fit fit;
-        std::shared_ptr<const pg::Profiles> profiles;
-        std::string error;
-    };
-    run(
-        std::move(source),
-        [](const Job& job, const base::ProgressCallback& progress) {
-            Done done{pg::fit(*job.C, *job.rows, job.used), job.profiles, {}};
-            if (!done.fit.error.empty() || done.profiles) {
-                done.error = done.fit.error;
-                return done;
-            }
-            pg::Profiles p = pg::profiles(*job.C, *job.rows, progress);
-            // The profiles' messages come before their error.
-            for (const std::string& m : p.messages)
-                base::showError(m);
-            done.error = p.error;
-            done.profiles = std::make_shared<const pg::Profiles>(std::move(p));
+    if (!m_doc || m_doc->treeCount() == 0)
+        return std::nullopt;
+    const bool shown = in.arr == arr;
+    const auto k =
+        shown ? static_cast<std::size_t>(std::clamp(treeSpin->value(), 1, static_cast<int>(m_doc->treeCount())) - 1)
+              : std::size_t{0};
+    Job job;
+    if (!covarianceOn(job, *in.rows, k) || ui::refused(job.error))
+        return std::nullopt;
+    if (shown && job.tree == m_shownTree && m_profiles) {
+        job.profiles = m_profiles;
+        job.used = lambdazeroRadio->isChecked() ? 0.0 : lambdaoptimRadio->isChecked() ? m_profiles->lambdamax[3] : 1.0;
+    }
+    return Fitting([job](const Selected& data, const base::ProgressCallback& progress) {
+        Done done{pg::fit(*job.C, *data.rows, job.used), job, {}};
+        if (!done.fit.error.empty() || done.job.profiles) {
+            done.error = done.fit.error;
             return done;
-        },
-        [this](Done done, const Job& job) {
-            if (job.arr != arr || job.tree != m_shownTree) {
-                const QSignalBlocker b1(lambdaoneRadio), b2(lambdazeroRadio), b3(lambdaoptimRadio);
-                lambdaoneRadio->setChecked(true);
-            }
-            if (job.arr != arr) {
-                const QSignalBlocker block(treeSpin);
-                treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
-                treeSpin->setValue(1);
-            }
-            treeSpin->setEnabled(true);
-            arr = job.arr;
-            m_rows = job.rows;
-            m_shownTree = job.tree;
-            m_profiles = std::move(done.profiles);
-            m_fit = std::move(done.fit);
-            m_used = job.used;
-            m_hasFit = true;
-            showResult();
-        },
-        {.progress = true});
+        }
+        pg::Profiles p = pg::profiles(*job.C, *data.rows, progress);
+        // The profiles' messages come before their error.
+        for (const std::string& m : p.messages)
+            base::showError(m);
+        done.error = p.error;
+        done.job.profiles = std::make_shared<const pg::Profiles>(std::move(p));
+        return done;
+    });
+}
+
+void TPGLSForm::adopt(Done done, const Selected& in)
+{
+    if (in.arr != arr || done.job.tree != m_shownTree) {
+        const QSignalBlocker b1(lambdaoneRadio), b2(lambdazeroRadio), b3(lambdaoptimRadio);
+        lambdaoneRadio->setChecked(true);
+    }
+    if (in.arr != arr) {
+        const QSignalBlocker block(treeSpin);
+        treeSpin->setRange(1, static_cast<int>(m_doc->treeCount()));
+        treeSpin->setValue(1);
+    }
+    treeSpin->setEnabled(true);
+    arr = in.arr;
+    m_rows = in.rows;
+    m_shownTree = done.job.tree;
+    m_profiles = std::move(done.job.profiles);
+    m_fit = std::move(done.fit);
+    m_used = done.job.used;
+    m_hasFit = true;
+    showResult();
 }
 
 void TPGLSForm::showResult()

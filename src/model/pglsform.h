@@ -12,6 +12,7 @@
 #include "numlib/records.h"
 #include "ui/maindocumentlistener.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,8 @@ public:
     ~TPGLSForm() override;
 
     void execute();
-    // Covariance, fit and, for another tree than the one shown, the profiles; then the
-    // report and both plots.
+    // Covariance, fit and, for another tree than the one shown, the
+    // profiles of the selection shown; then the report and both plots.
     void compute();
     void treeSpinChange();
     void columnsPlot();
@@ -55,24 +56,37 @@ private:
     // The report, the slope and intercept, and both plots of the fit shown.
     void showResult();
 
-    // What a fit runs on: the selection, its rows, the chosen tree's
-    // covariance and lambda, and the profiles when they are known.
-    struct Job {
+    // What a fit runs on: the selection and its rows.
+    struct Selected {
         std::shared_ptr<const numlib::Tmyarray> arr;
         std::shared_ptr<const model::pgls::Rows> rows;
+        std::string error;
+    };
+    // A fit's tree, its covariance for the rows and lambda, and the profiles
+    // when they are known.
+    struct Job {
         const numlib::treeT* tree = nullptr;
         std::shared_ptr<const TarrayDD> C;
         double used = 1;
         std::shared_ptr<const model::pgls::Profiles> profiles;
         std::string error;
     };
-    // The covariance of tree `tree` (from 0) for the job's rows, a refusal
-    // in the job's error; false for a tree without a root.
-    bool covarianceOn(Job& job, std::size_t tree) const;
-    // Fits (and, without profiles, computes them) on what `source` gives;
-    // it all becomes the window's with the result.
-    template <typename Source>
-    void fitFrom(Source source);
+    // A fit with the job it ran (its profiles computed when it had none).
+    struct Done {
+        model::pgls::Fit fit;
+        Job job;
+        std::string error;
+    };
+    using Fitting = std::function<Done(const Selected&, const base::ProgressCallback&)>;
+    // The covariance of tree `tree` (from 0) for `rows`, a refusal in the
+    // job's error; false for a tree without a root.
+    bool covarianceOn(Job& job, const model::pgls::Rows& rows, std::size_t tree) const;
+    // The fit of `in` with the tree and lambda chosen: a new selection on the
+    // first tree with lambda 1; the profiles are computed again, and the fit
+    // takes lambda 1, only for another tree. Nothing when refused.
+    std::optional<Fitting> fitting(const Selected& in) const;
+    // A fit, its job and its data become the window's.
+    void adopt(Done done, const Selected& in);
 
     std::shared_ptr<const numlib::Tmyarray> arr;
     std::shared_ptr<const model::pgls::Rows> m_rows;
