@@ -54,19 +54,21 @@ const kmedoids::Result* TkmedoidsForm::result() const
 
 void TkmedoidsForm::execute()
 {
-    run(
-        ui::selection(ui::fetch::array, [this](numlib::TmyarrayP& fetched) { return jobOf(std::move(fetched)); }),
-        &TkmedoidsForm::cluster, [this](Outcome outcome, const Job& j) { showResult(std::move(outcome), j); },
-        runOptions());
+    using Record = std::shared_ptr<const numlib::Tmyarray>;
+    run(ui::selection(ui::fetch::array, [](numlib::TmyarrayP& fetched) { return Record(std::move(fetched)); }),
+        ui::fresh([this](const Record& record, ui::RunOptions& how) {
+            how = runOptions();
+            return [job = jobOf(record)](const Record&, const base::ProgressCallback& progress) {
+                return cluster(job, progress);
+            };
+        }),
+        [this](Outcome outcome, const Record& record) { showResult(std::move(outcome), record); });
 }
 
 void TkmedoidsForm::compute()
 {
     // The selection held, with the count and index of now.
-    if (m_record)
-        run(
-            ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }), &TkmedoidsForm::cluster,
-            [this](Outcome outcome, const Job& j) { showResult(std::move(outcome), j); }, runOptions());
+    rerun();
 }
 
 ui::RunOptions TkmedoidsForm::runOptions() const
@@ -105,9 +107,9 @@ TkmedoidsForm::Outcome TkmedoidsForm::cluster(const Job& j, const base::Progress
     return outcome;
 }
 
-void TkmedoidsForm::showResult(Outcome outcome, const Job& j)
+void TkmedoidsForm::showResult(Outcome outcome, const std::shared_ptr<const numlib::Tmyarray>& record)
 {
-    adopt(j.record);
+    adopt(record);
     m_outcome = std::make_shared<const Outcome>(std::move(outcome));
     const Outcome& o = *m_outcome;
     showPartition(o.clusters.clustering, o.nc, o.clusters.totdev, o.widths);

@@ -38,7 +38,7 @@ private:
     // A run's options: Raup-Crick draws from the generators.
     ui::RunOptions runOptions() const;
     // The job's selection becomes the window's with the clusters.
-    void showResult(Outcome outcome, const Job& j);
+    void showResult(Outcome outcome, const std::shared_ptr<const numlib::Tmyarray>& record);
 
     QComboBox* corrCombo = nullptr;
 

@@ -97,32 +97,30 @@ struct TknnForm::Job {
     int index = 0, K = 0;
     knn::Weighting weighting = knn::Weighting::Dudani;
     numlib::MixedChoices mixed;
-    std::string error;
 };
 
 void TknnForm::execute()
 {
-    run(
-        ui::selection(ui::fetch::array,
-                      [this](numlib::TmyarrayP& fetched) {
-                          if (std::string error = classifiers::classifyingRefusal(*fetched); !error.empty()) {
-                              Job refused;
-                              refused.error = std::move(error);
-                              return refused;
-                          }
-                          return jobOf(std::move(fetched));
+    run(ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& fetched) {
+                          Selected s;
+                          s.error = classifiers::classifyingRefusal(*fetched);
+                          s.record = std::shared_ptr<const numlib::Tmyarray>(std::move(fetched));
+                          return s;
                       }),
-        &TknnForm::classify, [this](classifiers::Result r, const Job& job) { showResult(std::move(r), job); },
-        runOptions());
+        ui::fresh([this](const Selected& s, ui::RunOptions& how) {
+            how = runOptions();
+            return [job = jobOf(s.record)](const Selected&, const base::ProgressCallback& progress) {
+                return classify(job, progress);
+            };
+        }),
+        [this](classifiers::Result r, const Selected& s) { showResult(std::move(r), s); });
 }
 
 void TknnForm::compute()
 {
     // The selection held, with K, the index and the weighting of now.
-    if (m_record)
-        run(
-            ui::asked([this] { return std::optional<Job>(jobOf(m_record)); }), &TknnForm::classify,
-            [this](classifiers::Result r, const Job& job) { showResult(std::move(r), job); }, runOptions());
+    rerun();
 }
 
 ui::RunOptions TknnForm::runOptions() const
@@ -130,12 +128,19 @@ ui::RunOptions TknnForm::runOptions() const
     return {.random = corrCombo->currentIndex() == numlib::kRaupCrick, .progress = true};
 }
 
+int TknnForm::trainingRows(const numlib::Tmyarray& record)
+{
+    const TarrayI group = classifiers::groupLabels(record);
+    int training = 0;
+    for (int i = 1; i <= record.numrows; ++i)
+        training += group[static_cast<std::size_t>(i)] != 0;
+    return training;
+}
+
 TknnForm::Job TknnForm::jobOf(std::shared_ptr<const numlib::Tmyarray> record)
 {
     Job job;
-    const TarrayI group = classifiers::groupLabels(*record);
-    for (int i = 1; i <= record->numrows; ++i)
-        job.training += group[static_cast<std::size_t>(i)] != 0;
+    job.training = trainingRows(*record);
     job.index = corrCombo->currentIndex();
     // K as the box will hold it once its maximum follows the selection.
     job.K = std::min(kSpin->value(), job.training - 1);
@@ -173,10 +178,10 @@ classifiers::Result TknnForm::classify(const Job& job, const base::ProgressCallb
                         progress);
 }
 
-void TknnForm::showResult(classifiers::Result r, const Job& job)
+void TknnForm::showResult(classifiers::Result r, const Selected& s)
 {
-    m_record = job.record;
-    kSpin->setMaximum(job.training - 1);
+    m_record = s.record;
+    kSpin->setMaximum(trainingRows(*m_record) - 1);
     m_result = std::move(r);
     classifiers::showResult(knnGrid, jackLabel, m_result, *m_record);
 }

@@ -44,7 +44,14 @@ public:
     ui::ResultGrid* knnGrid = nullptr;
 
 private:
+    // A run's selection; `error` refuses it.
+    struct Selected {
+        std::shared_ptr<const numlib::Tmyarray> record;
+        std::string error;
+    };
     struct Job;
+    // The rows of `record` that have a group.
+    static int trainingRows(const numlib::Tmyarray& record);
     // A run on `record` with K, the index and the weighting read now (a
     // mixed index's choices asked now).
     Job jobOf(std::shared_ptr<const numlib::Tmyarray> record);
@@ -52,8 +59,8 @@ private:
     static multivariate::classifiers::Result classify(const Job& job, const base::ProgressCallback& progress);
     // A run's options: Raup-Crick draws from the generators.
     ui::RunOptions runOptions() const;
-    // The job's selection and result become the window's.
-    void showResult(multivariate::classifiers::Result r, const Job& job);
+    // The run's selection and result become the window's.
+    void showResult(multivariate::classifiers::Result r, const Selected& s);
 
     std::shared_ptr<const numlib::Tmyarray> m_record;
     multivariate::classifiers::Result m_result;
