@@ -1,6 +1,7 @@
 #include "model/changepoint.h"
 
 #include "base/platformrandom.h"
+#include "base/refusals.h"
 #include "numlib/random.h"
 
 #include <algorithm>
@@ -135,14 +136,28 @@ Result computechangepoint(const TarrayDD& values, std::int32_t N, std::int32_t M
                           const base::ProgressCallback& progress)
 {
     Result r;
+    r.error = kSimulations.refusal(o.nsims);
+    if (r.error.empty())
+        r.error = kMaxChangePoints.refusal(o.kmax);
+    for (std::int32_t c = 1; c <= M && r.error.empty(); ++c) {
+        bool any = false;
+        for (std::int32_t p = 1; p <= N && !any; ++p)
+            any = values[p][c] != MISSING;
+        if (!any)
+            r.error = base::kNoValidData + std::to_string(c);
+    }
+    if (!r.error.empty())
+        return r;
     r.N = N;
     r.M = M;
     r.nsims = o.nsims;
+    r.values = values;
+    interimpute(r.values, N, M);
     const std::int32_t kmax = o.kmax >= 1 ? std::min(o.kmax, N - 1) : N - 1;
     r.d.assign(static_cast<std::size_t>(N) * M, 0.0);
     for (std::int32_t c = 0; c < M; ++c)
         for (std::int32_t p = 0; p < N; ++p)
-            r.d[static_cast<std::size_t>(c) * N + p] = values[p + 1][c + 1];
+            r.d[static_cast<std::size_t>(c) * N + p] = r.values[p + 1][c + 1];
     r.colmeans.assign(M + 1, 0.0);
     r.colstd.assign(M + 1, 0.0);
     for (std::int32_t c = 0; c < M; ++c) {

@@ -8,19 +8,28 @@
 // come from the platform generator, normal deviates from the shared one.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace model::changepoint {
 
-inline constexpr const char* kTooFewSimulations = "Number of simulations must be at least 50000";
+// The sampler's iterations: at least 50000, so that 30000 follow the burn-in.
+inline constexpr base::WholeOption kSimulations{
+    .name = "Simulations", .min = 50000, .max = std::numeric_limits<std::int32_t>::max(), .initial = 100000};
+// The most change points: any whole number, below 1 and above N - 1 meaning N - 1.
+inline constexpr base::WholeOption kMaxChangePoints{.name = "Max chpoints",
+                                                    .min = std::numeric_limits<std::int32_t>::min(),
+                                                    .max = std::numeric_limits<std::int32_t>::max(),
+                                                    .initial = 10};
 
 struct Options {
-    std::int32_t nsims = 100000; // iterations (the window asks at least 50000)
-    std::int32_t kmax = 10;      // most change points; below 1, and above N - 1, N - 1
+    std::int32_t nsims = 100000; // iterations (kSimulations)
+    std::int32_t kmax = 10;      // most change points (kMaxChangePoints)
 };
 
 // Fills the missing values of each of the N columns of a[1..M][1..N]:
@@ -50,7 +59,9 @@ std::int32_t unique_uints(TarrayI& a, std::int32_t np);
 double noisedelta(std::int32_t N, double snew, double sold, double llnew, double ll);
 
 struct Result {
+    std::string error; // non-empty: nothing else holds
     std::int32_t N = 0, M = 0;
+    TarrayDD values;          // the data with their missing values filled (interimpute), [1..N][1..M]
     std::vector<double> d;    // standardised data, variable-major
     TarrayE colmeans, colstd; // [1..M]
     TarrayI histogram;        // [1..N]
@@ -60,8 +71,10 @@ struct Result {
     double avchp = 0;
 };
 
-// The sampler on values[1..N][1..M] (filled); progress(i, nsims) every 1000
-// iterations, false cancels (base::Cancelled thrown).
+// The sampler on values[1..N][1..M], their missing values filled first;
+// refused when the options are outside their declarations or a column holds
+// no value. progress(i, nsims) every 1000 iterations, false cancels
+// (base::Cancelled thrown).
 Result computechangepoint(const TarrayDD& values, std::int32_t N, std::int32_t M, const Options& o,
                           const base::ProgressCallback& progress = {});
 

@@ -10,7 +10,6 @@
 #include "ui/controls.h"
 #include "ui/fieldgrid.h"
 #include "ui/dialogs.h"
-#include "ui/readcount.h"
 #include "ui/radiocolumn.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -27,8 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
-#include <optional>
 
 namespace cp = model::changepoint;
 
@@ -40,9 +37,10 @@ TchangepointForm::TchangepointForm(QWidget* owner) : graph::PlotWindow(owner)
     ui::FieldGrid fields(plot.add(new QWidget(plot.page)));
     QWidget* panel = fields.holder();
     chpmaxEdit =
-        fields.add(ui::named(new QLabel("Max chpoints:", panel), "Label18"), ui::countBox("chpmaxEdit", "10", panel));
-    NsimEdit =
-        fields.add(ui::named(new QLabel("Simulations:", panel), "Label1"), ui::countBox("NsimEdit", "100000", panel));
+        fields.add(ui::named(new QLabel("Max chpoints:", panel), "Label18"),
+                   m_options.whole(ui::countBox("chpmaxEdit", "", panel), &cp::Options::kmax, cp::kMaxChangePoints));
+    NsimEdit = fields.add(ui::named(new QLabel("Simulations:", panel), "Label1"),
+                          m_options.whole(ui::countBox("NsimEdit", "", panel), &cp::Options::nsims, cp::kSimulations));
     computeButton = ui::pushButton("Compute", "computeButton", panel);
     fields.span(computeButton);
     nLabel = fields.add(ui::named(new QLabel("Av. # chpoints:", panel), "Label3"),
@@ -78,7 +76,6 @@ void TchangepointForm::execute()
     // A column without a value cannot be filled.
     const auto refusal = [](const numlib::Tmyarray& a) { return numlib::emptycolumnrefusal(a); };
     run(ui::selection(ui::fetch::array, refusal), ui::asIs, [this](numlib::Tmyarray a) {
-        cp::interimpute(a.arr, a.numrows, a.numcolumns);
         arr = std::make_shared<const numlib::Tmyarray>(std::move(a));
         m_computed = false;
         const QSignalBlocker block(varComboBox);
@@ -94,26 +91,12 @@ bool TchangepointForm::compute()
     if (!arr)
         return false;
     return run(
-        ui::asked([this]() -> std::optional<cp::Options> {
-            constexpr int lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-            const auto nsims = ui::readCount(NsimEdit, lo, hi, "Simulations");
-            if (!nsims)
-                return std::nullopt;
-            const auto kmax = ui::readCount(chpmaxEdit, lo, hi, "Max chpoints");
-            if (!kmax)
-                return std::nullopt;
-            if (*nsims < 50000) {
-                ui::Dialogs::error(cp::kTooFewSimulations);
-                return std::nullopt;
-            }
-            return cp::Options{.nsims = *nsims, .kmax = *kmax};
-        }),
+        ui::asked([this] { return m_options.read(); }),
         [data = arr](const cp::Options& o, const base::ProgressCallback& progress) {
-            return std::make_shared<const cp::Result>(
-                cp::computechangepoint(data->arr, data->numrows, data->numcolumns, o, progress));
+            return cp::computechangepoint(data->arr, data->numrows, data->numcolumns, o, progress);
         },
-        [this, data = arr](std::shared_ptr<const cp::Result> r) {
-            m_result = std::move(r);
+        [this, data = arr](cp::Result r) {
+            m_result = std::make_shared<const cp::Result>(std::move(r));
             m_resultArr = data;
             m_computed = data == arr;
             nLabel->setText(QString::fromStdString(base::formatGeneral(m_result->avchp, 3)));
@@ -159,7 +142,7 @@ void TchangepointForm::columnsPlot()
         TarrayE pos(r.N + 1, 0.0), val(r.N + 1, 0.0), model(r.N + 1, 0.0);
         for (std::int32_t i = 1; i <= r.N; ++i) {
             pos[i] = i;
-            val[i] = a.arr[i][v];
+            val[i] = r.values[i][v];
             model[i] = r.meanmodel[v][i] * r.colstd[v] + r.colmeans[v];
         }
         graph::addpoints(*grc, pos, val, 1, a.rowsymbols, a.rownames, a.rowcolors, flip);

@@ -7,6 +7,7 @@
 #include "graph/ui/plotwindow.h"
 #include "model/changepoint.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <memory>
 
@@ -35,7 +36,7 @@ public:
     QCheckBox* flipCheck = nullptr;
 
     bool computed() const { return m_computed; }
-    // The last delivered results and the (filled) selection they came from.
+    // The last delivered results and the selection they came from.
     const model::changepoint::Result* result() const { return m_result.get(); }
     const numlib::Tmyarray* selection() const { return arr.get(); }
     int plotCount() const { return m_plots; }
@@ -46,4 +47,5 @@ private:
     std::shared_ptr<const model::changepoint::Result> m_result;
     bool m_computed = false;
     int m_plots = 0;
+    ui::BoundOptions<model::changepoint::Options> m_options{this};
 };

@@ -102,9 +102,10 @@ TEST(ChangePoint, OneRowHasNoChangePoint)
     EXPECT_EQ(std::count(r.histogram.begin(), r.histogram.end(), 0), static_cast<long>(r.histogram.size()));
 }
 
-TEST(ChangePoint, GapsAreFilled)
+// Two columns of rows 1..7 (entry 0 unused) with leading, inner and
+// trailing gaps.
+TarrayDD withGaps()
 {
-    // Rows 1..7 (entry 0 unused).
     TarrayDD a(8, 3);
     const double c1[] = {0, MISSING, 2, MISSING, MISSING, 8, 9, MISSING};
     const double c2[] = {0, MISSING, 3, 4, MISSING, MISSING, MISSING, 0};
@@ -112,6 +113,12 @@ TEST(ChangePoint, GapsAreFilled)
         a[r][1] = c1[r];
         a[r][2] = c2[r];
     }
+    return a;
+}
+
+TEST(ChangePoint, GapsAreFilled)
+{
+    TarrayDD a = withGaps();
     cp::interimpute(a, 7, 2);
     const std::vector<double> f1 = {2, 2, 4, 6, 8, 9, 9}, f2 = {1, 3, 4, 3, 2, 1, 0};
     for (int r = 1; r <= 7; ++r) {
@@ -122,6 +129,42 @@ TEST(ChangePoint, GapsAreFilled)
     EXPECT_DOUBLE_EQ(a[5][2], 2);
     EXPECT_DOUBLE_EQ(a[6][2], 1);
     EXPECT_DOUBLE_EQ(a[7][2], 0);
+}
+
+// The sampler fills the gaps of the data it is given itself (the filled
+// values are part of its result), and refuses options outside their
+// declarations and a column without a value in their words.
+TEST(ChangePoint, TheSamplerFillsItsDataAndRefusesWhatItCannotRun)
+{
+    const TarrayDD a = withGaps();
+    TarrayDD filled = a;
+    cp::interimpute(filled, 7, 2);
+    Seeded seeded(5);
+    const cp::Result r = cp::computechangepoint(a, 7, 2, {.nsims = 50000, .kmax = 3});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    for (int row = 1; row <= 7; ++row)
+        for (int c = 1; c <= 2; ++c)
+            EXPECT_EQ(r.values[row][c], filled[row][c]) << row << "," << c;
+    EXPECT_EQ(a[1][1], MISSING);
+
+    TarrayDD empty = a;
+    for (int row = 1; row <= 7; ++row)
+        empty[row][2] = MISSING;
+    struct Refused {
+        const TarrayDD* data;
+        cp::Options options;
+        const char* error;
+    };
+    for (const Refused& c :
+         {Refused{
+              &a, {.nsims = 49999, .kmax = 3}, "Invalid value for Simulations: enter a whole number of at least 50000"},
+          Refused{
+              &a, {.nsims = -1, .kmax = 3}, "Invalid value for Simulations: enter a whole number of at least 50000"},
+          Refused{&empty, {.nsims = 50000, .kmax = 3}, "No valid data in column 2"}}) {
+        const cp::Result refused = cp::computechangepoint(*c.data, 7, 2, c.options);
+        EXPECT_EQ(refused.error, c.error);
+        EXPECT_EQ(refused.nupdated, 0);
+    }
 }
 
 TEST(ChangePoint, NoiseStepWithoutOverflowAndHelpers)

@@ -49,18 +49,25 @@ TEST_F(ChangepointWindow, RefusalsRunPlotsAndTables)
     f->cpRadio->setChecked(true);
     EXPECT_EQ(f->graph(), nullptr);
 
+    // A refused count is named with its range, and its box gets back the
+    // last value it gave.
     struct Refusal {
         const char *nsims, *kmax, *message;
+        QLineEdit* box;
+        const char* putBack;
     };
-    for (const Refusal& r : {Refusal{"abc", "10", "Invalid value for Simulations: enter a whole number"},
-                             Refusal{"1.5e5", "10", "Invalid value for Simulations: enter a whole number"},
-                             Refusal{"60000", "x", "Invalid value for Max chpoints: enter a whole number"},
-                             Refusal{"49999", "10", "Number of simulations must be at least 50000"}}) {
+    const char* tooFew = "Invalid value for Simulations: enter a whole number of at least 50000";
+    for (const Refusal& r :
+         {Refusal{"abc", "10", tooFew, f->NsimEdit, "100000"}, Refusal{"1.5e5", "10", tooFew, f->NsimEdit, "100000"},
+          Refusal{"60000", "x", "Invalid value for Max chpoints: enter a whole number", f->chpmaxEdit, "10"},
+          Refusal{"49999", "10", tooFew, f->NsimEdit, "100000"},
+          Refusal{"2147483648", "10", tooFew, f->NsimEdit, "100000"}}) {
         f->NsimEdit->setText(r.nsims);
         f->chpmaxEdit->setText(r.kmax);
         script.expect(DialogKind::Error);
         EXPECT_FALSE(f->compute());
         EXPECT_EQ(lastError(), r.message);
+        EXPECT_EQ(r.box->text(), r.putBack) << r.nsims << " " << r.kmax;
         EXPECT_FALSE(f->computed());
         EXPECT_EQ(f->nLabel->text(), "-");
     }
