@@ -21,10 +21,11 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
     QVBoxLayout* column = addPlotPanel(170);
     QWidget* panel = column->parentWidget();
     column->addWidget(new QLabel("Smooth:", panel));
-    smoothEdit = ui::added(column, ui::lineEdit("smoothEdit", panel, "1"));
+    smoothEdit = ui::added(column, m_options.real(ui::lineEdit("smoothEdit", panel), &ss::Options::sf, ss::kSmoothing));
     computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
     crossvalButton = ui::added(column, ui::pushButton("Optimize smoothing", "crossvalButton", panel));
-    monotoneCheck = ui::added(column, ui::checkBox("Monotone optimizatn", "monotoneCheck", panel));
+    monotoneCheck = ui::added(column, m_options.flag(ui::checkBox("Monotone optimizatn", "monotoneCheck", panel),
+                                                     &ss::Options::monotoneOnly));
     bootstrapButton = ui::added(column, ui::pushButton("Bootstrap", "bootstrapButton", panel));
     confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel));
     confCheck->setEnabled(false);
@@ -46,9 +47,11 @@ TdeboorForm::TdeboorForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 
     TabControl1()->setCurrentIndex(0);
     describe(description);
 
-    computeOn(computeButton, &QPushButton::clicked, [this] { compute(); });
-    computeOn(crossvalButton, &QPushButton::clicked, [this] { crossvalidate(); });
-    computeOn(bootstrapButton, &QPushButton::clicked, [this] { bootstrap(); });
+    for (QPushButton* button : {computeButton, crossvalButton, bootstrapButton})
+        registerComputeControl(button);
+    connect(computeButton, &QPushButton::clicked, this, &TdeboorForm::compute);
+    connect(crossvalButton, &QPushButton::clicked, this, &TdeboorForm::crossvalidate);
+    connect(bootstrapButton, &QPushButton::clicked, this, &TdeboorForm::bootstrap);
     for (QCheckBox* c : {confCheck, pointsCheck, errorbarCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
 }
@@ -70,11 +73,15 @@ void TdeboorForm::compute()
 {
     if (!m_state.data)
         return;
-    State s = m_state;
-    // A text that is not a number keeps the factor.
-    if (const auto f = base::tryParseReal(smoothEdit->text().toStdString()))
-        s.sf = *f;
-    run(ui::given(std::move(s)), fitted, [this](State done) { adopt(std::move(done)); });
+    run(ui::asked([this]() -> std::optional<State> {
+            const std::optional<ss::Options> o = m_options.read();
+            if (!o)
+                return std::nullopt;
+            State s = m_state;
+            s.sf = o->sf;
+            return s;
+        }),
+        fitted, [this](State done) { adopt(std::move(done)); });
 }
 
 TdeboorForm::State TdeboorForm::fitted(State s)
@@ -91,7 +98,7 @@ void TdeboorForm::crossvalidate()
         return;
     run(
         ui::given(m_state),
-        [mono = monotoneCheck->isChecked()](const State& in, const base::ProgressCallback&) {
+        [mono = m_options.current().monotoneOnly](const State& in, const base::ProgressCallback&) {
             State s = in;
             const ss::Data& d = *s.data;
             const double sf = model::deboor::crossvalidate(d.red.x, d.red.y, d.red.dy, d.red.n, mono);
@@ -111,7 +118,7 @@ void TdeboorForm::bootstrap()
         return;
     run(
         ui::given(m_state),
-        [mono = monotoneCheck->isChecked()](const State& in, const base::ProgressCallback& progress) {
+        [mono = m_options.current().monotoneOnly](const State& in, const base::ProgressCallback& progress) {
             State s = in;
             auto boot = std::make_shared<ss::Boot>(ss::bootstrap(*s.data, mono, progress));
             s.error = boot->error;
@@ -127,7 +134,7 @@ void TdeboorForm::adopt(State s)
 {
     const bool fresh = s.data != m_state.data;
     m_state = std::move(s);
-    smoothEdit->setText(QString::fromStdString(base::formatGeneral(m_state.sf, 15)));
+    m_options.put(smoothEdit, QString::fromStdString(base::formatGeneral(m_state.sf, 15)));
     confCheck->setEnabled(m_state.boot != nullptr);
     if (fresh) {
         const bool bars = m_state.data->ncols >= 3;

@@ -7,6 +7,7 @@
 
 #include "model/curvefitkit.h"
 #include "model/smoothspline.h"
+#include "ui/options.h"
 #include "ui/widgetsfwd.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ public:
     // Takes and checks the selection, resets the factor to 1, fits and shows
     // the window.
     void execute();
-    // Fits with the factor last accepted and shows the fit.
+    // Fits with the factor typed and shows the fit.
     void compute();
     // Cross-validates the factor (a task), writes it and fits.
     void crossvalidate();
@@ -60,4 +61,5 @@ private:
     void fillGrid();
 
     State m_state;
+    ui::BoundOptions<model::smoothspline::Options> m_options{this};
 };

@@ -188,6 +188,8 @@ Fit compute(const Data& d, double sf)
 {
     Fit f;
     f.sf = sf;
+    if (f.error = kSmoothing.refusal(sf); !f.error.empty())
+        return f;
     if (!fitpp(d.red, sf * sf * d.red.n, f.coef)) {
         f.error = kNoConvergence;
         return f;

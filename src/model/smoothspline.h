@@ -6,6 +6,7 @@
 // replicate, the plot and the two tables.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "graph/core/grcontext.h"
 #include "numlib/records.h"
@@ -58,6 +59,14 @@ struct Selection {
 };
 Selection selection(const numlib::Tcolumns& cols);
 
+// The smoothing factor: any number, S = sf^2 x npointsred.
+inline constexpr base::RealOption kSmoothing{.name = "Smooth", .initial = 1.0};
+
+struct Options {
+    double sf = 1.0;           // "Smooth:" (kSmoothing)
+    bool monotoneOnly = false; // "Monotone optimizatn": cross-validation counts monotone fits only
+};
+
 struct Fit {
     double sf = 1.0;
     TarrayEE coef;         // [1..4][1..npointsred-1], breaks data.red.x
@@ -65,7 +74,8 @@ struct Fit {
     TarrayE interpy, diff; // [1..ninterp], [1..ninterp-1]
     std::string error;     // non-empty: nothing else is set
 };
-// The spline with S = sf^2 x npointsred.
+// The spline with S = sf^2 x npointsred; a factor kSmoothing refuses is
+// the error.
 Fit compute(const Data& d, double sf);
 
 struct Boot {

@@ -74,9 +74,16 @@ TEST_F(DeboorWindow, FromTheMenuWithBoundsAndBootstrap)
     f->errorbarCheck->setChecked(true);
     EXPECT_EQ(count(f, graph::otype::Vertbarline, 0xFF000000), 8u);
     EXPECT_EQ(count(f, graph::otype::Horibarline, 0xFF000000), 8u);
-    // A text that is not a number keeps the factor.
-    f->smoothEdit->setText("abc");
-    f->computeButton->click();
+    // A text that is not a number is refused in the factor's words, and the
+    // box gets back the factor it gave.
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        f->smoothEdit->setText("abc");
+        f->computeButton->click();
+        EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), "Invalid value for Smooth: enter a number");
+    }
+    EXPECT_EQ(f->smoothEdit->text(), "1");
     EXPECT_EQ(f->smoothFact(), 1.0);
 
     f->crossvalButton->click();
