@@ -208,6 +208,8 @@ Result compute(const Points& points, const Options& options, const base::Progres
         r.error = kNoPairs;
         return r;
     }
+    if (r.error = kSmoothingFactor.refusal(options.f); !r.error.empty())
+        return r;
     const auto size = static_cast<std::size_t>(points.n) + 1;
     r.ys.assign(size, 0.0);
     r.res.assign(size, 0.0);

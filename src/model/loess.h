@@ -5,6 +5,7 @@
 // the residuals (999 replicates drawn from the shared generator).
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "graph/core/grcontext.h"
 #include "model/curvefit.h"
@@ -52,8 +53,12 @@ struct Selection {
 };
 Selection selection(const numlib::Tmyarray& arr);
 
+// The smoothing factor: any number, the window of each local fit then held
+// between 2 points and all of them.
+inline constexpr base::RealOption kSmoothingFactor{.name = "Smoothing factor", .initial = 0.2};
+
 struct Options {
-    double f = 0.2;         // the smoothing factor: the fraction of the points in each local fit
+    double f = 0.2;         // the smoothing factor: the fraction of the points in each local fit (kSmoothingFactor)
     bool bootstrap = false; // "Bootstrap": 95 % bounds from 999 residual resamples
 };
 
@@ -64,8 +69,8 @@ struct Result {
     std::string error;      // non-empty: nothing else is set
 };
 
-// The three-pass smooth (delta 0) and, when asked, the residual bootstrap.
-// Progress over the replicates; cancelling throws base::Cancelled. The
+// The three-pass smooth (delta 0) and, when asked, the residual bootstrap;
+// a factor kSmoothingFactor refuses is the error. Progress over the replicates; cancelling throws base::Cancelled. The
 // replicates are smoothed on every core; the draws and results are those of
 // the serial loop.
 Result compute(const Points& points, const Options& options, const base::ProgressCallback& progress = {});

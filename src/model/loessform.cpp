@@ -20,9 +20,11 @@ TloessForm::TloessForm(QWidget* owner) : model::CurveFitKit(owner, QSize(381, 34
     QVBoxLayout* column = addPlotPanel(160);
     QWidget* panel = column->parentWidget();
     column->addWidget(new QLabel("Smoothing factor:", panel));
-    smoothEdit = ui::added(column, ui::lineEdit("smoothEdit", panel, "0.2"));
+    smoothEdit =
+        ui::added(column, m_options.real(ui::lineEdit("smoothEdit", panel), &lo::Options::f, lo::kSmoothingFactor));
     QPushButton* computeButton = ui::added(column, ui::pushButton("Compute", "computeButton", panel));
-    bootCheck = ui::added(column, ui::checkBox("Bootstrap", "bootCheck", panel));
+    bootCheck =
+        ui::added(column, m_options.flag(ui::checkBox("Bootstrap", "bootCheck", panel), &lo::Options::bootstrap));
     pointsCheck = ui::added(column, ui::checkBox("Data points", "pointsCheck", panel));
     pointsCheck->setChecked(true);
     addLabelsAndFlip(column);
@@ -45,10 +47,11 @@ void TloessForm::execute()
         return Input{s, s->error};
     };
     // The data and the factor become the window's with the smooth.
-    run(ui::selection(ui::fetch::array, data), ui::fresh([this](ui::RunOptions& o) { return smoothing(o); }),
+    run(ui::selection(ui::fetch::array, data),
+        ui::fresh([this](const Input& in, ui::RunOptions& o) { return smoothing(in, o); }),
         [this](Smooth s, const Input& in) {
             if (!m_shown || in.data != m_shown->data)
-                smoothEdit->setText(QString::fromStdString(base::formatGeneral(s.f, 15)));
+                m_options.put(smoothEdit, QString::fromStdString(base::formatGeneral(s.f, 15)));
             m_smoothfact = s.f;
             deliver(in.data, std::move(s.result));
         });
@@ -59,33 +62,27 @@ void TloessForm::compute()
     rerun();
 }
 
-std::variant<TloessForm::Task, TloessForm::Here> TloessForm::smoothing(ui::RunOptions& run) const
+std::optional<std::variant<TloessForm::Task, TloessForm::Here>> TloessForm::smoothing(const Input& in,
+                                                                                      ui::RunOptions& run)
 {
-    // A text that is not a number keeps the factor; new data start again
-    // from the factor 0.2.
-    double typed = m_smoothfact;
-    if (const auto f = base::tryParseReal(smoothEdit->text().toStdString()))
-        typed = *f;
-    const lo::Options start{.f = typed, .bootstrap = bootCheck->isChecked()};
-    const auto options = [start, shown = m_shown ? m_shown->data : nullptr](const Input& in) {
-        lo::Options o = start;
-        if (in.data != shown)
-            o.f = lo::Options{}.f;
-        return o;
-    };
-    const auto smoothed = [](lo::Result r, const lo::Options& o) {
+    // New data start again from the factor 0.2, whatever the box holds.
+    const bool fresh = !m_shown || in.data != m_shown->data;
+    std::optional<lo::Options> o = fresh ? m_options.current() : m_options.read();
+    if (!o)
+        return std::nullopt;
+    if (fresh)
+        o->f = lo::kSmoothingFactor.initial;
+    const auto smoothed = [](lo::Result r, const lo::Options& used) {
         std::string error = r.error;
-        return Smooth{std::move(r), o.f, std::move(error)};
+        return Smooth{std::move(r), used.f, std::move(error)};
     };
-    if (!start.bootstrap)
-        return Here([options, smoothed](const Input& in) {
-            const lo::Options o = options(in);
-            return smoothed(lo::compute(in.data->points, o), o);
-        });
+    const lo::Options chosen = *o;
+    if (!chosen.bootstrap)
+        return Here(
+            [chosen, smoothed](const Input& data) { return smoothed(lo::compute(data.data->points, chosen), chosen); });
     run = {.random = true, .progress = true};
-    return Task([options, smoothed](const Input& in, const base::ProgressCallback& progress) {
-        const lo::Options o = options(in);
-        return smoothed(lo::compute(in.data->points, o, progress), o);
+    return Task([chosen, smoothed](const Input& data, const base::ProgressCallback& progress) {
+        return smoothed(lo::compute(data.data->points, chosen, progress), chosen);
     });
 }
 

@@ -6,10 +6,12 @@
 
 #include "model/curvefitkit.h"
 #include "model/loess.h"
+#include "ui/options.h"
 #include "ui/widgetsfwd.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -22,9 +24,9 @@ public:
     // Takes a selection of two columns, resets the factor to 0.2, smooths and
     // shows the window.
     void execute();
-    // Smooths with the factor in smoothEdit (a text that is not a number
-    // keeps the previous factor); with "Bootstrap" the replicates run as a
-    // task and everything is shown when it ends.
+    // Smooths the data shown with the factor in smoothEdit; with
+    // "Bootstrap" the replicates run as a task and everything is shown when
+    // it ends.
     void compute();
     void columnsPlot() override;
 
@@ -53,10 +55,12 @@ private:
     };
     using Here = std::function<Smooth(const Input&)>;
     using Task = std::function<Smooth(const Input&, const base::ProgressCallback&)>;
-    // The smooth with the options of now: on the GUI thread, or with
-    // "Bootstrap" as a task holding the generators (its `run` options).
-    std::variant<Task, Here> smoothing(ui::RunOptions& run) const;
+    // The smooth of `in` with the options of now (new data from the factor
+    // 0.2): on the GUI thread, or with "Bootstrap" as a task holding the
+    // generators (its `run` options). Nothing when the factor is refused.
+    std::optional<std::variant<Task, Here>> smoothing(const Input& in, ui::RunOptions& run);
 
     std::unique_ptr<Shown> m_shown;
     double m_smoothfact = 0.2;
+    ui::BoundOptions<model::loess::Options> m_options{this};
 };

@@ -99,10 +99,18 @@ TEST_F(LoessWindow, FaithfulFromTheMenuEqualsLowess)
     EXPECT_EQ(f->graph()->ylabeltext, "waiting");
     EXPECT_EQ(polylines(f, 0xFFFF0000).size(), 1u);
     EXPECT_TRUE(polylines(f, 0xFF0000FF).empty());
-    // A text that is not a number keeps the factor.
-    f->smoothEdit->setText("abc");
-    testutil::control<QPushButton>(f, "computeButton")->click();
-    ASSERT_TRUE(idle(f));
+    // A text that is not a number is refused in the factor's words, and the
+    // box gets back the factor it gave.
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(ui::DialogKind::Error);
+        f->smoothEdit->setText("abc");
+        testutil::control<QPushButton>(f, "computeButton")->click();
+        ASSERT_TRUE(idle(f));
+        EXPECT_EQ(script.texts(ui::DialogKind::Error).last().toStdString(),
+                  "Invalid value for Smoothing factor: enter a number");
+    }
+    EXPECT_EQ(f->smoothEdit->text(), "0.25");
     EXPECT_EQ(f->smoothFact(), 0.25);
     EXPECT_NEAR(cell(f, 3, 1), ref[0], 1e-10 * ref[0]);
 }
