@@ -7,6 +7,7 @@
 // component densities.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "base/refusals.h"
 #include "graph/core/grcontext.h"
@@ -95,6 +96,11 @@ std::vector<StringList> numbers(const Fit& f);
 // per value its row name, pk density per component (4 digits) and the
 // component with the largest (ties to the lower).
 std::vector<StringList> assignments(const Fit& f, const Data& d);
+
+// The histogram's edges as typed ("Start:", "End:"): any numbers, the start
+// taken only below the end.
+inline constexpr base::RealOption kHistogramStart{.name = "Start", .initial = 0.0};
+inline constexpr base::RealOption kHistogramEnd{.name = "End", .initial = 1.0};
 
 // The histogram of the values with numbins bins over start..end (MISSING:
 // the data's extremes, written back), the component curves (none for a

@@ -40,8 +40,10 @@ TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
     akaLabel = fields.value("Akaike IC:", "akaLabel");
     registerResultWidgets({lhoodLabel, akaLabel});
     binsSpin = fields.add("Bins:", ui::spinBox("binsSpin", 1, 1000, 1, panel));
-    startEdit = fields.add("Start:", ui::lineEdit("startEdit", panel));
-    endEdit = fields.add("End:", ui::lineEdit("endEdit", panel));
+    startEdit = fields.add(
+        "Start:", m_edges.real(ui::lineEdit("startEdit", panel), &mx::PlotOptions::start, mx::kHistogramStart));
+    endEdit =
+        fields.add("End:", m_edges.real(ui::lineEdit("endEdit", panel), &mx::PlotOptions::end, mx::kHistogramEnd));
     kdeCheck = plot.add(ui::checkBox("Kernel density", "kdeCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
     addSettingsButton();
@@ -57,19 +59,19 @@ TmixtureForm::TmixtureForm(QWidget* owner) : graph::PlotWindow(owner)
                 m_plot.numbins = binsSpin->value();
                 columnsPlot();
             }));
-    // Half-typed edges (a text that is no number yet, or a start not below
-    // the end) leave the plot as it is.
-    auto edgesChanged = [this] {
-        const auto start = base::tryParseReal(startEdit->text().toStdString(), base::decimalSeparator());
-        const auto end = base::tryParseReal(endEdit->text().toStdString(), base::decimalSeparator());
-        if (!start || !end || !(*start < *end))
-            return;
-        m_plot.start = *start;
-        m_plot.end = *end;
-        columnsPlot();
+    // While an edge is typed the plot follows once both are numbers (a
+    // half-typed edge leaves it as it is); leaving an edge refuses a text that
+    // is no number.
+    const auto typed = [this] {
+        for (QLineEdit* box : {startEdit, endEdit})
+            if (!m_edges.refusalOf(box, box->text()).empty())
+                return;
+        edgesChanged();
     };
-    connect(startEdit, &QLineEdit::textChanged, this, whenIdle(edgesChanged));
-    connect(endEdit, &QLineEdit::textChanged, this, whenIdle(edgesChanged));
+    for (QLineEdit* box : {startEdit, endEdit}) {
+        connect(box, &QLineEdit::textChanged, this, whenIdle(typed));
+        connect(box, &QLineEdit::editingFinished, this, whenIdle([this] { edgesChanged(); }));
+    }
     for (QCheckBox* box : {kdeCheck, flipCheck})
         connect(box, &QCheckBox::toggled, this, whenIdle([this] { columnsPlot(); }));
 }
@@ -78,49 +80,51 @@ TmixtureForm::~TmixtureForm() = default;
 
 void TmixtureForm::execute()
 {
-    run(ui::selection(ui::fetch::columns,
-                      [this](const numlib::Tcolumns& columns) {
-                          mx::Read read = mx::readcolumn(columns);
-                          return job(std::make_shared<const mx::Data>(std::move(read.data)), std::move(read.error));
-                      }),
-        fitting(), adopting(), {.random = true});
+    const auto values = [](const numlib::Tcolumns& columns) {
+        mx::Read read = mx::readcolumn(columns);
+        return Values{std::make_shared<const mx::Data>(std::move(read.data)), std::move(read.error)};
+    };
+    run(ui::selection(ui::fetch::columns, values), ui::fresh([this] { return fitting(); }),
+        [this](mx::Fit f, const Values& in) { adopt(std::move(f), in); }, {.random = true});
 }
 
 bool TmixtureForm::compute()
 {
-    return m_data && run(ui::given(job(m_data, {})), fitting(), adopting(), {.random = true});
+    return rerun();
 }
 
-TmixtureForm::Job TmixtureForm::job(std::shared_ptr<const mx::Data> data, std::string error) const
+TmixtureForm::Fitting TmixtureForm::fitting() const
 {
-    return {std::move(data), groupSpin->value(), static_cast<mx::Distribution>(modelCombo->currentIndex() + 1),
-            std::move(error)};
-}
-
-std::function<mx::Fit(const TmixtureForm::Job&, const base::ProgressCallback&)> TmixtureForm::fitting()
-{
-    return [](const Job& j, const base::ProgressCallback& progress) {
-        return mx::compute(*j.data, j.groups, j.model, progress);
+    return [groups = groupSpin->value(), model = static_cast<mx::Distribution>(modelCombo->currentIndex() + 1)](
+               const Values& in, const base::ProgressCallback& progress) {
+        return mx::compute(*in.data, groups, model, progress);
     };
 }
 
-// The values and their fit become the window's together; new values start
-// with their own bins and range.
-std::function<void(mx::Fit, const TmixtureForm::Job&)> TmixtureForm::adopting()
+// New values start with their own bins and range.
+void TmixtureForm::adopt(mx::Fit f, const Values& in)
 {
-    return [this](mx::Fit f, const Job& j) {
-        if (j.data != m_data) {
-            m_data = j.data;
-            m_plot.numbins = std::clamp(graph::scottbins(m_data->vecorg), 1, 1000);
-            m_plot.start = m_plot.end = MISSING;
-        }
-        m_fit = std::make_unique<mx::Fit>(std::move(f));
-        lhoodLabel->setText(QString::fromStdString(base::formatGeneral(m_fit->best, 4)));
-        const auto aic = mx::akaike(*m_fit, m_data->N);
-        akaLabel->setText(aic ? QString::fromStdString(base::formatGeneral(*aic, 4)) : QString("NA"));
-        fillGrid();
-        columnsPlot();
-    };
+    if (in.data != m_data) {
+        m_data = in.data;
+        m_plot.numbins = std::clamp(graph::scottbins(m_data->vecorg), 1, 1000);
+        m_plot.start = m_plot.end = MISSING;
+    }
+    m_fit = std::make_unique<mx::Fit>(std::move(f));
+    lhoodLabel->setText(QString::fromStdString(base::formatGeneral(m_fit->best, 4)));
+    const auto aic = mx::akaike(*m_fit, m_data->N);
+    akaLabel->setText(aic ? QString::fromStdString(base::formatGeneral(*aic, 4)) : QString("NA"));
+    fillGrid();
+    columnsPlot();
+}
+
+void TmixtureForm::edgesChanged()
+{
+    const std::optional<mx::PlotOptions> o = m_edges.read(m_plot);
+    if (!o || !(o->start < o->end) || (o->start == m_plot.start && o->end == m_plot.end))
+        return;
+    m_plot.start = o->start;
+    m_plot.end = o->end;
+    columnsPlot();
 }
 
 void TmixtureForm::columnsPlot()
@@ -136,8 +140,8 @@ void TmixtureForm::columnsPlot()
     ++m_plots;
     const QSignalBlocker b1(binsSpin), b2(startEdit), b3(endEdit);
     binsSpin->setValue(m_plot.numbins);
-    startEdit->setText(QString::fromStdString(base::formatGeneral(m_plot.start, 4)));
-    endEdit->setText(QString::fromStdString(base::formatGeneral(m_plot.end, 4)));
+    m_edges.put(startEdit, QString::fromStdString(base::formatGeneral(m_plot.start, 4)));
+    m_edges.put(endEdit, QString::fromStdString(base::formatGeneral(m_plot.end, 4)));
 }
 
 void TmixtureForm::fillGrid()

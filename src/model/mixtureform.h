@@ -6,6 +6,7 @@
 
 #include "graph/ui/plotwindow.h"
 #include "model/mixture.h"
+#include "ui/options.h"
 
 #include <functional>
 #include <memory>
@@ -18,8 +19,10 @@ public:
     explicit TmixtureForm(QWidget* owner);
     ~TmixtureForm() override;
 
+    // Fits the values of the selection (five EM runs in a task); they become
+    // the window's with their fit.
     void execute();
-    // Starts the five EM runs with the model and group count of the
+    // Fits the values shown again with the model and group count of the
     // controls; false when refused.
     bool compute();
     void columnsPlot();
@@ -42,19 +45,23 @@ public:
     int plotCount() const { return m_plots; }
 
 private:
-    // A fit's input: the values and the controls' model and group count.
-    struct Job {
+    // What a fit runs on: the values read from the selection.
+    struct Values {
         std::shared_ptr<const model::mixture::Data> data;
-        std::int32_t groups = 0;
-        model::mixture::Distribution model = model::mixture::Distribution::normal;
         std::string error;
     };
-    Job job(std::shared_ptr<const model::mixture::Data> data, std::string error) const;
-    std::function<model::mixture::Fit(const Job&, const base::ProgressCallback&)> fitting();
-    std::function<void(model::mixture::Fit, const Job&)> adopting();
+    using Fitting = std::function<model::mixture::Fit(const Values&, const base::ProgressCallback&)>;
+    // The fit with the controls' model and group count.
+    Fitting fitting() const;
+    // The values and their fit become the window's together.
+    void adopt(model::mixture::Fit f, const Values& in);
+    // The typed edges taken (a refused one put back) and drawn when the start
+    // lies below the end and either changed.
+    void edgesChanged();
 
     std::shared_ptr<const model::mixture::Data> m_data;
     std::unique_ptr<model::mixture::Fit> m_fit;
     model::mixture::PlotOptions m_plot;
     int m_plots = 0;
+    ui::BoundOptions<model::mixture::PlotOptions> m_edges{this};
 };

@@ -68,7 +68,15 @@ TEST_F(MixtureWindow, FaithfulFitTablesAndFailure)
     f->binsSpin->setValue(12);
     EXPECT_EQ(f->plotCount(), plots + 1);
     EXPECT_EQ(f->binsSpin->value(), 12);
+    // A half-typed edge leaves the plot; leaving it refuses the text in the
+    // edge's words and puts back the start drawn.
+    const QString drawn = f->startEdit->text();
     f->startEdit->setText("abc");
+    EXPECT_EQ(f->plotCount(), plots + 1);
+    script.expect(DialogKind::Error);
+    emit f->startEdit->editingFinished();
+    EXPECT_EQ(lastError(), "Invalid value for Start: enter a number");
+    EXPECT_EQ(f->startEdit->text(), drawn);
     EXPECT_EQ(f->plotCount(), plots + 1);
     f->startEdit->setText("40");
     EXPECT_EQ(f->plotCount(), plots + 2);
