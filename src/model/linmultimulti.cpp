@@ -57,6 +57,8 @@ std::string g4(double v)
 
 std::string check(const numlib::Tmyarray& a, std::int32_t depn)
 {
+    if (std::string refused = dependentCount(a.numcolumns).refusal(depn); !refused.empty())
+        return refused;
     const std::int32_t p = a.numcolumns - depn;
     if (p >= a.numrows)
         return kMoreRows;

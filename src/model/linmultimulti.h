@@ -6,6 +6,7 @@
 // the coefficient blocks on the original scale.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "numlib/records.h"
 #include "numlib/windowtext.h"
 
@@ -19,6 +20,13 @@ inline constexpr const char* kCaption = "Linear regression";
 inline constexpr const char* kPrompt = "Number of dependent vars:";
 inline constexpr const char* kCountName = "Number of dependent vars";
 inline constexpr const char* kMoreRows = "Need more rows than independent variables";
+
+// The number of dependent columns of a selection of `columns` columns: at
+// least one, and one column left independent.
+constexpr base::WholeOption dependentCount(std::int32_t columns)
+{
+    return {.name = kCountName, .min = 1, .max = columns - 1, .initial = 1};
+}
 
 // The refusal of a selection with depn dependent columns, or "".
 std::string check(const numlib::Tmyarray& arr, std::int32_t depn);

@@ -2,7 +2,6 @@
 
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/screenarea.h"
 
@@ -53,11 +52,14 @@ void TlinmultimultiForm::execute()
         const std::optional<QString> answer = ui::Dialogs::inputText(mm::kCaption, mm::kPrompt, QString());
         if (!answer || answer->trimmed().isEmpty())
             return std::nullopt;
-        const std::optional<int> depn = ui::readCount(*answer, 1, fetched->numcolumns - 1, mm::kCountName);
-        if (!depn)
+        const base::WholeOption count = mm::dependentCount(fetched->numcolumns);
+        const std::optional<std::int64_t> depn = count.parse(answer->toStdString());
+        if (!depn) {
+            ui::Dialogs::error(QString::fromStdString(base::invalidValue(count.name, count.expected())));
             return std::nullopt;
-        std::string error = mm::check(*fetched, *depn);
-        return Answered{std::move(fetched), *depn, std::move(error)};
+        }
+        std::string error = mm::check(*fetched, static_cast<std::int32_t>(*depn));
+        return Answered{std::move(fetched), static_cast<std::int32_t>(*depn), std::move(error)};
     };
     // A fit that fails is shown once and leaves the window as it was.
     run(

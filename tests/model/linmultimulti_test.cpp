@@ -97,6 +97,12 @@ TEST(MultivariateMultiple, EdgeCases)
     numlib::Tmyarray few = mtcars({"mpg", "wt", "hp"});
     few.numrows = 2;
     EXPECT_EQ(mm::check(few, 1), mm::kMoreRows);
+    // A count of dependent columns that leaves none independent, or none at
+    // all, is refused in the question's words.
+    const numlib::Tmyarray five = mtcars({"mpg", "qsec", "wt", "hp", "disp"});
+    for (const std::int32_t depn : {0, 5, -1})
+        EXPECT_EQ(mm::check(five, depn), "Invalid value for Number of dependent vars: enter a whole number from 1 to 4")
+            << depn;
     numlib::Tmyarray zeros = mtcars({"mpg", "qsec", "wt", "hp"});
     for (int i = 1; i <= zeros.numrows; ++i)
         zeros.arr[i][4] = 0.0;
