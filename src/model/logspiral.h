@@ -50,6 +50,8 @@ AtCentre eval_logspiral(const Points& p, Spiral type, double cx, double cy);
 void startcentre(const Points& p, double& cx, double& cy);
 
 struct Fit {
+    // A search that stops at its limit still gives its fit (converged false).
+    static constexpr bool infallible = true;
     Spiral type = Spiral::logarithmic;
     double afit = 0, bfit = 0, xfit = 0, yfit = 0, rms = 0;
     double th_min = 0, th_max = 0;
