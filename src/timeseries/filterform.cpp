@@ -64,23 +64,10 @@ TfilterForm::TfilterForm(QWidget* owner) : Frame(owner, description, QSize(448, 
     addNumbersPage({.colWidth = 100, .pageName = "ScrollBox1"});
 
     registerComputeControl(applyButton);
-    connect(filtertypeCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_design.type = static_cast<firfilter::FilterType>(index);
-        optionChanged();
-    });
-    // Each design box writes its field of the design.
-    using Field = double firfilter::Design::*;
-    for (const auto& [spin, field] : {std::pair<QDoubleSpinBox*, Field>{fromSpin, &firfilter::Design::from},
-                                      {toSpin, &firfilter::Design::to},
-                                      {transSpin, &firfilter::Design::transition}})
-        connect(spin, &QDoubleSpinBox::valueChanged, this, [this, field](double v) {
-            m_design.*field = v;
-            optionChanged();
-        });
-    connect(tapsSpin, &QSpinBox::valueChanged, this, [this](int v) {
-        m_design.taps = v;
-        optionChanged();
-    });
+    connect(filtertypeCombo, &QComboBox::currentIndexChanged, this, &TfilterForm::optionChanged);
+    for (QDoubleSpinBox* spin : {fromSpin, toSpin, transSpin})
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &TfilterForm::optionChanged);
+    connect(tapsSpin, &QSpinBox::valueChanged, this, &TfilterForm::optionChanged);
     connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] {
         columnsPlot();
         fillGrid();
@@ -94,8 +81,7 @@ TfilterForm::~TfilterForm() = default;
 void TfilterForm::execute()
 {
     const auto type = static_cast<firfilter::FilterType>(filtertypeCombo->currentIndex());
-    run(
-        ui::selection(ui::fetch::columns,
+    run(ui::selection(ui::fetch::columns,
                       [type](const numlib::Tcolumns& c) {
                           Column read;
                           read.error = timeseries::series::checkOneColumn(c, 3);
@@ -108,22 +94,40 @@ void TfilterForm::execute()
                           numlib::fillmissingseries(*vec);
                           read.vec = std::move(vec);
                           read.design = firfilter::Design{type, 0.0, 0.1, 0.02, 67};
-                          firfilter::adjust(read.design);
                           return read;
                       }),
-        [this](const Column& column) { return m_designer(column.design); },
-        [this](firfilter::Filter result, const Column& column) {
-            m_name = column.name;
-            m_n = column.n;
-            m_vec = column.vec;
-            m_vecout = column.vec;
-            m_design = column.design;
-            writeDesign();
-            m_filter = std::move(result);
-            ++m_designs;
-            fillGrid();
-            columnsPlot();
-        });
+        ui::fresh([this](const Column& column) {
+            return [designer = m_designer, design = designFor(column)](const Column&) {
+                return firfilter::designAdjusted(design, designer);
+            };
+        }),
+        [this](firfilter::Designed designed, const Column& column) { showDesign(std::move(designed), column); });
+}
+
+firfilter::Design TfilterForm::designFor(const Column& column) const
+{
+    if (column.vec != m_vec)
+        return column.design;
+    return firfilter::Design{static_cast<firfilter::FilterType>(filtertypeCombo->currentIndex()), fromSpin->value(),
+                             toSpin->value(), transSpin->value(), tapsSpin->value()};
+}
+
+void TfilterForm::showDesign(firfilter::Designed designed, const Column& column)
+{
+    const bool fresh = column.vec != m_vec;
+    if (fresh) {
+        m_name = column.name;
+        m_n = column.n;
+        m_vec = column.vec;
+        m_vecout = column.vec;
+    }
+    m_design = designed.design;
+    writeDesign();
+    m_filter = std::move(designed.filter);
+    ++m_designs;
+    fillGrid();
+    if (fresh || plotCombo->currentIndex() < 3)
+        columnsPlot();
 }
 
 void TfilterForm::writeDesign()
@@ -137,31 +141,7 @@ void TfilterForm::writeDesign()
 
 void TfilterForm::optionChanged()
 {
-    if (!m_vec)
-        return;
-    computeFilter();
-    if (plotCombo->currentIndex() < 3) {
-        columnsPlot();
-        fillGrid();
-    }
-}
-
-void TfilterForm::computeFilter()
-{
-    firfilter::adjust(m_design);
-    {
-        // Written back without starting another design.
-        const QSignalBlocker b1(fromSpin), b2(toSpin);
-        fromSpin->setValue(m_design.from);
-        toSpin->setValue(m_design.to);
-    }
-    run(
-        ui::given(m_design), [this](const firfilter::Design& design) { return m_designer(design); },
-        [this](firfilter::Filter result) {
-            m_filter = std::move(result);
-            ++m_designs;
-            fillGrid();
-        });
+    rerun();
 }
 
 void TfilterForm::filterData()
@@ -173,10 +153,10 @@ void TfilterForm::filterData()
     run(
         ui::given(m_filter.h),
         [vec = m_vec, n = m_n](const auto& h, const base::ProgressCallback& progress) {
-            return std::make_shared<const TarrayE>(firfilter::filterData(*vec, n, h, progress));
+            return Filtered{std::make_shared<const TarrayE>(firfilter::filterData(*vec, n, h, progress))};
         },
-        [this](std::shared_ptr<const TarrayE> out) {
-            m_vecout = std::move(out);
+        [this](Filtered filtered) {
+            m_vecout = std::move(filtered.out);
             if (plotCombo->currentIndex() > 2)
                 columnsPlot();
             fillGrid();

@@ -21,10 +21,11 @@ public:
 
     // Fetches the column and designs the default filter of the chosen type;
     // the column and the design become the window's with the filter, a
-    // refused selection keeps what it shows.
+    // refused selection keeps what it shows. A changed design option designs
+    // again for the column held.
     void execute();
-    // The options' adjusted values written back, one design and its response.
-    void computeFilter();
+    // The design in the boxes, adjusted and written back, and its response.
+    void optionChanged();
     // Filters the column with the current taps on a worker.
     void filterData();
     void columnsPlot();
@@ -47,9 +48,17 @@ private:
         timeseries::firfilter::Design design;
         std::string error;
     };
-    void optionChanged();
+    // The filtered column.
+    struct Filtered {
+        std::shared_ptr<const TarrayE> out;
+        static constexpr bool infallible = true;
+    };
+    // The design of a run: a new column's default, else the boxes'.
+    timeseries::firfilter::Design designFor(const Column& column) const;
     // The design's fields into their boxes, without a new design.
     void writeDesign();
+    // The design and its filter (and a new column) become the window's.
+    void showDesign(timeseries::firfilter::Designed designed, const Column& column);
 
     QComboBox* filtertypeCombo = nullptr;
     QDoubleSpinBox* fromSpin = nullptr;

@@ -130,4 +130,13 @@ TarrayE filterData(const TarrayE& vec, std::int32_t n, const std::vector<double>
     return out;
 }
 
+Designed designAdjusted(Design d, const std::function<Filter(const Design&)>& designer)
+{
+    adjust(d);
+    Designed out;
+    out.filter = designer(d);
+    out.design = d;
+    return out;
+}
+
 } // namespace timeseries::firfilter

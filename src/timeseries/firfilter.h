@@ -9,6 +9,7 @@
 #include "timeseries/remez.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace timeseries::firfilter {
@@ -51,6 +52,14 @@ void response(Filter& f);
 
 // Designs an adjusted design and computes its response.
 Filter design(const Design& d);
+
+// A design adjusted (adjust) and the filter `designer` makes of it.
+struct Designed {
+    Design design;
+    Filter filter;
+    static constexpr bool infallible = true;
+};
+Designed designAdjusted(Design d, const std::function<Filter(const Design&)>& designer = design);
 
 // out[i] = sum over j of h[j] vec[i - j + taps div 2], i = 1..n, with zeros
 // beyond the ends. Progress by blocks; a cancel request throws base::Cancelled.
