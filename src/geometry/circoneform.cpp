@@ -74,7 +74,7 @@ TcirconeForm::TcirconeForm(QWidget* owner) : graph::PlotWindow(owner)
                              {"Kernel density", "kdeCheck", &kdeCheck}});
     auto* binsRow = new QHBoxLayout;
     binsRow->addWidget(new QLabel("Plot bins:", Panel4));
-    plotbinsEdit = ui::lineEdit("plotbinsEdit", Panel4, "10");
+    plotbinsEdit = m_plotOptions.whole(ui::lineEdit("plotbinsEdit", Panel4), &cr::Options::bins, cr::kPlotBins);
     plotbinsEdit->setMaximumWidth(60);
     binsRow->addWidget(plotbinsEdit);
     panel->addLayout(binsRow);
@@ -175,11 +175,10 @@ cr::Options TcirconeForm::plotOptions()
     o.mean = meanCheck->isChecked();
     o.counts = countsCheck->isChecked();
     o.kernel = kdeCheck->isChecked();
-    // A text that is not a bin count draws with the last one that was.
-    if (const int typed = cr::plotbins(plotbinsEdit->text().toStdString()); typed > 0)
-        m_bins = typed;
-    o.bins = m_bins;
-    return o;
+    // A text that is not a bin count (yet) draws with the last one that was.
+    if (m_plotOptions.refusalOf(plotbinsEdit, plotbinsEdit->text()).empty())
+        m_plotOptions.check();
+    return m_plotOptions.current(o);
 }
 
 void TcirconeForm::columnsPlot()

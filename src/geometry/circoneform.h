@@ -8,6 +8,7 @@
 #include "geometry/circrose.h"
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 
 #include <memory>
 #include <optional>
@@ -51,7 +52,7 @@ private:
     geometry::circone::Options options() const;
     // The last completed result with the colours and name of its column.
     std::optional<geometry::circone::Result> m_result;
-    int m_bins = 10; // the last valid "Plot bins"
+    ui::BoundOptions<geometry::circrose::Options> m_plotOptions{this}; // "Plot bins"
     TarrayCol m_resultColours;
     std::string m_resultName;
 };

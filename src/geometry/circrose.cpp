@@ -26,23 +26,6 @@ void circle(graph::grcontext& g, double radius)
 
 } // namespace
 
-std::int32_t plotbins(const std::string& text)
-{
-    std::size_t start = text.find_first_not_of(' ');
-    std::size_t end = text.find_last_not_of(' ');
-    if (start == std::string::npos)
-        return -1;
-    std::string t = text.substr(start, end - start + 1);
-    std::size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-    if (i == t.size() || t.size() > 12)
-        return -1;
-    for (std::size_t k = i; k < t.size(); ++k)
-        if (t[k] < '0' || t[k] > '9')
-            return -1;
-    const long long v = std::stoll(t);
-    return v >= 1 && v <= kMaxBins ? static_cast<std::int32_t>(v) : -1;
-}
-
 std::int32_t columnsPlot(graph::grcontext& g, const circone::Result& r, const TarrayCol& rowcolors,
                          const std::string& name, const Options& o)
 {

@@ -4,6 +4,7 @@
 // completed one-sample result and the plot options.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "geometry/circone.h"
 #include "graph/core/grcontext.h"
 
@@ -18,6 +19,7 @@ enum class GridType { none, coarse, fine };
 // Above this many bins (a tenth of a degree) the bins text is refused like a
 // non-positive one.
 inline constexpr std::int32_t kMaxBins = 3600;
+inline constexpr base::WholeOption kPlotBins{.name = "Plot bins", .min = 1, .max = kMaxBins, .initial = 10};
 
 struct Options {
     PlotType plot = PlotType::rose; // "Plot type"
@@ -28,9 +30,6 @@ struct Options {
     bool kernel = false;            // "Kernel density": the kernel curve
     std::int32_t bins = 10;         // "Plot bins:"
 };
-
-// The bins of the text: a whole number 1..kMaxBins, else -1 (nothing is drawn).
-std::int32_t plotbins(const std::string& text);
 
 // The colours of the spreadsheet rows of the selection, rowcolors[1..].
 // Builds the picture on an empty graph g (the caller clears it and sets the

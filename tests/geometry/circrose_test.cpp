@@ -43,10 +43,10 @@ co::Result sample(bool axial = false, bool geo = false)
 TEST(CircRose, BinsText)
 {
     for (const char* bad : {"0", "-3", "x", "5000", "", "1.5", "3601"})
-        EXPECT_EQ(cr::plotbins(bad), -1) << bad;
-    EXPECT_EQ(cr::plotbins("10"), 10);
-    EXPECT_EQ(cr::plotbins(" 36 "), 36);
-    EXPECT_EQ(cr::plotbins("3600"), 3600);
+        EXPECT_FALSE(cr::kPlotBins.parse(bad)) << bad;
+    EXPECT_EQ(cr::kPlotBins.parse("10"), 10);
+    EXPECT_EQ(cr::kPlotBins.parse(" 36 "), 36);
+    EXPECT_EQ(cr::kPlotBins.parse("3600"), 3600);
 }
 
 TEST(CircRose, FineGridAndScale)
