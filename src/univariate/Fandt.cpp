@@ -9,14 +9,12 @@ namespace univariate::fandt {
 Result compute(const Options& o)
 {
     Result r;
-    if (o.var1 <= 0.0 || o.var2 <= 0.0) {
-        r.error = "Invalid value (negative or zero) for variance";
-        return r;
-    }
-    if (o.n1 < 2 || o.n2 < 2) {
-        r.error = "Invalid value for sample size N: enter a whole number of at least 2";
-        return r;
-    }
+    for (const std::string& refusal : {kMean1.refusal(o.mean1), kVariance1.refusal(o.var1), kN1.refusal(o.n1),
+                                       kMean2.refusal(o.mean2), kVariance2.refusal(o.var2), kN2.refusal(o.n2)})
+        if (!refusal.empty()) {
+            r.error = refusal;
+            return r;
+        }
     try {
         numlib::ttestparams(o.var1, o.var2, o.mean1, o.mean2, o.n1, o.n2, r.t, r.pt);
         numlib::welchtestparams(o.var1, o.var2, o.mean1, o.mean2, o.n1, o.n2, r.tw, r.pw);

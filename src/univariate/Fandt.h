@@ -2,20 +2,30 @@
 // The F test of equal variances and the equal- and unequal-variance t tests
 // of equal means from typed-in means, variances and sizes of two samples.
 
+#include "base/options.h"
+
+#include <climits>
 #include <cstdint>
 #include <string>
 
 namespace univariate::fandt {
 
-// The six boxes, read by the window (its messages name the first bad box);
-// the boxes start empty, so the defaults are placeholders.
+// The six boxes, each declared once: the window's boxes and compute refuse
+// a value outside its range in the same words.
+inline constexpr base::RealOption kMean1{.name = "Mean 1", .initial = 0.0};
+inline constexpr base::RealOption kVariance1{.name = "Variance 1", .min = 0.0, .minOpen = true, .initial = 1.0};
+inline constexpr base::WholeOption kN1{.name = "N 1", .min = 2, .max = INT_MAX, .initial = 2};
+inline constexpr base::RealOption kMean2{.name = "Mean 2", .initial = 0.0};
+inline constexpr base::RealOption kVariance2{.name = "Variance 2", .min = 0.0, .minOpen = true, .initial = 1.0};
+inline constexpr base::WholeOption kN2{.name = "N 2", .min = 2, .max = INT_MAX, .initial = 2};
+
 struct Options {
-    double mean1 = 0.0;  // mean of sample 1
-    double var1 = 0.0;   // variance of sample 1, > 0
-    std::int32_t n1 = 0; // size of sample 1, >= 2
-    double mean2 = 0.0;  // mean of sample 2
-    double var2 = 0.0;   // variance of sample 2, > 0
-    std::int32_t n2 = 0; // size of sample 2, >= 2
+    double mean1 = kMean1.initial;    // mean of sample 1
+    double var1 = kVariance1.initial; // variance of sample 1
+    std::int32_t n1 = kN1.initial;    // size of sample 1
+    double mean2 = kMean2.initial;
+    double var2 = kVariance2.initial;
+    std::int32_t n2 = kN2.initial;
 };
 
 struct Result {
@@ -25,8 +35,9 @@ struct Result {
     double tw = 0.0, pw = 0.0;                      // unequal-variance (Welch) t test
 };
 
-// The three tests; an error for a variance of 0 or less, then for a size
-// below 2, or for values so extreme that the arithmetic overflows.
+// The three tests; the refusal of the first value out of range (in the
+// boxes' order), or an error for values so extreme that the arithmetic
+// overflows.
 Result compute(const Options& options);
 
 // The report: three lines of statistic and p, or the error line.

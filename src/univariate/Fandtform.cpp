@@ -1,6 +1,5 @@
 #include "univariate/Fandtform.h"
 
-#include "base/format.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -28,6 +27,15 @@ TFandtForm::TFandtForm(QWidget* owner) : ui::AnalysisForm(owner)
             grid->addWidget(*edits[s][r], r + 1, s + 1);
         }
     }
+    // Bound in the order they are checked: down the first sample, then the second.
+    namespace ft = univariate::fandt;
+    using O = ft::Options;
+    m_options.real(mean1Edit, &O::mean1, ft::kMean1);
+    m_options.real(var1Edit, &O::var1, ft::kVariance1);
+    m_options.whole(N1Edit, &O::n1, ft::kN1);
+    m_options.real(mean2Edit, &O::mean2, ft::kMean2);
+    m_options.real(var2Edit, &O::var2, ft::kVariance2);
+    m_options.whole(N2Edit, &O::n2, ft::kN2);
     computeButton = ui::pushButton("Compute", "computeButton", boxes);
     grid->addWidget(computeButton, 4, 2);
     client()->layout()->addWidget(boxes);
@@ -49,37 +57,9 @@ void TFandtForm::execute()
     show();
 }
 
-std::optional<univariate::fandt::Options> TFandtForm::readOptions()
-{
-    univariate::fandt::Options o;
-    const auto real = [this](const QLineEdit* edit, double& to, const char* message) {
-        const auto v = base::tryParseReal(edit->text().toStdString());
-        if (!v)
-            p_HTMLText->setText(message);
-        to = v.value_or(0.0);
-        return v.has_value();
-    };
-    const auto size = [this](const QLineEdit* edit, std::int32_t& to, const char* message) {
-        const auto v = base::tryParseInteger(edit->text().toStdString());
-        if (!v)
-            p_HTMLText->setText(message);
-        to = v.value_or(0);
-        return v.has_value();
-    };
-    if (real(mean1Edit, o.mean1, "Invalid value for mean 1: enter a number<br>") &&
-        real(var1Edit, o.var1, "Invalid value for variance 1: enter a number greater than 0<br>") &&
-        size(N1Edit, o.n1, "Invalid value for sample 1 size N: enter a whole number of at least 2<br>") &&
-        real(mean2Edit, o.mean2, "Invalid value for mean 2: enter a number<br>") &&
-        real(var2Edit, o.var2, "Invalid value for variance 2: enter a number greater than 0<br>") &&
-        size(N2Edit, o.n2, "Invalid value for sample 2 size: enter a whole number of at least 2<br>"))
-        return o;
-    return std::nullopt;
-}
-
 void TFandtForm::computeButtonClick()
 {
     namespace ft = univariate::fandt;
-    run(
-        ui::asked([this] { return readOptions(); }), [](const ft::Options& o) { return ft::report(ft::compute(o)); },
-        [this](const std::string& text) { p_HTMLText->setText(text); });
+    run(ui::asked([this] { return m_options.read(); }), ft::compute,
+        [this](const ft::Result& r) { p_HTMLText->setText(ft::report(r)); });
 }

@@ -2,9 +2,8 @@
 // The window of the F and t tests from typed-in means, variances and sizes.
 
 #include "ui/analysisform.h"
+#include "ui/options.h"
 #include "univariate/Fandt.h"
-
-#include <optional>
 
 class TFandtForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -26,6 +25,5 @@ public:
     ui::ReportView* p_HTMLText = nullptr;
 
 private:
-    // The six boxes in order; the first bad one's error line goes in the report.
-    std::optional<univariate::fandt::Options> readOptions();
+    ui::BoundOptions<univariate::fandt::Options> m_options{this};
 };

@@ -41,6 +41,9 @@ TtestResult ttest(const Input& input, const TtestOptions& options)
 {
     const TarrayE& vec = input.values;
     TtestResult r;
+    r.error = kMean.refusal(options.mean);
+    if (!r.error.empty())
+        return r;
     const std::int32_t N = countOf(vec);
     const double m = numlib::meanvec(vec);
     const double s = numlib::stdevvec(vec);
@@ -139,6 +142,9 @@ WilcoxonResult wilcoxontest(const Input& input, const WilcoxonOptions& options)
     const TarrayE& vec = input.values;
     const double M = options.median;
     WilcoxonResult r;
+    r.error = kMedian.refusal(M);
+    if (!r.error.empty())
+        return r;
     const std::int32_t N = countOf(vec);
 
     // The differences from the given median, values equal to it left out.
@@ -211,6 +217,9 @@ SingleResult singletest(const Input& input, const SingleOptions& options)
     const TarrayE& vec = input.values;
     const double y = options.value;
     SingleResult r;
+    r.error = kSingle.refusal(y);
+    if (!r.error.empty())
+        return r;
     const double N = countOf(vec);
     const double m = numlib::meanvec(vec);
     const double s = numlib::stdevvec(vec);
@@ -246,11 +255,9 @@ BinomialResult binomtest(const Input& input, const BinomialOptions& options)
     const TarrayE& vec = input.values;
     const double pi = options.proportion;
     BinomialResult r;
-    // 0 and 1 leave no standard error of z; beyond them it has no square root.
-    if (!(pi > 0.0 && pi < 1.0)) {
-        r.error = kInvalidProportion;
+    r.error = kProportion.refusal(pi);
+    if (!r.error.empty())
         return r;
-    }
     const std::int32_t N = countOf(vec);
     std::int32_t k = 0;
     for (std::int32_t i = 1; i <= N; ++i)

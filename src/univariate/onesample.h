@@ -7,6 +7,7 @@
 // report's one line.
 
 #include "base/arrays.h"
+#include "base/options.h"
 
 #include <cstdint>
 #include <string>
@@ -15,9 +16,14 @@
 
 namespace univariate::onesample {
 
-// The binomial test's refusal of a proportion it cannot test.
-inline constexpr const char* kInvalidProportion =
-    "Invalid value for proportion: enter a number greater than 0 and less than 1";
+// The typed value of each test, declared once: the window's boxes and the
+// tests refuse a value outside its range in the same words.
+inline constexpr base::RealOption kMean{.name = "Given mean", .initial = 0.0};
+inline constexpr base::RealOption kMedian{.name = "Given median", .initial = 0.0};
+inline constexpr base::RealOption kSingle{.name = "Single case", .initial = 0.0};
+// 0 and 1 leave no standard error of z.
+inline constexpr base::RealOption kProportion{
+    .name = "Proportion", .min = 0.0, .max = 1.0, .minOpen = true, .maxOpen = true, .initial = 0.5};
 
 // The tested column's present values in row order, values[1..N] (N >= 2).
 struct Input {
@@ -27,7 +33,7 @@ struct Input {
 // --- t test -------------------------------------------------------------------------------------
 
 struct TtestOptions {
-    double mean = 0.0; // the given mean
+    double mean = kMean.initial; // the given mean
 };
 
 struct TtestResult {
@@ -47,7 +53,7 @@ std::string reportTtest(const TtestResult& result, std::string_view given);
 // --- Wilcoxon signed-rank test ------------------------------------------------------------------
 
 struct WilcoxonOptions {
-    double median = 0.0; // the given median
+    double median = kMedian.initial; // the given median
 };
 
 struct WilcoxonResult {
@@ -66,7 +72,7 @@ std::string reportWilcoxon(const WilcoxonResult& result, std::string_view given)
 // --- Single case --------------------------------------------------------------------------------
 
 struct SingleOptions {
-    double value = 0.0; // the single case
+    double value = kSingle.initial; // the single case
 };
 
 struct SingleResult {
@@ -82,7 +88,7 @@ std::string reportSingle(const SingleResult& result);
 // --- Binomial proportion ------------------------------------------------------------------------
 
 struct BinomialOptions {
-    double proportion = 0.5; // hypothetical proportion, strictly between 0 and 1
+    double proportion = kProportion.initial; // hypothetical proportion
 };
 
 struct BinomialResult {

@@ -40,12 +40,16 @@ TonesampleForm::TonesampleForm(QWidget* owner) : ui::AnalysisForm(owner)
         const ui::SidePage side = addSidePage(tab.caption, tab.report);
         setPageSource(side.page, tab.report);
         auto* label = side.add(new QLabel(tab.label, side.page));
-        tab.value = side.add(ui::lineEdit(tab.edit, side.page, "0"));
+        tab.value = side.add(ui::lineEdit(tab.edit, side.page));
         tab.value->setFixedWidth(128);
         label->setBuddy(tab.value);
         tab.compute = side.add(ui::pushButton("Compute", tab.button, side.page));
     }
     TabControl1()->setCurrentIndex(0);
+    m_tOptions.real(meanEdit, &os::TtestOptions::mean, os::kMean);
+    m_wilcoxonOptions.real(medianEdit, &os::WilcoxonOptions::median, os::kMedian);
+    m_singleOptions.real(singleEdit, &os::SingleOptions::value, os::kSingle);
+    m_binomialOptions.real(binomEdit, &os::BinomialOptions::proportion, os::kProportion);
 
     connect(tcomputeButton, &QPushButton::clicked, this, &TonesampleForm::tTest);
     connect(wilcox_computeButton, &QPushButton::clicked, this, &TonesampleForm::wilcoxonTest);
@@ -53,75 +57,107 @@ TonesampleForm::TonesampleForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(binom_computeButton, &QPushButton::clicked, this, &TonesampleForm::binomTest);
 }
 
+const TarrayE& TonesampleForm::vec() const
+{
+    static const TarrayE none;
+    return m_sample ? m_sample->values : none;
+}
+
 void TonesampleForm::execute()
 {
-    struct Checked {
-        numlib::TcolumnsP columns;
-        TarrayE values;
-        std::string error;
-    };
     const auto check = [](numlib::TcolumnsP& fetched) {
         if (fetched->numcolumns != 1 || fetched->columnlist.size() != 1)
-            return Checked{nullptr, {}, base::kOneColumn};
+            return Sample{nullptr, nullptr, base::kOneColumn};
         TarrayE values = numlib::presentvalues(*fetched->columnlist.front());
         if (values.size() <= 2)
-            return Checked{nullptr, {}, base::kMoreThanOneValue};
-        return Checked{std::move(fetched), std::move(values), {}};
+            return Sample{nullptr, nullptr, base::kMoreThanOneValue};
+        return Sample{std::move(fetched), std::make_shared<const os::Input>(os::Input{std::move(values)}), {}};
     };
-    // Only a record that passed the checks replaces the window's data.
-    run(ui::selection(ui::fetch::columns, check), ui::asIs, [this](Checked checked) {
-        m_columns = std::move(checked.columns);
-        m_col1 = m_columns->columnlist.front().get();
-        m_input.values = std::move(checked.values);
-        for (ui::ReportView* view : {t_HTMLText, wilcox_HTMLText, single_HTMLText, binom_HTMLText})
+    // Only a column that passed the checks replaces the window's; the tabs
+    // then compute on it.
+    run(ui::selection(ui::fetch::columns, check), ui::fresh([this] { return reporting(); }),
+        [this](const Report& report, const Sample& sample) { show(report, sample); });
+}
+
+void TonesampleForm::compute(Tab tab)
+{
+    m_tab = tab;
+    rerun();
+    m_tab.reset();
+}
+
+std::optional<std::function<TonesampleForm::Report(const TonesampleForm::Sample&)>> TonesampleForm::reporting()
+{
+    using Compute = std::function<Report(const Sample&)>;
+    const auto reported = [tab = m_tab](const auto& result, std::string text) {
+        return Report{result.error, tab, std::move(text)};
+    };
+    if (!m_tab)
+        return Compute([](const Sample&) { return Report{}; });
+    switch (*m_tab) {
+    case Tab::t:
+        if (const auto o = m_tOptions.read())
+            return Compute([o = *o, given = meanEdit->text().toStdString(), reported](const Sample& s) {
+                const os::TtestResult r = os::ttest(*s.sample, o);
+                return reported(r, os::reportTtest(r, given));
+            });
+        break;
+    case Tab::wilcoxon:
+        if (const auto o = m_wilcoxonOptions.read())
+            return Compute([o = *o, given = medianEdit->text().toStdString(), reported](const Sample& s) {
+                const os::WilcoxonResult r = os::wilcoxontest(*s.sample, o);
+                return reported(r, os::reportWilcoxon(r, given));
+            });
+        break;
+    case Tab::single:
+        if (const auto o = m_singleOptions.read())
+            return Compute([o = *o, reported](const Sample& s) {
+                const os::SingleResult r = os::singletest(*s.sample, o);
+                return reported(r, os::reportSingle(r));
+            });
+        break;
+    case Tab::binomial:
+        if (const auto o = m_binomialOptions.read())
+            return Compute([o = *o, reported](const Sample& s) {
+                const os::BinomialResult r = os::binomtest(*s.sample, o);
+                return reported(r, os::reportBinomial(r));
+            });
+        break;
+    }
+    return std::nullopt;
+}
+
+void TonesampleForm::show(const Report& report, const Sample& sample)
+{
+    ui::ReportView* const views[] = {t_HTMLText, wilcox_HTMLText, single_HTMLText, binom_HTMLText};
+    if (report.tab) {
+        views[static_cast<int>(*report.tab)]->setText(report.text);
+    } else {
+        m_columns = sample.columns;
+        m_sample = sample.sample;
+        for (ui::ReportView* view : views)
             view->setText("");
-        binomEdit->setText(QString::fromStdString(base::formatGeneral(0.5, 15)));
-        TabControl1()->update();
-    });
-}
-
-std::optional<double> TonesampleForm::readValue(const QLineEdit* edit, ui::ReportView* view, const char* message)
-{
-    const auto value = base::tryParseReal(edit->text().toStdString());
-    if (!value)
-        view->setText(message);
-    return value;
-}
-
-template <typename Report>
-void TonesampleForm::computeTab(const QLineEdit* edit, ui::ReportView* view, const std::string& message, Report report)
-{
-    if (N() < 2)
-        return;
-    run(ui::asked([&] { return readValue(edit, view, message.c_str()); }), report,
-        [this, view](const std::string& text) {
-            view->setText(text);
-            TabControl1()->update();
-        });
+        m_binomialOptions.put(binomEdit, QString::fromStdString(base::formatGeneral(os::kProportion.initial, 15)));
+    }
+    TabControl1()->update();
 }
 
 void TonesampleForm::tTest()
 {
-    computeTab(meanEdit, t_HTMLText, "Invalid value for mean: enter a number<br>", [this](double mean) {
-        return os::reportTtest(os::ttest(m_input, {mean}), meanEdit->text().toStdString());
-    });
+    compute(Tab::t);
 }
 
 void TonesampleForm::wilcoxonTest()
 {
-    computeTab(medianEdit, wilcox_HTMLText, "Invalid value for median: enter a number<br>", [this](double median) {
-        return os::reportWilcoxon(os::wilcoxontest(m_input, {median}), medianEdit->text().toStdString());
-    });
+    compute(Tab::wilcoxon);
 }
 
 void TonesampleForm::singleTest()
 {
-    computeTab(singleEdit, single_HTMLText, "Invalid value for mean: enter a number<br>",
-               [this](double value) { return os::reportSingle(os::singletest(m_input, {value})); });
+    compute(Tab::single);
 }
 
 void TonesampleForm::binomTest()
 {
-    computeTab(binomEdit, binom_HTMLText, std::string(os::kInvalidProportion) + "<br>",
-               [this](double proportion) { return os::reportBinomial(os::binomtest(m_input, {proportion})); });
+    compute(Tab::binomial);
 }

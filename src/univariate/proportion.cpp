@@ -24,12 +24,11 @@ void exactlimits(double x, double n, double& lower, double& upper)
 Result compute(const Options& o)
 {
     Result r;
-    if (o.observed < 0.0 || o.observed > 1.0)
-        r.error = kInvalidObserved;
-    else if (o.hypothetical <= 0.0 || o.hypothetical >= 1.0)
-        r.error = kInvalidHypothetical;
-    else if (o.N < 2)
-        r.error = kInvalidN;
+    r.error = kObserved.refusal(o.observed);
+    if (r.error.empty())
+        r.error = kHypothetical.refusal(o.hypothetical);
+    if (r.error.empty())
+        r.error = kN.refusal(o.N);
     if (!r.error.empty())
         return r;
 

@@ -3,22 +3,25 @@
 // intervals of an observed proportion and the normal test against a
 // hypothetical proportion, from typed-in values.
 
+#include "base/options.h"
+
+#include <climits>
 #include <cstdint>
 #include <string>
 
 namespace univariate::proportion {
 
-// The refusals of the three boxes, saying what each accepts.
-inline constexpr const char* kInvalidObserved = "Invalid value for observed proportion: enter a number from 0 to 1";
-inline constexpr const char* kInvalidHypothetical =
-    "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1";
-inline constexpr const char* kInvalidN = "Invalid value for sample size N: enter a whole number of at least 2";
+// The three boxes, each declared once: the window's boxes and compute
+// refuse a value outside its range in the same words.
+inline constexpr base::RealOption kObserved{.name = "Observed proportion", .min = 0.0, .max = 1.0, .initial = 0.0};
+inline constexpr base::WholeOption kN{.name = "Total sample size N", .min = 2, .max = INT_MAX, .initial = 2};
+inline constexpr base::RealOption kHypothetical{
+    .name = "Hypothetical proportion", .min = 0.0, .max = 1.0, .minOpen = true, .maxOpen = true, .initial = 0.5};
 
-// The three boxes, read by the window (its messages name the first bad box).
 struct Options {
-    double observed = 0.0;     // observed proportion, 0 .. 1
-    std::int32_t N = 0;        // total sample size, >= 2
-    double hypothetical = 0.5; // hypothetical proportion, strictly between 0 and 1
+    double observed = kObserved.initial;         // observed proportion
+    std::int32_t N = kN.initial;                 // total sample size
+    double hypothetical = kHypothetical.initial; // hypothetical proportion
 };
 
 struct Result {
@@ -32,7 +35,7 @@ struct Result {
     double Z = 0.0, p = 0.0; // normal test against the hypothetical proportion
 };
 
-// The intervals and the test; an error for the first value out of range
+// The intervals and the test; the refusal of the first value out of range
 // (observed, hypothetical, then N).
 Result compute(const Options& options);
 

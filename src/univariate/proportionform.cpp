@@ -1,6 +1,5 @@
 #include "univariate/proportionform.h"
 
-#include "base/format.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -29,10 +28,13 @@ TproportionForm::TproportionForm(QWidget* owner) : ui::AnalysisForm(owner)
         caption->setBuddy(edit);
         return edit;
     };
-    obsEdit = addBox("Observed proportion:", "obsEdit", "0");
-    nEdit = addBox("Total sample size N:", "nEdit", "0");
-    // Written in the shared format, so it shows that decimal separator.
-    hypEdit = addBox("Hypothetical proportion:", "hypEdit", QString::fromStdString(base::formatGeneral(0.5, 15)));
+    namespace pr = univariate::proportion;
+    using O = pr::Options;
+    // In the order they are checked: observed, hypothetical, then N.
+    obsEdit = m_options.real(addBox("Observed proportion:", "obsEdit", {}), &O::observed, pr::kObserved);
+    nEdit = addBox("Total sample size N:", "nEdit", {});
+    hypEdit = m_options.real(addBox("Hypothetical proportion:", "hypEdit", {}), &O::hypothetical, pr::kHypothetical);
+    m_options.whole(nEdit, &O::N, pr::kN);
     column->addSpacing(6);
     tcomputeButton = ui::added(column, ui::pushButton("Compute", "tcomputeButton", panel));
     column->addStretch(1);
@@ -49,31 +51,9 @@ void TproportionForm::execute()
     p_HTMLText->setText("");
 }
 
-std::optional<univariate::proportion::Options> TproportionForm::readOptions()
-{
-    univariate::proportion::Options o;
-    const auto observed = base::tryParseReal(obsEdit->text().toStdString());
-    const auto hypothetical = base::tryParseReal(hypEdit->text().toStdString());
-    const auto N = base::tryParseInteger(nEdit->text().toStdString());
-    namespace pr = univariate::proportion;
-    if (!observed)
-        p_HTMLText->setText(std::string(pr::kInvalidObserved) + "<br>");
-    else if (!hypothetical)
-        p_HTMLText->setText(std::string(pr::kInvalidHypothetical) + "<br>");
-    else if (!N)
-        p_HTMLText->setText(std::string(pr::kInvalidN) + "<br>");
-    if (!observed || !hypothetical || !N)
-        return std::nullopt;
-    o.observed = *observed;
-    o.hypothetical = *hypothetical;
-    o.N = *N;
-    return o;
-}
-
 void TproportionForm::tcomputeButtonClick()
 {
     namespace pr = univariate::proportion;
-    run(
-        ui::asked([this] { return readOptions(); }), [](const pr::Options& o) { return pr::report(pr::compute(o)); },
-        [this](const std::string& text) { p_HTMLText->setText(text); });
+    run(ui::asked([this] { return m_options.read(); }), pr::compute,
+        [this](const pr::Result& r) { p_HTMLText->setText(pr::report(r)); });
 }

@@ -3,9 +3,8 @@
 // observed proportion and its test against a hypothetical proportion.
 
 #include "ui/analysisform.h"
+#include "ui/options.h"
 #include "univariate/proportion.h"
-
-#include <optional>
 
 class TproportionForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -24,6 +23,5 @@ public:
     ui::ReportView* p_HTMLText = nullptr;
 
 private:
-    // Observed, hypothetical, then N; the first bad one's error line goes in the report.
-    std::optional<univariate::proportion::Options> readOptions();
+    ui::BoundOptions<univariate::proportion::Options> m_options{this};
 };

@@ -380,9 +380,9 @@ TtestResult ttests(const Twosample& s, const Options& options, const base::Progr
 {
     const std::int32_t N1 = s.N1, N2 = s.N2, B = options.bootN;
     TtestResult r;
-    r.error = kBootstrapRange.refusal(B);
+    r.error = kBoot.refusal(B);
     if (r.error.empty())
-        r.error = kPermutationRange.refusal(options.permN);
+        r.error = kPerm.refusal(options.permN);
     if (!r.error.empty())
         return r;
     r.sides = sidesOf(s);
@@ -500,7 +500,7 @@ FtestResult Ftests(const Twosample& s, const Options& options, const base::Progr
 {
     const std::int32_t N1 = s.N1, N2 = s.N2;
     FtestResult r;
-    r.error = kPermutationRange.refusal(options.FpermN);
+    r.error = kFPerm.refusal(options.FpermN);
     if (!r.error.empty())
         return r;
     r.sides = sidesOf(s);
@@ -757,7 +757,7 @@ MannNormal mannwhitnormal(double u, std::int32_t n1, std::int32_t n2, double tie
 MannResult manntests(const Twosample& s, const Options& options, const base::ProgressCallback& progress)
 {
     MannResult r;
-    r.error = kPermutationRange.refusal(options.mannpermN);
+    r.error = kMannPerm.refusal(options.mannpermN);
     if (!r.error.empty())
         return r;
     MannWhitney mw;
@@ -873,13 +873,19 @@ void kstwoperm(std::int32_t N1, std::int32_t N2, std::int32_t NUMPERM, const Tar
 KsResult kstests(Twosample& s, const Options& options, const base::ProgressCallback& progress)
 {
     KsResult r;
-    r.error = kPermutationRange.refusal(options.kspermN);
+    r.error = kKsPerm.refusal(options.kspermN);
     if (!r.error.empty())
         return r;
     r.sides = sidesOf(s);
     numlib::kstwosample(s.N1, s.N2, s.vec1, s.vec2, r.D, r.p);
     kstwoperm(s.N1, s.N2, options.kspermN, s.vec1, s.vec2, r.D, r.permP, progress);
     return r;
+}
+
+void sortSamples(Twosample& s)
+{
+    numlib::heapsortvec(s.N1, s.vec1);
+    numlib::heapsortvec(s.N2, s.vec2);
 }
 
 std::string report(const KsResult& r)
@@ -1143,7 +1149,7 @@ CvarResult cvartests(const Twosample& s, const Options& options, const base::Pro
 {
     const std::int32_t N1 = s.N1, N2 = s.N2, N = N1 + N2;
     CvarResult r;
-    r.error = kBootstrapRange.refusal(options.CVbootN);
+    r.error = kCvBoot.refusal(options.CVbootN);
     if (!r.error.empty())
         return r;
     r.sides = sidesOf(s);

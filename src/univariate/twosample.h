@@ -30,18 +30,24 @@ struct Twosample {
     int valid1 = 0, valid2 = 0;  // the columns' valid counts, printed as N
 };
 
-// The counts of the window's count boxes: bootstrap replicates in
-// kBootstrapRange, permutations in kPermutationRange.
+// The counts of the window's count boxes, each declared once with its
+// caption, range and default; every test refuses a count outside its range
+// in the box's words.
+inline constexpr base::WholeOption kBoot{.name = "Bootstrap N", .min = 1, .max = 1000000, .initial = 9999};
+inline constexpr base::WholeOption kPerm{.name = "Permutation N", .min = 1, .max = 1000000, .initial = 9999};
+inline constexpr base::WholeOption kFPerm = kPerm;
+inline constexpr base::WholeOption kMannPerm = kPerm;
+inline constexpr base::WholeOption kKsPerm{.name = "Permutation N", .min = 1, .max = 1000000, .initial = 999};
+inline constexpr base::WholeOption kCvBoot{.name = "Bootstrap N", .min = 1, .max = 1000000, .initial = 999};
+
 struct Options {
-    std::int32_t bootN = 9999;     // t test bootstrap replicates
-    std::int32_t permN = 9999;     // t test Monte Carlo permutations
-    std::int32_t FpermN = 9999;    // F test permutations
-    std::int32_t mannpermN = 9999; // Mann-Whitney permutations
-    std::int32_t kspermN = 999;    // Kolmogorov-Smirnov permutations
-    std::int32_t CVbootN = 999;    // coefficient of variation bootstrap replicates
+    std::int32_t bootN = kBoot.initial;         // t test bootstrap replicates
+    std::int32_t permN = kPerm.initial;         // t test Monte Carlo permutations
+    std::int32_t FpermN = kFPerm.initial;       // F test permutations
+    std::int32_t mannpermN = kMannPerm.initial; // Mann-Whitney permutations
+    std::int32_t kspermN = kKsPerm.initial;     // Kolmogorov-Smirnov permutations
+    std::int32_t CVbootN = kCvBoot.initial;     // coefficient of variation bootstrap replicates
 };
-inline constexpr base::WholeOption kBootstrapRange{.name = "Bootstrap N", .min = 1, .max = 1000000, .initial = 0};
-inline constexpr base::WholeOption kPermutationRange = base::kPermutations;
 
 // Samples above this total size get no exact permutation test.
 inline constexpr std::int32_t kMaxExactTotal = 26;
@@ -155,12 +161,15 @@ TtestResult ttests(const Twosample& s, const Options& options, const base::Progr
 FtestResult Ftests(const Twosample& s, const Options& options, const base::ProgressCallback& progress = {});
 MannResult manntests(const Twosample& s, const Options& options, const base::ProgressCallback& progress = {});
 MoodResult moodtests(const Twosample& s);
-// Sorts s.vec1 and s.vec2 ascending in place (the window keeps them so for
-// the reports after it).
+// Sorts s.vec1 and s.vec2 ascending in place (sortSamples), and the reports
+// after it in the window read them so.
 KsResult kstests(Twosample& s, const Options& options, const base::ProgressCallback& progress = {});
 AdResult adtest(const Twosample& s, const base::ProgressCallback& progress = {});
 EppsResult eppstest(const Twosample& s);
 CvarResult cvartests(const Twosample& s, const Options& options, const base::ProgressCallback& progress = {});
+
+// Both samples sorted ascending, as kstests leaves them.
+void sortSamples(Twosample& s);
 
 std::string report(const TtestResult& r);
 std::string report(const FtestResult& r);

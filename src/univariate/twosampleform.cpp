@@ -1,7 +1,6 @@
 #include "univariate/twosampleform.h"
 
 #include "base/messages.h"
-#include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -77,15 +76,6 @@ std::array<base::ProgressCallback, 7> shares(const base::ProgressCallback& progr
     return share;
 }
 
-// What a task hands to the window: the texts of the tabs it wrote (Mood's
-// median test after a new selection) and the samples as the KS report left
-// them.
-struct TaskResult {
-    std::array<std::optional<std::string>, 7> texts;
-    std::optional<std::string> mood;
-    std::optional<ts::Twosample> samples;
-};
-
 // A report that fails is reported once (through the task's messages) and
 // leaves no text, so its tab keeps its previous one.
 template <typename Report>
@@ -102,17 +92,13 @@ std::optional<std::string> reported(Report report)
 }
 
 // Every report in order, Mood's first (it reads the samples unsorted).
-TaskResult allReports(ts::Twosample& s, const ts::Options& o, const base::ProgressCallback& progress)
+template <typename Reports>
+void allReports(Reports& out, ts::Twosample& s, const ts::Options& o, const base::ProgressCallback& progress)
 {
     const auto share = shares(progress, s, o);
-    TaskResult out;
     out.mood = reported([&] { return reportOf(ts::moodtests(s)); });
-    for (std::size_t k = 0; k < kTaskTabs.size(); ++k) {
+    for (std::size_t k = 0; k < kTaskTabs.size(); ++k)
         out.texts[k] = reported([&] { return tabReport(kTaskTabs[k], s, o, share[k]); });
-        if (kTaskTabs[k] == Tab::ks && out.texts[k])
-            out.samples = s;
-    }
-    return out;
 }
 
 } // namespace
@@ -120,31 +106,31 @@ TaskResult allReports(ts::Twosample& s, const ts::Options& o, const base::Progre
 TtwosampleForm::TtwosampleForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe(description);
-    const ts::Options defaults;
-    const auto count = [](std::int32_t n) { return QString::number(n); };
+    using O = ts::Options;
 
     // t test
     t_HTMLText = addReportPage("t test", "t_HTMLText");
     ui::RecomputePanel t = addRecomputePanel(t_HTMLText, "computeButton");
-    bootEdit = t.addCount("Bootstrap N:", "bootEdit", count(defaults.bootN));
-    permEdit = t.addCount("Permutation N:", "permEdit", count(defaults.permN));
+    bootEdit = m_tOptions.whole(t.addCount("Bootstrap N:", "bootEdit", {}), &O::bootN, ts::kBoot);
+    permEdit = m_tOptions.whole(t.addCount("Permutation N:", "permEdit", {}), &O::permN, ts::kPerm);
     computeButton = t.button();
     // F test
     F_HTMLText = addReportPage("F test", "F_HTMLText");
     ui::RecomputePanel F = addRecomputePanel(F_HTMLText, "F_computeButton");
-    F_permEdit = F.addCount("Permutation N:", "F_permEdit", count(defaults.FpermN));
+    F_permEdit = m_FOptions.whole(F.addCount("Permutation N:", "F_permEdit", {}), &O::FpermN, ts::kFPerm);
     F_computeButton = F.button();
     // Mann-Whitney
     mann_HTMLText = addReportPage("Mann-Whitney", "mann_HTMLText");
     ui::RecomputePanel mann = addRecomputePanel(mann_HTMLText, "mann_computeButton");
-    mann_permEdit = mann.addCount("Permutation N:", "mann_permEdit", count(defaults.mannpermN));
+    mann_permEdit =
+        m_mannOptions.whole(mann.addCount("Permutation N:", "mann_permEdit", {}), &O::mannpermN, ts::kMannPerm);
     mann_computeButton = mann.button();
     // Mood median
     mood_HTMLText = addReportPage("Mood median", "mood_HTMLText");
     // Kolmogorov-Smirnov
     ks_HTMLText = addReportPage("Kolm-Smirnov", "ks_HTMLText");
     ui::RecomputePanel ks = addRecomputePanel(ks_HTMLText, "ks_computeButton");
-    ks_permEdit = ks.addCount("Permutation N:", "ks_permEdit", count(defaults.kspermN));
+    ks_permEdit = m_ksOptions.whole(ks.addCount("Permutation N:", "ks_permEdit", {}), &O::kspermN, ts::kKsPerm);
     ks_computeButton = ks.button();
     // Anderson-Darling, Epps-Singleton
     ad_HTMLText = addReportPage("Anderson", "ad_HTMLText");
@@ -152,7 +138,7 @@ TtwosampleForm::TtwosampleForm(QWidget* owner) : ui::AnalysisForm(owner)
     // Coefficients of variation
     cvar_HTMLText = addReportPage("Coeff of variation", "cvar_HTMLText");
     ui::RecomputePanel cvar = addRecomputePanel(cvar_HTMLText, "cvar_computeButton");
-    CV_bootEdit = cvar.addCount("Bootstrap N:", "CV_bootEdit", count(defaults.CVbootN));
+    CV_bootEdit = m_cvarOptions.whole(cvar.addCount("Bootstrap N:", "CV_bootEdit", {}), &O::CVbootN, ts::kCvBoot);
     cvar_computeButton = cvar.button();
 
     for (ui::ReportView* view :
@@ -165,79 +151,10 @@ TtwosampleForm::TtwosampleForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(cvar_computeButton, &QPushButton::clicked, this, &TtwosampleForm::cvar_computeButtonClick);
 }
 
-std::optional<ts::Options> TtwosampleForm::readOptions(std::optional<Tab> only) const
-{
-    const struct {
-        QLineEdit* edit;
-        std::int32_t ts::Options::*field;
-        Tab tab;
-        bool bootstrap; // bootstrap replicates, else permutations
-    } boxes[] = {
-        {bootEdit, &ts::Options::bootN, Tab::t, true},
-        {permEdit, &ts::Options::permN, Tab::t, false},
-        {F_permEdit, &ts::Options::FpermN, Tab::F, false},
-        {mann_permEdit, &ts::Options::mannpermN, Tab::mann, false},
-        {ks_permEdit, &ts::Options::kspermN, Tab::ks, false},
-        {CV_bootEdit, &ts::Options::CVbootN, Tab::cvar, true},
-    };
-    ts::Options options;
-    for (const auto& box : boxes) {
-        if (only && box.tab != *only)
-            continue;
-        const auto n = ui::readCount(box.edit, box.bootstrap ? ts::kBootstrapRange : ts::kPermutationRange);
-        if (!n)
-            return std::nullopt;
-        options.*box.field = *n;
-    }
-    return options;
-}
-
-auto TtwosampleForm::reports(std::optional<Tab> only) const
-{
-    return ui::fresh([this, only] {
-        const auto options = readOptions(only);
-        auto compute = [only, o = options.value_or(ts::Options{})](const Input& in,
-                                                                   const base::ProgressCallback& progress) {
-            ts::Twosample s = in.samples;
-            if (!only)
-                return allReports(s, o, progress);
-            TaskResult out;
-            const auto k = static_cast<std::size_t>(*only);
-            out.texts[k] = tabReport(*only, s, o, progress);
-            out.samples = std::move(s);
-            return out;
-        };
-        return options ? std::optional(compute) : std::nullopt;
-    });
-}
-
-auto TtwosampleForm::shownOn(std::optional<Tab> only)
-{
-    return [this, only](TaskResult out, const Input& in) {
-        if (!only) {
-            m_columns = in.columns;
-            m_samples = in.samples;
-        }
-        const std::array<ui::ReportView*, 7> views = {t_HTMLText,  F_HTMLText,  mann_HTMLText, ks_HTMLText,
-                                                      ad_HTMLText, es_HTMLText, cvar_HTMLText};
-        // A report that failed (told once) on a run of every tab leaves
-        // its tab empty rather than showing the samples before.
-        for (std::size_t k = 0; k < views.size(); ++k)
-            if (out.texts[k] || !only)
-                views[k]->setText(QString::fromStdString(out.texts[k].value_or(std::string())));
-        if (out.mood || !only)
-            mood_HTMLText->setText(QString::fromStdString(out.mood.value_or(std::string())));
-        if (out.samples) {
-            m_samples.vec1 = std::move(out.samples->vec1);
-            m_samples.vec2 = std::move(out.samples->vec2);
-        }
-    };
-}
-
 void TtwosampleForm::execute()
 {
     // The selection's refusal comes before the count boxes'. The samples
-    // become the window's, kept for Recompute, with the reports of their run.
+    // are adopted with the reports of their run, for Recompute.
     run(ui::selection(ui::fetch::columns,
                       [](numlib::TcolumnsP& fetched) -> std::optional<Input> {
                           ts::Selection selection = ts::twosampleSamples(std::move(fetched));
@@ -245,13 +162,63 @@ void TtwosampleForm::execute()
                               return std::nullopt;
                           return Input{std::move(selection.columns), std::move(selection.samples)};
                       }),
-        reports(std::nullopt), shownOn(std::nullopt), {.random = true, .progress = true});
+        ui::fresh([this] { return reports(); }), [this](Reports out, const Input& in) { show(std::move(out), in); },
+        {.random = true, .progress = true});
 }
 
 void TtwosampleForm::recompute(Tab tab)
 {
-    // One tab's report on the samples held, with that tab's counts.
-    if (!m_columns)
-        return;
-    run(ui::given(Input{m_columns, m_samples}), reports(tab), shownOn(tab), {.random = true, .progress = true});
+    // The adopted run again, for this tab alone.
+    m_only = tab;
+    rerun();
+    m_only.reset();
+}
+
+std::optional<ts::Options> TtwosampleForm::readOptions(std::optional<Tab> only)
+{
+    const std::pair<Tab, Bound*> groups[] = {
+        {Tab::t, &m_tOptions},   {Tab::F, &m_FOptions},       {Tab::mann, &m_mannOptions},
+        {Tab::ks, &m_ksOptions}, {Tab::cvar, &m_cvarOptions},
+    };
+    std::optional<ts::Options> options = ts::Options{};
+    for (const auto& [tab, bound] : groups)
+        if (options && (!only || tab == *only))
+            options = bound->read(*options);
+    return options;
+}
+
+std::optional<std::function<TtwosampleForm::Reports(const TtwosampleForm::Input&, const base::ProgressCallback&)>>
+TtwosampleForm::reports()
+{
+    const auto options = readOptions(m_only);
+    if (!options)
+        return std::nullopt;
+    return [only = m_only, o = *options](const Input& in, const base::ProgressCallback& progress) {
+        Reports out;
+        out.only = only;
+        ts::Twosample s = in.samples;
+        if (!only) {
+            allReports(out, s, o, progress);
+        } else {
+            // As the run of every tab leaves them after its KS report.
+            ts::sortSamples(s);
+            out.texts[static_cast<std::size_t>(*only)] = tabReport(*only, s, o, progress);
+        }
+        return out;
+    };
+}
+
+void TtwosampleForm::show(Reports out, const Input& in)
+{
+    const std::array<ui::ReportView*, 7> views = {t_HTMLText,  F_HTMLText,  mann_HTMLText, ks_HTMLText,
+                                                  ad_HTMLText, es_HTMLText, cvar_HTMLText};
+    // A report that failed (told once) on a run of every tab leaves its tab
+    // empty rather than showing the samples before.
+    for (std::size_t k = 0; k < views.size(); ++k)
+        if (out.texts[k] || !out.only)
+            views[k]->setText(QString::fromStdString(out.texts[k].value_or(std::string())));
+    if (!out.only) {
+        mood_HTMLText->setText(QString::fromStdString(out.mood.value_or(std::string())));
+        m_columns = in.columns;
+    }
 }

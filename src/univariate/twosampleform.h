@@ -1,15 +1,19 @@
 #pragma once
 // The two-sample tests window: two columns, or one column split by its group
 // column, compared by eight tests on eight tabs. The eight reports come from
-// one worker task, and five tabs recompute their report alone with their own
-// counts.
+// one worker task; five tabs recompute their report alone with their own
+// counts, on the samples of the last run.
 
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 #include "univariate/twosample.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class TtwosampleForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -36,24 +40,30 @@ public:
     ui::ReportView* es_HTMLText = nullptr;
     ui::ReportView* cvar_HTMLText = nullptr;
 
-    // The selection and samples of the last successful run (none before it).
+    // The selection of the reports shown (none before the first run).
     const numlib::Tcolumns* columns() const { return m_columns.get(); }
-    const univariate::twosample::Twosample* samples() const { return m_columns ? &m_samples : nullptr; }
 
 private:
-    // The count boxes of tab `only` (every box without it) read into the
-    // options; the error box and nothing when one is not a valid count.
-    std::optional<univariate::twosample::Options> readOptions(std::optional<Tab> only = std::nullopt) const;
     // The samples a run works on.
     struct Input {
         std::shared_ptr<const numlib::Tcolumns> columns;
         univariate::twosample::Twosample samples;
     };
-    // The reports of every tab, or of tab `only`, on the worker, with the
-    // counts read as the run starts (nothing after a count's refusal), and
-    // their show; after a new selection its samples become the window's.
-    auto reports(std::optional<Tab> only) const;
-    auto shownOn(std::optional<Tab> only);
+    // What a run hands to the window: the texts of the tabs it wrote, and
+    // Mood's after a run of every tab. A report that fails is told by itself
+    // and leaves its tab empty (a run of every tab) or as it was.
+    struct Reports {
+        static constexpr bool infallible = true;
+        std::optional<Tab> only; // the one tab recomputed
+        std::array<std::optional<std::string>, 7> texts;
+        std::optional<std::string> mood;
+    };
+    // The counts of every tab, or of tab `only`; nothing after a refusal.
+    std::optional<univariate::twosample::Options> readOptions(std::optional<Tab> only);
+    // The run's computation on `in`: every report, or the tab a Recompute
+    // asks for alone (m_only) with its counts as they are now.
+    std::optional<std::function<Reports(const Input&, const base::ProgressCallback&)>> reports();
+    void show(Reports out, const Input& in);
     void recompute(Tab tab);
 
     // The Recompute panels' boxes and buttons, named as the members.
@@ -69,6 +79,9 @@ private:
     QPushButton* ks_computeButton = nullptr;
     QPushButton* cvar_computeButton = nullptr;
 
+    // The count boxes of each tab that has some, read tab by tab.
+    using Bound = ui::BoundOptions<univariate::twosample::Options>;
+    Bound m_tOptions{this}, m_FOptions{this}, m_mannOptions{this}, m_ksOptions{this}, m_cvarOptions{this};
+    std::optional<Tab> m_only; // the tab a Recompute reruns alone, while it starts
     std::shared_ptr<const numlib::Tcolumns> m_columns;
-    univariate::twosample::Twosample m_samples;
 };

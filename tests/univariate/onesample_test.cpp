@@ -288,13 +288,13 @@ TEST(OneSample, OneLineReports)
         {os::reportTtest(os::ttest(sevens, {0.7}), "0.7"), "Zero variance in data, can not compute<br>"},
         {os::reportSingle(os::singletest(sevens, {0.7})), "Zero variance in data, can not compute<br>"},
         {os::reportBinomial(os::binomtest(x, {0.0})),
-         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+         "Invalid value for Proportion: enter a number greater than 0 and less than 1<br>"},
         {os::reportBinomial(os::binomtest(x, {1.0})),
-         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+         "Invalid value for Proportion: enter a number greater than 0 and less than 1<br>"},
         {os::reportBinomial(os::binomtest(x, {1.5})),
-         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+         "Invalid value for Proportion: enter a number greater than 0 and less than 1<br>"},
         {os::reportBinomial(os::binomtest(x, {-0.2})),
-         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
+         "Invalid value for Proportion: enter a number greater than 0 and less than 1<br>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.report, c.expected);

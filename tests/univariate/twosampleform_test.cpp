@@ -96,10 +96,7 @@ TEST_F(TwosampleWindow, SleepSplitByItsGroupColumnFillsEveryTab)
     EXPECT_NE(text(f->ad_HTMLText).find("Monte Carlo permutation, N=999:"), std::string::npos);
     EXPECT_EQ(fieldAfter(text(f->es_HTMLText), "W2 :"), "3.7085");
     EXPECT_NE(text(f->cvar_HTMLText).find("Zero or negative value in column 1"), std::string::npos);
-    // The KS report left the window's samples sorted.
-    ASSERT_NE(f->samples(), nullptr);
-    EXPECT_TRUE(std::is_sorted(f->samples()->vec1.begin() + 1, f->samples()->vec1.end()));
-    EXPECT_TRUE(std::is_sorted(f->samples()->vec2.begin() + 1, f->samples()->vec2.end()));
+    EXPECT_NE(f->columns(), nullptr);
 
     // Copy takes the active tab's report as plain text.
     f->TabControl1()->setCurrentIndex(3);
@@ -270,12 +267,15 @@ TEST_F(TwosampleWindow, BadCountsGiveTheirBoxAndNoTask)
         EXPECT_EQ(script.texts(DialogKind::Error).last(), c.message);
         EXPECT_FALSE(f->processing());
         EXPECT_EQ(ui::runningTasks(), 0);
+        // The box gets back the count it last gave.
+        EXPECT_EQ(c.edit->text(), old);
         // The whole run checks the same boxes before it changes anything.
+        c.edit->setText(c.text);
         script.expect(DialogKind::Error);
         f->execute();
         EXPECT_EQ(script.texts(DialogKind::Error).last(), c.message);
         EXPECT_FALSE(f->processing());
-        c.edit->setText(old);
+        EXPECT_EQ(c.edit->text(), old);
     }
     EXPECT_EQ(texts(f), before);
 }

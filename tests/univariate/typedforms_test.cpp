@@ -66,19 +66,32 @@ TEST_F(TypedWindows, ProportionWindowStartsEmptyAndComputes)
     EXPECT_EQ(form->windowTitle(), "Single proportion");
     EXPECT_EQ(form->helpPage(), "proportion.html");
     EXPECT_EQ(form->obsEdit->text(), "0");
-    EXPECT_EQ(form->nEdit->text(), "0");
+    EXPECT_EQ(form->nEdit->text(), "2");
     EXPECT_EQ(form->hypEdit->text(), "0.5");
     form->obsEdit->setText("0.3");
     form->nEdit->setText("10");
     form->tcomputeButton->click();
-    EXPECT_EQ(form->p_HTMLText->text().toStdString(),
-              univariate::proportion::report(univariate::proportion::compute({0.3, 10, 0.5})));
+    const std::string report = univariate::proportion::report(univariate::proportion::compute({0.3, 10, 0.5}));
+    EXPECT_EQ(form->p_HTMLText->text().toStdString(), report);
+    // A refused N is said once and the box gets back the N it gave; the
+    // report stays.
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        form->nEdit->setText("1");
+        form->tcomputeButton->click();
+        EXPECT_EQ(script.texts(DialogKind::Error),
+                  QStringList{"Invalid value for Total sample size N: enter a whole number of at least 2"});
+        EXPECT_EQ(form->nEdit->text(), "10");
+        EXPECT_EQ(form->p_HTMLText->text().toStdString(), report);
+    }
     // A new choice of the menu item empties the report.
     choose<TproportionForm>();
     EXPECT_TRUE(form->p_HTMLText->text().isEmpty());
 }
 
-// Every error of the four windows: a box, or a line in the report view.
+// Every error of the four windows: a refused box or a test that cannot be
+// made, said once.
 TEST_F(TypedWindows, ErrorTextsOfTheFourWindows)
 {
     column(1, "a", std::vector<double>{1, 2, 3});
@@ -88,7 +101,7 @@ TEST_F(TypedWindows, ErrorTextsOfTheFourWindows)
 
     struct Case {
         const char* what;
-        std::function<QString()> act; // returns the report line, or nothing for a box
+        std::function<QString()> act;
         DialogKind kind;
         QString text;
     };
@@ -156,87 +169,81 @@ TEST_F(TypedWindows, ErrorTextsOfTheFourWindows)
              choose<TonesampleForm>();
          }),
          DialogKind::Error, "More than one value must be given"},
-        {"t: bad mean", one(1, 0, "1..5"), DialogKind::Message, "Invalid value for mean: enter a number<br>"},
-        {"t: words", one(1, 0, "abc"), DialogKind::Message, "Invalid value for mean: enter a number<br>"},
-        {"t: overflow", one(1, 0, "1E999"), DialogKind::Message, "Invalid value for mean: enter a number<br>"},
-        {"t: comma", one(1, 0, "1,5"), DialogKind::Message, "Invalid value for mean: enter a number<br>"},
-        {"t: zero variance", one(3, 0, "0"), DialogKind::Message, "Zero variance in data, can not compute<br>"},
-        {"wilcoxon: bad median", one(1, 1, "m"), DialogKind::Message, "Invalid value for median: enter a number<br>"},
-        {"wilcoxon: empty median", one(1, 1, ""), DialogKind::Message, "Invalid value for median: enter a number<br>"},
-        {"wilcoxon: all equal", one(3, 1, "3"), DialogKind::Message, "No values differ from the given median<br>"},
-        {"single: bad value", one(1, 2, ""), DialogKind::Message, "Invalid value for mean: enter a number<br>"},
-        {"single: word", one(1, 2, "x"), DialogKind::Message, "Invalid value for mean: enter a number<br>"},
-        {"single: zero variance", one(3, 2, "1"), DialogKind::Message, "Zero variance in data, can not compute<br>"},
-        {"binomial: bad", one(1, 3, "p"), DialogKind::Message,
-         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
-        {"binomial: word", one(1, 3, "half"), DialogKind::Message,
-         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
-        {"binomial: 0", one(1, 3, "0"), DialogKind::Message,
-         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
-        {"binomial: 1", one(1, 3, "1"), DialogKind::Message,
-         "Invalid value for proportion: enter a number greater than 0 and less than 1<br>"},
-        {"F and t: mean 1", fandt({"1E999", "4", "10", "12", "4", "10"}), DialogKind::Message,
-         "Invalid value for mean 1: enter a number<br>"},
-        {"F and t: variance 1", fandt({"10", "", "10", "12", "4", "10"}), DialogKind::Message,
-         "Invalid value for variance 1: enter a number greater than 0<br>"},
-        {"F and t: N 1", fandt({"10", "4", "ten", "12", "4", "10"}), DialogKind::Message,
-         "Invalid value for sample 1 size N: enter a whole number of at least 2<br>"},
-        {"F and t: mean 2", fandt({"10", "4", "10", "1,2", "4", "10"}), DialogKind::Message,
-         "Invalid value for mean 2: enter a number<br>"},
-        {"F and t: variance 2", fandt({"10", "4", "10", "12", "v", "10"}), DialogKind::Message,
-         "Invalid value for variance 2: enter a number greater than 0<br>"},
-        {"F and t: N 2", fandt({"10", "4", "10", "12", "4", ""}), DialogKind::Message,
-         "Invalid value for sample 2 size: enter a whole number of at least 2<br>"},
-        {"F and t: empty mean 1", fandt({"", "4", "10", "12", "4", "10"}), DialogKind::Message,
-         "Invalid value for mean 1: enter a number<br>"},
-        {"F and t: comma mean 1", fandt({"10,5", "4", "10", "12", "4", "10"}), DialogKind::Message,
-         "Invalid value for mean 1: enter a number<br>"},
-        {"F and t: N 1 not whole", fandt({"10", "4", "10.5", "12", "4", "10"}), DialogKind::Message,
-         "Invalid value for sample 1 size N: enter a whole number of at least 2<br>"},
-        {"F and t: N 1 too large", fandt({"10", "4", "3000000000", "12", "4", "10"}), DialogKind::Message,
-         "Invalid value for sample 1 size N: enter a whole number of at least 2<br>"},
-        {"F and t: mean 2 sign only", fandt({"10", "4", "10", "-", "4", "10"}), DialogKind::Message,
-         "Invalid value for mean 2: enter a number<br>"},
-        {"F and t: variance 2 overflows", fandt({"10", "4", "10", "12", "1E999", "10"}), DialogKind::Message,
-         "Invalid value for variance 2: enter a number greater than 0<br>"},
-        {"F and t: bad box before a bad variance", fandt({"10", "0", "10", "12", "4", "x"}), DialogKind::Message,
-         "Invalid value for sample 2 size: enter a whole number of at least 2<br>"},
-        {"F and t: variance 0", fandt({"10", "4", "10", "12", "0", "10"}), DialogKind::Message,
-         "Invalid value (negative or zero) for variance<br>"},
-        {"F and t: N 1", fandt({"10", "4", "1", "12", "4", "10"}), DialogKind::Message,
-         "Invalid value for sample size N: enter a whole number of at least 2<br>"},
-        {"proportion: observed", prop("x", "10", "0.5"), DialogKind::Message,
-         "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
-        {"proportion: observed overflows", prop("1E999", "10", "0.5"), DialogKind::Message,
-         "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
-        {"proportion: empty hypothetical", prop("0.3", "10", ""), DialogKind::Message,
-         "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
-        {"proportion: N in words", prop("0.3", "ten", "0.5"), DialogKind::Message,
-         "Invalid value for sample size N: enter a whole number of at least 2<br>"},
-        {"proportion: N too large", prop("0.3", "99999999999", "0.5"), DialogKind::Message,
-         "Invalid value for sample size N: enter a whole number of at least 2<br>"},
-        {"proportion: bad hypothetical before a bad observed", prop("1.2", "10", "h"), DialogKind::Message,
-         "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
-        {"proportion: observed 1.2", prop("1.2", "10", "0.5"), DialogKind::Message,
-         "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
-        {"proportion: hypothetical", prop("0.3", "10", "1"), DialogKind::Message,
-         "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
-        {"proportion: N", prop("0.3", "1", "0.5"), DialogKind::Message,
-         "Invalid value for sample size N: enter a whole number of at least 2<br>"},
-        {"proportion: initial N", prop("0", "0", "0.5"), DialogKind::Message,
-         "Invalid value for sample size N: enter a whole number of at least 2<br>"},
+        {"t: bad mean", one(1, 0, "1..5"), DialogKind::Error, "Invalid value for Given mean: enter a number"},
+        {"t: words", one(1, 0, "abc"), DialogKind::Error, "Invalid value for Given mean: enter a number"},
+        {"t: overflow", one(1, 0, "1E999"), DialogKind::Error, "Invalid value for Given mean: enter a number"},
+        {"t: comma", one(1, 0, "1,5"), DialogKind::Error, "Invalid value for Given mean: enter a number"},
+        {"t: zero variance", one(3, 0, "0"), DialogKind::Error, "Zero variance in data, can not compute"},
+        {"wilcoxon: bad median", one(1, 1, "m"), DialogKind::Error, "Invalid value for Given median: enter a number"},
+        {"wilcoxon: empty median", one(1, 1, ""), DialogKind::Error, "Invalid value for Given median: enter a number"},
+        {"wilcoxon: all equal", one(3, 1, "3"), DialogKind::Error, "No values differ from the given median"},
+        {"single: bad value", one(1, 2, ""), DialogKind::Error, "Invalid value for Single case: enter a number"},
+        {"single: word", one(1, 2, "x"), DialogKind::Error, "Invalid value for Single case: enter a number"},
+        {"single: zero variance", one(3, 2, "1"), DialogKind::Error, "Zero variance in data, can not compute"},
+        {"binomial: bad", one(1, 3, "p"), DialogKind::Error,
+         "Invalid value for Proportion: enter a number greater than 0 and less than 1"},
+        {"binomial: word", one(1, 3, "half"), DialogKind::Error,
+         "Invalid value for Proportion: enter a number greater than 0 and less than 1"},
+        {"binomial: 0", one(1, 3, "0"), DialogKind::Error,
+         "Invalid value for Proportion: enter a number greater than 0 and less than 1"},
+        {"binomial: 1", one(1, 3, "1"), DialogKind::Error,
+         "Invalid value for Proportion: enter a number greater than 0 and less than 1"},
+        {"F and t: mean 1", fandt({"1E999", "4", "10", "12", "4", "10"}), DialogKind::Error,
+         "Invalid value for Mean 1: enter a number"},
+        {"F and t: variance 1", fandt({"10", "", "10", "12", "4", "10"}), DialogKind::Error,
+         "Invalid value for Variance 1: enter a number greater than 0"},
+        {"F and t: N 1", fandt({"10", "4", "ten", "12", "4", "10"}), DialogKind::Error,
+         "Invalid value for N 1: enter a whole number of at least 2"},
+        {"F and t: mean 2", fandt({"10", "4", "10", "1,2", "4", "10"}), DialogKind::Error,
+         "Invalid value for Mean 2: enter a number"},
+        {"F and t: variance 2", fandt({"10", "4", "10", "12", "v", "10"}), DialogKind::Error,
+         "Invalid value for Variance 2: enter a number greater than 0"},
+        {"F and t: N 2", fandt({"10", "4", "10", "12", "4", ""}), DialogKind::Error,
+         "Invalid value for N 2: enter a whole number of at least 2"},
+        {"F and t: empty mean 1", fandt({"", "4", "10", "12", "4", "10"}), DialogKind::Error,
+         "Invalid value for Mean 1: enter a number"},
+        {"F and t: comma mean 1", fandt({"10,5", "4", "10", "12", "4", "10"}), DialogKind::Error,
+         "Invalid value for Mean 1: enter a number"},
+        {"F and t: N 1 not whole", fandt({"10", "4", "10.5", "12", "4", "10"}), DialogKind::Error,
+         "Invalid value for N 1: enter a whole number of at least 2"},
+        {"F and t: N 1 too large", fandt({"10", "4", "3000000000", "12", "4", "10"}), DialogKind::Error,
+         "Invalid value for N 1: enter a whole number of at least 2"},
+        {"F and t: mean 2 sign only", fandt({"10", "4", "10", "-", "4", "10"}), DialogKind::Error,
+         "Invalid value for Mean 2: enter a number"},
+        {"F and t: variance 2 overflows", fandt({"10", "4", "10", "12", "1E999", "10"}), DialogKind::Error,
+         "Invalid value for Variance 2: enter a number greater than 0"},
+        {"F and t: the first bad box in order", fandt({"10", "0", "10", "12", "4", "x"}), DialogKind::Error,
+         "Invalid value for Variance 1: enter a number greater than 0"},
+        {"F and t: variance 0", fandt({"10", "4", "10", "12", "0", "10"}), DialogKind::Error,
+         "Invalid value for Variance 2: enter a number greater than 0"},
+        {"F and t: N 1 below 2", fandt({"10", "4", "1", "12", "4", "10"}), DialogKind::Error,
+         "Invalid value for N 1: enter a whole number of at least 2"},
+        {"proportion: observed", prop("x", "10", "0.5"), DialogKind::Error,
+         "Invalid value for Observed proportion: enter a number from 0 to 1"},
+        {"proportion: observed overflows", prop("1E999", "10", "0.5"), DialogKind::Error,
+         "Invalid value for Observed proportion: enter a number from 0 to 1"},
+        {"proportion: empty hypothetical", prop("0.3", "10", ""), DialogKind::Error,
+         "Invalid value for Hypothetical proportion: enter a number greater than 0 and less than 1"},
+        {"proportion: N in words", prop("0.3", "ten", "0.5"), DialogKind::Error,
+         "Invalid value for Total sample size N: enter a whole number of at least 2"},
+        {"proportion: N too large", prop("0.3", "99999999999", "0.5"), DialogKind::Error,
+         "Invalid value for Total sample size N: enter a whole number of at least 2"},
+        {"proportion: the first bad box in order", prop("1.2", "10", "h"), DialogKind::Error,
+         "Invalid value for Observed proportion: enter a number from 0 to 1"},
+        {"proportion: observed 1.2", prop("1.2", "10", "0.5"), DialogKind::Error,
+         "Invalid value for Observed proportion: enter a number from 0 to 1"},
+        {"proportion: hypothetical", prop("0.3", "10", "1"), DialogKind::Error,
+         "Invalid value for Hypothetical proportion: enter a number greater than 0 and less than 1"},
+        {"proportion: N", prop("0.3", "1", "0.5"), DialogKind::Error,
+         "Invalid value for Total sample size N: enter a whole number of at least 2"},
+        {"proportion: N 0", prop("0", "0", "0.5"), DialogKind::Error,
+         "Invalid value for Total sample size N: enter a whole number of at least 2"},
     };
     for (const Case& c : cases) {
         testutil::ScriptedDialogs script;
-        if (c.kind != DialogKind::Message)
-            script.expect(c.kind);
-        const QString line = c.act();
-        if (c.kind == DialogKind::Message) {
-            EXPECT_EQ(line, c.text) << c.what;
-            EXPECT_TRUE(script.records().empty()) << c.what;
-        } else {
-            EXPECT_EQ(script.texts(c.kind), QStringList{c.text}) << c.what;
-        }
+        script.expect(c.kind);
+        c.act();
+        EXPECT_EQ(script.texts(c.kind), QStringList{c.text}) << c.what;
     }
 }
 

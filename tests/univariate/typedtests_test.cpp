@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -65,10 +66,11 @@ TEST(Fandt, DocumentedExampleAndErrorLines)
         univariate::fandt::Options in;
         const char* line;
     } cases[] = {
-        {{10, 4, 10, 12, 0, 10}, "Invalid value (negative or zero) for variance<br>"},
-        {{10, -1, 1, 12, 4, 10}, "Invalid value (negative or zero) for variance<br>"},
-        {{10, 4, 1, 12, 4, 10}, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
-        {{10, 4, 10, 12, 4, -5}, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
+        {{10, 4, 10, 12, 0, 10}, "Invalid value for Variance 2: enter a number greater than 0<br>"},
+        {{10, -1, 1, 12, 4, 10}, "Invalid value for Variance 1: enter a number greater than 0<br>"},
+        {{10, 4, 1, 12, 4, 10}, "Invalid value for N 1: enter a whole number of at least 2<br>"},
+        {{10, 4, 10, 12, 4, -5}, "Invalid value for N 2: enter a whole number of at least 2<br>"},
+        {{std::nan(""), 4, 10, 12, 4, 10}, "Invalid value for Mean 1: enter a number<br>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(report(compute(c.in)), c.line) << c.in.mean1 << " " << c.in.var1 << " " << c.in.n1 << " "
@@ -154,12 +156,12 @@ TEST(Proportion, RoundingEndsAndErrorLines)
         univariate::proportion::Options in;
         const char* line;
     } cases[] = {
-        {{1.2, 10, 0.5}, "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
-        {{-0.1, 1, 1}, "Invalid value for observed proportion: enter a number from 0 to 1<br>"},
-        {{0.3, 10, 1}, "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
-        {{0.3, 10, 0}, "Invalid value for hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
-        {{0.3, 1, 0.5}, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
-        {{0, 0, 0.5}, "Invalid value for sample size N: enter a whole number of at least 2<br>"},
+        {{1.2, 10, 0.5}, "Invalid value for Observed proportion: enter a number from 0 to 1<br>"},
+        {{-0.1, 1, 1}, "Invalid value for Observed proportion: enter a number from 0 to 1<br>"},
+        {{0.3, 10, 1}, "Invalid value for Hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
+        {{0.3, 10, 0}, "Invalid value for Hypothetical proportion: enter a number greater than 0 and less than 1<br>"},
+        {{0.3, 1, 0.5}, "Invalid value for Total sample size N: enter a whole number of at least 2<br>"},
+        {{0, 0, 0.5}, "Invalid value for Total sample size N: enter a whole number of at least 2<br>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(report(compute(c.in)), c.line) << c.in.observed << " " << c.in.N << " " << c.in.hypothetical;
