@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 namespace timeseries::redfit {
@@ -408,8 +409,33 @@ void runsInterval(std::int32_t nout, std::int32_t& lo, std::int32_t& hi)
     hi = static_cast<std::int32_t>(std::nearbyint(std::pow(0.9955133 * half + 0.75751462, 2)));
 }
 
+Prepared prepare(series::Pairs pairs, bool timed)
+{
+    Prepared p;
+    if (timed && pairs.n > kMaxPairs) {
+        p.error = "Max N=6000 for REDFIT";
+        return p;
+    }
+    series::centreAndSort(pairs);
+    for (std::int32_t i = 2; i <= pairs.n; ++i)
+        if (pairs.t[i] == pairs.t[i - 1]) {
+            p.error = "Duplicate time values not supported";
+            return p;
+        }
+    p.input.t = std::move(pairs.t);
+    p.input.x = std::move(pairs.x);
+    p.input.np = pairs.n;
+    return p;
+}
+
 std::string check(const Input& input, const Options& options)
 {
+    const double ofac = options.ofac;
+    if (!(ofac == std::floor(ofac) && ofac >= static_cast<double>(kOversample.min) &&
+          ofac <= static_cast<double>(kOversample.max)))
+        return base::invalidValue(kOversample.name, kOversample.expected());
+    if (std::string refused = kSegments.refusal(options.n50); !refused.empty())
+        return refused;
     const Geometry g = geometry(input.t, input.np, options.n50, options.ofac, 1.0);
     if (g.nseg <= 4 || g.nfreq < 2)
         return "Too few points in each segment";

@@ -7,7 +7,9 @@
 // AR(1) spectrum.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
+#include "timeseries/series.h"
 
 #include <cstdint>
 #include <functional>
@@ -119,10 +121,25 @@ struct Input {
     std::int32_t np = 0;
 };
 
+// The most pairs with times of their own (a single column has no limit).
+inline constexpr std::int32_t kMaxPairs = 6000;
+
+// The series of a selection's pairs: more than kMaxPairs timed pairs are
+// refused, then the values are centred on their mean, the pairs sorted by
+// time, and a repeated time refused.
+struct Prepared {
+    Input input;
+    std::string error;
+};
+Prepared prepare(series::Pairs pairs, bool timed);
+
+inline constexpr base::WholeOption kOversample{.name = "Oversample", .min = 1, .max = 64, .initial = 2};
+inline constexpr base::WholeOption kSegments{.name = "Segments", .min = 1, .max = 10, .initial = 2};
+
 struct Options {
     int iwin = 0;         // data window 0..4
-    double ofac = 2;      // oversampling factor
-    std::int32_t n50 = 2; // number of segments
+    double ofac = 2;      // oversampling factor, kOversample
+    std::int32_t n50 = 2; // number of segments, kSegments
     bool mctest = false;  // 1000 Monte Carlo runs instead of 1
 };
 
@@ -150,7 +167,8 @@ struct Result {
 
 inline constexpr const char* kGettauFailed = "Error in GETTAU";
 
-// The refusal of settings the estimator cannot work with, or "".
+// The refusal of settings the estimator cannot work with (an oversampling
+// or segment count out of its range, too few or too many points), or "".
 std::string check(const Input& input, const Options& options);
 
 // Run r (1-based) of the simulations into red[1..np]; empty: AR(1) surrogates.

@@ -27,7 +27,6 @@ namespace redfit = timeseries::redfit;
 
 namespace {
 
-constexpr std::int32_t kMaxPairs = 6000;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kGreen = 0xFF008000u;
@@ -45,11 +44,15 @@ TredfitForm::TredfitForm(QWidget* owner) : Frame(owner, description, QSize(419, 
 
     ui::FieldGrid options(plot.add(new QWidget(p)));
     QWidget* o = options.holder();
-    winCombo = options.add(
-        "Window:", ui::comboBox("winCombo", {"Rectangle", "Welch", "Hanning", "Triangle", "Blackman-Harris"}, o));
-    ofacSpinBox = options.add("Oversample:", ui::spinBox("ofacSpinBox", 1, 64, 2, o));
-    segSpinBox = options.add("Segments:", ui::spinBox("segSpinBox", 1, 10, 2, o));
-    monteCheck = plot.add(ui::checkBox("Monte Carlo", "monteCheck", p));
+    winCombo = m_options.choice(
+        options.add("Window:",
+                    ui::comboBox("winCombo", {"Rectangle", "Welch", "Hanning", "Triangle", "Blackman-Harris"}, o)),
+        &redfit::Options::iwin);
+    ofacSpinBox = m_options.whole(options.add("Oversample:", ui::spinBox("ofacSpinBox", 1, 64, 2, o)),
+                                  &redfit::Options::ofac, redfit::kOversample);
+    segSpinBox = m_options.whole(options.add("Segments:", ui::spinBox("segSpinBox", 1, 10, 2, o)),
+                                 &redfit::Options::n50, redfit::kSegments);
+    monteCheck = m_options.flag(plot.add(ui::checkBox("Monte Carlo", "monteCheck", p)), &redfit::Options::mctest);
     computeButton = plot.add(ui::pushButton("Compute", "computeButton", p));
     for (QWidget* w : std::initializer_list<QWidget*>{winCombo, ofacSpinBox, segSpinBox, monteCheck, computeButton})
         registerComputeControl(w);
@@ -103,25 +106,16 @@ TredfitForm::~TredfitForm() = default;
 void TredfitForm::execute()
 {
     namespace series = timeseries::series;
-    const auto pairs = [](const numlib::Tcolumns& c) {
-        return series::readPairs(c, [&c](series::Pairs& pairs) -> std::string {
-            if (series::completePairs(c) > kMaxPairs)
-                return "Max N=6000 for REDFIT";
-            series::centreAndSort(pairs);
-            for (std::int32_t i = 2; i <= pairs.n; ++i)
-                if (pairs.t[i] == pairs.t[i - 1])
-                    return "Duplicate time values not supported";
-            return {};
-        });
+    const auto prepared = [](const numlib::Tcolumns& c) {
+        series::ReadPairs read = series::readPairs(c, [](series::Pairs&) { return std::string(); });
+        if (!read.error.empty())
+            return redfit::Prepared{{}, std::move(read.error)};
+        return redfit::prepare(std::move(read.pairs), c.numcolumns == 2);
     };
     // The series is kept for Compute; nothing of the earlier series' spectrum
     // stays on display.
-    run(ui::selection(ui::fetch::columns, pairs), ui::asIs, [this](series::ReadPairs read) {
-        auto input = std::make_shared<redfit::Input>();
-        input->t = std::move(read.pairs.t);
-        input->x = std::move(read.pairs.x);
-        input->np = read.pairs.n;
-        m_input = std::move(input);
+    run(ui::selection(ui::fetch::columns, prepared), ui::asIs, [this](redfit::Prepared read) {
+        m_input = std::make_shared<const redfit::Input>(std::move(read.input));
         m_result.reset();
         grc.clear();
         Grid1->clearCells();
@@ -137,12 +131,8 @@ void TredfitForm::compute()
     if (!m_input)
         return;
     const auto read = [this]() -> std::optional<redfit::Options> {
-        redfit::Options options;
-        options.iwin = std::clamp(winCombo->currentIndex(), 0, redfit::kWindowCount - 1);
-        options.ofac = ofacSpinBox->value();
-        options.n50 = segSpinBox->value();
-        options.mctest = monteCheck->isChecked();
-        if (ui::refused(redfit::check(*m_input, options)))
+        const std::optional<redfit::Options> options = m_options.read();
+        if (!options || ui::refused(redfit::check(*m_input, *options)))
             return std::nullopt;
         return options;
     };

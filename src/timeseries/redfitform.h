@@ -5,6 +5,7 @@
 
 #include "timeseries/plotframekit.h"
 #include "timeseries/redfit.h"
+#include "ui/options.h"
 
 #include <array>
 #include <memory>
@@ -52,6 +53,7 @@ private:
     QLabel* runsLabel = nullptr;
     QLabel* runsintLabel = nullptr;
 
+    ui::BoundOptions<timeseries::redfit::Options> m_options{this};
     std::shared_ptr<const timeseries::redfit::Input> m_input;
     std::shared_ptr<const timeseries::redfit::Result> m_result;
 };

@@ -328,10 +328,14 @@ TEST(RedfitCompute, RefusesShortSegmentsAndOversizedTables)
         std::int32_t n50;
         const char* text;
     };
-    for (const Case& c : {Case{10000, 2, 2, ""}, Case{10000, 64, 1, "Too many points for REDFIT with these settings"},
-                          Case{6000, 64, 1, "Too many points for REDFIT with these settings"}, Case{6000, 2, 2, ""},
-                          Case{5, 2, 2, "Too few points in each segment"},
-                          Case{20, 2, 10, "Too few points in each segment"}, Case{6, 2, 1, ""}}) {
+    for (const Case& c :
+         {Case{10000, 2, 2, ""}, Case{10000, 64, 1, "Too many points for REDFIT with these settings"},
+          Case{6000, 64, 1, "Too many points for REDFIT with these settings"}, Case{6000, 2, 2, ""},
+          Case{5, 2, 2, "Too few points in each segment"}, Case{20, 2, 10, "Too few points in each segment"},
+          Case{6, 2, 1, ""}, Case{100, 0, 2, "Invalid value for Oversample: enter a whole number from 1 to 64"},
+          Case{100, 2.5, 2, "Invalid value for Oversample: enter a whole number from 1 to 64"},
+          Case{100, 65, 2, "Invalid value for Oversample: enter a whole number from 1 to 64"},
+          Case{100, 2, 11, "Invalid value for Segments: enter a whole number from 1 to 10"}}) {
         redfit::Input in;
         for (int i = 1; i <= c.np; ++i) {
             in.t.push_back(i);
@@ -354,6 +358,34 @@ TEST(RedfitCompute, RefusesShortSegmentsAndOversizedTables)
         in.np = 40;
         EXPECT_EQ(redfit::check(in, redfit::Options{}), "Too few points in each segment") << step;
     }
+}
+
+// A selection's pairs become the series: the values centred, the pairs
+// sorted by time; too many timed pairs and a repeated time are refused.
+TEST(RedfitSeries, PreparedFromPairs)
+{
+    const auto pairsOf = [](const std::vector<double>& t, const std::vector<double>& x) {
+        series::Pairs p;
+        p.t.insert(p.t.end(), t.begin(), t.end());
+        p.x.insert(p.x.end(), x.begin(), x.end());
+        p.n = static_cast<std::int32_t>(t.size());
+        return p;
+    };
+    const redfit::Prepared sorted = redfit::prepare(pairsOf({3, 1, 2}, {6, 2, 4}), true);
+    EXPECT_EQ(sorted.error, "");
+    EXPECT_EQ(sorted.input.np, 3);
+    EXPECT_EQ(sorted.input.t, (TarrayE{0, 1, 2, 3}));
+    EXPECT_EQ(sorted.input.x, (TarrayE{0, -2, 0, 2}));
+    EXPECT_EQ(redfit::prepare(pairsOf({1, 2, 1}, {1, 2, 3}), true).error, "Duplicate time values not supported");
+    std::vector<double> t(redfit::kMaxPairs + 1), x(t.size(), 1.0);
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = static_cast<double>(i + 1);
+    EXPECT_EQ(redfit::prepare(pairsOf(t, x), true).error, "Max N=6000 for REDFIT");
+    // A single column (times from the row positions) has no such limit.
+    EXPECT_EQ(redfit::prepare(pairsOf(t, x), false).error, "");
+    t.pop_back();
+    x.pop_back();
+    EXPECT_EQ(redfit::prepare(pairsOf(t, x), true).error, "");
 }
 
 } // namespace redfit_test
