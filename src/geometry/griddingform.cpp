@@ -208,13 +208,6 @@ void TgriddingForm::execute()
         gr::Trend trend;
         std::string error;
     };
-    // What a new selection starts from: its square and its semivariogram.
-    struct Start {
-        gr::Region region;
-        sv::Pairs pairs;
-        sv::Bins bins;
-        gr::Model model;
-    };
     run(
         ui::selection(
             ui::fetch::array,
@@ -412,8 +405,9 @@ void TgriddingForm::optimButtonClick()
     if (!arr)
         return;
     run(
-        ui::held, [this] { return sv::optimize(sv::calcbins(m_pairs, m_numbins)); },
-        [this](const gr::Model& best) {
+        ui::held, [this] { return Optimized{sv::optimize(sv::calcbins(m_pairs, m_numbins))}; },
+        [this](const Optimized& optimized) {
+            const gr::Model& best = optimized.best;
             m_model.nugget = best.nugget;
             m_model.scale = best.scale;
             m_model.range = best.range;

@@ -91,6 +91,19 @@ private:
         std::int32_t M = 0, N = 0;
         bool crossval = false;
     };
+    // What a new selection starts from: its square and its semivariogram.
+    struct Start {
+        geometry::gridding::Region region;
+        geometry::semivariogram::Pairs pairs;
+        geometry::semivariogram::Bins bins;
+        geometry::gridding::Model model;
+        static constexpr bool infallible = true;
+    };
+    // The model Optimize fits (a fit's warnings are shown as it runs).
+    struct Optimized {
+        geometry::gridding::Model best;
+        static constexpr bool infallible = true;
+    };
     // The settings read for a task; empty after a refusal (its text shown).
     std::optional<Job> readJob();
     geometry::gridding::Algorithm algorithm() const;

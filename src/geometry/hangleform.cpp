@@ -118,17 +118,17 @@ void ThangleForm::execute()
                     geometry::hanglematch::HMATCH(hg::NFFT, hg::NCOEFF, M, tables->re, tables->im, matching);
                 if (start == 5)
                     geometry::hanglematch::HTREE(hg::NFFT, hg::NCOEFF, M, tables->re, tables->im, matching);
-                return std::shared_ptr<const Tables>(std::move(tables));
+                return Computed{std::move(tables)};
             };
         }),
-        [this](std::shared_ptr<const Tables> tables, const Selected& selected) {
+        [this](Computed computed, const Selected& selected) {
             if (selected.outlines != m_outlines) {
                 // A new selection: the shape graph is made anew at its next drawing.
                 m_outlines = selected.outlines;
                 grc.free();
                 views::listNames(shapeCombo, m_outlines->rownames);
             }
-            m_tables = std::move(tables);
+            m_tables = std::move(computed.tables);
             fillGrid();
             drawShape();
         },

@@ -54,6 +54,11 @@ private:
         std::shared_ptr<const Outlines> outlines;
         std::string error;
     };
+    // The tables a run computes.
+    struct Computed {
+        std::shared_ptr<const Tables> tables;
+        static constexpr bool infallible = true;
+    };
     // The selection's outlines, each row's present values, or the refusal.
     static Selected outlinesOf(const numlib::Tmyarray& a);
 

@@ -56,6 +56,7 @@ private:
     struct Points {
         geometry::kerneldens2d::Input input;
         geometry::kerneldens2d::Look look;
+        static constexpr bool infallible = true;
     };
     ui::BoundOptions<geometry::kerneldens2d::Options> m_options{this};
     bool m_taken = false; // a selection was taken

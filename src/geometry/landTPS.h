@@ -81,6 +81,8 @@ struct ShapeFit {
     TarrayDD Be;
     PrincipalWarps warps;
     std::optional<Frame> frame;
+    // A failed solve is a fit without a spline, drawn as such.
+    static constexpr bool infallible = true;
 };
 ShapeFit fitShapes(const TarrayDD& arr, std::int32_t rows, std::int32_t k, int from, int to);
 

@@ -54,6 +54,7 @@ struct Result {
     std::int32_t numlines = 0;
     TarrayI alignindex; // [1..numlines]: the centre point of each alignment
     TarrayE thetavec;   // [1..numlines]: its axis in radians
+    static constexpr bool infallible = true;
 };
 
 // Every alignment, in point order. A centre with fewer than two neighbours

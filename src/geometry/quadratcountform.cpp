@@ -34,7 +34,7 @@ void TquadratcountForm::execute()
             qc::Result r = qc::indices(in.values);
             if (!qc::permutation(r, qc::kReplicates, progress))
                 throw base::Cancelled();
-            return qc::report(r);
+            return Report{qc::report(r)};
         },
-        [this](std::string text) { quadcount_HTMLText->setText(text); }, {.random = true, .progress = true});
+        [this](const Report& report) { quadcount_HTMLText->setText(report.text); }, {.random = true, .progress = true});
 }

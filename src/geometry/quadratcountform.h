@@ -5,6 +5,8 @@
 
 #include "ui/analysisform.h"
 
+#include <string>
+
 class TquadratcountForm : public ui::AnalysisForm {
     Q_OBJECT
 public:
@@ -14,4 +16,11 @@ public:
     void execute();
 
     ui::ReportView* quadcount_HTMLText = nullptr;
+
+private:
+    // The report a run writes.
+    struct Report {
+        std::string text;
+        static constexpr bool infallible = true;
+    };
 };
