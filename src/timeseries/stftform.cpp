@@ -58,19 +58,13 @@ std::string windowTooLarge(std::int32_t n)
 
 namespace {
 
-// The spectrogram of a series with the window and size it carries.
-stft::Result spectrogram(const auto& series, const base::ProgressCallback& progress)
-{
-    return stft::compute(*series.vec, series.n, series.window, series.winsize, progress);
-}
-
 } // namespace
 
 void TstftForm::execute()
 {
     run(
         ui::selection(ui::fetch::columns,
-                      [this](const numlib::Tcolumns& c) {
+                      [](const numlib::Tcolumns& c) {
                           Series series;
                           series.error = timeseries::series::checkOneColumn(c);
                           if (!series.error.empty())
@@ -81,59 +75,42 @@ void TstftForm::execute()
                               return series;
                           series.n = static_cast<std::int32_t>(vec.size()) - 1;
                           series.vec = std::make_shared<const TarrayE>(std::move(vec));
-                          chooseWindow(series);
                           return series;
                       }),
-        [](const Series& series, const base::ProgressCallback& progress) { return spectrogram(series, progress); },
+        ui::fresh([this](const Series& series) { return spectrogram(series); }),
         [this](stft::Result result, const Series& series) { showResult(std::move(result), series); },
         ui::RunOptions{.progress = true});
 }
 
 void TstftForm::compute()
 {
-    // The series held with the window and size chosen now, refused when the
-    // size does not fit it.
-    if (!m_vec)
-        return;
-    run(
-        ui::asked([this]() -> std::optional<Series> {
-            Series series;
-            series.vec = m_vec;
-            series.n = m_n;
-            chooseWindow(series);
-            if (ui::refused(series.error))
-                return std::nullopt;
-            return series;
-        }),
-        [](const Series& series, const base::ProgressCallback& progress) { return spectrogram(series, progress); },
-        [this](stft::Result result, const Series& series) { showResult(std::move(result), series); },
-        ui::RunOptions{.progress = true});
+    rerun();
 }
 
-void TstftForm::chooseWindow(Series& series) const
+std::optional<TstftForm::Spectrogram> TstftForm::spectrogram(const Series& series)
 {
     const std::int32_t w = stft::windowSize(winsizeCombo->currentIndex());
-    series.window = winCombo->currentIndex();
-    series.winsize = m_winsize;
+    std::int32_t winsize = w;
     if (series.n < w) {
-        // Told, and the previous size used, unless the series is shorter
-        // than that one too: then nothing is computed.
         if (series.n < m_winsize) {
-            series.error = windowTooLarge(series.n);
-            return;
+            ui::refused(windowTooLarge(series.n));
+            return std::nullopt;
         }
         ui::Dialogs::error(QString::fromStdString(windowTooLarge(series.n)));
-    } else {
-        series.winsize = w;
+        winsize = m_winsize;
     }
-    series.error = stft::check(series.n, series.winsize);
+    if (ui::refused(stft::check(series.n, winsize)))
+        return std::nullopt;
+    return [window = winCombo->currentIndex(), winsize](const Series& s, const base::ProgressCallback& progress) {
+        return stft::compute(*s.vec, s.n, window, winsize, progress);
+    };
 }
 
 void TstftForm::showResult(stft::Result result, const Series& series)
 {
     m_vec = series.vec;
     m_n = series.n;
-    m_winsize = series.winsize;
+    m_winsize = result.winsize;
     m_result = std::make_shared<const stft::Result>(std::move(result));
     columnsPlot();
     fillGrid();

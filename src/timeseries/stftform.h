@@ -5,7 +5,9 @@
 #include "timeseries/plotframekit.h"
 #include "timeseries/stft.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TstftForm : public timeseries::plotframekit::Frame {
@@ -19,8 +21,8 @@ public:
     // window's with the spectrogram, a refused selection leaves the window as
     // it was (a new one hidden).
     void execute();
-    // One spectrogram of the series held with the current window and size;
-    // nothing while one runs.
+    // The spectrogram of the series held again with the window and size
+    // chosen now; nothing while one runs.
     void compute();
     void columnsPlot();
     void fillGrid();
@@ -29,18 +31,17 @@ public:
     std::int32_t winsize() const { return m_winsize; }
 
 private:
-    // The series a run works on ([1..n]) with its window and size, and the
-    // refusal.
+    // The series a run works on ([1..n]), and the refusal.
     struct Series {
         std::shared_ptr<const TarrayE> vec;
         std::int32_t n = 0;
-        int window = 0;
-        std::int32_t winsize = 32;
         std::string error;
     };
-    // The window and the size chosen for `series`: a size longer than the
-    // series is told and the size held kept; then the size's own check.
-    void chooseWindow(Series& series) const;
+    using Spectrogram = std::function<timeseries::stft::Result(const Series&, const base::ProgressCallback&)>;
+    // The spectrogram of `series` with the window and size chosen: a size
+    // longer than the series is told and the size held kept (refused when the
+    // series is shorter than that too); then the size's own check.
+    std::optional<Spectrogram> spectrogram(const Series& series);
     // The series and its spectrogram become the window's.
     void showResult(timeseries::stft::Result result, const Series& series);
 
