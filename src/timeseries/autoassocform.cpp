@@ -78,7 +78,8 @@ void TautoassocForm::columnsPlot()
     if (!m_result)
         return;
     timeseries::correlogramkit::lagPlot(grc, "Association");
-    aa::columnsPlot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
+    const cg::PlotOptions o = plotOptions();
+    aa::columnsPlot(*grc, *m_result, o.style, o.confidence);
     graph::autoscale(*grc, false, false);
     graph::drawgraph(*grc);
 }

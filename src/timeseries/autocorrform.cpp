@@ -42,7 +42,8 @@ void TautocorrForm::columnsPlot()
     if (!m_result)
         return;
     timeseries::correlogramkit::lagPlot(grc, "Correlation", [this] { columnsPlot(); });
-    ac::columnsPlot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
+    const cg::PlotOptions o = plotOptions();
+    ac::columnsPlot(*grc, *m_result, o.style, o.confidence);
     graph::autoscale(*grc, false, true);
     graph::drawgraph(*grc);
 }

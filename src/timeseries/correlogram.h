@@ -15,6 +15,13 @@ namespace timeseries::correlogram {
 enum class PlotStyle : std::int32_t { Line, Bars, Points };
 inline constexpr std::array<const char*, 3> kPlotStyles = {"Line", "Bars", "Points"};
 
+// The choices beside a plot of lags: its style and whether the confidence
+// band is drawn.
+struct PlotOptions {
+    PlotStyle style = PlotStyle::Line;
+    bool confidence = false;
+};
+
 // values[1..n] at x = start + i - 1: "Line" joins consecutive present values
 // (a missing value breaks the line), "Bars" draws bar slot `slot` of `slots`
 // in `barColour`, "Points" one dot per present value.

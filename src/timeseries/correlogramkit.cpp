@@ -63,8 +63,8 @@ LagPlotFrame::LagPlotFrame(QWidget* owner, const ui::Description& description, c
     describe(description);
     page = correlogramkit::addPlotPage(*this, grc, checkCaption, "confCheck");
     PaintBox1 = page.box;
-    plotCombo = page.plotCombo;
-    confCheck = page.check;
+    plotCombo = m_plotOptions.choice(page.plotCombo, &correlogram::PlotOptions::style);
+    confCheck = m_plotOptions.flag(page.check, &correlogram::PlotOptions::confidence);
 }
 
 LagPlotFrame::~LagPlotFrame() = default;

@@ -8,7 +8,9 @@
 #include "graph/ui/plotpage.h"
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
+#include "timeseries/correlogram.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 #include <QString>
 
@@ -60,6 +62,8 @@ protected:
     // The graph settings button, the grid with columns of `gridWidth` pixels
     // and the first page shown.
     void finishFrame(int gridWidth);
+    // The plot style and the check box as they stand.
+    correlogram::PlotOptions plotOptions() const { return m_plotOptions.current(); }
     // A new result was adopted: draws the plot and fills the table.
     void drawResult()
     {
@@ -68,6 +72,9 @@ protected:
     }
 
     LagPage page;
+
+private:
+    ui::BoundOptions<correlogram::PlotOptions> m_plotOptions{this};
 };
 
 } // namespace timeseries::correlogramkit

@@ -48,7 +48,8 @@ void TcrosscorrForm::columnsPlot()
     if (!m_result)
         return;
     timeseries::correlogramkit::lagPlot(grc, "Correlation");
-    xc::columnsPlot(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()), confCheck->isChecked());
+    const cg::PlotOptions o = plotOptions();
+    xc::columnsPlot(*grc, *m_result, o.style, o.confidence);
     graph::autoscale(*grc, false, true);
     grc->yscalestart = std::max(grc->yscalestart, -1.0);
     grc->yscaleend = std::min(grc->yscaleend, 1.0);

@@ -26,7 +26,7 @@ TmantelcorrForm::TmantelcorrForm(QWidget* owner) : graph::PlotWindow(owner)
     describe(description);
     const cf::LagPage page = cf::addPlotPage(*this, grc, {}, {});
     PaintBox1 = page.box;
-    plotCombo = page.plotCombo;
+    plotCombo = m_plotOptions.choice(page.plotCombo, &cg::PlotOptions::style);
     page.column->insertWidget(0, new QLabel("Similarity index", page.page));
     corrCombo = ui::named(new QComboBox(page.page), "corrCombo");
     for (std::string_view name : numlib::kDistanceNamesNoMixed)
@@ -109,7 +109,7 @@ void TmantelcorrForm::redrawCorr()
     if (!m_result)
         return;
     cf::lagPlot(grc, "Mean similarity");
-    mc::redrawCorr(*grc, *m_result, static_cast<cg::PlotStyle>(plotCombo->currentIndex()));
+    mc::redrawCorr(*grc, *m_result, m_plotOptions.current().style);
     graph::autoscale(*grc, false, true);
     graph::drawgraph(*grc);
 }

@@ -6,7 +6,9 @@
 
 #include "graph/ui/plotpage.h"
 #include "graph/ui/plotwindow.h"
+#include "timeseries/correlogram.h"
 #include "timeseries/mantelcorr.h"
+#include "ui/options.h"
 
 #include <memory>
 #include <optional>
@@ -54,6 +56,7 @@ private:
     };
 
     graph::PlotPage grc2, grc3;
+    ui::BoundOptions<timeseries::correlogram::PlotOptions> m_plotOptions{this};
     std::shared_ptr<const timeseries::mantelcorr::Result> m_result;
     int m_deliveries = 0;
 };
