@@ -10,6 +10,7 @@
 // base::Cancelled when it asks to.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "numlib/pairwise.h"
 #include "numlib/records.h"
@@ -87,11 +88,22 @@ struct Residuals {
     double W = 1.0, pW = 1.0; // Shapiro-Wilk
 };
 
+// Always a result: an ANOVA that cannot be made says so in oneway.error,
+// beside the Kruskal-Wallis results.
 struct Result {
+    static constexpr bool infallible = true;
     Oneway oneway;
     Kruskal kruskal;
     Residuals residuals; // only when the ANOVA succeeded
 };
+
+// The residuals' histogram edges typed beside their plot, starting at
+// Residuals' startbin and endbin.
+struct Edges {
+    double start = 0.0, end = 0.0;
+};
+inline constexpr base::RealOption kHistogramStart{.name = "Start"};
+inline constexpr base::RealOption kHistogramEnd{.name = "End"};
 
 Result compute(const Input& input, const Options& options, const base::ProgressCallback& progress = {});
 

@@ -68,9 +68,9 @@ TANOVAForm::TANOVAForm(QWidget* owner) : graph::PlotWindow(owner)
     plot.add(new QLabel("Bins:", plot.page));
     binsSpin = plot.add(ui::spinBox("binsSpin", 1, 1000, 1, plot.page));
     plot.add(new QLabel("Start:", plot.page));
-    startEdit = plot.add(ui::lineEdit("startEdit", plot.page));
+    startEdit = plot.add(m_edges.real(ui::lineEdit("startEdit", plot.page), &an::Edges::start, an::kHistogramStart));
     plot.add(new QLabel("End:", plot.page));
-    endEdit = plot.add(ui::lineEdit("endEdit", plot.page));
+    endEdit = plot.add(m_edges.real(ui::lineEdit("endEdit", plot.page), &an::Edges::end, an::kHistogramEnd));
     normalCheck = plot.add(ui::checkBox("Fit normal", "normalCheck", plot.page));
     kernelCheck = plot.add(ui::checkBox("Kernel density", "kernelCheck", plot.page));
     flipCheck = plot.add(ui::checkBox("Flip axes", "flipCheck", plot.page));
@@ -102,8 +102,8 @@ TANOVAForm::TANOVAForm(QWidget* owner) : graph::PlotWindow(owner)
     connect(binsSpin, &QSpinBox::valueChanged, this, [this] { columnsPlot(); });
     for (QCheckBox* c : {normalCheck, kernelCheck, flipCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsPlot(); });
-    connect(startEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(startEdit, m_startbin); });
-    connect(endEdit, &QLineEdit::textChanged, this, [this] { rangeEdited(endEdit, m_endbin); });
+    for (QLineEdit* edge : {startEdit, endEdit})
+        connect(edge, &QLineEdit::textChanged, this, &TANOVAForm::edgesEdited);
 }
 
 TANOVAForm::~TANOVAForm() = default;
@@ -156,8 +156,8 @@ void TANOVAForm::deliver(an::Result r)
             w->setEnabled(true);
         {
             const QSignalBlocker blockStart(startEdit), blockEnd(endEdit), blockBins(binsSpin);
-            startEdit->setText(QString::fromStdString(numlib::num(m_startbin, 4)));
-            endEdit->setText(QString::fromStdString(numlib::num(m_endbin, 4)));
+            m_edges.put(startEdit, QString::fromStdString(numlib::num(m_startbin, 4)));
+            m_edges.put(endEdit, QString::fromStdString(numlib::num(m_endbin, 4)));
             binsSpin->setValue(m_numbins);
         }
         WLabel->setText(QString::fromStdString(numlib::num(m_residuals.W, 4)));
@@ -213,12 +213,15 @@ void TANOVAForm::fillPairwise(ui::ResultGrid* grid, const QComboBox* mode, Tarra
                                        kw.samples, statDigits, kw.pairs()));
 }
 
-void TANOVAForm::rangeEdited(QLineEdit* edit, double& bound)
+void TANOVAForm::edgesEdited()
 {
-    const auto value = base::tryParseReal(edit->text().toStdString());
-    if (!value || !std::isfinite(*value))
-        return;
-    bound = *value;
+    for (const QLineEdit* edge : {startEdit, endEdit})
+        if (!m_edges.refusalOf(edge, edge->text()).empty())
+            return;
+    m_edges.accept();
+    const an::Edges edges = m_edges.current();
+    m_startbin = edges.start;
+    m_endbin = edges.end;
     columnsPlot();
 }
 

@@ -8,6 +8,7 @@
 
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
+#include "ui/options.h"
 #include "univariate/ANOVA.h"
 
 #include <memory>
@@ -72,7 +73,9 @@ private:
     void fillPairwise(ui::ResultGrid* grid, const QComboBox* mode, TarrayDD univariate::anova::Kruskal::*p,
                       numlib::pairwise::Marks univariate::anova::Kruskal::*marks,
                       TarrayDD univariate::anova::Kruskal::*statistic, int statDigits);
-    void rangeEdited(QLineEdit* edit, double& bound);
+    // A typed histogram edge: the plot follows each edge the option
+    // accepts; a half-typed one leaves it as it is.
+    void edgesEdited();
 
     std::shared_ptr<const univariate::anova::Input> m_input;
     std::optional<univariate::anova::Result> m_result; // last delivered
@@ -81,4 +84,5 @@ private:
     bool m_anovaOK = false;
     std::int32_t m_numbins = 1;
     double m_startbin = 0.0, m_endbin = 0.0;
+    ui::BoundOptions<univariate::anova::Edges> m_edges{this};
 };

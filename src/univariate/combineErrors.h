@@ -5,6 +5,7 @@
 // measurements' normal error curves scaled to the histogram's area. Qt-free.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "graph/core/grcontext.h"
 #include "numlib/records.h"
 
@@ -23,6 +24,12 @@ struct Options {
     double start = MISSING; // the histogram's lower edge; MISSING: the smallest value
     double end = MISSING;   // its upper edge; MISSING: the largest value
 };
+// The window's controls beside the plot, which show the options of the
+// result drawn (a new selection starts from the defaults above).
+inline constexpr base::FlagOption kFlip{.name = "Flip axes", .initial = false};
+inline constexpr base::WholeOption kBins{.name = "Bins", .min = 1, .max = 1000, .initial = 1};
+inline constexpr base::RealOption kStart{.name = "Start"};
+inline constexpr base::RealOption kEnd{.name = "End"};
 
 // The selected rows: values in the first column, their standard deviations in the second.
 struct Input {

@@ -33,7 +33,8 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : graph::PlotWindow(owner
     auto* panel = ui::named(new QWidget(body), "Panel1");
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(6, 0, 0, 0);
-    flipCheck = ui::checkBox("Flip axes", "flipCheck", panel);
+    using O = combineerrors::Options;
+    flipCheck = m_options.flag(ui::checkBox("Flip axes", "flipCheck", panel), &O::flip);
     grid->addWidget(flipCheck, 0, 0, 1, 2);
     auto addRow = [&](int r, const char* caption, QWidget* w) {
         auto* label = new QLabel(caption, panel);
@@ -41,11 +42,11 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : graph::PlotWindow(owner
         grid->addWidget(label, r, 0);
         grid->addWidget(w, r, 1);
     };
-    binsSpin = ui::spinBox("binsSpin", 1, 1000, 1, panel);
+    binsSpin = m_options.whole(ui::spinBox("binsSpin", 1, 1000, 1, panel), &O::bins, combineerrors::kBins);
     addRow(1, "Bins:", binsSpin);
-    startEdit = ui::lineEdit("startEdit", panel);
+    startEdit = m_options.real(ui::lineEdit("startEdit", panel), &O::start, combineerrors::kStart);
     addRow(2, "Start:", startEdit);
-    endEdit = ui::lineEdit("endEdit", panel);
+    endEdit = m_options.real(ui::lineEdit("endEdit", panel), &O::end, combineerrors::kEnd);
     addRow(3, "End:", endEdit);
     meanLabel = ui::named(new QLabel(panel), "meanLabel");
     meanLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -61,70 +62,56 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner) : graph::PlotWindow(owner
     client()->layout()->addWidget(body);
     setPageSource(client(), PaintBox1, PaintBox1);
 
-    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsPlot(); });
-    connect(binsSpin, &QSpinBox::valueChanged, this, [this](int v) {
-        m_options.bins = v;
-        columnsPlot();
-    });
-    // A typed edge is taken when it is a number on the right side of the other edge.
-    const auto typed = [this](combineerrors::Edge edge, const QString& text) {
-        const auto v = base::tryParseReal(text.toStdString());
-        if (!v || !combineerrors::edgefits(edge, *v, m_result))
-            return;
-        (edge == combineerrors::Edge::Start ? m_options.start : m_options.end) = *v;
-        columnsPlot();
-    };
+    connect(flipCheck, &QCheckBox::toggled, this, [this] { rerun(); });
+    connect(binsSpin, &QSpinBox::valueChanged, this, [this] { rerun(); });
     connect(startEdit, &QLineEdit::textEdited, this,
-            [typed](const QString& text) { typed(combineerrors::Edge::Start, text); });
+            [this](const QString& text) { edgeTyped(combineerrors::Edge::Start, text); });
     connect(endEdit, &QLineEdit::textEdited, this,
-            [typed](const QString& text) { typed(combineerrors::Edge::End, text); });
+            [this](const QString& text) { edgeTyped(combineerrors::Edge::End, text); });
 }
 
 TcombineErrorsForm::~TcombineErrorsForm() = default;
 
-combineerrors::Options TcombineErrorsForm::readOptions() const
-{
-    combineerrors::Options options = m_options;
-    options.flip = flipCheck->isChecked();
-    return options;
-}
-
 void TcombineErrorsForm::execute()
 {
-    // A new selection starts from Scott's bin count and the values' extremes.
-    combineerrors::Options options = readOptions();
-    options.bins = 0;
-    options.start = MISSING;
-    options.end = MISSING;
-    run(
-        ui::selection(ui::fetch::array, &combineerrors::makeInput),
-        [options](const combineerrors::Input& input) {
-            combineerrors::Result result = combineerrors::compute(input, options);
-            // Values without spread have no histogram: a new selection says so once.
-            if (result.error.empty() && result.start == result.end)
-                base::showError(graph::kNoSpread);
-            return result;
-        },
-        [this, options](combineerrors::Result result, combineerrors::Input input) {
-            m_input = std::move(input);
-            showResult(std::move(result), options);
-        });
+    m_newSelection = true;
+    run(ui::selection(ui::fetch::array, &combineerrors::makeInput), ui::fresh([this] { return computing(); }),
+        [this](combineerrors::Result result) { showResult(std::move(result)); });
+    m_newSelection = false;
 }
 
-void TcombineErrorsForm::columnsPlot()
+std::function<combineerrors::Result(const combineerrors::Input&)> TcombineErrorsForm::computing() const
 {
-    if (m_result.n == 0) // nothing computed yet
-        return;
-    const combineerrors::Options options = readOptions();
-    run(ui::held, [this, &options] { showResult(combineerrors::compute(m_input, options), options); });
+    combineerrors::Options options = m_options.current();
+    const bool fresh = m_newSelection;
+    if (fresh) {
+        // A new selection starts from Scott's bin count and the values' extremes.
+        options.bins = 0;
+        options.start = MISSING;
+        options.end = MISSING;
+    }
+    return [options, fresh](const combineerrors::Input& input) {
+        combineerrors::Result result = combineerrors::compute(input, options);
+        // Values without spread have no histogram: a new selection says so once.
+        if (fresh && result.error.empty() && result.start == result.end)
+            base::showError(graph::kNoSpread);
+        return result;
+    };
 }
 
-void TcombineErrorsForm::showResult(combineerrors::Result result, const combineerrors::Options& options)
+void TcombineErrorsForm::edgeTyped(combineerrors::Edge edge, const QString& text)
+{
+    const bool start = edge == combineerrors::Edge::Start;
+    const auto value = (start ? combineerrors::kStart : combineerrors::kEnd).parse(text.toStdString());
+    if (!value || !combineerrors::edgefits(edge, *value, m_result))
+        return;
+    m_options.put(start ? startEdit : endEdit, text);
+    rerun();
+}
+
+void TcombineErrorsForm::showResult(combineerrors::Result result)
 {
     m_result = std::move(result);
-    m_options.bins = m_result.bins;
-    m_options.start = m_result.start;
-    m_options.end = m_result.end;
     if (grc.beginDrawing()) {
         grc->grid = false;
         grc->axes = true;
@@ -132,7 +119,7 @@ void TcombineErrorsForm::showResult(combineerrors::Result result, const combinee
         grc->xlabels = false;
         grc->doublescale = true;
     }
-    combineerrors::buildPlot(*grc, m_result, options, false);
+    combineerrors::buildPlot(*grc, m_result, m_options.current(), false);
     meanLabel->setText(QString::fromStdString(numlib::num(m_result.mean)));
     stdLabel->setText(QString::fromStdString(numlib::num(m_result.se)));
     graph::setscale(*grc);
@@ -142,7 +129,7 @@ void TcombineErrorsForm::showResult(combineerrors::Result result, const combinee
     binsSpin->setValue(m_result.bins);
     // Only edits the user is not typing in take the current edges.
     if (!startEdit->hasFocus())
-        startEdit->setText(QString::fromStdString(numlib::num(m_result.start, 4)));
+        m_options.put(startEdit, QString::fromStdString(numlib::num(m_result.start, 4)));
     if (!endEdit->hasFocus())
-        endEdit->setText(QString::fromStdString(numlib::num(m_result.end, 4)));
+        m_options.put(endEdit, QString::fromStdString(numlib::num(m_result.end, 4)));
 }

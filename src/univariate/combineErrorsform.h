@@ -4,7 +4,10 @@
 // error curves.
 
 #include "graph/ui/plotwindow.h"
+#include "ui/options.h"
 #include "univariate/combineErrors.h"
+
+#include <functional>
 
 class TcombineErrorsForm : public graph::PlotWindow {
     Q_OBJECT
@@ -14,19 +17,21 @@ public:
     ~TcombineErrorsForm() override;
 
     // Fetches and checks the selection; a failed check leaves the window and
-    // what it shows as they were.
+    // what it shows as they were. The controls rerun on the rows adopted.
     void execute();
-    // Recomputes from the controls, draws the histogram and the curve and
-    // writes the weighted mean.
-    void columnsPlot();
 
     // What the window shows: the complete rows, the mean, the bins and edges.
     const univariate::combineerrors::Result& result() const { return m_result; }
 
 private:
-    univariate::combineerrors::Options readOptions() const;
-    // Keeps the result's bins and edges and shows it, the plot as `options` say.
-    void showResult(univariate::combineerrors::Result result, const univariate::combineerrors::Options& options);
+    // The computation with the controls' options, or from the defaults on a
+    // new selection.
+    std::function<univariate::combineerrors::Result(const univariate::combineerrors::Input&)> computing() const;
+    // Keeps the result and shows it: the plot, the mean and the options drawn.
+    void showResult(univariate::combineerrors::Result result);
+    // A typed edge is taken when it is a number on the right side of the
+    // other edge drawn; other text is left as typed.
+    void edgeTyped(univariate::combineerrors::Edge edge, const QString& text);
 
     QCheckBox* flipCheck = nullptr;
     QSpinBox* binsSpin = nullptr;
@@ -35,8 +40,7 @@ private:
     QLabel* meanLabel = nullptr;
     QLabel* stdLabel = nullptr;
 
-    univariate::combineerrors::Input m_input;
-    // The bins and edges shown; the spin box and typed edges change them.
-    univariate::combineerrors::Options m_options;
+    ui::BoundOptions<univariate::combineerrors::Options> m_options{this};
+    bool m_newSelection = false; // while execute starts its run
     univariate::combineerrors::Result m_result;
 };

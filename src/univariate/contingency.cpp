@@ -238,7 +238,7 @@ Result computeTests(const Input& input, const Options& options, const base::Prog
         t.error = kTwoColumnsRequired;
         return t;
     }
-    t.error = kPermutationRange.refusal(options.permutations);
+    t.error = kPermutations.refusal(options.permutations);
     if (!t.error.empty())
         return t;
     t.expectedMode = options.expected;

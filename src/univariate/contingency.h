@@ -60,13 +60,14 @@ struct Table {
     int cols = 0;
 };
 
-// What the window's controls say.
+// What the window's controls say, declared once. Monte Carlo replicates: 0
+// runs no replicate (its p is 1).
+inline constexpr base::WholeOption kPermutations{.name = "Permutation N", .min = 0, .max = 1000000, .initial = 9999};
+inline constexpr base::FlagOption kExpected{.name = "Sample vs. expected", .initial = false};
 struct Options {
-    bool expected = false;            // "Sample vs. expected": column 1 observed, column 2 expected counts
-    std::int64_t permutations = 9999; // "Permutation N": Monte Carlo replicates, in kPermutationRange
+    bool expected = kExpected.initial; // column 1 observed, column 2 expected counts
+    std::int64_t permutations = kPermutations.initial;
 };
-// Monte Carlo replicates; 0 runs no replicate (its p is 1).
-inline constexpr base::WholeOption kPermutationRange = base::kPermutationsOrNone;
 
 // The table: the values as selected and their counts truncated toward zero.
 struct Input {

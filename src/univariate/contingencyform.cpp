@@ -2,7 +2,6 @@
 
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"
@@ -17,31 +16,6 @@
 
 namespace ct = univariate::contingency;
 
-namespace {
-
-// The table a run tests and the options read from the controls.
-struct TestsInput {
-    std::shared_ptr<const ct::Input> data;
-    ct::Options options;
-};
-
-// The table of a fetch, the options read before it and the selection's refusal.
-struct Table {
-    std::shared_ptr<const numlib::Tmyarray> arr;
-    std::shared_ptr<const ct::Input> data;
-    ct::Options options;
-    std::string error;
-};
-
-// What the task after a fetch hands back; the tests' error fails the run.
-struct TableRun {
-    ct::FisherResult fisher;
-    ct::Result tests;
-    std::string error;
-};
-
-} // namespace
-
 TcontingencyForm::TcontingencyForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe(description);
@@ -49,10 +23,12 @@ TcontingencyForm::TcontingencyForm(QWidget* owner) : ui::AnalysisForm(owner)
     // Tab "Tests": the report, and below it the mode, the permutation count and Recompute.
     contingency_HTMLText = addReportPage("Tests", "contingency_HTMLText");
     ui::RecomputePanel panel = addRecomputePanel(contingency_HTMLText, "computeButton");
-    permEdit = panel.addCount("Permutation N:", "permEdit", "9999");
+    permEdit = m_options.whole(panel.addCount("Permutation N:", "permEdit", {}), &ct::Options::permutations,
+                               ct::kPermutations);
     computeButton = panel.button();
     expectedCheck = ui::checkBox("Sample vs. expected", "expectedCheck", panel.bar());
     static_cast<QBoxLayout*>(panel.bar()->layout())->insertWidget(0, expectedCheck);
+    m_options.flag(expectedCheck, &ct::Options::expected);
     // The check box would rewrite the report from a run still in progress.
     registerComputeControl(expectedCheck);
     connect(computeButton, &QPushButton::clicked, this, &TcontingencyForm::computeButtonClick);
@@ -73,84 +49,55 @@ TcontingencyForm::TcontingencyForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(residCombo, &QComboBox::currentIndexChanged, this, &TcontingencyForm::residComboChange);
 }
 
-std::optional<ct::Options> TcontingencyForm::readOptions()
-{
-    const auto permutations = ui::readCount(permEdit, ct::kPermutationRange);
-    if (!permutations)
-        return std::nullopt;
-    return ct::Options{.expected = expectedCheck->isChecked(), .permutations = *permutations};
-}
-
-void TcontingencyForm::showTests(const ct::Result& tests)
-{
-    m_tests = tests;
-    contingency_HTMLText->setText(ct::report(m_tests, m_fisher));
-}
-
 void TcontingencyForm::execute()
 {
-    // The selection, then the count boxes: each refusal leaves the window
-    // and the earlier table as they were. An accepted table becomes the
-    // window's with its report.
-    run(
-        ui::selection(ui::fetch::array,
-                      [this](numlib::TmyarrayP& fetched) -> std::optional<Table> {
-                          const auto options = readOptions();
-                          if (!options)
-                              return std::nullopt;
+    // The selection, then the controls: each refusal leaves the window and
+    // the earlier table as they were. An accepted table becomes the
+    // window's with its report; Recompute and the mode rerun on it.
+    run(ui::selection(ui::fetch::array,
+                      [](numlib::TmyarrayP& fetched) {
                           ct::InputCheck made = ct::makeInput(fetched->arr, fetched->numrows, fetched->numcolumns);
-                          if (made.error.empty() && options->expected && made.input.cols != 2)
-                              made.error = ct::kTwoColumnsRequired;
                           return Table{std::shared_ptr<const numlib::Tmyarray>(std::move(fetched)),
-                                       std::make_shared<const ct::Input>(std::move(made.input)), *options,
-                                       std::move(made.error)};
+                                       std::make_shared<const ct::Input>(std::move(made.input)), std::move(made.error)};
                       }),
-        [](const Table& in, const base::ProgressCallback& progress) {
-            TableRun run;
-            run.fisher = ct::computeFisher(*in.data, progress);
-            run.tests = ct::computeTests(*in.data, in.options, progress);
-            run.error = run.tests.error;
-            return run;
-        },
-        [this](TableRun run, const Table& in) {
-            m_arr = in.arr;
-            m_data = in.data;
-            m_expectedShown = in.options.expected;
-            // Fisher's test runs unasked: a table it cannot take is said in
-            // the report, not in a box.
-            m_fisher = std::move(run.fisher);
-            showTests(run.tests);
-            fillTable();
-        },
-        {.random = true});
+        ui::fresh([this](const Table& in) { return testing(in); }),
+        [this](TableRun run, const Table& in) { show(std::move(run), in); }, {.random = true});
 }
 
-bool TcontingencyForm::columnsPlot()
+std::optional<TcontingencyForm::Compute> TcontingencyForm::testing(const Table& in)
 {
-    // The table held, the mode's demand on it, then the count box.
-    const auto prepare = [this]() -> std::optional<TestsInput> {
-        if (!m_data)
-            return std::nullopt;
-        if (expectedCheck->isChecked() && m_data->cols != 2) {
-            ui::Dialogs::error(ct::kTwoColumnsRequired);
-            return std::nullopt;
-        }
-        const auto options = readOptions();
-        if (!options)
-            return std::nullopt;
-        return TestsInput{m_data, *options};
-    };
-    return run(
-        ui::asked(prepare),
-        [](const TestsInput& in, const base::ProgressCallback& progress) {
-            return ct::computeTests(*in.data, in.options, progress);
-        },
-        [this](const ct::Result& tests, const TestsInput& in) {
-            m_expectedShown = in.options.expected;
-            showTests(tests);
-            fillTable();
-        },
-        {.random = true});
+    const auto options = m_options.read();
+    if (!options)
+        return std::nullopt;
+    if (options->expected && in.data->cols != 2) {
+        ui::refused(ct::kTwoColumnsRequired);
+        return std::nullopt;
+    }
+    // Fisher's test depends on the table alone.
+    const bool fisher = in.data != m_data;
+    return Compute([o = *options, fisher](const Table& in, const base::ProgressCallback& progress) {
+        TableRun run;
+        if (fisher)
+            run.fisher = ct::computeFisher(*in.data, progress);
+        run.tests = ct::computeTests(*in.data, o, progress);
+        run.expected = o.expected;
+        run.error = run.tests.error;
+        return run;
+    });
+}
+
+void TcontingencyForm::show(TableRun run, const Table& in)
+{
+    m_arr = in.arr;
+    m_data = in.data;
+    m_expectedShown = run.expected;
+    // Fisher's test runs unasked: a table it cannot take is said in the
+    // report, not in a box.
+    if (run.fisher)
+        m_fisher = std::move(*run.fisher);
+    m_tests = std::move(run.tests);
+    contingency_HTMLText->setText(ct::report(m_tests, m_fisher));
+    fillTable();
 }
 
 void TcontingencyForm::fillTable()
@@ -192,12 +139,12 @@ void TcontingencyForm::fillTable()
 
 void TcontingencyForm::computeButtonClick()
 {
-    columnsPlot();
+    rerun();
 }
 
 void TcontingencyForm::expectedCheckChange()
 {
-    columnsPlot();
+    rerun();
 }
 
 void TcontingencyForm::residComboChange()

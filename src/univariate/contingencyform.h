@@ -6,8 +6,10 @@
 
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 #include "univariate/contingency.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +23,6 @@ public:
     // Fetches the table, shows the window and starts the task; the table
     // becomes the window's with its report.
     void execute();
-    // Redoes the Tests tab on a task; false when it did not start.
-    bool columnsPlot();
     // Writes the residual grid from the table and the residual item.
     void fillTable();
 
@@ -45,15 +45,33 @@ public:
     double chisqorg() const { return m_tests.chisq; }
 
 private:
-    // The controls' options; nothing when the permutation count is refused.
-    std::optional<univariate::contingency::Options> readOptions();
-    void showTests(const univariate::contingency::Result& tests);
+    // The table of a fetch, with the selection's refusal.
+    struct Table {
+        std::shared_ptr<const numlib::Tmyarray> arr;
+        std::shared_ptr<const univariate::contingency::Input> data;
+        std::string error;
+    };
+    // What a run hands back: Fisher's test when the table is new to the
+    // window (a rerun on the table keeps the one shown), the tests, and the
+    // tests' error, which fails the run.
+    struct TableRun {
+        std::optional<univariate::contingency::FisherResult> fisher;
+        univariate::contingency::Result tests;
+        bool expected = false;
+        std::string error;
+    };
+    using Compute = std::function<TableRun(const Table&, const base::ProgressCallback&)>;
+    // The tests of `in` with the controls' options; nothing when a control
+    // is refused (the count, or the mode on more than two columns).
+    std::optional<Compute> testing(const Table& in);
+    void show(TableRun run, const Table& in);
 
+    ui::BoundOptions<univariate::contingency::Options> m_options{this};
     std::shared_ptr<const numlib::Tmyarray> m_arr;
     std::shared_ptr<const univariate::contingency::Input> m_data;
     univariate::contingency::FisherResult m_fisher;
     univariate::contingency::Result m_tests;
     // The mode of the tests shown ("Sample vs. expected"), which the residual
-    // table follows: a refused or cancelled change of the box changes neither.
+    // table follows: a refused change of the box changes neither.
     bool m_expectedShown = false;
 };

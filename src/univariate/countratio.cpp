@@ -1,7 +1,6 @@
 #include "univariate/countratio.h"
 
 #include "base/arrays.h"
-#include "base/invalidvalue.h"
 #include "numlib/descstat.h"
 #include "numlib/random.h"
 #include "numlib/reportwriter.h"
@@ -26,10 +25,11 @@ Result compute(const Options& options)
 {
     Result iv;
     const std::int64_t a = options.a, b = options.b, c = options.c;
-    if (a < 0 || b < 0 || c < 0) {
-        iv.error = base::invalidValue(a < 0 ? "a" : b < 0 ? "b" : "c", base::wholeNumber(0, INT_MAX));
-        return iv;
-    }
+    for (const std::string& refusal : {kA.refusal(a), kB.refusal(b), kC.refusal(c)})
+        if (!refusal.empty()) {
+            iv.error = refusal;
+            return iv;
+        }
     if (b + c == 0) {
         iv.error = "b+c must be > 0";
         return iv;

@@ -3,6 +3,8 @@
 // for three typed counts, by a parametric simulation on the arcsine scale and
 // by simple and percentile bootstraps of multinomial resamples. Qt-free.
 
+#include "base/options.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,10 +13,16 @@ namespace univariate::countratio {
 inline constexpr int kReplicates = 99999;
 
 // The three counts, read by the window (non-negative whole numbers).
+// The three counts, each declared once: the window's boxes and compute
+// refuse a value outside the range in the same words.
+inline constexpr base::WholeOption kA{.name = "a", .min = 0, .max = INT64_MAX, .initial = 50};
+inline constexpr base::WholeOption kB{.name = "b", .min = 0, .max = INT64_MAX, .initial = 50};
+inline constexpr base::WholeOption kC{.name = "c", .min = 0, .max = INT64_MAX, .initial = 50};
+
 struct Options {
-    std::int64_t a = 50; // count a
-    std::int64_t b = 50; // count b
-    std::int64_t c = 50; // count c
+    std::int64_t a = kA.initial;
+    std::int64_t b = kB.initial;
+    std::int64_t c = kC.initial;
 };
 
 struct Result {

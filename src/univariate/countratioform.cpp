@@ -1,7 +1,5 @@
 #include "univariate/countratioform.h"
 
-#include "base/format.h"
-#include "base/invalidvalue.h"
 #include "ui/controls.h"
 #include "ui/reportview.h"
 #include "ui/tasks.h"
@@ -18,15 +16,21 @@ TcountratioForm::TcountratioForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* grid = new QGridLayout(boxes);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(ui::named(new QLabel("Confidence interval for ratio (a+c)/(b+c)", boxes), "Label1"), 0, 0, 1, 4);
-    const char* labels[] = {"a:", "b:", "c:"};
-    const char* names[] = {"aEdit", "bEdit", "cEdit"};
-    QLineEdit** edits[] = {&aEdit, &bEdit, &cEdit};
+    namespace cr = univariate::countratio;
+    const struct {
+        const char *label, *name;
+        QLineEdit*& edit;
+        std::int64_t cr::Options::*field;
+        const base::WholeOption& option;
+    } counts[] = {{"a:", "aEdit", aEdit, &cr::Options::a, cr::kA},
+                  {"b:", "bEdit", bEdit, &cr::Options::b, cr::kB},
+                  {"c:", "cEdit", cEdit, &cr::Options::c, cr::kC}};
     for (int k = 0; k < 3; ++k) {
-        auto* label = new QLabel(labels[k], boxes);
+        auto* label = new QLabel(counts[k].label, boxes);
         grid->addWidget(label, 1, k);
-        *edits[k] = ui::lineEdit(names[k], boxes, "50");
-        label->setBuddy(*edits[k]);
-        grid->addWidget(*edits[k], 2, k);
+        counts[k].edit = m_options.whole(ui::lineEdit(counts[k].name, boxes), counts[k].field, counts[k].option);
+        label->setBuddy(counts[k].edit);
+        grid->addWidget(counts[k].edit, 2, k);
     }
     computeButton = ui::pushButton("Compute", "computeButton", boxes);
     grid->addWidget(computeButton, 2, 3);
@@ -42,27 +46,10 @@ void TcountratioForm::execute()
     show();
 }
 
-std::optional<univariate::countratio::Options> TcountratioForm::readOptions()
-{
-    univariate::countratio::Options o;
-    const std::pair<QLineEdit*, std::int64_t*> boxes[] = {{aEdit, &o.a}, {bEdit, &o.b}, {cEdit, &o.c}};
-    const char* names[] = {"a", "b", "c"};
-    for (int k = 0; k < 3; ++k) {
-        const auto v = base::tryParseInteger(boxes[k].first->text().toStdString());
-        if (!v || *v < 0) {
-            p_HTMLText->setText(base::invalidValue(names[k], base::wholeNumber(0, INT_MAX)) + "<br>");
-            return std::nullopt;
-        }
-        *boxes[k].second = *v;
-    }
-    return o;
-}
-
 void TcountratioForm::compute()
 {
     // Two passes of 99,999 replicates take a small fraction of a second: no progress display.
     namespace cr = univariate::countratio;
-    run(
-        ui::asked([this] { return readOptions(); }), [](const cr::Options& o) { return cr::report(cr::compute(o)); },
-        [this](const std::string& text) { p_HTMLText->setText(text); }, {.random = true});
+    run(ui::asked([this] { return m_options.read(); }), cr::compute,
+        [this](const cr::Result& r) { p_HTMLText->setText(cr::report(r)); }, {.random = true});
 }

@@ -3,9 +3,8 @@
 // ratio (a + c) / (b + c) of three typed counts.
 
 #include "ui/analysisform.h"
+#include "ui/options.h"
 #include "univariate/countratio.h"
-
-#include <optional>
 
 class TcountratioForm : public ui::AnalysisForm {
     Q_OBJECT
@@ -25,6 +24,5 @@ public:
     ui::ReportView* p_HTMLText = nullptr;
 
 private:
-    // a, b, c in order; the first that is not a count gets its error line in the report.
-    std::optional<univariate::countratio::Options> readOptions();
+    ui::BoundOptions<univariate::countratio::Options> m_options{this};
 };

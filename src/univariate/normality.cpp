@@ -63,7 +63,7 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
         result.error = base::kNoDataSelected;
         return result;
     }
-    result.error = kReplicateRange.refusal(options.replicates);
+    result.error = kReplicates.refusal(options.replicates);
     if (!result.error.empty())
         return result;
     const int replicates = options.replicates;

@@ -44,11 +44,11 @@ struct Column {
     int n() const { return values.empty() ? 0 : static_cast<int>(values.size()) - 1; }
 };
 
-struct Options {
-    int replicates = 9999; // Monte Carlo samples per test, in kReplicateRange
-};
 // Monte Carlo samples per test; with 0 every Monte Carlo p is 1.
-inline constexpr base::WholeOption kReplicateRange{.name = "Monte Carlo N", .min = 0, .max = 1000000, .initial = 0};
+inline constexpr base::WholeOption kReplicates{.name = "Monte Carlo N", .min = 0, .max = 1000000, .initial = 9999};
+struct Options {
+    int replicates = kReplicates.initial;
+};
 
 // The tested columns in order.
 struct Input {

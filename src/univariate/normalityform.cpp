@@ -3,7 +3,6 @@
 #include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -31,7 +30,8 @@ TnormalityForm::TnormalityForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 4, 0, 4);
     auto* label = ui::added(row, new QLabel("Monte Carlo N:", panel));
-    permEdit = ui::added(row, ui::countBox("permEdit", "9999", panel));
+    permEdit = m_options.whole(ui::added(row, ui::countBox("permEdit", "", panel)), &normality::Options::replicates,
+                               normality::kReplicates);
     label->setBuddy(permEdit);
     Button1 = ui::added(row, ui::pushButton("Recompute", "Button1", panel));
     row->addStretch(1);
@@ -54,7 +54,7 @@ void TnormalityForm::execute()
                           return Tested{shared, normality::testedcolumns(*shared)};
                       }),
         ui::fresh([this](ui::RunOptions& run) {
-            const auto options = readOptions();
+            const auto options = m_options.read();
             run.random = true;
             run.progress = true;
             auto compute = [o = options.value_or(normality::Options{})](const Tested& t,
@@ -73,14 +73,6 @@ void TnormalityForm::execute()
 void TnormalityForm::compute()
 {
     rerun();
-}
-
-std::optional<normality::Options> TnormalityForm::readOptions() const
-{
-    const auto replicates = ui::readCount(permEdit, normality::kReplicateRange);
-    if (!replicates)
-        return std::nullopt;
-    return normality::Options{*replicates};
 }
 
 void TnormalityForm::fill()

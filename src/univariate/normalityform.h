@@ -6,6 +6,7 @@
 
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 #include "univariate/normality.h"
 
 #include <memory>
@@ -31,8 +32,6 @@ public:
     QPushButton* Button1 = nullptr;
 
 private:
-    // The Monte Carlo count; its error box when it is not a count.
-    std::optional<univariate::normality::Options> readOptions() const;
     // The tested columns and their values.
     struct Tested {
         std::shared_ptr<const numlib::Tcolumns> columns;
@@ -40,6 +39,7 @@ private:
     };
     void fill();
 
+    ui::BoundOptions<univariate::normality::Options> m_options{this};
     std::shared_ptr<const numlib::Tcolumns> columns;
     std::vector<univariate::normality::ColumnResult> m_results;
 };

@@ -527,7 +527,7 @@ Result compute(const Input& input, const Options& options, const base::ProgressC
         return result;
     }
     if (options.bootstrap) {
-        result.error = kBootstrapRange.refusal(options.B);
+        result.error = kBootstrap.refusal(options.B);
         if (!result.error.empty())
             return result;
     }

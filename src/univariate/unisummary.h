@@ -48,7 +48,7 @@ inline constexpr std::array<const char*, 3> kBootTypeNames = {"Simple", "Percent
 
 inline constexpr std::int32_t kMaxBootstrap = 1'000'000;
 // Bootstrap replicates.
-inline constexpr base::WholeOption kBootstrapRange{.name = "Bootstrap N", .min = 1, .max = kMaxBootstrap, .initial = 0};
+inline constexpr base::WholeOption kBootstrap{.name = "Bootstrap N", .min = 1, .max = kMaxBootstrap, .initial = 9999};
 
 // The ten bootstrapped statistics, in the order of their replicate arrays.
 enum Family { famMean, famStdev, famVariance, famMedian, famP25, famP75, famSkew, famKurt, famGeomean, famCV };
@@ -57,9 +57,9 @@ inline constexpr int kFamilies = 10;
 using FamilyArrays = std::array<TarrayE, kFamilies>;
 
 struct Options {
-    bool bootstrap = false;           // add the bound columns
-    BootType type = BootType::Simple; // how replicates become bounds
-    std::int32_t B = 9999;            // replicates, in kBootstrapRange
+    bool bootstrap = false;              // add the bound columns
+    BootType type = BootType::Simple;    // how replicates become bounds
+    std::int32_t B = kBootstrap.initial; // replicates
 };
 
 // One tested column: its name and its cells (1-based, MISSING for empty ones).

@@ -3,7 +3,6 @@
 #include "shell/document/selection.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
-#include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -24,17 +23,18 @@ TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* panel = ui::named(new QWidget(client()), "optionsPanel");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 4);
-    bootCheck = ui::added(row, ui::checkBox("Bootstrap", "bootCheck", panel));
+    using O = unisummary::Options;
+    bootCheck = m_options.flag(ui::added(row, ui::checkBox("Bootstrap", "bootCheck", panel)), &O::bootstrap);
     row->addSpacing(12);
     auto* typeLabel = ui::added(row, new QLabel("Bootstrap type:", panel));
-    bootComb = ui::added(row, ui::comboBox("bootComb", unisummary::kBootTypeNames, panel));
+    bootComb = m_options.choice(ui::added(row, ui::comboBox("bootComb", unisummary::kBootTypeNames, panel)), &O::type);
     typeLabel->setBuddy(bootComb);
     row->addSpacing(12);
     auto* countLabel = ui::added(row, new QLabel("Bootstrap N:", panel));
-    bootnEdit = ui::added(row, ui::lineEdit("bootnEdit", panel, "9999"));
+    bootnEdit = m_count.whole(ui::added(row, ui::lineEdit("bootnEdit", panel)), &O::B, unisummary::kBootstrap);
     bootnEdit->setAlignment(Qt::AlignRight);
     bootnEdit->setMaximumWidth(90);
-    // Typing accepts digits only; readOptions checks the range.
+    // Typing accepts digits only; the count's option checks the range.
     bootnEdit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), bootnEdit));
     countLabel->setBuddy(bootnEdit);
     row->addSpacing(12);
@@ -56,7 +56,7 @@ TunisummaryForm::TunisummaryForm(QWidget* owner) : ui::AnalysisForm(owner)
     connect(Button1, &QPushButton::clicked, this, &TunisummaryForm::compute);
 }
 
-auto TunisummaryForm::makeCompute(ui::RunOptions& run) const
+auto TunisummaryForm::makeCompute(ui::RunOptions& run)
 {
     using Here = std::function<unisummary::Result(const Selected&)>;
     using Task = std::function<unisummary::Result(const Selected&, const base::ProgressCallback&)>;
@@ -99,18 +99,11 @@ void TunisummaryForm::execute()
         });
 }
 
-std::optional<unisummary::Options> TunisummaryForm::readOptions() const
+std::optional<unisummary::Options> TunisummaryForm::readOptions()
 {
-    unisummary::Options options;
-    options.bootstrap = bootCheck->isChecked();
-    options.type = static_cast<unisummary::BootType>(std::clamp(bootComb->currentIndex(), 0, 2));
-    if (options.bootstrap) {
-        const auto B = ui::readCount(bootnEdit, unisummary::kBootstrapRange);
-        if (!B)
-            return std::nullopt;
-        options.B = *B;
-    }
-    return options;
+    unisummary::Options options = m_options.current();
+    options.type = static_cast<unisummary::BootType>(std::clamp(static_cast<int>(options.type), 0, 2));
+    return options.bootstrap ? m_count.read(options) : options;
 }
 
 void TunisummaryForm::compute()

@@ -6,6 +6,7 @@
 
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 #include "univariate/unisummary.h"
 
 #include <memory>
@@ -32,8 +33,9 @@ public:
     const numlib::Tcolumns* columns() const { return m_columns.get(); }
 
 private:
-    // The bootstrap controls; the count's error box when it is not valid.
-    std::optional<univariate::unisummary::Options> readOptions() const;
+    // The bootstrap controls; the count is read only for a bootstrap
+    // (nothing when it is refused).
+    std::optional<univariate::unisummary::Options> readOptions();
     // The columns a run works on and their values.
     struct Selected {
         std::shared_ptr<const numlib::Tcolumns> columns;
@@ -42,8 +44,10 @@ private:
     // The computation with the options read now: a task with the generators
     // and progress for a bootstrap, else short work on the GUI thread;
     // nothing when the count is refused.
-    auto makeCompute(ui::RunOptions& run) const;
+    auto makeCompute(ui::RunOptions& run);
     void fillGrid(const univariate::unisummary::Result& result);
 
+    ui::BoundOptions<univariate::unisummary::Options> m_options{this};
+    ui::BoundOptions<univariate::unisummary::Options> m_count{this};
     std::shared_ptr<const numlib::Tcolumns> m_columns;
 };

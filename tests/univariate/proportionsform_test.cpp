@@ -143,24 +143,32 @@ TEST_F(ProportionWindows, CountRatioReportLines)
     EXPECT_EQ(testutil::fieldAfter(report, "r :"), "1");
     EXPECT_EQ(testutil::fieldAfter(report, "N :"), "150");
     EXPECT_NE(report.find("95% CI, bootstrap (percentile):"), std::string::npos);
-    // The first bad box's line: a count is a whole number, 0 or more.
+    // The first bad box, said once: a count is a whole number, 0 or more;
+    // the refused box gets back its last count and the report stays.
     struct Case {
-        const char *a, *b, *c, *report;
+        const char *a, *b, *c, *message;
+        QLineEdit* refused;
+        const char* putBack; // the refused box's last accepted count
     } cases[] = {
-        {"2.5", "50", "50", "Invalid value for a: enter a whole number of at least 0<br>"},
-        {"50", "-1", "50", "Invalid value for b: enter a whole number of at least 0<br>"},
-        {"50", "50", "x", "Invalid value for c: enter a whole number of at least 0<br>"},
-        {"-1", "x", "x", "Invalid value for a: enter a whole number of at least 0<br>"},
-        {"50", "0", "0", "b+c must be > 0<br>"},
-        {"", "1", "1", "Invalid value for a: enter a whole number of at least 0<br>"},
-        {"50", "0", "2.5", "Invalid value for c: enter a whole number of at least 0<br>"},
+        {"2.5", "50", "50", "Invalid value for a: enter a whole number of at least 0", form->aEdit, "50"},
+        {"50", "-1", "50", "Invalid value for b: enter a whole number of at least 0", form->bEdit, "50"},
+        {"50", "50", "x", "Invalid value for c: enter a whole number of at least 0", form->cEdit, "50"},
+        {"-1", "x", "x", "Invalid value for a: enter a whole number of at least 0", form->aEdit, "50"},
+        {"50", "0", "0", "b+c must be > 0", nullptr, nullptr},
+        {"", "1", "1", "Invalid value for a: enter a whole number of at least 0", form->aEdit, "50"},
+        {"50", "0", "2.5", "Invalid value for c: enter a whole number of at least 0", form->cEdit, "0"},
     };
     for (const Case& c : cases) {
         form->aEdit->setText(c.a);
         form->bEdit->setText(c.b);
         form->cEdit->setText(c.c);
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
         form->computeButton->click();
-        EXPECT_EQ(form->p_HTMLText->text(), c.report) << c.a << " " << c.b << " " << c.c;
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{c.message}) << c.a << " " << c.b << " " << c.c;
+        EXPECT_EQ(form->p_HTMLText->text().toStdString(), report) << c.a << " " << c.b << " " << c.c;
+        if (c.refused)
+            EXPECT_EQ(c.refused->text(), c.putBack) << c.a << " " << c.b << " " << c.c;
     }
 }
 
