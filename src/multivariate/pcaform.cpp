@@ -136,8 +136,8 @@ TpcaForm::TpcaForm(QWidget* owner) : graph::PlotWindow(owner)
                        .boxName = "PaintBox3",
                        .minimum = QSize(200, 200)});
     const ui::SidePage scree = grc3.side();
-    brstickCheck = scree.add(ui::checkBox("Broken stick", "brstickCheck", scree.page));
-    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsPlot3(); });
+    multivariate::addFlagBoxes<ScreeFlags>(scree, m_scree, {{"Broken stick", "brstickCheck", &ScreeFlags::brokenStick}},
+                                           [this] { columnsPlot3(); });
     grc3.addSettingsButton("graphsetButton3");
 
     Grid1 = addGridPage("Scores", "Grid1");
@@ -338,7 +338,7 @@ void TpcaForm::columnsPlot3()
         grc3->ylabeltext = "Eigenvalue %";
     }
     graph::setscale(*grc3);
-    plots::buildscree(*grc3, m_result, brstickCheck->isChecked());
+    plots::buildscree(*grc3, m_result, m_scree.current().brokenStick);
     graph::autoscale(*grc3, true, true);
     grc3->xscalestart = 0;
     grc3->xscaleend = m_result.numcomp + 1;

@@ -53,6 +53,10 @@ public:
     graph::GraphHandle* graph3() const { return grc3.get(); }
 
 private:
+    // The scree plot's box.
+    struct ScreeFlags {
+        bool brokenStick = false;
+    };
     // A run's selection; `error` refuses it.
     struct Selected {
         std::shared_ptr<numlib::Tmyarray> record;
@@ -87,11 +91,11 @@ private:
     QComboBox* compoCombo = nullptr;
     ui::BoundOptions<multivariate::pca::Options> m_options{this};
     ui::BoundOptions<multivariate::pcaplots::ScatterOptions> m_plot{this};
+    ui::BoundOptions<ScreeFlags> m_scree{this};
     QCheckBox* m_scaleCheck = nullptr;
     QCheckBox* triplotCheck = nullptr;
     QRadioButton* coeffRadio = nullptr;
     QRadioButton* corrRadio = nullptr;
-    QCheckBox* brstickCheck = nullptr;
     graph::ImagePlotBox* PaintBox2 = nullptr;
     QWidget* m_tab3d = nullptr;
     multivariate::Pca3dTab* m_view3d = nullptr;
