@@ -57,7 +57,7 @@
 
 namespace ui {
 
-// How an execute fetches the selection: column by column (getcolumns), the
+// How a window fetches the selection: column by column (getcolumns), the
 // same reading invalid cells as missing (getcolumnsSilent), as a matrix
 // (getarray, refusing an empty selection), a matrix that may hold no valid
 // value, or a matrix of at least 2 rows and 2 columns

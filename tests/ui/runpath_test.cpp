@@ -7,6 +7,7 @@
 
 #include "ui/analysisform.h"
 #include "ui/detachedruns.h"
+#include "ui/mainservices.h"
 #include "ui/readcount.h"
 #include "ui/reportview.h"
 
@@ -374,6 +375,70 @@ TEST(RunPath, ASelectionGivesTheCheckedInputOrNothing)
     ASSERT_TRUE(w.release());
     EXPECT_EQ(w.report->text(), "4 from 2");
     EXPECT_FALSE(got);
+}
+
+// A tool window, which runs nothing through run, reads the selection with
+// the same fetch and check: the record, or nothing after the check's refusal
+// (shown once), a failed fetch or while the window is busy.
+TEST(RunPath, AToolWindowReadsTheSelectionThroughTheRunsFetchAndCheck)
+{
+    testutil::ScriptedDialogs script;
+    int selection = 4;
+    int fetches = 0;
+    const auto fetch = [&] {
+        ++fetches;
+        return selection == 0 ? nullptr : std::make_unique<int>(selection);
+    };
+    const auto check = [](const int& value) { return value < 0 ? std::string("No data selected") : std::string(); };
+
+    std::unique_ptr<int> got = ui::readSelection(fetch, check);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, 4);
+    EXPECT_TRUE(ui::readSelection(fetch));
+
+    script.expect(DialogKind::Error);
+    selection = -1;
+    EXPECT_FALSE(ui::readSelection(fetch, check));
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"No data selected"});
+
+    selection = 0;
+    EXPECT_FALSE(ui::readSelection(fetch, check));
+    selection = 4;
+    const int fetched = fetches;
+    EXPECT_FALSE(ui::readSelection(fetch, check, true));
+    EXPECT_EQ(fetches, fetched);
+    EXPECT_EQ(script.records().size(), 1u);
+
+    // The fetch tags ask the main window, each in its way; one that cannot
+    // read the selection gives nothing.
+    struct Unreadable : ui::MainServices {
+        std::vector<std::string> asked;
+        bool getarray(numlib::TmyarrayP&, bool acceptEmpty) override
+        {
+            asked.push_back(acceptEmpty ? "array accepting empty" : "array");
+            return false;
+        }
+        bool getcolumns(numlib::TcolumnsP&) override
+        {
+            asked.push_back("columns");
+            return false;
+        }
+        bool getcolumnsSilent(numlib::TcolumnsP&) override
+        {
+            asked.push_back("columns silent");
+            return false;
+        }
+    } unreadable;
+    ui::MainServices* const previous = ui::mainForm();
+    ui::setMainForm(&unreadable);
+    EXPECT_FALSE(ui::readSelection(ui::fetch::array));
+    EXPECT_FALSE(ui::readSelection(ui::fetch::arrayAcceptingEmpty));
+    EXPECT_FALSE(ui::readSelection(ui::fetch::columns));
+    EXPECT_FALSE(ui::readSelection(ui::fetch::columnsSilent));
+    EXPECT_FALSE(ui::readSelection(ui::fetch::array, ui::noRefusal, true));
+    ui::setMainForm(previous);
+    EXPECT_EQ(unreadable.asked,
+              (std::vector<std::string>{"array", "array accepting empty", "columns", "columns silent"}));
 }
 
 TEST(RunPath, AFirstRunThatFailsLeavesNoEmptyWindowOpen)
