@@ -1,7 +1,7 @@
 #pragma once
 // Work of a window that has no busy state of its own (a data tool's
 // dialog, the script editor): one operation on the GUI thread with
-// runOperation's rules. Analysis windows run through AnalysisForm::run.
+// runOperation's rules. Analysis windows run through run (ui/run.h).
 
 #include "ui/tasks.h"
 
