@@ -22,9 +22,11 @@
 //    instead, and the window keeps what it shows (a window this run opened
 //    is hidden again), marked as the run before's. A show wrapped in
 //    ui::onFailure(show, failed) has failed(result[, input]) called after
-//    that, to add the window's own word. A run's input and result become
-//    the window's state only in show. Work on the GUI thread shows the
-//    window after show, except on ui::held.
+//    that, to add the window's own word. A successful run takes the mark
+//    off before its show. A run's input and result become the window's
+//    state only in show. Work on the GUI thread shows the window after
+//    show, except on ui::held. A result type says how it fails: it carries
+//    `error`, or declares `static constexpr bool infallible = true`.
 //  - A computation wrapped in ui::fresh(make) is made when the run starts:
 //    make(input[, RunOptions&]), make(RunOptions&) or make() on the GUI
 //    thread reads the window's options (through ui::BoundOptions) and gives
