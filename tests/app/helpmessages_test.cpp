@@ -8,11 +8,11 @@
 // (base/refusals.h), numlib's messages, and those of the headers of its own
 // folder that it includes; and the texts the two files show or return as an
 // error in place (error = "...", showError("..."), Dialogs::error("...")
-// and their like); the refusal of a box read by name ("Invalid value for
-// <name>: enter ..."); and the refusal of a text column ("No valid data in
-// column ...") where the window calls one of the shared column checks. Texts
-// that end in a space are followed by a name at run time: their fixed part
-// must appear.
+// and their like); the refusal of a box read by name, or of an option
+// declared among those constants ("Invalid value for <name>: enter ...");
+// and the refusal of a text column ("No valid data in column ...") where the
+// window calls one of the shared column checks. Texts that end in a space
+// are followed by a name at run time: their fixed part must appear.
 
 #include <QDir>
 #include <QDirIterator>
@@ -69,13 +69,22 @@ QString literalsText(const QString& literals)
 }
 
 // The text constants of a header: name -> text, or name -> the qualified
-// name of the constant it stands for ("base::kMissingNotSupported").
+// name of the constant it stands for ("base::kMissingNotSupported"). An
+// option declared there (base::WholeOption, base::RealOption) counts as the
+// fixed start of its refusal, "Invalid value for <caption>: enter ", by the
+// name of its declaration, or of the routine that gives it; its caption a
+// literal or a text constant of the header.
 std::map<QString, QString> constantsOf(const QString& path)
 {
     static const QRegularExpression constant(QStringLiteral(
         R"re(inline\s+constexpr\s+const\s+char\s*\*\s*(k\w+)\s*=\s*((?:\s*"(?:[^"\\]|\\.)*")+|[\w:]+)\s*;)re"));
+    static const QRegularExpression option(QStringLiteral(
+        R"re(\b(?:Whole|Real)Option\s+(\w+)\s*(?:\([^()]*\)\s*\{\s*return\s*)?\{\s*\.name\s*=\s*("(?:[^"\\]|\\.)*"|\w+))re"));
+    static const QRegularExpression optionAlias(
+        QStringLiteral(R"re(\b(?:Whole|Real)Option\s+(\w+)\s*=\s*([\w:]+)\s*;)re"));
+    const QString source = readText(path);
     std::map<QString, QString> out;
-    for (auto m = constant.globalMatch(readText(path)); m.hasNext();) {
+    for (auto m = constant.globalMatch(source); m.hasNext();) {
         const QRegularExpressionMatch match = m.next();
         const QString value = match.captured(2).trimmed();
         if (!value.startsWith('"')) {
@@ -84,6 +93,23 @@ std::map<QString, QString> constantsOf(const QString& path)
         }
         out.emplace(match.captured(1), QStringLiteral("\"") + literalsText(value));
     }
+    std::map<QString, QString> options;
+    for (auto m = option.globalMatch(source); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        const QString caption = match.captured(2);
+        const auto named = out.find(caption);
+        const QString name = caption.startsWith('"')                               ? literalsText(caption)
+                             : named != out.end() && named->second.startsWith('"') ? named->second.mid(1)
+                                                                                   : QString();
+        if (!name.isEmpty())
+            options.emplace(match.captured(1), "\"Invalid value for " + name + ": enter ");
+    }
+    for (auto m = optionAlias.globalMatch(source); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        const auto same = options.find(match.captured(2));
+        options.emplace(match.captured(1), same != options.end() ? same->second : match.captured(2));
+    }
+    out.merge(options);
     return out;
 }
 
@@ -101,6 +127,7 @@ public:
         : m_base(constantsOf(kSourceDir + "/src/base/refusals.h")),
           m_numlib(constantsOfFolder(kSourceDir + "/src/numlib"))
     {
+        m_base.merge(constantsOf(kSourceDir + "/src/base/options.h"));
     }
     const std::map<QString, QString>& base() const { return m_base; }
     // The text of a constant's value: its literal, or the base or numlib
@@ -333,7 +360,13 @@ TEST(HelpMessages, EveryMessageOfAWindowsComputationIsOnItsPage)
     EXPECT_TRUE(collected("multivariate/waform.cpp").contains("Missing values not supported"));
     EXPECT_EQ(textColumnRefusal(), "No valid data in column ");
     EXPECT_TRUE(collected("geometry/circcorrform.cpp").contains(textColumnRefusal()));
+    // The refusals of declared options: one of the computation's header, one
+    // standing for a shared declaration, one given by a routine whose caption
+    // is a text constant.
     EXPECT_TRUE(collected("multivariate/umapform.cpp").contains("Invalid value for UMAP iterations: enter "));
+    EXPECT_TRUE(collected("multivariate/mantelform.cpp").contains("Invalid value for Permutation N: enter "));
+    EXPECT_TRUE(
+        collected("model/linmultimultiform.cpp").contains("Invalid value for Number of dependent vars: enter "));
 }
 
 } // namespace helpmessages_test
