@@ -68,8 +68,10 @@ TnonlinearForm::TnonlinearForm(QWidget* owner) : model::CurveFitKit(owner, QSize
     }
     auto* footer = ui::added(column, new QLabel("scroll and select on the right", panel));
     footer->setAlignment(Qt::AlignCenter);
-    zeroCheck = ui::added(column, ui::checkBox("Zero constant", "zeroCheck", panel));
-    confCheck = ui::added(column, ui::checkBox("95% confidence", "confCheck", panel));
+    zeroCheck =
+        ui::added(column, m_options.flag(ui::checkBox("Zero constant", "zeroCheck", panel), &nl::Options::zero));
+    confCheck =
+        ui::added(column, m_options.flag(ui::checkBox("95% confidence", "confCheck", panel), &nl::Options::bootstrap));
     labelsCheck = ui::added(column, ui::checkBox("Labels", "labelsCheck", panel));
 
     auto* values = new QGridLayout;
@@ -132,14 +134,13 @@ bool TnonlinearForm::compute()
 model::CurveFitKit::Fitting<nl::Result> TnonlinearForm::fitting(ui::RunOptions& run) const
 {
     // A new selection is fitted with the first model.
-    const int row = std::max(TableView1->currentRow(), 0);
-    const bool zero = zeroCheck->isChecked();
-    if (confCheck->isChecked())
+    const nl::Options o = m_options.current({.model = std::max(TableView1->currentRow(), 0)});
+    if (o.bootstrap)
         run = {.random = true, .progress = true};
     return CurveFitKit::fitting(
-        confCheck->isChecked(),
-        [row, zero, shown = m_shown ? m_shown->data : nullptr](const FitInput& in) {
-            return nl::fit(*in.pairs, in.data == shown ? row : 0, zero);
+        o.bootstrap,
+        [o, shown = m_shown ? m_shown->data : nullptr](const FitInput& in) {
+            return nl::fit(*in.pairs, in.data == shown ? o.model : 0, o.zero);
         },
         [](const model::curvefit::Pairs& p, const nl::Fit& f, const base::ProgressCallback& progress) {
             return nl::bootstrap(p, f, progress);

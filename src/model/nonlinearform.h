@@ -7,6 +7,7 @@
 
 #include "model/curvefitkit.h"
 #include "model/nonlinear.h"
+#include "ui/options.h"
 #include "ui/widgetsfwd.h"
 
 #include <QHash>
@@ -53,4 +54,5 @@ private:
 
     std::unique_ptr<Shown> m_shown;
     std::array<QLabel*, 4> m_captions{}, m_values{}, m_intervals{};
+    ui::BoundOptions<model::nonlinear::Options> m_options{this};
 };
