@@ -649,11 +649,29 @@ std::vector<std::string> sizeWarnings(int rows, int cols)
     return warnings;
 }
 
+Parameters parameters(const Settings& s)
+{
+    return Parameters{s.coolingSteps, s.trials, s.temperature, s.coolingRatio / 100};
+}
+
+std::string check(const Parameters& p)
+{
+    if (std::string refused = kCoolingSteps.refusal(p.NBIG); !refused.empty())
+        return refused;
+    if (std::string refused = kTrials.refusal(p.NSMALL); !refused.empty())
+        return refused;
+    if (std::string refused = kTemperature.refusal(p.T); !refused.empty())
+        return refused;
+    return kCoolingRatio.refusal(p.R * 100);
+}
+
 Result simana(const numlib::Tmyarray& arr, const Parameters& p, const base::ProgressCallback& progress,
               const base::StatusCallback& status)
 {
     Result r;
-    r.error = checkSelection(arr);
+    r.error = check(p);
+    if (r.error.empty())
+        r.error = checkSelection(arr);
     if (!r.error.empty())
         return r;
     Conop c;

@@ -10,12 +10,14 @@
 // sequence PERM gives each event's position, 1 the lowest (oldest).
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "base/progress.h"
 #include "graph/core/grcontext.h"
 #include "numlib/records.h"
 #include "numlib/windowtext.h"
 
 #include <array>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +120,26 @@ struct Parameters {
     double R = 0.95; // cooling ratio, in (0, 1]
 };
 
+// The search's settings as the window's boxes hold them: the cooling ratio in
+// per cent.
+inline constexpr base::WholeOption kCoolingSteps{.name = "Cooling steps", .min = 2, .max = INT_MAX, .initial = 300};
+inline constexpr base::WholeOption kTrials{.name = "Trials per step", .min = 1, .max = INT_MAX, .initial = 20};
+inline constexpr base::RealOption kTemperature{
+    .name = "Initial temperature", .min = 0, .minOpen = true, .initial = 400};
+inline constexpr base::RealOption kCoolingRatio{
+    .name = "Cooling ratio", .min = 0, .max = 100, .minOpen = true, .initial = 95};
+struct Settings {
+    int coolingSteps = 300;
+    int trials = 20;
+    double temperature = 400;
+    double coolingRatio = 95; // per cent
+};
+// The parameters the settings give.
+Parameters parameters(const Settings& s);
+// The refusal of the first parameter out of its range (in its box's words),
+// or "".
+std::string check(const Parameters& p);
+
 // The four edits' texts read with their fallbacks; each failure adds its
 // message (in the order of the edits) to `messages`.
 struct ParameterTexts {
@@ -132,7 +154,7 @@ std::string checkSelection(const numlib::Tmyarray& arr);
 std::vector<std::string> sizeWarnings(int rows, int cols);
 
 struct Result {
-    std::string error; // a refused selection: the message, nothing else valid
+    std::string error; // a refused selection or parameter: the message, nothing else valid
     int NSCT = 0, NSPC = 0;
     TarrayI BSTPRM; // [1..TWOSPC]: positions of the best sequence
     double BSTPEN = 0;

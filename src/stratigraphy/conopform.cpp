@@ -23,11 +23,15 @@ TconopForm::TconopForm(QWidget* owner) : graph::PlotWindow(owner)
     describe(description);
 
     stratigraphy::ControlTab control;
-    coolstepsEdit = control.edit("Cooling steps", "coolstepsEdit", "300");
-    trialsEdit = control.edit("Trials per step", "trialsEdit", "20");
-    tempEdit = control.edit("Initial temperature", "tempEdit", "400");
+    using Settings = conop::Settings;
+    coolstepsEdit = m_settings.whole(control.edit("Cooling steps", "coolstepsEdit", {}), &Settings::coolingSteps,
+                                     conop::kCoolingSteps);
+    trialsEdit = m_settings.whole(control.edit("Trials per step", "trialsEdit", {}), &Settings::trials, conop::kTrials);
+    tempEdit = m_settings.real(control.edit("Initial temperature", "tempEdit", {}), &Settings::temperature,
+                               conop::kTemperature);
     // The ratio in percent with two decimals, in the shared separator.
-    coolEdit = control.edit("Cooling ratio", "coolEdit", ui::toQString(base::formatFixed(95, 2)));
+    coolEdit = m_settings.real(control.edit("Cooling ratio", "coolEdit", {}), &Settings::coolingRatio,
+                               conop::kCoolingRatio, ui::toQString(base::formatFixed(95, 2)));
     goButton = control.computeButton(*this);
     tempLabel = control.fields.value("Temperature:", "tempLabel");
     penaltyLabel = control.fields.value("Penalty:", "penaltyLabel");
@@ -98,13 +102,10 @@ void TconopForm::goButtonClick()
     // The search reads its own copy: a later execute cannot change it.
     using Input = std::pair<std::shared_ptr<const numlib::Tmyarray>, conop::Parameters>;
     const auto prepare = [this]() -> std::optional<Input> {
-        std::vector<std::string> messages;
-        const conop::ParameterTexts texts{coolstepsEdit->text().toStdString(), trialsEdit->text().toStdString(),
-                                          tempEdit->text().toStdString(), coolEdit->text().toStdString()};
-        conop::Parameters parameters = conop::readParameters(texts, base::decimalSeparator(), messages);
-        for (const std::string& m : messages)
-            ui::Dialogs::error(ui::toQString(m));
-        return Input{std::make_shared<const numlib::Tmyarray>(*m_arr), parameters};
+        const std::optional<conop::Settings> settings = m_settings.read();
+        if (!settings)
+            return std::nullopt;
+        return Input{std::make_shared<const numlib::Tmyarray>(*m_arr), conop::parameters(*settings)};
     };
     const bool started = run(
         ui::asked(prepare),

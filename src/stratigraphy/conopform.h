@@ -8,6 +8,7 @@
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "stratigraphy/conop.h"
+#include "ui/options.h"
 
 #include <memory>
 
@@ -59,5 +60,6 @@ private:
 
     numlib::TmyarrayP m_arr;
     std::unique_ptr<stratigraphy::conop::Result> m_result;
+    ui::BoundOptions<stratigraphy::conop::Settings> m_settings{this};
     stratigraphy::conop::Parameters m_parameters;
 };

@@ -350,6 +350,31 @@ TEST(ConopSelection, ParameterFallbacks)
     }
 }
 
+// The settings of the boxes become the search's parameters (the ratio from
+// per cent), and the search refuses parameters out of their ranges in the
+// boxes' words.
+TEST(ConopParameters, FromSettingsAndRefusedOutOfRange)
+{
+    const conop::Parameters p = conop::parameters(conop::Settings{12, 3, 250, 90});
+    EXPECT_EQ(p.NBIG, 12);
+    EXPECT_EQ(p.NSMALL, 3);
+    EXPECT_EQ(p.T, 250);
+    EXPECT_DOUBLE_EQ(p.R, 0.9);
+    struct Case {
+        conop::Parameters p;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{1, 20, 400, 0.95}, "Invalid value for Cooling steps: enter a whole number of at least 2"},
+        {{300, 0, 400, 0.95}, "Invalid value for Trials per step: enter a whole number of at least 1"},
+        {{300, 20, 0, 0.95}, "Invalid value for Initial temperature: enter a number greater than 0"},
+        {{300, 20, 400, 1.5}, "Invalid value for Cooling ratio: enter a number greater than 0 and at most 100"},
+        {{300, 20, 400, 1.0}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(conop::check(c.p), c.error) << c.p.NBIG << " " << c.p.NSMALL << " " << c.p.T << " " << c.p.R;
+}
+
 // A data set of the fixture with its largest number of taxa.
 DataSet largest()
 {

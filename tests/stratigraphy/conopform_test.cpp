@@ -233,28 +233,39 @@ TEST_F(ConopWindow, LargeSelectionsWarnAndStillCompute)
     EXPECT_EQ(form->rangeGrid->rowCount(), 39);
 }
 
-TEST_F(ConopWindow, InvalidParametersAreReplacedWithTheirMessages)
+TEST_F(ConopWindow, InvalidParametersAreRefusedInTheirWordsAndPutBack)
 {
     TconopForm* form = opened(agreeing());
-    form->coolstepsEdit->setText("1");
-    form->trialsEdit->setText("0");
-    form->coolEdit->setText("0");
-    script.expect(DialogKind::Error).expect(DialogKind::Error).expect(DialogKind::Error);
-    compute(form);
-    EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"Invalid cooling steps, using 300", "Invalid trials per step, using 100",
-                           "Invalid cooling ratio, using 95"}));
-    EXPECT_EQ(form->parameters().NBIG, 300);
-    EXPECT_EQ(form->parameters().NSMALL, 100);
-    EXPECT_EQ(form->parameters().R, 0.95);
-    EXPECT_EQ(form->result()->histnum, 300);
+    struct Case {
+        const char* box;
+        const char* text;
+        const char* message;
+        const char* back;
+    };
+    const Case cases[] = {
+        {"coolstepsEdit", "1", "Invalid value for Cooling steps: enter a whole number of at least 2", "300"},
+        {"trialsEdit", "0", "Invalid value for Trials per step: enter a whole number of at least 1", "20"},
+        {"tempEdit", "-5", "Invalid value for Initial temperature: enter a number greater than 0", "400"},
+        {"coolEdit", "150", "Invalid value for Cooling ratio: enter a number greater than 0 and at most 100", "95.00"},
+    };
+    for (const Case& c : cases) {
+        auto* box = form->findChild<QLineEdit*>(c.box);
+        ASSERT_TRUE(box) << c.box;
+        box->setText(c.text);
+        script.expect(DialogKind::Error);
+        form->goButton->click();
+        EXPECT_FALSE(form->processing()) << c.box;
+        EXPECT_FALSE(form->computed()) << c.box;
+        EXPECT_EQ(script.texts(DialogKind::Error).back(), c.message);
+        EXPECT_EQ(box->text(), c.back) << c.box;
+    }
 
     form->coolstepsEdit->setText("12");
     form->trialsEdit->setText("2");
-    form->coolEdit->setText("150");
-    script.expect(DialogKind::Error);
     compute(form);
-    EXPECT_EQ(script.texts(DialogKind::Error).back(), "Invalid cooling ratio, using 95");
+    EXPECT_EQ(form->parameters().NBIG, 12);
+    EXPECT_EQ(form->parameters().NSMALL, 2);
+    EXPECT_EQ(form->parameters().R, 0.95);
     EXPECT_EQ(form->result()->histnum, 12);
 
     // 100 per cent keeps the temperature where it started.
