@@ -36,6 +36,7 @@ private:
     // A run's result: a failed permutation (the result's error) is told by
     // the computation and leaves the statistics to show, so the run succeeds.
     struct Tested {
+        static constexpr bool infallible = true;
         diversity::divperm::Result result;
     };
     void fillGrid();

@@ -25,6 +25,7 @@ struct Test {
 };
 
 struct Result {
+    static constexpr bool infallible = true;
     std::string name1, name2;
     Test H, D;
 };

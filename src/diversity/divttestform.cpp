@@ -36,6 +36,6 @@ void TdivttestForm::execute()
                           c.error = divttest::checkCounts(c.input);
                           return c;
                       }),
-        [](const Checked& c) { return divttest::report(divttest::compute(c.input)); },
-        [this](std::string text) { HTMLText1->setText(text); });
+        [](const Checked& c) { return divttest::compute(c.input); },
+        [this](const divttest::Result& r) { HTMLText1->setText(divttest::report(r)); });
 }

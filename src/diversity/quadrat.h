@@ -20,6 +20,7 @@ inline constexpr std::int32_t kReplicates = 1000;
 using Estimators = std::array<double, 4>;
 
 struct Result {
+    static constexpr bool infallible = true;
     std::int32_t S = 0;
     Estimators estimate{};
     double sdChao2 = 0.0, sdJack1 = 0.0; // NaN where they have no value

@@ -18,11 +18,11 @@ void TquadratForm::execute()
                           return std::string(a.numcolumns <= 1 ? qd::kTwoColumns : "");
                       })),
         [](const ui::Kept<numlib::TmyarrayP>& k) {
-            return qd::report(qd::compute(k.record->arr, k.record->numrows, k.record->numcolumns));
+            return qd::compute(k.record->arr, k.record->numrows, k.record->numcolumns);
         },
-        [this](std::string text, ui::Kept<numlib::TmyarrayP>&& k) {
+        [this](const qd::Result& r, ui::Kept<numlib::TmyarrayP>&& k) {
             arr = std::move(k.record);
-            HTMLText1->setText(text);
+            HTMLText1->setText(qd::report(r));
         },
         {.random = true});
 }

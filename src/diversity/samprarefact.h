@@ -18,6 +18,7 @@ inline constexpr const char* kTooSmall = "Need at least two rows (taxa) and two 
 double alphajh(std::int32_t H, std::int32_t j, std::int32_t h);
 
 struct Result {
+    static constexpr bool infallible = true;
     std::int32_t H = 0;
     TarrayE tau;   // [1..4H]
     TarrayE sigma; // [1..H]

@@ -14,6 +14,7 @@ namespace diversity::speciespack {
 inline constexpr const char* kTwoColumns = "At least two columns required";
 
 struct Result {
+    static constexpr bool infallible = true;
     std::int32_t M = 0, N = 0; // rows, taxa
     TarrayE tvec;              // [1..M] gradient, MISSING kept
     double minx = 0.0, maxx = 0.0;

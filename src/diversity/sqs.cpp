@@ -100,6 +100,8 @@ Result compute(const std::vector<TarrayE>& columns, const std::vector<std::int32
                const base::ProgressCallback& progress)
 {
     Result r;
+    if (r.error = kQuorum.refusal(options.quorum); !r.error.empty())
+        return r;
     if (r.error = kTrials.refusal(options.trials); !r.error.empty())
         return r;
     const auto n = static_cast<std::int64_t>(columns.size());

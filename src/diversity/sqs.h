@@ -14,18 +14,22 @@
 
 namespace diversity::sqs {
 
-inline constexpr const char* kQuota = "Quota must be >0 and <1";
 inline constexpr const char* kAllSingletons = "Coverage is zero because all taxa are singletons";
 inline constexpr const char* kTooLarge = "SQS quota is too large relative to the estimated coverage";
 
-// The trials a sample is subsampled.
-inline constexpr base::WholeOption kTrials{.name = "Trials", .min = 1, .max = 1000000, .initial = 0};
+// The window's options, declared once: the quorum q and the trials a
+// sample is subsampled.
+inline constexpr base::RealOption kQuorum{
+    .name = "Quorum", .min = 0.0, .max = 1.0, .minOpen = true, .maxOpen = true, .initial = 0.5};
+inline constexpr base::WholeOption kTrials{.name = "Trials", .min = 1, .max = 1000000, .initial = 1000};
+inline constexpr base::FlagOption kIgnoreSingletons{.name = "Ignore singletons", .initial = false};
+inline constexpr base::FlagOption kIgnoreDominant{.name = "Ignore dominant", .initial = false};
 
 struct Options {
-    double quorum = 0.5;           // q, in (0, 1)
-    std::int32_t trials = 1000;    // T in kTrials
-    bool ignoreSingletons = false; // singletons add no coverage
-    bool ignoreDominant = false;   // the dominant taxon adds no coverage and leaves the denominators
+    double quorum = kQuorum.initial;
+    std::int32_t trials = kTrials.initial;
+    bool ignoreSingletons = kIgnoreSingletons.initial; // singletons add no coverage
+    bool ignoreDominant = kIgnoreDominant.initial; // the dominant taxon adds no coverage and leaves the denominators
 };
 
 // One sample: its counts, the frequencies and the subsampled richness.

@@ -5,7 +5,6 @@
 #include "diversity/diversity.h"
 #include "shell/document/selection.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
@@ -31,13 +30,17 @@ TsqsForm::TsqsForm(QWidget* owner) : ui::AnalysisForm(owner)
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new QLabel("Quorum:", panel));
-    quotaEdit = ui::added(
-        row,
-        ui::countBox("quotaEdit", QString::fromStdString(base::formatFixed(0.5, 2, base::decimalSeparator())), panel));
+    using O = sqs::Options;
+    // The quorum is written with two decimals.
+    quotaEdit =
+        m_options.real(ui::added(row, ui::countBox("quotaEdit", "", panel)), &O::quorum, sqs::kQuorum,
+                       QString::fromStdString(base::formatFixed(sqs::kQuorum.initial, 2, base::decimalSeparator())));
     row->addWidget(new QLabel("Trials:", panel));
-    trialsEdit = ui::added(row, ui::countBox("trialsEdit", "1000", panel));
-    singletonCheck = ui::added(row, ui::checkBox("Ignore singletons", "singletonCheck", panel));
-    dominantCheck = ui::added(row, ui::checkBox("Ignore dominant", "dominantCheck", panel));
+    trialsEdit = m_options.whole(ui::added(row, ui::countBox("trialsEdit", "", panel)), &O::trials, sqs::kTrials);
+    singletonCheck = m_options.flag(ui::added(row, ui::checkBox("Ignore singletons", "singletonCheck", panel)),
+                                    &O::ignoreSingletons);
+    dominantCheck =
+        m_options.flag(ui::added(row, ui::checkBox("Ignore dominant", "dominantCheck", panel)), &O::ignoreDominant);
     computeButton = ui::added(row, ui::pushButton("Recompute", "computeButton", panel));
     row->addStretch(1);
     client()->layout()->addWidget(panel);
@@ -76,23 +79,14 @@ void TsqsForm::compute()
     rerun();
 }
 
-std::optional<TsqsForm::Compute> TsqsForm::computing() const
+std::optional<TsqsForm::Compute> TsqsForm::computing()
 {
-    const auto q = base::tryParseReal(quotaEdit->text().toStdString(), base::decimalSeparator());
-    if (!q || *q <= 0.0 || *q >= 1.0) {
-        ui::showError(sqs::kQuota);
+    const auto options = m_options.read();
+    if (!options)
         return std::nullopt;
-    }
-    const auto trials = ui::readCount(trialsEdit, sqs::kTrials);
-    if (!trials)
-        return std::nullopt;
-    const sqs::Options options{.quorum = *q,
-                               .trials = *trials,
-                               .ignoreSingletons = singletonCheck->isChecked(),
-                               .ignoreDominant = dominantCheck->isChecked()};
     // A sample that ends the computation is told, and the columns reached
     // before it are still shown: the run succeeds with them.
-    return Compute([options](const Prepared& p, const base::ProgressCallback& progress) {
+    return Compute([options = *options](const Prepared& p, const base::ProgressCallback& progress) {
         Reached reached{sqs::compute(p.values, p.counts, options, progress)};
         if (!reached.result.error.empty())
             base::showError(reached.result.error);

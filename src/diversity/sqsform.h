@@ -6,6 +6,7 @@
 #include "diversity/sqs.h"
 #include "numlib/records.h"
 #include "ui/analysisform.h"
+#include "ui/options.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,13 +42,15 @@ private:
     // result's error) is told by the computation, and the samples before it
     // are shown.
     struct Reached {
+        static constexpr bool infallible = true;
         diversity::sqs::Result result;
     };
     using Compute = std::function<Reached(const Prepared&, const base::ProgressCallback&)>;
     // The computation with the settings of now; nothing after a setting's
     // refusal.
-    std::optional<Compute> computing() const;
+    std::optional<Compute> computing();
     void fillGrid(const diversity::sqs::Result& r);
 
+    ui::BoundOptions<diversity::sqs::Options> m_options{this};
     std::shared_ptr<const numlib::Tcolumns> columns; // the columns of the grid shown
 };

@@ -49,7 +49,10 @@ struct Wilcoxon {
     numlib::pairwise::Marks holm;
 };
 
+// Always a result: an ANOVA that cannot be made is anovaError, beside the
+// other parts.
 struct Result {
+    static constexpr bool infallible = true;
     std::string anovaError; // kNoVariance: no ANOVA, the other parts still valid
     Anova anova;
     Friedman friedman;

@@ -66,6 +66,7 @@ struct WilcoxonResult {
 };
 
 struct Result {
+    static constexpr bool infallible = true;
     std::string name1, name2;
     std::int32_t N = 0; // pairs
     TtestResult ttest;

@@ -75,9 +75,11 @@ TEST_F(SqsDistinctWindows, SqsGridMessagesAndBusyState)
         ->setText(QString::fromStdString(base::formatFixed(0.4, 2, base::decimalSeparator())));
     control<QLineEdit>(form, "trialsEdit")->setText("0");
     control<QPushButton>(form, "computeButton")->click();
+    const QString quorum = "Invalid value for Quorum: enter a number greater than 0 and less than 1";
     EXPECT_EQ(more.texts(DialogKind::Error),
-              (QStringList{"Quota must be >0 and <1", "Quota must be >0 and <1",
-                           "Invalid value for Trials: enter a whole number from 1 to 1000000"}));
+              (QStringList{quorum, quorum, "Invalid value for Trials: enter a whole number from 1 to 1000000"}));
+    // The refused count is put back.
+    EXPECT_EQ(control<QLineEdit>(form, "trialsEdit")->text(), "1000");
 
     // A quorum above the frequencies' sum ends the computation at that sample.
     testutil::ScriptedDialogs large;
@@ -110,8 +112,10 @@ TEST_F(SqsDistinctWindows, ASettingRefusedOnANewSelectionKeepsTheColumns)
     testutil::ScriptedDialogs script;
     script.expect(DialogKind::Error);
     form->execute();
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Quota must be >0 and <1"});
+    EXPECT_EQ(script.texts(DialogKind::Error),
+              QStringList{"Invalid value for Quorum: enter a number greater than 0 and less than 1"});
     EXPECT_FALSE(form->processing());
+    EXPECT_EQ(control<QLineEdit>(form, "quotaEdit")->text(), quorum);
     EXPECT_EQ(grid->toText(), before);
 
     // A group column alone holds no sample: refused, the table kept.
