@@ -998,7 +998,7 @@ std::string typedBoxFault(QWidget* window)
         // The graph settings apply each typed value as it is typed.
         bool inGraphSettings = false;
         for (const QObject* o = box->parent(); o && o != window; o = o->parent())
-            inGraphSettings = inGraphSettings || o->inherits("TgraphprefForm");
+            inGraphSettings = inGraphSettings || o->inherits("graph::TgraphprefForm");
         if (inGraphSettings)
             continue;
         bool number = false;
