@@ -5,6 +5,7 @@
 // curve), with its mode, median, 2.5 % and 97.5 % points and 95 % level set
 // (highest-density intervals). Qt-free.
 
+#include "base/options.h"
 #include "base/arrays.h"
 #include "graph/core/grcontext.h"
 #include "numlib/records.h"
@@ -64,6 +65,10 @@ double plotted(double T, Format format);
 
 // Calibrates one sample (14C age, one-sigma error).
 Sample calibrate(Curve curve, double age, double error, double deltaR, double sigmaDeltaR, Format format);
+
+// The marine reservoir offset and its error, in 14C years (Marine20 only).
+inline constexpr base::RealOption kDeltaR{.name = "Delta R", .initial = 0};
+inline constexpr base::RealOption kSigmaDeltaR{.name = "Delta R sigma", .initial = 0};
 
 struct Options {
     Curve curve = Curve::IntCal20;

@@ -45,8 +45,10 @@ TradiocarbonForm::TradiocarbonForm(QWidget* owner) : graph::PlotWindow(owner)
     marinecal20Radio = ui::radioButton("MarineCal20", "marinecal20Radio", curve);
     curveGrid->addWidget(intcal20Radio, 0, 0, 1, 2);
     curveGrid->addWidget(marinecal20Radio, 1, 0, 1, 2);
-    deltaREdit = stratigraphy::editRow(curveGrid, 2, "Delta R:", "deltaREdit", "0", 60);
-    sigma_deltaREdit = stratigraphy::editRow(curveGrid, 3, "Delta R sigma:", "sigma_deltaREdit", "0", 60);
+    deltaREdit = m_deltaR.real(stratigraphy::editRow(curveGrid, 2, "Delta R:", "deltaREdit", {}, 60),
+                               &rc::Options::deltaR, rc::kDeltaR);
+    sigma_deltaREdit = m_deltaR.real(stratigraphy::editRow(curveGrid, 3, "Delta R sigma:", "sigma_deltaREdit", {}, 60),
+                                     &rc::Options::sigmaDeltaR, rc::kSigmaDeltaR);
     top->addWidget(curve);
 
     QGroupBox* output = ui::groupBox("Output format", "outputBox", page);
@@ -102,13 +104,11 @@ void TradiocarbonForm::execute()
                           return Samples{std::move(fetched), std::move(error)};
                       }),
         ui::fresh([this] {
-            const ReadOptions read = readOptions();
-            auto calibrate = [options = read.options](const Samples& s) {
+            const std::optional<rc::Options> read = readOptions();
+            auto calibrate = [options = read.value_or(rc::Options{})](const Samples& s) {
                 return Calibrated{rc::compute(*s.arr, options), options, {}};
             };
-            if (ui::refused(read.error))
-                return std::optional<decltype(calibrate)>();
-            return std::optional(calibrate);
+            return read ? std::optional(calibrate) : std::optional<decltype(calibrate)>();
         }),
         [this](Calibrated c, const Samples& s) {
             m_arr = s.arr;
@@ -130,27 +130,17 @@ void TradiocarbonForm::intcal20RadioChange()
     sigma_deltaREdit->setEnabled(marine);
 }
 
-TradiocarbonForm::ReadOptions TradiocarbonForm::readOptions() const
+std::optional<rc::Options> TradiocarbonForm::readOptions()
 {
-    ReadOptions read;
-    rc::Options& o = read.options;
+    rc::Options o;
     o.curve = intcal20Radio->isChecked() ? rc::Curve::IntCal20 : rc::Curve::Marine20;
     o.format = bp2kRadio->isChecked()  ? rc::Format::BP2000
                : bceRadio->isChecked() ? rc::Format::CE
                                        : rc::Format::BP1950;
     o.ci = levelsetRadio->isChecked() ? rc::Ci::LevelSet : rc::Ci::Percentile;
-    if (o.curve == rc::Curve::Marine20) {
-        const char separator = base::decimalSeparator();
-        const auto deltaR = rc::readDeltaR(deltaREdit->text().toStdString(), separator);
-        const auto sigma = rc::readDeltaR(sigma_deltaREdit->text().toStdString(), separator);
-        if (!deltaR)
-            read.error = "Invalid numerical value for delta R";
-        else if (!sigma)
-            read.error = "Invalid numerical value for delta R sigma";
-        o.deltaR = deltaR.value_or(0);
-        o.sigmaDeltaR = sigma.value_or(0);
-    }
-    return read;
+    if (o.curve == rc::Curve::Marine20)
+        return m_deltaR.read(o);
+    return o;
 }
 
 void TradiocarbonForm::recompute()

@@ -6,8 +6,10 @@
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "stratigraphy/radiocarbon.h"
+#include "ui/options.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class TradiocarbonForm : public graph::PlotWindow {
@@ -26,12 +28,8 @@ public:
     void intcal20RadioChange();
 
     // The options the controls say, the delta R boxes read on Marine20;
-    // `error` the message of the first invalid box.
-    struct ReadOptions {
-        stratigraphy::radiocarbon::Options options;
-        std::string error;
-    };
-    ReadOptions readOptions() const;
+    // nothing after a refused box.
+    std::optional<stratigraphy::radiocarbon::Options> readOptions();
     const stratigraphy::radiocarbon::Result* result() const { return m_result.get(); }
 
     QRadioButton* intcal20Radio = nullptr;
@@ -66,5 +64,6 @@ private:
 
     std::shared_ptr<const numlib::Tmyarray> m_arr;
     stratigraphy::radiocarbon::Options m_options;
+    ui::BoundOptions<stratigraphy::radiocarbon::Options> m_deltaR{this};
     std::unique_ptr<stratigraphy::radiocarbon::Result> m_result;
 };

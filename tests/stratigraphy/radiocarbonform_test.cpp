@@ -95,21 +95,27 @@ TEST_F(RadiocarbonWindow, DeltaROnMarineOnly)
     form->sigma_deltaREdit->setText("abc");
     script.expect(DialogKind::Error);
     form->computeButton->click();
-    EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"Invalid numerical value for delta R", "Invalid numerical value for delta R sigma"}));
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Invalid value for Delta R: enter a number",
+                                                            "Invalid value for Delta R sigma: enter a number"}));
     EXPECT_EQ(row(form, 1).size(), 6u);
     EXPECT_EQ(form->grc->grobjects.size(), objects);
+    // A refused box shows the last value taken again.
+    EXPECT_EQ(form->sigma_deltaREdit->text(), "50");
 
-    // Empty and "-" count as 0.
+    // Empty and "-" are no numbers either.
     form->deltaREdit->setText("0");
     form->sigma_deltaREdit->setText("0");
     form->computeButton->click();
     const std::vector<std::string> zero = row(form, 1);
-    form->deltaREdit->setText("");
-    form->sigma_deltaREdit->setText("-");
-    form->computeButton->click();
-    EXPECT_EQ(row(form, 1), zero);
     EXPECT_EQ(zero.size(), 13u);
+    form->deltaREdit->setText("");
+    script.expect(DialogKind::Error);
+    form->computeButton->click();
+    form->deltaREdit->setText("-");
+    script.expect(DialogKind::Error);
+    form->computeButton->click();
+    EXPECT_EQ(form->deltaREdit->text(), "0");
+    EXPECT_EQ(row(form, 1), zero);
 }
 
 TEST_F(RadiocarbonWindow, ANewSelectionRefusedByDeltaRKeepsTheSamplesCalibrated)
@@ -126,7 +132,7 @@ TEST_F(RadiocarbonWindow, ANewSelectionRefusedByDeltaRKeepsTheSamplesCalibrated)
     select(1, 2, 2);
     script.expect(DialogKind::Error);
     form->execute();
-    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Invalid numerical value for delta R"});
+    EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Invalid value for Delta R: enter a number"});
     EXPECT_EQ(form->Grid1->rowCount(), 2);
     EXPECT_EQ(row(form, 1), first);
     EXPECT_EQ(form->refText->text(), cited);
