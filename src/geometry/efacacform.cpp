@@ -38,7 +38,6 @@ TefacacForm::TefacacForm(QWidget* owner) : OutlineComponentsKit(owner, descripti
 {
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
-    m_options.whole(modesSpin, &ec::Options::H, geometry::efapca::kModes);
     m_options.flag(rotCheck, &ec::Options::rotinv);
     // No bootstrap here: the box only keeps the page's layout.
     summary.add(new QLabel("Bootstrap N:", summary.page))->setEnabled(false);
@@ -73,7 +72,8 @@ void TefacacForm::recompute()
 {
     if (!m_record)
         return;
-    const ec::Options options = m_options.current();
+    ec::Options options = m_options.current();
+    options.H = modesSpin->value();
     run(
         ui::given(Outlines{m_record, multivariate::pca::inputOf(*m_record), {}}),
         [options](const Outlines& o, const base::ProgressCallback& progress) {

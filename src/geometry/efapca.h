@@ -26,9 +26,6 @@ using multivariate::pca::kZeroVariance;
 inline constexpr std::int32_t kMaxBootstrap = 100000;
 // The bootstrap replicates a run takes, 0 for none.
 inline constexpr base::WholeOption kBootstrapRange{.name = "Bootstrap N", .min = 0, .max = kMaxBootstrap, .initial = 0};
-// The harmonics per outline (the principal components' and the common
-// allometric component's).
-inline constexpr base::WholeOption kModes{.name = "Modes", .min = 4, .max = 40, .initial = 20};
 
 using GroupMode = multivariate::pca::GroupMode;
 // The selection (outline coordinates, names, first group column).

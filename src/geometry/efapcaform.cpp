@@ -37,7 +37,6 @@ TefapcaForm::TefapcaForm(QWidget* owner) : OutlineComponentsKit(owner, descripti
     const ui::SidePage summary = addSummaryPage();
     std::tie(modesSpin, rotCheck) = views::addModeControls(summary);
     groupsCombo = views::addGroupsCombo(summary);
-    m_options.whole(modesSpin, &ep::Options::H, ep::kModes);
     m_options.flag(rotCheck, &ep::Options::rotinv);
     bootNumber = views::addLabelled(
         summary, "Bootstrap N:",
@@ -55,6 +54,7 @@ auto TefapcaForm::makeCompute(ui::RunOptions& run)
 {
     std::optional<ep::Options> options = m_options.read();
     if (options) {
+        options->H = modesSpin->value();
         options->groups = static_cast<ep::GroupMode>(std::clamp(groupsCombo->currentIndex(), 0, 2));
         bootstrapRun(options->bootn, run);
     }

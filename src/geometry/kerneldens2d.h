@@ -16,13 +16,9 @@ namespace geometry::kerneldens2d {
 
 enum class Kernel : std::int32_t { gaussian, paraboloid, triangular, uniform };
 
-// The grid's rows and columns of nodes and the kernel's radius (a new
-// selection starts from its default radius).
-inline constexpr base::WholeOption kRows{.name = "Rows", .min = 10, .max = 1000, .initial = 100};
-inline constexpr base::WholeOption kColumns{.name = "Columns", .min = 10, .max = 1000, .initial = 100};
+// The kernel's radius (a new selection starts from its default radius).
 inline constexpr base::RealOption kRadius{.name = "Radius", .min = 0, .minOpen = true, .initial = 1};
 struct Options {
-    std::int32_t rows = 100, columns = 100;
     double radius = 1;
     Kernel kernel = Kernel::gaussian;
 };

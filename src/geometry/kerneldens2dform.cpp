@@ -33,11 +33,10 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner) : geometry::PlotColumnKit(o
         &kd::Options::kernel);
     auto* sizes = new QGridLayout;
     sizes->addWidget(new QLabel("Rows:", m_panel), 0, 0);
-    rowNumberBox = m_options.whole(ui::spinBox("rowNumberBox", 10, 1000, 100, m_panel), &kd::Options::rows, kd::kRows);
+    rowNumberBox = ui::spinBox("rowNumberBox", 10, 1000, 100, m_panel);
     sizes->addWidget(rowNumberBox, 0, 1);
     sizes->addWidget(new QLabel("Columns:", m_panel), 1, 0);
-    columnNumberBox =
-        m_options.whole(ui::spinBox("columnNumberBox", 10, 1000, 100, m_panel), &kd::Options::columns, kd::kColumns);
+    columnNumberBox = ui::spinBox("columnNumberBox", 10, 1000, 100, m_panel);
     sizes->addWidget(columnNumberBox, 1, 1);
     sizes->addWidget(new QLabel("Radius:", m_panel), 2, 0);
     radiusEdit = m_options.real(ui::lineEdit("radiusEdit", m_panel), &kd::Options::radius, kd::kRadius);
@@ -122,7 +121,7 @@ bool Tkerneldens2dForm::computeButtonClick()
             const std::optional<kd::Options> o = m_options.read();
             if (!o)
                 return std::nullopt;
-            Job job{m_input, o->rows, o->columns};
+            Job job{m_input, rowNumberBox->value(), columnNumberBox->value()};
             job.in.radius = o->radius;
             job.in.kernel = o->kernel;
             kd::openRegion(job.in);

@@ -47,6 +47,13 @@ ThistogramForm::ThistogramForm(QWidget* owner)
     });
     connect(startEdit, &QLineEdit::textChanged, this, [this] { edgesChanged(); });
     connect(endEdit, &QLineEdit::textChanged, this, [this] { edgesChanged(); });
+    // Enter in a box that holds no number refuses it and gives the box back
+    // its last edge.
+    for (QLineEdit* box : {startEdit, endEdit})
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            if (hasData())
+                m_edges.accept();
+        });
 }
 
 void ThistogramForm::edgesChanged()

@@ -4,7 +4,6 @@
 #include "base/messages.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
-#include "ui/dialogs.h"
 #include "ui/tasks.h"
 #include "ui/mixeddistform.h"
 

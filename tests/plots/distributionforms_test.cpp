@@ -187,6 +187,16 @@ TEST_F(DistributionWindow, HistogramKeepsItsPictureWhileTheEdgesGiveNoRange)
     EXPECT_EQ(form->bins().end, 0.5);
     EXPECT_EQ(grid->cell(0, 1), "-1");
     EXPECT_EQ(count(form->graph(), graph::otype::Rec), 0);
+
+    // Enter on a text that is no number: refused with what the box takes, the
+    // last edge put back.
+    start->setText("abc");
+    script.expect(DialogKind::Error);
+    emit start->returnPressed();
+    EXPECT_EQ(script.texts(DialogKind::Error).last(), "Invalid value for Start: enter a number");
+    EXPECT_EQ(start->text(), "-1");
+    EXPECT_EQ(form->bins().start, -1);
+    EXPECT_EQ(grid->cell(0, 1), "-1");
 }
 
 TEST_F(DistributionWindow, BoxPlotJitterIsRepeatableAndWaitsForTheGenerators)
