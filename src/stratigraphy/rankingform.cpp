@@ -42,10 +42,11 @@ TrankingForm::TrankingForm(QWidget* owner) : graph::PlotWindow(owner)
     describe(description);
 
     stratigraphy::ControlTab control;
-    Edit1 = control.edit("Well threshold", "Edit1", "1");
-    Edit2 = control.edit("Tolerance", "Edit2", "0");
-    Edit3 = control.edit("Pair threshold", "Edit3", "1");
-    Edit4 = control.edit("Scaling threshold", "Edit4", "1");
+    using Thresholds = rasc::Thresholds;
+    Edit1 = m_thresholds.whole(control.edit("Well threshold", "Edit1", {}), &Thresholds::well, rasc::kWell);
+    Edit2 = m_thresholds.real(control.edit("Tolerance", "Edit2", {}), &Thresholds::tolerance, rasc::kTolerance);
+    Edit3 = m_thresholds.whole(control.edit("Pair threshold", "Edit3", {}), &Thresholds::pair, rasc::kPair);
+    Edit4 = m_thresholds.whole(control.edit("Scaling threshold", "Edit4", {}), &Thresholds::scaling, rasc::kScaling);
     goButton = control.computeButton(*this);
     Label8 = control.fields.value("Ranking iterations:", "Label8");
     Label6 = control.fields.value("Scaling iterations:", "Label6");
@@ -137,11 +138,7 @@ void TrankingForm::goButtonClick()
 {
     if (!m_arr)
         return;
-    const auto read = [this] {
-        return std::optional<rasc::Thresholds>(
-            rasc::Thresholds{Edit1->text().trimmed().toStdString(), Edit2->text().trimmed().toStdString(),
-                             Edit3->text().trimmed().toStdString(), Edit4->text().trimmed().toStdString()});
-    };
+    const auto read = [this] { return m_thresholds.read(); };
     run(
         ui::asked(read),
         [arr = m_arr](const rasc::Thresholds& t) {

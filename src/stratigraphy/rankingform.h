@@ -7,6 +7,7 @@
 #include "graph/ui/plotwindow.h"
 #include "numlib/records.h"
 #include "stratigraphy/rasc.h"
+#include "ui/options.h"
 
 #include <memory>
 
@@ -68,5 +69,6 @@ private:
     void prepare(graph::PlotPage& page, void (TrankingForm::*replot)());
 
     std::shared_ptr<const numlib::Tmyarray> m_arr;
+    ui::BoundOptions<stratigraphy::rasc::Thresholds> m_thresholds{this};
     std::unique_ptr<stratigraphy::rasc::Result> m_result;
 };

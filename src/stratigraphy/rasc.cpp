@@ -22,28 +22,6 @@ namespace {
 
 using base::at;
 
-// A whole number, or -1 when the text is none.
-int wholeNumber(const std::string& text)
-{
-    std::size_t used = 0;
-    try {
-        const long v = std::stol(text, &used);
-        if (used == text.size() && v >= INT32_MIN && v <= INT32_MAX)
-            return static_cast<int>(v);
-    } catch (...) {
-    }
-    return -1;
-}
-
-int threshold(const std::string& text, const char* message, std::vector<std::string>& messages)
-{
-    const int v = wholeNumber(text);
-    if (v >= 0)
-        return v;
-    messages.emplace_back(message);
-    return 1;
-}
-
 std::string real4(double v)
 {
     return base::formatGeneral(v, 4);
@@ -54,16 +32,19 @@ std::string real4(double v)
 Result compute(const numlib::Tmyarray& arr, const Thresholds& t)
 {
     Result r;
-    r.kc = threshold(t.well, "Invalid well threshold, using 1", r.messages);
-    r.mc1 = threshold(t.pair, "Invalid pair threshold, using 1", r.messages);
-    r.mc2 = threshold(t.scaling, "Invalid scaling pair threshold, using 1", r.messages);
-    const std::optional<double> tol = base::tryParseReal(t.tolerance);
-    if (!tol || *tol < 0) {
-        r.messages.emplace_back("Invalid tolerance value, using 0");
-        r.tol = 0;
-    } else {
-        r.tol = *tol;
-    }
+    r.error = kWell.refusal(t.well);
+    if (r.error.empty())
+        r.error = kTolerance.refusal(t.tolerance);
+    if (r.error.empty())
+        r.error = kPair.refusal(t.pair);
+    if (r.error.empty())
+        r.error = kScaling.refusal(t.scaling);
+    if (!r.error.empty())
+        return r;
+    r.kc = t.well;
+    r.mc1 = t.pair;
+    r.mc2 = t.scaling;
+    r.tol = t.tolerance;
 
     const int M = arr.numrows;
     r.eventindices.assign(1, 0);

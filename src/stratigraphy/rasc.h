@@ -5,6 +5,7 @@
 // against the sequence and the quadratic line of correlation through them.
 // Qt-free.
 
+#include "base/options.h"
 #include "graph/core/grcontext.h"
 #include "numlib/records.h"
 #include "numlib/windowtext.h"
@@ -12,25 +13,33 @@
 #include "stratigraphy/scaling.h"
 
 #include <optional>
+#include <climits>
 #include <string>
 #include <vector>
 
 namespace stratigraphy::rasc {
 
-// The four edit texts of the Control tab.
+// The four values of the Control tab.
+inline constexpr base::WholeOption kWell{.name = "Well threshold", .min = 0, .max = INT_MAX, .initial = 1};
+inline constexpr base::RealOption kTolerance{.name = "Tolerance", .min = 0, .initial = 0};
+inline constexpr base::WholeOption kPair{.name = "Pair threshold", .min = 0, .max = INT_MAX, .initial = 1};
+inline constexpr base::WholeOption kScaling{.name = "Scaling threshold", .min = 0, .max = INT_MAX, .initial = 1};
 struct Thresholds {
-    std::string well = "1", tolerance = "0", pair = "1", scaling = "1";
+    int well = 1;
+    double tolerance = 0;
+    int pair = 1;
+    int scaling = 1;
 };
 
 struct Result {
+    std::string error; // the refusal of a threshold out of its range
     int kc = 1, mc1 = 1, mc2 = 1;
     double tol = 0;
-    std::vector<std::string> messages; // threshold fallbacks, then a ranking limit
+    std::vector<std::string> messages; // a ranking limit
     std::vector<int> eventindices;     // [1..N]: selection column of event e
     ranking::RankState rank;
     scaling::ScaleState scale;
     numlib::TextGrid rankingGrid, scalingGrid; // header row included
-    static constexpr bool infallible = true;
 };
 
 Result compute(const numlib::Tmyarray& arr, const Thresholds& t);

@@ -72,16 +72,24 @@ TEST_F(RankingWindow, ComputesFromTheMenuWithTheThresholdMessages)
     EXPECT_EQ(form->windowTitle(), "Ranking-scaling");
     for (QPushButton* b : {form->graphsetButton1, form->graphsetButton2, form->graphsetButton3, form->graphsetButton4})
         EXPECT_FALSE(b->isEnabled());
-    form->Edit1->setText("x");
-    form->Edit2->setText("-1");
-    form->Edit3->setText("");
-    form->Edit4->setText("a");
-    for (int k = 0; k < 4; ++k)
+    // A threshold out of its range computes nothing: it is named with its
+    // range and its box gets back the last value taken.
+    const std::pair<QLineEdit*, const char*> refused[] = {
+        {form->Edit1, "x"}, {form->Edit2, "-1"}, {form->Edit3, ""}, {form->Edit4, "a"}};
+    for (const auto& [box, text] : refused) {
+        const QString before = box->text();
+        box->setText(text);
         script.expect(DialogKind::Error);
-    form->goButton->click();
+        form->goButton->click();
+        EXPECT_EQ(box->text(), before) << text;
+        EXPECT_EQ(form->result(), nullptr) << text;
+    }
     EXPECT_EQ(script.texts(DialogKind::Error),
-              (QStringList{"Invalid well threshold, using 1", "Invalid pair threshold, using 1",
-                           "Invalid scaling pair threshold, using 1", "Invalid tolerance value, using 0"}));
+              (QStringList{"Invalid value for Well threshold: enter a whole number of at least 0",
+                           "Invalid value for Tolerance: enter a number of at least 0",
+                           "Invalid value for Pair threshold: enter a whole number of at least 0",
+                           "Invalid value for Scaling threshold: enter a whole number of at least 0"}));
+    form->goButton->click();
     ASSERT_NE(form->result(), nullptr);
     EXPECT_EQ(form->rankingGrid->rowCount(), 13);
     EXPECT_EQ(form->rankingGrid->cellText(0, 12), "1");

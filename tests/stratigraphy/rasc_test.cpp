@@ -76,17 +76,32 @@ TEST(Rasc, SyntheticWellsGiveTheTrueOrder)
     EXPECT_GE(r.scale.passes, 1);
 }
 
-TEST(Rasc, ThresholdFallbacksAndNoEventKept)
+TEST(Rasc, ThresholdRefusalsAndNoEventKept)
 {
     std::vector<int> order;
     const numlib::Tmyarray a = synthetic(order);
-    const rs::Result r = rs::compute(a, {.well = "x", .tolerance = "abc", .pair = "-2", .scaling = "1.5"});
-    EXPECT_EQ(r.messages, (std::vector<std::string>{
-                              "Invalid well threshold, using 1", "Invalid pair threshold, using 1",
-                              "Invalid scaling pair threshold, using 1", "Invalid tolerance value, using 0"}));
-    EXPECT_EQ(r.kc, 1);
-    EXPECT_EQ(r.tol, 0.0);
-    const rs::Result none = rs::compute(a, {.well = "16"});
+    struct Case {
+        rs::Thresholds t;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{.well = -1}, "Invalid value for Well threshold: enter a whole number of at least 0"},
+        {{.tolerance = -0.5}, "Invalid value for Tolerance: enter a number of at least 0"},
+        {{.pair = -2}, "Invalid value for Pair threshold: enter a whole number of at least 0"},
+        {{.scaling = -1}, "Invalid value for Scaling threshold: enter a whole number of at least 0"},
+    };
+    for (const Case& c : cases) {
+        const rs::Result r = rs::compute(a, c.t);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_TRUE(r.rankingGrid.empty());
+    }
+    const rs::Result r = rs::compute(a, {.well = 2, .tolerance = 0.5, .pair = 3, .scaling = 4});
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.kc, 2);
+    EXPECT_EQ(r.tol, 0.5);
+    EXPECT_EQ(r.mc1, 3);
+    EXPECT_EQ(r.mc2, 4);
+    const rs::Result none = rs::compute(a, {.well = 16});
     EXPECT_EQ(none.rank.N, 0);
     EXPECT_EQ(none.rankingGrid.size(), 1u);
     EXPECT_EQ(none.scalingGrid.size(), 1u);
