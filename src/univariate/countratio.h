@@ -15,9 +15,9 @@ inline constexpr int kReplicates = 99999;
 // The three counts, read by the window (non-negative whole numbers).
 // The three counts, each declared once: the window's boxes and compute
 // refuse a value outside the range in the same words.
-inline constexpr base::WholeOption kA{.name = "a", .min = 0, .max = INT64_MAX, .initial = 50};
-inline constexpr base::WholeOption kB{.name = "b", .min = 0, .max = INT64_MAX, .initial = 50};
-inline constexpr base::WholeOption kC{.name = "c", .min = 0, .max = INT64_MAX, .initial = 50};
+inline constexpr base::WholeOption kA{.name = "a", .min = 0, .max = INT_MAX, .initial = 50};
+inline constexpr base::WholeOption kB{.name = "b", .min = 0, .max = INT_MAX, .initial = 50};
+inline constexpr base::WholeOption kC{.name = "c", .min = 0, .max = INT_MAX, .initial = 50};
 
 struct Options {
     std::int64_t a = kA.initial;
