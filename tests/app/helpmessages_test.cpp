@@ -190,6 +190,16 @@ const std::map<QString, QString>& exceptions()
          "cannot arise: opening the window draws the semivariogram, which takes the model of the Model list"},
         {"geometry/griddingform.cpp gr::kNoSemivariogram",
          "cannot arise: opening the window draws the semivariogram, which takes the model of the Model list"},
+        {"univariate/ANOVAform.cpp kHistogramStart",
+         "cannot arise: the edges are taken only once both read as numbers; other text leaves the histogram as it is"},
+        {"univariate/ANOVAform.cpp kHistogramEnd",
+         "cannot arise: the edges are taken only once both read as numbers; other text leaves the histogram as it is"},
+        {"univariate/combineErrorsform.cpp kStart",
+         "cannot arise: a typed edge is taken when it reads as a number in order; other text leaves the plot as it is"},
+        {"univariate/combineErrorsform.cpp kEnd",
+         "cannot arise: a typed edge is taken when it reads as a number in order; other text leaves the plot as it is"},
+        {"multivariate/parsimonyform.cpp kInvalidNumber",
+         "cannot arise: the reorderings box refuses a negative count before the search starts"},
     };
     return list;
 }
@@ -242,6 +252,24 @@ bool checksTextColumns(const QString& windowText)
     return check.match(windowText).hasMatch();
 }
 
+// The declared options a window binds to a spin box, by name without
+// namespace: the box keeps its value in the declared range, so their refusal
+// never shows.
+std::set<QString> spinBound(const QString& windowText)
+{
+    static const QRegularExpression bound(
+        QStringLiteral(R"re(\.whole\(([^;]*?),\s*&[\w:]+\s*,\s*(?:\w+::)*(\w+)\s*\))re"));
+    std::set<QString> out;
+    for (auto m = bound.globalMatch(windowText); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        const QString box = match.captured(1).trimmed();
+        const QRegularExpression declaredSpin("QSpinBox\\s*\\*\\s*" + QRegularExpression::escape(box) + "\\b");
+        if (box.contains("spinBox(") || box.contains("QSpinBox(") || declaredSpin.match(windowText).hasMatch())
+            out.insert(match.captured(2));
+    }
+    return out;
+}
+
 std::vector<Window> windows(const Constants& constants)
 {
     static const QRegularExpression page(QStringLiteral(R"re("([A-Za-z0-9_\-]+\.html))re"));
@@ -267,8 +295,11 @@ std::vector<Window> windows(const Constants& constants)
             w.pages.insert(m.next().captured(1));
         if (w.pages.empty())
             continue;
+        const std::set<QString> spun = spinBound(header + text);
         const auto add = [&](const QString& name, const QString& value) {
             const QString message = constants.resolve(value);
+            if (spun.count(name.section("::", -1)) && message.startsWith("Invalid value for "))
+                return;
             if (!message.trimmed().isEmpty() && !message.contains('<'))
                 w.messages[name] = message;
         };
@@ -367,6 +398,11 @@ TEST(HelpMessages, EveryMessageOfAWindowsComputationIsOnItsPage)
     EXPECT_TRUE(collected("multivariate/mantelform.cpp").contains("Invalid value for Permutation N: enter "));
     EXPECT_TRUE(
         collected("model/linmultimultiform.cpp").contains("Invalid value for Number of dependent vars: enter "));
+    // A spin box keeps to its range: its option's refusal is not the page's
+    // to explain (one made in place, one named by the window's header).
+    EXPECT_FALSE(collected("model/polynomialform.cpp").contains("Invalid value for Order: enter "));
+    EXPECT_FALSE(collected("multivariate/detrendform.cpp").contains("Invalid value for Segments: enter "));
+    EXPECT_TRUE(collected("geometry/griddingform.cpp").contains("Invalid value for Columns: enter "));
 }
 
 } // namespace helpmessages_test
