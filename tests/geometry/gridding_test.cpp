@@ -418,6 +418,29 @@ TEST(Gridding, CountsNeighboursAndReading)
     EXPECT_EQ(b.points.names, (StringList{"r1", "r3", "r4", "r5"}));
 }
 
+// The grid refuses its sizes and an inverse distance neighbourhood beyond
+// the points in the words of their options, before any work.
+TEST(Gridding, RefusesSizesAndNeighbourhoodOutOfRange)
+{
+    Prepared p = prepare({{0, 0, 1}, {1, 0, 5}, {0, 3, 2}, {4, 4, 7}, {2, 1, 3}});
+    struct Case {
+        std::int32_t M, N, neighbours;
+        const char* error;
+    };
+    for (const Case& c :
+         std::vector<Case>{{1, 10, 0, "Invalid value for Rows: enter a whole number from 2 to 2000"},
+                           {10, 2001, 0, "Invalid value for Columns: enter a whole number from 2 to 2000"},
+                           {10, 10, 6, "Invalid value for Neighbourhood: enter a whole number from 0 to 5"},
+                           {10, 10, 5, ""}}) {
+        gr::Input in = p.in;
+        in.algorithm = gr::Algorithm::inverse;
+        in.neighbours = c.neighbours;
+        const gr::Result r = gr::computegrid(in, p.trend, c.M, c.N, false);
+        EXPECT_EQ(r.error, c.error) << c.M << " " << c.N << " " << c.neighbours;
+        EXPECT_EQ(r.grd.length() > 0, r.error.empty());
+    }
+}
+
 TEST(Gridding, JackknifeNeighbourBounds)
 {
     Prepared p = prepare({{0, 0, 1}, {1, 0, 5}, {0, 3, 2}, {4, 4, 7}, {2, 1, 3}});

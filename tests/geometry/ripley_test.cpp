@@ -72,6 +72,11 @@ TEST(RipleyK, EdgeCases)
     // Points on a horizontal line have no area; on a slanted line they do.
     EXPECT_EQ(rp::setup({0, 1, 2, 3}, {0, 5, 5, 5}, 3).error, "Zero area");
     EXPECT_EQ(rp::setup({0, 1, 2, 3}, {0, 1, 2, 3}, 3).error, "");
+    // An area given that is not positive is refused in the words of its option.
+    for (const double A : {0.0, -2.0})
+        EXPECT_EQ(rp::compute(rp::setup({0, 1, 2, 3}, {0, 1, 2, 3}, 3).pattern, A).error,
+                  "Invalid value for Area: enter a number greater than 0")
+            << A;
 
     // No circle reaches an edge: weights 1, K = A / N^2 times the pairs closer than d.
     TarrayE x{0, 0, 100, 0, 100, 50, 50.5}, y{0, 0, 0, 100, 100, 50, 50};

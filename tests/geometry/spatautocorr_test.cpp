@@ -123,6 +123,10 @@ TEST(SpatialAutocorrelation, ClassBoundaries)
     const sa::Classes one = sa::calcbins(sa::prepare(points({{0, 0, 1}, {10, 0, 2}, {100, 0, 4}})), 0);
     EXPECT_EQ(one.numbins, 1);
     EXPECT_EQ(one.count[1], 1);
+    // Above the declared count the classes are refused, nothing allocated.
+    const sa::Classes many = sa::calcbins(sa::prepare(points({{0, 0, 1}, {10, 0, 2}, {100, 0, 4}})), 1000001);
+    EXPECT_EQ(many.error, "Invalid value for Bins: enter a whole number from 1 to 1000000");
+    EXPECT_TRUE(many.count.empty());
 }
 
 TEST(SpatialAutocorrelation, UndefinedFiguresAndEmptyClasses)
