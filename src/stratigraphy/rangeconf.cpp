@@ -51,6 +51,55 @@ double oneEnd(double H, double C)
     return std::pow(q, -1 / (H - 1)) - 1;
 }
 
+Report straussReport(const Strauss& s)
+{
+    Report r;
+    r.error = kHorizons.refusal(s.horizons);
+    if (r.error.empty())
+        r.error = kOldest.refusal(s.oldest);
+    if (r.error.empty())
+        r.error = kYoungest.refusal(s.youngest);
+    if (!r.error.empty())
+        return r;
+    const double h = s.horizons;
+    const double x1 = s.oldest, x2 = s.youngest;
+    const double w = x2 - x1;
+    std::string& out = r.html;
+    block(out, "<b>Oldest occurrence</b><br>", true, [&](std::size_t c) {
+        return std::pair{x1 - oneEnd(h, kLevels[c]) * w, x1};
+    });
+    block(out, "<b>Youngest occurrence</b><br>", true, [&](std::size_t c) {
+        return std::pair{x2, x2 + oneEnd(h, kLevels[c]) * w};
+    });
+    block(out, "<b>Total range:</b><br>", false, [&](std::size_t c) {
+        const double alpha = rtbis(0, kBrackets[c], 0.00005, h, kLevels[c]);
+        return std::pair{x1 - alpha * w, x2 + alpha * w};
+    });
+    return r;
+}
+
+Report solowReport(const Solow& s)
+{
+    Report r;
+    const std::array<std::pair<const base::RealOption*, double>, 4> values = {{{&kSolowOldest, s.oldest},
+                                                                               {&kSecondOldest, s.secondOldest},
+                                                                               {&kSecondYoungest, s.secondYoungest},
+                                                                               {&kSolowYoungest, s.youngest}}};
+    for (const auto& [option, value] : values)
+        if (r.error.empty())
+            r.error = option->refusal(value);
+    if (!r.error.empty())
+        return r;
+    const std::array<double, 4> y = {s.oldest, s.secondOldest, s.secondYoungest, s.youngest};
+    block(r.html, "<b>Oldest occurrence</b><br>", true, [&](std::size_t c) {
+        return std::pair{y[0] + (y[0] - y[1]) * kSolow[c], y[0]};
+    });
+    block(r.html, "<b>Youngest occurrence</b><br>", false, [&](std::size_t c) {
+        return std::pair{y[3], y[3] + (y[3] - y[2]) * kSolow[c]};
+    });
+    return r;
+}
+
 std::string straussReport(const std::string& N, const std::string& x1Text, const std::string& x2Text, char separator)
 {
     const std::optional<std::int32_t> H = base::tryParseInteger(N);
@@ -62,20 +111,7 @@ std::string straussReport(const std::string& N, const std::string& x1Text, const
     const std::optional<double> x2 = base::tryParseReal(x2Text, separator);
     if (!x2)
         return base::invalidValue("youngest occurrence date", "a number") + "<br>";
-    const double h = *H;
-    const double w = *x2 - *x1;
-    std::string out;
-    block(out, "<b>Oldest occurrence</b><br>", true, [&](std::size_t c) {
-        return std::pair{*x1 - oneEnd(h, kLevels[c]) * w, *x1};
-    });
-    block(out, "<b>Youngest occurrence</b><br>", true, [&](std::size_t c) {
-        return std::pair{*x2, *x2 + oneEnd(h, kLevels[c]) * w};
-    });
-    block(out, "<b>Total range:</b><br>", false, [&](std::size_t c) {
-        const double alpha = rtbis(0, kBrackets[c], 0.00005, h, kLevels[c]);
-        return std::pair{*x1 - alpha * w, *x2 + alpha * w};
-    });
-    return out;
+    return straussReport(Strauss{*H, *x1, *x2}).html;
 }
 
 std::string solowReport(const std::string& y1Text, const std::string& y2Text, const std::string& ynm1Text,
@@ -94,14 +130,7 @@ std::string solowReport(const std::string& y1Text, const std::string& y2Text, co
             return base::invalidValue(fields[i].second, "a number") + "<br>";
         y[i] = *v;
     }
-    std::string out;
-    block(out, "<b>Oldest occurrence</b><br>", true, [&](std::size_t c) {
-        return std::pair{y[0] + (y[0] - y[1]) * kSolow[c], y[0]};
-    });
-    block(out, "<b>Youngest occurrence</b><br>", false, [&](std::size_t c) {
-        return std::pair{y[3], y[3] + (y[3] - y[2]) * kSolow[c]};
-    });
-    return out;
+    return solowReport(Solow{y[0], y[1], y[2], y[3]}).html;
 }
 
 } // namespace stratigraphy::rangeconf

@@ -15,14 +15,7 @@
 #include <array>
 #include <string>
 
-namespace {
-
-std::string rangeconfText(const QLineEdit* edit)
-{
-    return edit->text().toStdString();
-}
-
-} // namespace
+namespace rcf = stratigraphy::rangeconf;
 
 TrangeconfForm::TrangeconfForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
@@ -37,8 +30,8 @@ TrangeconfForm::TrangeconfForm(QWidget* owner) : ui::AnalysisForm(owner)
         TabControl1()->addTab(page, caption);
         return page;
     };
-    const auto edit = [](QGridLayout* grid, int row, const char* caption, const char* name, const char* text) {
-        return stratigraphy::editRow(grid, row, caption, name, text, 90);
+    const auto edit = [](QGridLayout* grid, int row, const char* caption, const char* name) {
+        return stratigraphy::editRow(grid, row, caption, name, {}, 90);
     };
     const auto finish = [this](QWidget* page, QGridLayout* grid, int row, const char* button, ui::ReportView*& report,
                                const char* reportName) {
@@ -55,16 +48,22 @@ TrangeconfForm::TrangeconfForm(QWidget* owner) : ui::AnalysisForm(owner)
 
     QGridLayout* grid = nullptr;
     straussTabItem = tab("Strauss-Sadler", "straussTabItem", grid);
-    NEdit = edit(grid, 0, "Number of fossiliferous horizons:", "NEdit", "5");
-    x1Edit = edit(grid, 1, "Oldest occurrence datum:", "x1Edit", "0");
-    x2Edit = edit(grid, 2, "Youngest occurrence datum:", "x2Edit", "1");
+    NEdit = m_strauss.whole(edit(grid, 0, "Number of fossiliferous horizons:", "NEdit"), &rcf::Strauss::horizons,
+                            rcf::kHorizons);
+    x1Edit = m_strauss.real(edit(grid, 1, "Oldest occurrence datum:", "x1Edit"), &rcf::Strauss::oldest, rcf::kOldest);
+    x2Edit =
+        m_strauss.real(edit(grid, 2, "Youngest occurrence datum:", "x2Edit"), &rcf::Strauss::youngest, rcf::kYoungest);
     computeButton = finish(straussTabItem, grid, 3, "computeButton", p_HTMLText, "p_HTMLText");
 
     solowTabItem = tab("Solow", "solowTabItem", grid);
-    sx1Edit = edit(grid, 0, "Oldest occurrence datum:", "sx1Edit", "0");
-    sx2Edit = edit(grid, 1, "Second oldest datum:", "sx2Edit", "1");
-    sxnm1Edit = edit(grid, 2, "Second youngest datum:", "sxnm1Edit", "4");
-    sxnEdit = edit(grid, 3, "Youngest occurrence datum:", "sxnEdit", "5");
+    sx1Edit =
+        m_solow.real(edit(grid, 0, "Oldest occurrence datum:", "sx1Edit"), &rcf::Solow::oldest, rcf::kSolowOldest);
+    sx2Edit =
+        m_solow.real(edit(grid, 1, "Second oldest datum:", "sx2Edit"), &rcf::Solow::secondOldest, rcf::kSecondOldest);
+    sxnm1Edit = m_solow.real(edit(grid, 2, "Second youngest datum:", "sxnm1Edit"), &rcf::Solow::secondYoungest,
+                             rcf::kSecondYoungest);
+    sxnEdit = m_solow.real(edit(grid, 3, "Youngest occurrence datum:", "sxnEdit"), &rcf::Solow::youngest,
+                           rcf::kSolowYoungest);
     computeButton2 = finish(solowTabItem, grid, 4, "computeButton2", p_HTMLText2, "p_HTMLText2");
 
     connect(computeButton, &QPushButton::clicked, this, &TrangeconfForm::computeButtonClick);
@@ -79,27 +78,18 @@ void TrangeconfForm::execute()
     show();
 }
 
-// Each report is short work on the GUI thread from the typed texts; a text
-// that is not a valid figure is told in the report.
+// Each report is short work on the GUI thread from the values typed; a
+// value its box refuses is named with its range and put back.
 void TrangeconfForm::computeButtonClick()
 {
-    using Texts = std::array<std::string, 3>;
     run(
-        ui::given(Texts{rangeconfText(NEdit), rangeconfText(x1Edit), rangeconfText(x2Edit)}),
-        [](const Texts& t) {
-            return stratigraphy::rangeconf::straussReport(t[0], t[1], t[2], base::decimalSeparator());
-        },
-        [this](const std::string& report) { p_HTMLText->setText(report); });
+        ui::asked([this] { return m_strauss.read(); }), [](const rcf::Strauss& s) { return rcf::straussReport(s); },
+        [this](const rcf::Report& report) { p_HTMLText->setText(report.html); });
 }
 
 void TrangeconfForm::computeButton2Click()
 {
-    using Texts = std::array<std::string, 4>;
     run(
-        ui::given(
-            Texts{rangeconfText(sx1Edit), rangeconfText(sx2Edit), rangeconfText(sxnm1Edit), rangeconfText(sxnEdit)}),
-        [](const Texts& t) {
-            return stratigraphy::rangeconf::solowReport(t[0], t[1], t[2], t[3], base::decimalSeparator());
-        },
-        [this](const std::string& report) { p_HTMLText2->setText(report); });
+        ui::asked([this] { return m_solow.read(); }), [](const rcf::Solow& s) { return rcf::solowReport(s); },
+        [this](const rcf::Report& report) { p_HTMLText2->setText(report.html); });
 }

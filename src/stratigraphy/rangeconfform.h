@@ -3,6 +3,8 @@
 // (Strauss-Sadler, Solow), each with its Compute button and report. Reads
 // nothing from the spreadsheet.
 
+#include "stratigraphy/rangeconf.h"
+#include "ui/options.h"
 #include "ui/analysisform.h"
 
 class TrangeconfForm : public ui::AnalysisForm {
@@ -31,4 +33,8 @@ public:
     QLineEdit* sxnEdit = nullptr;
     QPushButton* computeButton2 = nullptr;
     ui::ReportView* p_HTMLText2 = nullptr;
+
+private:
+    ui::BoundOptions<stratigraphy::rangeconf::Strauss> m_strauss{this};
+    ui::BoundOptions<stratigraphy::rangeconf::Solow> m_solow{this};
 };

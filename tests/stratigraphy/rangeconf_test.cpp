@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +31,19 @@ TEST(RangeConf, TheDefaultReports)
               "80% conf: (-4, 0)<br>95% conf: (-19, 0)<br>99% conf: (-99, 0)<br><br>"
               "<b>Youngest occurrence</b><br>"
               "80% conf: (5, 9)<br>95% conf: (5, 24)<br>99% conf: (5, 104)<br>");
+}
+
+// The reports from the values of the boxes: the same text as from the
+// typed fields, and a value out of its range refused in its box's words.
+TEST(RangeConf, ReportsFromValues)
+{
+    EXPECT_EQ(rcf::straussReport(rcf::Strauss{5, 0, 1}).html, rcf::straussReport("5", "0", "1", '.'));
+    EXPECT_EQ(rcf::solowReport(rcf::Solow{0, 1, 4, 5}).html, rcf::solowReport("0", "1", "4", "5", '.'));
+    const rcf::Report refused = rcf::straussReport(rcf::Strauss{1, 0, 1});
+    EXPECT_EQ(refused.error, "Invalid value for Number of fossiliferous horizons: enter a whole number of at least 2");
+    EXPECT_EQ(refused.html, "");
+    EXPECT_EQ(rcf::solowReport(rcf::Solow{0, std::nan(""), 4, 5}).error,
+              "Invalid value for Second oldest datum: enter a number");
 }
 
 TEST(RangeConf, EdgeCasesAndInvalidFields)

@@ -1,6 +1,6 @@
 // The range confidence window offscreen: opened from its menu without a
-// selection, both Computes, an invalid field replacing the report without a
-// box, and Copy taking the active tab's report as text.
+// selection, both Computes, Copy taking the active tab's report as text, and
+// an invalid field named with what it takes and put back.
 
 #include "common/dialogscript.h"
 #include "common/windowtest.h"
@@ -41,14 +41,25 @@ TEST_F(RangeconfWindow, ComputesBothTabsAndCopiesTheActiveReport)
     form->copyButtonClick();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("Oldest occurrence\r\n80% conf: (-4, 0)\r\n"));
 
-    // An invalid field: its line replaces the report; no box (none is scripted).
-    form->NEdit->setText("5.5");
-    form->computeButton->click();
-    EXPECT_EQ(form->p_HTMLText->text(), "Invalid value for number of horizons: enter a whole number of at least 2<br>");
-    form->TabControl1()->setCurrentIndex(0);
-    form->copyButtonClick();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              "Invalid value for number of horizons: enter a whole number of at least 2\r\n");
+    // An invalid field: named with what it takes, put back; the report stays.
+    const QString report = form->p_HTMLText->text();
+    const std::pair<QLineEdit*, const char*> refused[] = {
+        {form->NEdit, "Invalid value for Number of fossiliferous horizons: enter a whole number of at least 2"},
+        {form->x2Edit, "Invalid value for Youngest occurrence datum: enter a number"}};
+    for (const auto& [box, message] : refused) {
+        const QString before = box->text();
+        box->setText(box == form->NEdit ? "5.5" : "1,5x");
+        script.expect(ui::DialogKind::Error);
+        form->computeButton->click();
+        EXPECT_EQ(script.texts(ui::DialogKind::Error).back(), message);
+        EXPECT_EQ(box->text(), before);
+        EXPECT_EQ(form->p_HTMLText->text(), report);
+    }
+    form->sx2Edit->setText("");
+    script.expect(ui::DialogKind::Error);
+    form->computeButton2->click();
+    EXPECT_EQ(script.texts(ui::DialogKind::Error).back(), "Invalid value for Second oldest datum: enter a number");
+    EXPECT_EQ(form->sx2Edit->text(), "1");
 }
 
 } // namespace rangeconfform_test
