@@ -39,6 +39,12 @@ TboxplotForm::TboxplotForm(QWidget* owner)
     flipCheck = addCheck("Flip axes", "flipCheck");
     xposCheck = addCheck("First row is x pos", "xposCheck");
 
+    using O = boxplot::Options;
+    for (const auto& [box, field] :
+         {std::pair{stderrCheck, &O::stdErr}, std::pair{stdevCheck, &O::stdDev}, std::pair{notchCheck, &O::notch},
+          std::pair{outlierCheck, &O::outliers}, std::pair{flipCheck, &O::flip}, std::pair{xposCheck, &O::xpos}})
+        m_options.flag(box, field);
+
     connect(typeComboBox, &QComboBox::currentIndexChanged, this, [this] { columnsPlot(); });
     for (QCheckBox* box : {stderrCheck, stdevCheck})
         rebuildOn(box);
@@ -48,17 +54,13 @@ TboxplotForm::TboxplotForm(QWidget* owner)
 
 boxplot::Options TboxplotForm::readOptions() const
 {
-    return {.type = static_cast<boxplot::Type>(std::max(typeComboBox->currentIndex(), 0)),
-            .stdErr = stderrCheck->isChecked(),
-            .stdDev = stdevCheck->isChecked(),
-            .conf95 = lengthChoice.selected() == 1,
-            .notch = notchCheck->isChecked(),
-            .outliers = outlierCheck->isChecked(),
-            .method = quartileChoice.selected() == 0 ? 0 : 1,
-            .jitter = jitterTrack->value(),
-            .width = widthTrack->value(),
-            .flip = flipCheck->isChecked(),
-            .xpos = xposCheck->isChecked()};
+    boxplot::Options options = m_options.current();
+    options.type = static_cast<boxplot::Type>(std::max(typeComboBox->currentIndex(), 0));
+    options.conf95 = lengthChoice.selected() == 1;
+    options.method = quartileChoice.selected() == 0 ? 0 : 1;
+    options.jitter = jitterTrack->value();
+    options.width = widthTrack->value();
+    return options;
 }
 
 void TboxplotForm::execute()

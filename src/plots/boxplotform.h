@@ -38,6 +38,7 @@ private:
     QSlider* widthTrack = nullptr;
     QCheckBox* flipCheck = nullptr;
     QCheckBox* xposCheck = nullptr;
+    ui::BoundOptions<plots::boxplot::Options> m_options{this};
 
     bool groupdata = false;
 };

@@ -16,15 +16,16 @@ TmosaicForm::TmosaicForm(QWidget* owner)
     annotationChoice =
         addRadios("Annotation", "GroupBox1",
                   {{"None", "noneRadio"}, {"Given values", "givenRadio"}, {"Percentages", "percentRadio"}}, 0);
-    hidezeroCheck = addCheck("Hide zero cells", "hidezeroCheck");
+    hidezeroCheck = m_options.flag(addCheck("Hide zero cells", "hidezeroCheck"), &mosaic::Options::hideZero);
     connect(spacingTrack, &QSlider::valueChanged, this, [this] { columnsPlot(); });
 }
 
 mosaic::Options TmosaicForm::readOptions() const
 {
-    return {.spacing = spacingTrack->value(),
-            .annotation = annotationChoice.as<mosaic::Annotation>(),
-            .hideZero = hidezeroCheck->isChecked()};
+    mosaic::Options options = m_options.current();
+    options.spacing = spacingTrack->value();
+    options.annotation = annotationChoice.as<mosaic::Annotation>();
+    return options;
 }
 
 void TmosaicForm::execute()

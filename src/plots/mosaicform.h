@@ -25,4 +25,5 @@ private:
     QLabel* Label1 = nullptr;
     plots::RadioChoice annotationChoice;
     QCheckBox* hidezeroCheck = nullptr;
+    ui::BoundOptions<plots::mosaic::Options> m_options{this};
 };

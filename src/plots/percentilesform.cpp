@@ -12,7 +12,7 @@ TpercentilesForm::TpercentilesForm(QWidget* owner)
 {
     methodChoice =
         addRadios("Method", "GroupBox1", {{"Rounding", "roundingRadio"}, {"Interpolation", "interpolRadio"}}, 0);
-    flipCheck = addCheck("Flip axes", "flipCheck");
+    flipCheck = m_options.flag(addCheck("Flip axes", "flipCheck"), &percentiles::Options::flip);
 
     Grid = addNumbersPage({.colWidth = 100, .pageName = "TabItem2", .name = "Grid"});
     Grid->setFixedRow(false);
@@ -20,7 +20,9 @@ TpercentilesForm::TpercentilesForm(QWidget* owner)
 
 percentiles::Options TpercentilesForm::readOptions() const
 {
-    return {.interpolation = methodChoice.selected() == 1, .flip = flipCheck->isChecked()};
+    percentiles::Options options = m_options.current();
+    options.interpolation = methodChoice.selected() == 1;
+    return options;
 }
 
 void TpercentilesForm::execute()

@@ -24,5 +24,6 @@ protected:
 private:
     plots::RadioChoice methodChoice;
     QCheckBox* flipCheck = nullptr;
+    ui::BoundOptions<plots::percentiles::Options> m_options{this};
     ui::ResultGrid* Grid = nullptr;
 };

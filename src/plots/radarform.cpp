@@ -13,14 +13,15 @@ TradarForm::TradarForm(QWidget* owner)
                            {{"None", "typeNonebutton"}, {"Radar", "typeRadarbutton"}, {"Polar", "typePolarbutton"}}, 1);
     densityChoice =
         addRadios("Grid density", "GroupBox2", {{"Coarse", "densityCoarsebutton"}, {"Fine", "densityFinebutton"}}, 0);
-    pointsCheck = addCheck("Show points", "pointsCheck");
+    pointsCheck = m_options.flag(addCheck("Show points", "pointsCheck"), &radar::Options::points);
 }
 
 radar::Options TradarForm::readOptions() const
 {
-    return {.grid = typeChoice.as<radar::Grid>(),
-            .fine = densityChoice.selected() == 1,
-            .points = pointsCheck->isChecked()};
+    radar::Options options = m_options.current();
+    options.grid = typeChoice.as<radar::Grid>();
+    options.fine = densityChoice.selected() == 1;
+    return options;
 }
 
 void TradarForm::execute()

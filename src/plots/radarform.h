@@ -25,4 +25,5 @@ private:
     plots::RadioChoice typeChoice;
     plots::RadioChoice densityChoice;
     QCheckBox* pointsCheck = nullptr;
+    ui::BoundOptions<plots::radar::Options> m_options{this};
 };
