@@ -61,7 +61,7 @@ void TcontingencyForm::execute()
                                        std::make_shared<const ct::Input>(std::move(made.input)), std::move(made.error)};
                       }),
         ui::fresh([this](const Table& in) { return testing(in); }),
-        [this](TableRun run, const Table& in) { show(std::move(run), in); }, {.random = true});
+        [this](TableRun run, const Table& in) { showRun(std::move(run), in); }, {.random = true});
 }
 
 std::optional<TcontingencyForm::Compute> TcontingencyForm::testing(const Table& in)
@@ -86,7 +86,7 @@ std::optional<TcontingencyForm::Compute> TcontingencyForm::testing(const Table& 
     });
 }
 
-void TcontingencyForm::show(TableRun run, const Table& in)
+void TcontingencyForm::showRun(TableRun run, const Table& in)
 {
     m_arr = in.arr;
     m_data = in.data;

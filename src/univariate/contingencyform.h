@@ -64,7 +64,7 @@ private:
     // The tests of `in` with the controls' options; nothing when a control
     // is refused (the count, or the mode on more than two columns).
     std::optional<Compute> testing(const Table& in);
-    void show(TableRun run, const Table& in);
+    void showRun(TableRun run, const Table& in);
 
     ui::BoundOptions<univariate::contingency::Options> m_options{this};
     std::shared_ptr<const numlib::Tmyarray> m_arr;

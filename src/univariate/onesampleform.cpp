@@ -76,7 +76,7 @@ void TonesampleForm::execute()
     // Only a column that passed the checks replaces the window's; the tabs
     // then compute on it.
     run(ui::selection(ui::fetch::columns, check), ui::fresh([this] { return reporting(); }),
-        [this](const Report& report, const Sample& sample) { show(report, sample); });
+        [this](const Report& report, const Sample& sample) { showReport(report, sample); });
 }
 
 void TonesampleForm::compute(Tab tab)
@@ -127,7 +127,7 @@ std::optional<std::function<TonesampleForm::Report(const TonesampleForm::Sample&
     return std::nullopt;
 }
 
-void TonesampleForm::show(const Report& report, const Sample& sample)
+void TonesampleForm::showReport(const Report& report, const Sample& sample)
 {
     ui::ReportView* const views[] = {t_HTMLText, wilcox_HTMLText, single_HTMLText, binom_HTMLText};
     if (report.tab) {

@@ -64,7 +64,7 @@ private:
     // The computation of the tab a Compute asks for (m_tab) with its typed
     // value; nothing when the box is refused.
     std::optional<std::function<Report(const Sample&)>> reporting();
-    void show(const Report& report, const Sample& sample);
+    void showReport(const Report& report, const Sample& sample);
     // Reruns the adopted run for `tab`.
     void compute(Tab tab);
 

@@ -162,8 +162,8 @@ void TtwosampleForm::execute()
                               return std::nullopt;
                           return Input{std::move(selection.columns), std::move(selection.samples)};
                       }),
-        ui::fresh([this] { return reports(); }), [this](Reports out, const Input& in) { show(std::move(out), in); },
-        {.random = true, .progress = true});
+        ui::fresh([this] { return reports(); }),
+        [this](Reports out, const Input& in) { showReports(std::move(out), in); }, {.random = true, .progress = true});
 }
 
 void TtwosampleForm::recompute(Tab tab)
@@ -208,7 +208,7 @@ TtwosampleForm::reports()
     };
 }
 
-void TtwosampleForm::show(Reports out, const Input& in)
+void TtwosampleForm::showReports(Reports out, const Input& in)
 {
     const std::array<ui::ReportView*, 7> views = {t_HTMLText,  F_HTMLText,  mann_HTMLText, ks_HTMLText,
                                                   ad_HTMLText, es_HTMLText, cvar_HTMLText};

@@ -63,7 +63,7 @@ private:
     // The run's computation on `in`: every report, or the tab a Recompute
     // asks for alone (m_only) with its counts as they are now.
     std::optional<std::function<Reports(const Input&, const base::ProgressCallback&)>> reports();
-    void show(Reports out, const Input& in);
+    void showReports(Reports out, const Input& in);
     void recompute(Tab tab);
 
     // The Recompute panels' boxes and buttons, named as the members.
