@@ -102,32 +102,33 @@ Report solowReport(const Solow& s)
 
 std::string straussReport(const std::string& N, const std::string& x1Text, const std::string& x2Text, char separator)
 {
+    const auto refused = [](const auto& option) { return base::invalidValue(option.name, option.expected()) + "<br>"; };
     const std::optional<std::int32_t> H = base::tryParseInteger(N);
-    if (!H || *H < 2)
-        return base::invalidValue("number of horizons", base::wholeNumber(2, INT_MAX)) + "<br>";
+    if (!H || !kHorizons.contains(*H))
+        return refused(kHorizons);
     const std::optional<double> x1 = base::tryParseReal(x1Text, separator);
     if (!x1)
-        return base::invalidValue("oldest occurrence date", "a number") + "<br>";
+        return refused(kOldest);
     const std::optional<double> x2 = base::tryParseReal(x2Text, separator);
     if (!x2)
-        return base::invalidValue("youngest occurrence date", "a number") + "<br>";
+        return refused(kYoungest);
     return straussReport(Strauss{*H, *x1, *x2}).html;
 }
 
 std::string solowReport(const std::string& y1Text, const std::string& y2Text, const std::string& ynm1Text,
                         const std::string& ynText, char separator)
 {
-    const std::array<std::pair<const std::string*, const char*>, 4> fields = {{
-        {&y1Text, "oldest occurrence date"},
-        {&y2Text, "second oldest occurrence date"},
-        {&ynm1Text, "second youngest occurrence date"},
-        {&ynText, "youngest occurrence date"},
+    const std::array<std::pair<const std::string*, const base::RealOption*>, 4> fields = {{
+        {&y1Text, &kSolowOldest},
+        {&y2Text, &kSecondOldest},
+        {&ynm1Text, &kSecondYoungest},
+        {&ynText, &kSolowYoungest},
     }};
     std::array<double, 4> y{};
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::optional<double> v = base::tryParseReal(*fields[i].first, separator);
         if (!v)
-            return base::invalidValue(fields[i].second, "a number") + "<br>";
+            return base::invalidValue(fields[i].second->name, fields[i].second->expected()) + "<br>";
         y[i] = *v;
     }
     return solowReport(Solow{y[0], y[1], y[2], y[3]}).html;

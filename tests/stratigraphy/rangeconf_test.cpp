@@ -65,14 +65,18 @@ TEST(RangeConf, EdgeCasesAndInvalidFields)
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {{"5.5", "0", "1", ""}, false, "Invalid value for number of horizons: enter a whole number of at least 2<br>"},
-        {{"1", "0", "1", ""}, false, "Invalid value for number of horizons: enter a whole number of at least 2<br>"},
-        {{"5", "a", "x", ""}, false, "Invalid value for oldest occurrence date: enter a number<br>"},
-        {{"5", "0", "1,5", ""}, false, "Invalid value for youngest occurrence date: enter a number<br>"},
-        {{"x", "y", "1", "2"}, true, "Invalid value for oldest occurrence date: enter a number<br>"},
-        {{"0", "y", "1", "2"}, true, "Invalid value for second oldest occurrence date: enter a number<br>"},
-        {{"0", "1", "", "2"}, true, "Invalid value for second youngest occurrence date: enter a number<br>"},
-        {{"0", "1", "2", "3,"}, true, "Invalid value for youngest occurrence date: enter a number<br>"},
+        {{"5.5", "0", "1", ""},
+         false,
+         "Invalid value for Number of fossiliferous horizons: enter a whole number of at least 2<br>"},
+        {{"1", "0", "1", ""},
+         false,
+         "Invalid value for Number of fossiliferous horizons: enter a whole number of at least 2<br>"},
+        {{"5", "a", "x", ""}, false, "Invalid value for Oldest occurrence datum: enter a number<br>"},
+        {{"5", "0", "1,5", ""}, false, "Invalid value for Youngest occurrence datum: enter a number<br>"},
+        {{"x", "y", "1", "2"}, true, "Invalid value for Oldest occurrence datum: enter a number<br>"},
+        {{"0", "y", "1", "2"}, true, "Invalid value for Second oldest datum: enter a number<br>"},
+        {{"0", "1", "", "2"}, true, "Invalid value for Second youngest datum: enter a number<br>"},
+        {{"0", "1", "2", "3,"}, true, "Invalid value for Youngest occurrence datum: enter a number<br>"},
     };
     for (const Case& k : cases) {
         const auto& f = k.fields;
