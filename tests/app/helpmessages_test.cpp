@@ -6,13 +6,15 @@
 // of the same stem (pcaform.cpp: pca.h), and every constant that the window
 // file or the computation's .cpp names as ns::kName: the shared refusals
 // (base/refusals.h), numlib's messages, and those of the headers of its own
-// folder that it includes; and the texts the two files show or return as an
-// error in place (error = "...", showError("..."), Dialogs::error("...")
-// and their like); the refusal of a box read by name, or of an option
-// declared among those constants ("Invalid value for <name>: enter ...");
-// and the refusal of a text column ("No valid data in column ...") where the
-// window calls one of the shared column checks. Texts that end in a space
-// are followed by a name at run time: their fixed part must appear.
+// folder that it (or the window's header) includes; and the texts the two
+// files show or return as an error in place (error = "...",
+// showError("..."), Dialogs::error("...") and their like); the refusal of a
+// box read by name, or of an option declared among those constants
+// ("Invalid value for <name>: enter ..."), unless the window binds that
+// option to a spin box; and the refusal of a text column ("No valid data in
+// column ...") where the window calls one of the shared column checks. Texts
+// that end in a space are followed by a name at run time: their fixed part
+// must appear.
 
 #include <QDir>
 #include <QDirIterator>
@@ -198,6 +200,24 @@ const std::map<QString, QString>& exceptions()
          "cannot arise: a typed edge is taken when it reads as a number in order; other text leaves the plot as it is"},
         {"univariate/combineErrorsform.cpp kEnd",
          "cannot arise: a typed edge is taken when it reads as a number in order; other text leaves the plot as it is"},
+        {"univariate/ANOVAform.cpp an::kHistogramStart",
+         "cannot arise: the edges are taken only once both read as numbers; other text leaves the histogram as it is"},
+        {"univariate/ANOVAform.cpp an::kHistogramEnd",
+         "cannot arise: the edges are taken only once both read as numbers; other text leaves the histogram as it is"},
+        {"univariate/combineErrorsform.cpp combineerrors::kStart",
+         "cannot arise: a typed edge is taken when it reads as a number in order; other text leaves the plot as it is"},
+        {"univariate/combineErrorsform.cpp combineerrors::kEnd",
+         "cannot arise: a typed edge is taken when it reads as a number in order; other text leaves the plot as it is"},
+        {"geometry/circoneform.cpp cr::kPlotBins",
+         "cannot arise: a typed count is taken when it lies in range; other text leaves the rose as it is"},
+        {"geometry/griddingform.cpp sv::kNugget",
+         "cannot arise: each semivariogram box is applied as typed when it gives a value; other text is not taken"},
+        {"geometry/griddingform.cpp sv::kRange",
+         "cannot arise: each semivariogram box is applied as typed when it gives a value; other text is not taken"},
+        {"geometry/griddingform.cpp sv::kScale",
+         "cannot arise: each semivariogram box is applied as typed when it gives a value; other text is not taken"},
+        {"geometry/griddingform.cpp sv::kBins",
+         "cannot arise: each semivariogram box is applied as typed when it gives a value; other text is not taken"},
         {"multivariate/parsimonyform.cpp kInvalidNumber",
          "cannot arise: the reorderings box refuses a negative count before the search starts"},
     };
@@ -321,7 +341,7 @@ std::vector<Window> windows(const Constants& constants)
                 const QString name = unescape(m.next().captured(1));
                 add("box " + name, "\"Invalid value for " + name + ": enter ");
             }
-            const auto local = localConstants(file, source + computationHeader);
+            const auto local = localConstants(file, source + computationHeader + (file == path ? header : QString()));
             for (auto m = used.globalMatch(source); m.hasNext();) {
                 const QRegularExpressionMatch match = m.next();
                 const QString ns = match.captured(1), name = match.captured(2);
@@ -403,6 +423,8 @@ TEST(HelpMessages, EveryMessageOfAWindowsComputationIsOnItsPage)
     EXPECT_FALSE(collected("model/polynomialform.cpp").contains("Invalid value for Order: enter "));
     EXPECT_FALSE(collected("multivariate/detrendform.cpp").contains("Invalid value for Segments: enter "));
     EXPECT_TRUE(collected("geometry/griddingform.cpp").contains("Invalid value for Columns: enter "));
+    // Named through a header that only the window's own header includes.
+    EXPECT_TRUE(collected("geometry/griddingform.cpp").contains("Invalid value for Nugget: enter "));
 }
 
 } // namespace helpmessages_test
