@@ -118,7 +118,10 @@ TEST_F(SheBetaWindows, BetaReportAndPairs)
     EXPECT_EQ(grid->cellText(2, 1), "0");
     EXPECT_EQ(grid->cellText(3, 1), "1");
     EXPECT_EQ(grid->cellText(4, 3), "1");
+    // Another index redraws the pairs computed with the report: no run.
+    const testutil::RunCount runs(*form);
     control<QComboBox>(form, "indexCombo")->setCurrentIndex(7);
+    EXPECT_EQ(runs(), 0);
     EXPECT_EQ(grid->cellText(1, 3), "0.5");
     EXPECT_EQ(form->HTMLText1->text().toStdString(), report);
     // Empty pair: "NA".

@@ -132,6 +132,29 @@ TEST_F(DivWindows, ProfilesGridBandAndRefusal)
     EXPECT_EQ(grid->colCount(), 10);
 }
 
+TEST_F(DivWindows, ProfilesWithTheBoxTickedComeWithTheirBandInOneRun)
+{
+    column(1, "even", std::vector<double>{1, 1, 1, 1});
+    column(2, "mixed", std::vector<double>{2, 1, 0, 7});
+    select(1, 2, 4);
+    auto* form = chooseIdle<TdivfamilyForm>();
+    ASSERT_TRUE(form && !form->haveBoot());
+    control<QCheckBox>(form, "bootCheck")->setChecked(true);
+    ASSERT_TRUE(idle(form));
+    ASSERT_TRUE(form->haveBoot());
+    // A new selection with the box ticked: profiles and band as one task.
+    const testutil::RunCount runs(*form);
+    column(3, "third", std::vector<double>{4, 4, 1, 0});
+    select(1, 3, 4);
+    form->execute();
+    EXPECT_TRUE(form->processing());
+    ASSERT_TRUE(idle(form));
+    EXPECT_EQ(runs(), 1);
+    EXPECT_TRUE(form->haveBoot());
+    EXPECT_EQ(control<ui::ResultGrid>(form, "Grid1")->colCount(), 10);
+    EXPECT_EQ(form->graph()->legendstringlist.size(), 3u);
+}
+
 TEST_F(DivWindows, ProfilesGraphSettingsWaitForTheGraph)
 {
     testutil::ScriptedDialogs script;

@@ -112,8 +112,8 @@ TEST(Sqs, CountsBeyondWhatTheUrnHoldsAreRefused)
     }
 }
 
-// A count of trials outside the window's range is refused in its words,
-// before any sample is drawn.
+// A count of trials or a quorum outside the window's range is refused in
+// its words, before any sample is drawn.
 TEST(Sqs, TrialsOutsideTheirRangeAreRefused)
 {
     for (const std::int32_t trials : {0, -3, 1000001}) {
@@ -122,6 +122,13 @@ TEST(Sqs, TrialsOutsideTheirRangeAreRefused)
         const sqs::Result r = run({column({5, 3, 1, 1, 2})}, o);
         EXPECT_EQ(r.error, "Invalid value for Trials: enter a whole number from 1 to 1000000") << trials;
         EXPECT_TRUE(r.samples.empty()) << trials;
+    }
+    for (const double quorum : {0.0, 1.0, -0.5, std::nan("")}) {
+        sqs::Options o;
+        o.quorum = quorum;
+        const sqs::Result r = run({column({5, 3, 1, 1, 2})}, o);
+        EXPECT_EQ(r.error, "Invalid value for Quorum: enter a number greater than 0 and less than 1") << quorum;
+        EXPECT_TRUE(r.samples.empty()) << quorum;
     }
 }
 

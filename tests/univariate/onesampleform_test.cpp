@@ -54,6 +54,18 @@ TEST_F(OneSampleWindow, MenuItemOpensOneWindowWhoseTabsComputeOnTheirButtons)
     EXPECT_NE(form->t_HTMLText->text().indexOf("<ind x=\"130\">1.50<br>"), -1);
     form->wilcox_computeButton->click();
     EXPECT_EQ(form->wilcox_HTMLText->text().toStdString(), os::reportWilcoxon(os::wilcoxontest({x}, {0.0}), "0"));
+    // A value that is no number is said once; the box gets back the mean it
+    // gave and the tab keeps its report.
+    {
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        const QString shown = form->t_HTMLText->text();
+        form->meanEdit->setText("abc");
+        form->tcomputeButton->click();
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"Invalid value for Given mean: enter a number"});
+        EXPECT_EQ(form->meanEdit->text(), "1.50");
+        EXPECT_EQ(form->t_HTMLText->text(), shown);
+    }
     form->singleEdit->setText("3.5");
     form->single_computeButton->click();
     EXPECT_EQ(form->single_HTMLText->text().toStdString(), os::reportSingle(os::singletest({x}, {3.5})));
