@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -99,6 +100,9 @@ std::string OptionBinding::check()
             continue;
         std::string refused = t.refusal(t.box->text());
         if (!refused.empty()) {
+            // Quietly: the window already shows what the accepted text gave,
+            // and a handler of the box must not start a run inside this read.
+            const QSignalBlocker quiet(t.box);
             t.box->setText(t.accepted);
             return refused;
         }
