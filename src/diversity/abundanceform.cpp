@@ -77,24 +77,25 @@ void TabundanceForm::execute()
                 error = ab::kTwoPositive;
         return error;
     };
-    const bool adopted = run(ui::selection(ui::fetch::columns, ui::keeping(refusal)), ui::asIs,
-                             [this](ui::Kept<numlib::TcolumnsP> kept) {
-                                 columns = std::move(kept.record);
-                                 const QSignalBlocker block(sampleCombo);
-                                 sampleCombo->clear();
-                                 if (columns->numcolumns > 1)
-                                     sampleCombo->addItem("All");
-                                 for (const auto& column : columns->columnlist)
-                                     sampleCombo->addItem(QString::fromStdString(column->name));
-                                 sampleCombo->setCurrentIndex(0);
-                             });
-    if (adopted)
-        columnsPlot();
+    run(ui::selection(ui::fetch::columns, ui::keeping(refusal)), ui::asIs, [this](ui::Kept<numlib::TcolumnsP> kept) {
+        columns = std::move(kept.record);
+        const QSignalBlocker block(sampleCombo);
+        sampleCombo->clear();
+        if (columns->numcolumns > 1)
+            sampleCombo->addItem("All");
+        for (const auto& column : columns->columnlist)
+            sampleCombo->addItem(QString::fromStdString(column->name));
+        sampleCombo->setCurrentIndex(0);
+        // Drawn at the window's own size.
+        show();
+        draw();
+    });
 }
 
 void TabundanceForm::columnsPlot()
 {
-    diversity::formkit::whenReady(*this, columns != nullptr, [this] { draw(); });
+    if (columns != nullptr)
+        run(ui::held, [this] { draw(); });
 }
 
 void TabundanceForm::draw()

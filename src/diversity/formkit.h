@@ -75,13 +75,4 @@ protected:
     bool m_computed = false;
 };
 
-// A redraw of a window: draw() as one operation on the GUI thread once the
-// window `has` something to draw; nothing before.
-template <typename Draw>
-void whenReady(ui::AnalysisForm& form, bool has, Draw draw)
-{
-    if (has)
-        form.run(ui::held, std::move(draw));
-}
-
 } // namespace diversity::formkit

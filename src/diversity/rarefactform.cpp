@@ -177,7 +177,8 @@ double TrarefactForm::deviation(std::int32_t k, std::int32_t i) const
 
 void TrarefactForm::columnsPlot()
 {
-    diversity::formkit::whenReady(*this, m_computed, [this] { drawPlot(); });
+    if (m_computed)
+        run(ui::held, [this] { drawPlot(); });
 }
 
 void TrarefactForm::drawPlot()

@@ -71,7 +71,8 @@ void TsamprarefactForm::execute()
 
 void TsamprarefactForm::columnsPlot()
 {
-    diversity::formkit::whenReady(*this, m_computed, [this] { draw(); });
+    if (m_computed)
+        run(ui::held, [this] { draw(); });
 }
 
 void TsamprarefactForm::draw()

@@ -44,7 +44,8 @@ void TsheForm::execute()
 
 void TsheForm::columnsPlot()
 {
-    diversity::formkit::whenReady(*this, m_computed, [this] { draw(); });
+    if (m_computed)
+        run(ui::held, [this] { draw(); });
 }
 
 void TsheForm::draw()

@@ -59,7 +59,8 @@ void TspeciespackForm::execute()
 
 void TspeciespackForm::columnsPlot()
 {
-    diversity::formkit::whenReady(*this, m_computed, [this] { draw(); });
+    if (m_computed)
+        run(ui::held, [this] { draw(); });
 }
 
 void TspeciespackForm::draw()

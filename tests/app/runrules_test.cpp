@@ -225,6 +225,8 @@ std::vector<std::string> runsOutsideHandlers(const std::vector<Source>& files)
 {
     std::vector<std::string> found;
     static const std::regex call(R"((^|[^\w.>:])run\s*\()");
+    // A kit that runs a window of its own accord: form.run(ui::held, ...).
+    static const std::regex onWindow(R"((\.|->)\s*run\s*\(\s*ui::)");
     static const std::regex windowFile(R"((form|kit|frame|pages|panel)\.(h|cpp)$)");
     // The handlers connected by name anywhere (a kit's redraw connected in
     // its windows).
@@ -251,6 +253,10 @@ std::vector<std::string> runsOutsideHandlers(const std::vector<Source>& files)
                 const auto line = 1 + std::count(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(at), '\n');
                 found.push_back(f.path + ":" + std::to_string(line) + ": run( in " + function);
             }
+        }
+        for (auto it = std::sregex_iterator(code.begin(), code.end(), onWindow); it != std::sregex_iterator(); ++it) {
+            const auto line = 1 + std::count(code.begin(), code.begin() + it->position(0), '\n');
+            found.push_back(f.path + ":" + std::to_string(line) + ": a window run by another's code");
         }
     }
     return found;
@@ -279,14 +285,17 @@ TEST(RunRules, TheShapeRulesFindTheirShapes)
         {"w/aform.cpp",
          "void A::execute()\n{\n    runFit(ui::selection(f, c));\n}\n"
          "template <typename S>\nvoid A::runFit(S s)\n{\n    run(std::move(s), compute, show);\n}\n"
+         "template <typename D>\nvoid redrawWhenReady(ui::AnalysisForm& form, D draw)\n{\n"
+         "    form.run(ui::held, draw);\n}\n"
          "void A::make()\n{\n    const auto a = ui::selectedArray();\n"
          "    const int n = NEdit->text().toInt();\n    const auto k = ui::readCount(kEdit, 1, 9, \"k\");\n"
          "    const auto x = base::tryParseReal(xEdit->text().toStdString());\n}\n"},
     };
     EXPECT_EQ(runTemplates(bad).size(), 1u);
     const auto runs = runsOutsideHandlers(bad);
-    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs.size(), 2u) << listed(runs);
     EXPECT_NE(runs[0].find("run( in runFit"), std::string::npos) << runs[0];
+    EXPECT_NE(runs[1].find("run by another"), std::string::npos) << runs[1];
     EXPECT_EQ(selectionFetches(bad).size(), 1u);
     EXPECT_EQ(handReadBoxes(bad).size(), 3u);
 
