@@ -58,36 +58,36 @@ void TsphericalForm::resizeEvent(QResizeEvent* event)
 
 void TsphericalForm::execute()
 {
-    const bool adopted =
-        run(ui::selection(ui::fetch::columns, &geometry::selectcolumns::takePairs), ui::asIs,
-            [this](geometry::selectcolumns::TakenPairs taken) {
-                const numlib::TcolumnsP& fetched = taken.columns;
-                cd::Pairs& pairs = taken.pairs;
-                const numlib::Tcolumn& first = *fetched->columnlist[0];
-                // Each position's row name, symbol and colour.
-                sph::RowLook look;
-                const int offset = first.firstrow - fetched->firstrow;
-                look.colours.assign(first.nall + 1, 0xff000000);
-                for (int i = 1; i <= first.nall; ++i) {
-                    const int row = offset + i;
-                    auto entry = [row](const StringList& list) {
-                        return row >= 1 && row <= static_cast<int>(list.size()) ? list[row - 1] : std::string();
-                    };
-                    look.names.push_back(entry(fetched->rownames));
-                    look.symbols.push_back(entry(fetched->rowsymbols));
-                    if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))
-                        look.colours[i] = fetched->rowcolors[row];
-                }
-                m_input = {std::move(pairs.vec1), std::move(pairs.vec2), std::move(pairs.position), pairs.N};
-                m_look = std::move(look);
-                m_columns = std::move(taken.columns);
-                m_grid.reset();
-                m_gridComputations = 0;
-                // A new graph for every run: the previous settings are not kept.
-                grc.free();
-            });
-    if (adopted)
-        redraw();
+    run(ui::selection(ui::fetch::columns, &geometry::selectcolumns::takePairs), ui::asIs,
+        [this](geometry::selectcolumns::TakenPairs taken) {
+            const numlib::TcolumnsP& fetched = taken.columns;
+            cd::Pairs& pairs = taken.pairs;
+            const numlib::Tcolumn& first = *fetched->columnlist[0];
+            // Each position's row name, symbol and colour.
+            sph::RowLook look;
+            const int offset = first.firstrow - fetched->firstrow;
+            look.colours.assign(first.nall + 1, 0xff000000);
+            for (int i = 1; i <= first.nall; ++i) {
+                const int row = offset + i;
+                auto entry = [row](const StringList& list) {
+                    return row >= 1 && row <= static_cast<int>(list.size()) ? list[row - 1] : std::string();
+                };
+                look.names.push_back(entry(fetched->rownames));
+                look.symbols.push_back(entry(fetched->rowsymbols));
+                if (row >= 1 && row < static_cast<int>(fetched->rowcolors.size()))
+                    look.colours[i] = fetched->rowcolors[row];
+            }
+            m_input = {std::move(pairs.vec1), std::move(pairs.vec2), std::move(pairs.position), pairs.N};
+            m_look = std::move(look);
+            m_columns = std::move(taken.columns);
+            m_grid.reset();
+            m_gridComputations = 0;
+            // A new graph for every run: the previous settings are not kept.
+            grc.free();
+            // Drawn at the window's own size.
+            show();
+            columnsPlot();
+        });
 }
 
 void TsphericalForm::redraw()

@@ -59,8 +59,7 @@ TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner) : univariate::TwoWayMeansForm
 void TtwowayANOVAForm::execute()
 {
     // Only a successful run replaces the data, report, grid and means held.
-    const bool shown = run(
-        ui::selection(
+    run(ui::selection(
             ui::fetch::array,
             [](const numlib::Tmyarray& arr) {
                 tw::Selection selection = tw::twowaySamples(arr);
@@ -72,6 +71,8 @@ void TtwowayANOVAForm::execute()
             return [options](const Data& in) { return tw::compute(*in.input, options); };
         }),
         [this](tw::Result result, const Data& in) {
+            // The means plot changes with the data only, not with the model.
+            const bool newData = m_input != in.input;
             m_input = in.input;
             m_result = std::move(result);
             anova_HTMLText->setText(tw::report(*m_result, *m_input));
@@ -79,9 +80,9 @@ void TtwowayANOVAForm::execute()
             if (m_result->posthoc.shown)
                 writePostHoc(Grid2, m_result->posthoc);
             m_plot->setMeans(m_result->means);
+            if (newData)
+                columnsPlot();
         });
-    if (shown)
-        columnsPlot();
 }
 
 bool TtwowayANOVAForm::twoAnova()
