@@ -35,6 +35,7 @@ constexpr const char* kSelectOneColumn = "Please select one column";
 struct TaskResult {
     co::Result result;
     std::string report;
+    std::string error; // the computation's own
 };
 
 // The column a run works on: its values with each position's row colour.
@@ -141,6 +142,7 @@ void TcirconeForm::execute()
                 TaskResult out;
                 out.result = co::compute(present, rows, o, progress);
                 out.report = co::report(out.result);
+                out.error = out.result.error;
                 return out;
             };
         }),

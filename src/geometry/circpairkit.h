@@ -37,8 +37,9 @@ public:
                 Options options;
                 options.axial = orientationsCheck->isChecked();
                 return [methods = m_methods, options](const Taken& taken) {
-                    Shown shown{methods.compute(taken.input, options), {}};
+                    Shown shown{methods.compute(taken.input, options), {}, {}};
                     shown.report = methods.report(shown.result);
+                    shown.error = shown.result.error;
                     return shown;
                 };
             }),
@@ -84,6 +85,7 @@ private:
     struct Shown {
         Result result;
         std::string report;
+        std::string error; // the computation's own
     };
 
     Methods m_methods;
