@@ -49,6 +49,7 @@
 #include "ui/tasks.h"
 
 #include <exception>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -315,6 +316,23 @@ struct OnShared {
 };
 // The show of such a run: show(result, *input), and on success the run is
 // remembered for a rerun.
+// Whether a run's result says how it went: a `std::string error` (empty
+// when it succeeded), or `static constexpr bool infallible = true` where
+// nothing can fail.
+template <typename R>
+constexpr bool reportsFailure()
+{
+    if constexpr (requires(const R& r) {
+                      {
+                          r.error
+                          } -> std::convertible_to<std::string>;
+                  })
+        return true;
+    else if constexpr (requires { R::infallible; })
+        return R::infallible;
+    else
+        return false;
+}
 template <typename Show, typename Adopt>
 struct AdoptingShow {
     Show show;
@@ -587,6 +605,8 @@ private:
                     return false;
             }
         } else {
+            static_assert(detail::reportsFailure<std::decay_t<R>>(),
+                          "a run's result carries its error or is declared infallible");
             std::optional<std::decay_t<R>> result;
             bool started = false;
             if (!runOperation(
@@ -635,6 +655,8 @@ private:
                     else
                         return compute(*shared, progress);
                 }();
+                static_assert(detail::reportsFailure<std::decay_t<decltype(r)>>(),
+                              "a run's result carries its error or is declared infallible");
                 if constexpr (requires { r.error; }) {
                     if (detail::hasError(r))
                         base::showError(r.error);

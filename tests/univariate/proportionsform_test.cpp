@@ -167,8 +167,9 @@ TEST_F(ProportionWindows, CountRatioReportLines)
         form->computeButton->click();
         EXPECT_EQ(script.texts(DialogKind::Error), QStringList{c.message}) << c.a << " " << c.b << " " << c.c;
         EXPECT_EQ(form->p_HTMLText->text().toStdString(), report) << c.a << " " << c.b << " " << c.c;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(c.refused->text(), c.putBack) << c.a << " " << c.b << " " << c.c;
+        }
     }
 }
 
