@@ -35,6 +35,26 @@ using ui::DialogKind;
 
 namespace runpath {
 
+// The kinds of result a run accepts: one that carries its error, or one that
+// declares nothing can fail; a bare value or a struct that says neither is
+// refused when the window's run is compiled.
+struct Carries {
+    double value = 0.0;
+    std::string error;
+};
+struct Infallible {
+    double value = 0.0;
+    static constexpr bool infallible = true;
+};
+struct Silent {
+    double value = 0.0;
+};
+static_assert(ui::detail::reportsFailure<Carries>());
+static_assert(ui::detail::reportsFailure<Infallible>());
+static_assert(!ui::detail::reportsFailure<Silent>());
+static_assert(!ui::detail::reportsFailure<double>());
+static_assert(!ui::detail::reportsFailure<std::string>());
+
 bool waitUntil(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, 10000);
