@@ -25,6 +25,10 @@
 #include <utility>
 #include <vector>
 
+namespace testutil {
+struct StaleMark;
+}
+
 namespace ui {
 
 class BusyIndicator;
@@ -99,16 +103,8 @@ public:
     // A window whose Copy differs from the page rule sets its own.
     void setCopyAction(std::function<void()> action) { m_copyAction = std::move(action); }
 
-    // A computation that ran and failed: a note above the pages says that
-    // what they show comes from the run before and why the last run failed,
-    // and the pages' outputs are greyed until a run succeeds (clearStale).
-    // The kit marks a failed run itself.
-    void markStale(const std::string& error);
-    void clearStale();
-    // What a successful run does to the mark: it takes it off, except a run
-    // on what the window holds (ui::held) after a run on new input failed,
-    // as what the window shows is still the run before's.
-    void clearStaleAfterRun();
+    // Whether what the window shows is the run before's: the last run
+    // failed (see markStale).
     bool isStale() const { return m_stale; }
     // Said by a show that took the earlier results off the window (a new
     // selection kept for a later Compute): a run that then fails has
@@ -157,6 +153,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Tests set and take off the mark by hand.
+    friend struct testutil::StaleMark;
+
+    // A computation that ran and failed: a note above the pages says that
+    // what they show comes from the run before and why the last run failed,
+    // and the pages' outputs are greyed until a run succeeds (clearStale).
+    // The run path marks a failed run itself; no window does.
+    void markStale(const std::string& error);
+    void clearStale();
+    // What a successful run does to the mark: it takes it off, except a run
+    // on what the window holds (ui::held) after a run on new input failed,
+    // as what the window shows is still the run before's.
+    void clearStaleAfterRun();
+
     // The task host's and the run path's side of the frame (see ui/tasks.h
     // and ui/run.h).
     QWidget* hostWidget() override { return this; }

@@ -2,6 +2,8 @@
 // the settings re-plot through the window's routine, the page frees the graph
 // and its preferences window, and Copy takes the page's bitmap.
 
+#include "common/stalemark.h"
+
 #include "graph/core/lines.h"
 #include "graph/ui/graphprefform.h"
 #include "graph/ui/imageplotbox.h"
@@ -144,13 +146,13 @@ TEST(PlotPage, AStaleWindowFadesItsPlot)
     };
     const auto shown = [&w] { return w.page->box()->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
     EXPECT_LT(reddest(shown()), 40);
-    w.form->markStale("no convergence");
+    testutil::StaleMark::mark(*w.form, "no convergence");
     QApplication::processEvents();
     EXPECT_GT(reddest(shown()), 100);
     QApplication::clipboard()->clear();
     w.form->copyButtonClick();
     EXPECT_LT(reddest(QApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32)), 40);
-    w.form->clearStale();
+    testutil::StaleMark::clear(*w.form);
     QApplication::processEvents();
     EXPECT_LT(reddest(shown()), 40);
 }

@@ -5,6 +5,7 @@
 
 #include "common/controls.h"
 #include "common/dialogscript.h"
+#include "common/stalemark.h"
 #include "common/tolerance.h"
 #include "common/windowtest.h"
 
@@ -123,10 +124,10 @@ TEST_F(DiscrimPlsWindow, DiscriminantTwoGroupsAndRefusals)
     EXPECT_GE(bins->value(), 10);
     EXPECT_EQ(form->graph()->xlabeltext, "Discriminant");
     // Results of the run before, after a failed one, grey beside the plot too.
-    form->markStale("Singular matrix");
+    testutil::StaleMark::mark(*form, "Singular matrix");
     EXPECT_FALSE(control<QLabel>(form, "p1Label")->isEnabled());
     EXPECT_FALSE(control<QLabel>(form, "percLabel")->isEnabled());
-    form->clearStale();
+    testutil::StaleMark::clear(*form);
     EXPECT_TRUE(control<QLabel>(form, "p1Label")->isEnabled());
     // The spin box sets the bins of both histograms at once.
     const multivariate::discrim::Result& r = *form->result();
