@@ -10,6 +10,7 @@
 // the canvas, the SVG or the PDF.
 
 #include "base/arrays.h"
+#include "base/options.h"
 #include "graph/core/canvas.h"
 #include "numlib/records.h"
 
@@ -72,6 +73,13 @@ std::shared_ptr<base::PlatformRandom> newParticleGenerator();
 
 // Appends ' name="value"' to an SVG element.
 void appendAttr(std::string& element, const char* name, std::string_view value);
+
+// The largest side of the chart's picture, in pixels.
+inline constexpr int kMaxSide = 32767;
+// The chart's typed settings.
+inline constexpr base::WholeOption kChartHeight{.name = "Chart height", .min = 1, .max = kMaxSide, .initial = 375};
+inline constexpr base::RealOption kBottomLevel{.name = "Bottom level", .initial = 0.0};
+inline constexpr base::RealOption kTopLevel{.name = "Top level", .initial = 0.0};
 
 // The chart's settings and the state a redraw leaves behind.
 struct Chart {

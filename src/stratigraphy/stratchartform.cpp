@@ -63,11 +63,17 @@ TstratchartForm::TstratchartForm(QWidget* parent) : QWidget(parent, Qt::Window)
     bar->setFixedHeight(kTopBarHeight);
     addButton = stratchartform::placed(ui::pushButton("Add panel", "addButton", bar), 8, 8, 80, 25);
     stratchartform::label("Chart height:", 98, 12, bar);
-    heightEdit = stratchartform::placed(ui::lineEdit("heightEdit", bar, "375"), 182, 10, 50, 21);
+    heightEdit = stratchartform::placed(
+        m_options.whole(ui::lineEdit("heightEdit", bar), &schart::Chart::chartheight, schart::kChartHeight), 182, 10,
+        50, 21);
     stratchartform::label("Bottom level:", 244, 12, bar);
-    bottomlevelEdit = stratchartform::placed(ui::lineEdit("bottomlevelEdit", bar, "0"), 330, 10, 70, 21);
+    bottomlevelEdit = stratchartform::placed(
+        m_options.real(ui::lineEdit("bottomlevelEdit", bar), &schart::Chart::bottomlevel, schart::kBottomLevel), 330,
+        10, 70, 21);
     stratchartform::label("Top level:", 410, 12, bar);
-    toplevelEdit = stratchartform::placed(ui::lineEdit("toplevelEdit", bar, "0"), 476, 10, 66, 21);
+    toplevelEdit = stratchartform::placed(
+        m_options.real(ui::lineEdit("toplevelEdit", bar), &schart::Chart::toplevel, schart::kTopLevel), 476, 10, 66,
+        21);
     depthCheck = ui::checkBox("Levels are depths", "depthCheck", bar);
     depthCheck->move(554, 12);
     stratchartform::label("Level tick marks", 8, 50, bar);
@@ -246,10 +252,12 @@ void TstratchartForm::setLevels(double bottoml, double topl)
     const QString top = stratchartform::qs(base::formatGeneral(topl, 15));
     const QSignalBlocker b1(bottomlevelEdit);
     const QSignalBlocker b2(toplevelEdit);
-    bottomlevelEdit->setText(bottom);
-    toplevelEdit->setText(top);
-    m_chart.bottomlevel = base::tryParseReal(bottom.toStdString()).value_or(bottoml);
-    m_chart.toplevel = base::tryParseReal(top.toStdString()).value_or(topl);
+    m_options.put(bottomlevelEdit, bottom);
+    m_options.put(toplevelEdit, top);
+    // The levels as shown: what the boxes give back.
+    const schart::Chart shown = m_options.current(m_chart);
+    m_chart.bottomlevel = shown.bottomlevel;
+    m_chart.toplevel = shown.toplevel;
 }
 
 void TstratchartForm::resizeBitmap()
@@ -327,45 +335,32 @@ void TstratchartForm::addButtonClick()
 
 void TstratchartForm::heightEditChange()
 {
-    const QString text = heightEdit->text();
-    if (text.isEmpty())
+    const std::optional<schart::Chart> typed = m_options.read(m_chart);
+    if (!typed)
         return;
-    const auto h = base::tryParseInteger(text.toStdString());
-    if (!h || *h < 1 || *h > kMaxSide) {
-        ui::Dialogs::error(stratchartform::qs(base::invalidValue("Chart height", base::wholeNumber(1, kMaxSide))));
-        const QSignalBlocker block(heightEdit);
-        heightEdit->setText(QString::number(m_chart.chartheight));
-        return;
-    }
-    m_chart.chartheight = *h;
+    m_chart.chartheight = typed->chartheight;
     resizeBitmap();
     redrawChart(false);
 }
 
-void TstratchartForm::levelEditChange(QLineEdit* edit, double& level, const QString& name)
+void TstratchartForm::levelEditChange()
 {
-    const QString text = edit->text();
-    if (text.isEmpty())
+    const std::optional<schart::Chart> typed = m_options.read(m_chart);
+    if (!typed)
         return;
-    const auto v = base::tryParseReal(text.toStdString());
-    if (!v) {
-        ui::Dialogs::error(stratchartform::qs(base::invalidValue(name.toStdString(), "a number")));
-        const QSignalBlocker block(edit);
-        edit->setText(stratchartform::qs(base::formatGeneral(level, 15)));
-        return;
-    }
-    level = *v;
+    m_chart.bottomlevel = typed->bottomlevel;
+    m_chart.toplevel = typed->toplevel;
     redrawChart(false);
 }
 
 void TstratchartForm::bottomlevelEditChange()
 {
-    levelEditChange(bottomlevelEdit, m_chart.bottomlevel, "Bottom level");
+    levelEditChange();
 }
 
 void TstratchartForm::toplevelEditChange()
 {
-    levelEditChange(toplevelEdit, m_chart.toplevel, "Top level");
+    levelEditChange();
 }
 
 void TstratchartForm::depthCheckChange()

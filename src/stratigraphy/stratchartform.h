@@ -10,6 +10,7 @@
 #include "stratigraphy/stratchart.h"
 #include "stratigraphy/stratchartpanel.h"
 #include "ui/description.h"
+#include "ui/options.h"
 #include "ui/widgetsfwd.h"
 
 #include <QFrame>
@@ -28,7 +29,7 @@ public:
     static constexpr int kTopBarHeight = 81;
     static constexpr int kPanelBoxHeight = 174;
     // The largest bitmap side.
-    static constexpr int kMaxSide = 32767;
+    static constexpr int kMaxSide = stratigraphy::stratchart::kMaxSide;
 
     // Takes the selection (invalid cells as missing values), redraws with the
     // value ranges reset and shows the window; "No data selected" without a
@@ -106,7 +107,7 @@ private:
     // conversion error. False on a column mismatch.
     bool draw(bool resetscale, stratigraphy::stratchart::Output out);
     // A level edit's text read into the level; the kit's message when it does not read.
-    void levelEditChange(QLineEdit* edit, double& level, const QString& name);
+    void levelEditChange();
     // Writes both level edits and reads them back as their handlers would.
     void setLevels(double bottoml, double topl);
     void resizeBitmap();
@@ -117,6 +118,8 @@ private:
     void exportBitmap(const QString& path);
 
     stratigraphy::stratchart::Chart m_chart;
+    // The height and level boxes, bound to the chart's settings.
+    ui::BoundOptions<stratigraphy::stratchart::Chart> m_options{this};
     std::vector<Tspanel*> m_graphs;
     numlib::TcolumnsP m_columns;
     QImage m_bitmap;
