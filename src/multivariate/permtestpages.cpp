@@ -3,7 +3,6 @@
 #include "multivariate/indexcombo.h"
 #include "numlib/distances.h"
 #include "ui/controls.h"
-#include "ui/readcount.h"
 #include "ui/refusals.h"
 #include "ui/reportview.h"
 #include "ui/resultgrid.h"

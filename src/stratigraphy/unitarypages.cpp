@@ -20,7 +20,6 @@
 #include "ui/dialogs.h"
 #include "ui/mainservices.h"
 #include "ui/qstrings.h"
-#include "ui/readcount.h"
 #include "ui/resultgrid.h"
 #include "ui/tasks.h"
 #include "ui/windowregistry.h"
