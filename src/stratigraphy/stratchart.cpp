@@ -87,6 +87,11 @@ int Chart::widthOfPanels() const
     return w;
 }
 
+base::WholeOption columnWidth(const Chart& chart, int graphwidth)
+{
+    return {.name = "Width", .min = 0, .max = kMaxSide - (chart.chartwidth - graphwidth), .initial = graphwidth};
+}
+
 void SCALE(double FMN, double FMX, int N, double& VALMIN, double& STEP, double& VALMAX, int& IFAULT, int& maxdecimals)
 {
     // The graph engine's axes use the same tick values; the decimals here

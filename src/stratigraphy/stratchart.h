@@ -105,6 +105,10 @@ struct Chart {
     int widthOfPanels() const;
 };
 
+// The width a column now `graphwidth` pixels wide may take: up to the room
+// the other columns leave in the picture.
+base::WholeOption columnWidth(const Chart& chart, int graphwidth);
+
 // Tick values for the range fmn..fmx with n marks (the scaling algorithm AS 96
 // with the step units 1, 1.5, 2, 2.5, 5, 7.5, 10 and without its final
 // enlargement). ifault 1 (outputs unchanged) when fmn > fmx, n <= 1 or a bound

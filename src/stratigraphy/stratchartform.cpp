@@ -414,14 +414,10 @@ void TstratchartForm::closeButtonClick()
 
 void TstratchartForm::widthEditChange(Tspanel* panel)
 {
-    const QString text = panel->widthEdit->text();
-    if (text.isEmpty())
-        return;
-    const auto w = base::tryParseInteger(text.toStdString());
-    if (!w || *w < 0 || m_chart.chartwidth - panel->graphwidth + static_cast<long long>(*w) > kMaxSide) {
-        // The room the other columns leave.
-        const long long room = kMaxSide - (m_chart.chartwidth - panel->graphwidth);
-        ui::Dialogs::error(stratchartform::qs(base::invalidValue("Width", base::wholeNumber(0, room))));
+    const auto option = schart::columnWidth(m_chart, panel->graphwidth);
+    const auto w = option.parse(panel->widthEdit->text().toStdString());
+    if (!w) {
+        ui::Dialogs::error(stratchartform::qs(base::invalidValue(option.name, option.expected())));
         const QSignalBlocker block(panel->widthEdit);
         panel->widthEdit->setText(QString::number(panel->graphwidth));
         return;

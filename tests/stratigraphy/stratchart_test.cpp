@@ -421,4 +421,20 @@ TEST(StratChartLevels, BracketAndExtend)
     EXPECT_EQ(chart.toplevel, 10);
 }
 
+// A column may grow into the room the others leave, up to the largest picture.
+TEST(StratChartWidth, AColumnTakesTheRoomTheOthersLeave)
+{
+    Chart chart;
+    chart.graphs.resize(3);
+    chart.graphs[1].graphwidth = 150;
+    chart.chartwidth = chart.widthOfPanels(); // 60 + 100 + 150 + 100
+    const base::WholeOption width = columnWidth(chart, chart.graphs[1].graphwidth);
+    EXPECT_EQ(width.min, 0);
+    EXPECT_EQ(width.max, kMaxSide - 260);
+    EXPECT_EQ(width.parse(std::to_string(kMaxSide - 260)), kMaxSide - 260);
+    EXPECT_FALSE(width.parse(std::to_string(kMaxSide - 259)));
+    EXPECT_FALSE(width.parse(""));
+    EXPECT_EQ(width.refusal(-1), "Invalid value for Width: enter a whole number from 0 to 32507");
+}
+
 } // namespace stratchart_test

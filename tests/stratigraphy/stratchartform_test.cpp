@@ -119,6 +119,10 @@ TEST_F(StratChartWindow, ExecuteAddAndPanelOperations)
               "Invalid value for Width: enter a whole number from 0 to 32507");
     EXPECT_EQ(p1->graphwidth, 150);
     EXPECT_EQ(p1->widthEdit->text(), "150");
+    // An emptied box is refused like any other text.
+    type(p1->widthEdit, "");
+    EXPECT_EQ(script.texts(DialogKind::Error).size(), 2);
+    EXPECT_EQ(p1->widthEdit->text(), "150");
 
     // The leftmost panel moved left stays; the right one moves.
     p0->leftbutton->click();
@@ -144,7 +148,7 @@ TEST_F(StratChartWindow, ExecuteAddAndPanelOperations)
     type(form->bottomlevelEdit, "low");
     EXPECT_EQ(form->chartHeight(), 375);
     EXPECT_EQ(form->bottomlevelEdit->text(), "0");
-    EXPECT_EQ(script.texts(DialogKind::Error).mid(1),
+    EXPECT_EQ(script.texts(DialogKind::Error).mid(2),
               QStringList({"Invalid value for Chart height: enter a whole number from 1 to 32767",
                            "Invalid value for Bottom level: enter a number"}));
     type(form->heightEdit, "300");
