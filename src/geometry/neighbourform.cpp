@@ -55,7 +55,6 @@ auto TneighbourForm::shows()
     // them.
     return ui::onFailure(
         [this](nb::Result r) {
-            m_unresolved.reset();
             m_result = std::move(r);
             HTMLText1->setText(nb::report(*m_result));
             Grid1->setCells(nb::table(*m_result));
@@ -65,13 +64,13 @@ auto TneighbourForm::shows()
             else
                 columnsPlot();
         },
-        [this](const nb::Result&, const Points& points) {
+        [this](const nb::Result&, const Points&) {
             if (m_result)
-                return;
+                return ui::FailedInput::Drop;
             // Nothing shown yet: a later failure has no results to mark.
-            m_unresolved = points;
             showsNoResults();
             show();
+            return ui::FailedInput::Keep;
         });
 }
 
@@ -88,10 +87,7 @@ void TneighbourForm::execute()
 
 void TneighbourForm::compute()
 {
-    if (!hasAdopted() && m_unresolved)
-        run(ui::given(*m_unresolved), analysis(), shows());
-    else
-        rerun();
+    rerun();
 }
 
 void TneighbourForm::columnsPlot()

@@ -37,12 +37,10 @@ private:
         std::string error;
     };
     // The analysis with the options as they are when a run starts, and its
-    // show; compute() repeats the last run that succeeded, or analyses the
-    // points of a first run that failed.
+    // show; compute() repeats the last run that succeeded, or, while nothing
+    // is shown, the points of a run that failed.
     auto analysis();
     auto shows();
 
-    // The points of a first run that failed for the area chosen.
-    std::optional<Points> m_unresolved;
     std::optional<geometry::neighbour::Result> m_result;
 };

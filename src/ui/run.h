@@ -22,7 +22,8 @@
 //    instead, and the window keeps what it shows (a window this run opened
 //    is hidden again), marked as the run before's. A show wrapped in
 //    ui::onFailure(show, failed) has failed(result[, input]) called after
-//    that, to add the window's own word. A successful run takes the mark
+//    that, to add the window's own word (on a fresh run it may answer
+//    FailedInput::Keep to have rerun() repeat the failed input). A successful run takes the mark
 //    off before its show. A run's input and result become the window's
 //    state only in show. Work on the GUI thread shows the window after
 //    show, except on ui::held. A result type says how it fails: it carries
@@ -198,6 +199,11 @@ inline constexpr struct AsIs {
 // every failed run (the error shown once; a window this run opened hidden
 // again, else what it shows marked as the run before's), then
 // failed(result[, input]) adds the window's own word (a page saying why).
+// What a failure hook may answer for a run on new input: Keep makes the
+// failed input the one rerun() repeats (a window that shows no result yet
+// and waits for other options on the same data); Drop, like a hook that
+// answers nothing, keeps the run adopted before.
+enum class FailedInput { Drop, Keep };
 template <typename Show, typename Failed>
 struct OnFailure {
     Show show;
@@ -386,10 +392,16 @@ auto callMake(Make& make, const Input& input, RunOptions& options)
 template <typename Show, typename Adopt>
 struct AdoptingFailure {
     Show show;
+    Adopt adopt;
     template <typename Result, typename Input>
     void operator()(Result&& result, const std::shared_ptr<const Input>& input)
     {
-        showFailure(show, std::forward<Result>(result), *input);
+        if constexpr (std::is_invocable_r_v<FailedInput, decltype(show.failed)&, Result&&, const Input&>) {
+            if (show.failed(std::forward<Result>(result), *input) == FailedInput::Keep)
+                adopt(input);
+        } else {
+            showFailure(show, std::forward<Result>(result), *input);
+        }
     }
 };
 } // namespace detail
@@ -734,7 +746,7 @@ private:
         detail::OnShared<Compute> compute{std::move(made)};
         using Adopting = detail::AdoptingShow<Show, decltype(adopt)>;
         if constexpr (detail::isOnFailure<Show>) {
-            auto both = onFailure(Adopting{show, adopt}, detail::AdoptingFailure<Show, decltype(adopt)>{show});
+            auto both = onFailure(Adopting{show, adopt}, detail::AdoptingFailure<Show, decltype(adopt)>{show, adopt});
             return runOn(std::move(input), compute, both, runOptions);
         } else {
             Adopting adopting{show, adopt};

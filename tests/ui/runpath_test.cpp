@@ -725,6 +725,48 @@ TEST(RunPath, RerunRepeatsTheAdoptedRunWithTheOptionsOfNow)
     }
 }
 
+// A failure hook of a fresh run may answer FailedInput::Keep: the failed
+// input becomes the one rerun() repeats (a window waiting for other options
+// on the same data). Drop keeps the run adopted before.
+TEST(RunPath, AFailureHookMayKeepTheFailedInputForRerun)
+{
+    testutil::ScriptedDialogs script;
+    RunWindow w;
+    int factor = 0;
+    ui::FailedInput answer = ui::FailedInput::Keep;
+    auto make = [&] {
+        const int f = factor;
+        return [f](const runpath::Input& in) {
+            return f == 0 ? runpath::Result{0, "Zero factor"} : runpath::Result{in.value * f, {}};
+        };
+    };
+    auto shows = ui::onFailure(
+        [&](runpath::Result r, const runpath::Input& in) {
+            w.report->setText(QString::number(r.value) + " from " + QString::number(in.value));
+        },
+        [&](const runpath::Result&, const runpath::Input&) { return answer; });
+    auto failOn = [&](int value) {
+        factor = 0;
+        script.expect(DialogKind::Error);
+        w.form->run(ui::given(runpath::Input{value, {}}), ui::fresh(make), shows);
+    };
+    auto rerunWith = [&](int f) {
+        factor = f;
+        return w.form->rerun() ? w.report->text() : QString("no rerun");
+    };
+
+    failOn(3);
+    EXPECT_TRUE(w.form->hasAdopted());
+    EXPECT_EQ(rerunWith(2), "6 from 3");
+    answer = ui::FailedInput::Drop;
+    failOn(4);
+    EXPECT_EQ(rerunWith(5), "15 from 3");
+    answer = ui::FailedInput::Keep;
+    failOn(4);
+    EXPECT_EQ(rerunWith(5), "20 from 4");
+    EXPECT_EQ(script.texts(DialogKind::Error), (QStringList{"Zero factor", "Zero factor", "Zero factor"}));
+}
+
 // A make reads the options: it may refuse (nothing runs, the adopted run
 // stays) or pick the thread, a task or short work on the GUI thread.
 TEST(RunPath, AFreshMakeMayRefuseOrPickTheThread)
