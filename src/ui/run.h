@@ -195,15 +195,16 @@ inline constexpr struct Held {
 inline constexpr struct AsIs {
 } asIs;
 
-// A show with more to say when a run fails: the kit does what it does for
-// every failed run (the error shown once; a window this run opened hidden
-// again, else what it shows marked as the run before's), then
-// failed(result[, input]) adds the window's own word (a page saying why).
 // What a failure hook may answer for a run on new input: Keep makes the
 // failed input the one rerun() repeats (a window that shows no result yet
 // and waits for other options on the same data); Drop, like a hook that
 // answers nothing, keeps the run adopted before.
 enum class FailedInput { Drop, Keep };
+
+// A show with more to say when a run fails: the kit does what it does for
+// every failed run (the error shown once; a window this run opened hidden
+// again, else what it shows marked as the run before's), then
+// failed(result[, input]) adds the window's own word (a page saying why).
 template <typename Show, typename Failed>
 struct OnFailure {
     Show show;
