@@ -109,7 +109,11 @@ TmatForm::TmatForm(QWidget* owner) : graph::PlotWindow(owner)
     m_semiBoxes.whole(binsEdit, &mat::Semivariogram::numbins, mat::kBins);
     connect(binsEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         const std::optional<std::int64_t> bins = mat::kBins.parse(text.toStdString());
-        if (!bins || !m_data)
+        if (!bins)
+            return;
+        // Drawn at once, so it is the count a refused text gives back.
+        m_semiBoxes.accept();
+        if (!m_data)
             return;
         m_semi.numbins = static_cast<std::int32_t>(*bins);
         semiPlot();
@@ -308,9 +312,13 @@ void TmatForm::semiPlot()
 
 void TmatForm::readParameter(QLineEdit* edit, double mat::Semivariogram::*field, const base::RealOption& option)
 {
-    // A text that is not (yet) a number changes nothing.
+    // A text that is not (yet) a number changes nothing; a number is drawn
+    // at once, so it is the value a refused text gives back.
     const std::optional<double> v = option.parse(edit->text().toStdString());
-    if (!v || !m_computed)
+    if (!v)
+        return;
+    m_semiBoxes.accept();
+    if (!m_computed)
         return;
     m_semi.*field = *v;
     semiPlot();

@@ -143,14 +143,17 @@ void TnmdsForm::recompute()
         return;
     run(ui::given(m_fetched), ui::fresh([this](const Record& record, ui::RunOptions& runOptions) {
             using Compute = std::function<nmds::Result(const Record&, const base::ProgressCallback&)>;
+            const nmds::Options before = m_options.current();
             std::optional<nmds::Options> options = m_options.read();
             if (!options)
                 return std::optional<Compute>();
             options->index = multivariate::distanceIndex(corrCombo);
             options->dims = dim3DRadio->isChecked() ? 3 : 2;
-            // The environmental columns leave at least 2 data columns.
+            // The environmental columns leave at least 2 data columns; a
+            // count the selection refuses gives the box back the count it had.
             if (const std::string refused = nmds::environmentalRefusal(options->envn, record->numcolumns);
                 !refused.empty()) {
+                m_options.put(envirEdit, QString::number(before.envn));
                 ui::showError(refused);
                 return std::optional<Compute>();
             }

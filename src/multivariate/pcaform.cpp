@@ -163,12 +163,15 @@ TpcaForm::~TpcaForm() = default;
 
 std::optional<TpcaForm::Compute> TpcaForm::makeCompute(const Selected& selected, ui::RunOptions& runOptions)
 {
+    const pca::Options before = m_options.current();
     const std::optional<pca::Options> options = m_options.read();
     if (!options)
         return std::nullopt;
-    // The supplementary columns are among the selection's.
+    // The supplementary columns are among the selection's; a count the
+    // selection refuses gives the box back the count it had.
     if (const std::string refused = pca::supplementaryRefusal(options->envn, selected.record->numcolumns);
         !refused.empty()) {
+        m_options.put(envirEdit, QString::number(before.envn));
         ui::showError(refused);
         return std::nullopt;
     }

@@ -208,6 +208,20 @@ TEST_F(CalibrationWindow, ModernAnalogues)
     auto* bins = control<QLineEdit>(form, "binsEdit");
     bins->setText("5");
     EXPECT_EQ(form->semivariogram().numbins, 5);
+    // A text refused on leaving the box gives back what is drawn.
+    for (const char* name : {"binsEdit", "nuggetEdit"}) {
+        auto* box = control<QLineEdit>(form, name);
+        box->setText(name == std::string("binsEdit") ? "7" : "50");
+        const QString drawn = box->text();
+        box->setText(drawn + "x");
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        emit box->editingFinished();
+        EXPECT_EQ(script.texts(DialogKind::Error).size(), 1) << name;
+        EXPECT_EQ(box->text(), drawn) << name;
+    }
+    EXPECT_EQ(form->semivariogram().numbins, 7);
+    EXPECT_EQ(form->semivariogram().nugget, 50);
     control<QPushButton>(form, "computeButton")->click();
     ASSERT_TRUE(idle(form));
     EXPECT_EQ(form->semivariogram().numbins, 10);

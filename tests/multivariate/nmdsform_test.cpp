@@ -137,6 +137,8 @@ TEST_F(NmdsWindow, Refusals)
     control<QLineEdit>(form, "envirEdit")->setText("1");
     script.expect(DialogKind::Error);
     form->recompute();
+    // A count the selection refuses gives the box back the count it had.
+    EXPECT_EQ(control<QLineEdit>(form, "envirEdit")->text(), "0");
     control<QLineEdit>(form, "envirEdit")->setText("-1");
     script.expect(DialogKind::Error);
     form->recompute();
@@ -144,8 +146,9 @@ TEST_F(NmdsWindow, Refusals)
               (QStringList{"At least 2 rows and 2 columns required",
                            "Invalid value for Environm. variabs: enter a whole number from 0 to 0",
                            "Invalid value for Environm. variabs: enter a whole number from 0 to 1000000"}));
-    // The box refused by its range gets back the count it gave before.
-    EXPECT_EQ(control<QLineEdit>(form, "envirEdit")->text(), "1");
+    // The box refused by its range gets back the count it gave before,
+    // never the one the selection refused.
+    EXPECT_EQ(control<QLineEdit>(form, "envirEdit")->text(), "0");
     EXPECT_FALSE(form->processing());
 }
 

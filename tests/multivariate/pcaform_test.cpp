@@ -147,24 +147,28 @@ TEST_F(PcaWindow, RefusalsKeepTheWindowAsItWas)
     const numlib::Tmyarray* kept = form->record();
     const std::vector<std::string> before = outputs(form);
 
+    // A count refused by its range or by the selection gives the box back
+    // the count it had, never the refused one.
     struct Refusal {
         const char* envn;
         const char* bootn;
         const char* text;
+        const char* envnAfter;
     };
-    for (const Refusal& r :
-         std::vector<Refusal>{{"-1", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 10000"},
-                              {"5", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4"},
-                              {"x", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 10000"},
-                              {"0", "1000001", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000"},
-                              {"0", "-5", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000"},
-                              {"4", "0", "Total variance is zero"}}) {
+    for (const Refusal& r : std::vector<Refusal>{
+             {"-1", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 10000", "0"},
+             {"5", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 4", "0"},
+             {"x", "0", "Invalid value for Suppl. vars: enter a whole number from 0 to 10000", "0"},
+             {"0", "1000001", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000", "0"},
+             {"0", "-5", "Invalid value for Bootstrap N: enter a whole number from 0 to 1000000", "0"},
+             {"4", "0", "Total variance is zero", "4"}}) {
         control<QLineEdit>(form, "envirEdit")->setText(r.envn);
         control<QLineEdit>(form, "bootEdit")->setText(r.bootn);
         script.expect(DialogKind::Error);
         control<QPushButton>(form, "recomputeButton")->click();
         ASSERT_TRUE(idle(form));
         EXPECT_EQ(script.texts(DialogKind::Error).last().toStdString(), r.text) << r.envn << " " << r.bootn;
+        EXPECT_EQ(control<QLineEdit>(form, "envirEdit")->text(), r.envnAfter) << r.envn << " " << r.bootn;
         EXPECT_EQ(form->record(), kept);
         std::vector<std::string> now = outputs(form);
         if (std::string(r.text) == "Total variance is zero") {
