@@ -20,6 +20,8 @@ namespace rcf = stratigraphy::rangeconf;
 TrangeconfForm::TrangeconfForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe(description);
+    // Nothing is shown before the first Compute: a failure then has nothing to mark.
+    showsNoResults();
 
     // A tab of labelled edits, its Compute button and its report at the bottom.
     const auto tab = [this](const char* caption, const char* name, QGridLayout*& grid) {

@@ -24,6 +24,8 @@ namespace ins = timeseries::insolation;
 TinsolationForm::TinsolationForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe(description);
+    // Nothing is shown before the first Compute: a failure then has nothing to mark.
+    showsNoResults();
 
     auto* control = new QWidget;
     TabControl1()->addTab(control, "Control");

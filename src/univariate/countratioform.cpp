@@ -10,6 +10,8 @@
 TcountratioForm::TcountratioForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe(description);
+    // Nothing is shown before the first Compute: a failure then has nothing to mark.
+    showsNoResults();
 
     // The three counts above the report.
     auto* boxes = ui::named(new QWidget(client()), "parameterPanel");

@@ -11,6 +11,8 @@
 TproportionForm::TproportionForm(QWidget* owner) : ui::AnalysisForm(owner)
 {
     describe(description);
+    // Nothing is shown before the first Compute: a failure then has nothing to mark.
+    showsNoResults();
 
     // The report with the three boxes at its right.
     auto* body = new QWidget(client());
@@ -49,6 +51,7 @@ void TproportionForm::execute()
 {
     show();
     p_HTMLText->setText("");
+    showsNoResults();
 }
 
 void TproportionForm::tcomputeButtonClick()

@@ -138,6 +138,18 @@ TEST_F(ProportionWindows, CountRatioReportLines)
     EXPECT_EQ(form->windowTitle(), "Confidence interval on count ratio");
     EXPECT_EQ(form->aEdit->text(), "50");
     EXPECT_EQ(form->p_HTMLText->text(), "");
+    // A failure before any result has nothing to mark as the run before's.
+    {
+        form->bEdit->setText("0");
+        form->cEdit->setText("0");
+        testutil::ScriptedDialogs script;
+        script.expect(DialogKind::Error);
+        form->computeButton->click();
+        EXPECT_EQ(script.texts(DialogKind::Error), QStringList{"b+c must be > 0"});
+        EXPECT_FALSE(form->isStale());
+        form->bEdit->setText("50");
+        form->cEdit->setText("50");
+    }
     form->computeButton->click();
     const std::string report = form->p_HTMLText->text().toStdString();
     EXPECT_EQ(testutil::fieldAfter(report, "r :"), "1");
