@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -68,5 +69,15 @@ struct FlagOption {
 // run.
 inline constexpr WholeOption kPermutations{.name = "Permutation N", .min = 1, .max = 1000000, .initial = 9999};
 inline constexpr WholeOption kPermutationsOrNone{.name = "Permutation N", .min = 0, .max = 1000000, .initial = 9999};
+
+// The first of several refusals that is not empty (the options checked in
+// the order their boxes stand); empty when every one is accepted.
+inline std::string firstRefusal(std::initializer_list<std::string> refusals)
+{
+    for (const std::string& refusal : refusals)
+        if (!refusal.empty())
+            return refusal;
+    return {};
+}
 
 } // namespace base

@@ -54,11 +54,8 @@ double oneEnd(double H, double C)
 Report straussReport(const Strauss& s)
 {
     Report r;
-    r.error = kHorizons.refusal(s.horizons);
-    if (r.error.empty())
-        r.error = kOldest.refusal(s.oldest);
-    if (r.error.empty())
-        r.error = kYoungest.refusal(s.youngest);
+    r.error =
+        base::firstRefusal({kHorizons.refusal(s.horizons), kOldest.refusal(s.oldest), kYoungest.refusal(s.youngest)});
     if (!r.error.empty())
         return r;
     const double h = s.horizons;
@@ -81,13 +78,8 @@ Report straussReport(const Strauss& s)
 Report solowReport(const Solow& s)
 {
     Report r;
-    const std::array<std::pair<const base::RealOption*, double>, 4> values = {{{&kSolowOldest, s.oldest},
-                                                                               {&kSecondOldest, s.secondOldest},
-                                                                               {&kSecondYoungest, s.secondYoungest},
-                                                                               {&kSolowYoungest, s.youngest}}};
-    for (const auto& [option, value] : values)
-        if (r.error.empty())
-            r.error = option->refusal(value);
+    r.error = base::firstRefusal({kSolowOldest.refusal(s.oldest), kSecondOldest.refusal(s.secondOldest),
+                                  kSecondYoungest.refusal(s.secondYoungest), kSolowYoungest.refusal(s.youngest)});
     if (!r.error.empty())
         return r;
     const std::array<double, 4> y = {s.oldest, s.secondOldest, s.secondYoungest, s.youngest};

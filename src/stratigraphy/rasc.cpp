@@ -32,13 +32,8 @@ std::string real4(double v)
 Result compute(const numlib::Tmyarray& arr, const Thresholds& t)
 {
     Result r;
-    r.error = kWell.refusal(t.well);
-    if (r.error.empty())
-        r.error = kTolerance.refusal(t.tolerance);
-    if (r.error.empty())
-        r.error = kPair.refusal(t.pair);
-    if (r.error.empty())
-        r.error = kScaling.refusal(t.scaling);
+    r.error = base::firstRefusal(
+        {kWell.refusal(t.well), kTolerance.refusal(t.tolerance), kPair.refusal(t.pair), kScaling.refusal(t.scaling)});
     if (!r.error.empty())
         return r;
     r.kc = t.well;

@@ -219,11 +219,7 @@ Result compute(const TarrayE& vec, std::int32_t n, const Options& options, const
     double param = 6.0;
     basis(options.basis, mother, param);
     Result r;
-    r.error = check(n);
-    if (r.error.empty())
-        r.error = kLag.refusal(options.lag);
-    if (r.error.empty())
-        r.error = kInterval.refusal(options.interval);
+    r.error = base::firstRefusal({check(n), kLag.refusal(options.lag), kInterval.refusal(options.interval)});
     if (!r.error.empty())
         return r;
     r.lag = options.lag;

@@ -24,11 +24,8 @@ void exactlimits(double x, double n, double& lower, double& upper)
 Result compute(const Options& o)
 {
     Result r;
-    r.error = kObserved.refusal(o.observed);
-    if (r.error.empty())
-        r.error = kHypothetical.refusal(o.hypothetical);
-    if (r.error.empty())
-        r.error = kN.refusal(o.N);
+    r.error =
+        base::firstRefusal({kObserved.refusal(o.observed), kHypothetical.refusal(o.hypothetical), kN.refusal(o.N)});
     if (!r.error.empty())
         return r;
 
